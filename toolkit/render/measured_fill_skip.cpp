@@ -73,8 +73,10 @@ bool hctMeasuredSolidAddsNothing(HctDrawing* drawing, const HctPoint3d& c1, cons
   }
   int32_t count = 4;
   hctRemoveDuplicatePoints(ring, &count);
-  // A ring of two points is stroked as a segment, which counts one more where both are finite.
+  // A ring of two points is stroked as a segment, which counts one more where both are finite;
+  // its ends alone widen the bounds only where segments are measured by their ends.
   const bool stroked = count == 2 && finiteVertex(ring[0]) && finiteVertex(ring[1]);
+  if (stroked && !hctSegmentsMeasuredByEnds()) return false;
   hctCountTicks(drawing, view, stroked ? 2 : 1);
   ++gSkipped;
   return true;

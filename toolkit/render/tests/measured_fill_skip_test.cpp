@@ -3,7 +3,8 @@
 // the same primitives counted for the tick procedure, for hatches solid, with islands, of
 // triangles, thinner than the device's rounding, patterned, extruded, and placed by block
 // references (scaled, turned, mirrored, two of one block), from bounds inside, across and
-// outside the hatch's own box, and in the viewports of a paper layout.
+// outside the hatch's own box, in the viewports of a paper layout, and with segments measured
+// otherwise than by their ends.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -115,6 +116,7 @@ class MeasuredFillSkip : public DispatchTest {
   }
   void TearDown() override {
     hctUseMeasuredFillSkip(true);
+    hctUseMeasuredSegments(true);
     hctSetStopProc(nullptr);
     DispatchTest::TearDown();
   }
@@ -124,6 +126,7 @@ class MeasuredFillSkip : public DispatchTest {
     HatchPattern pattern;
     if (c.patterned) pattern.family(kPi / 4, 0, 0, 0, 7);
     setHatch(&e.data->hatch, c.boundary(), pattern, c.solid);
+    e.header.flags |= extraFlags;
     if (c.extruded) {
       e.header.extrusion = {0, 0, -1};
       hctUpdateExtrusionFlag(&e.header);
@@ -196,7 +199,20 @@ class MeasuredFillSkip : public DispatchTest {
     root->boundsMaxX = root->boundsMaxY = -1e300;
   }
 
+  // Compares the pass with and without leaving fills out for each earlier bounds.
+  void expectSameGathered(const HatchCase& c) {
+    for (const BoundsCase& b : kEarlierBounds()) {
+      SCOPED_TRACE(std::string(c.name) + ", earlier bounds " + b.name);
+      const Gathered drawn = measure(c, b, false);
+      const Gathered left = measure(c, b, true);
+      EXPECT_EQ(left.boundsBits, drawn.boundsBits);
+      EXPECT_EQ(left.ticks, drawn.ticks);
+    }
+  }
+  static const std::vector<BoundsCase>& kEarlierBounds();
+
   int lists = 0;
+  uint8_t extraFlags = 0;  // header flags every hatch drawn gets
 };
 
 const Placement kScaledTurned{3.5, 3.5, kPi / 5, {40, -12.25, 0}, false};
@@ -233,6 +249,11 @@ const BoundsCase kEarlier[] = {
     {"around everything", -1e30, -1e30, 1e30, 1e30, true},
 };
 
+const std::vector<BoundsCase>& MeasuredFillSkip::kEarlierBounds() {
+  static const std::vector<BoundsCase> all(std::begin(kEarlier), std::end(kEarlier));
+  return all;
+}
+
 TEST_F(MeasuredFillSkip, LeavingFillsOutGathersTheSameBoundsAndTicks) {
   for (const HatchCase& c : kHatches) {
     for (const BoundsCase& b : kEarlier) {
@@ -255,17 +276,22 @@ TEST_F(MeasuredFillSkip, ViewportsOfAPaperLayoutCountTheirOwnFills) {
     view->records[i] = view->records[0];
     view->enabledMask |= uint64_t{1} << i;
   }
-  for (const HatchCase* c : {&kHatches[0], &kHatches[3]}) {
-    for (const BoundsCase& b : kEarlier) {
-      SCOPED_TRACE(std::string(c->name) + ", earlier bounds " + b.name);
-      const Gathered drawn = measure(*c, b, false);
-      const Gathered left = measure(*c, b, true);
-      EXPECT_EQ(left.boundsBits, drawn.boundsBits);
-      EXPECT_EQ(left.ticks, drawn.ticks);
-    }
-  }
+  for (const HatchCase* c : {&kHatches[0], &kHatches[3]}) expectSameGathered(*c);
   view->recordCount = 1;
   view->paperMode = 0;
+}
+
+// Where segments are not measured by their ends (the entity takes its extents from the
+// visible pieces, or the pass clips every segment), a fill whose ring comes down to a segment
+// widens the bounds by what its stroke makes of it.
+TEST_F(MeasuredFillSkip, FillsStrokedAsSegmentsMeasuredOtherwise) {
+  constexpr uint8_t kExtentsFromVisiblePieces = 0x08;  // the header flag segment_output reads
+  extraFlags = kExtentsFromVisiblePieces;
+  for (const HatchCase* c : {&kHatches[3], &kHatches[9], &kHatches[0]}) expectSameGathered(*c);
+  extraFlags = 0;
+  hctUseMeasuredSegments(false);
+  for (const HatchCase* c : {&kHatches[3], &kHatches[9], &kHatches[0]}) expectSameGathered(*c);
+  hctUseMeasuredSegments(true);
 }
 
 // The fills the bounds hold are left out, so the comparison above sees the skipping; patterns
