@@ -13,6 +13,7 @@
 #include "toolkit/render/detail/arc_output.h"
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/hatch_draw.h"
+#include "toolkit/render/detail/measured_fill_skip.h"
 #include "toolkit/render/detail/solid_fill.h"
 #include "toolkit/render/detail/hatch_keep.h"
 #include "toolkit/render/drawing_warnings.h"
@@ -34,7 +35,9 @@ void drawOutlines(HctWalk* walk, const std::vector<HctHatchLoop>& loops, double 
 void drawSolid(HctWalk* walk, HctHatchLoops&& read, int16_t style, double z) {
   hctKeptSolidFill(std::move(read.loops), style,
                    [&](const HctPoint2d& c1, const HctPoint2d& c2, const HctPoint2d& c3, const HctPoint2d& c4) {
-                     hctFillSolid(walk->drawing, at(c1, z), at(c2, z), at(c3, z), at(c4, z), walk->matrices);
+                     const HctPoint3d a = at(c1, z), b = at(c2, z), c = at(c3, z), d = at(c4, z);
+                     if (!hctMeasuredSolidAddsNothing(walk->drawing, a, b, c, d, walk->matrices))
+                       hctFillSolid(walk->drawing, a, b, c, d, walk->matrices);
                    });
 }
 

@@ -5,9 +5,8 @@
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/font.h"
-#include "toolkit/render/detail/block_frames.h"
-#include "toolkit/render/detail/clip_stack.h"
 #include "toolkit/render/detail/glyph_hull_cache.h"
+#include "toolkit/render/detail/measured_draw_unseen.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/device_procs.h"
@@ -38,16 +37,10 @@ bool plainAscii(const char* text) {
   return true;
 }
 
-// Whether nothing of the pass but the bounds and the count of primitives sees the text's
-// drawing: a measuring pass at the top of the root drawing, no procedure that sees entities,
-// no clip, no block frame being kept (it counts widenings), no display-list cache being
-// recorded.
+// Whether the text's drawing may be left out of the pass in progress: nothing of it but the
+// bounds and the count of primitives is seen, and glyphs are asked of the host.
 bool passLetsSkip(const HctDrawing* drawing, const HctViewState* view) {
-  const HctRenderState* state = hctRenderState();
-  return gSkipOn && state != nullptr && state->measuringPass != 0 && view != nullptr && view->root == drawing &&
-         state->procs.entityFilter == nullptr && state->procs.entityDraw == nullptr &&
-         state->procs.glyphOutline != nullptr && state->currentCache == nullptr &&
-         !hctKeepingFrame() && !hctClipInForce(view);
+  return gSkipOn && hctMeasuredDrawUnseen(drawing, view) && hctRenderState()->procs.glyphOutline != nullptr;
 }
 
 // The box of every hull point the text's glyphs place, from the kept hulls and advances,

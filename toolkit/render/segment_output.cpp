@@ -417,6 +417,11 @@ void measureInSlot(HctDrawing* drawing, const HctRenderState* state, int32_t slo
 
 }  // namespace
 
+bool hctSegmentsMeasuredByEnds() {
+  const HctRenderState* state = hctRenderState();
+  return state != nullptr && measuredByEnds(state);
+}
+
 void hctCountTick(HctDrawing* drawing, HctViewState* view) { countTickIn(drawing, view, hctRenderState()); }
 
 void hctCountTicks(HctDrawing* drawing, HctViewState* view, uint64_t count) {

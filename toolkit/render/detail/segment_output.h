@@ -52,6 +52,9 @@ uint64_t hctBoundsWidenings();
 // them by the ends of each segment it strokes, without clipping it (on at start: what the clip
 // would make is dropped there; off, the segments are clipped first as in any other pass).
 void hctUseMeasuredSegments(bool on);
+// Whether the pass in progress measures the current entity's segments so: the bounds then
+// take each segment's ends alone, never a clipped piece of it.
+bool hctSegmentsMeasuredByEnds();
 
 // x and y of p M before M's translation is added: hctDrawViewportSegment's device point is
 // this plus m[3][0] and m[3][1].

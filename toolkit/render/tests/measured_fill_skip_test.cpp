@@ -1,0 +1,333 @@
+// A measuring pass leaving out the solid fills of a hatch that lie inside the bounds gathered
+// so far, against the same pass drawing every fill: the bounds come out the same bits, with
+// the same primitives counted for the tick procedure, for hatches solid, with islands, of
+// triangles, thinner than the device's rounding, patterned, extruded, and placed by block
+// references (scaled, turned, mirrored, two of one block), from bounds inside, across and
+// outside the hatch's own box, in the viewports of a paper layout, and with segments measured
+// otherwise than by their ends.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "toolkit/core/classes.h"
+#include "toolkit/render/detail/block_frames.h"
+#include "toolkit/render/detail/measured_fill_skip.h"
+#include "toolkit/render/detail/segment_output.h"
+#include "toolkit/render/device_procs.h"
+#include "toolkit/render/draw_budget.h"
+#include "toolkit/render/render_state.h"
+#include "toolkit/render/tests/dispatch_fixture.h"
+#include "toolkit/render/tests/hatch_fixture.h"
+#include "toolkit/render/tests/test_values.h"
+#include "toolkit/render/view_setup.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+int32_t neverStop(void*) { return 0; }
+
+HatchBoundary square() {
+  HatchBoundary b;
+  b.square(100, 100, 200, 200);
+  return b;
+}
+
+HatchBoundary withIsland() {
+  HatchBoundary b;
+  b.square(100, 100, 300, 240);
+  b.square(150, 130, 220, 170);
+  return b;
+}
+
+// Slanted edges: the sweep hands out triangles, quadrilaterals with two corners alike.
+HatchBoundary triangles() {
+  HatchBoundary b;
+  b.polyline({{100, 100, 0}, {260, 130, 0}, {180, 290, 0}, {120, 210, 0}});
+  return b;
+}
+
+// Far thinner than the rounding of a device point: each fill's ring comes down to a segment.
+HatchBoundary sliver() {
+  HatchBoundary b;
+  b.square(100, 150, 300, 150 + 1e-12);
+  return b;
+}
+
+HatchBoundary rounded() {
+  HatchBoundary b;
+  b.edges(2).arc(150, 150, 40, 0, 180, true).line(110, 150, 190, 150).endLoop();
+  return b;
+}
+
+// Left of the y axis in its own system: the extrusion (0, 0, -1) mirrors it to the right.
+HatchBoundary leftOfTheAxis() {
+  HatchBoundary b;
+  b.square(-200, 100, -100, 200);
+  return b;
+}
+
+// A block reference placing the hatch's block (none: the hatch is drawn as it is).
+struct Placement {
+  double xScale, yScale, rotation;
+  HctPoint3d at;
+  bool twice;  // a second reference of the same block beside the first
+};
+
+struct HatchCase {
+  const char* name;
+  HatchBoundary (*boundary)();
+  int16_t solid;
+  bool patterned;
+  bool extruded;
+  const Placement* block;
+};
+
+// Bounds gathered before the hatch: as fractions of the box its own drawing gathers (0 its
+// low side, 1 its high side), or device units where absolute; none where x0 > x1.
+struct BoundsCase {
+  const char* name;
+  double x0, y0, x1, y1;
+  bool absolute = false;
+};
+
+// What one measuring of the hatch left behind.
+struct Gathered {
+  std::vector<uint64_t> boundsBits;
+  uint64_t ticks;
+  uint64_t skipped;
+};
+
+class MeasuredFillSkip : public DispatchTest {
+ protected:
+  void SetUp() override {
+    DispatchTest::SetUp();
+    hctSetStopProc(neverStop);
+    // The recording device's procedures see every entity: none is left out while they do.
+    hctSetEntityFilterProc(nullptr);
+    hctSetEntityDrawProc(nullptr);
+  }
+  void TearDown() override {
+    hctUseMeasuredFillSkip(true);
+    hctUseMeasuredSegments(true);
+    hctSetStopProc(nullptr);
+    DispatchTest::TearDown();
+  }
+
+  TestEntity hatchOf(const HatchCase& c) {
+    TestEntity e = make(hctClassHatch(dwg()));
+    HatchPattern pattern;
+    if (c.patterned) pattern.family(kPi / 4, 0, 0, 0, 7);
+    setHatch(&e.data->hatch, c.boundary(), pattern, c.solid);
+    e.header.flags |= extraFlags;
+    if (c.extruded) {
+      e.header.extrusion = {0, 0, -1};
+      hctUpdateExtrusionFlag(&e.header);
+    }
+    return e;
+  }
+
+  TestEntity reference(const HctHandle& block, const Placement& p, double shift) {
+    TestEntity e = insert(block, {p.at.x + shift, p.at.y, p.at.z});
+    e.data->insert.xScale = p.xScale;
+    e.data->insert.yScale = p.yScale;
+    e.data->insert.rotation = p.rotation;
+    return e;
+  }
+
+  // The list the case draws: the hatch, or the references of a block holding it.
+  HctList* listOf(const HatchCase& c) {
+    const std::string name = "M" + std::to_string(++lists);
+    HctList* list = nullptr;
+    block(name.c_str(), &list);
+    if (c.block == nullptr) {
+      add(list, hatchOf(c));
+      return list;
+    }
+    HctList* inner = nullptr;
+    const HctHandle held = block((name + "B").c_str(), &inner);
+    add(inner, hatchOf(c));
+    add(list, reference(held, *c.block, 0));
+    if (c.block->twice) add(list, reference(held, *c.block, 400));
+    return list;
+  }
+
+  void drawMeasuring(HctList* list) {
+    hctForgetBlockFrames();
+    ASSERT_EQ(draw(list), 1);
+  }
+
+  // A measuring pass that draws the hatch once for its own box, then again from the earlier
+  // bounds, with or without leaving fills out.
+  Gathered measure(const HatchCase& c, const BoundsCase& earlier, bool skip) {
+    HctRenderState* state = hctRenderState();
+    HctViewState* root = hctViewOf(dwg());
+    HctList* list = listOf(c);
+    state->measuringPass = 1;
+    root->extentsGathered = 0;
+    hctUseMeasuredFillSkip(skip);
+    resetBounds(root);
+    drawMeasuring(list);
+    const double x = root->boundsMinX, y = root->boundsMinY;
+    const double w = root->boundsMaxX - x, h = root->boundsMaxY - y;
+    resetBounds(root);
+    if (earlier.x0 <= earlier.x1) {
+      for (const auto& [u, v] : {std::pair{earlier.x0, earlier.y0}, std::pair{earlier.x1, earlier.y1}}) {
+        if (earlier.absolute)
+          hctWidenBounds(root, u, v);
+        else
+          hctWidenBounds(root, x + u * w, y + v * h);
+      }
+    }
+    const uint64_t ticks = hctTicksCounted(), skipped = hctMeasuredFillsSkipped();
+    drawMeasuring(list);
+    state->measuringPass = 0;
+    return {{bitsOf(root->boundsMinX), bitsOf(root->boundsMinY), bitsOf(root->boundsMaxX), bitsOf(root->boundsMaxY)},
+            hctTicksCounted() - ticks,
+            hctMeasuredFillsSkipped() - skipped};
+  }
+
+  static void resetBounds(HctViewState* root) {
+    root->boundsMinX = root->boundsMinY = 1e300;
+    root->boundsMaxX = root->boundsMaxY = -1e300;
+  }
+
+  // Compares the pass with and without leaving fills out for each earlier bounds.
+  void expectSameGathered(const HatchCase& c) {
+    for (const BoundsCase& b : kEarlierBounds()) {
+      SCOPED_TRACE(std::string(c.name) + ", earlier bounds " + b.name);
+      const Gathered drawn = measure(c, b, false);
+      const Gathered left = measure(c, b, true);
+      EXPECT_EQ(left.boundsBits, drawn.boundsBits);
+      EXPECT_EQ(left.ticks, drawn.ticks);
+    }
+  }
+  static const std::vector<BoundsCase>& kEarlierBounds();
+
+  int lists = 0;
+  uint8_t extraFlags = 0;  // header flags every hatch drawn gets
+};
+
+const Placement kScaledTurned{3.5, 3.5, kPi / 5, {40, -12.25, 0}, false};
+const Placement kMirrored{-0.5, 0.75, -kPi / 3, {700, 300, 0}, false};
+const Placement kTwice{1, 1, 0, {0, 0, 0}, true};
+
+const HatchCase kHatches[] = {
+    {"solid square", square, 1, false, false, nullptr},
+    {"solid with an island", withIsland, 1, false, false, nullptr},
+    {"solid of triangles", triangles, 1, false, false, nullptr},
+    {"solid thinner than rounding", sliver, 1, false, false, nullptr},
+    {"solid bounded by an arc", rounded, 1, false, false, nullptr},
+    {"solid extruded", leftOfTheAxis, 1, false, true, nullptr},
+    {"patterned", withIsland, 0, true, false, nullptr},
+    {"solid in a block scaled and turned", withIsland, 1, false, false, &kScaledTurned},
+    {"solid in a mirrored block", triangles, 1, false, false, &kMirrored},
+    {"thin in a mirrored block", sliver, 1, false, false, &kMirrored},
+    {"solid in two references of one block", square, 1, false, false, &kTwice},
+};
+
+const BoundsCase kEarlier[] = {
+    {"a tenth wider", -0.1, -0.1, 1.1, 1.1},
+    {"its own", 0, 0, 1, 1},
+    {"a hundredth narrower", 0.01, 0.01, 0.99, 0.99},
+    {"cut a hundredth at its bottom", -0.1, 0.01, 1.1, 1.1},
+    {"cut a hundredth at its top", -0.1, -0.1, 1.1, 0.99},
+    {"cut a hundredth at its left", 0.01, -0.1, 1.1, 1.1},
+    {"cut a hundredth at its right", -0.1, -0.1, 0.99, 1.1},
+    {"its left half", -0.1, -0.1, 0.5, 1.1},
+    {"its lower half", -0.1, -0.1, 1.1, 0.5},
+    {"beside it", 2, 0, 3, 1},
+    {"none", 1, 0, -1, 0},
+    {"left of the y axis", -205, 95, -95, 205, true},
+    {"around everything", -1e30, -1e30, 1e30, 1e30, true},
+};
+
+const std::vector<BoundsCase>& MeasuredFillSkip::kEarlierBounds() {
+  static const std::vector<BoundsCase> all(std::begin(kEarlier), std::end(kEarlier));
+  return all;
+}
+
+TEST_F(MeasuredFillSkip, LeavingFillsOutGathersTheSameBoundsAndTicks) {
+  for (const HatchCase& c : kHatches) {
+    for (const BoundsCase& b : kEarlier) {
+      SCOPED_TRACE(std::string(c.name) + ", earlier bounds " + b.name);
+      const Gathered drawn = measure(c, b, false);
+      const Gathered left = measure(c, b, true);
+      EXPECT_EQ(left.boundsBits, drawn.boundsBits);
+      EXPECT_EQ(left.ticks, drawn.ticks);
+      EXPECT_EQ(drawn.skipped, 0u);
+    }
+  }
+}
+
+// A model-space hatch of a paper layout is filled in the viewports' records alone, none of
+// which gathers bounds and each of which counts what its fill counts.
+TEST_F(MeasuredFillSkip, ViewportsOfAPaperLayoutCountTheirOwnFills) {
+  view->paperMode = 1;
+  view->recordCount = 3;
+  for (int32_t i = 1; i < 3; ++i) {
+    view->records[i] = view->records[0];
+    view->enabledMask |= uint64_t{1} << i;
+  }
+  for (const HatchCase* c : {&kHatches[0], &kHatches[3]}) expectSameGathered(*c);
+  view->recordCount = 1;
+  view->paperMode = 0;
+}
+
+// Where segments are not measured by their ends (the entity takes its extents from the
+// visible pieces, or the pass clips every segment), a fill whose ring comes down to a segment
+// widens the bounds by what its stroke makes of it.
+TEST_F(MeasuredFillSkip, FillsStrokedAsSegmentsMeasuredOtherwise) {
+  constexpr uint8_t kExtentsFromVisiblePieces = 0x08;  // the header flag segment_output reads
+  extraFlags = kExtentsFromVisiblePieces;
+  for (const HatchCase* c : {&kHatches[3], &kHatches[9], &kHatches[0]}) expectSameGathered(*c);
+  extraFlags = 0;
+  hctUseMeasuredSegments(false);
+  for (const HatchCase* c : {&kHatches[3], &kHatches[9], &kHatches[0]}) expectSameGathered(*c);
+  hctUseMeasuredSegments(true);
+}
+
+// The fills the bounds hold are left out, so the comparison above sees the skipping; patterns
+// are drawn, and so are fills beyond the bounds.
+TEST_F(MeasuredFillSkip, FillsInsideTheBoundsAreLeftOut) {
+  const BoundsCase wider{"", -0.1, -0.1, 1.1, 1.1};
+  const BoundsCase beside{"", 2, 0, 3, 1};
+  const struct {
+    const HatchCase& hatch;
+    bool leftOut;  // inside the wider bounds
+  } cases[] = {
+      {kHatches[0], true}, {kHatches[2], true}, {kHatches[3], true}, {kHatches[5], true},
+      {kHatches[6], false}, {kHatches[8], true}, {kHatches[9], true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hatch.name);
+    const uint64_t inside = measure(c.hatch, wider, true).skipped;
+    EXPECT_EQ(inside > 0, c.leftOut);
+    // Beside the bounds only fills within those the hatch's own first fills widened them by.
+    if (c.leftOut) EXPECT_LT(measure(c.hatch, beside, true).skipped, inside);
+  }
+}
+
+// Outside a measuring pass every fill reaches the device.
+TEST_F(MeasuredFillSkip, OnlyAMeasuringPassLeavesFillsOut) {
+  HctList* list = listOf(kHatches[0]);
+  HctViewState* root = hctViewOf(dwg());
+  root->extentsGathered = 0;
+  resetBounds(root);
+  hctWidenBounds(root, -1e9, -1e9);
+  hctWidenBounds(root, 1e9, 1e9);
+  const uint64_t before = hctMeasuredFillsSkipped();
+  device.clear();
+  ASSERT_EQ(draw(list), 1);
+  EXPECT_FALSE(device.callsNamed("polygon").empty());
+  EXPECT_EQ(hctMeasuredFillsSkipped(), before);
+}
+
+}  // namespace
