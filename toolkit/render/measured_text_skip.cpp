@@ -109,6 +109,8 @@ bool hctMeasuredTextAddsNothing(HctDrawing* drawing, const HctViewState* view, c
   // No hull point at all: the text widens nothing.
   if (box.x0 <= box.x1 && !insideBounds(box, stroke.transforms[0], *bounds)) return false;
   hctCountTicks(drawing, hctViewOf(drawing), fills);
+  // Drawing a text leaves the glyphs' position stack empty, whatever an earlier text left on it.
+  hctResetPositionStack();
   ++gSkipped;
   return true;
 }

@@ -580,6 +580,11 @@ bool hctMatrixKeepsAxes(const HctMatrix& m) {
 
 void hctUseMeasuredRings(bool on) { gMeasuredRings = on; }
 
+bool hctFillsOnlyMeasured() {
+  const HctRenderState* state = hctRenderState();
+  return gMeasuredRings && state != nullptr && ringsMeasuredOnly(*state);
+}
+
 bool hctMeasureRingAsFilled(HctDrawing* drawing, const HctMatrix* transforms, const HctRingBox& flatBox,
                             int32_t count) {
   const MeasuredRingFacts* facts = ringFacts(drawing);

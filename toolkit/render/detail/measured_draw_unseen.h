@@ -5,8 +5,8 @@ struct HctDrawing;
 struct HctViewState;
 
 // Whether nothing of the measuring pass in progress but the gathered bounds and the count of
-// primitives sees what is drawn now: a measuring pass at the top of the root drawing's walk,
-// no procedure that sees entities, no clip, no block frame being kept (it counts widenings),
-// no display-list cache being recorded. (The host a measuring pass draws into keeps nothing
-// of what it is handed.)
+// primitives sees what is drawn now: a measuring pass at the top of the root drawing's walk
+// whose fills only widen the bounds (hctFillsOnlyMeasured), no clip, no block frame being
+// kept (it counts widenings), no display-list cache being recorded. (The host a measuring pass
+// draws into keeps nothing of what it is handed.)
 bool hctMeasuredDrawUnseen(const HctDrawing* drawing, const HctViewState* view);

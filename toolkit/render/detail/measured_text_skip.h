@@ -17,8 +17,8 @@ struct HctViewState;
 // drawing would ask the host nothing) and filled, at the top of the root drawing's walk with
 // no clip, block frame, display-list cache or entity procedure in force, and whose box
 // through stroke.transforms[0] lies inside the bounds. Where it says true, it counts the
-// primitives the drawing would have counted for the tick procedure (one a glyph), and the
-// text among those it said true of.
+// primitives the drawing would have counted for the tick procedure (one a glyph), empties the
+// glyphs' position stack as the drawing does, and counts the text among those it said true of.
 bool hctMeasuredTextAddsNothing(HctDrawing* drawing, const HctViewState* view, const char* text,
                                 const HctStrokeState& stroke);
 

@@ -145,6 +145,10 @@ class HctMeasuredRingScope {
 // and a measuring pass's fills only widen the bounds (on at start; off, rings are filled in a
 // measuring pass as in any other).
 void hctUseMeasuredRings(bool on);
+// Whether the fills of the measuring pass in progress only widen the bounds: the shortcut is
+// on and their rings go to the host and no further (no cache records them, no procedure is
+// handed the entities to draw or filter).
+bool hctFillsOnlyMeasured();
 
 // --- Ring operations ------------------------------------------------------------------
 

@@ -18,12 +18,14 @@
 #include "toolkit/render/detail/glyph_hull_cache.h"
 #include "toolkit/render/detail/measured_text_skip.h"
 #include "toolkit/render/detail/segment_output.h"
+#include "toolkit/render/detail/solid_fill.h"
 #include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/draw_budget.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/tests/test_values.h"
 #include "toolkit/render/tests/text_render_support.h"
 #include "toolkit/render/view_setup.h"
+#include "toolkit/text/glyph_stroker.h"
 
 namespace {
 
@@ -270,6 +272,33 @@ TEST_F(MeasuredTextSkip, OnlyKeptHullsInAMeasuringPassLeaveATextOut) {
     EXPECT_EQ(hctMeasuredTextsSkipped(), before + 1);
     draw(c, "%%uAg");  // an underline is drawn
     draw(c, "\\U+0041");
+    EXPECT_EQ(hctMeasuredTextsSkipped(), before + 1);
+  }
+  hctRenderState()->measuringPass = 0;
+}
+
+// A text left out does to the pass what its drawing does beyond the bounds: the glyphs'
+// position stack an earlier text left full is empty after it; and none is left out where the
+// pass's fills are drawn as fills (the shortcut off: its host sees every glyph).
+TEST_F(MeasuredTextSkip, ALeftOutTextLeavesThePassAsItsDrawingDoes) {
+  HctViewState* root = hctViewOf(drawing);
+  root->extentsGathered = 0;
+  const TextCase c{"", "Ag", {10, 20, 0}, 2.5, 0, 1, 0, 0, false, nullptr};
+  resetBounds(root);
+  hctWidenBounds(root, -1e9, -1e9);
+  hctWidenBounds(root, 1e9, 1e9);
+  hctRenderState()->measuringPass = 1;
+  {
+    const HctGlyphHullScope hulls;
+    draw(c, c.text);
+    const uint64_t before = hctMeasuredTextsSkipped();
+    hctGlyphContext().stackDepth = 1;  // two positions an earlier glyph pushed
+    draw(c, c.text);
+    EXPECT_EQ(hctMeasuredTextsSkipped(), before + 1);
+    EXPECT_EQ(hctGlyphContext().stackDepth, -1);
+    hctUseMeasuredRings(false);
+    draw(c, c.text);
+    hctUseMeasuredRings(true);
     EXPECT_EQ(hctMeasuredTextsSkipped(), before + 1);
   }
   hctRenderState()->measuringPass = 0;
