@@ -4,6 +4,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/stream.h"
+#include "toolkit/text/detail/text_chars.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void setPagePosition(HctFont* font, uint32_t position) {
 
 bool bigFontRangeTestPasses(const HctFont* bigFont, uint16_t code, int32_t options) {
   if (code >= kFirstEscapeTestedCode && (options & kHctSelectBigNoRangeTest) == 0)
-    return hctInBigFontEscapeRange(bigFont, static_cast<uint8_t>(code >> 8));
+    return hctInBigFontRange(bigFont, code >> 8);
   return bigFont->bigRangeCount > 0;
 }
 

@@ -17,14 +17,6 @@ enum HctSelectGlyphOption : int32_t {
   kHctSelectIgnoreBig = 8,         // ignore the big font
 };
 
-// True when byte lies in one of the big font's escape ranges: the lead byte of a two-byte
-// code (ranges past kHctMaxBigRanges are not looked at).
-inline bool hctInBigFontEscapeRange(const HctFont* bigFont, uint8_t byte) {
-  for (uint16_t i = 0; i < bigFont->bigRangeCount && i < kHctMaxBigRanges; ++i)
-    if (bigFont->bigRanges[i].first <= byte && byte <= bigFont->bigRanges[i].last) return true;
-  return false;
-}
-
 // The byte at position of the font's pages (shape files, unifonts, built-in fonts); -1
 // when position lies outside the bytes the pages hold.
 int32_t hctFontByteAt(const HctFont* font, uint32_t position);

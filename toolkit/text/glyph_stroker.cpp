@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "toolkit/text/detail/decoded_glyphs.h"
+#include "toolkit/text/detail/text_chars.h"
 #include "toolkit/text/font_bytes.h"
 
 namespace {
@@ -78,7 +79,7 @@ void decodeSubshape(GlyphDecoder& decoder, bool execute, int depth) {
       extended = true;
       number = nextByte(decoder);
     }
-    if (extended || hctInBigFontEscapeRange(font, static_cast<uint8_t>(number)))
+    if (extended || hctInBigFontRange(font, static_cast<uint8_t>(number)))
       number = static_cast<uint16_t>((number << 8) | nextByte(decoder));
   }
   HctGlyphCommand enter{HctGlyphOp::Enter, static_cast<uint8_t>(extended ? 1 : 0)};
