@@ -58,7 +58,7 @@ struct Row {
   {QV_PROGRAM_TEXT(#name), parentRow(#parent), group, nullptr, nullptr, nullptr},
 #define QV_CORE_CLASS_BUILT(name, group) \
   {QV_PROGRAM_TEXT(#name), kObjectRow, group, name::registerClass, name::unregisterClass, name::staticClass},
-const Row rows[] = {
+constinit const Row rows[] = {
 #include "kit/rx/core_classes.def"
 };
 #undef QV_CORE_CLASS

@@ -22,10 +22,6 @@ char16_t emptyUnit[1] = {0};
 
 bool isEmptyRecord(const QvStringHead* data) { return data == &qvEmptyStringData; }
 
-// Whether strings count their holds on the record: not on the shared empty record nor on a
-// text of the program, which are never written nor freed.
-bool isCounted(const QvStringHead* data) { return data->refCount.load(std::memory_order_relaxed) >= 0; }
-
 // The narrow form a record made at run time caches (read only while hasNarrow is set, which a
 // text of the program never has).
 QvAnsiString& narrowCacheOf(QvStringHead* data) { return static_cast<QvStringData*>(data)->narrowCache; }
@@ -91,7 +87,7 @@ char16_t* wideTextFor(QvStringHead& data, std::int64_t count) {
 }
 
 void releaseRecord(QvStringHead* data) {
-  if (!isCounted(data) || !qvDropSharedReference(data->refCount)) return;
+  if (!data->counted() || !qvDropSharedReference(data->refCount)) return;
   if (data->wideText != unitsInBlock(data)) qvMemFree(data->wideText);
   auto* record = static_cast<QvStringData*>(data);
   record->~QvStringData();
@@ -150,7 +146,7 @@ QvString QvString::fromPlainAscii(const char* bytes, int count) {
 
 QvString& QvString::operator=(const QvString& other) {
   if (data_ == other.data_) return *this;
-  if (isCounted(other.data_)) ++other.data_->refCount;
+  if (other.data_->counted()) ++other.data_->refCount;
   releaseRecord(std::exchange(data_, other.data_));
   return *this;
 }
@@ -240,7 +236,7 @@ std::int32_t QvString::sharedCount() const { return data_->refCount.load(); }
 const char* QvString::narrowText() const {
   if (data_->hasNarrow) return narrowCacheOf(data_).c_str();
   if (length() == 0) return "";
-  if (!isCounted(data_)) return static_cast<const QvProgramText*>(data_)->narrow();
+  if (!data_->counted()) return static_cast<const QvProgramText*>(data_)->narrow();
   QvAnsiString& cache = narrowCacheOf(data_);
   cache = narrowBytes(kQvCodePageThreadAnsi);
   data_->hasNarrow = true;
@@ -251,7 +247,7 @@ int QvString::narrowLength() const {
   narrowText();
   if (data_->hasNarrow) return narrowCacheOf(data_).length();
   // A text of the program narrows byte for unit.
-  return isCounted(data_) ? 0 : data_->length;
+  return data_->counted() ? 0 : data_->length;
 }
 
 QvAnsiString QvString::narrowForm(QvCodePageId codePage) const {
@@ -270,6 +266,8 @@ std::string_view QvString::narrowView(QvCodePageId codePage, char* room, int roo
     if (word == codePage || word == 0 || codePage == 0)
       return {narrow.c_str(), std::size_t(narrow.length())};
   }
+  // A text of the program (uncounted and not empty) narrows to its own bytes in every code page.
+  if (!data_->counted() && data_->length > 0) return {static_cast<const QvProgramText*>(data_)->narrow(), std::size_t(data_->length)};
   // What narrowBytes makes on the stack, made in the caller's room instead.
   const int count = length();
   if (count <= std::min(roomSize, kPlainNarrowRoom) && narrowPlainUnits(room, c_str(), count))

@@ -28,6 +28,10 @@ struct QvStringHead {
   std::int32_t capacity;
   bool hasNarrow;
   char16_t* wideText;
+
+  // Whether strings count their holds on the record: not on the shared empty record nor on a
+  // text of the program, which are never written nor freed.
+  bool counted() const { return refCount.load(std::memory_order_relaxed) >= 0; }
 };
 // A record made at run time, with room for the narrow form it caches.
 struct QvStringData : QvStringHead {
@@ -94,7 +98,7 @@ class QvString {
   // A temporary text would leave the string pointing at a record gone at the statement's end.
   explicit QvString(const QvProgramText&& text) = delete;
   QvString(const QvString& other) : data_(other.data_) {
-    if (data_->refCount.load(std::memory_order_relaxed) >= 0) ++data_->refCount;
+    if (data_->counted()) ++data_->refCount;
   }
   QvString(QvString&& other) noexcept : data_(other.data_) { other.data_ = &qvEmptyStringData; }
   QvString& operator=(const QvString& other);

@@ -316,13 +316,14 @@ QvResultCode keepDependentRecordRead(QvDbObject& object, QvDbSymbolTableRecordIm
 QvResultCode readDwgItems(RecordContext& context, QvDbDwgFiler* filer) {
   QvDbSymbolTableRecordImpl* record = &context.impl;
   const QvString name = filer->readString();
+  const auto kind = filer->filerKind();
   // An undo giving a record back another name (one a save shortened) passes the table's
   // rename by: the table's index sorts again.
-  const bool renamedByUndo = filer->filerKind() == kQvUndoFiler && !(name == record->name());
+  const bool renamedByUndo = kind == kQvUndoFiler && !(name == record->name());
   record->storeName(name);
   if (renamedByUndo) record->invalidateOwnerIndex();
   std::uint8_t flags = record->flags();
-  const bool file = filer->filerKind() == kQvFileFiler;
+  const bool file = kind == kQvFileFiler;
   if (!file) {
     flags = filer->readUInt8();
   } else if (filer->dwgVersion() <= kQvDwgVersionR2004) {

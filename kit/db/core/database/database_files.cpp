@@ -52,16 +52,16 @@ class SaveTakenBack {
       database_.undoFiler()->dropOuterImages();
       return;
     }
-    std::uint32_t& flags = database_.databaseImpl()->undoFlags;
-    recordingWasOff_ = (flags & kQvUndoRecordingOff) != 0;
-    flags &= ~std::uint32_t(kQvUndoRecordingOff);
+    // The switch itself, not through setUndoRecordingOff, which records the switching.
+    recordingWasOff_ = database_.isUndoRecordingOff();
+    database_.databaseImpl()->undoFlags &= ~std::uint32_t(kQvUndoRecordingOff);
   }
   ~SaveTakenBack() {
     try {
       takeBack();
     } catch (...) {  // the failure of the save itself is what the caller hears
     }
-    switchRecordingOffAgain();
+    switchRecordingOffAgain();  // also when the take-back failed twice
   }
   SaveTakenBack(const SaveTakenBack&) = delete;
   SaveTakenBack& operator=(const SaveTakenBack&) = delete;

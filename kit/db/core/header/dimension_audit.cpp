@@ -1,7 +1,6 @@
 // The audit of the dimension variables, row by row of dim_vars.def with the checks the header
 // setters run. The colours need none: a colour holds no index outside 0-257.
 #include <array>
-#include <cstddef>
 #include <variant>
 
 #include "kit/db/core/database/database.h"
@@ -34,7 +33,8 @@ constexpr DimensionRow dimensionRow(const char*, T QvDimensionInfo::*, QvNoCheck
   return std::monostate{};
 }
 
-// Every row of dim_vars.def, made only while compiling.
+// Every row of dim_vars.def, made only while compiling; the audit visits them in order (a row
+// without a check is passed by).
 consteval auto dimensionRows() {
   return std::to_array<DimensionRow>({
 #define QV_DIM_VAR(NAME, KIND, FIELD, IMP, MET, CHECK, LO, HI, ...) \
@@ -43,22 +43,7 @@ consteval auto dimensionRows() {
   });
 }
 
-consteval std::size_t checkedRowCount() {
-  std::size_t count = 0;
-  for (const DimensionRow& row : dimensionRows()) count += row.index() != 0 ? 1 : 0;
-  return count;
-}
-
-// The rows with a check, in table order: the ones the audit visits.
-consteval std::array<DimensionRow, checkedRowCount()> checkedRows() {
-  std::array<DimensionRow, checkedRowCount()> rows{};
-  std::size_t at = 0;
-  for (const DimensionRow& row : dimensionRows())
-    if (row.index() != 0) rows[at++] = row;
-  return rows;
-}
-
-constexpr std::array<DimensionRow, checkedRowCount()> kCheckedRows = checkedRows();
+constexpr auto kRows = dimensionRows();
 
 // Audits one row's variable of info, repaired to its default of defaults.
 class RowAudit {
@@ -85,5 +70,5 @@ void QvDimensionInfo::auditAll(QvAuditInfo* info, QvDbDatabase* database, QvDbOb
   QvSysVarAuditor auditor(info, database, owner);
   QvDimensionDefaults defaults(database);
   const RowAudit audit(auditor, defaults, *this);
-  for (const DimensionRow& row : kCheckedRows) std::visit(audit, row);
+  for (const DimensionRow& row : kRows) std::visit(audit, row);
 }
