@@ -235,15 +235,14 @@ QvAcisWritten qvWriteDwgAcisData(QvDbDwgFiler* filer, QvModelerGeometry* body, b
   stream->rewind();
   filer->writeBoolean(format == kSatFormat);
   filer->writeInt16(format);
+  const std::uint64_t length = stream->length();
+  if (format != kSatFormat && length > std::uint64_t(INT32_MAX)) qvRaise(eQvOutOfRange);
   // An audit's filer before a repair checks no byte of the data: it is not copied to it.
-  const bool copied = !qvAuditKeepsNoBytes(filer);
+  if (qvAuditKeepsNoBytes(filer)) return QvAcisWritten::kData;
   if (format == kSatFormat) {
-    if (copied) qvWriteDwgSatBlocks(filer, stream.get());
+    qvWriteDwgSatBlocks(filer, stream.get());
     return QvAcisWritten::kData;
   }
-  const std::uint64_t length = stream->length();
-  if (length > std::uint64_t(INT32_MAX)) qvRaise(eQvOutOfRange);
-  if (!copied) return QvAcisWritten::kData;
   if (!inFile(filer)) filer->writeInt32(std::int32_t(length));
   std::vector<std::uint8_t> block(kSatBlockSize);
   for (std::uint64_t left = length; left > 0;) {

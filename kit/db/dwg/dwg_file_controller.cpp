@@ -13,13 +13,8 @@ std::uint16_t qvDwgFileHeaderCrcMask(std::uint32_t count) {
   }
 }
 
-// The record filers ask with and without a maintenance release in turn: the release is stored
-// into the caller's place or into a local, the place picked without a branch.
 int QvDwgFileController::dwgVersion(int* maintenanceRelease) const {
-  int unasked = 0;
-  int* const into = maintenanceRelease != nullptr ? maintenanceRelease : &unasked;
-  *into = maintenance_;
-  return version_;
+  return qvDwgVersionAnswer(version_, maintenance_, maintenanceRelease);
 }
 
 void QvDwgFileController::setDwgVersion(int version, int maintenanceRelease) {

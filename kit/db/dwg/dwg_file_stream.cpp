@@ -8,8 +8,7 @@
 
 int QvDwgFileStream::dwgVersion(int* maintenanceRelease) const {
   if (facts_.controller != nullptr && !facts_.versionFixed) return facts_.controller->dwgVersion(maintenanceRelease);
-  if (maintenanceRelease != nullptr) *maintenanceRelease = facts_.maintenance;
-  return facts_.version;
+  return qvDwgVersionAnswer(facts_.version, facts_.maintenance, maintenanceRelease);
 }
 
 void QvDwgFileStream::initForBytes(const std::uint8_t* data, std::uint32_t size, const QvDwgFileFacts& facts) {

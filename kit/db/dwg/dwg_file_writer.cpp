@@ -572,30 +572,29 @@ void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStrea
   const std::uint64_t size = data.length();
   if (size > kMaxRecordSize) throw QvError(eQvOutOfMemory);
   offsets_.push_back({item.handle, out_->position()});
-  // The size in 15-bit steps (the top bit of each but the last set), from 2010 on the bits of
-  // the data part, the data, then the check value of them all (putRecord). The head is made
-  // where a short record is gathered.
-  static_assert(4 + kMaxModularBytes <= kMaxRecordHead);
-  std::uint8_t* const head = joinedRecord_.data();
-  std::size_t headSize = 0;
-  std::uint64_t left = size;
-  do {
-    const std::uint64_t step = (left & 0x7FFF) | (left > 0x7FFF ? 0x8000 : 0);
-    head[headSize++] = std::uint8_t(step);
-    head[headSize++] = std::uint8_t(step >> 8);
-    left >>= 15;
-  } while (left != 0);
-  if (version >= kQvDwgVersionR2010Early) headSize += putModular(head + headSize, size * 8 - bits.dataSize());
-  putRecord(std::uint32_t(headSize), data);
+  // From 2010 on the head also gives the bits of the record's handle part.
+  putRecord(data, version >= kQvDwgVersionR2010Early ? std::optional(size * 8 - bits.dataSize()) : std::nullopt);
 }
 
-void QvDwgFileWriter::putRecord(std::uint32_t headSize, QvArray<std::uint8_t>& data) {
+void QvDwgFileWriter::putRecord(QvArray<std::uint8_t>& data, std::optional<std::uint64_t> handleBits) {
   const auto putCheck = [](std::uint8_t* at, std::uint16_t check) {
     at[0] = std::uint8_t(check);
     at[1] = std::uint8_t(check >> 8);
   };
+  // The head, made where a short record is gathered behind it: the size in 15-bit steps (the
+  // top bit of each but the last set), then the handle part's bits when given.
+  static_assert(4 + kMaxModularBytes <= kMaxRecordHead);
   std::uint8_t* const joined = joinedRecord_.data();
   const std::uint32_t size = data.length();
+  std::uint32_t headSize = 0;
+  std::uint64_t left = size;
+  do {
+    const std::uint64_t step = (left & 0x7FFF) | (left > 0x7FFF ? 0x8000 : 0);
+    joined[headSize++] = std::uint8_t(step);
+    joined[headSize++] = std::uint8_t(step >> 8);
+    left >>= 15;
+  } while (left != 0);
+  if (handleBits) headSize += std::uint32_t(putModular(joined + headSize, *handleBits));
   QvStreamBuf& file = out_->innerStream();
   if (size <= kJoinedRecordLength) {
     if (size != 0) std::memcpy(joined + headSize, data.begin(), size);

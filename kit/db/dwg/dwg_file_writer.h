@@ -41,8 +41,9 @@ class QvDwgFileWriter : public QvDwgFileController {
   static constexpr std::uint32_t kMaxMapEntries = 2032;
   // The largest object record written (9 "Out of memory" above it).
   static constexpr std::uint32_t kMaxRecordSize = 0x3FFFFFFF;
-  // The most bytes a record's head (its size, from 2010 on the bits of its data part too) takes.
-  static constexpr std::uint32_t kMaxRecordHead = 16;
+  // The most bytes a record's head takes: two 15-bit steps of its size, from 2010 on the bits
+  // of its handle part too (a modular char of at most 10 bytes).
+  static constexpr std::uint32_t kMaxRecordHead = 4 + 10;
   // A record of at most this many bytes goes out gathered behind its head (putRecord).
   static constexpr std::uint32_t kJoinedRecordLength = 1024;
 
@@ -122,11 +123,11 @@ class QvDwgFileWriter : public QvDwgFileController {
   // The record of item, written with bits (a split stream of the version's kind, which the
   // record binds to its arrays with the file's facts); the object is let go when it is written.
   void writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStream& bits, const QvDwgFileFacts& facts);
-  // The record's head (the first headSize bytes of joinedRecord_), its data (the array's bytes)
-  // and the check value of both to the file. A record of up to kJoinedRecordLength bytes is
+  // The record's head (its size, and handleBits when given), its data (the array's bytes) and
+  // the check value of both to the file. A record of up to kJoinedRecordLength bytes is
   // gathered behind its head, so that one fold and one write take it whole; a longer one goes
   // out from its array, its check value put behind it there.
-  void putRecord(std::uint32_t headSize, QvArray<std::uint8_t>& data);
+  void putRecord(QvArray<std::uint8_t>& data, std::optional<std::uint64_t> handleBits);
   // The record class of saveAs, worked out once a class for the classes collected.
   RecordClass recordClassOf(const QvRxClass* saveAs);
   void writeMapPiece(const std::vector<std::uint8_t>& entries);

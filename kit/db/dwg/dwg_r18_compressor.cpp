@@ -76,7 +76,8 @@ class Expander {
       value += 255;
     }
   }
-  // A run opcode gives 4 bytes or more.
+  // A run opcode gives 4 bytes or more, so the copy is qvDwgCopyApart's choice without its
+  // test for shorter counts.
   void copyLiterals(std::size_t count) {
     if (std::size_t(inEnd_ - in_) < count || std::size_t(outEnd_ - out_) < count) invalid();
     if (count <= 16)
