@@ -29,32 +29,23 @@
 
 namespace {
 
-// A page the system has not yet handed to the program costs far more at its first touch than
-// one used before. Memory a step of a run frees serves the next step: blocks up to 4 MB come
-// from the heap rather than each from a mapping of its own, new pages at every use and returned
-// when freed, and up to 8 MB free at the heap's top is kept instead of being handed back.
-void KeepFreedMemoryForReuse() {
+// The heap's settings for a run, which frees what one step made in long runs (a closed
+// drawing, its lists and records) before the next step asks for as much again.
+void SetHeapForRuns() {
 #if defined(__GLIBC__)
+  // A page the system has not yet handed to the program costs far more at its first touch
+  // than one used before. Blocks up to 4 MB come from the heap rather than each from a mapping
+  // of its own, new pages at every use and returned when freed, and up to 8 MB free at the
+  // heap's top is kept instead of being handed back.
   mallopt(M_MMAP_THRESHOLD, 4 << 20);
   mallopt(M_TRIM_THRESHOLD, 8 << 20);
-#endif
-}
-
-// A small block freed while its size's per-thread cache is full goes straight back into the
-// heap's free lists, merged with its free neighbours, instead of waiting in a fast bin: a run
-// frees its objects in long runs (a closed drawing, its lists and records), and every free of a
-// large block or request for one would otherwise sweep all blocks waiting there first.
-void MergeSmallFreedBlocksAtOnce() {
-#if defined(__GLIBC__)
+  // A small block freed while its size's per-thread cache is full goes straight back into the
+  // heap's free lists, merged with its free neighbours, instead of waiting in a fast bin, which
+  // every free of a large block or request for one would otherwise sweep first.
   mallopt(M_MXFAST, 0);
-#endif
-}
-
-// The heap grows by 1 MB beyond each request that finds no room, not 128 KB: a run growing to
-// some 15 MB asks the system for heap 8 times instead of 33. A page becomes resident only at its
-// first touch, so the resident memory stays what the run uses.
-void GrowHeapInLargeSteps() {
-#if defined(__GLIBC__)
+  // The heap grows by 1 MB beyond each request that finds no room, not 128 KB: a run growing
+  // to some 15 MB asks the system for heap 8 times instead of 33. A page becomes resident only
+  // at its first touch, so the resident memory stays what the run uses.
   mallopt(M_TOP_PAD, 1 << 20);
 #endif
 }
@@ -62,9 +53,7 @@ void GrowHeapInLargeSteps() {
 }  // namespace
 
 int RunProgram(int argc, char** argv, const ProgramDialogs& dialogs, const KitFactory& makeKit) {
-  KeepFreedMemoryForReuse();
-  MergeSmallFreedBlocksAtOnce();
-  GrowHeapInLargeSteps();
+  SetHeapForRuns();
   // A stopped run discards what it was writing instead of leaving a broken PDF behind.
   InstallStopSignalHandlers();
   // A file size limit fails the document being written, as a full disk does.
