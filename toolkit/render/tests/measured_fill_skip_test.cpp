@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,10 +26,17 @@
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/tests/dispatch_fixture.h"
 #include "toolkit/render/tests/hatch_fixture.h"
+#include "toolkit/render/tests/measured_skip_support.h"
 #include "toolkit/render/tests/test_values.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {
+
+using measured_skip::BoundsCase;
+using measured_skip::Gathered;
+using measured_skip::boundsBitsOf;
+using measured_skip::resetBounds;
+using measured_skip::setEarlierBounds;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -88,21 +96,6 @@ struct HatchCase {
   bool patterned;
   bool extruded;
   const Placement* block;
-};
-
-// Bounds gathered before the hatch: as fractions of the box its own drawing gathers (0 its
-// low side, 1 its high side), or device units where absolute; none where x0 > x1.
-struct BoundsCase {
-  const char* name;
-  double x0, y0, x1, y1;
-  bool absolute = false;
-};
-
-// What one measuring of the hatch left behind.
-struct Gathered {
-  std::vector<uint64_t> boundsBits;
-  uint64_t ticks;
-  uint64_t skipped;
 };
 
 class MeasuredFillSkip : public DispatchTest {
@@ -176,40 +169,18 @@ class MeasuredFillSkip : public DispatchTest {
     resetBounds(root);
     drawMeasuring(list);
     const double x = root->boundsMinX, y = root->boundsMinY;
-    const double w = root->boundsMaxX - x, h = root->boundsMaxY - y;
-    resetBounds(root);
-    if (earlier.x0 <= earlier.x1) {
-      for (const auto& [u, v] : {std::pair{earlier.x0, earlier.y0}, std::pair{earlier.x1, earlier.y1}}) {
-        if (earlier.absolute)
-          hctWidenBounds(root, u, v);
-        else
-          hctWidenBounds(root, x + u * w, y + v * h);
-      }
-    }
+    setEarlierBounds(root, earlier, x, y, root->boundsMaxX - x, root->boundsMaxY - y);
     const uint64_t ticks = hctTicksCounted(), skipped = hctMeasuredFillsSkipped();
     drawMeasuring(list);
     state->measuringPass = 0;
-    return {{bitsOf(root->boundsMinX), bitsOf(root->boundsMinY), bitsOf(root->boundsMaxX), bitsOf(root->boundsMaxY)},
-            hctTicksCounted() - ticks,
-            hctMeasuredFillsSkipped() - skipped};
-  }
-
-  static void resetBounds(HctViewState* root) {
-    root->boundsMinX = root->boundsMinY = 1e300;
-    root->boundsMaxX = root->boundsMaxY = -1e300;
+    return {boundsBitsOf(root), hctTicksCounted() - ticks, hctMeasuredFillsSkipped() - skipped};
   }
 
   // Compares the pass with and without leaving fills out for each earlier bounds.
-  void expectSameGathered(const HatchCase& c) {
-    for (const BoundsCase& b : kEarlierBounds()) {
-      SCOPED_TRACE(std::string(c.name) + ", earlier bounds " + b.name);
-      const Gathered drawn = measure(c, b, false);
-      const Gathered left = measure(c, b, true);
-      EXPECT_EQ(left.boundsBits, drawn.boundsBits);
-      EXPECT_EQ(left.ticks, drawn.ticks);
-    }
+  void expectSameGathered(const HatchCase& c, std::span<const BoundsCase> earlier) {
+    measured_skip::expectSameGathered(c.name, earlier,
+                                      [&](const BoundsCase& b, bool skip) { return measure(c, b, skip); });
   }
-  static const std::vector<BoundsCase>& kEarlierBounds();
 
   int lists = 0;
   uint8_t extraFlags = 0;  // header flags every hatch drawn gets
@@ -249,22 +220,8 @@ const BoundsCase kEarlier[] = {
     {"around everything", -1e30, -1e30, 1e30, 1e30, true},
 };
 
-const std::vector<BoundsCase>& MeasuredFillSkip::kEarlierBounds() {
-  static const std::vector<BoundsCase> all(std::begin(kEarlier), std::end(kEarlier));
-  return all;
-}
-
 TEST_F(MeasuredFillSkip, LeavingFillsOutGathersTheSameBoundsAndTicks) {
-  for (const HatchCase& c : kHatches) {
-    for (const BoundsCase& b : kEarlier) {
-      SCOPED_TRACE(std::string(c.name) + ", earlier bounds " + b.name);
-      const Gathered drawn = measure(c, b, false);
-      const Gathered left = measure(c, b, true);
-      EXPECT_EQ(left.boundsBits, drawn.boundsBits);
-      EXPECT_EQ(left.ticks, drawn.ticks);
-      EXPECT_EQ(drawn.skipped, 0u);
-    }
-  }
+  for (const HatchCase& c : kHatches) expectSameGathered(c, kEarlier);
 }
 
 // A model-space hatch of a paper layout is filled in the viewports' records alone, none of
@@ -276,7 +233,7 @@ TEST_F(MeasuredFillSkip, ViewportsOfAPaperLayoutCountTheirOwnFills) {
     view->records[i] = view->records[0];
     view->enabledMask |= uint64_t{1} << i;
   }
-  for (const HatchCase* c : {&kHatches[0], &kHatches[3]}) expectSameGathered(*c);
+  for (const HatchCase* c : {&kHatches[0], &kHatches[3]}) expectSameGathered(*c, kEarlier);
   view->recordCount = 1;
   view->paperMode = 0;
 }
@@ -287,10 +244,10 @@ TEST_F(MeasuredFillSkip, ViewportsOfAPaperLayoutCountTheirOwnFills) {
 TEST_F(MeasuredFillSkip, FillsStrokedAsSegmentsMeasuredOtherwise) {
   constexpr uint8_t kExtentsFromVisiblePieces = 0x08;  // the header flag segment_output reads
   extraFlags = kExtentsFromVisiblePieces;
-  for (const HatchCase* c : {&kHatches[3], &kHatches[9], &kHatches[0]}) expectSameGathered(*c);
+  for (const HatchCase* c : {&kHatches[3], &kHatches[9], &kHatches[0]}) expectSameGathered(*c, kEarlier);
   extraFlags = 0;
   hctUseMeasuredSegments(false);
-  for (const HatchCase* c : {&kHatches[3], &kHatches[9], &kHatches[0]}) expectSameGathered(*c);
+  for (const HatchCase* c : {&kHatches[3], &kHatches[9], &kHatches[0]}) expectSameGathered(*c, kEarlier);
   hctUseMeasuredSegments(true);
 }
 
@@ -311,7 +268,9 @@ TEST_F(MeasuredFillSkip, FillsInsideTheBoundsAreLeftOut) {
     const uint64_t inside = measure(c.hatch, wider, true).skipped;
     EXPECT_EQ(inside > 0, c.leftOut);
     // Beside the bounds only fills within those the hatch's own first fills widened them by.
-    if (c.leftOut) EXPECT_LT(measure(c.hatch, beside, true).skipped, inside);
+    if (c.leftOut) {
+      EXPECT_LT(measure(c.hatch, beside, true).skipped, inside);
+    }
   }
 }
 

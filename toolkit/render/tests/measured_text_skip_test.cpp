@@ -22,12 +22,19 @@
 #include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/draw_budget.h"
 #include "toolkit/render/render_state.h"
+#include "toolkit/render/tests/measured_skip_support.h"
 #include "toolkit/render/tests/test_values.h"
 #include "toolkit/render/tests/text_render_support.h"
 #include "toolkit/render/view_setup.h"
 #include "toolkit/text/glyph_stroker.h"
 
 namespace {
+
+using measured_skip::BoundsCase;
+using measured_skip::Gathered;
+using measured_skip::boundsBitsOf;
+using measured_skip::resetBounds;
+using measured_skip::setEarlierBounds;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kPi = std::numbers::pi;
@@ -66,13 +73,6 @@ struct SkipGlyphs {
 
 int32_t neverStop(void*) { return 0; }
 
-// What one measuring of the texts left behind.
-struct Gathered {
-  std::vector<uint64_t> boundsBits;
-  uint64_t ticks;
-  uint64_t skipped;
-};
-
 // One text of the table: its string, placement and style, and the block transform it is
 // drawn with (null: none).
 struct TextCase {
@@ -83,14 +83,6 @@ struct TextCase {
   uint8_t generationFlags;
   bool vertical;
   const HctMatrix* block;
-};
-
-// Bounds gathered before a text: as fractions of the box its own drawing gathers (0 its low
-// side, 1 its high side), or device units where absolute; none where x0 > x1.
-struct BoundsCase {
-  const char* name;
-  double x0, y0, x1, y1;
-  bool absolute = false;
 };
 
 class MeasuredTextSkip : public text_render::TextRenderTest {
@@ -136,28 +128,21 @@ class MeasuredTextSkip : public text_render::TextRenderTest {
     resetBounds(root);
     draw(c, c.text);
     const double x = root->boundsMinX, y = root->boundsMinY;
-    const double w = root->boundsMaxX - x, h = root->boundsMaxY - y;
-    resetBounds(root);
-    if (earlier.x0 <= earlier.x1) {
-      for (const auto& [u, v] : {std::pair{earlier.x0, earlier.y0}, std::pair{earlier.x1, earlier.y1}}) {
-        if (earlier.absolute)
-          hctWidenBounds(root, u, v);
-        else
-          hctWidenBounds(root, x + u * w, y + v * h);
-      }
-    }
+    setEarlierBounds(root, earlier, x, y, root->boundsMaxX - x, root->boundsMaxY - y);
     const uint64_t ticks = hctTicksCounted(), skipped = hctMeasuredTextsSkipped();
     draw(c, c.text);
     draw(c, "i");
     state->measuringPass = 0;
-    return {{bitsOf(root->boundsMinX), bitsOf(root->boundsMinY), bitsOf(root->boundsMaxX), bitsOf(root->boundsMaxY)},
-            hctTicksCounted() - ticks,
-            hctMeasuredTextsSkipped() - skipped};
+    return {boundsBitsOf(root), hctTicksCounted() - ticks, hctMeasuredTextsSkipped() - skipped};
   }
 
-  static void resetBounds(HctViewState* root) {
-    root->boundsMinX = root->boundsMinY = 1e300;
-    root->boundsMaxX = root->boundsMaxY = -1e300;
+  // Bounds gathered already that hold every text the tests draw.
+  void boundsAroundEverything() {
+    HctViewState* root = hctViewOf(drawing);
+    root->extentsGathered = 0;
+    resetBounds(root);
+    hctWidenBounds(root, -1e9, -1e9);
+    hctWidenBounds(root, 1e9, 1e9);
   }
 
   HctHandle upright{}, standing{};
@@ -217,16 +202,8 @@ TEST_F(MeasuredTextSkip, LeavingTextsOutGathersTheSameBounds) {
       {"at 1e20", -1e20, -1e20, 1e20, 1e20, true},
       {"infinite", -kInf, -kInf, kInf, kInf, true},
   };
-  for (const TextCase& c : texts) {
-    for (const BoundsCase& b : earlier) {
-      SCOPED_TRACE(std::string(c.name) + ", earlier bounds " + b.name);
-      const Gathered drawn = measure(c, b, false);
-      const Gathered left = measure(c, b, true);
-      EXPECT_EQ(left.boundsBits, drawn.boundsBits);
-      EXPECT_EQ(left.ticks, drawn.ticks);
-      EXPECT_EQ(drawn.skipped, 0u);
-    }
-  }
+  for (const TextCase& c : texts)
+    measured_skip::expectSameGathered(c.name, earlier, [&](const BoundsCase& b, bool skip) { return measure(c, b, skip); });
 }
 
 // The texts the bounds hold are left out, so the comparison above sees the skipping: the
@@ -251,12 +228,8 @@ TEST_F(MeasuredTextSkip, TextsInsideTheBoundsAreLeftOut) {
 // Only the measuring pass leaves texts out, and only those whose glyphs' hulls are kept: the
 // first drawing of a text asks the host for them.
 TEST_F(MeasuredTextSkip, OnlyKeptHullsInAMeasuringPassLeaveATextOut) {
-  HctViewState* root = hctViewOf(drawing);
-  root->extentsGathered = 0;
   const TextCase c{"", "Ag", {10, 20, 0}, 2.5, 0, 1, 0, 0, false, nullptr};
-  resetBounds(root);
-  hctWidenBounds(root, -1e9, -1e9);
-  hctWidenBounds(root, 1e9, 1e9);
+  boundsAroundEverything();
   const uint64_t before = hctMeasuredTextsSkipped();
   draw(c, c.text);  // not measuring
   hctRenderState()->measuringPass = 1;
@@ -281,12 +254,8 @@ TEST_F(MeasuredTextSkip, OnlyKeptHullsInAMeasuringPassLeaveATextOut) {
 // position stack an earlier text left full is empty after it; and none is left out where the
 // pass's fills are drawn as fills (the shortcut off: its host sees every glyph).
 TEST_F(MeasuredTextSkip, ALeftOutTextLeavesThePassAsItsDrawingDoes) {
-  HctViewState* root = hctViewOf(drawing);
-  root->extentsGathered = 0;
   const TextCase c{"", "Ag", {10, 20, 0}, 2.5, 0, 1, 0, 0, false, nullptr};
-  resetBounds(root);
-  hctWidenBounds(root, -1e9, -1e9);
-  hctWidenBounds(root, 1e9, 1e9);
+  boundsAroundEverything();
   hctRenderState()->measuringPass = 1;
   {
     const HctGlyphHullScope hulls;
