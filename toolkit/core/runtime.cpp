@@ -374,6 +374,16 @@ namespace {
 
 constexpr int64_t kMostReadWhole = int64_t{1} << 20;
 
+// The size of the regular file a stream reads or writes, told by its status: -1 for a stream
+// at its end, one with bytes waiting to be written, or no regular file.
+int64_t regularFileSize(HctFile* file) {
+  struct stat status {};
+  if (std::feof(file) != 0 || __fpending(file) != 0 || ::fstat(fileno(file), &status) != 0 ||
+      !S_ISREG(status.st_mode))
+    return -1;
+  return static_cast<int64_t>(status.st_size);
+}
+
 // The buffer a stream reading a file of size bytes takes to hold it whole: a power of two, so
 // that the library's seek outside the buffer, which refills it from the multiple of its size
 // below the byte sought, always refills it from the file's start.
@@ -401,11 +411,9 @@ namespace {
 
 // The size of the regular file a stream reads when it is to be held whole; 0 otherwise.
 int64_t sizeToHoldWhole(HctFile* file) {
-  struct stat status {};
-  if (std::feof(file) != 0 || !readsThroughBuffer(file) || ::fstat(fileno(file), &status) != 0 ||
-      !S_ISREG(status.st_mode) || status.st_size > kMostReadWhole)
-    return 0;
-  return std::max<int64_t>(status.st_size, 0);
+  if (!readsThroughBuffer(file)) return 0;
+  const int64_t size = regularFileSize(file);
+  return size > kMostReadWhole ? 0 : std::max<int64_t>(size, 0);
 }
 
 // Fills the stream's new, empty buffer with the file read from its start and puts the stream
@@ -464,11 +472,8 @@ int64_t hctSysFileSize(HctFile* file) {
   // A regular file with no bytes waiting to be written: its status tells its size without a
   // seek, which would drop the stream's buffer (the readers ask at every block). A stream at
   // its end, or one written to, takes the seeks, which also clear the end mark, as before.
-  struct stat status {};
-  if (file != nullptr && std::feof(file) == 0 && __fpending(file) == 0 && ::fstat(fileno(file), &status) == 0 &&
-      S_ISREG(status.st_mode)) {
-    return static_cast<int64_t>(status.st_size);
-  }
+  if (file == nullptr) return -1;
+  if (const int64_t size = regularFileSize(file); size >= 0) return size;
   int64_t here = hctSysFtell(file);
   if (here < 0 || hctSysFseek(file, 0, 2) != 0) return -1;
   int64_t size = hctSysFtell(file);
