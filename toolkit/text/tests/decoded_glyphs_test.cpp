@@ -147,7 +147,9 @@ int deepestSubshapes(HctFont* font) {
   int open = 0, deepest = 0;
   for (uint32_t i = 0; i < glyph.count; ++i) {
     if (glyph.commands[i].op == HctGlyphOp::Enter) deepest = std::max(deepest, ++open);
-    if (glyph.commands[i].op == HctGlyphOp::Leave) EXPECT_GE(--open, 0) << "command " << i;
+    if (glyph.commands[i].op == HctGlyphOp::Leave) {
+      EXPECT_GE(--open, 0) << "command " << i;
+    }
   }
   EXPECT_EQ(open, 0);
   EXPECT_LE(deepest, kHctMaxSubshapeDepth);
