@@ -32,11 +32,7 @@
 
 namespace {
 
-using measured_skip::BoundsCase;
-using measured_skip::Gathered;
-using measured_skip::boundsBitsOf;
-using measured_skip::resetBounds;
-using measured_skip::setEarlierBounds;
+using namespace measured_skip;
 
 constexpr double kPi = std::numbers::pi;
 

@@ -30,11 +30,7 @@
 
 namespace {
 
-using measured_skip::BoundsCase;
-using measured_skip::Gathered;
-using measured_skip::boundsBitsOf;
-using measured_skip::resetBounds;
-using measured_skip::setEarlierBounds;
+using namespace measured_skip;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kPi = std::numbers::pi;
