@@ -577,7 +577,8 @@ void QvDwgFileLoader::checkValueMismatch(QvDwgCheckedPart) { throw QvError(eQvDw
 
 QvDwgFileLoader::RecordHead QvDwgFileLoader::recordHead(const QvArray<std::uint8_t>& bytes) {
   QvDwgRecordStreams streams;
-  const ObjectHead head = readObjectHead(streams.open(bytes, facts(), bytes.length() * 8), dwgVersion());
+  const QvDwgFileFacts file = facts();
+  const ObjectHead head = readObjectHead(streams.open(bytes, file, bytes.length() * 8), file.version);
   return {head.type, head.handle, classOfType(std::int16_t(head.type))};
 }
 
@@ -597,9 +598,9 @@ void QvDwgFileLoader::keepEntityLinks(QvDbStub* stub, QvDwgFileSplitStream& in, 
 }
 
 void QvDwgFileLoader::makeObject(QvDbStub* stub, RecordBuffers& record, std::uint64_t handleBits) {
-  const int version = dwgVersion();
-  QvDwgFileSplitStream& in =
-      record.streams.open(record.data, record.size, facts(), record.size * 8 - handleBits);
+  const QvDwgFileFacts file = facts();
+  const int version = file.version;
+  QvDwgFileSplitStream& in = record.streams.open(record.data, record.size, file, record.size * 8 - handleBits);
   const auto [type, handle] = readObjectHead(in, version);
   if (handle != stub->handle()) needsRecovery();
   in.setCurrentHandle(handle);
