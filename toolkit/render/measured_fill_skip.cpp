@@ -64,10 +64,10 @@ bool hctMeasuredSolidAddsNothing(HctDrawing* drawing, const HctPoint3d& c1, cons
   HctMatrix framed;
   const HctMatrix* device = deviceMatrix(*entity, transforms, &framed);
   if (device == nullptr) return false;
-  // The ring as hctFillSolidInViewport makes it. Its every finite point inside the bounds
-  // holds those it keeps once duplicates are dropped.
-  HctVertex ring[4] = {hctProjectPoint(c1, *device), hctProjectPoint(c2, *device), hctProjectPoint(c4, *device),
-                       hctProjectPoint(c3, *device)};
+  // The ring hctFillSolidInViewport fills. Its every finite point inside the bounds holds
+  // those it keeps once duplicates are dropped.
+  HctVertex ring[4];
+  hctSolidRing(c1, c2, c3, c4, *device, ring);
   for (const HctVertex& v : ring) {
     if (finiteVertex(v) && !inside(v, *bounds)) return false;
   }

@@ -300,8 +300,8 @@ void hctFillSolidInViewport(HctDrawing* drawing, const HctPoint3d& c1, const Hct
     if (transforms) outlineSolid(drawing, c1, c2, c3, c4, transforms, slot);
     return;
   }
-  HctVertex ring[4] = {hctProjectPoint(c1, device), hctProjectPoint(c2, device),
-                       hctProjectPoint(c4, device), hctProjectPoint(c3, device)};
+  HctVertex ring[4];
+  hctSolidRing(c1, c2, c3, c4, device, ring);
   if (ole) {
     ole->x0 = hctTruncateToDevice(ring[0].x);
     ole->y0 = hctTruncateToDevice(ring[0].y);

@@ -162,6 +162,16 @@ inline HctVertex hctProjectPoint(const HctPoint3d& p, const HctMatrix& m) {
           p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1]};
 }
 
+// The device ring of a solid's corners under device, as hctFillSolidInViewport fills it: c1,
+// c2, c4, c3 (a solid's third and fourth corners lie crosswise).
+inline void hctSolidRing(const HctPoint3d& c1, const HctPoint3d& c2, const HctPoint3d& c3, const HctPoint3d& c4,
+                         const HctMatrix& device, HctVertex (&ring)[4]) {
+  ring[0] = hctProjectPoint(c1, device);
+  ring[1] = hctProjectPoint(c2, device);
+  ring[2] = hctProjectPoint(c4, device);
+  ring[3] = hctProjectPoint(c3, device);
+}
+
 // Each point's x and y truncated into to as hctTruncateToDevice truncates them.
 void hctTruncatePoints(const HctVertex* from, int32_t count, HctDevicePoint* to);
 
