@@ -417,15 +417,11 @@ int64_t sizeToHoldWhole(HctFile* file) {
 }
 
 // Fills the stream's new, empty buffer with the file read from its start and puts the stream
-// at position (the library's seek into an empty buffer would read only the bytes before the
-// one sought).
+// at position, within the buffer where it lies there (the library's seek into an empty buffer
+// would read only the bytes before the one sought).
 void fillFromStart(HctFile* file, int64_t position) {
-  const bool filled = fseeko(file, 0, SEEK_SET) == 0 && std::getc(file) != EOF;
-  if (filled && position <= file->_IO_read_end - file->_IO_read_base) {
-    file->_IO_read_ptr = file->_IO_read_base + position;
-    return;
-  }
-  fseeko(file, static_cast<off_t>(position), SEEK_SET);
+  if (fseeko(file, 0, SEEK_SET) == 0) std::getc(file);
+  hctSysFseek(file, position, 0);
 }
 
 }  // namespace
