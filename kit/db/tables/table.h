@@ -14,6 +14,7 @@
 #include "kit/db/objects/styles/table_style.h"
 #include "kit/db/tables/table_cell.h"
 #include "kit/db/tables/table_content.h"
+#include "kit/db/tables/table_content_hold.h"
 #include "kit/db/tables/table_style_hold.h"
 #include "kit/ge/extents3d.h"
 #include "kit/ge/point3d.h"
@@ -253,6 +254,20 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   // record's value (with its format, unit and display text); one whose record was edited since
   // (the check values differ) takes the record's text and its check value.
   void completeContentCopy(QvDbTableContent& copy) const;
+  // What completeContentCopy does to a copy, one change per cell, decided from the copy as it
+  // is before any of them (each cell's change leaves the others' answers as they were): the
+  // changes decided from a content serve any copy of it, made now or later.
+  struct ContentCompletion {
+    enum Kind { kRecordValue, kShownPayload, kEditedText };
+    Kind kind = kRecordValue;
+    std::int32_t row = 0;
+    std::int32_t column = 0;
+    QvValuePtr value;  // kRecordValue: the record's value, copied
+    QvString text;     // the record's text
+    double checksum = 0.0;
+  };
+  std::vector<ContentCompletion> contentCompletions(const QvDbTableContent& copy) const;
+  static void applyContentCompletions(QvDbTableContent& copy, const std::vector<ContentCompletion>& completions);
 
   // The form of 2010 records: the embedded table content (made on first use, never resident)
   // and the values filed around it.
@@ -263,6 +278,8 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   // takes them in place and keeps what the records cannot hold; one of another size is made
   // again from the records). A content without rows is left to the writer.
   void markContentInStep();
+  // markContentInStep for a content that is still to be made.
+  void keepRecordsInStep();
   void bringContentUpToDate();
   std::vector<std::uint8_t> cellRecordBytes() const;
   // Whether a content of the records' size stands for the records as they are now.
@@ -272,7 +289,7 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   void readDwgCurrent(QvDbDwgFiler* filer);
   void writeDwgCurrent(QvDbDwgFiler* filer);
 
-  QvDbTableContentPtr content;
+  QvTableContentHold content;
   std::uint8_t extraByte = 0;
   QvDbObjectId extraSoftPointerId;
   std::int32_t extraInt32 = 0;
@@ -314,6 +331,11 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   // records (29 when that names no table content; one of another grid than the records' is
   // passed over), else the one the record gave, else one made from the cell records.
   void takeContentAfterLoad();
+  // The copy of copied (of the records' grid) completed from the cell records, as the
+  // table's content: read back from copied's record, kept from now, when the content is first
+  // used. A copy that fails to read then leaves the content as it was, with a warning to the
+  // host.
+  void takeCopyOnFirstUse(const QvDbTableContent& copied);
   // After a load from a file before 2010 (or DXF): the round-trip data, read as above, then
   // the content; a damaged xrecord leaves the table as its record had it, with a warning to
   // the host.

@@ -205,6 +205,12 @@ void QvDbTableImpl::copyCellsToContent(QvDbTableContent& target) {
 }
 
 void QvDbTableImpl::markContentInStep() {
+  // A content still to be made is made first: its making may give back the bytes kept before.
+  content.ptr();
+  keepRecordsInStep();
+}
+
+void QvDbTableImpl::keepRecordsInStep() {
   try {
     recordsInStepWithContent = cellRecordBytes();
   } catch (const QvError&) {
@@ -445,8 +451,9 @@ void QvDbTableImpl::copyCellsFromContent(const QvDbTableContent& source) {
   rebuildTableOverrideFlags();
 }
 
-void QvDbTableImpl::completeContentCopy(QvDbTableContent& copy) const {
+std::vector<QvDbTableImpl::ContentCompletion> QvDbTableImpl::contentCompletions(const QvDbTableContent& copy) const {
   const QvString key(kQvCellChecksumKey);
+  std::vector<ContentCompletion> completions;
   for (std::uint32_t row = 0; row < numRows; ++row) {
     for (std::uint32_t column = 0; column < numColumns; ++column) {
       const QvDbTableCell& cell = *cellAt(row, column);
@@ -458,27 +465,57 @@ void QvDbTableImpl::completeContentCopy(QvDbTableContent& copy) const {
         continue;
       const QvValuePtr kept = copy.customEntryValue(r, c, key);
       if (!kept || kept->dataType() != kQvValueReal || (kept->flags() & kQvValueNotSet) != 0) continue;
-      const QvString text = cell.text();
-      const double checksum = qvTextChecksum(text);
-      if (std::fabs(checksum - kept->realValue()) <= kQvTextChecksumTolerance) {
-        const QvValuePtr held = copy.valueOfContent(r, c);
-        if (!held || held->dataType() == cell.value->dataType()) {
-          copy.assignValue(r, c, copiedValue(cell.value));
-        } else {
-          // The record's value is its text alone (its file kept no value): the copy's payload
-          // stays, shown as the record shows it.
-          QvValuePtr shown = copiedValue(held);
-          shown->valueImpl().displayText = text;
-          copy.assignValue(r, c, shown);
-        }
+      ContentCompletion& completion = completions.emplace_back();
+      completion.row = r;
+      completion.column = c;
+      completion.text = cell.text();
+      completion.checksum = qvTextChecksum(completion.text);
+      if (!(std::fabs(completion.checksum - kept->realValue()) <= kQvTextChecksumTolerance)) {
+        completion.kind = ContentCompletion::kEditedText;
         continue;
       }
-      copy.assignText(r, c, text);
-      QvValuePtr check = qvNewValue();
-      check->setDouble(checksum);
-      copy.assignCustomEntry(r, c, key, check);
+      const QvValuePtr held = copy.valueOfContent(r, c);
+      if (!held || held->dataType() == cell.value->dataType()) {
+        completion.kind = ContentCompletion::kRecordValue;
+        completion.value = copiedValue(cell.value);
+      } else {
+        completion.kind = ContentCompletion::kShownPayload;
+      }
     }
   }
+  return completions;
+}
+
+void QvDbTableImpl::applyContentCompletions(QvDbTableContent& copy, const std::vector<ContentCompletion>& completions) {
+  const QvString key(kQvCellChecksumKey);
+  for (const ContentCompletion& completion : completions) {
+    const std::int32_t r = completion.row;
+    const std::int32_t c = completion.column;
+    switch (completion.kind) {
+      case ContentCompletion::kRecordValue:
+        copy.assignValue(r, c, completion.value);
+        break;
+      case ContentCompletion::kShownPayload: {
+        // The record's value is its text alone (its file kept no value): the copy's payload
+        // stays, shown as the record shows it.
+        QvValuePtr shown = copiedValue(copy.valueOfContent(r, c));
+        shown->valueImpl().displayText = completion.text;
+        copy.assignValue(r, c, shown);
+        break;
+      }
+      case ContentCompletion::kEditedText: {
+        copy.assignText(r, c, completion.text);
+        QvValuePtr check = qvNewValue();
+        check->setDouble(completion.checksum);
+        copy.assignCustomEntry(r, c, key, check);
+        break;
+      }
+    }
+  }
+}
+
+void QvDbTableImpl::completeContentCopy(QvDbTableContent& copy) const {
+  applyContentCompletions(copy, contentCompletions(copy));
 }
 
 void QvDbTableImpl::assignLegacyCellBlock(std::uint32_t row, std::uint32_t column, QvDbObjectId blockId,

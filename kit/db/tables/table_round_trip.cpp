@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/object_impl.h"
 #include "kit/db/objects/styles/recompose_list.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/xrecord.h"
@@ -283,6 +285,16 @@ bool filesWhole(const QvValue& value) {
   return true;
 }
 
+// The copy a copy filer makes of content is read from its record and told of nothing when no
+// reactor watches content: the copy's reactors are those its record names.
+bool copiesOnFirstUse(const QvDbTableContent& content) {
+  return content.runtimeClass() == QvDbTableContent::staticClass() && content.persistentReactorIds().isEmpty();
+}
+
+void warnHost(QvDbDatabase* database, const QvError& error) {
+  if (database != nullptr && database->appServices() != nullptr) database->appServices()->warnText(error.description());
+}
+
 }  // namespace
 
 void QvDbTableCell::roundTripValues(double& checksum, std::uint32_t& flags, std::int32_t& extra,
@@ -363,6 +375,34 @@ void QvDbTableImpl::dropOwnSections(QvDbObject* object) {
   if (items.size() == 0) qvDropEmptyRoundTripXrecord(object);
 }
 
+void QvDbTableImpl::takeCopyOnFirstUse(const QvDbTableContent& copied) {
+  // The record as assignFrom writes it, and the changes the records make to the copy, taken
+  // now: what copied and the records hold later changes neither.
+  const auto record = std::make_shared<QvStaticRxObject<QvDbDwgCopyFilerForClone>>();
+  QvDbDatabase* owner = copied.database();
+  record->setDatabase(owner);
+  copied.writeDwgRecord(record.get());
+  std::vector<ContentCompletion> completions = contentCompletions(copied);
+  QvDbTableContentPtr before = content;
+  std::vector<std::uint8_t> keptBefore = recordsInStepWithContent;
+  content.makeOnFirstUse([this, record, owner, completions = std::move(completions), before = std::move(before),
+                          keptBefore = std::move(keptBefore)]() -> QvDbTableContentPtr {
+    try {
+      QvDbTableContentPtr taken = QvDbTableContent::newInstance();
+      taken->impl()->adoptDatabase(owner);
+      record->seek(0, kQvSeekFromStart);
+      taken->readDwgRecord(record.get());
+      applyContentCompletions(*taken, completions);
+      return taken;
+    } catch (const QvError& error) {
+      recordsInStepWithContent = keptBefore;
+      warnHost(database(), error);
+      return before;
+    }
+  });
+  keepRecordsInStep();
+}
+
 void QvDbTableImpl::takeContentAfterLoad() {
   if (!roundTripContentId.isNull()) {
     const QvDbObjectPtr opened = roundTripContentId.safeOpenObject(kQvDbForRead);
@@ -371,6 +411,10 @@ void QvDbTableImpl::takeContentAfterLoad() {
     // A copy of another grid was written before the table was resized by a program that keeps
     // the cell records alone: the records hold the table as it is.
     if (copy->rowTotal() == std::int32_t(numRows) && copy->columnTotal() == std::int32_t(numColumns)) {
+      if (copiesOnFirstUse(*copy)) {
+        takeCopyOnFirstUse(*copy);
+        return;
+      }
       QvDbTableContentPtr taken = QvDbTableContent::newInstance();
       taken->assignFrom(copy.get());
       completeContentCopy(*taken);
@@ -400,8 +444,7 @@ void QvDbTableImpl::convertForVersion(QvDbObject* object, int context, int versi
       step();
     } catch (const QvError& error) {
       // The table keeps what its own record gave, and the host hears why.
-      if (QvDbDatabase* owner = database(); owner != nullptr && owner->appServices() != nullptr)
-        owner->appServices()->warnText(error.description());
+      warnHost(database(), error);
     }
   };
   if (version < kQvDwgVersionR2007) decodeLegacyTexts();  // narrow texts: before 2007

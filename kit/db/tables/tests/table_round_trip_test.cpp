@@ -501,6 +501,57 @@ TEST_F(TableRoundTripSaveTest, TheLoadTakesTheContentCopyCompletedFromTheCells) 
   EXPECT_FALSE(wrongImpl.content && wrongImpl.content->rowTotal() > 0);
 }
 
+// An object's record as a copy filer writes it: what a copy of it holds.
+std::vector<std::uint8_t> copiedRecord(const QvDbObject& object) {
+  QvStaticRxObject<QvDbDwgCopyFilerForClone> filer;
+  filer.setDatabase(object.database());
+  object.writeDwgRecord(&filer);
+  std::vector<std::uint8_t> bytes(std::size_t(filer.length()));
+  filer.seek(0, kQvSeekFromStart);
+  if (!bytes.empty()) filer.readBytes(bytes.data(), std::uint32_t(bytes.size()));
+  return bytes;
+}
+
+// The content a load takes is the copy of the 2008 section's content as the load found it,
+// completed from the cell records as they were then, in the table's database: what the
+// section's content and the records hold by the time the content is first asked for changes
+// nothing of it. A content put in place before that is the one the table keeps.
+TEST_F(TableRoundTripSaveTest, TheContentTakenIsTheCopyOfTheLoad) {
+  const auto loaded = [this](QvDbTableContentPtr& expected) {
+    QvDbTablePtr table = savedTable(0, 23);
+    QvDbTableImpl& impl = *table->tableImpl();
+    impl.cellAt(1, 1)->setText(QvString(u"edited"));
+    impl.content = QvDbTableContentPtr();
+    impl.convertForVersion(table.get(), 0, 23);
+    expected = QvDbTableContent::newInstance();
+    expected->assignFrom(QvDbTableContentPtr(impl.roundTripContentId.safeOpenObject(kQvDbForRead)).get());
+    impl.completeContentCopy(*expected);
+    {
+      QvDbTableContentPtr saved(impl.roundTripContentId.safeOpenObject(kQvDbForWrite));
+      saved->assignText(0, 1, QvString(u"changed"));
+      saved->assignColumnWidth(0, 40.0);
+    }
+    impl.cellAt(1, 0)->setText(QvString(u"edited later"));
+    impl.cellAt(0, 0)->value->setDouble(7.0);
+    return table;
+  };
+  QvDbTableContentPtr expected;
+  QvDbTablePtr table = loaded(expected);
+  QvDbTableImpl& impl = *table->tableImpl();
+  ASSERT_TRUE(impl.content);
+  EXPECT_EQ(copiedRecord(*impl.content), copiedRecord(*expected));
+  EXPECT_EQ(impl.content->displayText(1, 1), QvString(u"edited"));
+  EXPECT_EQ(impl.content->displayText(0, 1), QvString(u"b"));
+  EXPECT_EQ(impl.content->database(), database_.get());
+  EXPECT_TRUE(impl.content->objectId().isNull());
+
+  QvDbTablePtr replaced = loaded(expected);
+  QvDbTableImpl& replacedImpl = *replaced->tableImpl();
+  const QvDbTableContentPtr own = QvDbTableContent::newInstance();
+  replacedImpl.content = own;
+  EXPECT_EQ(replacedImpl.content.get(), own.get());
+}
+
 // Cell data kept without a 2008 section goes once the load has given it back: the xrecord and
 // the extension dictionary it leaves empty are gone. With a 2008 section the xrecord stays for
 // the next save to write back.
