@@ -448,6 +448,18 @@ void hctSysReadWhole(HctFile* file) {
 #endif
 }
 
+size_t hctSysHeldBytes(HctFile* file, const uint8_t** bytes) {
+  *bytes = nullptr;
+#ifdef __GLIBC__
+  const size_t held = file != nullptr ? heldInReadBuffer(file) : 0;
+  if (held > 0) *bytes = reinterpret_cast<const uint8_t*>(file->_IO_read_ptr);
+  return held;
+#else
+  (void)file;
+  return 0;
+#endif
+}
+
 size_t hctSysFpeek(void* buffer, size_t count, HctFile* file) {
   if (buffer == nullptr || file == nullptr) return 0;
 #ifdef __GLIBC__

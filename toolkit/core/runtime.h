@@ -37,6 +37,11 @@ int64_t hctSysFtell(HctFile* file);
 // so is everything for a larger file, a stream at its end or written to, or when memory is
 // short.
 void hctSysReadWhole(HctFile* file);
+// The bytes the stream's read buffer holds from the current position on, left where they
+// are and the position kept: their count, and where they start into *bytes (a stream holding
+// its whole file holds every byte from there to the file's end). 0, with *bytes null, when it
+// holds none or the stream is null.
+size_t hctSysHeldBytes(HctFile* file, const uint8_t** bytes);
 // Copies up to count bytes at the current position into buffer and leaves the position where
 // it was; the number of bytes copied (short at the end of the file, 0 on failure).
 size_t hctSysFpeek(void* buffer, size_t count, HctFile* file);

@@ -507,6 +507,47 @@ TEST(RuntimeFiles, OnlyAFileOfAtMost1MbIsHeldWhole) {
   hctSysReadWhole(nullptr);
 }
 
+// The bytes a stream's buffer holds are shown where they lie, the position kept: for a stream
+// holding its whole file every byte from the position to the file's end (the last byte too),
+// for one holding a buffer's worth the bytes left in it; none for a stream that has read
+// nothing yet, one at its end, or no stream.
+TEST(RuntimeFiles, HeldBytesAreThoseTheBufferHoldsFromThePosition) {
+  TempFolder folder;
+  const std::vector<uint8_t> bytes = patternedBytes(30000, 11, 2);
+  const std::string path = folder.write("held.bin", bytes);
+  const uint8_t* held = nullptr;
+  EXPECT_EQ(hctSysHeldBytes(nullptr, &held), 0u);
+  EXPECT_EQ(held, nullptr);
+  struct Case {
+    bool whole;
+    int64_t at;
+    size_t count;  // held from at on
+  };
+  for (const Case& c : {Case{true, 0, 30000}, Case{true, 17000, 13000}, Case{true, 29999, 1}, Case{true, 30000, 0},
+                        Case{false, 100, 8092}, Case{false, 8191, 1}}) {
+    SCOPED_TRACE(testing::Message() << (c.whole ? "whole, at " : "buffered, at ") << c.at);
+    HctFile* file = hctSysFopen(path.c_str());
+    ASSERT_NE(file, nullptr);
+    held = bytes.data();
+    EXPECT_EQ(hctSysHeldBytes(file, &held), 0u);
+    EXPECT_EQ(held, nullptr);
+    ASSERT_EQ(hctSysGetc(file), bytes[0]);
+    if (c.whole) hctSysReadWhole(file);
+    ASSERT_EQ(hctSysFseek(file, c.at, 0), 0);
+    if (c.count == 0) EXPECT_EQ(hctSysGetc(file), -1);
+    ASSERT_EQ(hctSysHeldBytes(file, &held), c.count);
+    if (c.count > 0) {
+      ASSERT_NE(held, nullptr);
+      EXPECT_TRUE(std::equal(held, held + c.count, bytes.begin() + c.at));
+      EXPECT_EQ(hctSysFtell(file), c.at);
+      EXPECT_EQ(hctSysGetc(file), bytes[static_cast<size_t>(c.at)]);
+    } else {
+      EXPECT_EQ(held, nullptr);
+    }
+    EXPECT_EQ(hctSysFclose(file), 0);
+  }
+}
+
 // A seek to where the stream already stands reads on from there, after a pushed-back byte
 // too, and clears the end mark as any seek does.
 TEST(RuntimeFiles, SeekToWhereTheStreamStandsReadsOnAndClearsTheEnd) {
