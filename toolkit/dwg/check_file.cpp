@@ -353,6 +353,13 @@ int32_t checkR13(HctFile* file, int16_t mode, HctFileCheck& s, uint8_t* buffer, 
   return checkObjects(file, s, buffer, l.mapPosition, bitSizeFirst);
 }
 
+// Whether the file starts with the stamp of a release the check walks (R11/R12 on), told from
+// its first bytes read apart from the stream: a file of any other kind is never read past them.
+bool startsWithCheckedStamp(HctFile* file) {
+  char stamp[7] = {};
+  return hctSysReadFileAt(file, 0, stamp, 6) == 6 && hctVersionIndex(stamp) >= kAC1009;
+}
+
 }  // namespace
 
 HctFileCheck* hctFileCheckState() { return &g_state; }
@@ -371,7 +378,8 @@ int16_t hctCheckFile(const char* path) {
     hctSetLastError(kHctErrOpenFile);
     return 1;
   }
-  hctSysReadWhole(file);  // the check goes back and forth between the sections and the object map
+  // The check of a drawing goes back and forth between its sections and its object map.
+  if (startsWithCheckedStamp(file)) hctSysReadWhole(file);
   const int16_t result = hctCheckFileHeader(file, kHctCheckFull);
   hctSysFclose(file);
   return result;

@@ -507,6 +507,44 @@ TEST(RuntimeFiles, OnlyAFileOfAtMost1MbIsHeldWhole) {
   hctSysReadWhole(nullptr);
 }
 
+// A read of the file at an offset gives its bytes from there (short at its end, none past it)
+// and leaves the stream where it stood, reading on as it would have; a negative
+// offset, a stream without a file and no stream read nothing.
+TEST(RuntimeFiles, AReadOfTheFileAtAnOffsetLeavesTheStreamAlone) {
+  TempFolder folder;
+  const std::vector<uint8_t> bytes = patternedBytes(20000, 13, 5);
+  HctFile* file = hctSysFopen(folder.write("at.bin", bytes).c_str());
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(hctSysFseek(file, 9000, 0), 0);
+  ASSERT_EQ(hctSysGetc(file), bytes[9000]);
+  struct Case {
+    int64_t offset;
+    size_t count;
+    size_t read;
+  };
+  for (const Case& c : {Case{0, 6, 6}, Case{12345, 100, 100}, Case{19994, 6, 6}, Case{19995, 6, 5}, Case{20000, 6, 0},
+                        Case{25000, 6, 0}, Case{-1, 6, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.count << " at " << c.offset);
+    std::vector<uint8_t> read(c.count);
+    ASSERT_EQ(hctSysReadFileAt(file, c.offset, read.data(), read.size()), c.read);
+    EXPECT_TRUE(std::equal(read.begin(), read.begin() + std::ptrdiff_t(c.read), bytes.begin() + std::max<int64_t>(c.offset, 0)));
+    EXPECT_EQ(hctSysFtell(file), 9001);
+  }
+  // Reading on past the stream's buffer reads the file from where the buffer ends.
+  std::vector<uint8_t> rest(10000);
+  ASSERT_EQ(hctSysFread(rest.data(), 1, rest.size(), file), rest.size());
+  EXPECT_TRUE(std::equal(rest.begin(), rest.end(), bytes.begin() + 9001));
+  EXPECT_EQ(hctSysFclose(file), 0);
+
+  uint8_t memory[4] = {1, 2, 3, 4};
+  FILE* inMemory = fmemopen(memory, sizeof memory, "rb");
+  ASSERT_NE(inMemory, nullptr);
+  uint8_t read[2] = {};
+  EXPECT_EQ(hctSysReadFileAt(inMemory, 0, read, sizeof read), 0u);
+  std::fclose(inMemory);
+  EXPECT_EQ(hctSysReadFileAt(nullptr, 0, read, sizeof read), 0u);
+}
+
 // The bytes a stream's buffer holds are shown where they lie, the position kept: for a stream
 // holding its whole file every byte from the position to the file's end (the last byte too),
 // for one holding a buffer's worth the bytes left in it; none for a stream that has read
