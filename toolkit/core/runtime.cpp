@@ -448,6 +448,29 @@ void hctSysReadWhole(HctFile* file) {
 #endif
 }
 
+size_t hctSysReadFileAt(HctFile* file, int64_t offset, void* buffer, size_t count) {
+  if (file == nullptr || buffer == nullptr || offset < 0) return 0;
+  const int fd = fileno(file);
+  if (fd < 0) return 0;
+  ssize_t got = 0;
+  do {
+    got = ::pread(fd, buffer, count, static_cast<off_t>(offset));
+  } while (got < 0 && errno == EINTR);
+  return got > 0 ? static_cast<size_t>(got) : 0;
+}
+
+size_t hctSysHeldBytes(HctFile* file, const uint8_t** bytes) {
+  *bytes = nullptr;
+#ifdef __GLIBC__
+  const size_t held = file != nullptr ? heldInReadBuffer(file) : 0;
+  if (held > 0) *bytes = reinterpret_cast<const uint8_t*>(file->_IO_read_ptr);
+  return held;
+#else
+  (void)file;
+  return 0;
+#endif
+}
+
 size_t hctSysFpeek(void* buffer, size_t count, HctFile* file) {
   if (buffer == nullptr || file == nullptr) return 0;
 #ifdef __GLIBC__

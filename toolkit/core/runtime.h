@@ -37,6 +37,15 @@ int64_t hctSysFtell(HctFile* file);
 // so is everything for a larger file, a stream at its end or written to, or when memory is
 // short.
 void hctSysReadWhole(HctFile* file);
+// Copies up to count bytes of the stream's file from offset on into buffer by one read of the
+// file itself: the stream, its position and its buffer are left as they are. The number of
+// bytes copied (short at the end of the file), 0 on failure or for a stream without a file.
+size_t hctSysReadFileAt(HctFile* file, int64_t offset, void* buffer, size_t count);
+// The bytes the stream's read buffer holds from the current position on, left where they
+// are and the position kept: their count, and where they start into *bytes (a stream holding
+// its whole file holds every byte from there to the file's end). 0, with *bytes null, when it
+// holds none or the stream is null.
+size_t hctSysHeldBytes(HctFile* file, const uint8_t** bytes);
 // Copies up to count bytes at the current position into buffer and leaves the position where
 // it was; the number of bytes copied (short at the end of the file, 0 on failure).
 size_t hctSysFpeek(void* buffer, size_t count, HctFile* file);

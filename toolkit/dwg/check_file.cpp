@@ -193,26 +193,37 @@ HctHandle ownHandle(const uint8_t* data, uint32_t size, bool bitSizeFirst) {
   return handle;
 }
 
-// File bytes read ahead into the check's buffer: the objects lie one after another, so
-// most of them are checked where a read of many left them.
+// File bytes at hand from start on: the objects lie one after another, so most of them are
+// checked where a read of many left them. They are those of the check's buffer, or of the
+// stream's own buffer where that holds them (a file held whole is never copied).
 struct Window {
-  uint8_t* bytes;
+  uint8_t* buffer;
+  const uint8_t* bytes = nullptr;
   uint64_t start = 0;
   uint64_t filled = 0;
 };
 
-// Bytes [position, position + count) of the file (count at most kHctReadBufferSize), read
-// into the window from position on (count bytes, at least readAheadOf the file) when they are
-// not in it; null when the file ends first.
+// Bytes [position, position + count) of the file (count at most kHctReadBufferSize), from the
+// window when it holds them. Otherwise the window starts at position: the bytes the stream's
+// buffer holds from there up to the file's end when those are enough, else a read into the
+// check's buffer (count bytes, at least readAheadOf the file). Null when the file ends first.
 [[gnu::always_inline]] inline const uint8_t* windowBytes(HctFile* file, Window& window, uint64_t position,
                                                         uint64_t count, uint32_t fileSize) {
   if (position >= window.start && position + count <= window.start + window.filled)
     return window.bytes + (position - window.start);
   window.filled = 0;
   if (position >= fileSize || hctSysFseek(file, static_cast<int64_t>(position), 0) != 0) return nullptr;
-  const uint64_t want = std::min<uint64_t>(std::max(count, readAheadOf(fileSize)), fileSize - position);
   window.start = position;
-  window.filled = hctSysFread(window.bytes, 1, want, file);
+  const uint8_t* held = nullptr;
+  const uint64_t heldCount = std::min<uint64_t>(hctSysHeldBytes(file, &held), fileSize - position);
+  if (heldCount >= count) {
+    window.bytes = held;
+    window.filled = heldCount;
+    return held;
+  }
+  const uint64_t want = std::min<uint64_t>(std::max(count, readAheadOf(fileSize)), fileSize - position);
+  window.bytes = window.buffer;
+  window.filled = hctSysFread(window.buffer, 1, want, file);
   return count <= window.filled ? window.bytes : nullptr;
 }
 
@@ -252,8 +263,8 @@ uint64_t checkObject(HctFile* file, Window& window, uint64_t position, uint32_t 
   if (headerBytes + size + 2 > kHctReadBufferSize) {
     uint8_t words[4];
     std::memcpy(words, record, headerBytes);
-    window.filled = 0;  // the pieces are read through the window's bytes
-    return checkLargeObject(file, window.bytes, position, words, headerBytes, size, bitSizeFirst, handle);
+    window.filled = 0;  // the pieces are read through the check's buffer
+    return checkLargeObject(file, window.buffer, position, words, headerBytes, size, bitSizeFirst, handle);
   }
   record = windowBytes(file, window, position, headerBytes + size + 2, fileSize);
   if (record == nullptr) return 0;
@@ -342,6 +353,13 @@ int32_t checkR13(HctFile* file, int16_t mode, HctFileCheck& s, uint8_t* buffer, 
   return checkObjects(file, s, buffer, l.mapPosition, bitSizeFirst);
 }
 
+// Whether the file starts with the stamp of a release the check walks (R11/R12 on), told from
+// its first bytes read apart from the stream: a file of any other kind is never read past them.
+bool startsWithCheckedStamp(HctFile* file) {
+  char stamp[7] = {};
+  return hctSysReadFileAt(file, 0, stamp, 6) == 6 && hctVersionIndex(stamp) >= kAC1009;
+}
+
 }  // namespace
 
 HctFileCheck* hctFileCheckState() { return &g_state; }
@@ -360,7 +378,8 @@ int16_t hctCheckFile(const char* path) {
     hctSetLastError(kHctErrOpenFile);
     return 1;
   }
-  hctSysReadWhole(file);  // the check goes back and forth between the sections and the object map
+  // The check of a drawing goes back and forth between its sections and its object map.
+  if (startsWithCheckedStamp(file)) hctSysReadWhole(file);
   const int16_t result = hctCheckFileHeader(file, kHctCheckFull);
   hctSysFclose(file);
   return result;

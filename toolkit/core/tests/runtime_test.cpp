@@ -507,6 +507,85 @@ TEST(RuntimeFiles, OnlyAFileOfAtMost1MbIsHeldWhole) {
   hctSysReadWhole(nullptr);
 }
 
+// A read of the file at an offset gives its bytes from there (short at its end, none past it)
+// and leaves the stream where it stood, reading on as it would have; a negative
+// offset, a stream without a file and no stream read nothing.
+TEST(RuntimeFiles, AReadOfTheFileAtAnOffsetLeavesTheStreamAlone) {
+  TempFolder folder;
+  const std::vector<uint8_t> bytes = patternedBytes(20000, 13, 5);
+  HctFile* file = hctSysFopen(folder.write("at.bin", bytes).c_str());
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(hctSysFseek(file, 9000, 0), 0);
+  ASSERT_EQ(hctSysGetc(file), bytes[9000]);
+  struct Case {
+    int64_t offset;
+    size_t count;
+    size_t read;
+  };
+  for (const Case& c : {Case{0, 6, 6}, Case{12345, 100, 100}, Case{19994, 6, 6}, Case{19995, 6, 5}, Case{20000, 6, 0},
+                        Case{25000, 6, 0}, Case{-1, 6, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.count << " at " << c.offset);
+    std::vector<uint8_t> read(c.count);
+    ASSERT_EQ(hctSysReadFileAt(file, c.offset, read.data(), read.size()), c.read);
+    EXPECT_TRUE(std::equal(read.begin(), read.begin() + std::ptrdiff_t(c.read), bytes.begin() + std::max<int64_t>(c.offset, 0)));
+    EXPECT_EQ(hctSysFtell(file), 9001);
+  }
+  // Reading on past the stream's buffer reads the file from where the buffer ends.
+  std::vector<uint8_t> rest(10000);
+  ASSERT_EQ(hctSysFread(rest.data(), 1, rest.size(), file), rest.size());
+  EXPECT_TRUE(std::equal(rest.begin(), rest.end(), bytes.begin() + 9001));
+  EXPECT_EQ(hctSysFclose(file), 0);
+
+  uint8_t memory[4] = {1, 2, 3, 4};
+  FILE* inMemory = fmemopen(memory, sizeof memory, "rb");
+  ASSERT_NE(inMemory, nullptr);
+  uint8_t read[2] = {};
+  EXPECT_EQ(hctSysReadFileAt(inMemory, 0, read, sizeof read), 0u);
+  std::fclose(inMemory);
+  EXPECT_EQ(hctSysReadFileAt(nullptr, 0, read, sizeof read), 0u);
+}
+
+// The bytes a stream's buffer holds are shown where they lie, the position kept: for a stream
+// holding its whole file every byte from the position to the file's end (the last byte too),
+// for one holding a buffer's worth the bytes left in it; none for a stream that has read
+// nothing yet, one at its end, or no stream.
+TEST(RuntimeFiles, HeldBytesAreThoseTheBufferHoldsFromThePosition) {
+  TempFolder folder;
+  const std::vector<uint8_t> bytes = patternedBytes(30000, 11, 2);
+  const std::string path = folder.write("held.bin", bytes);
+  const uint8_t* held = nullptr;
+  EXPECT_EQ(hctSysHeldBytes(nullptr, &held), 0u);
+  EXPECT_EQ(held, nullptr);
+  struct Case {
+    bool whole;
+    int64_t at;
+    size_t count;  // held from at on
+  };
+  for (const Case& c : {Case{true, 0, 30000}, Case{true, 17000, 13000}, Case{true, 29999, 1}, Case{true, 30000, 0},
+                        Case{false, 100, 8092}, Case{false, 8191, 1}}) {
+    SCOPED_TRACE(testing::Message() << (c.whole ? "whole, at " : "buffered, at ") << c.at);
+    HctFile* file = hctSysFopen(path.c_str());
+    ASSERT_NE(file, nullptr);
+    held = bytes.data();
+    EXPECT_EQ(hctSysHeldBytes(file, &held), 0u);
+    EXPECT_EQ(held, nullptr);
+    ASSERT_EQ(hctSysGetc(file), bytes[0]);
+    if (c.whole) hctSysReadWhole(file);
+    ASSERT_EQ(hctSysFseek(file, c.at, 0), 0);
+    if (c.count == 0) EXPECT_EQ(hctSysGetc(file), -1);
+    ASSERT_EQ(hctSysHeldBytes(file, &held), c.count);
+    if (c.count > 0) {
+      ASSERT_NE(held, nullptr);
+      EXPECT_TRUE(std::equal(held, held + c.count, bytes.begin() + c.at));
+      EXPECT_EQ(hctSysFtell(file), c.at);
+      EXPECT_EQ(hctSysGetc(file), bytes[static_cast<size_t>(c.at)]);
+    } else {
+      EXPECT_EQ(held, nullptr);
+    }
+    EXPECT_EQ(hctSysFclose(file), 0);
+  }
+}
+
 // A seek to where the stream already stands reads on from there, after a pushed-back byte
 // too, and clears the end mark as any seek does.
 TEST(RuntimeFiles, SeekToWhereTheStreamStandsReadsOnAndClearsTheEnd) {

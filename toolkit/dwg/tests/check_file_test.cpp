@@ -109,19 +109,25 @@ TEST_F(CheckFile, FlippedBytesOfR2000FileAreNamed) {
   }
 }
 
+// The last byte of each object's CRC in an R2000 file, in file order.
+std::vector<uint64_t> objectCrcEnds(const std::vector<uint8_t>& bytes) {
+  const uint32_t mapPosition = u32At(bytes, 44);
+  std::vector<uint64_t> crcEnds;
+  for (uint64_t p = FirstObjectOffset(bytes); p < mapPosition;) {
+    uint64_t size = u16At(bytes, p), words = 2;
+    if ((size & 0x8000) != 0) size = (size & 0x7FFF) + uint64_t{u16At(bytes, p + 2)} * 32768, words = 4;
+    p += words + size + 2;
+    crcEnds.push_back(p - 1);
+  }
+  return crcEnds;
+}
+
 // The check value of any one object broken, wherever it lies among the objects (those read
 // with the ones before them, past a run of them, or after a large one), is found. Each copy
 // is read from memory.
 TEST_F(CheckFile, EveryObjectsBrokenCheckValueIsFound) {
   std::vector<uint8_t> copy = readAll(drawing("dwg/r2000-sample.dwg"));
-  const uint32_t mapPosition = u32At(copy, 44);
-  std::vector<uint64_t> crcEnds;  // the last byte of each object's CRC
-  for (uint64_t p = FirstObjectOffset(copy); p < mapPosition;) {
-    uint64_t size = u16At(copy, p), words = 2;
-    if ((size & 0x8000) != 0) size = (size & 0x7FFF) + uint64_t{u16At(copy, p + 2)} * 32768, words = 4;
-    p += words + size + 2;
-    crcEnds.push_back(p - 1);
-  }
+  const std::vector<uint64_t> crcEnds = objectCrcEnds(copy);
   ASSERT_GT(crcEnds.size(), 1000u);
   for (const uint64_t at : crcEnds) {
     copy[at] ^= 0x01;
@@ -132,6 +138,21 @@ TEST_F(CheckFile, EveryObjectsBrokenCheckValueIsFound) {
     std::fclose(file);
     copy[at] ^= 0x01;
   }
+}
+
+// The same in a file small enough for the check to hold whole, whose objects it reads where
+// the stream holds them: the first object, the last before the map and each between.
+TEST_F(CheckFile, EveryObjectsBrokenCheckValueIsFoundInAFileHeldWhole) {
+  std::vector<uint8_t> copy = readAll(drawing("dwg/r2000-entities-2d.dwg"));
+  const std::vector<uint64_t> crcEnds = objectCrcEnds(copy);
+  ASSERT_EQ(crcEnds.size(), 74u);
+  for (const uint64_t at : crcEnds) {
+    copy[at] ^= 0x40;
+    EXPECT_EQ(check(copy), 1) << "CRC ending at " << at;
+    EXPECT_EQ(hctGetLastError(), 201) << "CRC ending at " << at;
+    copy[at] ^= 0x40;
+  }
+  EXPECT_EQ(check(copy), 0);
 }
 
 // A map whose handle step was raised, its check value written anew, passes every check
