@@ -411,6 +411,49 @@ TEST(WideString, LengthsThatCannotFitAreRefused) {
   EXPECT_EQ(many.findChar(u'b'), -1);
 }
 
+// A text of count units, each unlike its neighbours; from two units on it ends in a
+// surrogate pair, and with embedded it holds a 0 unit inside.
+std::u16string unitsOfLength(int count, bool embedded = false) {
+  std::u16string text;
+  for (int i = 0; i < count; ++i) text += char16_t(u'A' + (i * 7 + count) % 26);
+  if (count >= 2) text.replace(std::size_t(count - 2), 2, u"\xD83D\xDE00");
+  if (embedded && count >= 3) text[1] = 0;
+  return text;
+}
+
+bool holds(const QvString& string, const std::u16string& text) {
+  return string.length() == int(text.size()) && std::u16string_view(string.c_str(), text.size()) == text &&
+         string.c_str()[text.size()] == 0;
+}
+
+// Records of every length from none to 48 units, made in each way (wide units, with and without
+// a 0 unit inside; plain bytes read from a buffer of their exact size; narrow bytes; a repeated
+// unit) and kept alive together while a third of them are dropped and others made: each keeps
+// its own units and terminator.
+TEST(WideString, RecordsOfEveryLengthKeepTheirUnitsWhileOthersComeAndGo) {
+  constexpr int kLongest = 48;
+  std::vector<std::pair<QvString, std::u16string>> made;
+  for (int round = 0; round < 2; ++round)
+    for (int count = 0; count <= kLongest; ++count) {
+      const std::u16string wide = unitsOfLength(count, round == 1);
+      std::vector<char> ascii(std::size_t(count), 'a');  // exact: a read past it is seen
+      for (int i = 0; i < count; ++i) ascii[std::size_t(i)] = char('a' + (i * 5 + count) % 26);
+      const std::u16string asciiUnits(ascii.begin(), ascii.end());
+      made.emplace_back(QvString(wide.data(), count), wide);
+      made.emplace_back(QvString::fromPlainAscii(ascii.data(), count), asciiUnits);
+      made.emplace_back(QvString(ascii.data(), count, kQvCodePageAnsi1252), asciiUnits);
+      made.emplace_back(QvString(u'q', count), std::u16string(std::size_t(count), u'q'));
+    }
+  const std::size_t first = made.size();
+  for (std::size_t i = 0; i < first; i += 3) made[i].first = QvString();  // each way in turn
+  for (int count = kLongest; count >= 0; --count) {
+    const std::u16string wide = unitsOfLength(count);
+    made.emplace_back(QvString(wide.data(), count), wide);
+  }
+  for (std::size_t i = 0; i < made.size(); ++i)
+    if (i % 3 != 0 || i >= first) EXPECT_TRUE(holds(made[i].first, made[i].second)) << i;
+}
+
 TEST(WideFormatter, ConversionsOfTheKitsFormats) {
   struct Case {
     const char16_t* format;
