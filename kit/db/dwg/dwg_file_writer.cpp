@@ -451,9 +451,10 @@ void QvDwgFileWriter::writeClasses() {
   }
   for (std::size_t index = 0; index < fileClasses_.size(); ++index) {
     const QvRxClass* cls = fileClasses_[index];
+    const QvDbDatabaseImpl::FileClassRecord record = qvFileClassRecordOf(*database_, cls);
     bits.writeInt16(std::int16_t(QvDbDwgClassMap::kFirstFileClassNumber + index));
-    bits.writeInt16(std::int16_t(qvFileClassProxyFlags(*database_, cls)));
-    bits.writeString(qvFileClassApplicationName(*database_, cls));
+    bits.writeInt16(std::int16_t(record.proxyFlags));
+    bits.writeString(record.applicationName);
     bits.writeString(cls->className());
     bits.writeString(cls->dxfRecordName());
     const QvProxyClass* proxy = qvAsProxyClass(*cls);
