@@ -633,31 +633,34 @@ void qvOrderRecordOffsets(std::vector<QvDwgRecordOffset>& offsets) {
 
 void QvDwgFileWriter::writeObjectMap() {
   const std::uint32_t address = narrowOffset(out_->position());
-  std::vector<std::uint8_t> piece;
-  piece.reserve(kMaxMapEntries);
+  // The entries of one stretch of the map gathered in place; an entry that would pass the
+  // most a stretch holds starts the next.
+  std::array<std::uint8_t, kMaxMapEntries> piece;
+  std::uint32_t used = 0;
   QvDbHandle lastHandle = 0;
   std::int64_t lastOffset = 0;
   qvOrderRecordOffsets(offsets_);
   for (const auto& [handle, offset] : offsets_) {
     MapEntry entry(handle - lastHandle, std::int64_t(offset) - lastOffset);
-    if (piece.size() + entry.size > kMaxMapEntries) {
-      writeMapPiece(piece);
-      piece.clear();
+    if (used + entry.size > kMaxMapEntries) {
+      writeMapPiece(piece.data(), used);
+      used = 0;
       entry = MapEntry(handle, std::int64_t(offset));
     }
-    piece.insert(piece.end(), entry.bytes, entry.bytes + entry.size);
+    std::memcpy(piece.data() + used, entry.bytes, entry.size);
+    used += std::uint32_t(entry.size);
     lastHandle = handle;
     lastOffset = std::int64_t(offset);
   }
-  if (!piece.empty()) writeMapPiece(piece);
-  writeMapPiece({});
+  if (used != 0) writeMapPiece(piece.data(), used);
+  writeMapPiece(nullptr, 0);
   locators[kObjectMap] = {address, narrowOffset(out_->position()) - address};
 }
 
-void QvDwgFileWriter::writeMapPiece(const std::vector<std::uint8_t>& entries) {
+void QvDwgFileWriter::writeMapPiece(const std::uint8_t* entries, std::uint32_t size) {
   out_->setCheckValue(kQvDwgSectionCrcSeed);
-  putBig16(*out_, std::uint16_t(entries.size() + 2));
-  if (!entries.empty()) out_->putBytes(entries.data(), std::uint32_t(entries.size()));
+  putBig16(*out_, std::uint16_t(size + 2));
+  if (size != 0) out_->putBytes(entries, size);
   putBig16(*out_, std::uint16_t(out_->checkValue()));
 }
 

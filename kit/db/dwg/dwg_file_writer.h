@@ -130,7 +130,8 @@ class QvDwgFileWriter : public QvDwgFileController {
   void putRecord(QvArray<std::uint8_t>& data, std::optional<std::uint64_t> handleBits);
   // The record class of saveAs, worked out once a class for the classes collected.
   RecordClass recordClassOf(const QvRxClass* saveAs);
-  void writeMapPiece(const std::vector<std::uint8_t>& entries);
+  // One stretch of the object map: its size, the size bytes of entries and the check value.
+  void writeMapPiece(const std::uint8_t* entries, std::uint32_t size);
   void writeSecondHeader();
   // Writes data framed by the start and end sentinels, its size and check value; returns the
   // locator (address and bytes from start to end sentinel).
