@@ -535,7 +535,8 @@ void writeGraphics(QvDwgFileSplitStream& bits, const QvArray<std::uint8_t>* grap
 
 void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStream& bits,
                                         const QvDwgFileFacts& facts) {
-  // The arrays of the record before, as fresh ones would be (or let go when they grew).
+  // The arrays of the record before, as fresh ones would be (or let go when they grew); up to
+  // 2004 the stream keeps them bound from one record to the next.
   QvArray<std::uint8_t>& data = recordData_;
   QvArray<std::uint8_t>& handles = recordHandles_;
   QvArray<std::uint8_t>& texts = recordTexts_;
@@ -544,7 +545,7 @@ void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStrea
     for (QvArray<std::uint8_t>* bytes : {&data, &handles, &texts}) QvDwgStream::recycleBuffer(*bytes);
     static_cast<QvDwgR21FileSplitStream&>(bits).attachBuffersFor(&data, &handles, &texts, facts);
   } else {
-    bits.attachRecycledBuffersFor(&data, &handles, facts);
+    bits.beginRecord(&data, &handles, facts);
   }
   const QvDbObjectPtr opened = std::move(item.object);
   QvDbObject* object = opened.get();
@@ -569,15 +570,21 @@ void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStrea
     nameRecordOfLongText(error, *object);
     throw;
   }
-  bits.finishBuffer();
-  const std::uint64_t size = data.length();
+  std::span<const std::uint8_t> record;
+  if (version >= kQvDwgVersionR2007Early) {
+    bits.finishBuffer();
+    record = {data.begin(), data.length()};
+  } else {
+    record = bits.finishRecord();
+  }
+  const std::uint64_t size = record.size();
   if (size > kMaxRecordSize) throw QvError(eQvOutOfMemory);
   offsets_.push_back({item.handle, out_->position()});
   // From 2010 on the head also gives the bits of the record's handle part.
-  putRecord(data, version >= kQvDwgVersionR2010Early ? std::optional(size * 8 - bits.dataSize()) : std::nullopt);
+  putRecord(record, version >= kQvDwgVersionR2010Early ? std::optional(size * 8 - bits.dataSize()) : std::nullopt);
 }
 
-void QvDwgFileWriter::putRecord(QvArray<std::uint8_t>& data, std::optional<std::uint64_t> handleBits) {
+void QvDwgFileWriter::putRecord(std::span<const std::uint8_t> data, std::optional<std::uint64_t> handleBits) {
   const auto putCheck = [](std::uint8_t* at, std::uint16_t check) {
     at[0] = std::uint8_t(check);
     at[1] = std::uint8_t(check >> 8);
@@ -586,7 +593,7 @@ void QvDwgFileWriter::putRecord(QvArray<std::uint8_t>& data, std::optional<std::
   // top bit of each but the last set), then the handle part's bits when given.
   static_assert(4 + kMaxModularBytes <= kMaxRecordHead);
   std::uint8_t* const joined = joinedRecord_.data();
-  const std::uint32_t size = data.length();
+  const auto size = std::uint32_t(data.size());
   std::uint32_t headSize = 0;
   std::uint64_t left = size;
   do {
@@ -598,16 +605,16 @@ void QvDwgFileWriter::putRecord(QvArray<std::uint8_t>& data, std::optional<std::
   if (handleBits) headSize += std::uint32_t(putModular(joined + headSize, *handleBits));
   QvStreamBuf& file = out_->innerStream();
   if (size <= kJoinedRecordLength) {
-    if (size != 0) std::memcpy(joined + headSize, data.begin(), size);
+    if (size != 0) std::memcpy(joined + headSize, data.data(), size);
     putCheck(joined + headSize + size, qvCrc16(kQvDwgSectionCrcSeed, joined, headSize + size));
     file.putBytes(joined, headSize + size + 2);
     return;
   }
-  const std::uint16_t check = qvCrc16(qvCrc16(kQvDwgSectionCrcSeed, joined, headSize), data.begin(), size);
-  std::uint8_t* const record = data.lengthenUnset(size + 2);
-  putCheck(record + size, check);
+  std::uint8_t check[2];
+  putCheck(check, qvCrc16(qvCrc16(kQvDwgSectionCrcSeed, joined, headSize), data.data(), size));
   file.putBytes(joined, headSize);
-  file.putBytes(record, size + 2);
+  file.putBytes(data.data(), size);
+  file.putBytes(check, 2);
 }
 
 QvDwgFileWriter::RecordClass QvDwgFileWriter::recordClassOf(const QvRxClass* saveAs) {
