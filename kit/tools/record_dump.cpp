@@ -681,8 +681,9 @@ void qvDumpClasses(const QvDbDatabase& database, std::ostream& out) {
     const auto* proxy = dynamic_cast<const QvProxyClass*>(cls);
     std::string text = "CLASS " + dumpText(name.c_str(), name.size()) + "\n";
     text += " 2 " + qvDumpNarrowText(cls->className(), codePage) + "\n";
-    text += " 3 " + qvDumpNarrowText(qvFileClassApplicationName(database, cls), codePage) + "\n";
-    text += " 90 " + dumpInteger(qvFileClassProxyFlags(database, cls)) + "\n";
+    const QvDbDatabaseImpl::FileClassRecord record = qvFileClassRecordOf(database, cls);
+    text += " 3 " + qvDumpNarrowText(record.applicationName, codePage) + "\n";
+    text += " 90 " + dumpInteger(record.proxyFlags) + "\n";
     text += " 280 " + dumpInteger(proxy != nullptr && proxy->isZombie() ? 1 : 0) + "\n";
     text += " 281 " + dumpInteger(describesEntities(*cls) ? 1 : 0) + "\n";
     records.push_back({sortKey(name, 0), text});

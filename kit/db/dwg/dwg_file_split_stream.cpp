@@ -50,6 +50,22 @@ void QvDwgFileSplitStream::attachRecycledBuffersFor(QvArray<std::uint8_t>* data,
   writeHandlesInto(handles);
 }
 
+void QvDwgFileSplitStream::beginRecord(QvArray<std::uint8_t>* data, QvArray<std::uint8_t>* handles,
+                                       const QvDwgFileFacts& facts) {
+  if (rewriteFromStartFor(data, facts) && handles_.rewriteFromStartFor(handles, facts)) return writeHandlesInto(handles);
+  attachRecycledBuffersFor(data, handles, facts);
+}
+
+std::span<const std::uint8_t> QvDwgFileSplitStream::finishRecord() {
+  const std::uint32_t end = position();
+  if (sizeField_ >= 0) rewriteRawLong(std::uint32_t(sizeField_), std::int32_t(end));
+  dataSize_ = end;
+  const std::span<const std::uint8_t> handleBytes = handles_.leadingBytes(handles_.endMark());
+  writeBytes(handleBytes.data(), std::uint32_t(handleBytes.size()));
+  handleBuffer_ = nullptr;
+  return leadingBytes(position());
+}
+
 void QvDwgFileSplitStream::writeHandlesInto(QvArray<std::uint8_t>* handles) {
   handleStream_ = &handles_;
   handleBuffer_ = handles;

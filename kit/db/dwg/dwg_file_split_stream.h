@@ -35,6 +35,14 @@ class QvDwgFileSplitStream : public QvDwgFileStream {
   // writer's arrays kept from one record to the next.
   void attachRecycledBuffersFor(QvArray<std::uint8_t>* data, QvArray<std::uint8_t>* handles,
                                 const QvDwgFileFacts& facts);
+  // Writing record after record into two arrays kept bound from one record to the next: the
+  // first record binds them as attachRecycledBuffersFor; a later one writes over both from their
+  // starts as over fresh ones (rewriteFromStart) where both allow it, else binds them so again.
+  void beginRecord(QvArray<std::uint8_t>* data, QvArray<std::uint8_t>* handles, const QvDwgFileFacts& facts);
+  // Ends a record begun so as finishBuffer does (the size field patched, the handle stream's
+  // bytes appended behind the data part), leaving both arrays bound for the next record; answers
+  // the record's bytes, the first of the data array, valid until the next write.
+  std::span<const std::uint8_t> finishRecord();
   // True sends references to the embedded handle stream, false into the data stream itself.
   void setSplit(bool split);
   bool isSplit() const { return handleStream_ != this; }

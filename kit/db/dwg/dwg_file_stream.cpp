@@ -31,6 +31,12 @@ void QvDwgFileStream::attachRecycledBufferFor(QvArray<std::uint8_t>* bytes, cons
   attachRecycledBuffer(bytes);
 }
 
+bool QvDwgFileStream::rewriteFromStartFor(const QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts) {
+  if (!rewriteFromStart(bytes)) return false;
+  facts_ = facts;
+  return true;
+}
+
 std::uint64_t QvDwgFileStream::readReferenceHandle(QvDbReferenceType* kind) {
   std::uint64_t handle = 0;
   const std::uint8_t first = readHandleWithCode(handle);

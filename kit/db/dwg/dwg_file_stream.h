@@ -33,6 +33,9 @@ class QvDwgFileStream : public QvDwgStream {
   virtual void attachBufferFor(QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts);
   // Keeps the facts, then binds as attachRecycledBuffer.
   void attachRecycledBufferFor(QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts);
+  // Keeps the facts and writes over bytes from its start again (rewriteFromStart); false, with
+  // nothing changed, where that cannot be.
+  bool rewriteFromStartFor(const QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts);
 
   int filerKind() const override { return kQvFileFiler; }
   int dwgVersion(int* maintenanceRelease = nullptr) const override;

@@ -451,9 +451,10 @@ void QvDwgFileWriter::writeClasses() {
   }
   for (std::size_t index = 0; index < fileClasses_.size(); ++index) {
     const QvRxClass* cls = fileClasses_[index];
+    const QvDbDatabaseImpl::FileClassRecord record = qvFileClassRecordOf(*database_, cls);
     bits.writeInt16(std::int16_t(QvDbDwgClassMap::kFirstFileClassNumber + index));
-    bits.writeInt16(std::int16_t(qvFileClassProxyFlags(*database_, cls)));
-    bits.writeString(qvFileClassApplicationName(*database_, cls));
+    bits.writeInt16(std::int16_t(record.proxyFlags));
+    bits.writeString(record.applicationName);
     bits.writeString(cls->className());
     bits.writeString(cls->dxfRecordName());
     const QvProxyClass* proxy = qvAsProxyClass(*cls);
@@ -534,7 +535,8 @@ void writeGraphics(QvDwgFileSplitStream& bits, const QvArray<std::uint8_t>* grap
 
 void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStream& bits,
                                         const QvDwgFileFacts& facts) {
-  // The arrays of the record before, as fresh ones would be (or let go when they grew).
+  // The arrays of the record before, as fresh ones would be (or let go when they grew); up to
+  // 2004 the stream keeps them bound from one record to the next.
   QvArray<std::uint8_t>& data = recordData_;
   QvArray<std::uint8_t>& handles = recordHandles_;
   QvArray<std::uint8_t>& texts = recordTexts_;
@@ -543,7 +545,7 @@ void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStrea
     for (QvArray<std::uint8_t>* bytes : {&data, &handles, &texts}) QvDwgStream::recycleBuffer(*bytes);
     static_cast<QvDwgR21FileSplitStream&>(bits).attachBuffersFor(&data, &handles, &texts, facts);
   } else {
-    bits.attachRecycledBuffersFor(&data, &handles, facts);
+    bits.beginRecord(&data, &handles, facts);
   }
   const QvDbObjectPtr opened = std::move(item.object);
   QvDbObject* object = opened.get();
@@ -568,15 +570,21 @@ void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStrea
     nameRecordOfLongText(error, *object);
     throw;
   }
-  bits.finishBuffer();
-  const std::uint64_t size = data.length();
+  std::span<const std::uint8_t> record;
+  if (version >= kQvDwgVersionR2007Early) {
+    bits.finishBuffer();
+    record = {data.begin(), data.length()};
+  } else {
+    record = bits.finishRecord();
+  }
+  const std::uint64_t size = record.size();
   if (size > kMaxRecordSize) throw QvError(eQvOutOfMemory);
   offsets_.push_back({item.handle, out_->position()});
   // From 2010 on the head also gives the bits of the record's handle part.
-  putRecord(data, version >= kQvDwgVersionR2010Early ? std::optional(size * 8 - bits.dataSize()) : std::nullopt);
+  putRecord(record, version >= kQvDwgVersionR2010Early ? std::optional(size * 8 - bits.dataSize()) : std::nullopt);
 }
 
-void QvDwgFileWriter::putRecord(QvArray<std::uint8_t>& data, std::optional<std::uint64_t> handleBits) {
+void QvDwgFileWriter::putRecord(std::span<const std::uint8_t> data, std::optional<std::uint64_t> handleBits) {
   const auto putCheck = [](std::uint8_t* at, std::uint16_t check) {
     at[0] = std::uint8_t(check);
     at[1] = std::uint8_t(check >> 8);
@@ -585,7 +593,7 @@ void QvDwgFileWriter::putRecord(QvArray<std::uint8_t>& data, std::optional<std::
   // top bit of each but the last set), then the handle part's bits when given.
   static_assert(4 + kMaxModularBytes <= kMaxRecordHead);
   std::uint8_t* const joined = joinedRecord_.data();
-  const std::uint32_t size = data.length();
+  const auto size = std::uint32_t(data.size());
   std::uint32_t headSize = 0;
   std::uint64_t left = size;
   do {
@@ -597,16 +605,16 @@ void QvDwgFileWriter::putRecord(QvArray<std::uint8_t>& data, std::optional<std::
   if (handleBits) headSize += std::uint32_t(putModular(joined + headSize, *handleBits));
   QvStreamBuf& file = out_->innerStream();
   if (size <= kJoinedRecordLength) {
-    if (size != 0) std::memcpy(joined + headSize, data.begin(), size);
+    if (size != 0) std::memcpy(joined + headSize, data.data(), size);
     putCheck(joined + headSize + size, qvCrc16(kQvDwgSectionCrcSeed, joined, headSize + size));
     file.putBytes(joined, headSize + size + 2);
     return;
   }
-  const std::uint16_t check = qvCrc16(qvCrc16(kQvDwgSectionCrcSeed, joined, headSize), data.begin(), size);
-  std::uint8_t* const record = data.lengthenUnset(size + 2);
-  putCheck(record + size, check);
+  std::uint8_t check[2];
+  putCheck(check, qvCrc16(qvCrc16(kQvDwgSectionCrcSeed, joined, headSize), data.data(), size));
   file.putBytes(joined, headSize);
-  file.putBytes(record, size + 2);
+  file.putBytes(data.data(), size);
+  file.putBytes(check, 2);
 }
 
 QvDwgFileWriter::RecordClass QvDwgFileWriter::recordClassOf(const QvRxClass* saveAs) {
@@ -632,31 +640,34 @@ void qvOrderRecordOffsets(std::vector<QvDwgRecordOffset>& offsets) {
 
 void QvDwgFileWriter::writeObjectMap() {
   const std::uint32_t address = narrowOffset(out_->position());
-  std::vector<std::uint8_t> piece;
-  piece.reserve(kMaxMapEntries);
+  // The entries of one stretch of the map gathered in place; an entry that would pass the
+  // most a stretch holds starts the next.
+  std::array<std::uint8_t, kMaxMapEntries> piece;
+  std::uint32_t used = 0;
   QvDbHandle lastHandle = 0;
   std::int64_t lastOffset = 0;
   qvOrderRecordOffsets(offsets_);
   for (const auto& [handle, offset] : offsets_) {
     MapEntry entry(handle - lastHandle, std::int64_t(offset) - lastOffset);
-    if (piece.size() + entry.size > kMaxMapEntries) {
-      writeMapPiece(piece);
-      piece.clear();
+    if (used + entry.size > kMaxMapEntries) {
+      writeMapPiece(piece.data(), used);
+      used = 0;
       entry = MapEntry(handle, std::int64_t(offset));
     }
-    piece.insert(piece.end(), entry.bytes, entry.bytes + entry.size);
+    std::memcpy(piece.data() + used, entry.bytes, entry.size);
+    used += std::uint32_t(entry.size);
     lastHandle = handle;
     lastOffset = std::int64_t(offset);
   }
-  if (!piece.empty()) writeMapPiece(piece);
-  writeMapPiece({});
+  if (used != 0) writeMapPiece(piece.data(), used);
+  writeMapPiece(nullptr, 0);
   locators[kObjectMap] = {address, narrowOffset(out_->position()) - address};
 }
 
-void QvDwgFileWriter::writeMapPiece(const std::vector<std::uint8_t>& entries) {
+void QvDwgFileWriter::writeMapPiece(const std::uint8_t* entries, std::uint32_t size) {
   out_->setCheckValue(kQvDwgSectionCrcSeed);
-  putBig16(*out_, std::uint16_t(entries.size() + 2));
-  if (!entries.empty()) out_->putBytes(entries.data(), std::uint32_t(entries.size()));
+  putBig16(*out_, std::uint16_t(size + 2));
+  if (size != 0) out_->putBytes(entries, size);
   putBig16(*out_, std::uint16_t(out_->checkValue()));
 }
 

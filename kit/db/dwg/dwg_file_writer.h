@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "kit/db/core/object/object.h"
@@ -123,14 +124,15 @@ class QvDwgFileWriter : public QvDwgFileController {
   // The record of item, written with bits (a split stream of the version's kind, which the
   // record binds to its arrays with the file's facts); the object is let go when it is written.
   void writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStream& bits, const QvDwgFileFacts& facts);
-  // The record's head (its size, and handleBits when given), its data (the array's bytes) and
-  // the check value of both to the file. A record of up to kJoinedRecordLength bytes is
-  // gathered behind its head, so that one fold and one write take it whole; a longer one goes
-  // out from its array, its check value put behind it there.
-  void putRecord(QvArray<std::uint8_t>& data, std::optional<std::uint64_t> handleBits);
+  // The record's head (its size, and handleBits when given), its data and the check value of
+  // both to the file. A record of up to kJoinedRecordLength bytes is gathered behind its head,
+  // so that one fold and one write take it whole; a longer one goes out from where it is, its
+  // check value written behind it.
+  void putRecord(std::span<const std::uint8_t> data, std::optional<std::uint64_t> handleBits);
   // The record class of saveAs, worked out once a class for the classes collected.
   RecordClass recordClassOf(const QvRxClass* saveAs);
-  void writeMapPiece(const std::vector<std::uint8_t>& entries);
+  // One stretch of the object map: its size, the size bytes of entries and the check value.
+  void writeMapPiece(const std::uint8_t* entries, std::uint32_t size);
   void writeSecondHeader();
   // Writes data framed by the start and end sentinels, its size and check value; returns the
   // locator (address and bytes from start to end sentinel).

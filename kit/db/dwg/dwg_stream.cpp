@@ -151,6 +151,20 @@ void QvDwgStream::attachRecycledBuffer(QvArray<std::uint8_t>* bytes) {
   zeroPastEnd_ = true;  // a fresh array, or one recycleBuffer cleared whole
 }
 
+bool QvDwgStream::rewriteFromStart(const QvArray<std::uint8_t>* bytes) {
+  const std::uint32_t reached = (endMark_ + 7) / 8;
+  if (!writing_ || bytes != array_ || !zeroPastEnd_ || reached > kLongestRecycledWrite || !writesInPlace(reached))
+    return false;
+  std::memset(const_cast<std::uint8_t*>(data_), 0, reached);
+  position_ = endMark_ = readLimit_ = 0;
+  return true;
+}
+
+std::span<const std::uint8_t> QvDwgStream::leadingBytes(std::uint32_t bits) const {
+  if (array_ == nullptr) return {};
+  return {array_->begin(), std::min<std::size_t>((std::size_t(bits) + 7) / 8, array_->length())};
+}
+
 void QvDwgStream::finishBuffer() {
   if (!writing_ || array_ == nullptr) return;
   const std::uint32_t length = (position() + 7) / 8;

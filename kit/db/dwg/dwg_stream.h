@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "kit/db/core/filers/dwg_filer.h"
@@ -207,6 +208,16 @@ class QvDwgStream : public QvDbDwgFiler {
   // array's length are cleared: past them finishBuffer left zeros. A record writer keeps its
   // arrays through this instead of allocating them again for every record.
   static void recycleBuffer(QvArray<std::uint8_t>& bytes);
+  // Writing over bytes, the array the stream writes, from its start again without letting it
+  // go, as over a fresh one: its bytes up to the end mark are zeroed and position and end mark
+  // go back to 0, the array keeping its length. Every bit from the end mark on is zero already
+  // when the array was fresh or recycled when bound and no end mark was lowered since; only
+  // then, while the array is as last seen and the write reached at most the bytes
+  // recycleBuffer clears, does this rewind (true); otherwise nothing changes (false).
+  bool rewriteFromStart(const QvArray<std::uint8_t>* bytes);
+  // Writing: the first bytes of the array, those holding the first bits bits (as many as it
+  // holds of them; none without an array), valid until the next write.
+  std::span<const std::uint8_t> leadingBytes(std::uint32_t bits) const;
 
  protected:
   // The bytes of the array (null when none is bound).

@@ -181,12 +181,13 @@ void QvDbDxfWriter::writeClasses() {
 void QvDbDxfWriter::writeClass(const QvRxClass* entry) {
   const QvRxClass* registered = qvFindRegisteredClass(entry->className());
   const QvRxClass* cls = registered != nullptr ? registered : entry;
-  std::uint32_t flags = qvFileClassProxyFlags(*database(), cls);
+  const QvDbDatabaseImpl::FileClassRecord record = qvFileClassRecordOf(*database(), cls);
+  std::uint32_t flags = record.proxyFlags;
   if (version_ > kQvDwgVersionR13) flags &= ~kProxyFlagR13Only;
   filer_->writeString(kQvDxfRecordStart, u"CLASS");
   filer_->writeString(kClassDxfName, cls->dxfRecordName());
   filer_->writeName(kClassName, cls->className());
-  filer_->writeString(kClassApplication, qvFileClassApplicationName(*database(), cls));
+  filer_->writeString(kClassApplication, record.applicationName);
   filer_->writeUInt32(kClassFlags, flags);
   if (version_ >= kQvDwgVersionR2004Early) filer_->writeInt32(kClassInstanceCount, std::int32_t(cls->referenceCount()));
   filer_->writeUInt8(kClassWasProxy, registered == nullptr ? 1 : 0);

@@ -82,16 +82,11 @@ QvRxClass* qvRegisterFileClass(QvDbDatabase& database, QvProxyClass* record,
   return cls;
 }
 
-std::uint32_t qvFileClassProxyFlags(const QvDbDatabase& database, const QvRxClass* cls) {
+QvDbDatabaseImpl::FileClassRecord qvFileClassRecordOf(const QvDbDatabase& database, const QvRxClass* cls) {
   const auto& kept = database.databaseImpl()->fileClassRecords;
   const auto found = kept.find(cls->className());
-  return found != kept.end() ? found->second.proxyFlags : cls->proxyCapabilities();
-}
-
-QvString qvFileClassApplicationName(const QvDbDatabase& database, const QvRxClass* cls) {
-  const auto& kept = database.databaseImpl()->fileClassRecords;
-  const auto found = kept.find(cls->className());
-  return found != kept.end() ? found->second.applicationName : cls->applicationName();
+  if (found != kept.end()) return found->second;
+  return {cls->proxyCapabilities(), cls->applicationName()};
 }
 
 std::vector<const QvRxClass*> qvDatabaseFileClasses(const QvDbDatabase& database) {

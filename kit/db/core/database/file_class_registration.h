@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/object/proxy_class.h"
 
 // The module that defines the classes of an application: the name without double quotes at
@@ -21,11 +22,10 @@ QvString qvModuleOfApplication(const QvString& applicationName);
 QvRxClass* qvRegisterFileClass(QvDbDatabase& database, QvProxyClass* record,
                                std::int32_t classNumber);
 
-// The proxy flags cls is written with in database's class list: those of the file's class
-// record of its name when the database was read from a file listing it, else the class's own.
-std::uint32_t qvFileClassProxyFlags(const QvDbDatabase& database, const QvRxClass* cls);
-// The application name cls is written with in database's class list, by the same rule.
-QvString qvFileClassApplicationName(const QvDbDatabase& database, const QvRxClass* cls);
+// The proxy flags and the application name cls is written with in database's class list: those
+// of the file's class record of its name when the database was read from a file listing it,
+// else the class's own.
+QvDbDatabaseImpl::FileClassRecord qvFileClassRecordOf(const QvDbDatabase& database, const QvRxClass* cls);
 
 // The database's class map as the class list of the type-number lookups: entry i has class
 // number 500 + i (null for a removed entry).

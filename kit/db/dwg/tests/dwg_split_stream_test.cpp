@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
@@ -297,6 +299,74 @@ TEST(DwgSplitStream, AStreamWritingRecordAfterRecordWritesEachAsAFreshOne) {
         EXPECT_EQ(qvDwgTestHex(recycled.data), qvDwgTestHex(fresh.data));
         EXPECT_EQ(kept.dataSize(), once.dataSize());
       }
+    }
+  }
+}
+
+// One R2000 stream writes records one after the other into two arrays it keeps bound from one
+// record to the next: each record is what a fresh stream writes into fresh arrays, after any
+// record before it (one with a size field and references, a long one that grows the arrays,
+// one that rewrites its data and handles after seeking back, one that lowers its end mark, an
+// empty one, one of single bits), and the record's bytes are the data array's first ones.
+TEST(DwgSplitStream, AStreamKeepingItsArraysWritesEachRecordAsAFreshOne) {
+  const std::function<void(QvDwgFileSplitStream&)> records[] = {
+      [](QvDwgFileSplitStream& s) {
+        s.writeObjectType(17);
+        s.reserveSizeField();
+        writeFields(s, 5);
+      },
+      [](QvDwgFileSplitStream& s) {
+        s.writeObjectType(500);
+        s.reserveSizeField();
+        for (int i = 0; i < 700; ++i) s.writeDouble(i * 0.75);
+        writeFields(s, 9);
+      },
+      [](QvDwgFileSplitStream& s) {
+        s.writeObjectType(18);
+        writeFields(s, 3);
+        const QvDwgStreamPositions back = s.positions();
+        writeFields(s, 4);
+        s.setPositions(back);
+        s.writeBoolean(true);
+      },
+      [](QvDwgFileSplitStream& s) {
+        s.writeObjectType(19);
+        writeFields(s, 2);
+        s.setEndMark(s.endMark() - 40);
+        s.seek(0, 2);
+        s.writeBits(3, 2);
+      },
+      [](QvDwgFileSplitStream&) {},
+      // Bits written one by one keep the rest of the byte they are written into, which the
+      // value after them takes as it stands.
+      [](QvDwgFileSplitStream& s) {
+        for (const int run : {130, 160}) {
+          for (int i = 0; i < run; ++i) s.writeBoolean(i % 3 == 0);
+          s.writeBits(5, 3);
+        }
+      },
+  };
+  QvDwgFileSplitStream kept;
+  Record recycled;
+  const auto writeAndCompare = [&](std::size_t k) {
+    kept.beginRecord(&recycled.data, &recycled.handles, kR2000);
+    records[k](kept);
+    const std::span<const std::uint8_t> bytes = kept.finishRecord();
+    Record fresh;
+    QvDwgFileSplitStream once;
+    once.attachBuffersFor(&fresh.data, &fresh.handles, kR2000);
+    records[k](once);
+    once.finishBuffer();
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+              std::vector<std::uint8_t>(fresh.data.begin(), fresh.data.end()));
+    EXPECT_EQ(bytes.data(), recycled.data.begin());
+    EXPECT_EQ(kept.dataSize(), once.dataSize());
+  };
+  for (std::size_t before = 0; before < std::size(records); ++before) {
+    for (std::size_t now = 0; now < std::size(records); ++now) {
+      SCOPED_TRACE("record " + std::to_string(now) + " after record " + std::to_string(before));
+      writeAndCompare(before);
+      writeAndCompare(now);
     }
   }
 }

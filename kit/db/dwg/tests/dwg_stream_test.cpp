@@ -786,6 +786,99 @@ TEST(DwgStreamBuffer, ARecycledArrayWritesAsAFreshOne) {
   EXPECT_EQ(qvDwgTestHex(other), "07");
 }
 
+// A stream that writes its array again from the start, keeping it bound, writes what a fresh
+// array takes, whatever its write before left (bits past the position after a seek back, a
+// grown array, a seek past the end). It refuses, leaving the stream as it stands, where the
+// bits past the end mark are not known to be zero (a lowered end mark), where the write reached
+// more than a recycled array has cleared, and for an array it does not write as last seen.
+TEST(DwgStreamBuffer, AWriteFromTheStartAgainWritesAsOverAFreshArray) {
+  std::uint8_t block[300];
+  for (std::size_t i = 0; i < sizeof block; ++i) block[i] = std::uint8_t(0xA5 ^ i);
+  const struct {
+    const char* what;
+    std::function<void(QvDwgStream&)> write;
+    bool rewinds;
+  } cases[] = {
+      {"nothing", [](QvDwgStream&) {}, true},
+      {"a few bits", [](QvDwgStream& s) { s.writeBits(5, 3); }, true},
+      {"a block that grows the array",
+       [&](QvDwgStream& s) {
+         s.writeBits(1, 1);
+         s.writeBytes(block, 300);
+       },
+       true},
+      {"a rewrite after a seek back",
+       [](QvDwgStream& s) {
+         for (int i = 0; i < 5; ++i) s.writeRawDouble(-0.1);
+         s.seek(13, 0);
+         s.writeBits(0, 9);
+       },
+       true},
+      {"a seek past the end",
+       [](QvDwgStream& s) {
+         s.writeRawLong(-1);
+         s.seek(600 * 8, 0);
+       },
+       true},
+      {"a lowered end mark",
+       [](QvDwgStream& s) {
+         for (int i = 0; i < 3; ++i) s.writeRawLong(-1);
+         s.setEndMark(20);
+       },
+       false},
+      {"more than a recycled array clears",
+       [](QvDwgStream& s) { for (int i = 0; i < 300; ++i) s.writeRawDouble(-1.5); }, false},
+  };
+  // Bits written one by one keep the rest of the byte they are written into, which the values
+  // after them take as it stands.
+  const auto now = [](QvDwgStream& s) {
+    for (int i = 0; i < 29; ++i) s.writeBoolean(i % 3 == 0);
+    for (int i = 0; i < 40; ++i) {
+      s.writeBits(std::uint64_t(i) & 3, 2);
+      s.writeRawDouble(i * 0.5);
+    }
+  };
+  QvArray<std::uint8_t> fresh;
+  QvDwgStream once;
+  once.attachBuffer(&fresh);
+  now(once);
+  once.finishBuffer();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvArray<std::uint8_t> bytes;
+    QvDwgStream s;
+    s.attachBuffer(&bytes);
+    c.write(s);
+    const std::uint32_t position = s.position();
+    const std::uint32_t endMark = s.endMark();
+    ASSERT_EQ(s.rewriteFromStart(&bytes), c.rewinds);
+    if (!c.rewinds) {
+      EXPECT_EQ(s.position(), position);
+      EXPECT_EQ(s.endMark(), endMark);
+      continue;
+    }
+    EXPECT_EQ(s.endMark(), 0u);
+    now(s);
+    const std::span<const std::uint8_t> written = s.leadingBytes(s.position());
+    EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.end()),
+              std::vector<std::uint8_t>(fresh.begin(), fresh.end()));
+    s.finishBuffer();
+    EXPECT_EQ(qvDwgTestHex(bytes), qvDwgTestHex(fresh));
+  }
+  // Another array, one no longer as last seen, and a stream that is not writing.
+  QvArray<std::uint8_t> bytes, other;
+  QvDwgStream s;
+  s.attachBuffer(&bytes);
+  s.writeRawByte(7);
+  EXPECT_FALSE(s.rewriteFromStart(&other));
+  const QvArray<std::uint8_t> held = bytes;
+  EXPECT_FALSE(s.rewriteFromStart(&bytes));
+  EXPECT_EQ(s.position(), 8u);
+  s.finishBuffer();
+  EXPECT_FALSE(s.rewriteFromStart(&bytes));
+  EXPECT_EQ(qvDwgTestHex(held).substr(0, 2), "07");
+}
+
 // Writes at the end of a fresh or recycled array store their words without reading the bytes
 // after them; an array bound with bytes of its own is written bit by bit over what it holds.
 // Both give the same bytes: every value kind at every bit phase, values with bits above their

@@ -114,14 +114,14 @@ TEST_F(RegistryFileClasses, ARegisteredClassIsWrittenWithTheFlagsAndApplicationI
   ASSERT_EQ(registered, entry(82));
   ASSERT_NE(registered->proxyCapabilities(), 0x8481u);
   const QvRxClass* kept = qvRegisterFileClass(*database_, unknown.get(), 501);
-  EXPECT_EQ(qvFileClassProxyFlags(*database_, registered), 0x8481u);
-  EXPECT_EQ(qvFileClassProxyFlags(*database_, kept), 0x401u);
-  EXPECT_EQ(qvText(qvFileClassApplicationName(*database_, registered)), u"Some Other Application");
-  EXPECT_EQ(qvText(qvFileClassApplicationName(*database_, kept)), u"App");
+  EXPECT_EQ(qvFileClassRecordOf(*database_, registered).proxyFlags, 0x8481u);
+  EXPECT_EQ(qvFileClassRecordOf(*database_, kept).proxyFlags, 0x401u);
+  EXPECT_EQ(qvText(qvFileClassRecordOf(*database_, registered).applicationName), u"Some Other Application");
+  EXPECT_EQ(qvText(qvFileClassRecordOf(*database_, kept).applicationName), u"App");
 
   const QvDbDatabasePtr other = qvCreateDatabase(nullptr, false, 0);
-  EXPECT_EQ(qvFileClassProxyFlags(*other, registered), registered->proxyCapabilities());
-  EXPECT_EQ(qvFileClassApplicationName(*other, registered), registered->applicationName());
+  EXPECT_EQ(qvFileClassRecordOf(*other, registered).proxyFlags, registered->proxyCapabilities());
+  EXPECT_EQ(qvFileClassRecordOf(*other, registered).applicationName, registered->applicationName());
 }
 
 TEST_F(RegistryFileClasses, ApplicationNamesGiveTheirModule) {
