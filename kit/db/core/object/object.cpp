@@ -29,10 +29,52 @@ void QvDbObject::addReference() { ++impl_->refCount_; }
 
 long QvDbObject::referenceCount() const { return impl_->refCount_; }
 
+namespace {
+
+// Whether the close of an object open for write asks for its close notices: not where its
+// class takes the base's sendCloseNotifications and it was neither opened for change nor
+// modified graphically, since the base's then returns at once.
+bool closeNoticesDue(QvDbObject& object) {
+  return object.impl()->hasState(kQvOpenChanged | kQvOpenGraphicsModified) ||
+         !qvTakesBaseFunction<&QvDbObject::sendCloseNotifications>(object);
+}
+
+// closeObject of a resident object, inline for the release that closes.
+[[gnu::always_inline]] inline void closeResident(QvDbObject& object) {
+  object.requireReadAccess();
+  qvDbOnClose(object);
+  QvDbObjectImpl& impl = *object.impl();
+  if (impl.hasState(kQvOpenForWrite)) {
+    if (closeNoticesDue(object)) object.sendCloseNotifications();
+    impl.clearState(kQvOpenForWrite);
+  }
+}
+
+// The release that leaves only the stub's reference (of a resident object): the close
+// sequence, then the close of the open state. The sequence's errors cannot leave a release (it
+// runs in pointer destructors). Inline in the release, which then closes without a call.
+[[gnu::always_inline]] inline void closeOnLastOutsideRelease(QvDbObject& object) {
+  QvDbObjectImpl& impl = *object.impl();
+  try {
+    closeResident(object);
+  } catch (...) {
+    impl.clearState(kQvOpenForWrite | kQvOpenNotifying);
+  }
+  impl.clearState(kQvOpenNew);
+  const bool resident = !impl.objectId().isNull();
+  if ((impl.referenceCount() == 2 && resident) || (impl.referenceCount() == 1 && !resident)) {
+    impl.setOpenMode(-1);
+    if (resident)
+      if (QvDbPager* pager = qvDatabasePager(impl.database())) pager->touch(impl.stub());
+  }
+}
+
+}  // namespace
+
 void QvDbObject::releaseReference() {
   QvDbObjectImpl* impl = impl_;
   if (impl->refCount_ == 2 && !impl->id_.isNull()) {
-    closeOnLastOutsideRelease();
+    closeOnLastOutsideRelease(*this);
     if (impl->refCount_ != 1) {
       --impl->refCount_;
       return;
@@ -55,47 +97,6 @@ void QvDbObject::releaseReference() {
     return;
   }
   --impl->refCount_;
-}
-
-namespace {
-
-// Whether the close of an object open for write asks for its close notices: not where its
-// class takes the base's sendCloseNotifications and it was neither opened for change nor
-// modified graphically, since the base's then returns at once.
-bool closeNoticesDue(QvDbObject& object) {
-  return object.impl()->hasState(kQvOpenChanged | kQvOpenGraphicsModified) ||
-         !qvTakesBaseFunction<&QvDbObject::sendCloseNotifications>(object);
-}
-
-// closeObject of a resident object, inline for the release that closes.
-[[gnu::always_inline]] inline void closeResident(QvDbObject& object) {
-  object.requireReadAccess();
-  qvDbOnClose(object);
-  QvDbObjectImpl& impl = *object.impl();
-  if (impl.hasState(kQvOpenForWrite)) {
-    if (closeNoticesDue(object)) object.sendCloseNotifications();
-    impl.clearState(kQvOpenForWrite);
-  }
-}
-
-}  // namespace
-
-// The release that leaves only the stub's reference (of a resident object): the close
-// sequence, then the close of the open state. The sequence's errors cannot leave a release (it
-// runs in pointer destructors).
-void QvDbObject::closeOnLastOutsideRelease() {
-  try {
-    closeResident(*this);
-  } catch (...) {
-    impl_->clearState(kQvOpenForWrite | kQvOpenNotifying);
-  }
-  impl_->clearState(kQvOpenNew);
-  const bool resident = !impl_->id_.isNull();
-  if ((impl_->refCount_ == 2 && resident) || (impl_->refCount_ == 1 && !resident)) {
-    impl_->setOpenMode(-1);
-    if (resident)
-      if (QvDbPager* pager = qvDatabasePager(impl_->database_)) pager->touch(impl_->stub());
-  }
 }
 
 bool QvDbObject::isResident() const { return !impl_->id_.isNull(); }

@@ -279,7 +279,6 @@ class QvDbObject : public QvGiDrawable {
   friend class QvDbDatabase;
   friend class QvDbStub;
   friend class QvDbObjectId;
-  void closeOnLastOutsideRelease();
   void leaveDatabaseOnErase();
   void sendUndoNotices(bool erased);
   void readOwner(QvDbDwgFiler* filer, int kind);

@@ -58,19 +58,18 @@ bool toldInPlace(QvDbObject& reactor) {
   return true;
 }
 
-// One notice to the object's reactors: toTransient(reactor), toPersistent(opened reactor),
-// unless inPlace(reactor) told one found in place (toldInPlace).
+// One notice to the reactors of an object that has some: toTransient(reactor),
+// toPersistent(opened reactor), unless inPlace(reactor) told one found in place (toldInPlace).
 // The close that ends an object's read from the file reads none of its persistent reactors:
 // those still waiting for the loader come with the file's state when they are asked for.
-// An object without reactors is told nothing and its state is left as it is.
 // The persistent list is walked as it stands while its reactors are passed over or told in
 // place, which changes no list; from the first reactor opened on, over a copy of the list (so
 // as it stood when the walk began), since that open and its notice may change the list.
+// Kept out of line: the close, which tells most objects nothing, stays short.
 template <class ToTransient, class ToPersistent, class InPlace>
-void notifyReactors(QvDbObject& object, ToTransient toTransient, ToPersistent toPersistent,
-                    InPlace inPlace) {
+[[gnu::noinline]] void notifyReactors(QvDbObject& object, ToTransient toTransient,
+                                      ToPersistent toPersistent, InPlace inPlace) {
   QvDbObjectImpl& impl = *object.impl();
-  if (!hasObjectReactors(impl)) return;
   const bool justRead = impl.stub() != nullptr && impl.stub()->hasFlags(kQvStubJustRead);
   NotifyingScope notifying(impl);
   if (!impl.transientReactors().isEmpty()) {
@@ -91,7 +90,7 @@ void notifyReactors(QvDbObject& object, ToTransient toTransient, ToPersistent to
 
 // One notice to the object's transient reactors (through transient) and persistent reactors
 // (through persistent), both with args; inline, so that an object without reactors costs no
-// call.
+// call: it is told nothing and its state is left as it is.
 template <auto transient, auto persistent, class... Args>
 [[gnu::always_inline]] inline void notifyBoth(QvDbObject& object, Args... args) {
   if (!hasObjectReactors(*object.impl())) return;

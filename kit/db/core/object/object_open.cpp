@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "kit/db/core/database/database_links.h"
+#include "kit/db/core/object/base_function.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/object_overrule.h"
@@ -44,9 +45,16 @@ QvResultCode checkReopen(const QvDbObjectImpl& impl, QvDbOpenMode mode) {
   return eQvOk;
 }
 
+// qvDbCheckOpen without its call where nothing can refuse the open: overruling is off and the
+// object's class takes the base's veto, which allows every open.
+[[gnu::always_inline]] inline QvResultCode openVeto(const QvDbObject& object, QvDbOpenMode mode) {
+  if (!qvRxIsOverruling() && qvTakesBaseFunction<&QvDbObject::checkOpen>(object)) return eQvOk;
+  return qvDbCheckOpen(object, mode);
+}
+
 // qvDbOpenCode, inline for the open.
 [[gnu::always_inline]] inline QvResultCode openCode(const QvDbObject& object, QvDbOpenMode mode) {
-  const QvResultCode code = qvDbCheckOpen(object, mode);
+  const QvResultCode code = openVeto(object, mode);
   return code == eQvOk && object.impl()->openMode() != -1 ? checkReopen(*object.impl(), mode) : code;
 }
 
@@ -131,7 +139,7 @@ const QvDbObject* qvDbReadableInPlace(QvDbObjectId id) {
   const QvRxClass* objectClass = QvDbObject::staticClass();
   if (objectClass == nullptr) return nullptr;
   const QvDbObject* object = castWithoutWalk(stub->object(), objectClass, true);
-  return object != nullptr && qvDbCheckOpen(*object, kQvDbForRead) == eQvOk ? object : nullptr;
+  return object != nullptr && openVeto(*object, kQvDbForRead) == eQvOk ? object : nullptr;
 }
 
 QvDbObject* qvDbOpenableInPlace(QvDbObjectId id) {

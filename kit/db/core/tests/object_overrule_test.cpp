@@ -2,6 +2,8 @@
 // the open and erase vetoes and runs the close step, passing each call on along its chain to
 // the object; while it is off the object answers alone.
 #include "kit/db/core/object/object_overrule.h"
+
+#include "kit/db/core/object/held_object.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/rx/result_codes.h"
 
@@ -85,6 +87,25 @@ TEST_F(ObjectOverruleTest, TheChainIsAskedInOrderAndEndsAtTheObject) {
   EXPECT_EQ(openResult(id), 55u) << "the first overrule refuses without asking the rest";
   EXPECT_EQ(calls_, (NoticeLog{"first open"}));
   EXPECT_EQ(stateOf(id), 0) << "a refused open leaves the object closed";
+}
+
+// An object whose class takes the base's veto (which allows every open) is still refused by
+// an overrule of its class while overruling is on, whether opened or read in place.
+TEST_F(ObjectOverruleTest, AnOverruleRefusesAnObjectThatTakesTheBaseVeto) {
+  LoggingOverrule base{calls_, "base"};
+  base.veto = 44;
+  qvRxAddOverrule(QvDbObject::staticClass(), QvRxOverruleFamily::kObject, &base);
+  const QvDbObjectId id = addObject(QvDbObjectPtr::adopt(new SilentObject), 3);
+  EXPECT_EQ(openResult(id), eQvOk) << "overruling off: the base's veto allows the open";
+  EXPECT_NE(qvDbReadableInPlace(id), nullptr);
+  EXPECT_TRUE(calls_.empty());
+  qvRxSetOverruling(true);
+  EXPECT_EQ(openResult(id), 44u);
+  EXPECT_EQ(qvDbReadableInPlace(id), nullptr);
+  EXPECT_EQ(calls_, (NoticeLog{"base open", "base open"}));
+  EXPECT_EQ(stateOf(id), 0) << "a refused open leaves the object closed";
+  qvRxSetOverruling(false);
+  qvRxRemoveOverrule(QvDbObject::staticClass(), QvRxOverruleFamily::kObject, &base);
 }
 
 // A reactor opened for a notice its class does not handle (the extended-data notice) is opened
