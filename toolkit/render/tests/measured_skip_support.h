@@ -37,7 +37,9 @@ struct Gathered {
 
 // Glyphs of different hulls and advances: "A" a square on the baseline, "g" reaching below
 // it, "W" reaching back before its pen, "-" moving the pen back, " " with no hull, "i" a
-// hull of one odd point and two others close by; every code's hull is a triangle or more.
+// hull of one odd point and two others close by, "|" a hull of two points, "&" a triangle
+// with a point not finite, "$" a square to be stroked; the host has no "X" (its answer
+// fails); every other code's hull is a triangle or more, filled.
 struct SkipGlyphs {
   static inline int calls = 0;
   static int32_t outline(uint16_t code, HctTextFrame*, HctFontRequest*, int32_t wants, HctGlyphShape* shape, void*) {
@@ -47,24 +49,35 @@ struct SkipGlyphs {
     static const std::vector<double> wide = {-130.7, 0, 910.1, 0, 390, 690.5};
     static const std::vector<double> dash = {10, 300, 240, 300, 240, 360, 10, 360};
     static const std::vector<double> odd = {100.000000000001, 0.1, 100.3, 600.7, 99.9, 600.3};
+    static const std::vector<double> bar = {50, 0, 50, 700};
+    static const std::vector<double> spoilt = {0, 0, 400, std::numeric_limits<double>::quiet_NaN(), 300, 600};
     const std::vector<double>* hull = &square;
     double advance = 600;
+    int32_t kind = kHctGlyphFill;
     switch (code) {
       case 'g': hull = &descender; advance = 550.25; break;
       case 'W': hull = &wide; advance = 930; break;
       case '-': hull = &dash; advance = -250; break;
       case 'i': hull = &odd; advance = 200.125; break;
       case ' ': hull = nullptr; advance = 300; break;
+      case '|': hull = &bar; advance = 100; break;
+      case '&': hull = &spoilt; advance = 450; break;
+      case '$': kind = kHctGlyphStroke; break;
+      case 'X': return 1;
       default: break;
     }
-    *shape = HctGlyphShape{advance, kHctGlyphFill, nullptr, 0, nullptr, 0, nullptr, 0};
+    *shape = HctGlyphShape{advance, kind, nullptr, 0, nullptr, 0, nullptr, 0};
     if ((wants & kHctGlyphWantHull) != 0 && hull != nullptr) {
       shape->hull = hull->data();
       shape->hullCount = static_cast<int32_t>(hull->size() / 2);
     }
     return 0;
   }
-  static void trueTypeFont(HctFontRequest* request, void*) { request->found = 1; }
+  static inline int fontRequests = 0;
+  static void trueTypeFont(HctFontRequest* request, void*) {
+    ++fontRequests;
+    request->found = 1;
+  }
 };
 
 inline int32_t neverStop(void*) { return 0; }
