@@ -110,10 +110,13 @@ void HctMTextSizingScope::uninstall() {
   gUnder = savedProcs_;
 }
 
+bool hctMTextBoxInside(const HctMTextSizing& sizing, const HctMeasuredBox& box) {
+  return hctMeasuredBoxInside(box, sizing.device, *sizing.bounds);
+}
+
 bool hctMTextSizedInside(HctMTextSizing* sizing) {
   const HctMeasuredBox& box = sizing->box;
-  if (!sizing->unsure && box.x0 <= box.x1 && !hctMeasuredBoxInside(box, sizing->device, *sizing->bounds))
-    sizing->unsure = true;
+  if (!sizing->unsure && box.x0 <= box.x1 && !hctMTextBoxInside(*sizing, box)) sizing->unsure = true;
   return !sizing->unsure;
 }
 

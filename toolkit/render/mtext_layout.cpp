@@ -731,21 +731,56 @@ int32_t drawKeptLayout(HctDrawing* drawing, HctMTextData data, const KeptLayout&
                  &extentsWidth, &extentsHeight, fed, &layout.lines, &glyphs, true);
 }
 
+// The block's box the measuring found (data's extents, placed by attachment as the lines
+// are), shrunk on every side by the text height (to its middle where it is smaller): where
+// even that reaches beyond the bounds, the drawing most likely widens them, and sizing it
+// would be in vain.
+HctMeasuredBox shrunkBlock(const HctMTextData& data) {
+  const double width = data.extentsWidth, height = data.extentsHeight;
+  double left = 0, top = 0;
+  if (data.attachment == 2 || data.attachment == 5 || data.attachment == 8) left = -width / 2;
+  if (data.attachment == 3 || data.attachment == 6 || data.attachment == 9) left = -width;
+  if (data.attachment >= 4 && data.attachment <= 6) top = height / 2;
+  if (data.attachment >= 7 && data.attachment <= 9) top = height;
+  const double shrinkX = std::min(std::abs(data.textHeight), width / 2);
+  const double shrinkY = std::min(std::abs(data.textHeight), height / 2);
+  return {left + shrinkX, top - height + shrinkY, left + width - shrinkX, top - shrinkY};
+}
+
+// Whether the text's codes look like drawing strokes besides its glyphs: over-, under- or
+// strike-through lines ("\L", "\O", "\K") or a stack split by "/" or "#" before its ";" (its
+// bar). A guess (an escaped character may be taken for a code, or a stack's end for an escaped
+// one): sizing such a text would most likely be in vain.
+bool codesDrawStrokes(const char* text) {
+  for (const char* c = std::strchr(text, '\\'); c != nullptr; c = std::strchr(c + 1, '\\')) {
+    const char code = c[1];
+    if (code == 'L' || code == 'O' || code == 'K') return true;
+    if (code == 'S') {
+      const char* end = std::strchr(c, ';');
+      const char* split = std::strpbrk(c + 2, "/#");
+      if (split != nullptr && (end == nullptr || split < end)) return true;
+    }
+    if (code == '\\') ++c;  // an escaped backslash
+  }
+  return false;
+}
+
 // In a measuring pass, whether the drawing pass of an MText whose measuring pass kept its
 // lines in kept may be left out (detail/measured_mtext_skip.h): no font looked up by a font
-// command (the drawing looks it up again, and the host sees that), and the text's font
-// TrueType (a shape font's glyphs are strokes, which are not sized); then the drawing pass
-// sizes what it would draw, taking the kept lines (a line it would measure again leaves the
-// sizing unsure), and where that adds nothing to the bounds the colours it would select are
-// selected, as the drawing selects them.
+// command (the drawing looks it up again, and the host sees that), the text's font TrueType
+// (a shape font's glyphs are strokes, which are not sized), no codes that look like drawing
+// strokes (codesDrawStrokes) and its shrunk block inside the bounds (shrunkBlock); then the drawing pass sizes what it would draw, taking the kept lines
+// (a line it would measure again leaves the sizing unsure), and where that adds nothing to
+// the bounds the colours it would select are selected, as the drawing selects them.
 bool drawingAddsNothing(HctDrawing* drawing, HctMTextData* data, const PreparedText& prepared, const HctMatrix& frame,
                         int16_t colour, int16_t colourByLayer, int16_t colourByBlock, double width,
                         const HctMTextKept& kept, HctMTextGlyphMeasures* measures) {
   if (!kept.lookups.empty() || kept.first.text.font == nullptr ||
-      (kept.first.text.font->fontKind & kHctFontTrueType) == 0)
+      (kept.first.text.font->fontKind & kHctFontTrueType) == 0 || codesDrawStrokes(prepared.text))
     return false;
   HctMTextSizing sizing;
   if (!hctBeginMTextSizing(drawing, frame, &sizing)) return false;
+  if (!hctMTextBoxInside(sizing, shrunkBlock(*data))) return false;
   double extentsWidth = 0, extentsHeight = 0;
   runPass(drawing, data, prepared, frame, colour, colourByLayer, colourByBlock, 1, width, &extentsWidth, &extentsHeight,
           nullptr, &kept, measures, false, &sizing);

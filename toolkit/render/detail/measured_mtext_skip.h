@@ -32,8 +32,8 @@ struct HctMTextSizing {
 // Whether the drawing of an MText placed by frame (block coordinates to world) in the
 // measuring pass in progress may be sized instead: the skip is on, hctMeasuredDrawUnseen
 // holds, the current entity goes to record 0 alone and the bounds are gathered there, and no
-// text frame is asked for. Where it may, *sizing is set to size
-// against those bounds through frame and record 0's matrix.
+// text frame is asked for. Where it may, *sizing is set to size against those bounds through
+// frame and record 0's matrix.
 bool hctBeginMTextSizing(HctDrawing* drawing, const HctMatrix& frame, HctMTextSizing* sizing);
 
 // For the life of the scope (one line of a drawing pass, opened inside its text's draw scope:
@@ -66,6 +66,10 @@ class HctMTextSizingScope {
   HctGlyphProcs savedProcs_;
   bool installed_;
 };
+
+// Whether a box in block coordinates through the sizing's device matrix lies inside its
+// bounds as hctMeasuredBoxInside tells.
+bool hctMTextBoxInside(const HctMTextSizing& sizing, const HctMeasuredBox& box);
 
 // Whether what the sizing found so far leaves the bounds as they are: it is not unsure, and
 // its box (an empty box widens nothing) through its device matrix lies inside its bounds as

@@ -9,8 +9,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/core/entity_records.h"
@@ -156,6 +158,7 @@ TEST_F(MeasuredMTextSkip, LeavingMTextsOutGathersTheSameBounds) {
       {"spaces and a pen moved back", "A -gi W", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0},
       {"spaces alone", "  ", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0},
       {"stacked over a bar", "A\\S1/2;g", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0},
+      {"stacked over a bar after an escaped end", "A\\S1\\;/2;g", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0},
       {"stacked side by side", "A\\S1#2;g", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0},
       {"stacked without a bar", "A\\SW^g;i", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0},
       {"underlined", "\\LAg\\l W", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0},
@@ -200,6 +203,7 @@ TEST_F(MeasuredMTextSkip, MTextsInsideTheBoundsAreLeftOut) {
       {{"vertical", "AgW\\PWA", {10, 20, 0}, 2.5, 0, 1, 0, true, nullptr, 0}, wider, 2},
       {{"in a mirrored block", "Wg", {100, 80, 0}, 20, 0, 2, 0, false, &kMirrored, 0}, wider, 1},
       {{"stacked over a bar", "A\\S1/2;g", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 1},
+      {{"stacked over a bar after an escaped end", "A\\S1\\;/2;g", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 1},
       {{"underlined", "\\LAg\\l W", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 1},
       {{"a font command", "A\\Fskip.ttf|b1;gW", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 1},
       {{"a hull of two points", "A|g", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 1},
@@ -241,6 +245,30 @@ TEST_F(MeasuredMTextSkip, ALeftOutMTextLeavesThePassAsItsDrawingDoes) {
     EXPECT_EQ(hctMeasuredMTextsSkipped(), before + 2);
   }
   hctRenderState()->measuringPass = 0;
+}
+
+// The procedures a sizing installs leave it unsure at every stroke or arc drawn (over- and
+// underlines, shape glyphs), and are put back at its end.
+TEST_F(MeasuredMTextSkip, SizingLeavesStrokesAndArcsUnsure) {
+  const HctGlyphProcs before = hctGlyphContext().procs;
+  const auto stroke = [&] {
+    hctGlyphContext().procs.segment(drawing, {0, 0, 0}, {1, 0, 0}, nullptr);
+  };
+  const auto arc = [&] {
+    hctGlyphContext().procs.arc(drawing, {0, 0, 0}, 0, 1, 1, nullptr, 1, 0, nullptr, nullptr);
+  };
+  for (const auto& [name, draw] : {std::pair<const char*, std::function<void()>>{"a stroke", stroke}, {"an arc", arc}}) {
+    SCOPED_TRACE(name);
+    HctMTextSizing sizing;
+    {
+      const HctMTextSizingScope scope(&sizing);
+      draw();
+    }
+    EXPECT_TRUE(sizing.unsure);
+    EXPECT_EQ(hctGlyphContext().procs.segment, before.segment);
+    EXPECT_EQ(hctGlyphContext().procs.arc, before.arc);
+    EXPECT_EQ(hctGlyphContext().procs.outlineGlyph, before.outlineGlyph);
+  }
 }
 
 }  // namespace
