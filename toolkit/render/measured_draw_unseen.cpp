@@ -1,13 +1,21 @@
 #include "toolkit/render/detail/measured_draw_unseen.h"
 
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_records.h"
 #include "toolkit/render/detail/block_frames.h"
 #include "toolkit/render/detail/clip_stack.h"
 #include "toolkit/render/detail/solid_fill.h"
 #include "toolkit/render/render_state.h"
+#include "toolkit/render/view_setup.h"
 
 bool hctMeasuredDrawUnseen(const HctDrawing* drawing, const HctViewState* view) {
   const HctRenderState* state = hctRenderState();
   return state != nullptr && hctFillsOnlyMeasured() && view != nullptr && view->root == drawing &&
          state->currentCache == nullptr && !hctKeepingFrame() && !hctClipInForce(view);
+}
+
+bool hctMeasuredInRecordZeroAlone(const HctViewState* view, const HctEntityHeader& entity) {
+  int32_t first = 0, last = -1;
+  hctRecordRange(view, (entity.flags & kHctEntFlagPaperSpace) != 0, &first, &last);
+  return first == 0 && last == 0 && hctRecordDrawn(view, 0);
 }

@@ -28,13 +28,6 @@ const HctEntityHeader* currentHatch(const HctDrawing* drawing, const HctRenderSt
   return entity != nullptr && hatch != 0 && entity->type == hatch ? entity : nullptr;
 }
 
-// Whether the entity's fills go to record 0 alone, which is drawn.
-bool onlyRecordZero(const HctViewState* view, const HctEntityHeader& entity) {
-  int32_t first = 0, last = -1;
-  hctRecordRange(view, (entity.flags & kHctEntFlagPaperSpace) != 0, &first, &last);
-  return first == 0 && last == 0 && hctRecordDrawn(view, 0);
-}
-
 // The matrix hctFillSolid places the corners by in record 0 (null: none): the record's, after
 // the extrusion frame of an extruded entity (made in *framed).
 const HctMatrix* deviceMatrix(const HctEntityHeader& entity, const HctMatrix* transforms, HctMatrix* framed) {
@@ -58,7 +51,7 @@ bool hctMeasuredSolidAddsNothing(HctDrawing* drawing, const HctPoint3d& c1, cons
   HctViewState* view = hctViewOf(drawing);
   if (!hctMeasuredDrawUnseen(drawing, view)) return false;
   const HctEntityHeader* entity = currentHatch(drawing, *state);
-  if (entity == nullptr || !onlyRecordZero(view, *entity)) return false;
+  if (entity == nullptr || !hctMeasuredInRecordZeroAlone(view, *entity)) return false;
   const HctViewState* bounds = hctBoundsView(view, 0);
   if (bounds == nullptr || !finitePoint(c1) || !finitePoint(c2) || !finitePoint(c3) || !finitePoint(c4)) return false;
   HctMatrix framed;

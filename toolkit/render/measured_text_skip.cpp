@@ -19,11 +19,6 @@ namespace {
 bool gSkipOn = true;
 uint64_t gSkipped = 0;
 
-// Of the pad: its share of the box's size and of the largest term a device coordinate sums
-// (rounding moves a point by a few units in the last place of those terms, 1e-16 of them).
-constexpr double kPadOfSize = 1e-6;
-constexpr double kPadOfTerms = 1e-9;
-
 // A box in the text's own coordinates (its glyphs' units, the pen starting at the origin).
 struct LineBox {
   double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
@@ -72,28 +67,6 @@ bool keptHullsBox(HctDrawing* drawing, const char* text, HctFont* font, LineBox*
   return true;
 }
 
-// Whether the box through m (its translation added as hctDrawViewportSegment adds it),
-// padded, lies inside the gathered bounds.
-bool insideBounds(const LineBox& box, const HctMatrix& m, const HctViewState& bounds) {
-  double lowX = HUGE_VAL, lowY = HUGE_VAL, highX = -HUGE_VAL, highY = -HUGE_VAL, terms = 0;
-  for (const double x : {box.x0, box.x1}) {
-    for (const double y : {box.y0, box.y1}) {
-      const HctDeviceOffset d = hctLinearDevicePoint({x, y, 0}, m);
-      const double dx = d.x + m.m[3][0], dy = d.y + m.m[3][1];
-      lowX = std::min(lowX, dx);
-      highX = std::max(highX, dx);
-      lowY = std::min(lowY, dy);
-      highY = std::max(highY, dy);
-      terms = std::max({terms, std::abs(x * m.m[0][0]) + std::abs(y * m.m[1][0]) + std::abs(m.m[3][0]),
-                        std::abs(x * m.m[0][1]) + std::abs(y * m.m[1][1]) + std::abs(m.m[3][1])});
-    }
-  }
-  const double pad = kPadOfSize * ((highX - lowX) + (highY - lowY)) + kPadOfTerms * terms;
-  if (!std::isfinite(pad)) return false;
-  return bounds.boundsMinX <= lowX - pad && highX + pad <= bounds.boundsMaxX && bounds.boundsMinY <= lowY - pad &&
-         highY + pad <= bounds.boundsMaxY;
-}
-
 }  // namespace
 
 bool hctMeasuredTextAddsNothing(HctDrawing* drawing, const HctViewState* view, const char* text,
@@ -107,7 +80,9 @@ bool hctMeasuredTextAddsNothing(HctDrawing* drawing, const HctViewState* view, c
   uint64_t fills = 0;
   if (!keptHullsBox(drawing, text, font, &box, &fills)) return false;
   // No hull point at all: the text widens nothing.
-  if (box.x0 <= box.x1 && !insideBounds(box, stroke.transforms[0], *bounds)) return false;
+  if (box.x0 <= box.x1 &&
+      !hctMeasuredBoxInside({box.x0, box.y0, box.x1, box.y1}, stroke.transforms[0], *bounds))
+    return false;
   hctCountTicks(drawing, hctViewOf(drawing), fills);
   // Drawing a text leaves the glyphs' position stack empty, whatever an earlier text left on it.
   hctResetPositionStack();

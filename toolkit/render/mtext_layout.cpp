@@ -18,6 +18,7 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/detail/glyph_hull_cache.h"
+#include "toolkit/render/detail/measured_mtext_skip.h"
 #include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/same_bits.h"
@@ -83,8 +84,18 @@ int16_t inlineColour(const HctMTextPass& pass, uint16_t code) {
   return colour;
 }
 
+void selectColourOf(HctDrawing* drawing, int16_t colour) {
+  if (colour >= 0) hctSelectColor(drawing, hctMapColor(colour));
+}
+
+[[gnu::noinline]] void noteColour(HctMTextSizing* sizing, int16_t colour) { sizing->colours.push_back(colour); }
+
+// A sizing pass notes the colour for the drawing it stands for.
 void selectColour(const HctMTextPass& pass, int16_t colour) {
-  if (colour >= 0) hctSelectColor(pass.drawing, hctMapColor(colour));
+  if (pass.sizing == nullptr) [[likely]]
+    selectColourOf(pass.drawing, colour);
+  else
+    noteColour(pass.sizing, colour);
 }
 
 // The height command: relative multiplies, absolute replaces; 0 and values that are not
@@ -317,6 +328,7 @@ void drawLine(HctMTextPass* pass, const HctMTextCursorState& start, const LineEn
   HctMTextCursorState cs = start;
   HctMTextRun run = newRun(start.text, true, penU, penV, end.maxHeight);
   HctTextDrawScope scope(pass->drawing, std::abs(start.text.unitScale));
+  const HctMTextSizingScope sizing(pass->sizing);
   selectColour(*pass, cs.text.colour);
   runLine(pass, &run, &cs, end.drawStop, nullptr);
 }
@@ -497,6 +509,8 @@ bool lookUpAgain(HctMTextPass* pass, const std::vector<HctMTextFontLookup>& look
 // measured again, and the pass is in step again when the next line starts in the state the
 // kept one's did.
 bool takeLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, KeptReader* reader) {
+  // A sizing that found the lines before this one widening the bounds goes no further.
+  if (pass->sizing != nullptr && !hctMTextSizedInside(pass->sizing)) return false;
   const std::deque<HctMTextKeptLine>& lines = reader->kept->lines;
   const size_t index = reader->next++;
   const HctMTextKeptLine* kept = index < lines.size() ? &lines[index] : nullptr;
@@ -505,6 +519,10 @@ bool takeLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, KeptRea
     cs->text.cursor = kept->start;
     *end = kept->end;
     return kept->more;
+  }
+  if (pass->sizing != nullptr) {
+    pass->sizing->unsure = true;  // measuring the line again could ask the host for hulls
+    return false;
   }
   const bool more = findLine(pass, cs, end, nullptr);
   pass->fed.clear();  // the fonts looked up again were for this line's measuring alone
@@ -528,7 +546,7 @@ constexpr int32_t kFontsDiffer = -2;
 int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& prepared, const HctMatrix& frame,
                 int16_t colour, int16_t colourByLayer, int16_t colourByBlock, int32_t passNumber, double width,
                 double* extentsWidth, double* extentsHeight, HctMTextKept* record, const HctMTextKept* taken,
-                HctMTextGlyphMeasures* measures, bool alone = false) {
+                HctMTextGlyphMeasures* measures, bool alone = false, HctMTextSizing* sizing = nullptr) {
   HctViewState* view = hctViewOf(drawing);
   if (view == nullptr || hctRenderState() == nullptr) return 1;
   hctSetSkipLineFeeds(prepared.skipLineFeeds);
@@ -551,9 +569,15 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   pass.glyphMeasures = measures;
   hctMTextMeasuresMoveOn(&pass);
   pass.askHulls = alone;
+  pass.sizing = sizing;
   hctFontKindCode(fonts.font->fontKind, &pass.kindCode);
-  // The glyph matrices, and after them the rows of theirs that stay the same (pass.maps).
-  pass.matrices = static_cast<HctMatrix*>(hctSysMalloc(sizeof(HctMatrix) * pass.recordCount * 2));
+  // The glyph matrices, and after them the rows of theirs that stay the same (pass.maps); a
+  // pass that sizes its glyphs places them by their matrix to block coordinates alone, and
+  // makes none.
+  HctMatrix noMatrices[1];
+  if (sizing != nullptr) pass.recordCount = 0;
+  pass.matrices = sizing != nullptr ? noMatrices
+                                    : static_cast<HctMatrix*>(hctSysMalloc(sizeof(HctMatrix) * pass.recordCount * 2));
   pass.maps.views = pass.matrices != nullptr ? pass.matrices + pass.recordCount : nullptr;
   if (pass.matrices == nullptr) {
     hctSetLastError(kHctErrMemory260);
@@ -576,7 +600,7 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   KeptReader reader{taken, 0, taking && taken->started && hctSameMTextCursorState(taken->first, cs)};
   if (alone && !(reader.inStep && lookUpAgain(&pass, taken->lookups, 0, taken->lookups.size()))) {
     if (reader.inStep && record != nullptr) record->fed = std::move(pass.fed);
-    hctSysFree(pass.matrices);
+    if (sizing == nullptr) hctSysFree(pass.matrices);
     return reader.inStep ? kFontsDiffer : kOutOfStep;
   }
   HctTextBox block;
@@ -604,7 +628,7 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   *extentsHeight = running - (hctTextBoxEmpty(last) ? 0 : last.min.y);
   if (passNumber == 1 && !hctDrawingTolerance() && !hctHandleIsNull(hctMTextFrameRequest().handle))
     drawFrame(&pass, 0, startV - running, *extentsWidth, running);
-  hctSysFree(pass.matrices);
+  if (sizing == nullptr) hctSysFree(pass.matrices);
   return 1;
 }
 
@@ -707,6 +731,64 @@ int32_t drawKeptLayout(HctDrawing* drawing, HctMTextData data, const KeptLayout&
                  &extentsWidth, &extentsHeight, fed, &layout.lines, &glyphs, true);
 }
 
+// The block's box the measuring found (data's extents, placed by attachment as the lines
+// are), shrunk on every side by the text height (to its middle where it is smaller): where
+// even that reaches beyond the bounds, the drawing most likely widens them, and sizing it
+// would be in vain.
+HctMeasuredBox shrunkBlock(const HctMTextData& data) {
+  const double width = data.extentsWidth, height = data.extentsHeight;
+  double left = 0, top = 0;
+  if (data.attachment == 2 || data.attachment == 5 || data.attachment == 8) left = -width / 2;
+  if (data.attachment == 3 || data.attachment == 6 || data.attachment == 9) left = -width;
+  if (data.attachment >= 4 && data.attachment <= 6) top = height / 2;
+  if (data.attachment >= 7 && data.attachment <= 9) top = height;
+  const double shrinkX = std::min(std::abs(data.textHeight), width / 2);
+  const double shrinkY = std::min(std::abs(data.textHeight), height / 2);
+  return {left + shrinkX, top - height + shrinkY, left + width - shrinkX, top - shrinkY};
+}
+
+// Whether the text's codes look like drawing strokes besides its glyphs: over-, under- or
+// strike-through lines ("\L", "\O", "\K") or a stack split by "/" or "#" before its ";" (its
+// bar). A guess (an escaped character may be taken for a code, or a stack's end for an escaped
+// one): sizing such a text would most likely be in vain.
+bool codesDrawStrokes(const char* text) {
+  for (const char* c = std::strchr(text, '\\'); c != nullptr; c = std::strchr(c + 1, '\\')) {
+    const char code = c[1];
+    if (code == 'L' || code == 'O' || code == 'K') return true;
+    if (code == 'S') {
+      const char* end = std::strchr(c, ';');
+      const char* split = std::strpbrk(c + 2, "/#");
+      if (split != nullptr && (end == nullptr || split < end)) return true;
+    }
+    if (code == '\\') ++c;  // an escaped backslash
+  }
+  return false;
+}
+
+// In a measuring pass, whether the drawing pass of an MText whose measuring pass kept its
+// lines in kept may be left out (detail/measured_mtext_skip.h): no font looked up by a font
+// command (the drawing looks it up again, and the host sees that), the text's font TrueType
+// (a shape font's glyphs are strokes, which are not sized), no codes that look like drawing
+// strokes (codesDrawStrokes) and its shrunk block inside the bounds (shrunkBlock); then the drawing pass sizes what it would draw, taking the kept lines
+// (a line it would measure again leaves the sizing unsure), and where that adds nothing to
+// the bounds the colours it would select are selected, as the drawing selects them.
+bool drawingAddsNothing(HctDrawing* drawing, HctMTextData* data, const PreparedText& prepared, const HctMatrix& frame,
+                        int16_t colour, int16_t colourByLayer, int16_t colourByBlock, double width,
+                        const HctMTextKept& kept, HctMTextGlyphMeasures* measures) {
+  if (!kept.lookups.empty() || kept.first.text.font == nullptr ||
+      (kept.first.text.font->fontKind & kHctFontTrueType) == 0 || codesDrawStrokes(prepared.text))
+    return false;
+  HctMTextSizing sizing;
+  if (!hctBeginMTextSizing(drawing, frame, &sizing)) return false;
+  if (!hctMTextBoxInside(sizing, shrunkBlock(*data))) return false;
+  double extentsWidth = 0, extentsHeight = 0;
+  runPass(drawing, data, prepared, frame, colour, colourByLayer, colourByBlock, 1, width, &extentsWidth, &extentsHeight,
+          nullptr, &kept, measures, false, &sizing);
+  if (!hctMeasuredMTextAddsNothing(drawing, &sizing)) return false;
+  for (const int16_t selected : sizing.colours) selectColourOf(drawing, selected);
+  return true;
+}
+
 // Where the glyph position stack is empty, measuring a text leaves nothing the text's
 // drawing reads.
 bool positionStackEmpty() { return hctGlyphContext().stackDepth == -1; }
@@ -793,7 +875,8 @@ int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const 
     const bool leftStackEmpty = positionStackEmpty();
     data.extentsWidth = extentsWidth;
     data.extentsHeight = extentsHeight;
-    if (result != 0)
+    if (result != 0 && !(measuring && drawingAddsNothing(drawing, &data, prepared, entityMatrix, colour, colourByLayer,
+                                                        colourByBlock, width, kept, measures)))
       result = runPass(drawing, &data, prepared, entityMatrix, colour, colourByLayer, colourByBlock, 1, width,
                        &extentsWidth, &extentsHeight, nullptr, keep, measures);
     if (layouts != nullptr && measuring && result == 1 && leftStackEmpty)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "toolkit/render/detail/measured_mtext_skip.h"
 #include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/view_setup.h"
@@ -73,6 +74,10 @@ void measurePart(HctMTextPass* pass, const HctMTextState& state, StackPart* part
 void drawBar(HctMTextPass* pass, HctMTextRun* run, HctPoint3d a, HctPoint3d b) {
   hctExtendTextBox(a, b, &run->box, nullptr);
   if (!run->draw) return;
+  if (pass->sizing != nullptr) {
+    pass->sizing->unsure = true;  // a bar is a stroke: it is not sized
+    return;
+  }
   for (int32_t i = 0; i < pass->recordCount; ++i)
     hctMatrixMultiply(pass->frame, pass->view->records[i].matrix, &pass->matrices[i]);
   pass->maps.viewsPlaced = false;

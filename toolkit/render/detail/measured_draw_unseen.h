@@ -1,7 +1,15 @@
 // What leaving a drawing out of a measuring pass asks of the pass.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
+#include "toolkit/core/geometry.h"
+#include "toolkit/render/detail/segment_output.h"
+#include "toolkit/render/view_types.h"
+
 struct HctDrawing;
+struct HctEntityHeader;
 struct HctViewState;
 
 // Whether nothing of the measuring pass in progress but the gathered bounds and the count of
@@ -10,3 +18,40 @@ struct HctViewState;
 // kept (it counts widenings), no display-list cache being recorded. (The host a measuring pass
 // draws into keeps nothing of what it is handed.)
 bool hctMeasuredDrawUnseen(const HctDrawing* drawing, const HctViewState* view);
+
+// Whether the entity's output goes to record 0 alone, which is drawn.
+bool hctMeasuredInRecordZeroAlone(const HctViewState* view, const HctEntityHeader& entity);
+
+// A box (x0, y0) to (x1, y1) in the coordinates m maps to the device.
+struct HctMeasuredBox {
+  double x0, y0, x1, y1;
+};
+
+// Of the pad hctMeasuredBoxInside gives a box: its share of the box's size and of the largest
+// term a device coordinate sums (rounding moves a point by a few units in the last place of
+// those terms, 1e-16 of them).
+inline constexpr double kHctMeasuredPadOfSize = 1e-6;
+inline constexpr double kHctMeasuredPadOfTerms = 1e-9;
+
+// Whether the box's corners through m (its translation added as hctDrawViewportSegment adds
+// it), padded far beyond any rounding of points placed inside the box, lie inside the
+// gathered bounds. False where the pad is not finite. (Inline: texts ask it one by one.)
+inline bool hctMeasuredBoxInside(const HctMeasuredBox& box, const HctMatrix& m, const HctViewState& bounds) {
+  double lowX = HUGE_VAL, lowY = HUGE_VAL, highX = -HUGE_VAL, highY = -HUGE_VAL, terms = 0;
+  for (const double x : {box.x0, box.x1}) {
+    for (const double y : {box.y0, box.y1}) {
+      const HctDeviceOffset d = hctLinearDevicePoint({x, y, 0}, m);
+      const double dx = d.x + m.m[3][0], dy = d.y + m.m[3][1];
+      lowX = std::min(lowX, dx);
+      highX = std::max(highX, dx);
+      lowY = std::min(lowY, dy);
+      highY = std::max(highY, dy);
+      terms = std::max({terms, std::abs(x * m.m[0][0]) + std::abs(y * m.m[1][0]) + std::abs(m.m[3][0]),
+                        std::abs(x * m.m[0][1]) + std::abs(y * m.m[1][1]) + std::abs(m.m[3][1])});
+    }
+  }
+  const double pad = kHctMeasuredPadOfSize * ((highX - lowX) + (highY - lowY)) + kHctMeasuredPadOfTerms * terms;
+  if (!std::isfinite(pad)) return false;
+  return bounds.boundsMinX <= lowX - pad && highX + pad <= bounds.boundsMaxX && bounds.boundsMinY <= lowY - pad &&
+         highY + pad <= bounds.boundsMaxY;
+}

@@ -17,6 +17,7 @@
 struct HctDrawing;
 struct HctFont;
 struct HctMTextData;
+struct HctMTextSizing;
 struct HctViewState;
 
 // Depth of the group stack ("{" ... "}").
@@ -155,7 +156,7 @@ struct HctMTextPass {
   HctViewState* view;
   HctMatrix* matrices;  // recordCount per-view matrices of the glyph being drawn
   HctMTextGlyphMaps maps;
-  int32_t recordCount;
+  int32_t recordCount;  // 0 in a pass that sizes its glyphs: it makes no per-view matrices
   int32_t pass;  // 0 measuring, 1 drawing
   int16_t colourByLayer, colourByBlock;
   double width;  // reference width (1e300: no wrapping)
@@ -169,6 +170,8 @@ struct HctMTextPass {
   bool askHulls;  // drawing without a measuring pass before it: each TrueType glyph's hull is
                   // asked for (through the kept hulls) before the glyph is drawn, as measuring
                   // it would have
+  HctMTextSizing* sizing;  // or null: a drawing pass that sizes what it would draw into it
+                           // (detail/measured_mtext_skip.h) instead of drawing it
 };
 
 // Where a line run draws and what it learns.

@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -32,42 +31,8 @@ namespace {
 
 using namespace measured_skip;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kPi = std::numbers::pi;
 
-// Glyphs of different hulls and advances: "A" a square on the baseline, "g" reaching below
-// it, "W" reaching back before its pen, "-" moving the pen back, " " with no hull, "i" a
-// hull of one odd point and two others close by; every code's hull is a triangle or more.
-struct SkipGlyphs {
-  static inline int calls = 0;
-  static int32_t outline(uint16_t code, HctTextFrame*, HctFontRequest*, int32_t wants, HctGlyphShape* shape, void*) {
-    ++calls;
-    static const std::vector<double> square = {0, 0, 500, 0, 500, 700, 0, 700};
-    static const std::vector<double> descender = {40, -210.3, 480, -210.3, 460, 520, 20, 500};
-    static const std::vector<double> wide = {-130.7, 0, 910.1, 0, 390, 690.5};
-    static const std::vector<double> dash = {10, 300, 240, 300, 240, 360, 10, 360};
-    static const std::vector<double> odd = {100.000000000001, 0.1, 100.3, 600.7, 99.9, 600.3};
-    const std::vector<double>* hull = &square;
-    double advance = 600;
-    switch (code) {
-      case 'g': hull = &descender; advance = 550.25; break;
-      case 'W': hull = &wide; advance = 930; break;
-      case '-': hull = &dash; advance = -250; break;
-      case 'i': hull = &odd; advance = 200.125; break;
-      case ' ': hull = nullptr; advance = 300; break;
-      default: break;
-    }
-    *shape = HctGlyphShape{advance, kHctGlyphFill, nullptr, 0, nullptr, 0, nullptr, 0};
-    if ((wants & kHctGlyphWantHull) != 0 && hull != nullptr) {
-      shape->hull = hull->data();
-      shape->hullCount = static_cast<int32_t>(hull->size() / 2);
-    }
-    return 0;
-  }
-  static void trueTypeFont(HctFontRequest* request, void*) { request->found = 1; }
-};
-
-int32_t neverStop(void*) { return 0; }
 
 // One text of the table: its string, placement and style, and the block transform it is
 // drawn with (null: none).
@@ -144,19 +109,6 @@ class MeasuredTextSkip : public text_render::TextRenderTest {
   HctHandle upright{}, standing{};
 };
 
-HctMatrix blockMatrix(double scale, double turn, double dx, double dy, bool mirrored) {
-  HctMatrix m;
-  hctMatrixSetIdentity(&m);
-  const double c = std::cos(turn) * scale, s = std::sin(turn) * scale;
-  m.m[0][0] = mirrored ? -c : c;
-  m.m[0][1] = mirrored ? -s : s;
-  m.m[1][0] = -s;
-  m.m[1][1] = c;
-  m.m[3][0] = dx;
-  m.m[3][1] = dy;
-  return m;
-}
-
 TEST_F(MeasuredTextSkip, LeavingTextsOutGathersTheSameBounds) {
   const HctMatrix scaledTurned = blockMatrix(3.5, kPi / 5, 40, -12.25, false);
   const HctMatrix mirroredBlock = blockMatrix(0.125, -kPi / 3, 7, 9, true);
@@ -178,28 +130,10 @@ TEST_F(MeasuredTextSkip, LeavingTextsOutGathersTheSameBounds) {
       {"in a block far out", "AW", {0.5, 0.25, 0}, 1e-3, 0, 1, 0, 0, false, &farBlock},
       {"huge", "gW", {1e13, -1e14, 0}, 1e12, 0.5, 1, 0, 0, false, nullptr},
   };
-  const BoundsCase earlier[] = {
-      {"a tenth wider", -0.1, -0.1, 1.1, 1.1},
-      {"its own", 0, 0, 1, 1},
-      {"a hundredth narrower", 0.01, 0.01, 0.99, 0.99},
-      {"a millionth lower", 0, 0, 1, 1 - 1e-6},
-      {"cut a hundredth at its bottom", -0.1, 0.01, 1.1, 1.1},
-      {"cut a hundredth at its top", -0.1, -0.1, 1.1, 0.99},
-      {"cut a hundredth at its left", 0.01, -0.1, 1.1, 1.1},
-      {"cut a hundredth at its right", -0.1, -0.1, 0.99, 1.1},
-      {"its left half", -0.1, -0.1, 0.5, 1.1},
-      {"its right half", 0.5, -0.1, 1.1, 1.1},
-      {"its lower half", -0.1, -0.1, 1.1, 0.5},
-      {"its upper half", -0.1, 0.5, 1.1, 1.1},
-      {"beside it", 2, 0, 3, 1},
-      {"its centre", 0.5, 0.5, 0.5, 0.5},
-      {"none", 1, 0, -1, 0},
-      {"around everything", -1e30, -1e30, 1e30, 1e30, true},
-      {"at 1e20", -1e20, -1e20, 1e20, 1e20, true},
-      {"infinite", -kInf, -kInf, kInf, kInf, true},
-  };
   for (const TextCase& c : texts)
-    measured_skip::expectSameGathered(c.name, earlier, [&](const BoundsCase& b, bool skip) { return measure(c, b, skip); });
+    measured_skip::expectSameGathered(c.name, earlierBounds(), [&](const BoundsCase& b, bool skip) {
+      return measure(c, b, skip);
+    });
 }
 
 // The texts the bounds hold are left out, so the comparison above sees the skipping: the

@@ -1,0 +1,132 @@
+#include "toolkit/render/detail/measured_mtext_skip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "toolkit/core/font.h"
+#include "toolkit/render/detail/glyph_hull_cache.h"
+#include "toolkit/render/detail/segment_output.h"
+#include "toolkit/render/mtext_draw.h"
+#include "toolkit/render/render_state.h"
+#include "toolkit/render/view_setup.h"
+
+namespace {
+
+// Process-wide, as the renderer's state.
+bool gSkipOn = true;
+uint64_t gSkipped = 0;
+
+// The sizing of the open scope and the procedures it stands in front of (the toolkit draws on
+// one thread at a time).
+HctMTextSizing* gSizing = nullptr;
+HctGlyphProcs gUnder{};
+
+// A stroke or an arc drawn is not sized.
+void sizeSegment(HctDrawing*, const HctPoint3d&, const HctPoint3d&, const HctMatrix*) { gSizing->unsure = true; }
+
+void sizeArc(HctDrawing*, const HctPoint3d&, double, double, double, const HctMatrix*, int16_t, int32_t, HctTextBox*,
+             const HctMatrix*) {
+  gSizing->unsure = true;
+}
+
+// Widens the box by the glyph-unit point (x, y) placed by local (glyph units to block
+// coordinates); false where the point is not finite.
+bool widenByPlaced(HctMeasuredBox* box, const HctMatrix& local, double x, double y) {
+  const double(*m)[4] = local.m;
+  const double u = x * m[0][0] + y * m[1][0] + m[3][0];
+  const double v = x * m[0][1] + y * m[1][1] + m[3][1];
+  if (!std::isfinite(u) || !std::isfinite(v)) return false;
+  box->x0 = std::min(box->x0, u);
+  box->y0 = std::min(box->y0, v);
+  box->x1 = std::max(box->x1, u);
+  box->y1 = std::max(box->y1, v);
+  return true;
+}
+
+// A drawn glyph's kept hull, where it is filled at its font's own scale: its box placed at the
+// pen through local (the glyph's matrix to block coordinates) widens the sizing's box by its
+// four corners, whose box holds every point of the hull under the affine map. False where the
+// drawing could not be sized so.
+bool sizeDrawnGlyph(HctStrokeState* state, uint16_t code, HctFont* font, HctDrawing* drawing, const HctMatrix& local) {
+  const HctRenderState* render = hctRenderState();
+  if (render == nullptr || render->procs.glyphOutline == nullptr || state->scaleX != 1.0 || state->scaleY != 1.0)
+    return false;
+  HctGlyphShape shape{};
+  const HctRingBox* hull = nullptr;
+  if (!hctKeptGlyphHull(render->procs.glyphOutline, code, &font->trueTypeRequest, hctUserValue(drawing), &shape,
+                        &hull) ||
+      hull == nullptr)
+    return false;
+  if (shape.hullCount > 0) {
+    if (shape.hullCount < 3 || (shape.kind & kHctGlyphFill) == 0 || !hctRingBoxFinite(*hull)) return false;
+    for (const double x : {hull->x0, hull->x1})
+      for (const double y : {hull->y0, hull->y1})
+        if (!widenByPlaced(&gSizing->box, local, state->penX + x, state->penY + y)) return false;
+    ++gSizing->fills;
+  }
+  if (std::isfinite(shape.advance)) state->penX += shape.advance;
+  return true;
+}
+
+// A glyph drawn is sized; one measured is measured as the procedure below measures it (the
+// stroker draws a glyph's over- and underlines after it, through the segment procedure).
+void sizeTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, HctDrawing* drawing,
+                      const HctMatrix* transforms, uint8_t textFlags, HctTextBox* box, const HctMatrix* boxMatrix,
+                      uint8_t lineFlags, uint8_t drawFlag) {
+  if (drawFlag == 0) {
+    if (gUnder.outlineGlyph != nullptr)
+      gUnder.outlineGlyph(state, code, font, drawing, transforms, textFlags, box, boxMatrix, lineFlags, drawFlag);
+    return;
+  }
+  if (gSizing->unsure || state == nullptr || font == nullptr || boxMatrix == nullptr ||
+      !sizeDrawnGlyph(state, code, font, drawing, *boxMatrix))
+    gSizing->unsure = true;
+}
+
+}  // namespace
+
+bool hctBeginMTextSizing(HctDrawing* drawing, const HctMatrix& frame, HctMTextSizing* sizing) {
+  const HctRenderState* state = hctRenderState();
+  const HctViewState* view = hctViewOf(drawing);
+  if (!gSkipOn || !hctMeasuredDrawUnseen(drawing, view) || state->currentEntity == nullptr ||
+      !hctMeasuredInRecordZeroAlone(view, *state->currentEntity) || !hctHandleIsNull(hctMTextFrameRequest().handle))
+    return false;
+  sizing->bounds = hctBoundsView(view, 0);
+  if (sizing->bounds == nullptr) return false;
+  hctMatrixMultiply(frame, view->records[0].matrix, &sizing->device);
+  return true;
+}
+
+void HctMTextSizingScope::install(HctMTextSizing* sizing) {
+  saved_ = gSizing;
+  savedProcs_ = gUnder;
+  gSizing = sizing;
+  gUnder = hctSetGlyphProcs(HctGlyphProcs{sizeSegment, sizeArc, sizeTrueTypeChar, 0});
+}
+
+void HctMTextSizingScope::uninstall() {
+  hctSetGlyphProcs(gUnder);
+  gSizing = saved_;
+  gUnder = savedProcs_;
+}
+
+bool hctMTextBoxInside(const HctMTextSizing& sizing, const HctMeasuredBox& box) {
+  return hctMeasuredBoxInside(box, sizing.device, *sizing.bounds);
+}
+
+bool hctMTextSizedInside(HctMTextSizing* sizing) {
+  const HctMeasuredBox& box = sizing->box;
+  if (!sizing->unsure && box.x0 <= box.x1 && !hctMTextBoxInside(*sizing, box)) sizing->unsure = true;
+  return !sizing->unsure;
+}
+
+bool hctMeasuredMTextAddsNothing(HctDrawing* drawing, HctMTextSizing* sizing) {
+  if (!hctMTextSizedInside(sizing)) return false;
+  hctCountTicks(drawing, hctViewOf(drawing), sizing->fills);
+  ++gSkipped;
+  return true;
+}
+
+void hctUseMeasuredMTextSkip(bool on) { gSkipOn = on; }
+
+uint64_t hctMeasuredMTextsSkipped() { return gSkipped; }
