@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/render/detail/measured_draw_unseen.h"
@@ -21,24 +24,19 @@ struct HeldSegment {
   HctPoint3d a, b;
 };
 
-// What the held segments do to a measuring pass: the box of their ends, how many there are
-// and where the last one starts. The stroker places every end in the plane z = 0.
-struct HeldEnds {
+// The box of the held segments' ends. The stroker places every end in the plane z = 0.
+struct HeldBox {
   double x0, y0, x1, y1;
-  int32_t count;
-  HctPoint3d lastStart;
-  bool finite;  // every end is (hctEmitThinMeasured passes over a segment with an end that is not)
 };
 
 // The segments of the text being stroked, held; process-wide, as the stroker's own state (one
 // text is stroked at a time).
 struct HeldText {
   HctGlyphProcs onward;  // the procedures the strokes are handed on to
-  HctDrawing* drawing;   // of every held segment
+  HctDrawing* drawing;   // the text's, for every held segment
   const HctMatrix* transforms;
   bool handedOn;         // the strokes go on as they come
   int count;
-  HeldEnds ends;
   HeldSegment segments[kHeldMost];
 };
 
@@ -55,22 +53,48 @@ void handOn() {
   held.count = 0;
 }
 
-void widen(HeldEnds& ends, const HctPoint3d& a, const HctPoint3d& b) {
-  // The sum is finite where every term is, unless it overflows (then the text is handed on).
-  ends.finite = ends.finite && std::isfinite(a.x + a.y + a.z + b.x + b.y + b.z);
-  ends.x0 = std::min({ends.x0, a.x, b.x});
-  ends.y0 = std::min({ends.y0, a.y, b.y});
-  ends.x1 = std::max({ends.x1, a.x, b.x});
-  ends.y1 = std::max({ends.y1, a.y, b.y});
-  ++ends.count;
-  ends.lastStart = a;
+// The box of the held segments' ends; false where one is not finite (hctEmitThinMeasured passes
+// over such a segment: the text is handed on). x and y side by side where the processor has
+// two-lane doubles. A coordinate less itself is zero where it is finite, not a number otherwise.
+bool heldBox(HeldBox* box) {
+  const HeldText& held = gHeld;
+  double zeros = 0;
+#if defined(__SSE2__)
+  __m128d low = _mm_set1_pd(HUGE_VAL), high = _mm_set1_pd(-HUGE_VAL), sums = _mm_setzero_pd();
+  for (int i = 0; i < held.count; ++i) {
+    const HeldSegment& s = held.segments[i];
+    const __m128d a = _mm_loadu_pd(&s.a.x), b = _mm_loadu_pd(&s.b.x);
+    sums = _mm_add_pd(sums, _mm_add_pd(_mm_sub_pd(a, a), _mm_sub_pd(b, b)));
+    low = _mm_min_pd(low, _mm_min_pd(a, b));
+    high = _mm_max_pd(high, _mm_max_pd(a, b));
+    zeros += (s.a.z - s.a.z) + (s.b.z - s.b.z);
+  }
+  double lows[2], highs[2], both[2];
+  _mm_storeu_pd(lows, low);
+  _mm_storeu_pd(highs, high);
+  _mm_storeu_pd(both, sums);
+  *box = HeldBox{lows[0], lows[1], highs[0], highs[1]};
+  zeros += both[0] + both[1];
+#else
+  *box = HeldBox{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (int i = 0; i < held.count; ++i) {
+    const HctPoint3d& a = held.segments[i].a;
+    const HctPoint3d& b = held.segments[i].b;
+    zeros += (a.x - a.x) + (a.y - a.y) + (a.z - a.z) + (b.x - b.x) + (b.y - b.y) + (b.z - b.z);
+    box->x0 = std::min({box->x0, a.x, b.x});
+    box->y0 = std::min({box->y0, a.y, b.y});
+    box->x1 = std::max({box->x1, a.x, b.x});
+    box->y1 = std::max({box->y1, a.y, b.y});
+  }
+#endif
+  return zeros == 0;
 }
 
+// hctStrokeText hands every segment of a text the drawing and the transforms it was given.
 void holdSegment(HctDrawing* drawing, const HctPoint3d& start, const HctPoint3d& end, const HctMatrix* transforms) {
   HeldText& held = gHeld;
-  if (held.count < kHeldMost && drawing == held.drawing && transforms == held.transforms) {
+  if (held.count < kHeldMost) {
     held.segments[held.count++] = HeldSegment{start, end};
-    widen(held.ends, start, end);
     return;
   }
   handOn();
@@ -101,10 +125,10 @@ void holdOutlineGlyph(HctStrokeState* state, uint16_t code, HctFont* font, HctDr
 // product rounded: it never decreases (or never increases) as x grows, whatever y, and so with
 // y, so that the box's corners, placed so, give the lowest and highest of every end's, and
 // where those are finite so are all.
-bool insideBounds(const HeldEnds& ends, const HctMatrix& m, const HctViewState& bounds) {
+bool insideBounds(const HeldBox& box, const HctMatrix& m, const HctViewState& bounds) {
   double lowX = HUGE_VAL, lowY = HUGE_VAL, highX = -HUGE_VAL, highY = -HUGE_VAL;
-  for (const double x : {ends.x0, ends.x1}) {
-    for (const double y : {ends.y0, ends.y1}) {
+  for (const double x : {box.x0, box.x1}) {
+    for (const double y : {box.y0, box.y1}) {
       const HctDeviceOffset d = hctLinearDevicePoint({x, y, 0}, m);
       const double dx = d.x + m.m[3][0], dy = d.y + m.m[3][1];
       if (!std::isfinite(dx) || !std::isfinite(dy)) return false;
@@ -118,18 +142,29 @@ bool insideBounds(const HeldEnds& ends, const HctMatrix& m, const HctViewState& 
          highY <= bounds.boundsMaxY;
 }
 
+// Whether the text's segments may be held: nothing of the pass but the bounds and the count of
+// primitives sees them, each would widen the bounds by its ends in record 0 alone, in the world
+// as it is (*measure filled, as their first would find it), and the pen's start lands inside
+// the bounds (a text starting outside them widens them, most likely: it is drawn as it comes).
+bool mayHold(HctDrawing* drawing, const HctStrokeState& stroke, HctEndsMeasure* measure) {
+  if (!hctMeasuredDrawUnseen(drawing, hctViewOf(drawing)) ||
+      !hctBeginThinMeasure(drawing, stroke.transforms, nullptr, measure) || measure->useOcs ||
+      measure->bounds == nullptr)
+    return false;
+  const HctViewState& bounds = *measure->bounds;
+  const double x = measure->device->m[3][0], y = measure->device->m[3][1];
+  return bounds.boundsMinX <= x && x <= bounds.boundsMaxX && bounds.boundsMinY <= y && y <= bounds.boundsMaxY;
+}
+
 // Leaves the held segments out where they would widen the bounds by nothing: counts their
 // ticks and notes the pattern state as hctEmitThinMeasured would for each. False (nothing
 // done) where they are to be handed on.
-bool leaveOut(HctDrawing* drawing, const HctStrokeState& stroke) {
-  const HeldEnds& ends = gHeld.ends;
-  if (!ends.finite || !hctMeasuredDrawUnseen(drawing, hctViewOf(drawing))) return false;
-  if (ends.count > 0) {
-    HctEndsMeasure measure{};
-    if (!hctBeginThinMeasure(drawing, stroke.transforms, nullptr, &measure) || measure.useOcs ||
-        measure.bounds == nullptr || !insideBounds(ends, *measure.device, *measure.bounds))
-      return false;
-    hctEmitThinMeasuredWithin(measure, ends.lastStart, ends.count, 0);
+bool leaveOut(const HctEndsMeasure& measure) {
+  const HeldText& held = gHeld;
+  if (held.count > 0) {
+    HeldBox box{};
+    if (!heldBox(&box) || !insideBounds(box, *measure.device, *measure.bounds)) return false;
+    hctEmitThinMeasuredWithin(measure, held.segments[held.count - 1].a, held.count, 0);
   }
   hctCountMeasuredTextSkipped();
   return true;
@@ -138,7 +173,8 @@ bool leaveOut(HctDrawing* drawing, const HctStrokeState& stroke) {
 }  // namespace
 
 void hctStrokeMeasuredShapeText(HctDrawing* drawing, const char* text, HctStrokeState* stroke, double bigFontScale) {
-  if (!hctMeasuredTextSkipOn()) {
+  HctEndsMeasure measure{};
+  if (!hctMeasuredTextSkipOn() || !mayHold(drawing, *stroke, &measure)) {
     hctStrokeText(drawing, text, stroke, bigFontScale, nullptr, nullptr, 0);
     return;
   }
@@ -148,11 +184,10 @@ void hctStrokeMeasuredShapeText(HctDrawing* drawing, const char* text, HctStroke
   held.transforms = stroke->transforms;
   held.handedOn = false;
   held.count = 0;
-  held.ends = HeldEnds{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, 0, {}, true};
   hctSetGlyphProcs(HctGlyphProcs{holdSegment, holdArc, holdOutlineGlyph, held.onward.advanceBox});
   hctStrokeText(drawing, text, stroke, bigFontScale, nullptr, nullptr, 0);
   if (held.handedOn) return;
   hctSetGlyphProcs(held.onward);
-  if (!leaveOut(drawing, *stroke)) handOn();
+  if (!leaveOut(measure)) handOn();
   held.count = 0;
 }

@@ -38,8 +38,8 @@ using text_render::ShapeSpec;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// Glyphs of every kind of stroke: "A" a box on the baseline, "g" reaching below it, "W" reaching
-// back before its pen, "T" drawn a third of its units (ends that are not whole units), "P" a
+// Glyphs of every kind of stroke: "A" a box on the baseline, "g" reaching below it, "L" one stroke
+// down and back from its top right, "W" reaching back before its pen, "T" drawn a third of its units (ends that are not whole units), "P" a
 // stroke from a pushed position and back, "U" pushing a position the next "Q" pops, "S" the "A"
 // as a subshape, "V" with moves for vertical text only, "O" an arc, "b" a bulge, 127-129 the
 // symbols, "?" the glyph of unknown characters.
@@ -48,6 +48,7 @@ const std::vector<ShapeSpec>& skipShapes() {
       {32, "space", "2,8,(8,0),0"},
       {63, "question", "1,8,(4,10),2,8,(2,-10),0"},
       {65, "boxa", "1,8,(8,0),8,(0,10),8,(-8,0),8,(0,-10),2,8,(8,0),0"},
+      {76, "down", "2,8,(4,10),1,8,(-4,-13),2,8,(8,3),0"},
       {79, "ring", "2,8,(2,0),1,10,(2,000),2,8,(4,0),0"},
       {80, "push", "5,1,8,(4,9),6,2,8,(7,0),0"},
       {81, "pop", "6,1,8,(2,2),2,8,(5,-2),0"},
@@ -65,11 +66,12 @@ const std::vector<ShapeSpec>& skipShapes() {
   return shapes;
 }
 
-// The tick procedure's calls answer "stop" from the stopAt-th on (0: never).
+// The tick procedure's calls answer "stop" from the stopAt-th since it was armed on (0: never).
 struct Stopping {
+  static inline bool armed = false;
   static inline int calls = 0;
   static inline int stopAt = 0;
-  static int32_t proc(void*) { return stopAt != 0 && ++calls >= stopAt ? 1 : 0; }
+  static int32_t proc(void*) { return armed && stopAt != 0 && ++calls >= stopAt ? 1 : 0; }
 };
 
 enum class Font { Plain, Vertical, Big };
@@ -166,7 +168,7 @@ class MeasuredShapeText : public text_render::TextRenderTest {
     root->tickCounter = 0;
     root->primitiveCounter = 0;
     state->drawStopped = 0;
-    Stopping::calls = 0;
+    Stopping::armed = false;
     hctUseMeasuredTextSkip(skip);
     const double curveScale = root->curveScale;
     if (c.curveScale != 0) root->curveScale = c.curveScale;
@@ -178,9 +180,12 @@ class MeasuredShapeText : public text_render::TextRenderTest {
     state->pattern.restartPending = 0;
     root->lastPatternSequence = 7;
     const uint64_t ticks = hctTicksCounted(), skipped = hctMeasuredTextsSkipped();
+    Stopping::calls = 0;
+    Stopping::armed = true;
     draw(c, c.text);
     draw(c, "A");
     Left left{boundsBitsOf(root), hctTicksCounted() - ticks, hctMeasuredTextsSkipped() - skipped, stateBits()};
+    Stopping::armed = false;
     root->curveScale = curveScale;
     state->measuringPass = 0;
     return left;
@@ -253,6 +258,8 @@ TEST_F(MeasuredShapeText, LeavingTextsOutLeavesThePassTheSame) {
   const TextCase texts[] = {
       {"plain", "AgW", {10, 20, 0}},
       {"with spaces", "A gW A", {10, 20, 0}},
+      {"one stroke down and back", "L", {10, 20, 0}},
+      {"strokes down and back", "LAL", {10, 20, 0}},
       {"a third of units", "TAT", {10.3, 20.7, 0}, 1.7},
       {"the position stack", "PUQ AU", {10, 20, 0}},
       {"a subshape", "SgS", {10, 20, 0}},
@@ -332,10 +339,10 @@ TEST_F(MeasuredShapeText, ADrawStoppedWithinATextLeavesThePassTheSame) {
       {"a fallback character between", "Ag\\U+03B1W", {10, 20, 0}},
   };
   for (const TextCase& c : texts) {
-    for (int stopAt = 1; stopAt <= 40; stopAt += 3) {
+    for (int stopAt = 1; stopAt <= 16; ++stopAt) {
       SCOPED_TRACE(stopAt);
       Stopping::stopAt = stopAt;
-      expectSameLeft(c, std::span<const BoundsCase>(kEarlier).first(4));
+      expectSameLeft(c, kEarlier);
     }
   }
   Stopping::stopAt = 0;
