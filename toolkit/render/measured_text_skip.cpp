@@ -86,10 +86,14 @@ bool hctMeasuredTextAddsNothing(HctDrawing* drawing, const HctViewState* view, c
   hctCountTicks(drawing, hctViewOf(drawing), fills);
   // Drawing a text leaves the glyphs' position stack empty, whatever an earlier text left on it.
   hctResetPositionStack();
-  ++gSkipped;
+  hctCountMeasuredTextSkipped();
   return true;
 }
 
 void hctUseMeasuredTextSkip(bool on) { gSkipOn = on; }
+
+bool hctMeasuredTextSkipOn() { return gSkipOn; }
+
+void hctCountMeasuredTextSkipped() { ++gSkipped; }
 
 uint64_t hctMeasuredTextsSkipped() { return gSkipped; }

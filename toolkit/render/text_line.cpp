@@ -13,6 +13,7 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/detail/arc_output.h"
+#include "toolkit/render/detail/measured_shape_text.h"
 #include "toolkit/render/detail/measured_text_skip.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/render_state.h"
@@ -202,7 +203,10 @@ int32_t hctDrawTextLine(HctDrawing* drawing, const HctPoint3d& insertion, const 
   }
   {
     HctTextDrawScope scope(drawing, std::abs(s));
-    hctStrokeText(drawing, text, &stroke, fonts.bigFontRatio, nullptr, nullptr, 0);
+    if (!trueType && state->measuringPass != 0)
+      hctStrokeMeasuredShapeText(drawing, text, &stroke, fonts.bigFontRatio);
+    else
+      hctStrokeText(drawing, text, &stroke, fonts.bigFontRatio, nullptr, nullptr, 0);
   }
   hctSysFree(matrices);
   return 1;

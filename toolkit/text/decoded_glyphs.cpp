@@ -25,11 +25,17 @@ struct StoredGlyph {
   uint32_t first;  // in Store::commands
   uint32_t count;
   uint64_t end;
+  HctStrokeRunKept runKept = HctStrokeRunKept::None;
+  uint32_t runFirst = 0;  // in Store::runEnds
+  uint32_t runCount = 0;
+  double endX = 0, endY = 0;
+  int16_t penDown = 0;
 };
 
 struct Store {
   std::unordered_map<GlyphKey, StoredGlyph, GlyphKeyHash> glyphs;
   std::vector<HctGlyphCommand> commands;
+  std::vector<double> runEnds;
   uint64_t lastFontKey = 0;
 };
 
@@ -46,15 +52,25 @@ uint64_t fontKey(HctFont* font) {
   return font->glyphStoreKey;
 }
 
+// The stored glyph of font at start for vertical, or null.
+StoredGlyph* storedGlyph(const HctFont* font, uint64_t start, bool vertical) {
+  if (font->glyphStoreKey == 0 || (start >> 32) != 0) return nullptr;
+  Store& s = store();
+  const auto found = s.glyphs.find(GlyphKey{font->glyphStoreKey, static_cast<uint32_t>(start), vertical});
+  return found == s.glyphs.end() ? nullptr : &found->second;
+}
+
 }  // namespace
 
 bool hctFindDecodedGlyph(const HctFont* font, uint64_t start, bool vertical, HctDecodedGlyph* glyph) {
-  if (font->glyphStoreKey == 0 || (start >> 32) != 0) return false;
+  const StoredGlyph* found = storedGlyph(font, start, vertical);
+  if (found == nullptr) return false;
   const Store& s = store();
-  const auto found = s.glyphs.find(GlyphKey{font->glyphStoreKey, static_cast<uint32_t>(start), vertical});
-  if (found == s.glyphs.end()) return false;
-  const StoredGlyph& stored = found->second;
-  *glyph = HctDecodedGlyph{s.commands.data() + stored.first, stored.count, stored.end};
+  const StoredGlyph& stored = *found;
+  *glyph = HctDecodedGlyph{s.commands.data() + stored.first, stored.count, stored.end, stored.runKept, {}};
+  if (stored.runKept == HctStrokeRunKept::Kept)
+    glyph->run = HctGlyphStrokeRun{s.runEnds.data() + stored.runFirst, stored.runCount, stored.endX, stored.endY,
+                                   stored.penDown};
   return true;
 }
 
@@ -70,8 +86,27 @@ void hctKeepDecodedGlyph(HctFont* font, uint64_t start, bool vertical, const std
   s.commands.insert(s.commands.end(), commands.begin(), commands.end());
 }
 
+void hctKeepGlyphStrokeRun(const HctFont* font, uint64_t start, bool vertical, const HctGlyphStrokeRun* run) {
+  StoredGlyph* stored = storedGlyph(font, start, vertical);
+  if (stored == nullptr) return;
+  if (run == nullptr) {
+    stored->runKept = HctStrokeRunKept::Elsewise;
+    return;
+  }
+  std::vector<double>& ends = store().runEnds;
+  if (ends.size() + 4 * static_cast<size_t>(run->count) > kHctMaxStoredRunEnds) return;
+  stored->runFirst = static_cast<uint32_t>(ends.size());
+  stored->runCount = run->count;
+  stored->endX = run->endX;
+  stored->endY = run->endY;
+  stored->penDown = run->penDown;
+  stored->runKept = HctStrokeRunKept::Kept;
+  ends.insert(ends.end(), run->ends, run->ends + 4 * static_cast<size_t>(run->count));
+}
+
 void hctClearDecodedGlyphs() {
   Store& s = store();
   s.glyphs.clear();
   s.commands.clear();
+  s.runEnds.clear();
 }

@@ -400,13 +400,14 @@ void performGlyph(GlyphRun& run, const HctGlyphCommand* commands, uint32_t count
 }
 
 // The commands of the glyph the font's read position stands on, from the store or decoded
-// now (and then kept); the read position ends after the glyph's bytes either way.
-HctDecodedGlyph glyphCommands(HctFont* font, bool vertical) {
+// now (and then kept); the read position ends after the glyph's bytes either way. *start
+// receives the position the glyph starts at where the store keeps the font's glyphs.
+HctDecodedGlyph glyphCommands(HctFont* font, bool vertical, uint64_t* start) {
   static std::vector<HctGlyphCommand> decoded;
   const bool keeps = hctKeepsDecodedGlyphs(font);
-  const uint64_t start = keeps ? hctFontTell(font) : 0;
+  *start = keeps ? hctFontTell(font) : 0;
   HctDecodedGlyph glyph{};
-  if (keeps && hctFindDecodedGlyph(font, start, vertical, &glyph)) {
+  if (keeps && hctFindDecodedGlyph(font, *start, vertical, &glyph)) {
     hctFontSeek(font, glyph.end);
     return glyph;
   }
@@ -414,8 +415,102 @@ HctDecodedGlyph glyphCommands(HctFont* font, bool vertical) {
   GlyphDecoder decoder{font, vertical, kHctGlyphByteBudget, &decoded};
   decodeGlyph(decoder, 0);
   const uint64_t end = keeps ? hctFontTell(font) : 0;
-  if (keeps) hctKeepDecodedGlyph(font, start, vertical, decoded, end);
-  return HctDecodedGlyph{decoded.data(), static_cast<uint32_t>(decoded.size()), end};
+  if (keeps) hctKeepDecodedGlyph(font, *start, vertical, decoded, end);
+  return HctDecodedGlyph{decoded.data(), static_cast<uint32_t>(decoded.size()), end, HctStrokeRunKept::Unstored, {}};
+}
+
+// Whether a glyph's commands move the pen by whole and half units alone at scale 1, drawing
+// segments only: vectors, moves, pen up and down and subshapes that set no scale.
+bool strokesByHalves(const HctDecodedGlyph& glyph) {
+  for (uint32_t i = 0; i < glyph.count; ++i) {
+    switch (glyph.commands[i].op) {
+      case HctGlyphOp::Vector: case HctGlyphOp::PenDown: case HctGlyphOp::PenUp: case HctGlyphOp::Move:
+      case HctGlyphOp::Leave:
+        break;
+      case HctGlyphOp::Enter:
+        if (glyph.commands[i].setScale) return false;
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+std::vector<double>& runEnds() {
+  static std::vector<double> ends;
+  return ends;
+}
+
+void recordRunSegment(HctDrawing*, const HctPoint3d& a, const HctPoint3d& b, const HctMatrix*) {
+  runEnds().insert(runEnds().end(), {a.x, a.y, b.x, b.y});
+}
+
+// The glyph's run: its commands performed from the origin at scale 1, pen down, the segments
+// recorded (the stroker's procedures and pen put back after).
+HctGlyphStrokeRun recordRun(HctFont* font, const HctDecodedGlyph& glyph) {
+  HctStrokeState origin{};
+  origin.drawFlag = 1;
+  origin.font = font;
+  origin.scaleX = origin.scaleY = 1.0;
+  const HctGlyphProcs procs = gContext.procs;
+  const int16_t penDown = gContext.penDown;
+  gContext.procs = HctGlyphProcs{recordRunSegment, nullptr, nullptr, 0};
+  runEnds().clear();
+  GlyphRun run{nullptr, &origin, font, nullptr, nullptr, 0, 0, true};
+  performGlyph(run, glyph.commands, glyph.count);
+  const HctGlyphStrokeRun recorded{runEnds().data(), static_cast<uint32_t>(runEnds().size() / 4), run.x, run.y,
+                                   gContext.penDown};
+  gContext.procs = procs;
+  gContext.penDown = penDown;
+  return recorded;
+}
+
+// Process-wide, as the stroker's state.
+bool gStrokeRuns = true;
+uint64_t gRunsStroked = 0;
+
+// A pen coordinate a run may be added to: a multiple of 2^-20 of at most 2^30. A run's points are
+// multiples of a half below 2^20 (at most kHctMaxKeptGlyphCommands steps of at most 127), so
+// every sum the commands make from such a pen is exact: the pen plus the run's point.
+bool runPen(double v) {
+  const double scaled = v * 0x1p20;
+  return std::abs(v) <= 0x1p30 && scaled == std::trunc(scaled);
+}
+
+// Strokes the stored glyph of font at start through its kept run (recorded now where it is
+// stroked so and not yet kept): the segment procedure is handed what performing its commands
+// hands it, in order, and the pen ends where they end it. False, nothing done, where the
+// glyph is to be performed: a box to widen, a scale other than 1, the text only measured, a pen
+// a run may not be added to, a glyph not stored or stroked otherwise.
+bool strokeKeptRun(HctDrawing* drawing, HctFont* font, uint64_t start, bool vertical, const HctDecodedGlyph& glyph,
+                   HctStrokeState* state, const HctTextBox* box) {
+  if (!gStrokeRuns || box != nullptr || !hctKeepsDecodedGlyphs(font) || state->drawFlag != 1 ||
+      state->scaleX != 1.0 || state->scaleY != 1.0 || !runPen(state->penX) || !runPen(state->penY))
+    return false;
+  HctGlyphStrokeRun run = glyph.run;
+  HctStrokeRunKept kept = glyph.runKept;
+  if (kept == HctStrokeRunKept::None) {
+    const bool halves = strokesByHalves(glyph);
+    if (halves) run = recordRun(font, glyph);
+    hctKeepGlyphStrokeRun(font, start, vertical, halves ? &run : nullptr);
+    kept = halves ? HctStrokeRunKept::Kept : HctStrokeRunKept::Elsewise;
+  }
+  if (kept != HctStrokeRunKept::Kept) return false;
+  const double x = state->penX, y = state->penY;
+  // The run's segments were each handed on with the pen down. The procedure is looked up for
+  // each, as for each move: a procedure may install others.
+  for (uint32_t i = 0; i < run.count; ++i) {
+    const double* e = run.ends + 4 * static_cast<size_t>(i);
+    if (gContext.procs.segment != nullptr)
+      gContext.procs.segment(drawing, HctPoint3d{x + e[0], y + e[1], 0}, HctPoint3d{x + e[2], y + e[3], 0},
+                             state->transforms);
+  }
+  state->penX = x + run.endX;
+  state->penY = y + run.endY;
+  gContext.penDown = run.penDown;
+  ++gRunsStroked;
+  return true;
 }
 
 void drawLine(HctDrawing* drawing, HctStrokeState* state, double x0, double y0, double x1, double y1, HctTextBox* box,
@@ -460,6 +555,10 @@ HctGlyphProcs hctSetGlyphProcs(const HctGlyphProcs& procs) {
 
 void hctResetPositionStack() { gContext.stackDepth = -1; }
 
+void hctUseGlyphStrokeRuns(bool on) { gStrokeRuns = on; }
+
+uint64_t hctGlyphStrokeRunsStroked() { return gRunsStroked; }
+
 int32_t hctStrokeGlyph(HctDrawing* drawing, uint16_t code, HctFont* font, HctStrokeState* state, uint8_t lineFlags,
                        HctTextBox* box, const HctMatrix* boxMatrix) {
   if (font == nullptr || state == nullptr) return 0;
@@ -472,11 +571,15 @@ int32_t hctStrokeGlyph(HctDrawing* drawing, uint16_t code, HctFont* font, HctStr
                                   lineFlags, state->drawFlag);
     height = 1000 * state->scaleY;  // a fallback glyph keeps its text's line height
   } else {
-    const HctDecodedGlyph glyph = glyphCommands(font, (state->textFlags & kHctTextVertical) != 0);
-    GlyphRun run{drawing, state, font, box, boxMatrix, state->penX, state->penY, true};
-    performGlyph(run, glyph.commands, glyph.count);
-    state->penX = run.x;
-    state->penY = run.y;
+    const bool vertical = (state->textFlags & kHctTextVertical) != 0;
+    uint64_t start = 0;
+    const HctDecodedGlyph glyph = glyphCommands(font, vertical, &start);
+    if (!strokeKeptRun(drawing, font, start, vertical, glyph, state, box)) {
+      GlyphRun run{drawing, state, font, box, boxMatrix, state->penX, state->penY, true};
+      performGlyph(run, glyph.commands, glyph.count);
+      state->penX = run.x;
+      state->penY = run.y;
+    }
   }
   finishGlyph(drawing, state, startX, startY, height, lineFlags, box, boxMatrix);
   return 1;

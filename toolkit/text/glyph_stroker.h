@@ -82,6 +82,11 @@ HctGlyphContext& hctGlyphContext();
 HctGlyphProcs hctSetGlyphProcs(const HctGlyphProcs& procs);
 // Empties the position stack.
 void hctResetPositionStack();
+// Whether hctStrokeGlyph strokes glyphs through their kept runs (on at start; off, every glyph's
+// commands are performed).
+void hctUseGlyphStrokeRuns(bool on);
+// How many glyphs hctStrokeGlyph stroked through their kept runs since the process began.
+uint64_t hctGlyphStrokeRunsStroked();
 
 // hctExtendTextBox for one point (inline: every TrueType glyph and every advance widens a box).
 inline void hctExtendTextBoxByPoint(const HctPoint3d& point, HctTextBox* box, const HctMatrix* matrix) {
@@ -111,6 +116,9 @@ inline void hctExtendTextBox(const HctPoint3d& a, const HctPoint3d& b, HctTextBo
 // nest at most kHctMaxSubshapeDepth deep, a glyph reads at most kHctGlyphByteBudget bytes,
 // scale factors of 0 divide by 1 and scales stay within 1e-9..1e9 (no inf or NaN). A
 // glyph of a shape, unifont or built-in font is decoded once and then performed from the
-// store of decoded glyphs (detail/decoded_glyphs.h). 1; 0 for a null font or state.
+// store of decoded glyphs (detail/decoded_glyphs.h); one whose commands move the pen by whole and
+// half units alone, drawn at scale 1 with no box from a pen such runs may be added to exactly,
+// hands the segment procedure its kept run (HctGlyphStrokeRun) placed at the pen: the same
+// segments, bit for bit, in the same order. 1; 0 for a null font or state.
 int32_t hctStrokeGlyph(HctDrawing* drawing, uint16_t code, HctFont* font, HctStrokeState* state, uint8_t lineFlags,
                        HctTextBox* box, const HctMatrix* boxMatrix);

@@ -22,7 +22,10 @@ struct HctViewState;
 bool hctMeasuredTextAddsNothing(HctDrawing* drawing, const HctViewState* view, const char* text,
                                 const HctStrokeState& stroke);
 
-// Whether hctMeasuredTextAddsNothing may say true (on at start; off, every text is drawn).
+// Whether texts may be left out of a measuring pass, here and by hctStrokeMeasuredShapeText
+// (detail/measured_shape_text.h) (on at start; off, every text is drawn).
 void hctUseMeasuredTextSkip(bool on);
-// How many texts hctMeasuredTextAddsNothing said true of since the process began.
+bool hctMeasuredTextSkipOn();
+// How many texts a measuring pass left out since the process began; one more.
 uint64_t hctMeasuredTextsSkipped();
+void hctCountMeasuredTextSkipped();

@@ -38,12 +38,32 @@ struct HctGlyphCommand {
   bool setScale = false;          // Enter, extended: width and height set the scale
 };
 
+// What stroking a stored glyph from a pen at the origin at scale 1, its pen down at the start,
+// hands the segment procedure: count segments, each its start's x and y and its end's (all at
+// z 0), in ends; the pen where it ends and whether it is down then.
+struct HctGlyphStrokeRun {
+  const double* ends;  // valid until the next hctKeepGlyphStrokeRun or hctKeepDecodedGlyph
+  uint32_t count;
+  double endX, endY;
+  int16_t penDown;
+};
+
+// What the store holds of a stored glyph's strokes.
+enum class HctStrokeRunKept : uint8_t {
+  Unstored,  // the glyph is not stored
+  None,      // nothing yet
+  Elsewise,  // the glyph is stroked otherwise than by a run of segments (hctKeepGlyphStrokeRun, null)
+  Kept,      // its run
+};
+
 // A glyph in the store: its commands (valid until the next hctKeepDecodedGlyph) and the
-// font's read position after its bytes.
+// font's read position after its bytes, and what the store holds of its strokes.
 struct HctDecodedGlyph {
   const HctGlyphCommand* commands;
   uint32_t count;
   uint64_t end;
+  HctStrokeRunKept runKept = HctStrokeRunKept::Unstored;
+  HctGlyphStrokeRun run{};  // where runKept is Kept
 };
 
 // Most commands one glyph may keep in the store, and most the store holds (it is emptied
@@ -51,6 +71,8 @@ struct HctDecodedGlyph {
 inline constexpr uint32_t kHctMaxKeptGlyphCommands = 4096;
 inline constexpr uint32_t kHctMaxStoredGlyphCommands = 1u << 18;
 inline constexpr uint32_t kHctMaxStoredGlyphs = 1u << 15;
+// Most run ends (four a segment) the store holds.
+inline constexpr uint32_t kHctMaxStoredRunEnds = 1u << 20;
 
 // True for fonts whose glyphs the store keeps: shape files, unifonts and built-in fonts
 // (not big fonts, whose bytes are read through a stream, nor TrueType fonts).
@@ -67,6 +89,10 @@ bool hctFindDecodedGlyph(const HctFont* font, uint64_t start, bool vertical, Hct
 // font its store key (HctFont::glyphStoreKey) when it has none.
 void hctKeepDecodedGlyph(HctFont* font, uint64_t start, bool vertical, const std::vector<HctGlyphCommand>& commands,
                          uint64_t end);
+
+// Keeps the run (null: the glyph is stroked otherwise) for the stored glyph of font at start for
+// vertical; nothing where the glyph is not stored or the store holds as many run ends as it may.
+void hctKeepGlyphStrokeRun(const HctFont* font, uint64_t start, bool vertical, const HctGlyphStrokeRun* run);
 
 // Empties the store.
 void hctClearDecodedGlyphs();

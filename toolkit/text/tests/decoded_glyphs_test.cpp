@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <optional>
+#include <string>
 
 #include "toolkit/text/detail/decoded_glyphs.h"
 #include "toolkit/text/tests/text_test_support.h"
@@ -28,25 +29,35 @@ struct GlyphTrace {
   }
 };
 
-// Strokes shape kShape of font from a pen off the origin, with a scale, a box and a
-// position stack holding one entry, and traces what it draws and leaves.
-GlyphTrace traceGlyph(HctFont* font, uint8_t textFlags) {
+// Where a glyph is stroked from: the pen, the scale, whether a box is widened and whether it is
+// drawn or only measured.
+struct StrokeStart {
+  double penX = 0.1, penY = -0.3;
+  double scaleX = 0.7, scaleY = 1.3;
+  bool box = true;
+  uint8_t drawFlag = 1;
+};
+
+// Strokes shape kShape of font from start (by default a pen off the origin, with a scale and a
+// box) with a position stack holding one entry, and traces what it draws and leaves.
+GlyphTrace traceGlyph(HctFont* font, uint8_t textFlags, const StrokeStart& start = {}) {
   StrokeRecorder recorder;
   HctGlyphContext& context = hctGlyphContext();
   context.stackDepth = 0;
   context.stackX[0] = -7.25;
   context.stackY[0] = 3.5;
+  context.penDown = 0;  // as a glyph ending with its pen up leaves it
   HctStrokeState state{};
-  state.drawFlag = 1;
+  state.drawFlag = start.drawFlag;
   state.font = font;
-  state.penX = 0.1;
-  state.penY = -0.3;
-  state.scaleX = 0.7;
-  state.scaleY = 1.3;
+  state.penX = start.penX;
+  state.penY = start.penY;
+  state.scaleX = start.scaleX;
+  state.scaleY = start.scaleY;
   state.textFlags = textFlags;
   HctTextBox box{{1e300, 1e300, 0, 1}, {-1e300, -1e300, 0, 1}};
   EXPECT_EQ(hctLocateShape(font, kShape), 1);
-  hctStrokeGlyph(nullptr, kShape, font, &state, 0, &box, nullptr);
+  hctStrokeGlyph(nullptr, kShape, font, &state, 0, start.box ? &box : nullptr, nullptr);
   GlyphTrace trace;
   for (const auto& s : recorder.segments) {
     trace.add(s.a);
@@ -107,6 +118,8 @@ const ProgramCase kPrograms[] = {
     {"unifont subshapes", {{kShape, {7, 0x01, 0x41, 0x14, 7, 0, kOther, 0}}, {0x141, {0x10, 0}}, {kOther, {0x2C, 0}}},
      kHctFontUnifont},
     {"a program cut short inside a run", {{kShape, {9, 1, 0, 1, 0, 1}}}, kHctFontShx10, 6},
+    {"the position stack alone", {{kShape, {1, 5, 0x12, 6, 0x14, 5, 5, 0x10, 6, 6, 6, 0x1C, 0}}}},
+    {"a pen up all along", {{kShape, {2, 8, 8, 0, 0x14, 0}}}},
     {"a program cut short inside an arc", {{kShape, {1, 0x10, 11, 56, 28}}}, kHctFontShx10, 5},
 };
 
@@ -128,6 +141,72 @@ TEST_P(StoredPrograms, DrawAndLeaveWhatTheirBytesDo) {
   hctClearDecodedGlyphs();
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(traceGlyph(font.get(), flags[i / 2]).bits, fresh[i / 2].bits) << "in turn " << i;
+}
+
+// Each flag stroked from pens a run of segments may be added to, at scale 1 with no box, and
+// from pens, scales and boxes it may not, first and again from the store (where the glyph's run
+// is kept), with runs and without: every trace is the one performing the commands leaves.
+TEST_P(StoredPrograms, RunsOfSegmentsDrawWhatTheCommandsDraw) {
+  const ProgramCase& c = GetParam();
+  ProgramFont font(c.shapes, c.kind);
+  if (c.cutAt != 0) font.truncate(c.cutAt);
+  const struct {
+    const char* what;
+    StrokeStart start;
+  } starts[] = {
+      {"at the origin", {0, 0, 1, 1, false}},
+      {"off the origin in halves", {3.5, -2.25, 1, 1, false}},
+      {"at the finest pen", {0x1p-20 * 3, -0x1p-20, 1, 1, false}},
+      {"at the farthest pen", {0x1p30, -0x1p30, 1, 1, false}},
+      {"finer than the finest", {0x1p-21, 0, 1, 1, false}},
+      {"beyond the farthest", {0x1p30 + 1, 0, 1, 1, false}},
+      {"where halves are lost", {0x1p52 + 1, 0x1p52 + 3, 1, 1, false}},
+      {"where units are lost", {0x1p53 - 1, 0x1p54 + 4, 1, 1, false}},
+      {"off the origin by tenths", {0.1, -0.3, 1, 1, false}},
+      {"scaled", {3.5, -2.25, 0.5, 1, false}},
+      {"with a box", {3.5, -2.25, 1, 1, true}},
+      {"only measured", {3.5, -2.25, 1, 1, false, 0}},
+  };
+  for (const uint8_t flags : {uint8_t{0}, kHctTextVertical}) {
+    for (const auto& start : starts) {
+      SCOPED_TRACE(std::string(start.what) + (flags != 0 ? ", vertical" : ""));
+      hctUseGlyphStrokeRuns(false);
+      hctClearDecodedGlyphs();
+      const uint64_t runs = hctGlyphStrokeRunsStroked();
+      const GlyphTrace performed = traceGlyph(font.get(), flags, start.start);
+      EXPECT_EQ(traceGlyph(font.get(), flags, start.start).bits, performed.bits);
+      EXPECT_EQ(hctGlyphStrokeRunsStroked(), runs);
+      hctUseGlyphStrokeRuns(true);
+      hctClearDecodedGlyphs();
+      for (int time = 0; time < 3; ++time)
+        EXPECT_EQ(traceGlyph(font.get(), flags, start.start).bits, performed.bits) << "time " << time;
+    }
+  }
+}
+
+// A glyph of vectors is stroked through its run each time from the store (the first time once
+// its commands are decoded): at the origin and off it in halves, at scale 1, with no box; never
+// scaled, with a box or from a pen of tenths.
+TEST(DecodedGlyphs, VectorsAreStrokedThroughTheirRunFromTheStore) {
+  ProgramFont font({{kShape, {1, 0x10, 0x21, 0x1C, 0}}});
+  const struct {
+    const char* what;
+    StrokeStart start;
+    uint64_t runs;  // of three strokes
+  } cases[] = {
+      {"at the origin", {0, 0, 1, 1, false}, 2},
+      {"off the origin in halves", {3.5, -2.25, 1, 1, false}, 2},
+      {"scaled", {0, 0, 2, 2, false}, 0},
+      {"with a box", {0, 0, 1, 1, true}, 0},
+      {"off the origin by tenths", {0.1, 0, 1, 1, false}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hctClearDecodedGlyphs();
+    const uint64_t before = hctGlyphStrokeRunsStroked();
+    for (int time = 0; time < 3; ++time) traceGlyph(font.get(), 0, c.start);
+    EXPECT_EQ(hctGlyphStrokeRunsStroked() - before, c.runs);
+  }
 }
 
 // The subshapes of a decoded glyph, as the store keeps them: each entered one is left again,

@@ -1,0 +1,193 @@
+#include "toolkit/render/detail/measured_shape_text.h"
+
+#include <algorithm>
+#include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "toolkit/core/drawing.h"
+#include "toolkit/render/detail/measured_draw_unseen.h"
+#include "toolkit/render/detail/measured_text_skip.h"
+#include "toolkit/render/detail/primitive_output.h"
+#include "toolkit/render/detail/segment_output.h"
+#include "toolkit/render/view_setup.h"
+#include "toolkit/text/glyph_stroker.h"
+#include "toolkit/text/text_stroke.h"
+
+namespace {
+
+// Segments held for one text at most; from the next one on, all go on as they come.
+constexpr int kHeldMost = 1024;
+
+struct HeldSegment {
+  HctPoint3d a, b;
+};
+
+// The box of the held segments' ends. The stroker places every end in the plane z = 0.
+struct HeldBox {
+  double x0, y0, x1, y1;
+};
+
+// The segments of the text being stroked, held; process-wide, as the stroker's own state (one
+// text is stroked at a time).
+struct HeldText {
+  HctGlyphProcs onward;  // the procedures the strokes are handed on to
+  HctDrawing* drawing;   // the text's, for every held segment
+  const HctMatrix* transforms;
+  bool handedOn;         // the strokes go on as they come
+  int count;
+  HeldSegment segments[kHeldMost];
+};
+
+HeldText gHeld;
+
+// The held segments handed on in order, and every later stroke as it comes.
+void handOn() {
+  HeldText& held = gHeld;
+  held.handedOn = true;
+  hctSetGlyphProcs(held.onward);
+  if (held.onward.segment != nullptr)
+    for (int i = 0; i < held.count; ++i)
+      held.onward.segment(held.drawing, held.segments[i].a, held.segments[i].b, held.transforms);
+  held.count = 0;
+}
+
+// The box of the held segments' ends; false where one is not finite (hctEmitThinMeasured passes
+// over such a segment: the text is handed on). x and y side by side where the processor has
+// two-lane doubles. A coordinate less itself is zero where it is finite, not a number otherwise.
+bool heldBox(HeldBox* box) {
+  const HeldText& held = gHeld;
+  double zeros = 0;
+#if defined(__SSE2__)
+  __m128d low = _mm_set1_pd(HUGE_VAL), high = _mm_set1_pd(-HUGE_VAL), sums = _mm_setzero_pd();
+  for (int i = 0; i < held.count; ++i) {
+    const HeldSegment& s = held.segments[i];
+    const __m128d a = _mm_loadu_pd(&s.a.x), b = _mm_loadu_pd(&s.b.x);
+    sums = _mm_add_pd(sums, _mm_add_pd(_mm_sub_pd(a, a), _mm_sub_pd(b, b)));
+    low = _mm_min_pd(low, _mm_min_pd(a, b));
+    high = _mm_max_pd(high, _mm_max_pd(a, b));
+    zeros += (s.a.z - s.a.z) + (s.b.z - s.b.z);
+  }
+  double lows[2], highs[2], both[2];
+  _mm_storeu_pd(lows, low);
+  _mm_storeu_pd(highs, high);
+  _mm_storeu_pd(both, sums);
+  *box = HeldBox{lows[0], lows[1], highs[0], highs[1]};
+  zeros += both[0] + both[1];
+#else
+  *box = HeldBox{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (int i = 0; i < held.count; ++i) {
+    const HctPoint3d& a = held.segments[i].a;
+    const HctPoint3d& b = held.segments[i].b;
+    zeros += (a.x - a.x) + (a.y - a.y) + (a.z - a.z) + (b.x - b.x) + (b.y - b.y) + (b.z - b.z);
+    box->x0 = std::min({box->x0, a.x, b.x});
+    box->y0 = std::min({box->y0, a.y, b.y});
+    box->x1 = std::max({box->x1, a.x, b.x});
+    box->y1 = std::max({box->y1, a.y, b.y});
+  }
+#endif
+  return zeros == 0;
+}
+
+// hctStrokeText hands every segment of a text the drawing and the transforms it was given.
+void holdSegment(HctDrawing* drawing, const HctPoint3d& start, const HctPoint3d& end, const HctMatrix* transforms) {
+  HeldText& held = gHeld;
+  if (held.count < kHeldMost) {
+    held.segments[held.count++] = HeldSegment{start, end};
+    return;
+  }
+  handOn();
+  if (held.onward.segment != nullptr) held.onward.segment(drawing, start, end, transforms);
+}
+
+// An arc is drawn as it comes, after the segments before it.
+void holdArc(HctDrawing* drawing, const HctPoint3d& centre, double startAngle, double endAngle, double radius,
+             const HctMatrix* transforms, int16_t penDown, int32_t trackBox, HctTextBox* box,
+             const HctMatrix* boxMatrix) {
+  handOn();
+  if (gHeld.onward.arc != nullptr)
+    gHeld.onward.arc(drawing, centre, startAngle, endAngle, radius, transforms, penDown, trackBox, box, boxMatrix);
+}
+
+// So is a TrueType glyph (a character the shape fonts lack).
+void holdOutlineGlyph(HctStrokeState* state, uint16_t code, HctFont* font, HctDrawing* drawing,
+                      const HctMatrix* transforms, uint8_t textFlags, HctTextBox* box, const HctMatrix* boxMatrix,
+                      uint8_t lineFlags, uint8_t drawFlag) {
+  handOn();
+  if (gHeld.onward.outlineGlyph != nullptr)
+    gHeld.onward.outlineGlyph(state, code, font, drawing, transforms, textFlags, box, boxMatrix, lineFlags, drawFlag);
+}
+
+// Whether every end within the box lands, through m as hctMeasureSegmentEnds places it, on the
+// device inside the bounds or on their edge, where widening them changes nothing. A device
+// coordinate of an end in the plane z = 0 sums rounded terms of x and of y alone, each sum and
+// product rounded: it never decreases (or never increases) as x grows, whatever y, and so with
+// y, so that the box's corners, placed so, give the lowest and highest of every end's, and
+// where those are finite so are all.
+bool insideBounds(const HeldBox& box, const HctMatrix& m, const HctViewState& bounds) {
+  double lowX = HUGE_VAL, lowY = HUGE_VAL, highX = -HUGE_VAL, highY = -HUGE_VAL;
+  for (const double x : {box.x0, box.x1}) {
+    for (const double y : {box.y0, box.y1}) {
+      const HctDeviceOffset d = hctLinearDevicePoint({x, y, 0}, m);
+      const double dx = d.x + m.m[3][0], dy = d.y + m.m[3][1];
+      if (!std::isfinite(dx) || !std::isfinite(dy)) return false;
+      lowX = std::min(lowX, dx);
+      highX = std::max(highX, dx);
+      lowY = std::min(lowY, dy);
+      highY = std::max(highY, dy);
+    }
+  }
+  return bounds.boundsMinX <= lowX && highX <= bounds.boundsMaxX && bounds.boundsMinY <= lowY &&
+         highY <= bounds.boundsMaxY;
+}
+
+// Whether the text's segments may be held: nothing of the pass but the bounds and the count of
+// primitives sees them, each would widen the bounds by its ends in record 0 alone, in the world
+// as it is (*measure filled, as their first would find it), and the pen's start lands inside
+// the bounds (a text starting outside them widens them, most likely: it is drawn as it comes).
+bool mayHold(HctDrawing* drawing, const HctStrokeState& stroke, HctEndsMeasure* measure) {
+  if (!hctMeasuredDrawUnseen(drawing, hctViewOf(drawing)) ||
+      !hctBeginThinMeasure(drawing, stroke.transforms, nullptr, measure) || measure->useOcs ||
+      measure->bounds == nullptr)
+    return false;
+  const HctViewState& bounds = *measure->bounds;
+  const double x = measure->device->m[3][0], y = measure->device->m[3][1];
+  return bounds.boundsMinX <= x && x <= bounds.boundsMaxX && bounds.boundsMinY <= y && y <= bounds.boundsMaxY;
+}
+
+// Leaves the held segments out where they would widen the bounds by nothing: counts their
+// ticks and notes the pattern state as hctEmitThinMeasured would for each. False (nothing
+// done) where they are to be handed on.
+bool leaveOut(const HctEndsMeasure& measure) {
+  const HeldText& held = gHeld;
+  if (held.count > 0) {
+    HeldBox box{};
+    if (!heldBox(&box) || !insideBounds(box, *measure.device, *measure.bounds)) return false;
+    hctEmitThinMeasuredWithin(measure, held.segments[held.count - 1].a, held.count, 0);
+  }
+  hctCountMeasuredTextSkipped();
+  return true;
+}
+
+}  // namespace
+
+void hctStrokeMeasuredShapeText(HctDrawing* drawing, const char* text, HctStrokeState* stroke, double bigFontScale) {
+  HctEndsMeasure measure{};
+  if (!hctMeasuredTextSkipOn() || !mayHold(drawing, *stroke, &measure)) {
+    hctStrokeText(drawing, text, stroke, bigFontScale, nullptr, nullptr, 0);
+    return;
+  }
+  HeldText& held = gHeld;
+  held.onward = hctGlyphContext().procs;
+  held.drawing = drawing;
+  held.transforms = stroke->transforms;
+  held.handedOn = false;
+  held.count = 0;
+  hctSetGlyphProcs(HctGlyphProcs{holdSegment, holdArc, holdOutlineGlyph, held.onward.advanceBox});
+  hctStrokeText(drawing, text, stroke, bigFontScale, nullptr, nullptr, 0);
+  if (held.handedOn) return;
+  hctSetGlyphProcs(held.onward);
+  if (!leaveOut(measure)) handOn();
+  held.count = 0;
+}
