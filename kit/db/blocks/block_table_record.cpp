@@ -69,12 +69,17 @@ const std::array<const QvRxClass*, std::size(kRefusedClasses)>& refusedClasses()
 
 QvDbObjectImpl* QvDbBlockEntities::ownerImpl() const { return &owner_; }
 
+// One walk up cls's classes: refused at a refused class, taken when the entity class was met.
 bool QvDbBlockEntities::isAllowedEntityClass(const QvRxClass* cls) const {
-  if (!QvEntityContainer::isAllowedEntityClass(cls)) return false;
-  for (const QvRxClass* refused : refusedClasses()) {
-    if (refused != nullptr && cls->isDescendantOf(refused)) return false;
+  const QvRxClass* entityClass = QvDbEntity::staticClass();
+  if (cls == nullptr || entityClass == nullptr) return false;
+  const auto& refused = refusedClasses();
+  bool entity = false;
+  for (const QvRxClass* level = cls; level != nullptr; level = level->parentClass()) {
+    if (std::find(refused.begin(), refused.end(), level) != refused.end()) return false;
+    entity = entity || level == entityClass;
   }
-  return true;
+  return entity;
 }
 
 // ---- names

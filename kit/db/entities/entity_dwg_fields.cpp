@@ -8,6 +8,7 @@
 #include "kit/db/core/header/lineweight_index.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/held_object.h"
 #include "kit/db/entities/entity_container.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/symtab/shared_services.h"
@@ -113,6 +114,16 @@ void readOldLinetype(Context& context, QvDbDwgFiler* filer) {
 
 // ---- neighbour links
 
+// The entity list of impl's owner: found in memory when a read open of the owner and its close
+// would change nothing, else through that open (held keeps it open while the list is asked).
+QvEntityContainer* ownerList(const Impl& impl, QvDbObjectPtr& held) {
+  const QvDbObjectId ownerId = impl.ownerIdOfStub();
+  if (const QvDbObject* owner = qvDbReadableInPlace(ownerId); owner != nullptr && qvDbReadOpenLeavesAsItIs(*owner))
+    return qvEntityContainerOf(owner);
+  held = ownerId.openObject(kQvDbForRead);
+  return qvEntityContainerOf(held.get());
+}
+
 void writeLinks(Impl& impl, QvDbDwgFiler* filer) {
   const QvDbObjectId self = impl.objectId();
   if (self.isNull()) {
@@ -125,8 +136,8 @@ void writeLinks(Impl& impl, QvDbDwgFiler* filer) {
     previous = links->previous;
     next = links->next;
   } else {
-    QvDbObjectPtr owner = impl.ownerIdOfStub().openObject(kQvDbForRead);
-    if (QvEntityContainer* list = qvEntityContainerOf(owner.get())) list->neighboursOf(self, previous, next);
+    QvDbObjectPtr held;
+    if (QvEntityContainer* list = ownerList(impl, held)) list->neighboursOf(self, previous, next);
   }
   const QvDbHandle handle = self.handle();
   const bool noLinks = previous.handle() == handle - 1 && next.handle() == handle + 1;

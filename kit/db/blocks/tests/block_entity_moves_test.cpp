@@ -159,9 +159,10 @@ TEST_F(BlockEntityMoves, BoundBlockNamesFollowTheKindOfRecordAndAttachedReferenc
   }
 }
 
-// The block's entity list refuses the markers, vertices, face records and attributes as the
-// class dictionary names them at the time of asking: a class entered under a refused name is
-// refused from then on, and taken again once the entry is restored.
+// The block's entity list takes entities alone (no other object, no null class) and refuses the
+// markers, vertices, face records and attributes as the class dictionary names them at the time
+// of asking: a class entered under a refused name is refused from then on, and taken again once
+// the entry is restored.
 TEST_F(BlockEntityMoves, TheEntityListRefusesTheClassesTheDictionaryNamesNow) {
   QvDbBlockTableRecordImpl owner;
   const QvDbBlockEntities entities(owner);
@@ -170,12 +171,14 @@ TEST_F(BlockEntityMoves, TheEntityListRefusesTheClassesTheDictionaryNamesNow) {
     bool allowed;
   } cases[] = {{u"AcDbLine", true},          {u"AcDbCircle", true},      {u"AcDbBlockBegin", false},
                {u"AcDbBlockEnd", false},     {u"AcDbSequenceEnd", false}, {u"AcDbVertex", false},
-               {u"AcDb2dVertex", false},     {u"AcDbFaceRecord", false},  {u"AcDbAttribute", false}};
+               {u"AcDb2dVertex", false},     {u"AcDbFaceRecord", false},  {u"AcDbAttribute", false},
+               {u"AcDbEntity", true},        {u"AcDbDictionary", false},  {u"AcDbLayerTableRecord", false}};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const QvRxClass* cls = qvFindRegisteredClass(cases[i].name);
     ASSERT_NE(cls, nullptr) << "case " << i;
     EXPECT_EQ(entities.isAllowedEntityClass(cls), cases[i].allowed) << "case " << i;
   }
+  EXPECT_FALSE(entities.isAllowedEntityClass(nullptr));
   QvRxClassDictionary& classes = *qvSystemHooks().classDictionary;
   const QvString vertex(u"AcDbVertex");
   const QvRxObjectPtr kept = classes.setItem(vertex, QvDbLine::staticClass());

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/ids/handle_text.h"
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/object_overrule.h"
 #include "kit/db/core/tests/record_log_filer.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/entities/entity_container.h"
@@ -104,6 +107,58 @@ TEST_F(EntityLinks, LinksAreWrittenUnlessTheNeighboursAreTheAdjacentHandles) {
       EXPECT_EQ(found, k.written && version <= 23);
     }
   }
+}
+
+// The links an entity writes come from its owner's list whatever the owner's state (closed,
+// open for read or for write by another holder), and asking leaves the owner as it was.
+TEST_F(EntityLinks, AnEntityAsksItsOwnersListInEveryStateOfTheOwner) {
+  const QvDbObjectId a = addLine();
+  takeAHandle();
+  const QvDbObjectId b = addLine();
+  const std::vector<std::string> links = {pointer(QvDbObjectId()), pointer(b)};
+  const struct {
+    const char* state;
+    std::optional<QvDbOpenMode> mode;  // the owner's open while a writes (none: closed)
+  } cases[] = {{"closed", std::nullopt}, {"open for read", kQvDbForRead}, {"open for write", kQvDbForWrite}};
+  const QvDbObjectId space = database_->databaseImpl()->modelSpaceIdCache;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.state);
+    QvDbObjectPtr owner;
+    if (k.mode) owner = space.openObject(*k.mode);
+    const QvDbObjectImpl& impl = *static_cast<QvDbObject*>(space.stub()->object())->impl();
+    const long references = impl.referenceCount();
+    const int mode = impl.openMode();
+    const std::vector<std::string> log = recordOf(a, 23);
+    EXPECT_NE(std::search(log.begin(), log.end(), links.begin(), links.end()), log.end());
+    EXPECT_EQ(impl.referenceCount(), references);
+    EXPECT_EQ(impl.openMode(), mode);
+  }
+}
+
+// Counts the close steps of the objects of its class, passing each on.
+class CountingOverrule : public QvStaticRxObject<QvDbObjectOverrule> {
+ public:
+  void onClose(QvDbObject& object) override {
+    ++closes;
+    QvDbObjectOverrule::onClose(object);
+  }
+  int closes = 0;
+};
+
+// An overruled owner is opened for its list as before, its close step run once.
+TEST_F(EntityLinks, AnOverruledOwnerIsOpenedForItsList) {
+  const QvDbObjectId a = addLine();
+  takeAHandle();
+  const QvDbObjectId b = addLine();
+  const std::vector<std::string> links = {pointer(QvDbObjectId()), pointer(b)};
+  CountingOverrule overrule;
+  qvRxAddOverrule(QvDbBlockTableRecord::staticClass(), QvRxOverruleFamily::kObject, &overrule);
+  qvRxSetOverruling(true);
+  const std::vector<std::string> log = recordOf(a, 23);
+  EXPECT_NE(std::search(log.begin(), log.end(), links.begin(), links.end()), log.end());
+  EXPECT_EQ(overrule.closes, 1);
+  qvRxSetOverruling(false);
+  qvRxRemoveOverrule(QvDbBlockTableRecord::staticClass(), QvRxOverruleFamily::kObject, &overrule);
 }
 
 // An empty list writes two null ends up to R2000 and a count of 0 from 2004; a list of two its
