@@ -185,12 +185,6 @@ QvDbObjectId QvDwgFileWriter::paperSpaceId() {
   return *paperSpace_;
 }
 
-QvDwgFileFacts QvDwgFileWriter::facts() {
-  int maintenance = 0;
-  const int version = dwgVersion(&maintenance);
-  return {version, maintenance, drawingCodePage(), this, true};
-}
-
 void QvDwgFileWriter::writeDatabase(QvDbDatabase* database) {
   if (database == nullptr || stream() == nullptr) qvRaise(eQvInvalidInput);
   database_ = database;
