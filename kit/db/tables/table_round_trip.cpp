@@ -389,6 +389,7 @@ void QvDbTableImpl::takeCopyOnFirstUse(const QvDbTableContent& copied) {
                           keptBefore = std::move(keptBefore)]() -> QvDbTableContentPtr {
     try {
       QvDbTableContentPtr taken = QvDbTableContent::newInstance();
+      if (!taken) qvRaise(eQvOutOfMemory);
       taken->impl()->adoptDatabase(owner);
       taken->readRecordFromCopy(record.get());
       applyContentCompletions(*taken, completions);
