@@ -353,11 +353,20 @@ int32_t checkR13(HctFile* file, int16_t mode, HctFileCheck& s, uint8_t* buffer, 
   return checkObjects(file, s, buffer, l.mapPosition, bitSizeFirst);
 }
 
-// Whether the file starts with the stamp of a release the check walks (R11/R12 on), told from
-// its first bytes read apart from the stream: a file of any other kind is never read past them.
-bool startsWithCheckedStamp(HctFile* file) {
+// The version index of the release stamped in the 6 bytes at head when the check walks that
+// release (R11/R12 on); -1 for any other bytes.
+int16_t walkedRelease(const void* head) {
   char stamp[7] = {};
-  return hctSysReadFileAt(file, 0, stamp, 6) == 6 && hctVersionIndex(stamp) >= kAC1009;
+  std::memcpy(stamp, head, 6);
+  const int16_t index = hctVersionIndex(stamp);
+  return index >= kAC1009 ? index : -1;
+}
+
+// Whether the file starts with the stamp of a release the check walks, told from its first
+// bytes read apart from the stream: a file of any other kind is never read past them.
+bool startsWithCheckedStamp(HctFile* file) {
+  char head[6];
+  return hctSysReadFileAt(file, 0, head, 6) == 6 && walkedRelease(head) >= 0;
 }
 
 }  // namespace
@@ -399,10 +408,8 @@ int16_t hctCheckFileHeader(HctFile* file, int16_t mode) {
     return -1;
   }
   const size_t headRead = 6 + hctSysFread(buffer + 6, 1, kFixedFields - 6, file);
-  char stamp[7] = {};
-  std::memcpy(stamp, buffer, 6);
-  const int16_t index = hctVersionIndex(stamp);
-  if (index < kAC1009) {
+  const int16_t index = walkedRelease(buffer);
+  if (index < 0) {
     hctSetLastError(kHctErrNone);
     return -1;
   }

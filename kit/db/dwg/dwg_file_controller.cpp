@@ -1,6 +1,7 @@
 #include "kit/db/dwg/dwg_file_controller.h"
 
 #include "kit/db/dwg/dwg_controller_texts.h"
+#include "kit/db/dwg/dwg_file_stream.h"
 #include "kit/rx/raise.h"
 
 std::uint16_t qvDwgFileHeaderCrcMask(std::uint32_t count) {
@@ -20,6 +21,12 @@ int QvDwgFileController::dwgVersion(int* maintenanceRelease) const {
 void QvDwgFileController::setDwgVersion(int version, int maintenanceRelease) {
   version_ = version;
   maintenance_ = maintenanceRelease;
+}
+
+QvDwgFileFacts QvDwgFileController::facts() {
+  int maintenance = 0;
+  const int version = dwgVersion(&maintenance);
+  return {version, maintenance, drawingCodePage(), this, true};
 }
 
 QvStreamBuf& QvDwgFileController::requireStream() const {

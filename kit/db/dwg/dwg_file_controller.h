@@ -39,6 +39,8 @@ struct QvDwgFileSectionsInfo {
   std::uint32_t previewAddress = 0;
 };
 
+struct QvDwgFileFacts;
+
 // The 16 bytes of a sentinel before and after each R13-R2000 section.
 inline constexpr std::uint32_t kQvDwgSentinelSize = 16;
 // The seed of the check value of a section (header variables, classes, object map pieces).
@@ -69,6 +71,12 @@ class QvDwgFileController : public QvDbFilerController, public QvDwgFileSections
   // The id a reference to handle reads as when the database holds no stub of it: none (the
   // reference reads as null); a recovering read makes one for a handle its file lost.
   virtual QvDbObjectId idOfUnclaimedHandle(QvDbHandle) { return QvDbObjectId(); }
+
+ protected:
+  // The facts the controller's record streams are bound with: the version and maintenance it
+  // holds (the file's, set before any stream is bound and kept while one is), which the streams
+  // answer themselves, the drawing's code page, the controller.
+  QvDwgFileFacts facts();
 
  private:
   QvStreamBuf& requireStream() const;

@@ -372,12 +372,6 @@ void QvDwgFileLoader::readFramedData(int record, QvArray<std::uint8_t>& bytes, b
   if (checked) readCheckValue(record == kClasses ? kQvDwgClassesPart : kQvDwgHeaderPart);
 }
 
-QvDwgFileFacts QvDwgFileLoader::facts() {
-  int maintenance = 0;
-  const int version = dwgVersion(&maintenance);
-  return {version, maintenance, drawingCodePage(), this, true};
-}
-
 void QvDwgFileLoader::loadClasses() {
   if (!sectionPresent(kClasses)) return;
   QvArray<std::uint8_t> bytes;

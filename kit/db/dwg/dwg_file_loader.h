@@ -87,10 +87,6 @@ class QvDwgFileLoader : public QvDwgInController {
   void readFrom(QvStreamBuf* stream);
   // Object offsets lie below this: the object map's address in R13-R2000 files.
   virtual std::uint64_t objectAreaEnd() const { return locators[kObjectMap].address; }
-  // The facts the loader's streams are bound with: the version and maintenance the file gave
-  // (set before any stream is bound, and kept while one is), which the streams answer
-  // themselves, the drawing's code page, the loader.
-  QvDwgFileFacts facts();
 
  private:
   QvStreamBuf& file() const { return *stream(); }

@@ -57,13 +57,17 @@ void QvDwgFileSplitStream::beginRecord(QvArray<std::uint8_t>* data, QvArray<std:
 }
 
 std::span<const std::uint8_t> QvDwgFileSplitStream::finishRecord() {
+  appendHandlePart();
+  return leadingBytes(position());
+}
+
+void QvDwgFileSplitStream::appendHandlePart() {
   const std::uint32_t end = position();
   if (sizeField_ >= 0) rewriteRawLong(std::uint32_t(sizeField_), std::int32_t(end));
   dataSize_ = end;
   const std::span<const std::uint8_t> handleBytes = handles_.leadingBytes(handles_.endMark());
   writeBytes(handleBytes.data(), std::uint32_t(handleBytes.size()));
   handleBuffer_ = nullptr;
-  return leadingBytes(position());
 }
 
 void QvDwgFileSplitStream::writeHandlesInto(QvArray<std::uint8_t>* handles) {
@@ -96,13 +100,9 @@ void QvDwgFileSplitStream::reserveSizeField() {
 
 void QvDwgFileSplitStream::finishBuffer() {
   if (isWriting() && handleBuffer_ != nullptr) {
-    const std::uint32_t end = position();
-    if (sizeField_ >= 0) rewriteRawLong(std::uint32_t(sizeField_), std::int32_t(end));
-    dataSize_ = end;
+    appendHandlePart();
     handles_.seek(0, 2);
     handles_.finishBuffer();
-    writeBytes(handleBuffer_->begin(), handleBuffer_->length());
-    handleBuffer_ = nullptr;
   }
   QvDwgFileStream::finishBuffer();
 }

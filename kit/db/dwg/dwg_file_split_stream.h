@@ -89,6 +89,10 @@ class QvDwgFileSplitStream : public QvDwgFileStream {
   void resetForReading();
   // What a writing binding with a separate handle stream sets beyond the two streams' own.
   void writeHandlesInto(QvArray<std::uint8_t>* handles);
+  // Writing with a separate handle stream: patches the size field with the data part's end,
+  // which becomes the data size, and writes the handle stream's bytes (those up to its end
+  // mark) behind it; the handle array stays bound to the handle stream.
+  void appendHandlePart();
 
   QvDwgFileStream* handleStream_;
   std::int64_t sizeField_ = -1;

@@ -185,12 +185,6 @@ QvDbObjectId QvDwgFileWriter::paperSpaceId() {
   return *paperSpace_;
 }
 
-QvDwgFileFacts QvDwgFileWriter::facts() {
-  int maintenance = 0;
-  const int version = dwgVersion(&maintenance);
-  return {version, maintenance, drawingCodePage(), this, true};
-}
-
 void QvDwgFileWriter::writeDatabase(QvDbDatabase* database) {
   if (database == nullptr || stream() == nullptr) qvRaise(eQvInvalidInput);
   database_ = database;
@@ -484,7 +478,8 @@ void QvDwgFileWriter::writeObjects(SaveMeter& meter) {
   offsets_.reserve(offsets_.size() + objects_.size());
   const int version = dwgVersion();
   if (version > kQvDwgVersionR2000) putLittle(*out_, kObjectsSectionMark, 4);
-  // One stream of the version's kind writes every record, bound afresh to the record arrays.
+  // One stream of the version's kind writes every record into the record arrays: from 2007 on
+  // bound to them afresh for each record, up to 2004 kept bound from one record to the next.
   std::optional<QvDwgFileSplitStream> plain;
   std::optional<QvDwgR21FileSplitStream> wide;
   std::optional<QvDwgR24FileSplitStream> framed;

@@ -104,7 +104,6 @@ class QvDwgFileWriter : public QvDwgFileController {
     bool entity;
   };
 
-  QvDwgFileFacts facts();
   void writeObjects(SaveMeter& meter);
   // The stream of the header variables or the classes: plain bound to data, or from 2007 on
   // wide bound to the three buffers with its size field reserved.

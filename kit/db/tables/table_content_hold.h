@@ -26,8 +26,6 @@ class QvTableContentHold {
   }
   // The content from now on is what making gives when first asked for.
   void makeOnFirstUse(Making making) { making_ = std::move(making); }
-  // Whether the content is still to be made.
-  bool waiting() const { return static_cast<bool>(making_); }
 
   const QvDbTableContentPtr& ptr() const {
     if (making_) {

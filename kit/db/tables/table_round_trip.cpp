@@ -380,18 +380,18 @@ void QvDbTableImpl::takeCopyOnFirstUse(const QvDbTableContent& copied) {
   // now: what copied and the records hold later changes neither.
   const auto record = std::make_shared<QvStaticRxObject<QvDbDwgCopyFilerForClone>>();
   QvDbDatabase* owner = copied.database();
-  record->setDatabase(owner);
-  copied.writeDwgRecord(record.get());
+  copied.writeRecordForCopy(record.get());
   std::vector<ContentCompletion> completions = contentCompletions(copied);
   QvDbTableContentPtr before = content;
-  std::vector<std::uint8_t> keptBefore = recordsInStepWithContent;
+  // keepRecordsInStep below sets the records kept in step afresh.
+  std::vector<std::uint8_t> keptBefore = std::move(recordsInStepWithContent);
   content.makeOnFirstUse([this, record, owner, completions = std::move(completions), before = std::move(before),
                           keptBefore = std::move(keptBefore)]() -> QvDbTableContentPtr {
     try {
       QvDbTableContentPtr taken = QvDbTableContent::newInstance();
+      if (!taken) qvRaise(eQvOutOfMemory);
       taken->impl()->adoptDatabase(owner);
-      record->seek(0, kQvSeekFromStart);
-      taken->readDwgRecord(record.get());
+      taken->readRecordFromCopy(record.get());
       applyContentCompletions(*taken, completions);
       return taken;
     } catch (const QvError& error) {

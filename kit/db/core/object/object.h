@@ -23,6 +23,7 @@
 
 class QvAuditInfo;
 class QvGeTransform3d;
+class QvDbDwgCopyFiler;
 class QvDbDwgFiler;
 class QvDbDxfFiler;
 class QvDbFiler;
@@ -53,6 +54,11 @@ class QvDbObject : public QvGiDrawable {
   // references and owns nothing: its extension dictionary comes out null. The target's
   // transient reactors and (other than itself) its persistent reactors get the copy notice.
   void assignFrom(const QvRxObject* other) override;
+  // The two steps of assignFrom's copy: the object's whole record written into a copy filer
+  // bound to the object's database, and the object read from the start of such a filer (write
+  // access required, as readDwgRecord's).
+  void writeRecordForCopy(QvDbDwgCopyFiler* filer) const;
+  void readRecordFromCopy(QvDbDwgCopyFiler* filer);
 
   // The drawable's slots.
   bool isResident() const override;

@@ -14,6 +14,7 @@
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/stream_buf.h"
 #include "kit/db/core/object/core_messages.h"
 
 namespace {
@@ -205,9 +206,17 @@ void QvDbObject::assignFrom(const QvRxObject* other) {
     qvRaise(eQvWrongDatabase);
   if (database != nullptr && impl_->database_ == nullptr) impl_->database_ = database;
   QvStaticRxObject<QvDbDwgCopyFilerForClone> filer;
-  filer.setDatabase(database);
-  source->writeDwgRecord(&filer);
-  filer.seek(0, 0);
-  readDwgRecord(&filer);
+  source->writeRecordForCopy(&filer);
+  readRecordFromCopy(&filer);
   sendCopyNotices(source.get());
+}
+
+void QvDbObject::writeRecordForCopy(QvDbDwgCopyFiler* filer) const {
+  filer->setDatabase(impl_->database_);
+  writeDwgRecord(filer);
+}
+
+void QvDbObject::readRecordFromCopy(QvDbDwgCopyFiler* filer) {
+  filer->seek(0, kQvSeekFromStart);
+  readDwgRecord(filer);
 }

@@ -45,10 +45,11 @@ QvResultCode checkReopen(const QvDbObjectImpl& impl, QvDbOpenMode mode) {
   return eQvOk;
 }
 
-// qvDbCheckOpen without its call where nothing can refuse the open: overruling is off and the
-// object's class takes the base's veto, which allows every open.
+// qvDbCheckOpen; with overruling off, the object's own veto, not called where the object's class
+// takes the base's, which allows every open.
 [[gnu::always_inline]] inline QvResultCode openVeto(const QvDbObject& object, QvDbOpenMode mode) {
-  if (!qvRxIsOverruling() && qvTakesBaseFunction<&QvDbObject::checkOpen>(object)) return eQvOk;
+  if (!qvRxIsOverruling())
+    return qvTakesBaseFunction<&QvDbObject::checkOpen>(object) ? eQvOk : object.checkOpen(mode);
   return qvDbCheckOpen(object, mode);
 }
 

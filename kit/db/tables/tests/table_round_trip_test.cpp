@@ -9,6 +9,7 @@
 #include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/tests/recording_services.h"
 #include "kit/db/fields/value.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
@@ -550,6 +551,64 @@ TEST_F(TableRoundTripSaveTest, TheContentTakenIsTheCopyOfTheLoad) {
   const QvDbTableContentPtr own = QvDbTableContent::newInstance();
   replacedImpl.content = own;
   EXPECT_EQ(replacedImpl.content.get(), own.get());
+}
+
+// Memory running out while the copy is read back, when the content is first asked for: at each
+// allocation of the read-back in turn, either the copy comes out quietly, the records kept in
+// step as the load left them, or the table keeps the content and the records in step it held
+// before the load and the host hears of it once (a later use takes that content without a
+// word); the second happens at least once.
+TEST_F(TableRoundTripSaveTest, ACopyThatFailsToReadBackLeavesTheEarlierContent) {
+  QvStaticRxObject<RecordingServices> services;
+  database_->setAppServices(&services);
+  struct Loaded {
+    QvDbTablePtr table;
+    QvDbTableContentPtr earlier;
+    std::vector<std::uint8_t> recordsBefore;
+  };
+  const auto loaded = [this] {
+    Loaded made{savedTable(0, 23), QvDbTableContent::newInstance(), {}};
+    QvDbTableImpl& impl = *made.table->tableImpl();
+    impl.content = made.earlier;
+    impl.keepRecordsInStep();
+    made.recordsBefore = impl.recordsInStepWithContent;
+    impl.cellAt(1, 1)->setText(QvString(u"edited"));
+    impl.convertForVersion(made.table.get(), 0, 23);
+    return made;
+  };
+  // The allocations of a read-back that succeeds.
+  const Loaded sound = loaded();
+  const std::int64_t before = qvMemAllocationCount();
+  ASSERT_NE(sound.table->tableImpl()->content.get(), sound.earlier.get());
+  const std::int64_t allocations = qvMemAllocationCount() - before;
+  ASSERT_TRUE(services.warnings.empty());
+  int failures = 0;
+  for (std::int64_t skip = 0; skip < allocations; ++skip) {
+    SCOPED_TRACE(skip);
+    const Loaded failed = loaded();
+    QvDbTableImpl& impl = *failed.table->tableImpl();
+    const std::vector<std::uint8_t> recordsAfter = impl.recordsInStepWithContent;
+    ASSERT_NE(recordsAfter, failed.recordsBefore) << "the load keeps the records as they are now";
+    ASSERT_TRUE(services.warnings.empty()) << "the load reads nothing back";
+    QvDbTableContent* taken = nullptr;
+    {
+      const QvFailingAllocation failing(static_cast<int>(skip));
+      taken = impl.content.get();
+    }
+    if (taken != failed.earlier.get()) {
+      EXPECT_NE(taken, nullptr);
+      EXPECT_EQ(impl.recordsInStepWithContent, recordsAfter);
+      EXPECT_TRUE(services.warnings.empty());
+      continue;
+    }
+    ++failures;
+    EXPECT_EQ(impl.recordsInStepWithContent, failed.recordsBefore);
+    EXPECT_EQ(impl.content.get(), failed.earlier.get());
+    EXPECT_EQ(services.warnings, std::vector<std::u16string>{u"Out of memory"});
+    services.warnings.clear();
+  }
+  EXPECT_GT(failures, 0);
+  database_->setAppServices(nullptr);
 }
 
 // Cell data kept without a 2008 section goes once the load has given it back: the xrecord and
