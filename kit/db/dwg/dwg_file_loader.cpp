@@ -375,7 +375,7 @@ void QvDwgFileLoader::readFramedData(int record, QvArray<std::uint8_t>& bytes, b
 QvDwgFileFacts QvDwgFileLoader::facts() {
   int maintenance = 0;
   const int version = dwgVersion(&maintenance);
-  return {version, maintenance, drawingCodePage(), this, true};
+  return {version, maintenance, drawingCodePage(), this, true, QvDbFilerController::database()};
 }
 
 void QvDwgFileLoader::loadClasses() {

@@ -89,7 +89,8 @@ class QvDwgFileLoader : public QvDwgInController {
   virtual std::uint64_t objectAreaEnd() const { return locators[kObjectMap].address; }
   // The facts the loader's streams are bound with: the version and maintenance the file gave
   // (set before any stream is bound, and kept while one is), which the streams answer
-  // themselves, the drawing's code page, the loader.
+  // themselves, the drawing's code page, the loader and the database it is attached to (which
+  // stays while a stream is bound, and which the streams answer themselves too).
   QvDwgFileFacts facts();
 
  private:

@@ -188,7 +188,7 @@ QvDbObjectId QvDwgFileWriter::paperSpaceId() {
 QvDwgFileFacts QvDwgFileWriter::facts() {
   int maintenance = 0;
   const int version = dwgVersion(&maintenance);
-  return {version, maintenance, drawingCodePage(), this, true};
+  return {version, maintenance, drawingCodePage(), this, true, database_};
 }
 
 void QvDwgFileWriter::writeDatabase(QvDbDatabase* database) {
