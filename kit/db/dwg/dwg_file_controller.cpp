@@ -23,10 +23,10 @@ void QvDwgFileController::setDwgVersion(int version, int maintenanceRelease) {
   maintenance_ = maintenanceRelease;
 }
 
-QvDwgFileFacts QvDwgFileController::facts() {
+QvDwgFileFacts QvDwgFileController::factsWith(QvDbDatabase* database) {
   int maintenance = 0;
   const int version = dwgVersion(&maintenance);
-  return {version, maintenance, drawingCodePage(), this, true};
+  return {version, maintenance, drawingCodePage(), this, true, database};
 }
 
 QvStreamBuf& QvDwgFileController::requireStream() const {

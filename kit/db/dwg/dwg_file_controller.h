@@ -75,8 +75,9 @@ class QvDwgFileController : public QvDbFilerController, public QvDwgFileSections
  protected:
   // The facts the controller's record streams are bound with: the version and maintenance it
   // holds (the file's, set before any stream is bound and kept while one is), which the streams
-  // answer themselves, the drawing's code page, the controller.
-  QvDwgFileFacts facts();
+  // answer themselves, the drawing's code page, the controller, and the database given (the
+  // one the controller works on, kept while a stream is bound).
+  QvDwgFileFacts factsWith(QvDbDatabase* database);
 
  private:
   QvStreamBuf& requireStream() const;

@@ -372,6 +372,8 @@ void QvDwgFileLoader::readFramedData(int record, QvArray<std::uint8_t>& bytes, b
   if (checked) readCheckValue(record == kClasses ? kQvDwgClassesPart : kQvDwgHeaderPart);
 }
 
+QvDwgFileFacts QvDwgFileLoader::facts() { return factsWith(QvDbFilerController::database()); }
+
 void QvDwgFileLoader::loadClasses() {
   if (!sectionPresent(kClasses)) return;
   QvArray<std::uint8_t> bytes;

@@ -87,6 +87,10 @@ class QvDwgFileLoader : public QvDwgInController {
   void readFrom(QvStreamBuf* stream);
   // Object offsets lie below this: the object map's address in R13-R2000 files.
   virtual std::uint64_t objectAreaEnd() const { return locators[kObjectMap].address; }
+  // The facts the loader's streams are bound with (the controller's), with the database the
+  // loader is attached to, which stays while a stream is bound and which the streams answer
+  // themselves too. No loader answers another database than the one it is attached to.
+  QvDwgFileFacts facts();
 
  private:
   QvStreamBuf& file() const { return *stream(); }

@@ -11,6 +11,10 @@ int QvDwgFileStream::dwgVersion(int* maintenanceRelease) const {
   return qvDwgVersionAnswer(facts_.version, facts_.maintenance, maintenanceRelease);
 }
 
+QvDbDatabase* QvDwgFileStream::database() const {
+  return facts_.versionFixed ? facts_.database : QvDwgStream::database();
+}
+
 void QvDwgFileStream::initForBytes(const std::uint8_t* data, std::uint32_t size, const QvDwgFileFacts& facts) {
   facts_ = facts;
   init(data, size);

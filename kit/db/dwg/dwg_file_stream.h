@@ -16,8 +16,11 @@ struct QvDwgFileFacts {
   QvCodePageId codePage = kQvCodePageThreadAnsi;
   QvDbFilerController* controller = nullptr;
   // The version and maintenance above are the controller's, which keeps them while the stream
-  // is bound (a writer's): the stream answers them without asking it.
+  // is bound (a loader's or a writer's): the stream answers them without asking it.
   bool versionFixed = false;
+  // With versionFixed, the controller's database, which it keeps while the stream is bound
+  // too: the stream answers it without asking the controller.
+  QvDbDatabase* database = nullptr;
 };
 
 class QvDwgFileStream : public QvDwgStream {
@@ -39,6 +42,7 @@ class QvDwgFileStream : public QvDwgStream {
 
   int filerKind() const override { return kQvFileFiler; }
   int dwgVersion(int* maintenanceRelease = nullptr) const override;
+  QvDbDatabase* database() const override;
   QvDbFilerController* controller() const override { return facts_.controller; }
   QvCodePageId textCodePage() const override { return facts_.codePage; }
   const QvDwgFileFacts& facts() const { return facts_; }

@@ -185,6 +185,8 @@ QvDbObjectId QvDwgFileWriter::paperSpaceId() {
   return *paperSpace_;
 }
 
+QvDwgFileFacts QvDwgFileWriter::facts() { return factsWith(database_); }
+
 void QvDwgFileWriter::writeDatabase(QvDbDatabase* database) {
   if (database == nullptr || stream() == nullptr) qvRaise(eQvInvalidInput);
   database_ = database;
@@ -243,7 +245,7 @@ void QvDwgFileWriter::collectObjects() {
     QvDbObjectPtr object = QvDbObjectId(stub).openObject(kQvDbForRead);
     if (!object || object.get() == static_cast<QvDbObject*>(database_)) continue;
     if (object->isWriteEnabled()) throw QvError(eQvWasOpenForWrite);
-    const QvRxClass* cls = object->runtimeClass();
+    QvRxClass* cls = object->runtimeClass();
     const CollectedClass facts = collectedClassOf(cls);
     if (!facts.built) throw QvError_FileException(eQvNotImplementedYet, cls->className());
     if (object->impl()->proxyStuff() != nullptr)
@@ -252,7 +254,7 @@ void QvDwgFileWriter::collectObjects() {
       if (entered.insert(cls).second) database_->ensureClassRegistered(object.get());
     } else if (facts.fileClass)
       database_->registerDrawingClass(object->runtimeClass(), false);
-    objects_.push_back({QvDbObjectId(stub), stub->handle(), std::move(object)});
+    objects_.push_back({QvDbObjectId(stub), stub->handle(), std::move(object), facts.entry});
   }
   checkRootTables();
   collectFileClasses();
@@ -310,6 +312,7 @@ void QvDwgFileWriter::collectFileClasses() {
   std::vector<const QvRxClass*> all = qvDatabaseFileClasses(*database_);
   fileClasses_.clear();
   recordClasses_.clear();
+  for (CollectedRecord& entry : collectedRecords_) entry.record.reset();
   for (const QvRxClass* cls : all) {
     if (cls == nullptr || std::find(fileClasses_.begin(), fileClasses_.end(), cls) != fileClasses_.end()) continue;
     const int builtIn = classMap_.classNumberOf(cls);
@@ -319,10 +322,12 @@ void QvDwgFileWriter::collectFileClasses() {
 }
 
 // A built-in class is built when its descriptor makes objects.
-QvDwgFileWriter::CollectedClass QvDwgFileWriter::collectedClassOf(const QvRxClass* cls) {
+QvDwgFileWriter::CollectedClass QvDwgFileWriter::collectedClassOf(QvRxClass* cls) {
   if (const CollectedClass* known = collected_.find(cls)) return *known;
-  CollectedClass facts{true, classMap_.classNumberOf(cls) != 0, classMap_.writesAsFileClass(cls, dwgVersion())};
+  CollectedClass facts{true, classMap_.classNumberOf(cls) != 0, classMap_.writesAsFileClass(cls, dwgVersion()),
+                       std::uint32_t(collectedRecords_.size())};
   if (classMap_.isBuiltInEntry(cls)) facts.built = !QvRxObjectPtr::adopt(cls->createInstance()).isNull();
+  collectedRecords_.push_back({cls, std::nullopt});
   return collected_.keep(cls, facts);
 }
 
@@ -546,7 +551,9 @@ void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStrea
   QvDbObject* object = opened.get();
   // A proxy whose data goes out unchanged is written under the class it stands for.
   object->impl()->prepareForFiler(&bits);
-  const RecordClass recordClass = recordClassOf(object->classToSaveAs(object->runtimeClass()));
+  CollectedRecord& collected = collectedRecords_[item.entry];
+  const QvRxClass* saveAs = object->classToSaveAs(collected.cls);
+  const RecordClass recordClass = saveAs == collected.cls ? recordClassOfCollected(collected) : recordClassOf(saveAs);
   const int typeNumber = recordClass.typeNumber;
   bits.writeObjectType(typeNumber);
   if (version >= kQvDwgVersionCompact && version < kQvDwgVersionR2010Early) bits.reserveSizeField();
@@ -616,6 +623,11 @@ QvDwgFileWriter::RecordClass QvDwgFileWriter::recordClassOf(const QvRxClass* sav
   if (const RecordClass* known = recordClasses_.find(saveAs)) return *known;
   const RecordClass found{classMap_.classNumberForWrite(saveAs, dwgVersion(), fileClasses_), classMap_.holdsEntities(saveAs)};
   return recordClasses_.keep(saveAs, found);
+}
+
+QvDwgFileWriter::RecordClass QvDwgFileWriter::recordClassOfCollected(CollectedRecord& entry) {
+  if (!entry.record) entry.record = recordClassOf(entry.cls);
+  return *entry.record;
 }
 
 void qvOrderRecordOffsets(std::vector<QvDwgRecordOffset>& offsets) {

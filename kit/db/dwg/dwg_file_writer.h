@@ -91,11 +91,13 @@ class QvDwgFileWriter : public QvDwgFileController {
   void writeTemplate();
 
  private:
-  // An object collected, held open for read from the collecting until its record is written.
+  // An object collected, held open for read from the collecting until its record is written,
+  // with the entry of its class among collectedRecords_.
   struct ObjectToWrite {
     QvDbObjectId id;
     QvDbHandle handle;
     QvDbObjectPtr object;
+    std::uint32_t entry;
   };
   // What a record takes from the class it is saved as: its type number and whether it
   // carries an entity's graphics.
@@ -112,13 +114,15 @@ class QvDwgFileWriter : public QvDwgFileController {
                                            QvArray<std::uint8_t>& texts);
   void collectFileClasses();
   // What collecting asks of a class: whether it is built, whether it has a built-in number and
-  // whether this version writes it as a file class (worked out once a class).
+  // whether this version writes it as a file class (worked out once a class), and the entry of
+  // the class among collectedRecords_.
   struct CollectedClass {
     bool built;
     bool numbered;
     bool fileClass;
+    std::uint32_t entry;
   };
-  CollectedClass collectedClassOf(const QvRxClass* cls);
+  CollectedClass collectedClassOf(QvRxClass* cls);
   void writeFileHeader();
   // The record of item, written with bits (a split stream of the version's kind, which the
   // record binds to its arrays with the file's facts); the object is let go when it is written.
@@ -130,6 +134,14 @@ class QvDwgFileWriter : public QvDwgFileController {
   void putRecord(std::span<const std::uint8_t> data, std::optional<std::uint64_t> handleBits);
   // The record class of saveAs, worked out once a class for the classes collected.
   RecordClass recordClassOf(const QvRxClass* saveAs);
+  // A class collected and its record class: none until a record of the class is written, and
+  // none again when the file classes are collected anew.
+  struct CollectedRecord {
+    QvRxClass* cls;
+    std::optional<RecordClass> record;
+  };
+  // The record class of entry's class, kept in the entry at the class's first record.
+  RecordClass recordClassOfCollected(CollectedRecord& entry);
   // One stretch of the object map: its size, the size bytes of entries and the check value.
   void writeMapPiece(const std::uint8_t* entries, std::uint32_t size);
   void writeSecondHeader();
@@ -140,6 +152,8 @@ class QvDwgFileWriter : public QvDwgFileController {
   // The number of present locator records.
   std::uint32_t presentCount() const;
   QvArray<std::uint8_t> secondHeaderData(std::uint32_t address, const Locator& templ);
+  // The facts the record streams are bound with (the controller's), with the database written.
+  QvDwgFileFacts facts();
 
   QvDbDatabase* database_ = nullptr;
   QvSmartPtr<QvStreamWithCrc> out_;
@@ -157,6 +171,8 @@ class QvDwgFileWriter : public QvDwgFileController {
   std::array<std::uint8_t, kMaxRecordHead + kJoinedRecordLength + 2> joinedRecord_;
   QvDwgClassAnswers<CollectedClass> collected_;
   QvDwgClassAnswers<RecordClass> recordClasses_;
+  // Each collected class, at the entry its collected answer gives.
+  std::vector<CollectedRecord> collectedRecords_;
   std::optional<QvDbObjectId> paperSpace_;
   std::uint32_t objectsStart_ = 0;
   // The check value of the last framed section.

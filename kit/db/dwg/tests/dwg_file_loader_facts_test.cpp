@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/dwg/dwg_file_loader.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
+#include "kit/rx/tests/kit_runtime_fixture.h"
 
 namespace {
 
@@ -9,6 +15,8 @@ namespace {
 class FactsLoader : public QvDwgFileLoader {
  public:
   using QvDwgFileLoader::facts;
+  // Binds the loader to database as a read does, without reading a file.
+  void bindDatabase(QvDbDatabase* database) { QvDbFilerController::attachDatabase(database, nullptr); }
 };
 
 // A record stream bound with a loader's facts answers the version and the maintenance release
@@ -42,6 +50,51 @@ TEST(DwgFileLoader, RecordStreamsAnswerTheFilesVersion) {
     EXPECT_EQ(place, -1);
     EXPECT_EQ(stream.controller(), &loader);
     EXPECT_EQ(stream.textCodePage(), loader.drawingCodePage());
+  }
+}
+
+class DwgFileLoaderDatabase : public KitRunTime {
+ protected:
+  void SetUp() override {
+    KitRunTime::SetUp();
+    QvDbObject::registerClass();
+    QvDbDatabase::registerClass();
+    QvDbObjectContextManager::registerClass();
+  }
+  void TearDown() override {
+    QvDbObjectContextManager::unregisterClass();
+    QvDbDatabase::unregisterClass();
+    QvDbObject::unregisterClass();
+    KitRunTime::TearDown();
+  }
+};
+
+// A record stream bound with a loader's facts answers the loader's database, without a
+// database before one is attached, so that the references it reads are looked up there; one
+// bound with facts that only name the loader as controller asks the loader each time.
+TEST_F(DwgFileLoaderDatabase, RecordStreamsAnswerTheAttachedDatabase) {
+  QvArray<std::uint8_t> bytes;
+  bytes.resize(4);
+  const auto loaderFacts = [](FactsLoader& loader) { return loader.facts(); };
+  const auto controllerOnly = [](FactsLoader& loader) {
+    return QvDwgFileFacts{kQvDwgVersionR2004, 4, kQvCodePageAnsi1252, &loader};
+  };
+  const struct {
+    const char* name;
+    std::function<QvDwgFileFacts(FactsLoader&)> facts;
+  } cases[] = {{"the loader's facts", loaderFacts}, {"the loader as controller", controllerOnly}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvStaticRxObject<FactsLoader> loader;
+    loader.setDwgVersion(kQvDwgVersionR2004, 4);
+    QvDwgFileSplitStream stream;
+    stream.initFor(&bytes, c.facts(loader));
+    EXPECT_EQ(stream.database(), nullptr);
+    QvDbDatabasePtr database = QvDbDatabasePtr::adopt(static_cast<QvDbDatabase*>(QvDbDatabase::constructInstance()));
+    loader.bindDatabase(database.get());
+    stream.initFor(&bytes, c.facts(loader));
+    EXPECT_EQ(stream.database(), database.get());
+    database->databaseImpl()->fileController.release();
   }
 }
 
