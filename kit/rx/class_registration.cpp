@@ -165,6 +165,21 @@ void qvRegisterClassSlot(QvRxClass*& slot, const QvProgramText& name, QvRxClass*
   registerSlot(slot, QvString(name), parent, creation, facts);
 }
 
+// The root class is asked every time and the parent of the family or the root read through the
+// slot chosen between them, so that choice takes no branch that follows the records; a parent
+// by its function is rare.
+void qvRegisterClass(const QvRxClassRegistration& registration) {
+  QvRxClass* root = QvRxObject::staticClass();
+  QvRxClass* const* parentSlot = registration.parentSlot != nullptr ? registration.parentSlot : &root;
+  QvRxClass* parent = registration.parentClass != nullptr ? registration.parentClass() : *parentSlot;
+  qvRegisterClassSlot(*registration.slot, registration.name, parent, registration.creation,
+                      registration.facts);
+}
+
+void qvUnregisterClass(const QvRxClassRegistration& registration) {
+  qvUnregisterClassSlot(*registration.slot);
+}
+
 void qvUnregisterClassSlot(QvRxClass*& slot) {
   if (slot == nullptr) qvRaise(eQvNotInitializedYet);
   qvUnregisterClassDescriptor(std::exchange(slot, nullptr));

@@ -111,9 +111,10 @@ QV_RX_DEFINE_MEMBERS(QvDbBaseHostAppServices, QvRxObject, nullptr)
 
 QvRxClass* QvDbHostAppServices::classDescriptor_ = nullptr;
 void QvDbHostAppServices::registerClass() {
+  static constinit const QvProgramText name = QV_PROGRAM_TEXT("QvDbHostAppServices");
   QvRxClass* base = QvDbBaseHostAppServices::staticClass();
   if (base == nullptr) qvRaise(eQvNotInitializedYet);
-  qvRegisterClassSlot(classDescriptor_, "QvDbHostAppServices", base, nullptr, QvRxClassFacts{});
+  qvRegisterClassSlot(classDescriptor_, name, base, nullptr, QvRxClassFacts{});
 }
 void QvDbHostAppServices::unregisterClass() { qvUnregisterClassSlot(classDescriptor_); }
 QvSmartPtr<QvDbHostAppServices> QvDbHostAppServices::newInstance() {

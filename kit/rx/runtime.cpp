@@ -45,19 +45,17 @@ consteval int parentRow(std::string_view parent) {
   throw "a core class's parent is no row of the table";
 }
 
+// A slot row, or a built class's row: its registration record, whose slot is the class's
+// descriptor.
 struct Row {
   QvProgramText name;
   int parent;  // slot rows only
   int group;
-  void (*registerBuilt)();
-  void (*unregisterBuilt)();
-  QvRxClass* (*builtClass)();
+  const QvRxClassRegistration* built;
 };
 
-#define QV_CORE_CLASS(name, parent, group) \
-  {QV_PROGRAM_TEXT(#name), parentRow(#parent), group, nullptr, nullptr, nullptr},
-#define QV_CORE_CLASS_BUILT(name, group) \
-  {QV_PROGRAM_TEXT(#name), kObjectRow, group, name::registerClass, name::unregisterClass, name::staticClass},
+#define QV_CORE_CLASS(name, parent, group) {QV_PROGRAM_TEXT(#name), parentRow(#parent), group, nullptr},
+#define QV_CORE_CLASS_BUILT(name, group) {QV_PROGRAM_TEXT(#name), kObjectRow, group, &name::classRegistration},
 constinit const Row rows[] = {
 #include "kit/rx/core_classes.def"
 };
@@ -70,16 +68,16 @@ QvRxClass* parentOf(const Row& row) {
 
 void registerRow(int i) {
   const Row& row = rows[i];
-  if (row.registerBuilt != nullptr)
-    row.registerBuilt();
+  if (row.built != nullptr)
+    qvRegisterClass(*row.built);
   else
     qvRegisterClassSlot(slots[std::size_t(i)], row.name, parentOf(row), nullptr, {});
 }
 
 void unregisterRow(int i) {
   const Row& row = rows[i];
-  if (row.unregisterBuilt != nullptr)
-    row.unregisterBuilt();
+  if (row.built != nullptr)
+    qvUnregisterClass(*row.built);
   else
     qvUnregisterClassSlot(slots[std::size_t(i)]);
 }
@@ -166,7 +164,7 @@ QvRxClass*& qvCoreClassSlot(QvCoreClass row) { return slots.at(std::size_t(row))
 
 QvRxClass* qvCoreClass(QvCoreClass row) {
   const Row& entry = rows[int(row)];
-  return entry.builtClass != nullptr ? entry.builtClass() : qvCoreClassSlot(row);
+  return entry.built != nullptr ? *entry.built->slot : qvCoreClassSlot(row);
 }
 
 bool qvRuntimeInitialize(QvRxSystemServices* services) {

@@ -11,10 +11,13 @@
 //                     registered, QvError_NotThatKindOfClass when the object is another class);
 //   runtimeClass() and queryProtocol() for the class's level of the protocol walk;
 //   descriptorSlot()  the descriptor pointer itself, for a module that fills the class's
-//                     descriptor from a table of its own instead of registerClass().
+//                     descriptor from a table of its own instead of registerClass();
+//   classRegistration what registerClass() registers, as a record made when the program is
+//                     compiled, for a module that registers its classes from a table of these.
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "kit/rx/rx_object.h"
 #include "kit/rx/wide_string.h"
@@ -42,6 +45,45 @@ void qvRegisterClassSlot(QvRxClass*& slot, const QvProgramText& name, QvRxClass*
 void qvRegisterClassSlot(QvRxClass*& slot, const QvProgramText&& name, QvRxClass* parent,
                          QvRxCreationFunction creation, const QvRxClassFacts& facts) = delete;
 void qvUnregisterClassSlot(QvRxClass*& slot);
+
+// A class's registration as the family states it: its descriptor slot; its parent, as the
+// parent's descriptor slot for a parent of the family, as neither slot nor function for
+// QvRxObject (the root class), or as the parent's descriptor function for any other; its
+// creation function, facts and name.
+struct QvRxClassRegistration {
+  QvRxClass** slot;
+  QvRxClass* const* parentSlot;
+  QvRxClass* (*parentClass)();
+  QvRxCreationFunction creation;
+  QvRxClassFacts facts;
+  QvProgramText name;
+};
+// registerClass() and unregisterClass() of the record's class.
+void qvRegisterClass(const QvRxClassRegistration& registration);
+void qvUnregisterClass(const QvRxClassRegistration& registration);
+
+// The parent as a registration record holds it. Only a class declaring the family itself
+// answers staticClass() from its own slot: a class below one, with a staticClass() of its own
+// or none, is asked by its function.
+template <class Parent>
+constexpr bool qvParentHasSlot = requires {
+  typename Parent::QvRxFamilyClass;
+  requires std::is_same_v<typename Parent::QvRxFamilyClass, Parent>;
+};
+template <class Parent>
+constexpr QvRxClass* const* qvParentSlotOf() {
+  if constexpr (qvParentHasSlot<Parent>)
+    return &Parent::descriptorSlot();
+  else
+    return nullptr;
+}
+template <class Parent>
+constexpr QvRxClass* (*qvParentClassOf())() {
+  if constexpr (qvParentHasSlot<Parent> || std::is_same_v<Parent, QvRxObject>)
+    return nullptr;
+  else
+    return &Parent::staticClass;
+}
 // The descriptor's new object holding one reference; code 254 for an empty slot.
 QvRxObject* qvCreateFromClassSlot(const QvRxClass* slot);
 
@@ -53,7 +95,9 @@ QvRxObject* qvCreateFromClassSlot(const QvRxClass* slot);
   static QvSmartPtr<Class> newInstance();                            \
   QvRxClass* runtimeClass() const override;                          \
   QvRxObject* queryProtocol(const QvRxClass* cls) const override;    \
-  static QvRxClass*& descriptorSlot() { return classDescriptor_; }   \
+  static constexpr QvRxClass*& descriptorSlot() { return classDescriptor_; } \
+  static const QvRxClassRegistration classRegistration;             \
+  using QvRxFamilyClass = Class;                                     \
                                                                      \
  private:                                                            \
   static QvRxClass* classDescriptor_;                                \
@@ -63,12 +107,11 @@ QvRxObject* qvCreateFromClassSlot(const QvRxClass* slot);
 // The family under a registered name of its own (a drawing class name such as "AcDbEntity").
 #define QV_RX_DEFINE_MEMBERS_NAMED(Class, Name, Parent, Creation, ...)                   \
   QvRxClass* Class::classDescriptor_ = nullptr;                                          \
-  void Class::registerClass() {                                                          \
-    static constinit const QvProgramText name = QV_PROGRAM_TEXT(Name);                   \
-    qvRegisterClassSlot(classDescriptor_, name, Parent::staticClass(), Creation,         \
-                        QvRxClassFacts{__VA_ARGS__});                                    \
-  }                                                                                      \
-  void Class::unregisterClass() { qvUnregisterClassSlot(classDescriptor_); }             \
+  constinit const QvRxClassRegistration Class::classRegistration{                        \
+      &Class::classDescriptor_, qvParentSlotOf<Parent>(), qvParentClassOf<Parent>(),     \
+      Creation, QvRxClassFacts{__VA_ARGS__}, QV_PROGRAM_TEXT(Name)};                     \
+  void Class::registerClass() { qvRegisterClass(classRegistration); }                    \
+  void Class::unregisterClass() { qvUnregisterClass(classRegistration); }                \
   QvSmartPtr<Class> Class::newInstance() {                                               \
     return QvSmartPtr<Class>(QvRxObjectPtr::adopt(qvCreateFromClassSlot(classDescriptor_))); \
   }                                                                                      \

@@ -129,38 +129,47 @@ QV_COMMON_FORM(QvDbObjectContextRaDimLrgPE, QvDbRadialDimensionLargeObjectContex
 
 namespace {
 
+// The descriptor slot of a class declaring the family itself, which its staticClass() answers.
+template <class Class>
+constexpr QvRxClass* const* slotOf() {
+  static_assert(qvParentHasSlot<Class>, "a class of the family answers from its own slot");
+  return &Class::descriptorSlot();
+}
+
+// The class and the extension's class, by their descriptor slots.
 struct Attachment {
-  QvRxClass* (*cls)();
-  QvRxClass* (*extension)();
+  QvRxClass* const* cls;
+  QvRxClass* const* extension;
 };
 
 // The context extension of each class, in the order they are attached.
 constexpr Attachment kContextExtensions[] = {
-    {&QvDbObject::staticClass, &QvDbObjectContextDefaultPE::staticClass},
-    {&QvDbHatch::staticClass, &QvDbObjectContextHatchPE::staticClass},
-    {&QvDbMText::staticClass, &QvDbObjectContextMTextPE::staticClass},
-    {&QvDbText::staticClass, &QvDbObjectContextTextPE::staticClass},
-    {&QvDbAttribute::staticClass, &QvDbObjectContextTextPE::staticClass},
-    {&QvDbAttributeDefinition::staticClass, &QvDbObjectContextTextPE::staticClass},
-    {&QvDbLeader::staticClass, &QvDbObjectContextLeaderPE::staticClass},
-    {&QvDbFcf::staticClass, &QvDbObjectContextFcfPE::staticClass},
-    {&QvDbBlockReference::staticClass, &QvDbObjectContextBlkRefPE::staticClass},
-    {&QvDbMLeader::staticClass, &QvDbObjectContextMLeaderPE::staticClass},
-    {&QvDbAlignedDimension::staticClass, &QvDbObjectContextAlDimPE::staticClass},
-    {&QvDbRotatedDimension::staticClass, &QvDbObjectContextAlDimPE::staticClass},
-    {&QvDb2LineAngularDimension::staticClass, &QvDbObjectContextAngDimPE::staticClass},
-    {&QvDb3PointAngularDimension::staticClass, &QvDbObjectContextAngDimPE::staticClass},
-    {&QvDbArcDimension::staticClass, &QvDbObjectContextAngDimPE::staticClass},
-    {&QvDbDiametricDimension::staticClass, &QvDbObjectContextDmDimPE::staticClass},
-    {&QvDbOrdinateDimension::staticClass, &QvDbObjectContextOrdDimPE::staticClass},
-    {&QvDbRadialDimension::staticClass, &QvDbObjectContextRaDimPE::staticClass},
-    {&QvDbRadialDimensionLarge::staticClass, &QvDbObjectContextRaDimLrgPE::staticClass},
+    {slotOf<QvDbObject>(), slotOf<QvDbObjectContextDefaultPE>()},
+    {slotOf<QvDbHatch>(), slotOf<QvDbObjectContextHatchPE>()},
+    {slotOf<QvDbMText>(), slotOf<QvDbObjectContextMTextPE>()},
+    {slotOf<QvDbText>(), slotOf<QvDbObjectContextTextPE>()},
+    {slotOf<QvDbAttribute>(), slotOf<QvDbObjectContextTextPE>()},
+    {slotOf<QvDbAttributeDefinition>(), slotOf<QvDbObjectContextTextPE>()},
+    {slotOf<QvDbLeader>(), slotOf<QvDbObjectContextLeaderPE>()},
+    {slotOf<QvDbFcf>(), slotOf<QvDbObjectContextFcfPE>()},
+    {slotOf<QvDbBlockReference>(), slotOf<QvDbObjectContextBlkRefPE>()},
+    {slotOf<QvDbMLeader>(), slotOf<QvDbObjectContextMLeaderPE>()},
+    {slotOf<QvDbAlignedDimension>(), slotOf<QvDbObjectContextAlDimPE>()},
+    {slotOf<QvDbRotatedDimension>(), slotOf<QvDbObjectContextAlDimPE>()},
+    {slotOf<QvDb2LineAngularDimension>(), slotOf<QvDbObjectContextAngDimPE>()},
+    {slotOf<QvDb3PointAngularDimension>(), slotOf<QvDbObjectContextAngDimPE>()},
+    {slotOf<QvDbArcDimension>(), slotOf<QvDbObjectContextAngDimPE>()},
+    {slotOf<QvDbDiametricDimension>(), slotOf<QvDbObjectContextDmDimPE>()},
+    {slotOf<QvDbOrdinateDimension>(), slotOf<QvDbObjectContextOrdDimPE>()},
+    {slotOf<QvDbRadialDimension>(), slotOf<QvDbObjectContextRaDimPE>()},
+    {slotOf<QvDbRadialDimensionLarge>(), slotOf<QvDbObjectContextRaDimLrgPE>()},
 };
 
 // The kinds the generic annotative extension answers for (and their subclasses).
-constexpr QvRxClass* (*kAnnotativeKinds[])() = {
-    &QvDbMText::staticClass,         &QvDbText::staticClass, &QvDbHatch::staticClass, &QvDbBlockReference::staticClass,
-    &QvDbDimension::staticClass,     &QvDbFcf::staticClass,  &QvDbLeader::staticClass,
+constexpr QvRxClass* const* kAnnotativeKinds[] = {
+    slotOf<QvDbMText>(), slotOf<QvDbText>(), slotOf<QvDbHatch>(),
+    slotOf<QvDbBlockReference>(), slotOf<QvDbDimension>(), slotOf<QvDbFcf>(),
+    slotOf<QvDbLeader>(),
 };
 
 }  // namespace
@@ -170,11 +179,11 @@ void qvAttachAnnotationExtensions() {
   const QvRxClass* annotative = QvDbAnnotativeObjectPE::staticClass();
   if (contexts == nullptr || annotative == nullptr) qvRaise(eQvNotInitializedYet);
   for (const Attachment& row : kContextExtensions) {
-    const QvRxObjectPtr extension(QvRxObjectPtr::adopt(row.extension()->createInstance()));
-    row.cls()->attachProtocolExtension(contexts, extension.get());
+    const QvRxObjectPtr extension(QvRxObjectPtr::adopt((*row.extension)->createInstance()));
+    (*row.cls)->attachProtocolExtension(contexts, extension.get());
   }
-  for (QvRxClass* (*kind)() : kAnnotativeKinds)
-    kind()->attachProtocolExtension(annotative, &QvDbAnnotativeDecompositionPE::instance());
+  for (QvRxClass* const* kind : kAnnotativeKinds)
+    (*kind)->attachProtocolExtension(annotative, &QvDbAnnotativeDecompositionPE::instance());
   QvDbMLeader::staticClass()->attachProtocolExtension(annotative, &QvDbAnnotativeMLeaderPEImpl::instance());
   qvAttachDimensionScaleExtension();
   qvAttachTextScaleExtension();
@@ -187,10 +196,10 @@ void qvDetachAnnotationExtensions() {
   qvDetachDimensionScaleExtension();
   const QvRxClass* contexts = QvDbObjectContextInterface::staticClass();
   const QvRxClass* annotative = QvDbAnnotativeObjectPE::staticClass();
-  for (QvRxClass* (*kind)() : kAnnotativeKinds)
-    if (QvRxClass* cls = kind(); cls != nullptr && annotative != nullptr) cls->detachProtocolExtension(annotative);
+  for (QvRxClass* const* kind : kAnnotativeKinds)
+    if (QvRxClass* cls = *kind; cls != nullptr && annotative != nullptr) cls->detachProtocolExtension(annotative);
   if (QvRxClass* cls = QvDbMLeader::staticClass(); cls != nullptr && annotative != nullptr)
     cls->detachProtocolExtension(annotative);
   for (const Attachment& row : kContextExtensions)
-    if (QvRxClass* cls = row.cls(); cls != nullptr && contexts != nullptr) cls->detachProtocolExtension(contexts);
+    if (QvRxClass* cls = *row.cls; cls != nullptr && contexts != nullptr) cls->detachProtocolExtension(contexts);
 }

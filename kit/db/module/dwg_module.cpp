@@ -350,13 +350,15 @@ void clearServices(QvDwgModule&) {
 }
 
 using StepFunction = void (*)(QvDwgModule&);
+// A step is its two functions, or a class registering itself: the class's registration record,
+// which the start registers and the stop unregisters.
 struct StartStep {
   StepFunction start;
   StepFunction stop;
+  const QvRxClassRegistration* registration = nullptr;
 };
 
-#define QV_CLASS_STEP(Class) \
-  {[](QvDwgModule&) { Class::registerClass(); }, [](QvDwgModule&) { Class::unregisterClass(); }},
+#define QV_CLASS_STEP(Class) {nullptr, nullptr, &Class::classRegistration},
 #define QV_CREATES_NULL createsNull
 #define QV_CREATES_NOTHING nullptr
 // The start: the standard names, the own parents, the built-in table, every other class, then
@@ -511,7 +513,10 @@ void QvDwgModule::startModule() {
   started_ = true;
   stepsDone_ = 0;
   for (const StartStep& step : kStartSteps) {
-    step.start(*this);
+    if (step.registration != nullptr)
+      qvRegisterClass(*step.registration);
+    else
+      step.start(*this);
     ++stepsDone_;
   }
 }
@@ -524,7 +529,11 @@ void QvDwgModule::undoStart() {
   std::exception_ptr failure;
   while (stepsDone_ > 0) {
     try {
-      kStartSteps[--stepsDone_].stop(*this);
+      const StartStep& step = kStartSteps[--stepsDone_];
+      if (step.registration != nullptr)
+        qvUnregisterClass(*step.registration);
+      else
+        step.stop(*this);
     } catch (const QvError&) {
       if (!failure) failure = std::current_exception();
     }

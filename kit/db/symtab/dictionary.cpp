@@ -14,7 +14,8 @@
 // Registered under its drawing class name until the class map registers it.
 QvRxClass* QvDbDictionary::classDescriptor_ = nullptr;
 void QvDbDictionary::registerClass() {
-  qvRegisterClassSlot(classDescriptor_, "AcDbDictionary", QvDbObject::staticClass(),
+  static constinit const QvProgramText name = QV_PROGRAM_TEXT("AcDbDictionary");
+  qvRegisterClassSlot(classDescriptor_, name, QvDbObject::staticClass(),
                       constructInstance,
                       QvRxClassFacts{kQvDwgVersionR13, 0, 0, u"DICTIONARY", u"AutoCAD 2000"});
 }

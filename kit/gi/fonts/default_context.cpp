@@ -9,7 +9,8 @@
 // The family by hand: until the class is registered the context answers as a drawing context.
 QvRxClass* QvGiDefaultContext::classDescriptor_ = nullptr;
 void QvGiDefaultContext::registerClass() {
-  qvRegisterClassSlot(classDescriptor_, "QvGiDefaultContext", QvGiContext::staticClass(), nullptr,
+  static constinit const QvProgramText name = QV_PROGRAM_TEXT("QvGiDefaultContext");
+  qvRegisterClassSlot(classDescriptor_, name, QvGiContext::staticClass(), nullptr,
                       QvRxClassFacts{});
 }
 void QvGiDefaultContext::unregisterClass() { qvUnregisterClassSlot(classDescriptor_); }

@@ -23,14 +23,15 @@ namespace {
 
 QvGiModuleObject* running = nullptr;
 
+// A class of the module: its name and its registration record, whose slot is the class's
+// descriptor.
 struct ModuleClass {
   const char16_t* name;
-  QvRxClass* (*staticClass)();
-  void (*registerClass)();
-  void (*unregisterClass)();
+  const QvRxClassRegistration* registration;
+  QvRxClass* descriptor() const { return *registration->slot; }
 };
 
-#define QV_GI_CLASS(Class) ModuleClass{u## #Class, &Class::staticClass, &Class::registerClass, &Class::unregisterClass}
+#define QV_GI_CLASS(Class) ModuleClass{u## #Class, &Class::classRegistration}
 // In the order of registration: every class after its parent.
 constexpr ModuleClass kClasses[] = {
     QV_GI_CLASS(QvGiHlrResults),
@@ -134,8 +135,8 @@ void QvGiModuleObject::startModule() {
   running = this;
   // A class another module registered before is left to it.
   for (std::size_t i = 0; i < kClassCount; ++i) {
-    if (kClasses[i].staticClass() != nullptr) continue;
-    kClasses[i].registerClass();
+    if (kClasses[i].descriptor() != nullptr) continue;
+    qvRegisterClass(*kClasses[i].registration);
     registered_ |= bitOf(i);
   }
   qvBuildPlotStyleLinetypes();
@@ -150,7 +151,7 @@ void QvGiModuleObject::stopModule() {
   for (std::size_t i : kStopOrder) {
     if ((registered_ & bitOf(i)) == 0) continue;
     registered_ &= ~bitOf(i);
-    if (kClasses[i].staticClass() != nullptr) kClasses[i].unregisterClass();
+    if (kClasses[i].descriptor() != nullptr) qvUnregisterClass(*kClasses[i].registration);
   }
   if (running == this) running = nullptr;
   rasterProcessor_ = nullptr;

@@ -195,6 +195,9 @@ TEST_F(KitHost, TheHostServicesRunUnderTheClassTheRootModuleRegisters) {
   QvRxClass* services = QvDbHostAppServices::staticClass();
   ASSERT_NE(services, nullptr);
   EXPECT_EQ(qvText(services->className()), u"QvDbHostAppServices");
+  EXPECT_STREQ(services->className().narrowText(), "QvDbHostAppServices");
+  // The name shares its text of the program, which lies in read-only memory.
+  EXPECT_TRUE(qvSharesReadOnlyProgramText(services->className()));
   EXPECT_EQ(services->parentClass(), base);
   EXPECT_EQ(own->runtimeClass(), services);
   EXPECT_EQ(QvRxObjectPtr::adopt(own->queryProtocol(base)).get(), own);

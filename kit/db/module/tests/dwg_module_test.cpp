@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/object/editor.h"
 #include "kit/db/core/database/standard_names.h"
+#include "kit/rx/class_dictionary.h"
+#include "kit/rx/rx_class.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/system_services.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
@@ -81,6 +86,52 @@ TEST_F(DwgModuleStart, StartSetsNamesEditorAndClassesAndStopTakesThemAway) {
   module_->startModule();  // stop then start works
   expectStarted(true);
   module_->stopModule();
+}
+
+// The text's units as bytes (class names and facts are ASCII).
+std::string narrowed(const QvString& text) {
+  const std::u16string units = qvText(text);
+  return std::string(units.begin(), units.end());
+}
+
+// Every class in the class dictionary, by the name it is entered under: its name, parent,
+// facts, texts, module and whether it creates objects.
+std::map<std::string, std::string> registeredClasses() {
+  std::map<std::string, std::string> found;
+  for (auto it = qvClassDictionary()->newIterator(kQvDictIterEntries); !it->done(); it->next()) {
+    const auto* cls = dynamic_cast<const QvRxClass*>(it->object().get());
+    if (cls == nullptr) continue;
+    int maintenance = 0;
+    const int version = cls->classVersion(&maintenance);
+    const QvRxClass* parent = cls->parentClass();
+    found[narrowed(it->key())] =
+        narrowed(cls->className()) + " < " + (parent != nullptr ? narrowed(parent->className()) : "-") +
+        " " + narrowed(cls->dxfRecordName()) + " " + narrowed(cls->applicationName()) + " " +
+        std::to_string(version) + "." + std::to_string(maintenance) + " " +
+        std::to_string(cls->proxyCapabilities()) + (cls->ownerModule() != nullptr ? " owned" : "") +
+        (cls->creationFunction() != nullptr ? " creates" : "");
+  }
+  return found;
+}
+
+// The classes registering themselves, the built-in rows and the bare parents all go with the
+// stop, and a second start registers the same classes with the same facts again.
+TEST_F(DwgModuleStart, StopTakesAwayEveryClassItsStartRegisteredAndASecondStartMakesThemAgain) {
+  const auto before = registeredClasses();
+  module_->startModule();
+  const auto started = registeredClasses();
+  for (const char* name : {"AcDbEntity", "AcDbLine", "AcDbDictionary", "AcDbLayout", "AcDbHatch",
+                           "AcDbMLeaderStyle", "AcDbDimension"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(started.count(name) == 1 && before.count(name) == 0);
+  }
+  EXPECT_GT(started.size(), before.size() + 300);
+  module_->stopModule();
+  EXPECT_EQ(registeredClasses(), before);
+  module_->startModule();
+  EXPECT_EQ(registeredClasses(), started);
+  module_->stopModule();
+  EXPECT_EQ(registeredClasses(), before);
 }
 
 TEST_F(DwgModuleStart, StartedModuleCreatesDatabasesThatTellTheEditor) {
