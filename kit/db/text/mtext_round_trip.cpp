@@ -58,7 +58,7 @@ QvResBufPtr newText(int code, const QvString& text) {
 }
 
 bool isText(const QvResBufPtr& item, const char16_t* text) {
-  return item->typeCode() == kQvXDataText && item->getString() == QvString(text);
+  return item->typeCode() == kQvXDataText && item->getString() == text;
 }
 
 // The block a marker opens; kBlockCount for any other item.
