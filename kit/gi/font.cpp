@@ -10,5 +10,5 @@ QV_RX_DEFINE_MEMBERS(QvDbFontServices, QvRxObject, nullptr)
 QvSmartPtr<QvDbFontServices> qvFontServices() {
   const QvRxDictionaryPtr registry = qvSystemRegistryOrNull();
   if (!registry || QvDbFontServices::staticClass() == nullptr) return nullptr;
-  return QvSmartPtr<QvDbFontServices>::cast(registry->itemByName(kQvFontServicesName).get());
+  return QvSmartPtr<QvDbFontServices>::cast(registry->itemByName(QvString(kQvFontServicesKey)).get());
 }

@@ -11,6 +11,8 @@ class QvFont;
 class QvGiTextStyle;
 
 inline constexpr char16_t kQvFontServicesName[] = u"QvDbFontServices";
+// The same key as a text of the program, which its look-ups share.
+inline constinit const QvProgramText kQvFontServicesKey = QvProgramText(kQvFontServicesName, "QvDbFontServices");
 
 class QvDbFontServices : public QvRxObject {
   QV_RX_DECLARE_MEMBERS(QvDbFontServices)

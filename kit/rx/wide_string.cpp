@@ -632,6 +632,10 @@ bool operator==(const QvString& a, const char16_t* b) {
   return a.compare(b) == 0 && a.length() == qvTextLength(b);
 }
 
+bool qvSameIgnoringCase(const QvString& text, std::u16string_view other) {
+  return qvCompareIgnoringCase(text.c_str(), text.length(), other.data(), int(other.size())) == 0;
+}
+
 bool QvString::startsWith(const char16_t* prefix) const {
   const std::u16string_view head(prefix);
   if (head.size() > std::size_t(length())) return false;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -74,6 +75,24 @@ class QvProgramText : public QvStringHead {
   const char* narrow_;
 };
 #define QV_PROGRAM_TEXT(text) QvProgramText(u"" text, text)
+
+// A wide literal of plain ASCII and its bytes, held as a template argument (an object of the
+// program's constants, one per text): the source of qvProgramTextOf.
+template <std::size_t N>
+struct QvAsciiLiteral {
+  char16_t wide[N];
+  char narrow[N];
+  consteval QvAsciiLiteral(const char16_t (&text)[N]) : wide{}, narrow{} {
+    for (std::size_t i = 0; i < N; ++i) {
+      wide[i] = text[i];
+      narrow[i] = text[i] < 0x80 ? char(text[i]) : '\\';  // anything else fails the text's check
+    }
+  }
+};
+// The text of the program of a wide literal (qvProgramTextOf<u"AcDbLine">), one record for
+// every use of the same literal.
+template <QvAsciiLiteral Literal>
+inline constinit const QvProgramText qvProgramTextOf(Literal.wide, Literal.narrow);
 
 class QvString {
  public:
@@ -249,6 +268,8 @@ QvString qvConcat(const QvString& a, char16_t b);
 
 bool operator==(const QvString& a, const QvString& b);
 bool operator==(const QvString& a, const char16_t* b);
+// Whether the whole text and other are the same without case (qvCompareIgnoringCase).
+bool qvSameIgnoringCase(const QvString& text, std::u16string_view other);
 
 // The program-wide empty string.
 extern const QvString qvEmptyString;

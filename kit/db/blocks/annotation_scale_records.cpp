@@ -33,7 +33,7 @@ QV_FIELD_ROWS_END(kLayerRecordRows)
 
 }  // namespace
 
-std::vector<QvDbObjectId> qvScaleRecordIds(const QvDbObject& object, const char16_t* record) {
+std::vector<QvDbObjectId> qvScaleRecordIds(const QvDbObject& object, const QvProgramText& record) {
   if (object.extensionDictionary().isErased()) return {};
   const QvDbObjectPtr xrecord = const_cast<QvDbObject&>(object).xrecordInExtensionDictionary(QvString(record), false);
   const QvResBufPtr chain = xrecord ? qvXrecordItems(xrecord.get()) : QvResBufPtr();

@@ -8,14 +8,16 @@
 #include <vector>
 
 #include "kit/db/core/ids/object_id.h"
+#include "kit/rx/wide_string.h"
 
 class QvDbObject;
 
-inline constexpr char16_t kQvLayerScaleRecord[] = u"ASDK_XREC_ANNO_SCALE_INFO";
-inline constexpr char16_t kQvViewportScaleRecord[] = u"ASDK_XREC_ANNOTATION_SCALE_INFO";
+// The records' names, as texts of the program their strings share.
+inline constinit const QvProgramText kQvLayerScaleRecord = QV_PROGRAM_TEXT("ASDK_XREC_ANNO_SCALE_INFO");
+inline constinit const QvProgramText kQvViewportScaleRecord = QV_PROGRAM_TEXT("ASDK_XREC_ANNOTATION_SCALE_INFO");
 
 // The objects the object's scale record of the name names, in order; none without one.
-std::vector<QvDbObjectId> qvScaleRecordIds(const QvDbObject& object, const char16_t* record);
+std::vector<QvDbObjectId> qvScaleRecordIds(const QvDbObject& object, const QvProgramText& record);
 // The scale a layer's record names first: null without a record.
 QvDbObjectId qvLayerScaleId(const QvDbObject& layer);
 // Gives layer (open for write, in a database) its scale record: the scale and the layer its

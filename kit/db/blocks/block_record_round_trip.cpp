@@ -37,8 +37,8 @@ QvResBufPtr designCenterItem(const QvResBufPtr& chain) {
   return QvResBufPtr();
 }
 
-const char16_t kBlockDataEntry[] = u"AcDbBlockTableRecordData";
-const char16_t kEditEntry[] = u"Edit";
+constinit const QvProgramText kBlockDataEntry = QV_PROGRAM_TEXT("AcDbBlockTableRecordData");
+constinit const QvProgramText kEditEntry = QV_PROGRAM_TEXT("Edit");
 const char16_t kUnloadEntry[] = u"ACAD_UNLOAD";
 const char16_t kBlockRefsEntry[] = u"ACAD_BLKREFS";
 // Positions of the scaling and the explodability among the items of "Edit".

@@ -133,7 +133,7 @@ class QvDbBlockTableRecordImpl : public QvDbSymbolTableRecordImpl {
   // The path's entry in the database's file dependencies ("Acad:XRef").
   QvFontFileDependency xrefPathEntry = [] {
     QvFontFileDependency entry;
-    entry.feature = QvString(u"Acad:XRef");
+    entry.feature = QvString(kQvXrefFeature);
     return entry;
   }();
   std::vector<QvDbObjectId> nestedXrefIds;

@@ -60,7 +60,7 @@ const NewSheet& giveNewSheet(QvDbDatabase& database, QvDbObjectId id) {
   const NewSheet& sheet = metric ? kMetricSheet : kImperialSheet;
   const auto layout = QvDbLayoutPtr::cast(id.safeOpenObject(kQvDbForWrite).get());
   Impl& impl = *layout->layoutImpl();
-  impl.plotCfgName = u"none_device";
+  impl.plotCfgName = QvString(kQvNoneDevice);
   impl.plotRotation = 1;
   impl.plotType = 5;
   impl.canonicalMediaName = QvString(sheet.media);

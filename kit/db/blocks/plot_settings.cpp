@@ -115,8 +115,8 @@ const QvFieldRows<QvDbPlotSettingsImpl>& qvPlotSettingsFields() { return kPlotSe
 
 namespace {
 
-const char16_t kPlotConfigFeature[] = u"Acad:PlotConfig";
-const char16_t kPlotStyleFeature[] = u"Acad:PlotStyle";
+constinit const QvProgramText kPlotConfigFeature = QV_PROGRAM_TEXT("Acad:PlotConfig");
+constinit const QvProgramText kPlotStyleFeature = QV_PROGRAM_TEXT("Acad:PlotStyle");
 
 // A plot configuration file: a name ending in ".pc3" in any letter case.
 bool namesConfigurationFile(const QvString& name) {

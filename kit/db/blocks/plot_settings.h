@@ -13,6 +13,9 @@
 #include "kit/ge/point2d.h"
 #include "kit/rx/wide_string.h"
 
+// The device of a page setup that plots nowhere, as a text of the program its strings share.
+inline constinit const QvProgramText kQvNoneDevice = QV_PROGRAM_TEXT("none_device");
+
 // The page-setup values, which copying between page setups takes whole.
 struct QvPlotSettingsValues {
   QvGePoint2d paperImageOrigin;
@@ -36,7 +39,7 @@ struct QvPlotSettingsValues {
   QvDbObjectId plotViewId;
   QvDbObjectId shadePlotId;
   QvString canonicalMediaName;
-  QvString plotCfgName = u"none_device";
+  QvString plotCfgName{kQvNoneDevice};
   QvString plotSettingsName;
   std::uint16_t plotLayoutFlags = 688;
   std::int16_t shadePlotMode = 0;

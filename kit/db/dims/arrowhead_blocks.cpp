@@ -11,18 +11,12 @@
 #include "kit/db/entities/polyline.h"
 #include "kit/db/entities/solid.h"
 #include "kit/db/symtab/symbol_table.h"
-#include "kit/rx/case_mapping.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 
 namespace {
 
 constexpr std::int16_t kLineWeightByBlock = -2;
-
-// Compares name with text ignoring case.
-bool sameName(const QvString& name, const char16_t* text) {
-  return qvCompareIgnoringCase(name.c_str(), name.length(), text, int(std::char_traits<char16_t>::length(text))) == 0;
-}
 
 }  // namespace
 
@@ -88,7 +82,7 @@ const std::vector<Arrowhead>& arrowheads() {
 // The arrowhead name names (either spelling, any case); null for none.
 const Arrowhead* findArrowhead(const QvString& name) {
   for (const Arrowhead& arrowhead : arrowheads()) {
-    if (sameName(name, arrowhead.name) || sameName(name, arrowhead.name + 1)) return &arrowhead;
+    if (qvSameIgnoringCase(name, arrowhead.name) || qvSameIgnoringCase(name, arrowhead.name + 1)) return &arrowhead;
   }
   return nullptr;
 }
@@ -195,7 +189,7 @@ QvDbObjectId qvBuildArrowheadBlock(QvDbDatabase& database, const QvString& name)
 
 bool qvIsNonTrimmingArrowhead(const QvString& name) {
   for (const char16_t* text : {u"_None", u"_Oblique", u"_ArchTick", u"_DotSmall", u"_Integral", u"_Small"}) {
-    if (sameName(name, text) || sameName(name, text + 1)) return true;
+    if (qvSameIgnoringCase(name, text) || qvSameIgnoringCase(name, text + 1)) return true;
   }
   return false;
 }

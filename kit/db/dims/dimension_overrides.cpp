@@ -15,11 +15,10 @@ namespace {
 // The variables kept as references have the groups from DIMTXSTY's to DIMLTEX2's.
 constexpr int kTextStyle = QvDimVarGroup::DIMTXSTY;
 constexpr int kLastReference = QvDimVarGroup::DIMLTEX2;
-const char16_t kApplication[] = u"ACAD";
 
 // Whether the dimension's "ACAD" data holds an override list.
 bool holdsOverrideList(const QvDbDimension& dimension) {
-  const QvResBufPtr chain = dimension.xData(kApplication);
+  const QvResBufPtr chain = dimension.xData(QvString(kQvDimOverrideApplication));
   return !chain.isNull() && !qvFindDimOverrideList(chain.get()).isNull();
 }
 
@@ -53,7 +52,7 @@ void qvNoteDimensionOverrideReferences(const QvDbDimension& dimension, QvDbDwgFi
   // A file's stream keeps the owners it is handed alone (QvDbDwgFiler::noteReference): the
   // hard references below would be passed over there, so the list is not read for it.
   if (!filer->followsReferences() || filer->filerKind() == kQvFileFiler) return;
-  QvResBufPtr chain = dimension.xData(kApplication);
+  QvResBufPtr chain = dimension.xData(QvString(kQvDimOverrideApplication));
   if (chain.isNull()) return;
   std::vector<std::pair<int, QvResBufPtr>> pairs;
   try {

@@ -22,8 +22,8 @@ constexpr std::uint8_t kPlotStyleById = 3;
 constexpr int kNameGroup = kQvXDataAppName;
 constexpr int kShortGroup = kQvXDataInt16;
 constexpr int kPointGroup = kQvXDataWorldPosition;
-const char16_t kMapperApp[] = u"ACAD_MATERIAL_MAPPER";
-const char16_t kMapperTilingApp[] = u"ACAD_MATERIAL_MAPPER_2";
+constinit const QvProgramText kMapperApp = QV_PROGRAM_TEXT("ACAD_MATERIAL_MAPPER");
+constinit const QvProgramText kMapperTilingApp = QV_PROGRAM_TEXT("ACAD_MATERIAL_MAPPER_2");
 
 QvDbDictionaryPtr openDictionary(QvDbObjectId id, QvDbOpenMode mode) {
   return QvDbDictionaryPtr::cast(id.safeOpenObject(mode).get());

@@ -87,6 +87,10 @@ struct BuiltInRow {
   // The built class's descriptor pointer and creation function; null while it is not built.
   QvRxClass*& (*slot)();
   QvRxCreationFunction creation;
+  // The name, DXF name and application as texts of the program, which the entry shares.
+  const QvProgramText* nameText;
+  const QvProgramText* dxfNameText;
+  const QvProgramText* applicationText;
 };
 
 QvDwgModule* moduleObject = nullptr;
@@ -466,7 +470,7 @@ static_assert(builtInNamesDiffer(), "a built-in row's name names one row");
 #define QV_BUILT_IN_CLASS(index, name, dxfName, application, parent, drawingVersion,                  \
                           maintenanceVersion, proxyFlags, impl)                                      \
   {index, name, dxfName, application, parent, placeOf(parent), drawingVersion, maintenanceVersion, \
-   proxyFlags, impl},
+   proxyFlags, impl, &qvProgramTextOf<name>, &qvProgramTextOf<dxfName>, &qvProgramTextOf<application>},
 const BuiltInRow kBuiltInRows[] = {
 #include "kit/db/module/classes.def"
 };
@@ -577,8 +581,8 @@ QvRxClass* QvDwgModule::parentOfRow(std::size_t row) {
 void QvDwgModule::registerBuiltIn(std::size_t row) {
   const BuiltInRow& fact = kBuiltInRows[row];
   std::optional<QvDbDwgClassMap::Entry>& entry = table_[std::size_t(fact.index)];
-  entry.emplace(this, parentOfRow(row), fact.creation, QvString(fact.name),
-                QvString(fact.dxfName), qvClassApplicationName(fact.application),
+  entry.emplace(this, parentOfRow(row), fact.creation, QvString(*fact.nameText),
+                QvString(*fact.dxfNameText), QvString(*fact.applicationText),
                 QvRxClassFacts{fact.drawingVersion, fact.maintenanceVersion, fact.proxyFlags});
   if (QvRxClassDictionary* classes = qvSystemHooks().classDictionary)
     classes->setItemHashed(entry->name(), entry->nameHash(), &*entry);

@@ -28,9 +28,14 @@ QV_RX_DEFINE_MEMBERS_NAMED(QvDbMLeaderStyle, "AcDbMLeaderStyle", QvDbObject, QvD
                            25, 0xFFF, u"MLEADERSTYLE", u"ACDB_MLEADERSTYLE_CLASS")
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbMLeaderStyle, QvDbMLeaderStyleImpl)
 
-const char16_t kQvMLeaderStyleVersionApp[] = u"ACAD_MLEADERVER";
+#define QV_VERSION_APP "ACAD_MLEADERVER"
+const char16_t kQvMLeaderStyleVersionApp[] = u"" QV_VERSION_APP;
 
 namespace {
+
+// The application of the version stamp, as a text of the program the stamp's strings share.
+constinit const QvProgramText kVersionApp = QV_PROGRAM_TEXT(QV_VERSION_APP);
+#undef QV_VERSION_APP
 
 using Impl = QvDbMLeaderStyleImpl;
 using Context = QvFieldContext<Impl>;
@@ -69,7 +74,7 @@ bool holdsNewerFields(const Context& context, const QvDbDwgFiler* filer) {
   const int version = filer->dwgVersion(&maintenance);
   if (version > kQvDwgVersionR2007) return true;
   if (version == kQvDwgVersionR2007 && maintenance > kLastEarly2007Release) return true;
-  return context.record != nullptr && context.record->xData(QvString(kQvMLeaderStyleVersionApp));
+  return context.record != nullptr && context.record->xData(QvString(kVersionApp));
 }
 
 void writeAngleType(Impl& impl, QvDbDwgFiler* filer) { filer->writeInt16(impl.textAngleType); }
@@ -253,7 +258,7 @@ QvCmColor qvColorOfDxfWord(std::uint32_t word) {
 }
 
 void qvMarkMLeaderStyleVersion(QvDbObject* style) {
-  const QvString app(kQvMLeaderStyleVersionApp);
+  const QvString app(kVersionApp);
   if (const QvResBufPtr data = style->xData(app)) {
     const QvResBufPtr first = data->next();
     if (!first || first->typeCode() != kQvXDataInt16 || first->getInt16() != 1) return;

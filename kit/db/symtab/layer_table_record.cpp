@@ -7,7 +7,6 @@
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/symtab/standard_record_ids.h"
-#include "kit/rx/case_mapping.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/db/core/object/core_messages.h"
@@ -34,11 +33,6 @@ QvResBuf* textItem(QvResBuf* chain, int nth) {
   return last;
 }
 
-bool sameNoCase(const QvString& a, const char16_t* b) {
-  const QvString other(b);
-  return qvCompareIgnoringCase(a.c_str(), a.length(), other.c_str(), other.length()) == 0;
-}
-
 }  // namespace
 
 QvDbObjectId QvDbLayerTableRecordImpl::linetypeId() {
@@ -59,7 +53,7 @@ std::int16_t QvDbLayerTableRecordImpl::signedColorIndex(bool signOff) const {
 }
 
 bool QvDbLayerTableRecordImpl::plotsOut() const {
-  return plottable && !sameNoCase(name(), u"Defpoints");
+  return plottable && !qvSameIgnoringCase(name(), u"Defpoints");
 }
 
 bool QvDbLayerTableRecordImpl::isLayerZero() const {

@@ -8,21 +8,15 @@
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
-#include "kit/rx/case_mapping.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 
 namespace {
 
-bool sameName(const QvString& a, const char16_t* b) {
-  const QvString other(b);
-  return qvCompareIgnoringCase(a.c_str(), a.length(), other.c_str(), other.length()) == 0;
-}
-
 // The slot name names (null when none) in table.
 QvDbObjectId* slotNamed(QvDbLinetypeTableImpl& table, const QvString& name) {
-  if (sameName(name, u"ByBlock")) return &table.byBlockId;
-  if (sameName(name, u"ByLayer")) return &table.byLayerId;
+  if (qvSameIgnoringCase(name, u"ByBlock")) return &table.byBlockId;
+  if (qvSameIgnoringCase(name, u"ByLayer")) return &table.byLayerId;
   return nullptr;
 }
 
@@ -51,8 +45,8 @@ QvString QvDbLinetypeTableImpl::nameAtIndex(std::int16_t position) const {
 }
 
 std::int16_t QvDbLinetypeTableImpl::indexOfName(const QvString& name) {
-  if (sameName(name, u"ByLayer")) return kByLayerIndex;
-  if (sameName(name, u"ByBlock")) return kByBlockIndex;
+  if (qvSameIgnoringCase(name, u"ByLayer")) return kByLayerIndex;
+  if (qvSameIgnoringCase(name, u"ByBlock")) return kByBlockIndex;
   return QvDbTableImplOf::indexOfName(name);
 }
 

@@ -10,7 +10,6 @@
 #include "kit/db/symtab/first_record_check.h"
 #include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
-#include "kit/rx/case_mapping.h"
 #include "kit/rx/result_codes.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/symtab_messages.h"
@@ -31,11 +30,6 @@ const Slot kSlots[] = {
     {u"ByBlock", 468, 469, &Impl::byBlockId, &QvDbDatabaseImpl::byBlockLinetypeIdCache},
     {u"ByLayer", 470, 471, &Impl::byLayerId, &QvDbDatabaseImpl::byLayerLinetypeIdCache},
 };
-
-bool sameName(const QvString& a, const char16_t* b) {
-  const QvString other(b);
-  return qvCompareIgnoringCase(a.c_str(), a.length(), other.c_str(), other.length()) == 0;
-}
 
 QvSmartPtr<QvDbSymbolTableRecord> newLinetype() {
   return QvDbSymbolTableRecordPtr::cast(QvDbLinetypeTableRecord::newInstance().get());
@@ -58,7 +52,7 @@ class SlotAudit {
     QvDbObjectId& id = impl_.*slot.id;
     QvDbSymbolTableRecordPtr record(id.safeOpenObject(kQvDbForRead));
     const QvString name = record->recordImpl()->name();
-    if (!sameName(name, slot.name)) {
+    if (!qvSameIgnoringCase(name, slot.name)) {
       report(qvAuditMessage(services_, slot.invalidNameText, name), QvString(slot.name),
              QvString(slot.name));
       if (fix()) emptySlot(s, id, name);
@@ -101,7 +95,7 @@ class SlotAudit {
   // list unless a record of its name is there.
   void emptySlot(int s, QvDbObjectId& id, const QvString& name) {
     const int other = 1 - s;
-    if (sameName(name, kSlots[other].name)) {
+    if (qvSameIgnoringCase(name, kSlots[other].name)) {
       if (candidates_[other].isNull()) candidates_[other] = id;
     } else if (impl_.findByName(name, false).isNull()) {
       QvDbSymbolTableRecordPtr record(id.safeOpenObject(kQvDbForWrite));

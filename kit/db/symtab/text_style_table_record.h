@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "kit/db/core/database/file_dependencies.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/gi/text_style.h"
 
@@ -32,7 +33,7 @@ class QvFontFileDependency {
   bool registered = false;
   // Empty while a face waits to be found.
   QvString fileName;
-  QvString feature = QvString(u"Acad:Text");
+  QvString feature{kQvTextFeature};
 
  private:
   // Registered; with registerEntry and a database, name takes the old name's place in the

@@ -33,7 +33,7 @@ namespace {
 
 const char16_t k2008Key[] = u"ACAD_ROUNDTRIP_2008_TABLE_ENTITY";
 const char16_t kPre2007Key[] = u"ACAD_ROUNDTRIP_PRE2007_TABLE";
-const char16_t kCellDataKey[] = u"ACAD_ROUNDTRIP_PRE2007_TABLECELL";
+constinit const QvProgramText kCellDataKey = QV_PROGRAM_TEXT("ACAD_ROUNDTRIP_PRE2007_TABLECELL");
 constexpr int kMarker = 102;
 // The flags compared are the low 18 bits.
 constexpr std::uint32_t kLowFlagBits = 0x3FFFF;

@@ -26,7 +26,7 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbAttributeDefinition, QvDbAttributeDefinition
 
 namespace {
 
-const char16_t kLockApplication[] = u"AcDbAttr";
+constinit const QvProgramText kLockApplication = QV_PROGRAM_TEXT("AcDbAttr");
 // Items of the "AcDbAttr" data: the name, a 0, the lock flag.
 constexpr std::size_t kLockItem = 2;
 constexpr std::uint32_t kXDataSizeLimit = 16383;

@@ -58,7 +58,7 @@ QvResBufPtr newText(int code, const QvString& text) {
 }
 
 bool isText(const QvResBufPtr& item, const char16_t* text) {
-  return item->typeCode() == kQvXDataText && item->getString() == QvString(text);
+  return item->typeCode() == kQvXDataText && item->getString() == text;
 }
 
 // The block a marker opens; kBlockCount for any other item.
@@ -439,8 +439,8 @@ void mergeColumns(QvDbMTextImpl& impl, QvDbObjectId self) {
 
 // ---- paragraph formatting
 
-const char16_t kContentsRecord[] = u"ACAD_MTEXT_RT";
-const char16_t kNewerContentsRecord[] = u"ACAD_MTEXT_2008_RT";
+constinit const QvProgramText kContentsRecord = QV_PROGRAM_TEXT("ACAD_MTEXT_RT");
+constinit const QvProgramText kNewerContentsRecord = QV_PROGRAM_TEXT("ACAD_MTEXT_2008_RT");
 
 // What a contents record holds: the checksum of the flattened contents' narrow form, the
 // contents as they were in narrow pieces, and a "TEXT" field (read only: a save writes none).

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <string_view>
 #include <utility>
 
 #include "kit/db/core/database/database_impl.h"
@@ -67,13 +66,15 @@ T fromValue(QvDbDatabase& database, const Value& value) {
 }
 
 struct Row {
-  const char16_t* name;
+  // The entry's name, which the strings of its look-ups and entries share.
+  QvProgramText name;
   Form form;
   double absent;
   bool newer;  // kept for every file version, not only up to R2000
   Value (*get)(QvDbDatabase& database);
   void (*set)(QvDbDatabase& database, const Value& value);
 
+  QvString key() const { return QvString(name); }
   Value absentValue() const {
     Value value;
     value.integer = std::int64_t(absent);
@@ -83,7 +84,7 @@ struct Row {
 };
 
 #define QV_DICTIONARY_VAR(NAME, FORM, ABSENT, NEWER)                                          \
-  {u"" #NAME, Form::FORM, double(ABSENT), NEWER,                                              \
+  {QV_PROGRAM_TEXT(#NAME), Form::FORM, double(ABSENT), NEWER,                                 \
    [](QvDbDatabase& database) { return toValue<Form::FORM>(database, database.value##NAME()); }, \
    [](QvDbDatabase& database, const Value& value) {                                          \
      using Header = decltype(database.value##NAME());                                        \
@@ -156,7 +157,7 @@ QvDbDictionaryPtr openVariableDictionary(QvDbDictionary& named) {
 }
 
 
-QvDbDictionaryVarPtr openVariable(QvDbDictionary& variables, const char16_t* name) {
+QvDbDictionaryVarPtr openVariable(QvDbDictionary& variables, const QvString& name) {
   return QvDbDictionaryVarPtr::cast(variables.openEntry(name, kQvDbForWrite).get());
 }
 
@@ -169,7 +170,7 @@ QvDbDictionaryPtr openNamed(QvDbDatabase& database, QvDbOpenMode mode) {
 // Stores the header's value of row unless the stored value (the absent one without an entry)
 // is the same; the variable, and the dictionary, are made only when a value is stored.
 void saveVariable(QvDbDatabase& database, QvDbDictionaryPtr& variables, const Row& row) {
-  const QvString name(row.name);  // made once for the look-ups below
+  const QvString name = row.key();
   bool heldByAnotherClass = false;
   QvDbDictionaryVarPtr variable = qvOpenOwnDictionaryVar(variables, name, heldByAnotherClass);
   if (heldByAnotherClass) return;
@@ -187,7 +188,7 @@ void saveVariable(QvDbDatabase& database, QvDbDictionaryPtr& variables, const Ro
 // Hands the stored value of row to the header's setter; a value the conversion or the setter
 // refuses is reported and its variable erased. A text that gives no value changes nothing.
 void loadVariable(QvDbDatabase& database, QvDbDictionary& variables, const Row& row, QvAuditInfo* audit) {
-  QvDbDictionaryVarPtr variable = openVariable(variables, row.name);
+  QvDbDictionaryVarPtr variable = openVariable(variables, row.key());
   if (!variable) return;
   try {
     Value value;
@@ -206,7 +207,7 @@ void loadVariable(QvDbDatabase& database, QvDbDictionary& variables, const Row& 
     }
     row.set(database, value);
   } catch (const QvError&) {
-    qvReportBadStoredVariable(database, row.name, variable.get(), audit);
+    qvReportBadStoredVariable(database, row.key(), variable.get(), audit);
   }
 }
 
@@ -228,8 +229,9 @@ bool addsRoundTripRecords(const QvDbDatabase& database) {
 // Keeps the entry of row present with the header's value, comparing nothing.
 void keepPresent(QvDbDatabase& database, QvDbDictionaryPtr& variables, const Row& row) {
   bool heldByAnotherClass = false;
-  if (qvOpenOwnDictionaryVar(variables, row.name, heldByAnotherClass) || heldByAnotherClass) return;
-  QvDbDictionaryVarPtr variable = qvOpenDictionaryVar(database, variables, row.name, kQvDbForWrite);
+  const QvString name = row.key();
+  if (qvOpenOwnDictionaryVar(variables, name, heldByAnotherClass) || heldByAnotherClass) return;
+  QvDbDictionaryVarPtr variable = qvOpenDictionaryVar(database, variables, name, kQvDbForWrite);
   writeStored(*variable, row.form, row.get(database));
 }
 
@@ -239,9 +241,8 @@ void keepPresent(QvDbDatabase& database, QvDbDictionaryPtr& variables, const Row
 constexpr const char16_t* kKeptPresent[] = {u"DIMASSOC", u"HIDETEXT", u"XCLIPFRAME"};
 
 const Row& rowNamed(const char16_t* name) {
-  const std::u16string_view wanted(name);
   for (const Row& row : kRows)
-    if (wanted == row.name) return row;
+    if (row.key() == name) return row;
   return kRows[0];
 }
 
@@ -286,7 +287,7 @@ void qvDropHeaderVarsForOlderVersion(QvDbDatabase& database) {
   const QvDbDictionaryPtr variables = openVariableDictionary(*named);
   if (!variables) return;
   for (const Row& row : kRows)
-    if (row.newer) dropEntry(*variables, row.name);
+    if (row.newer) dropEntry(*variables, row.key());
 }
 
 void qvSaveHeaderVarsForNewerVersion(QvDbDatabase& database) {

@@ -341,6 +341,47 @@ TEST(WideString, EditsReturnTheirCountsAndClampTheirPositions) {
   EXPECT_EQ(self, u"aabbab");
 }
 
+// A wide literal's text of the program is one record for every use of the literal, in
+// read-only memory, reading as the literal in both forms; another literal has its own.
+TEST(WideString, AWideLiteralsProgramTextIsOneReadOnlyRecordOfItsUnitsAndBytes) {
+  const QvProgramText& line = qvProgramTextOf<u"AcDbLine">;
+  EXPECT_EQ(&line, &qvProgramTextOf<u"AcDbLine">);
+  EXPECT_NE(&line, &qvProgramTextOf<u"AcDbLines">);
+  const std::int64_t allocations = qvMemAllocationCount();
+  const QvString shared(line);
+  EXPECT_TRUE(qvSharesReadOnlyProgramText(shared));
+  EXPECT_EQ(qvText(shared), u"AcDbLine");
+  EXPECT_STREQ(shared.narrowText(), "AcDbLine");
+  EXPECT_EQ(qvText(QvString(qvProgramTextOf<u"\"AutoCAD\"">)), u"\"AutoCAD\"");
+  EXPECT_STREQ(QvString(qvProgramTextOf<u"\"AutoCAD\"">).narrowText(), "\"AutoCAD\"");
+  EXPECT_EQ(qvMemAllocationCount(), allocations);
+}
+
+// The whole text against a view, each unit by its simple upper-case mapping: a prefix or a
+// longer text differs, and a view may be cut out of a longer text.
+TEST(WideString, SameIgnoringCaseComparesTheWholeTextWithAView) {
+  const struct {
+    const char16_t* text;
+    std::u16string_view other;
+    bool same;
+  } cases[] = {
+      {u"ByLayer", u"BYLAYER", true},
+      {u"defpoints", u"Defpoints", true},
+      {u"\u00e9t\u00e9", u"\u00c9T\u00c9", true},
+      {u"", u"", true},
+      {u"ByLayer", u"ByLaye", false},
+      {u"ByLaye", u"ByLayer", false},
+      {u"ByBlock", u"ByLayer", false},
+      {u"", u"x", false},
+      {u"_Dot", std::u16string_view(u"_DotSmall", 4), true},
+      {u"_DotSmall", std::u16string_view(u"_DotSmall", 4), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(QvString(c.text).narrowText()) + " / " + std::to_string(c.other.size()));
+    EXPECT_EQ(qvSameIgnoringCase(QvString(c.text), c.other), c.same);
+  }
+}
+
 TEST(WideString, TrimmingAndCase) {
   EXPECT_EQ(QvString(u"  a\t ").trimRightSpaces(), u"  a\t");
   EXPECT_EQ(QvString(u" \t a").trimLeftSet(u"\t "), u"a");

@@ -3,10 +3,12 @@
 // an undo or a redo of a change of its files lists the files it then names.
 #include <gtest/gtest.h>
 
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/plot_settings.h"
 #include "kit/db/blocks/plot_settings_validator.h"
 #include "kit/db/core/database/file_dependencies.h"
 #include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/rx/tests/kit_test_support.h"
 
 namespace {
 
@@ -33,6 +35,30 @@ class PlotSettingsDependenciesTest : public EntityTest {
     return read;
   }
 };
+
+// A new page setup's device and the features of the files a page setup, a text style and a
+// block name share texts of the program, which lie in read-only memory.
+TEST_F(PlotSettingsDependenciesTest, NewRecordsShareTheirDeviceAndFeaturesAsReadOnlyTextsOfTheProgram) {
+  const QvSmartPtr<QvDbPlotSettings> settings = QvDbPlotSettings::newInstance();
+  const QvDbPlotSettingsImpl& page = *settings->plotSettingsImpl();
+  const QvSmartPtr<QvDbBlockTableRecord> block = QvDbBlockTableRecord::newInstance();
+  const QvFontFileDependency style;
+  const struct {
+    const QvString& text;
+    const char16_t* wanted;
+  } defaults[] = {
+      {page.plotCfgName, u"none_device"},
+      {page.plotConfigEntry.feature, u"Acad:PlotConfig"},
+      {page.styleSheetEntry.feature, u"Acad:PlotStyle"},
+      {style.feature, u"Acad:Text"},
+      {block->blockImpl()->xrefPathEntry.feature, u"Acad:XRef"},
+  };
+  for (const auto& value : defaults) {
+    SCOPED_TRACE(&value - defaults);
+    EXPECT_EQ(qvText(value.text), value.wanted);
+    EXPECT_TRUE(qvSharesReadOnlyProgramText(value.text));
+  }
+}
 
 TEST_F(PlotSettingsDependenciesTest, AFilesRecordListsItsFilesUntilTheObjectIsErased) {
   const struct {

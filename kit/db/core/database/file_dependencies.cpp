@@ -19,9 +19,9 @@ constexpr std::int32_t kCopiedIndex = 0x10000;
 
 // The kind of file the host is told to look for.
 int hintFor(const QvString& feature) {
-  if (feature == QvString(kQvXrefDependency)) return kQvFindDrawing;
-  if (feature == QvString(kQvTextDependency)) return kQvFindAnyFont;
-  if (feature == QvString(kQvImageDependency)) return kQvFindBesideDrawing;
+  if (feature == kQvXrefDependency) return kQvFindDrawing;
+  if (feature == kQvTextDependency) return kQvFindAnyFont;
+  if (feature == kQvImageDependency) return kQvFindBesideDrawing;
   return 0;
 }
 
@@ -126,7 +126,7 @@ bool QvFileDependencyManager::refreshFileInfo(QvFileDependencyInfo& entry) {
   bool changed = stamp != entry.timeStamp || size != entry.fileSize;
   entry.timeStamp = stamp;
   entry.fileSize = size;
-  if (entry.feature == QvString(kQvXrefDependency) && services->canAccessFile(where, kQvAccessRead))
+  if (entry.feature == kQvXrefDependency && services->canAccessFile(where, kQvAccessRead))
     changed = refreshedDrawingIds(entry) || changed;
   return changed;
 }
@@ -312,7 +312,7 @@ std::int32_t QvFileDependencyManager::nextEntryIndex() {
       if (entry.index > kCopiedIndex) continue;
       return entry.index;
     }
-    if (entry.feature == QvString(kQvXrefDependency)) descendInto(entry);
+    if (entry.feature == kQvXrefDependency) descendInto(entry);
     return entry.index;
   }
   walking_ = false;

@@ -45,6 +45,9 @@ using QvFileDependencyInfoPtr = QvSmartPtr<QvFileDependencyInfo>;
 inline constexpr char16_t kQvTextDependency[] = u"Acad:Text";
 inline constexpr char16_t kQvImageDependency[] = u"Acad:Image";
 inline constexpr char16_t kQvXrefDependency[] = u"Acad:XRef";
+// The same features as texts of the program, which the entries' strings share.
+inline constinit const QvProgramText kQvTextFeature = QvProgramText(kQvTextDependency, "Acad:Text");
+inline constinit const QvProgramText kQvXrefFeature = QvProgramText(kQvXrefDependency, "Acad:XRef");
 
 class QvFileDependencyManager : public QvRxObject {
   QV_RX_DECLARE_MEMBERS(QvFileDependencyManager)

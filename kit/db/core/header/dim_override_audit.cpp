@@ -12,8 +12,6 @@
 
 namespace {
 
-const char16_t kApplication[] = u"ACAD";
-
 enum class Check { Readable, WrongKind, NoVariable };
 
 // Whether item reads as the kind of the variable of group.
@@ -47,7 +45,7 @@ QvString message(QvDbDatabase* database, QvResultCode code, int value = 0) {
 }  // namespace
 
 void qvAuditDimOverrides(QvDbObject* entity, QvAuditInfo* info) {
-  QvResBufPtr chain = entity->xData(kApplication);
+  QvResBufPtr chain = entity->xData(QvString(kQvDimOverrideApplication));
   if (chain.isNull()) return;
   QvResBufPtr start = qvFindDimOverrideList(chain.get());
   if (start.isNull()) return;

@@ -8,15 +8,13 @@
 
 namespace {
 
-const char16_t kApplication[] = u"ACAD";
-
 bool isControl(const QvResBuf* item, const char16_t* text) {
-  return item != nullptr && item->typeCode() == kQvXDataControl && item->getString() == QvString(text);
+  return item != nullptr && item->typeCode() == kQvXDataControl && item->getString() == text;
 }
 
 QvResBufPtr item(int code) { return QvResBuf::create(code); }
 
-QvResBufPtr textItem(int code, const char16_t* text) {
+QvResBufPtr textItem(int code, const QvString& text) {
   QvResBufPtr made = item(code);
   made->setString(text);
   return made;
@@ -89,15 +87,15 @@ std::vector<std::pair<int, QvResBufPtr>> qvDimOverridePairsBeforeDamage(const Qv
 }
 
 QvResBufPtr qvFindDimOverride(const QvDbObject& object, int code) {
-  QvResBufPtr chain = object.xData(kApplication);
+  QvResBufPtr chain = object.xData(QvString(kQvDimOverrideApplication));
   if (chain.isNull()) return QvResBufPtr();
   return qvFindDimOverrideInList(qvFindDimOverrideList(chain.get()).get(), code);
 }
 
 void qvSetDimOverride(QvDbObject& object, int code, const QvResBuf& value) {
-  QvResBufPtr chain = object.xData(kApplication);
+  QvResBufPtr chain = object.xData(QvString(kQvDimOverrideApplication));
   if (chain.isNull()) {
-    chain = textItem(kQvXDataAppName, kApplication);
+    chain = textItem(kQvXDataAppName, QvString(kQvDimOverrideApplication));
   }
   QvResBufPtr start = qvFindDimOverrideList(chain.get());
   if (start.isNull()) {
@@ -121,7 +119,7 @@ void qvSetDimOverride(QvDbObject& object, int code, const QvResBuf& value) {
 }
 
 void qvRemoveDimOverride(QvDbObject& object, int code) {
-  QvResBufPtr chain = object.xData(kApplication);
+  QvResBufPtr chain = object.xData(QvString(kQvDimOverrideApplication));
   if (chain.isNull()) return;
   QvResBufPtr before = qvFindDimOverrideList(chain.get());
   if (before.isNull()) return;

@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/rx/wide_string.h"
 
 class QvDbObject;
+
+// The application of the extended data holding the list, as a text of the program.
+inline constinit const QvProgramText kQvDimOverrideApplication = QV_PROGRAM_TEXT("ACAD");
 
 // The "{" item of the first list of chain; null when there is none.
 QvResBufPtr qvFindDimOverrideList(const QvResBuf* chain);

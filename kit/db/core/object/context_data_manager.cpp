@@ -12,7 +12,7 @@
 
 namespace {
 
-const char16_t kManagerKey[] = u"AcDbContextDataManager";
+constinit const QvProgramText kManagerKey = QV_PROGRAM_TEXT("AcDbContextDataManager");
 const char16_t kAnonymousKey[] = u"*";
 
 QvDbExtensionDictionaryOps& dictionaryOps() {
@@ -143,7 +143,7 @@ QvResultCode QvDbContextDataManager::addSet(std::unique_ptr<QvDbContextDataSet>&
 void QvDbContextDataManager::loadFromObject(const QvDbObject* entity) {
   const QvDbObjectPtr extension = openDictionary(entity->extensionDictionary(), kQvDbForRead);
   if (!extension) return;
-  managerDictionaryId_ = entryOf(extension.get(), kManagerKey);
+  managerDictionaryId_ = entryOf(extension.get(), QvString(kManagerKey));
   const QvDbObjectPtr manager = openDictionary(managerDictionaryId_, kQvDbForRead);
   if (!manager) return;
   for (const auto& [name, setId] : dictionaryOps().liveEntries(manager.get())) {
@@ -178,7 +178,7 @@ void QvDbContextDataManager::loadFromObject(const QvDbObject* entity) {
 void QvDbContextDataManager::prepareDictionaries(QvDbObject* entity) {
   entity->createExtensionDictionary();
   const QvDbObjectPtr extension = openDictionary(entity->extensionDictionary(), kQvDbForWrite, true);
-  managerDictionaryId_ = dictionaryUnder(extension.get(), kManagerKey);
+  managerDictionaryId_ = dictionaryUnder(extension.get(), QvString(kManagerKey));
   const QvDbObjectPtr manager = openDictionary(managerDictionaryId_, kQvDbForWrite, true);
   for (auto& [name, set] : sets_) {
     set->setSetDictionaryId(dictionaryUnder(manager.get(), name));

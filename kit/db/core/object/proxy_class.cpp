@@ -13,8 +13,8 @@ namespace {
 
 // The entity class is built above this library: it is found by name.
 constexpr const char16_t* kEntityClassName = u"AcDbEntity";
-constexpr const char16_t* kProxyEntityName = u"AcDbProxyEntity";
-constexpr const char16_t* kProxyObjectName = u"AcDbProxyObject";
+constinit const QvProgramText kProxyEntityName = QV_PROGRAM_TEXT("AcDbProxyEntity");
+constinit const QvProgramText kProxyObjectName = QV_PROGRAM_TEXT("AcDbProxyObject");
 
 const QvRxClass* entityClass() { return qvFindRegisteredClass(kEntityClassName); }
 
@@ -63,7 +63,7 @@ QvRxObject* QvProxyClass::createInstance() const {
 }
 
 QvRxObject* QvProxyClass::createProxyInstance() const {
-  QvRxObjectPtr made = qvCreateObjectByClassName(entity_ ? kProxyEntityName : kProxyObjectName);
+  QvRxObjectPtr made = qvCreateObjectByClassName(QvString(entity_ ? kProxyEntityName : kProxyObjectName));
   auto proxy = QvDbObjectPtr::cast(made.get());
   QvProxyClassLink* link = proxy ? proxy->impl()->proxyStuff() : nullptr;
   if (link == nullptr) return nullptr;

@@ -10,6 +10,7 @@
 #include "kit/db/core/object/editor.h"
 #include "kit/db/core/database/standard_names.h"
 #include "kit/rx/class_dictionary.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/rx_dictionary.h"
 #include "kit/rx/system_services.h"
@@ -132,6 +133,31 @@ TEST_F(DwgModuleStart, StopTakesAwayEveryClassItsStartRegisteredAndASecondStartM
   EXPECT_EQ(registeredClasses(), started);
   module_->stopModule();
   EXPECT_EQ(registeredClasses(), before);
+// A built-in class's name, DXF name and application share texts of the program in read-only
+// memory, one row for each application the rows name.
+TEST_F(DwgModuleStart, BuiltInClassesShareTheirNamesAsReadOnlyTextsOfTheProgram) {
+  module_->startModule();
+  const struct {
+    const char16_t* name;
+    const char16_t* dxfName;
+    const char16_t* application;
+  } rows[] = {
+      {u"AcDbLine", u"LINE", u"AutoCAD 2000"},
+      {u"AcDbFontTable", u"FONT", u"\"AutoCAD\""},
+      {u"AcDbLayout", u"LAYOUT", u"ObjectDBX Classes"},
+      {u"AcDbLongTransaction", u"DUMMY", u"DUMMY"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(QvString(row.name).narrowText());
+    const QvRxClass* cls = qvFindRegisteredClass(row.name);
+    ASSERT_NE(cls, nullptr);
+    for (const auto& [text, wanted] : {std::pair(cls->className(), row.name), std::pair(cls->dxfRecordName(), row.dxfName),
+                                       std::pair(cls->applicationName(), row.application)}) {
+      EXPECT_EQ(qvText(text), wanted);
+      EXPECT_TRUE(qvSharesReadOnlyProgramText(text));
+    }
+  }
+  module_->stopModule();
 }
 
 TEST_F(DwgModuleStart, StartedModuleCreatesDatabasesThatTellTheEditor) {

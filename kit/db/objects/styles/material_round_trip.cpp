@@ -38,7 +38,7 @@ using Context = QvFieldContext<Impl>;
 constexpr std::int32_t kProcedural = 2;
 constexpr std::int32_t kImageFile = 1;
 const char16_t* const kChannelNames[] = {u"DIFFUSE", u"SPECULAR", u"REFLECTION", u"OPACITY", u"BUMP", u"REFRACTION"};
-const char16_t kSectionKey[] = u"MATERIAL";
+constinit const QvProgramText kSectionKey = QV_PROGRAM_TEXT("MATERIAL");
 const char16_t kAdvancedName[] = u"ADVMATERIAL";
 const char16_t kContainerText[] = u"Container";
 
