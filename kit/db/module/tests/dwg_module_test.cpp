@@ -133,6 +133,8 @@ TEST_F(DwgModuleStart, StopTakesAwayEveryClassItsStartRegisteredAndASecondStartM
   EXPECT_EQ(registeredClasses(), started);
   module_->stopModule();
   EXPECT_EQ(registeredClasses(), before);
+}
+
 // A built-in class's name, DXF name and application share texts of the program in read-only
 // memory, one row for each application the rows name.
 TEST_F(DwgModuleStart, BuiltInClassesShareTheirNamesAsReadOnlyTextsOfTheProgram) {
