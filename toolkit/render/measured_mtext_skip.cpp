@@ -53,12 +53,10 @@ bool sizeDrawnGlyph(HctStrokeState* state, uint16_t code, HctFont* font, HctDraw
     return false;
   HctGlyphShape shape{};
   const HctRingBox* hull = nullptr;
-  if (!hctKeptGlyphHull(render->procs.glyphOutline, code, &font->trueTypeRequest, hctUserValue(drawing), &shape,
-                        &hull) ||
-      hull == nullptr)
+  if (!hctKeptFilledHull(render->procs.glyphOutline, code, &font->trueTypeRequest, hctUserValue(drawing), &shape,
+                         &hull))
     return false;
   if (shape.hullCount > 0) {
-    if (shape.hullCount < 3 || (shape.kind & kHctGlyphFill) == 0 || !hctRingBoxFinite(*hull)) return false;
     for (const double x : {hull->x0, hull->x1})
       for (const double y : {hull->y0, hull->y1})
         if (!widenByPlaced(&gSizing->box, local, state->penX + x, state->penY + y)) return false;

@@ -5,11 +5,15 @@
 #include <cmath>
 
 #include "toolkit/core/geometry.h"
+#include "toolkit/render/device_procs.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/view_types.h"
 
 struct HctDrawing;
 struct HctEntityHeader;
+struct HctFontRequest;
+struct HctGlyphShape;
+struct HctRingBox;
 struct HctViewState;
 
 // Whether nothing of the measuring pass in progress but the gathered bounds and the count of
@@ -21,6 +25,12 @@ bool hctMeasuredDrawUnseen(const HctDrawing* drawing, const HctViewState* view);
 
 // Whether the entity's output goes to record 0 alone, which is drawn.
 bool hctMeasuredInRecordZeroAlone(const HctViewState* view, const HctEntityHeader& entity);
+
+// Whether the answer for the glyph's hull is kept (hctKeptGlyphHull) with its hull there and,
+// where it has hull points, three or more, filled and all finite: as its drawing would fill
+// them. *shape and *hull are set where it is kept.
+bool hctKeptFilledHull(HctGlyphOutlineProc proc, uint16_t code, const HctFontRequest* request, void* user,
+                       HctGlyphShape* shape, const HctRingBox** hull);
 
 // A box (x0, y0) to (x1, y1) in the coordinates m maps to the device.
 struct HctMeasuredBox {
