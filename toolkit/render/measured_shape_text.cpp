@@ -122,20 +122,16 @@ void holdOutlineGlyph(HctStrokeState* state, uint16_t code, HctFont* font, HctDr
 // y, so that the box's corners, placed so, give the lowest and highest of every end's, and
 // where those are finite so are all.
 bool insideBounds(const HctMeasuredBox& box, const HctMatrix& m, const HctViewState& bounds) {
-  double lowX = HUGE_VAL, lowY = HUGE_VAL, highX = -HUGE_VAL, highY = -HUGE_VAL;
+  HctMeasuredSpan span;
   for (const double x : {box.x0, box.x1}) {
     for (const double y : {box.y0, box.y1}) {
-      const HctDeviceOffset d = hctLinearDevicePoint({x, y, 0}, m);
-      const double dx = d.x + m.m[3][0], dy = d.y + m.m[3][1];
-      if (!std::isfinite(dx) || !std::isfinite(dy)) return false;
-      lowX = std::min(lowX, dx);
-      highX = std::max(highX, dx);
-      lowY = std::min(lowY, dy);
-      highY = std::max(highY, dy);
+      const HctDeviceOffset d = hctMeasuredDevicePoint(x, y, m);
+      if (!std::isfinite(d.x) || !std::isfinite(d.y)) return false;
+      hctWidenMeasuredSpan(&span, d);
     }
   }
-  return bounds.boundsMinX <= lowX && highX <= bounds.boundsMaxX && bounds.boundsMinY <= lowY &&
-         highY <= bounds.boundsMaxY;
+  return bounds.boundsMinX <= span.lowX && span.highX <= bounds.boundsMaxX && bounds.boundsMinY <= span.lowY &&
+         span.highY <= bounds.boundsMaxY;
 }
 
 // Whether the text's segments may be held: nothing of the pass but the bounds and the count of
