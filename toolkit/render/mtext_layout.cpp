@@ -195,12 +195,14 @@ bool privateCode(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, 
 
 // One run over a line from cs (changed to where it ends). Measuring (run->draw false): the
 // line ends at a paragraph break, the end of the text or, after an overflow, at the pending
-// break; *end receives the result. Drawing: the run stops at stop.
+// break; *end receives the result. Drawing: the run stops at stop, and where the pass sizes
+// its drawing, as soon as the sizing is unsure (nothing it finds after that is used).
 void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, const char* stop, LineEnd* end) {
   const char* lineStart = cs->text.cursor;
   hctFontKindCode(cs->text.font->fontKind, &pass->kindCode);
   const bool paragraphStart = cs->text.continuation == 0;
   const bool doubleByteBreaks = hctRenderState() != nullptr && hctRenderState()->outputFlags != 0;
+  const HctMTextSizing* const sizing = run->draw ? pass->sizing : nullptr;
   bool measured = false, hasBreak = false;
   PendingBreak pending{};
   HctStrokeState fonts{};
@@ -215,6 +217,7 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
   };
   while (true) {
     if (run->draw && cs->text.cursor >= stop) return;
+    if (sizing != nullptr && sizing->unsure) return;
     const char* before = cs->text.cursor;
     fonts.font = cs->text.font;
     fonts.bigFont = cs->text.bigFont;
