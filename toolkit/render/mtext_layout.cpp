@@ -345,17 +345,28 @@ double lineAdvance(const HctMTextPass& pass, bool first, double h, double previo
   return first ? H : H * kExactSpacing * factor;
 }
 
+// Where a block of width by height lies against the MText's insertion point by attachment:
+// its left and right edges and its top.
+struct BlockBox {
+  double left, right, top;
+};
+
+BlockBox blockBox(uint8_t attachment, double width, double height) {
+  BlockBox box{0, width, 0};
+  if (attachment == 2 || attachment == 5 || attachment == 8) box = {-width / 2, width / 2, 0};
+  if (attachment == 3 || attachment == 6 || attachment == 9) box = {-width, 0, 0};
+  if (attachment >= 4 && attachment <= 6) box.top = height / 2;
+  if (attachment >= 7 && attachment <= 9) box.top = height;
+  return box;
+}
+
 // The frame a leader asked for, around the block.
 void drawFrame(HctMTextPass* pass, double x, double y, double width, double height) {
   HctMTextFrameRequest& request = hctMTextFrameRequest();
   const double m = request.margin;
   request = HctMTextFrameRequest{};
-  double left = x - m, right = x + width + m;
-  switch (pass->data->attachment) {
-    case 3: case 6: case 9: left = x - width - m; right = x + m; break;
-    case 2: case 5: case 8: left = x - width / 2 - m; right = x + width / 2 + m; break;
-    default: break;
-  }
+  const BlockBox box = blockBox(pass->data->attachment, width, height);
+  const double left = x + box.left - m, right = x + box.right + m;
   const double bottom = y - m, top = y + height + m;
   for (int32_t i = 0; i < pass->recordCount; ++i)
     hctMatrixMultiply(pass->frame, pass->view->records[i].matrix, &pass->matrices[i]);
@@ -588,8 +599,7 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     return 0;
   }
   double penU = 0, penV = 0;
-  if (data->attachment >= 4 && data->attachment <= 6) penV += data->extentsHeight / 2;
-  if (data->attachment >= 7 && data->attachment <= 9) penV += data->extentsHeight;
+  penV += blockBox(data->attachment, data->extentsWidth, data->extentsHeight).top;
   const double startV = penV;
   HctMTextCursorState cs = initialState(*data, style, fonts, colour, text);
   HctMTextKept* recording = passNumber == 0 ? record : nullptr;
@@ -740,11 +750,8 @@ int32_t drawKeptLayout(HctDrawing* drawing, HctMTextData data, const KeptLayout&
 // would be in vain.
 HctMeasuredBox shrunkBlock(const HctMTextData& data) {
   const double width = data.extentsWidth, height = data.extentsHeight;
-  double left = 0, top = 0;
-  if (data.attachment == 2 || data.attachment == 5 || data.attachment == 8) left = -width / 2;
-  if (data.attachment == 3 || data.attachment == 6 || data.attachment == 9) left = -width;
-  if (data.attachment >= 4 && data.attachment <= 6) top = height / 2;
-  if (data.attachment >= 7 && data.attachment <= 9) top = height;
+  const BlockBox block = blockBox(data.attachment, width, height);
+  const double left = block.left, top = block.top;
   const double shrinkX = std::min(std::abs(data.textHeight), width / 2);
   const double shrinkY = std::min(std::abs(data.textHeight), height / 2);
   return {left + shrinkX, top - height + shrinkY, left + width - shrinkX, top - shrinkY};
