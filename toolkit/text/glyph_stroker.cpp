@@ -470,12 +470,13 @@ HctGlyphStrokeRun recordRun(HctFont* font, const HctDecodedGlyph& glyph) {
 bool gStrokeRuns = true;
 uint64_t gRunsStroked = 0;
 
-// A pen coordinate a run may be added to: a multiple of 2^-20 of at most 2^30. A run's points are
+// A pen coordinate a run may be added to: a multiple of 2^-20 of at most 2^30, not -0 (a run's
+// point of 0 added to it gives +0, where the commands may keep -0). A run's points are
 // multiples of a half below 2^20 (at most kHctMaxKeptGlyphCommands steps of at most 127), so
 // every sum the commands make from such a pen is exact: the pen plus the run's point.
 bool runPen(double v) {
   const double scaled = v * 0x1p20;
-  return std::abs(v) <= 0x1p30 && scaled == std::trunc(scaled);
+  return std::abs(v) <= 0x1p30 && scaled == std::trunc(scaled) && !(v == 0 && std::signbit(v));
 }
 
 // Strokes the stored glyph of font at start through its kept run (recorded now where it is
