@@ -483,10 +483,11 @@ bool runPen(double v) {
 // stroked so and not yet kept): the segment procedure is handed what performing its commands
 // hands it, in order, and the pen ends where they end it. False, nothing done, where the
 // glyph is to be performed: a box to widen, a scale other than 1, the text only measured, a pen
-// a run may not be added to, a glyph not stored or stroked otherwise.
+// a run may not be added to, a glyph not stored (glyphCommands gives it Unstored for a font
+// whose glyphs are not kept) or stroked otherwise.
 bool strokeKeptRun(HctDrawing* drawing, HctFont* font, uint64_t start, bool vertical, const HctDecodedGlyph& glyph,
                    HctStrokeState* state, const HctTextBox* box) {
-  if (!gStrokeRuns || box != nullptr || !hctKeepsDecodedGlyphs(font) || state->drawFlag != 1 ||
+  if (!gStrokeRuns || box != nullptr || state->drawFlag != 1 ||
       state->scaleX != 1.0 || state->scaleY != 1.0 || !runPen(state->penX) || !runPen(state->penY))
     return false;
   HctGlyphStrokeRun run = glyph.run;
