@@ -101,6 +101,9 @@ void sizeTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, HctDr
 }  // namespace
 
 bool hctBeginMTextSizing(HctDrawing* drawing, const HctMatrix& frame, HctMTextSizing* sizing) {
+  static std::vector<int16_t> colours;
+  colours.clear();
+  sizing->colours = &colours;
   const HctRenderState* state = hctRenderState();
   const HctViewState* view = hctViewOf(drawing);
   if (!gSkipOn || !hctMeasuredDrawUnseen(drawing, view) || state->currentEntity == nullptr ||

@@ -88,7 +88,7 @@ void selectColourOf(HctDrawing* drawing, int16_t colour) {
   if (colour >= 0) hctSelectColor(drawing, hctMapColor(colour));
 }
 
-[[gnu::noinline]] void noteColour(HctMTextSizing* sizing, int16_t colour) { sizing->colours.push_back(colour); }
+[[gnu::noinline]] void noteColour(HctMTextSizing* sizing, int16_t colour) { sizing->colours->push_back(colour); }
 
 // A sizing pass notes the colour for the drawing it stands for.
 void selectColour(const HctMTextPass& pass, int16_t colour) {
@@ -795,7 +795,7 @@ bool drawingAddsNothing(HctDrawing* drawing, HctMTextData* data, const PreparedT
   runPass(drawing, data, prepared, frame, colour, colourByLayer, colourByBlock, 1, width, &extentsWidth, &extentsHeight,
           nullptr, &kept, measures, false, &sizing);
   if (!hctMeasuredMTextAddsNothing(drawing, &sizing)) return false;
-  for (const int16_t selected : sizing.colours) selectColourOf(drawing, selected);
+  for (const int16_t selected : *sizing.colours) selectColourOf(drawing, selected);
   return true;
 }
 
