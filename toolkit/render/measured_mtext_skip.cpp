@@ -53,12 +53,10 @@ bool sizeDrawnGlyph(HctStrokeState* state, uint16_t code, HctFont* font, HctDraw
     return false;
   HctGlyphShape shape{};
   const HctRingBox* hull = nullptr;
-  if (!hctKeptGlyphHull(render->procs.glyphOutline, code, &font->trueTypeRequest, hctUserValue(drawing), &shape,
-                        &hull) ||
-      hull == nullptr)
+  if (!hctKeptFilledHull(render->procs.glyphOutline, code, &font->trueTypeRequest, hctUserValue(drawing), &shape,
+                         &hull))
     return false;
   if (shape.hullCount > 0) {
-    if (shape.hullCount < 3 || (shape.kind & kHctGlyphFill) == 0 || !hctRingBoxFinite(*hull)) return false;
     for (const double x : {hull->x0, hull->x1})
       for (const double y : {hull->y0, hull->y1})
         if (!widenByPlaced(&gSizing->box, local, state->penX + x, state->penY + y)) return false;
@@ -68,12 +66,29 @@ bool sizeDrawnGlyph(HctStrokeState* state, uint16_t code, HctFont* font, HctDraw
   return true;
 }
 
+// Whether the glyph's hull is held or kept, so that measuring it asks the host nothing.
+bool answerKept(uint16_t code, HctFont* font, HctDrawing* drawing) {
+  const HctRenderState* render = hctRenderState();
+  if (render == nullptr || font == nullptr) return false;
+  const HctGlyphOutlineProc proc = render->procs.glyphOutline;
+  void* user = hctUserValue(drawing);
+  if (hctHoldsHull(proc, code, &font->trueTypeRequest, user)) return true;
+  HctGlyphShape shape{};
+  const HctRingBox* hull = nullptr;
+  return hctKeptGlyphHull(proc, code, &font->trueTypeRequest, user, &shape, &hull);
+}
+
 // A glyph drawn is sized; one measured is measured as the procedure below measures it (the
-// stroker draws a glyph's over- and underlines after it, through the segment procedure).
+// stroker draws a glyph's over- and underlines after it, through the segment procedure) where
+// that asks the host nothing: otherwise the sizing is unsure (the drawing after it asks).
 void sizeTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, HctDrawing* drawing,
                       const HctMatrix* transforms, uint8_t textFlags, HctTextBox* box, const HctMatrix* boxMatrix,
                       uint8_t lineFlags, uint8_t drawFlag) {
   if (drawFlag == 0) {
+    if (!answerKept(code, font, drawing)) {
+      gSizing->unsure = true;
+      return;
+    }
     if (gUnder.outlineGlyph != nullptr)
       gUnder.outlineGlyph(state, code, font, drawing, transforms, textFlags, box, boxMatrix, lineFlags, drawFlag);
     return;
@@ -86,6 +101,9 @@ void sizeTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, HctDr
 }  // namespace
 
 bool hctBeginMTextSizing(HctDrawing* drawing, const HctMatrix& frame, HctMTextSizing* sizing) {
+  static std::vector<int16_t> colours;
+  colours.clear();
+  sizing->colours = &colours;
   const HctRenderState* state = hctRenderState();
   const HctViewState* view = hctViewOf(drawing);
   if (!gSkipOn || !hctMeasuredDrawUnseen(drawing, view) || state->currentEntity == nullptr ||

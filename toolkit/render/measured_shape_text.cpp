@@ -24,11 +24,6 @@ struct HeldSegment {
   HctPoint3d a, b;
 };
 
-// The box of the held segments' ends. The stroker places every end in the plane z = 0.
-struct HeldBox {
-  double x0, y0, x1, y1;
-};
-
 // The segments of the text being stroked, held; process-wide, as the stroker's own state (one
 // text is stroked at a time).
 struct HeldText {
@@ -53,10 +48,11 @@ void handOn() {
   held.count = 0;
 }
 
-// The box of the held segments' ends; false where one is not finite (hctEmitThinMeasured passes
-// over such a segment: the text is handed on). x and y side by side where the processor has
-// two-lane doubles. A coordinate less itself is zero where it is finite, not a number otherwise.
-bool heldBox(HeldBox* box) {
+// The box of the held segments' ends (the stroker places every end in the plane z = 0); false
+// where one is not finite (hctEmitThinMeasured passes over such a segment: the text is handed
+// on). x and y side by side where the processor has two-lane doubles. A coordinate less itself
+// is zero where it is finite, not a number otherwise.
+bool heldBox(HctMeasuredBox* box) {
   const HeldText& held = gHeld;
   double zeros = 0;
 #if defined(__SSE2__)
@@ -73,10 +69,10 @@ bool heldBox(HeldBox* box) {
   _mm_storeu_pd(lows, low);
   _mm_storeu_pd(highs, high);
   _mm_storeu_pd(both, sums);
-  *box = HeldBox{lows[0], lows[1], highs[0], highs[1]};
+  *box = HctMeasuredBox{lows[0], lows[1], highs[0], highs[1]};
   zeros += both[0] + both[1];
 #else
-  *box = HeldBox{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  *box = HctMeasuredBox{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   for (int i = 0; i < held.count; ++i) {
     const HctPoint3d& a = held.segments[i].a;
     const HctPoint3d& b = held.segments[i].b;
@@ -125,21 +121,17 @@ void holdOutlineGlyph(HctStrokeState* state, uint16_t code, HctFont* font, HctDr
 // product rounded: it never decreases (or never increases) as x grows, whatever y, and so with
 // y, so that the box's corners, placed so, give the lowest and highest of every end's, and
 // where those are finite so are all.
-bool insideBounds(const HeldBox& box, const HctMatrix& m, const HctViewState& bounds) {
-  double lowX = HUGE_VAL, lowY = HUGE_VAL, highX = -HUGE_VAL, highY = -HUGE_VAL;
+bool insideBounds(const HctMeasuredBox& box, const HctMatrix& m, const HctViewState& bounds) {
+  HctMeasuredSpan span;
   for (const double x : {box.x0, box.x1}) {
     for (const double y : {box.y0, box.y1}) {
-      const HctDeviceOffset d = hctLinearDevicePoint({x, y, 0}, m);
-      const double dx = d.x + m.m[3][0], dy = d.y + m.m[3][1];
-      if (!std::isfinite(dx) || !std::isfinite(dy)) return false;
-      lowX = std::min(lowX, dx);
-      highX = std::max(highX, dx);
-      lowY = std::min(lowY, dy);
-      highY = std::max(highY, dy);
+      const HctDeviceOffset d = hctMeasuredDevicePoint(x, y, m);
+      if (!std::isfinite(d.x) || !std::isfinite(d.y)) return false;
+      hctWidenMeasuredSpan(&span, d);
     }
   }
-  return bounds.boundsMinX <= lowX && highX <= bounds.boundsMaxX && bounds.boundsMinY <= lowY &&
-         highY <= bounds.boundsMaxY;
+  return bounds.boundsMinX <= span.lowX && span.highX <= bounds.boundsMaxX && bounds.boundsMinY <= span.lowY &&
+         span.highY <= bounds.boundsMaxY;
 }
 
 // Whether the text's segments may be held: nothing of the pass but the bounds and the count of
@@ -162,7 +154,7 @@ bool mayHold(HctDrawing* drawing, const HctStrokeState& stroke, HctEndsMeasure* 
 bool leaveOut(const HctEndsMeasure& measure) {
   const HeldText& held = gHeld;
   if (held.count > 0) {
-    HeldBox box{};
+    HctMeasuredBox box{};
     if (!heldBox(&box) || !insideBounds(box, *measure.device, *measure.bounds)) return false;
     hctEmitThinMeasuredWithin(measure, held.segments[held.count - 1].a, held.count, 0);
   }

@@ -19,11 +19,6 @@ namespace {
 bool gSkipOn = true;
 uint64_t gSkipped = 0;
 
-// A box in the text's own coordinates (its glyphs' units, the pen starting at the origin).
-struct LineBox {
-  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-};
-
 // Printable ASCII without "%%" or "\U+" codes: each byte is the code of one glyph of the
 // main font, and no line is drawn over or under the text.
 bool plainAscii(const char* text) {
@@ -38,25 +33,23 @@ bool passLetsSkip(const HctDrawing* drawing, const HctViewState* view) {
   return gSkipOn && hctMeasuredDrawUnseen(drawing, view) && hctRenderState()->procs.glyphOutline != nullptr;
 }
 
-// The box of every hull point the text's glyphs place, from the kept hulls and advances,
-// the pen moving as hctDrawTrueTypeChar moves it, and the primitives their drawing counts:
-// one fill of each glyph's hull (none without hull points). False where a glyph has no kept
-// hull, or one drawn otherwise (not filled, or of one or two points).
-bool keptHullsBox(HctDrawing* drawing, const char* text, HctFont* font, LineBox* box, uint64_t* fills) {
+// The box of every hull point the text's glyphs place (in the text's own coordinates: its
+// glyphs' units, the pen starting at the origin), from the kept hulls and advances, the pen
+// moving as hctDrawTrueTypeChar moves it, and the primitives their drawing counts: one fill of
+// each glyph's hull (none without hull points). False where a glyph's hull is not kept filled
+// (hctKeptFilledHull).
+bool keptHullsBox(HctDrawing* drawing, const char* text, HctFont* font, HctMeasuredBox* box, uint64_t* fills) {
   const HctGlyphOutlineProc proc = hctRenderState()->procs.glyphOutline;
   void* user = hctUserValue(drawing);
   double pen = 0;
   for (const char* c = text; *c != '\0'; ++c) {
     HctGlyphShape shape{};
     const HctRingBox* hull = nullptr;
-    if (!hctKeptGlyphHull(proc, static_cast<uint8_t>(*c), &font->trueTypeRequest, user, &shape, &hull)) return false;
-    if (hull == nullptr || !std::isfinite(pen)) return false;
+    if (!hctKeptFilledHull(proc, static_cast<uint8_t>(*c), &font->trueTypeRequest, user, &shape, &hull) ||
+        !std::isfinite(pen))
+      return false;
     if (shape.hullCount > 0) {
-      if (shape.hullCount < 3 || (shape.kind & kHctGlyphFill) == 0) return false;
       ++*fills;
-      if (!std::isfinite(hull->x0) || !std::isfinite(hull->y0) || !std::isfinite(hull->x1) ||
-          !std::isfinite(hull->y1))
-        return false;
       box->x0 = std::min(box->x0, pen + hull->x0);
       box->x1 = std::max(box->x1, pen + hull->x1);
       box->y0 = std::min(box->y0, hull->y0);
@@ -76,13 +69,11 @@ bool hctMeasuredTextAddsNothing(HctDrawing* drawing, const HctViewState* view, c
   if (!passLetsSkip(drawing, view) || text == nullptr || !plainAscii(text)) return false;
   const HctViewState* bounds = hctBoundsView(view, 0);
   if (bounds == nullptr) return false;
-  LineBox box;
+  HctMeasuredBox box{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   uint64_t fills = 0;
   if (!keptHullsBox(drawing, text, font, &box, &fills)) return false;
   // No hull point at all: the text widens nothing.
-  if (box.x0 <= box.x1 &&
-      !hctMeasuredBoxInside({box.x0, box.y0, box.x1, box.y1}, stroke.transforms[0], *bounds))
-    return false;
+  if (box.x0 <= box.x1 && !hctMeasuredBoxInside(box, stroke.transforms[0], *bounds)) return false;
   hctCountTicks(drawing, hctViewOf(drawing), fills);
   // Drawing a text leaves the glyphs' position stack empty, whatever an earlier text left on it.
   hctResetPositionStack();

@@ -88,7 +88,7 @@ void selectColourOf(HctDrawing* drawing, int16_t colour) {
   if (colour >= 0) hctSelectColor(drawing, hctMapColor(colour));
 }
 
-[[gnu::noinline]] void noteColour(HctMTextSizing* sizing, int16_t colour) { sizing->colours.push_back(colour); }
+[[gnu::noinline]] void noteColour(HctMTextSizing* sizing, int16_t colour) { sizing->colours->push_back(colour); }
 
 // A sizing pass notes the colour for the drawing it stands for.
 void selectColour(const HctMTextPass& pass, int16_t colour) {
@@ -195,12 +195,14 @@ bool privateCode(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, 
 
 // One run over a line from cs (changed to where it ends). Measuring (run->draw false): the
 // line ends at a paragraph break, the end of the text or, after an overflow, at the pending
-// break; *end receives the result. Drawing: the run stops at stop.
+// break; *end receives the result. Drawing: the run stops at stop, and where the pass sizes
+// its drawing, as soon as the sizing is unsure (nothing it finds after that is used).
 void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, const char* stop, LineEnd* end) {
   const char* lineStart = cs->text.cursor;
   hctFontKindCode(cs->text.font->fontKind, &pass->kindCode);
   const bool paragraphStart = cs->text.continuation == 0;
   const bool doubleByteBreaks = hctRenderState() != nullptr && hctRenderState()->outputFlags != 0;
+  const HctMTextSizing* const sizing = run->draw ? pass->sizing : nullptr;
   bool measured = false, hasBreak = false;
   PendingBreak pending{};
   HctStrokeState fonts{};
@@ -215,6 +217,7 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
   };
   while (true) {
     if (run->draw && cs->text.cursor >= stop) return;
+    if (sizing != nullptr && sizing->unsure) return;
     const char* before = cs->text.cursor;
     fonts.font = cs->text.font;
     fonts.bigFont = cs->text.bigFont;
@@ -342,17 +345,28 @@ double lineAdvance(const HctMTextPass& pass, bool first, double h, double previo
   return first ? H : H * kExactSpacing * factor;
 }
 
+// Where a block of width by height lies against the MText's insertion point by attachment:
+// its left and right edges and its top.
+struct BlockBox {
+  double left, right, top;
+};
+
+BlockBox blockBox(uint8_t attachment, double width, double height) {
+  BlockBox box{0, width, 0};
+  if (attachment == 2 || attachment == 5 || attachment == 8) box = {-width / 2, width / 2, 0};
+  if (attachment == 3 || attachment == 6 || attachment == 9) box = {-width, 0, 0};
+  if (attachment >= 4 && attachment <= 6) box.top = height / 2;
+  if (attachment >= 7 && attachment <= 9) box.top = height;
+  return box;
+}
+
 // The frame a leader asked for, around the block.
 void drawFrame(HctMTextPass* pass, double x, double y, double width, double height) {
   HctMTextFrameRequest& request = hctMTextFrameRequest();
   const double m = request.margin;
   request = HctMTextFrameRequest{};
-  double left = x - m, right = x + width + m;
-  switch (pass->data->attachment) {
-    case 3: case 6: case 9: left = x - width - m; right = x + m; break;
-    case 2: case 5: case 8: left = x - width / 2 - m; right = x + width / 2 + m; break;
-    default: break;
-  }
+  const BlockBox box = blockBox(pass->data->attachment, width, height);
+  const double left = x + box.left - m, right = x + box.right + m;
   const double bottom = y - m, top = y + height + m;
   for (int32_t i = 0; i < pass->recordCount; ++i)
     hctMatrixMultiply(pass->frame, pass->view->records[i].matrix, &pass->matrices[i]);
@@ -585,8 +599,7 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     return 0;
   }
   double penU = 0, penV = 0;
-  if (data->attachment >= 4 && data->attachment <= 6) penV += data->extentsHeight / 2;
-  if (data->attachment >= 7 && data->attachment <= 9) penV += data->extentsHeight;
+  penV += blockBox(data->attachment, data->extentsWidth, data->extentsHeight).top;
   const double startV = penV;
   HctMTextCursorState cs = initialState(*data, style, fonts, colour, text);
   HctMTextKept* recording = passNumber == 0 ? record : nullptr;
@@ -737,11 +750,8 @@ int32_t drawKeptLayout(HctDrawing* drawing, HctMTextData data, const KeptLayout&
 // would be in vain.
 HctMeasuredBox shrunkBlock(const HctMTextData& data) {
   const double width = data.extentsWidth, height = data.extentsHeight;
-  double left = 0, top = 0;
-  if (data.attachment == 2 || data.attachment == 5 || data.attachment == 8) left = -width / 2;
-  if (data.attachment == 3 || data.attachment == 6 || data.attachment == 9) left = -width;
-  if (data.attachment >= 4 && data.attachment <= 6) top = height / 2;
-  if (data.attachment >= 7 && data.attachment <= 9) top = height;
+  const BlockBox block = blockBox(data.attachment, width, height);
+  const double left = block.left, top = block.top;
   const double shrinkX = std::min(std::abs(data.textHeight), width / 2);
   const double shrinkY = std::min(std::abs(data.textHeight), height / 2);
   return {left + shrinkX, top - height + shrinkY, left + width - shrinkX, top - shrinkY};
@@ -785,7 +795,7 @@ bool drawingAddsNothing(HctDrawing* drawing, HctMTextData* data, const PreparedT
   runPass(drawing, data, prepared, frame, colour, colourByLayer, colourByBlock, 1, width, &extentsWidth, &extentsHeight,
           nullptr, &kept, measures, false, &sizing);
   if (!hctMeasuredMTextAddsNothing(drawing, &sizing)) return false;
-  for (const int16_t selected : sizing.colours) selectColourOf(drawing, selected);
+  for (const int16_t selected : *sizing.colours) selectColourOf(drawing, selected);
   return true;
 }
 

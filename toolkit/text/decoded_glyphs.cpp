@@ -93,8 +93,14 @@ void hctKeepGlyphStrokeRun(const HctFont* font, uint64_t start, bool vertical, c
     stored->runKept = HctStrokeRunKept::Elsewise;
     return;
   }
+  // A run hands at most one segment a command, and the store is emptied, run ends and all,
+  // before it holds more commands than this: it holds every run its glyphs make.
+  static_assert(4 * static_cast<uint64_t>(kHctMaxStoredGlyphCommands) <= kHctMaxStoredRunEnds);
   std::vector<double>& ends = store().runEnds;
-  if (ends.size() + 4 * static_cast<size_t>(run->count) > kHctMaxStoredRunEnds) return;
+  if (ends.size() + 4 * static_cast<size_t>(run->count) > kHctMaxStoredRunEnds) {
+    stored->runKept = HctStrokeRunKept::Elsewise;
+    return;
+  }
   stored->runFirst = static_cast<uint32_t>(ends.size());
   stored->runCount = run->count;
   stored->endX = run->endX;

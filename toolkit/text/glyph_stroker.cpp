@@ -470,22 +470,24 @@ HctGlyphStrokeRun recordRun(HctFont* font, const HctDecodedGlyph& glyph) {
 bool gStrokeRuns = true;
 uint64_t gRunsStroked = 0;
 
-// A pen coordinate a run may be added to: a multiple of 2^-20 of at most 2^30. A run's points are
+// A pen coordinate a run may be added to: a multiple of 2^-20 of at most 2^30, not -0 (a run's
+// point of 0 added to it gives +0, where the commands may keep -0). A run's points are
 // multiples of a half below 2^20 (at most kHctMaxKeptGlyphCommands steps of at most 127), so
 // every sum the commands make from such a pen is exact: the pen plus the run's point.
 bool runPen(double v) {
   const double scaled = v * 0x1p20;
-  return std::abs(v) <= 0x1p30 && scaled == std::trunc(scaled);
+  return std::abs(v) <= 0x1p30 && scaled == std::trunc(scaled) && !(v == 0 && std::signbit(v));
 }
 
 // Strokes the stored glyph of font at start through its kept run (recorded now where it is
 // stroked so and not yet kept): the segment procedure is handed what performing its commands
 // hands it, in order, and the pen ends where they end it. False, nothing done, where the
 // glyph is to be performed: a box to widen, a scale other than 1, the text only measured, a pen
-// a run may not be added to, a glyph not stored or stroked otherwise.
+// a run may not be added to, a glyph not stored (glyphCommands gives it Unstored for a font
+// whose glyphs are not kept) or stroked otherwise.
 bool strokeKeptRun(HctDrawing* drawing, HctFont* font, uint64_t start, bool vertical, const HctDecodedGlyph& glyph,
                    HctStrokeState* state, const HctTextBox* box) {
-  if (!gStrokeRuns || box != nullptr || !hctKeepsDecodedGlyphs(font) || state->drawFlag != 1 ||
+  if (!gStrokeRuns || box != nullptr || state->drawFlag != 1 ||
       state->scaleX != 1.0 || state->scaleY != 1.0 || !runPen(state->penX) || !runPen(state->penY))
     return false;
   HctGlyphStrokeRun run = glyph.run;

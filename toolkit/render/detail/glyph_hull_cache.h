@@ -57,14 +57,17 @@ void hctHandOutHeldHull(HctGlyphShape* shape, const HctRingBox** hullBox);
 
 inline void hctDropHeldHull() { gHctHeldHull.proc = nullptr; }
 
-// The answer held for the glyph (same procedure, user value, code and request record), taken:
-// true with *shape and *hullBox set as hctKeptGlyphHull sets them; false, with nothing set,
-// when none is held for it.
+// Whether an answer is held for the glyph (same procedure, user value, code and request record).
+inline bool hctHoldsHull(HctGlyphOutlineProc proc, uint16_t code, const HctFontRequest* request, void* user) {
+  const HctHeldHull& held = gHctHeldHull;
+  return held.proc != nullptr && held.proc == proc && held.user == user && held.code == code && held.request == request;
+}
+
+// The answer held for the glyph (hctHoldsHull), taken: true with *shape and *hullBox set as
+// hctKeptGlyphHull sets them; false, with nothing set, when none is held for it.
 inline bool hctTakeHeldHull(HctGlyphOutlineProc proc, uint16_t code, const HctFontRequest* request, void* user,
                             HctGlyphShape* shape, const HctRingBox** hullBox) {
-  const HctHeldHull& held = gHctHeldHull;
-  if (held.proc == nullptr || held.proc != proc || held.user != user || held.code != code || held.request != request)
-    return false;
+  if (!hctHoldsHull(proc, code, request, user)) return false;
   hctHandOutHeldHull(shape, hullBox);
   return true;
 }

@@ -5,11 +5,15 @@
 #include <cmath>
 
 #include "toolkit/core/geometry.h"
+#include "toolkit/render/device_procs.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/view_types.h"
 
 struct HctDrawing;
 struct HctEntityHeader;
+struct HctFontRequest;
+struct HctGlyphShape;
+struct HctRingBox;
 struct HctViewState;
 
 // Whether nothing of the measuring pass in progress but the gathered bounds and the count of
@@ -22,6 +26,12 @@ bool hctMeasuredDrawUnseen(const HctDrawing* drawing, const HctViewState* view);
 // Whether the entity's output goes to record 0 alone, which is drawn.
 bool hctMeasuredInRecordZeroAlone(const HctViewState* view, const HctEntityHeader& entity);
 
+// Whether the answer for the glyph's hull is kept (hctKeptGlyphHull) with its hull there and,
+// where it has hull points, three or more, filled and all finite: as its drawing would fill
+// them. *shape and *hull are set where it is kept.
+bool hctKeptFilledHull(HctGlyphOutlineProc proc, uint16_t code, const HctFontRequest* request, void* user,
+                       HctGlyphShape* shape, const HctRingBox** hull);
+
 // A box (x0, y0) to (x1, y1) in the coordinates m maps to the device.
 struct HctMeasuredBox {
   double x0, y0, x1, y1;
@@ -33,25 +43,41 @@ struct HctMeasuredBox {
 inline constexpr double kHctMeasuredPadOfSize = 1e-6;
 inline constexpr double kHctMeasuredPadOfTerms = 1e-9;
 
-// Whether the box's corners through m (its translation added as hctDrawViewportSegment adds
-// it), padded far beyond any rounding of points placed inside the box, lie inside the
-// gathered bounds. False where the pad is not finite. (Inline: texts ask it one by one.)
+// The device box of points placed one by one (empty while it has none).
+struct HctMeasuredSpan {
+  double lowX = HUGE_VAL, lowY = HUGE_VAL, highX = -HUGE_VAL, highY = -HUGE_VAL;
+};
+
+// The device point of the point (x, y, 0) through m, its translation added as
+// hctDrawViewportSegment adds it.
+inline HctDeviceOffset hctMeasuredDevicePoint(double x, double y, const HctMatrix& m) {
+  const HctDeviceOffset d = hctLinearDevicePoint({x, y, 0}, m);
+  return {d.x + m.m[3][0], d.y + m.m[3][1]};
+}
+
+inline void hctWidenMeasuredSpan(HctMeasuredSpan* span, const HctDeviceOffset& d) {
+  span->lowX = std::min(span->lowX, d.x);
+  span->highX = std::max(span->highX, d.x);
+  span->lowY = std::min(span->lowY, d.y);
+  span->highY = std::max(span->highY, d.y);
+}
+
+// Whether the box's corners through m (hctMeasuredDevicePoint), padded far beyond any rounding
+// of points placed inside the box, lie inside the gathered bounds. False where the pad is not
+// finite. (Inline: texts ask it one by one.)
 inline bool hctMeasuredBoxInside(const HctMeasuredBox& box, const HctMatrix& m, const HctViewState& bounds) {
-  double lowX = HUGE_VAL, lowY = HUGE_VAL, highX = -HUGE_VAL, highY = -HUGE_VAL, terms = 0;
+  HctMeasuredSpan span;
+  double terms = 0;
   for (const double x : {box.x0, box.x1}) {
     for (const double y : {box.y0, box.y1}) {
-      const HctDeviceOffset d = hctLinearDevicePoint({x, y, 0}, m);
-      const double dx = d.x + m.m[3][0], dy = d.y + m.m[3][1];
-      lowX = std::min(lowX, dx);
-      highX = std::max(highX, dx);
-      lowY = std::min(lowY, dy);
-      highY = std::max(highY, dy);
+      hctWidenMeasuredSpan(&span, hctMeasuredDevicePoint(x, y, m));
       terms = std::max({terms, std::abs(x * m.m[0][0]) + std::abs(y * m.m[1][0]) + std::abs(m.m[3][0]),
                         std::abs(x * m.m[0][1]) + std::abs(y * m.m[1][1]) + std::abs(m.m[3][1])});
     }
   }
-  const double pad = kHctMeasuredPadOfSize * ((highX - lowX) + (highY - lowY)) + kHctMeasuredPadOfTerms * terms;
+  const double pad = kHctMeasuredPadOfSize * ((span.highX - span.lowX) + (span.highY - span.lowY)) +
+                     kHctMeasuredPadOfTerms * terms;
   if (!std::isfinite(pad)) return false;
-  return bounds.boundsMinX <= lowX - pad && highX + pad <= bounds.boundsMaxX && bounds.boundsMinY <= lowY - pad &&
-         highY + pad <= bounds.boundsMaxY;
+  return bounds.boundsMinX <= span.lowX - pad && span.highX + pad <= bounds.boundsMaxX &&
+         bounds.boundsMinY <= span.lowY - pad && span.highY + pad <= bounds.boundsMaxY;
 }

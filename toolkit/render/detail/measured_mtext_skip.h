@@ -17,14 +17,15 @@ struct HctDrawing;
 
 // What a sizing drawing pass found: the box of every glyph hull point it would fill (block
 // coordinates), the fills it would count for the tick procedure and the colours it would
-// select, in order; and what it sizes against: the gathered bounds and the matrix from block
+// select, in order (in a process-wide list hctBeginMTextSizing empties: one MText is sized at
+// a time); and what it sizes against: the gathered bounds and the matrix from block
 // coordinates to the device. unsure: it met something that would widen the bounds or that it
 // cannot size without drawing (the drawing is then not left out).
 struct HctMTextSizing {
   bool unsure = false;
   HctMeasuredBox box{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   uint64_t fills = 0;
-  std::vector<int16_t> colours;
+  std::vector<int16_t>* colours = nullptr;
   const HctViewState* bounds = nullptr;
   HctMatrix device{};
 };
@@ -33,7 +34,7 @@ struct HctMTextSizing {
 // measuring pass in progress may be sized instead: the skip is on, hctMeasuredDrawUnseen
 // holds, the current entity goes to record 0 alone and the bounds are gathered there, and no
 // text frame is asked for. Where it may, *sizing is set to size against those bounds through
-// frame and record 0's matrix.
+// frame and record 0's matrix. Either way its colours are the process-wide list, emptied.
 bool hctBeginMTextSizing(HctDrawing* drawing, const HctMatrix& frame, HctMTextSizing* sizing);
 
 // For the life of the scope (one line of a drawing pass, opened inside its text's draw scope:

@@ -91,7 +91,9 @@ void hctKeepDecodedGlyph(HctFont* font, uint64_t start, bool vertical, const std
                          uint64_t end);
 
 // Keeps the run (null: the glyph is stroked otherwise) for the stored glyph of font at start for
-// vertical; nothing where the glyph is not stored or the store holds as many run ends as it may.
+// vertical; nothing where the glyph is not stored. (Where the store held as many run ends as it
+// may, the glyph would be marked stroked otherwise; its bound on commands keeps that from
+// happening.)
 void hctKeepGlyphStrokeRun(const HctFont* font, uint64_t start, bool vertical, const HctGlyphStrokeRun* run);
 
 // Empties the store.

@@ -163,6 +163,7 @@ TEST_P(StoredPrograms, RunsOfSegmentsDrawWhatTheCommandsDraw) {
       {"where halves are lost", {0x1p52 + 1, 0x1p52 + 3, 1, 1, false}},
       {"where units are lost", {0x1p53 - 1, 0x1p54 + 4, 1, 1, false}},
       {"off the origin by tenths", {0.1, -0.3, 1, 1, false}},
+      {"at a negative zero", {-0.0, -0.0, 1, 1, false}},
       {"scaled", {3.5, -2.25, 0.5, 1, false}},
       {"with a box", {3.5, -2.25, 1, 1, true}},
       {"only measured", {3.5, -2.25, 1, 1, false, 0}},
