@@ -49,25 +49,13 @@ struct MTextCase {
   double frameMargin;
 };
 
-class MeasuredMTextSkip : public text_render::TextRenderTest {
+class MeasuredMTextSkip : public TrueTypeSkipTest {
  protected:
-  void SetUp() override {
-    TextRenderTest::SetUp();
-    hctSetGlyphOutlineProc(SkipGlyphs::outline);
-    hctSetTrueTypeFontProc(SkipGlyphs::trueTypeFont);
-    hctSetStopProc(neverStop);
-    hctSetEntityFilterProc(nullptr);
-    hctSetEntityDrawProc(nullptr);
-    upright = addStyle("TT", "skip.ttf");
-    standing = addStyle("TTV", "skip.ttf", "", kHctStyleVertical);
-  }
   void TearDown() override {
     hctUseMeasuredMTextSkip(true);
     hctRenderState()->currentEntity = nullptr;
     hctMTextFrameRequest() = HctMTextFrameRequest{};
-    hctSetStopProc(nullptr);
-    hctSetGlyphOutlineProc(nullptr);
-    TextRenderTest::TearDown();
+    TrueTypeSkipTest::TearDown();
   }
 
   // Draws the MText as the entity walk draws it, the current entity set.
@@ -141,7 +129,6 @@ class MeasuredMTextSkip : public text_render::TextRenderTest {
     return measure(c, earlier, true, &calls).skipped;
   }
 
-  HctHandle upright{}, standing{};
 };
 
 const HctMatrix kScaledTurned = blockMatrix(3.5, pi / 5, 40, -12.25, false);

@@ -209,19 +209,6 @@ class MeasuredShapeText : public text_render::TextRenderTest {
   HctHandle plain{}, standing{}, withBig{};
 };
 
-HctMatrix blockMatrix(double scale, double turn, double dx, double dy, bool mirrored) {
-  HctMatrix m;
-  hctMatrixSetIdentity(&m);
-  const double c = std::cos(turn) * scale, s = std::sin(turn) * scale;
-  m.m[0][0] = mirrored ? -c : c;
-  m.m[0][1] = mirrored ? -s : s;
-  m.m[1][0] = -s;
-  m.m[1][1] = c;
-  m.m[3][0] = dx;
-  m.m[3][1] = dy;
-  return m;
-}
-
 void coveringFont(HctFontRequest* request, uint16_t, void*) {
   request->found = 1;
   std::snprintf(request->faceName, sizeof request->faceName, "Covering Sans");

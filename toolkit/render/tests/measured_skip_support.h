@@ -15,6 +15,7 @@
 
 #include "toolkit/render/device_procs.h"
 #include "toolkit/render/tests/test_values.h"
+#include "toolkit/render/tests/text_render_support.h"
 #include "toolkit/render/view_setup.h"
 
 namespace measured_skip {
@@ -81,6 +82,29 @@ struct SkipGlyphs {
 };
 
 inline int32_t neverStop(void*) { return 0; }
+
+// A text drawing whose TrueType glyphs come from SkipGlyphs, never stopped and with no entity
+// procedures, with an upright and a vertical style of that font.
+class TrueTypeSkipTest : public text_render::TextRenderTest {
+ protected:
+  void SetUp() override {
+    TextRenderTest::SetUp();
+    hctSetGlyphOutlineProc(SkipGlyphs::outline);
+    hctSetTrueTypeFontProc(SkipGlyphs::trueTypeFont);
+    hctSetStopProc(neverStop);
+    hctSetEntityFilterProc(nullptr);
+    hctSetEntityDrawProc(nullptr);
+    upright = addStyle("TT", "skip.ttf");
+    standing = addStyle("TTV", "skip.ttf", "", kHctStyleVertical);
+  }
+  void TearDown() override {
+    hctSetStopProc(nullptr);
+    hctSetGlyphOutlineProc(nullptr);
+    TextRenderTest::TearDown();
+  }
+
+  HctHandle upright{}, standing{};
+};
 
 // A block's transform: scaled, turned and moved, mirrored in x where asked.
 inline HctMatrix blockMatrix(double scale, double turn, double dx, double dy, bool mirrored) {

@@ -46,23 +46,11 @@ struct TextCase {
   const HctMatrix* block;
 };
 
-class MeasuredTextSkip : public text_render::TextRenderTest {
+class MeasuredTextSkip : public TrueTypeSkipTest {
  protected:
-  void SetUp() override {
-    TextRenderTest::SetUp();
-    hctSetGlyphOutlineProc(SkipGlyphs::outline);
-    hctSetTrueTypeFontProc(SkipGlyphs::trueTypeFont);
-    hctSetStopProc(neverStop);
-    hctSetEntityFilterProc(nullptr);
-    hctSetEntityDrawProc(nullptr);
-    upright = addStyle("TT", "skip.ttf");
-    standing = addStyle("TTV", "skip.ttf", "", kHctStyleVertical);
-  }
   void TearDown() override {
     hctUseMeasuredTextSkip(true);
-    hctSetStopProc(nullptr);
-    hctSetGlyphOutlineProc(nullptr);
-    TextRenderTest::TearDown();
+    TrueTypeSkipTest::TearDown();
   }
 
   void draw(const TextCase& c, const char* text) {
@@ -106,7 +94,6 @@ class MeasuredTextSkip : public text_render::TextRenderTest {
     hctWidenBounds(root, 1e9, 1e9);
   }
 
-  HctHandle upright{}, standing{};
 };
 
 TEST_F(MeasuredTextSkip, LeavingTextsOutGathersTheSameBounds) {
