@@ -16,7 +16,6 @@
 #include "kit/db/entities/entity_2d.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/symtab/symbol_tables.h"
-#include "kit/rx/case_mapping.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 
@@ -77,11 +76,6 @@ bool listedAfterDwgRead(QvDbBlockReferenceImpl& impl, const QvDbObject& referenc
     case kQvIdFiler: return impl.listedInBlock;
     default: return hasId;
   }
-}
-
-bool isRecordNamed(const QvString& name, const char16_t* expected) {
-  const std::u16string wanted(expected);
-  return qvCompareIgnoringCase(name.c_str(), name.length(), wanted.c_str(), int(wanted.size())) == 0;
 }
 
 using Impl = QvDbBlockReferenceImpl;
@@ -253,6 +247,6 @@ QvResultCode QvDbBlockReference::readDxf(QvDbDxfFiler* filer) {
   QvString name;
   filer->readString(name);
   filer->pushBackItem();
-  if (!isRecordNamed(name, u"ATTRIB") && !isRecordNamed(name, u"SEQEND")) return eQvOk;
+  if (!qvSameIgnoringCase(name, u"ATTRIB") && !qvSameIgnoringCase(name, u"SEQEND")) return eQvOk;
   return referenceImpl()->attributes.readDxfSequence(*this, filer);
 }

@@ -33,7 +33,6 @@ using Context = QvFieldContext<Impl>;
 constexpr QvFieldVersions kQvFrom2004{kQvDwgVersionR2000, INT_MAX};
 constexpr QvFieldVersions kQvFrom2007{kQvDwgVersionR2004, INT_MAX};
 const char16_t kPlotSettingsMarker[] = u"AcDbPlotSettings";
-const char16_t kNoneDevice[] = u"none_device";
 const QvFieldHand<Impl> kNoHand{};
 
 // The view of name in the view table of database (null when none; 63 when the table is of
@@ -230,7 +229,7 @@ void QvDbPlotSettingsImpl::convertForVersion(QvDbObject* object, int context, in
   }
 QV_PLOT_GETTER(QvString, plotSettingsName, impl.plotSettingsName)
 QV_PLOT_GETTER(QvString, plotCfgName,
-               qvCompareIgnoringCase(impl.plotCfgName.c_str(), impl.plotCfgName.length(), kNoneDevice, 11) == 0 ? QvString(u"None") : impl.plotCfgName)
+               qvSameIgnoringCase(impl.plotCfgName, kQvNoneDevice.wideText) ? QvString(u"None") : impl.plotCfgName)
 QV_PLOT_GETTER(QvString, canonicalMediaName, impl.canonicalMediaName)
 QV_PLOT_GETTER(QvGePoint2d, plotOrigin, impl.plotOrigin)
 QV_PLOT_GETTER(std::int16_t, plotPaperUnits, impl.plotPaperUnits)

@@ -31,7 +31,6 @@ using Impl = QvDbPlotSettingsImpl;
 constexpr double kInch = 25.4;
 constexpr double kTolerance = 1e-10;
 constexpr std::int16_t kLastScaleType = 32;
-const char16_t kNoneDevice[] = u"none_device";
 const char16_t kNoneName[] = u"None";
 const char16_t kUserMedia[] = u"none_user_media";
 const char16_t kEPlotName[] = u"DWF6 ePlot.pc3";
@@ -463,7 +462,7 @@ QvResultCode QvDbPlotSettingsValidatorImpl::selectPlotDevice(QvDbPlotSettings* p
   if (ps == nullptr || device.isEmpty()) return eQvInvalidInput;
   Impl& impl = valuesOf(ps);
   if (useDevice(ps, device) != eQvOk) return eQvInvalidInput;
-  impl.plotCfgName = equalNoCase(device, QvString(kNoneName)) ? QvString(kNoneDevice) : device;
+  impl.plotCfgName = equalNoCase(device, QvString(kNoneName)) ? QvString(kQvNoneDevice) : device;
   if (namesConfigurationFile(impl.plotCfgName)) impl.plotConfigEntry.update(impl.plotCfgName, ps->database(), true);
   return selectMedia(ps, media.isEmpty() ? media_.front().canonicalName : media);
 }

@@ -311,6 +311,7 @@ void QvDwgFileWriter::collectFileClasses() {
   const int version = dwgVersion();
   std::vector<const QvRxClass*> all = qvDatabaseFileClasses(*database_);
   fileClasses_.clear();
+  // The record classes hang on the file classes; the collected records' copies of them go too.
   recordClasses_.clear();
   for (CollectedRecord& entry : collectedRecords_) entry.record.reset();
   for (const QvRxClass* cls : all) {
@@ -625,6 +626,8 @@ QvDwgFileWriter::RecordClass QvDwgFileWriter::recordClassOf(const QvRxClass* sav
   return recordClasses_.keep(saveAs, found);
 }
 
+// Kept in the entry once asked (recordClassOf's answer, which collectFileClasses forgets with
+// the entries' copies).
 QvDwgFileWriter::RecordClass QvDwgFileWriter::recordClassOfCollected(CollectedRecord& entry) {
   if (!entry.record) entry.record = recordClassOf(entry.cls);
   return *entry.record;

@@ -170,6 +170,8 @@ class QvDwgFileWriter : public QvDwgFileController {
   // its check value (putRecord).
   std::array<std::uint8_t, kMaxRecordHead + kJoinedRecordLength + 2> joinedRecord_;
   QvDwgClassAnswers<CollectedClass> collected_;
+  // The record class of each class asked for; an answer of collectedRecords_ below copies one
+  // of these, so collectFileClasses empties both together when the file's classes change.
   QvDwgClassAnswers<RecordClass> recordClasses_;
   // Each collected class, at the entry its collected answer gives.
   std::vector<CollectedRecord> collectedRecords_;

@@ -118,8 +118,7 @@ void readOldLinetype(Context& context, QvDbDwgFiler* filer) {
 // would change nothing, else through that open (held keeps it open while the list is asked).
 QvEntityContainer* ownerList(const Impl& impl, QvDbObjectPtr& held) {
   const QvDbObjectId ownerId = impl.ownerIdOfStub();
-  if (const QvDbObject* owner = qvDbReadableInPlace(ownerId); owner != nullptr && qvDbReadOpenLeavesAsItIs(*owner))
-    return qvEntityContainerOf(owner);
+  if (const QvDbObject* owner = qvDbInPlaceAsReadOpen(ownerId)) return qvEntityContainerOf(owner);
   held = ownerId.openObject(kQvDbForRead);
   return qvEntityContainerOf(held.get());
 }

@@ -13,7 +13,6 @@
 #include "kit/db/entities/polyface_mesh.h"
 #include "kit/db/entities/sequence_end.h"
 #include "kit/db/symtab/symtab_messages.h"
-#include "kit/rx/case_mapping.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/host_app_services.h"
@@ -28,11 +27,6 @@ constexpr std::int16_t kCurveTypes[] = {0, 5, 6, 8};
 
 QvDbHostAppServices* servicesOf(const QvDbObjectImpl& impl) {
   return impl.database() != nullptr ? impl.database()->appServices() : nullptr;
-}
-
-bool isRecordName(const QvString& name, const char16_t* expected) {
-  const std::u16string wanted(expected);
-  return qvCompareIgnoringCase(name.c_str(), name.length(), wanted.c_str(), int(wanted.size())) == 0;
 }
 
 // The name of the record the filer stands before (at the end of the one read), the item left
@@ -105,7 +99,7 @@ QvResultCode QvEntitySeqEndContainer::readDxfSequence(QvDbEntity& owner, QvDbDxf
   QvDbFilerController* controller = filer->controller();
   if (controller == nullptr) qvRaise(eQvBadDxfSequence);
   for (;;) {
-    const bool atEnd = isRecordName(nextRecordName(filer), kSequenceEndName);
+    const bool atEnd = qvSameIgnoringCase(nextRecordName(filer), kSequenceEndName);
     QvDbObjectPtr object = controller->loadObject(filer);
     if (atEnd) {
       if (object) {

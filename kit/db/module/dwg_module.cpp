@@ -77,8 +77,6 @@ struct ParentPlace {
 struct BuiltInRow {
   int index;
   const char16_t* name;
-  const char16_t* dxfName;
-  const char16_t* application;
   const char16_t* parent;
   ParentPlace parentPlace;
   int drawingVersion;
@@ -360,6 +358,21 @@ struct StartStep {
   StepFunction start;
   StepFunction stop;
   const QvRxClassRegistration* registration = nullptr;
+
+  // The step's class registered from its record, or else its start function run.
+  void run(QvDwgModule& module) const {
+    if (registration != nullptr)
+      qvRegisterClass(*registration);
+    else
+      start(module);
+  }
+  // What run did undone.
+  void undo(QvDwgModule& module) const {
+    if (registration != nullptr)
+      qvUnregisterClass(*registration);
+    else
+      stop(module);
+  }
 };
 
 #define QV_CLASS_STEP(Class) {nullptr, nullptr, &Class::classRegistration},
@@ -469,8 +482,8 @@ static_assert(builtInNamesDiffer(), "a built-in row's name names one row");
 #define QV_PENDING_PARENT(name, parent, creation)
 #define QV_BUILT_IN_CLASS(index, name, dxfName, application, parent, drawingVersion,                  \
                           maintenanceVersion, proxyFlags, impl)                                      \
-  {index, name, dxfName, application, parent, placeOf(parent), drawingVersion, maintenanceVersion, \
-   proxyFlags, impl, &qvProgramTextOf<name>, &qvProgramTextOf<dxfName>, &qvProgramTextOf<application>},
+  {index, name, parent, placeOf(parent), drawingVersion, maintenanceVersion, proxyFlags, impl,     \
+   &qvProgramTextOf<name>, &qvProgramTextOf<dxfName>, &qvProgramTextOf<application>},
 const BuiltInRow kBuiltInRows[] = {
 #include "kit/db/module/classes.def"
 };
@@ -517,10 +530,7 @@ void QvDwgModule::startModule() {
   started_ = true;
   stepsDone_ = 0;
   for (const StartStep& step : kStartSteps) {
-    if (step.registration != nullptr)
-      qvRegisterClass(*step.registration);
-    else
-      step.start(*this);
+    step.run(*this);
     ++stepsDone_;
   }
 }
@@ -533,11 +543,7 @@ void QvDwgModule::undoStart() {
   std::exception_ptr failure;
   while (stepsDone_ > 0) {
     try {
-      const StartStep& step = kStartSteps[--stepsDone_];
-      if (step.registration != nullptr)
-        qvUnregisterClass(*step.registration);
-      else
-        step.stop(*this);
+      kStartSteps[--stepsDone_].undo(*this);
     } catch (const QvError&) {
       if (!failure) failure = std::current_exception();
     }

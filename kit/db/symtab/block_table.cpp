@@ -1,6 +1,5 @@
 // The block table: its model-space and paper-space fields (in DWG files and as members of the
 // table), and the numbering of anonymous records.
-#include <string_view>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
@@ -43,18 +42,13 @@ namespace {
 const char16_t kModelSpaceName[] = u"*Model_Space";
 const char16_t kPaperSpaceName[] = u"*Paper_Space";
 
-bool sameNameNoCase(const QvString& a, const char16_t* b) {
-  const std::u16string_view other(b);  // no string made: every block record's save and load asks
-  return qvCompareIgnoringCase(a.c_str(), a.length(), other.data(), int(other.size())) == 0;
-}
-
 // The name of the record of id opened for read (erased ones too); empty when it does not open.
 QvString fixedRecordName(QvDbObjectId id) { return id.isNull() ? QvString() : qvRecordNameOfId(id); }
 
 }  // namespace
 
 bool qvIsSpaceBlockName(const QvString& name) {
-  return sameNameNoCase(name, kModelSpaceName) || sameNameNoCase(name, kPaperSpaceName);
+  return qvSameIgnoringCase(name, kModelSpaceName) || qvSameIgnoringCase(name, kPaperSpaceName);
 }
 
 QvDbObjectId QvDbBlockTable::addRecord(QvDbSymbolTableRecord* record) {
@@ -63,8 +57,8 @@ QvDbObjectId QvDbBlockTable::addRecord(QvDbSymbolTableRecord* record) {
   QvDbBlockTableImpl& table = spacesOf(*this);
   const QvString name = record->recordImpl()->name();
   QvDbObjectId* field = nullptr;
-  if (sameNameNoCase(name, kModelSpaceName) && table.modelSpaceId.isNull()) field = &table.modelSpaceId;
-  if (sameNameNoCase(name, kPaperSpaceName) && table.paperSpaceId.isNull()) field = &table.paperSpaceId;
+  if (qvSameIgnoringCase(name, kModelSpaceName) && table.modelSpaceId.isNull()) field = &table.modelSpaceId;
+  if (qvSameIgnoringCase(name, kPaperSpaceName) && table.paperSpaceId.isNull()) field = &table.paperSpaceId;
   if (field != nullptr) {
     if (impl()->database() == nullptr) qvRaise(eQvNoDatabase);
     QvDbObjectId id = record->impl()->objectId();
@@ -110,7 +104,7 @@ bool QvDbBlockTable::hasRecordId(QvDbObjectId id) const {
 
 bool QvDbBlockTable::hasRecordName(const QvString& name) const {
   requireReadAccess();
-  if (sameNameNoCase(name, kModelSpaceName) || sameNameNoCase(name, kPaperSpaceName)) return true;
+  if (qvSameIgnoringCase(name, kModelSpaceName) || qvSameIgnoringCase(name, kPaperSpaceName)) return true;
   return QvDbSymbolTable::hasRecordName(name);
 }
 

@@ -12,25 +12,8 @@
 #include "kit/rx/rx_class.h"
 
 // Registered under its drawing class name until the class map registers it.
-QvRxClass* QvDbDictionary::classDescriptor_ = nullptr;
-void QvDbDictionary::registerClass() {
-  static constinit const QvProgramText name = QV_PROGRAM_TEXT("AcDbDictionary");
-  qvRegisterClassSlot(classDescriptor_, name, QvDbObject::staticClass(),
-                      constructInstance,
-                      QvRxClassFacts{kQvDwgVersionR13, 0, 0, u"DICTIONARY", u"AutoCAD 2000"});
-}
-void QvDbDictionary::unregisterClass() {
-  qvUnregisterClassSlot(classDescriptor_);
-}
-QvSmartPtr<QvDbDictionary> QvDbDictionary::newInstance() {
-  return QvSmartPtr<QvDbDictionary>(
-      QvRxObjectPtr::adopt(qvCreateFromClassSlot(classDescriptor_)));
-}
-QvRxClass* QvDbDictionary::runtimeClass() const { return classDescriptor_; }
-QvRxObject* QvDbDictionary::queryProtocol(const QvRxClass* cls) const {
-  if (QvRxObject* answer = qvQueryProtocolLevel(this, classDescriptor_, cls)) return answer;
-  return QvDbObject::queryProtocol(cls);
-}
+QV_RX_DEFINE_MEMBERS_NAMED(QvDbDictionary, "AcDbDictionary", QvDbObject, constructInstance, kQvDwgVersionR13, 0, 0,
+                           u"DICTIONARY", u"AutoCAD 2000")
 
 QvDbDictionary::QvDbDictionary(QvDbDictionaryImpl* impl) : QvDbObject(impl) {}
 

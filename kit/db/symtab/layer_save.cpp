@@ -11,7 +11,6 @@
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/table_index.h"
-#include "kit/rx/case_mapping.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
@@ -85,7 +84,7 @@ bool trueColor(const Layer& layer, int version) {
 bool plotStyleKept(const Layer& layer, int version) {
   if (version > kQvDwgVersionR14) return false;
   const QvString name = layer.plotStyleName();
-  return qvCompareIgnoringCase(name.c_str(), name.length(), u"Normal", 6) != 0;
+  return !qvSameIgnoringCase(name, u"Normal");
 }
 
 // A layer reading its material fills in "Global", which every layer of an older file takes

@@ -9,7 +9,6 @@
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
-#include "kit/rx/case_mapping.h"
 #include "kit/rx/raise.h"
 #include "kit/db/core/object/core_messages.h"
 
@@ -137,7 +136,7 @@ class SymbolLookups final : public QvDbSymbolLookupOps {
     return isModelSpace(name) ? spaces.modelSpaceId : spaces.paperSpaceId;
   }
   static bool isModelSpace(const QvString& name) {
-    return qvCompareIgnoringCase(name.c_str(), name.length(), u"*Model_Space", 12) == 0;
+    return qvSameIgnoringCase(name, u"*Model_Space");
   }
   // A new record of the class named (254 when it is not registered), called name.
   static QvDbSymbolTableRecordPtr newRecord(const QvString& className, const QvString& name) {

@@ -393,12 +393,11 @@ namespace {
 // descends from the record class, while no descriptor extends the record protocol (the query
 // walks the same classes and answers the object itself). Null when only the open can tell.
 const QvDbSymbolTableRecord* recordInPlace(QvDbObjectId id) {
-  const QvDbObject* object = qvDbReadableInPlace(id);
+  const QvDbObject* object = qvDbInPlaceAsReadOpen(id);
   const QvRxClass* recordClass = QvDbSymbolTableRecord::staticClass();
   if (object == nullptr || recordClass == nullptr || qvProtocolMayBeExtended(recordClass)) return nullptr;
   const QvRxClass* objectClass = object->runtimeClass();
-  if (objectClass == nullptr || !objectClass->isDescendantOf(recordClass) || !qvDbReadOpenLeavesAsItIs(*object))
-    return nullptr;
+  if (objectClass == nullptr || !objectClass->isDescendantOf(recordClass)) return nullptr;
   return static_cast<const QvDbSymbolTableRecord*>(object);
 }
 

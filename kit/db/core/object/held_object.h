@@ -30,6 +30,13 @@ const QvDbObject* qvDbReadableInPlace(QvDbObjectId id);
 // whose release the open's release does not reach.
 bool qvDbReadOpenLeavesAsItIs(const QvDbObject& object);
 
+// The object of id when it is readable in place (as qvDbReadableInPlace finds it) and a read
+// open of it and its close would leave it as it is (as qvDbReadOpenLeavesAsItIs tells); null
+// otherwise, when only the open can tell. The open veto is asked once, and not at all when an
+// overrule would take the open, so that an open following a null sees the vetoes a plain open
+// would.
+const QvDbObject* qvDbInPlaceAsReadOpen(QvDbObjectId id);
+
 // The object of id when it sits in memory under its own stub (loaded, not redirected, erased
 // or not) with no overrule: what an open of it does is then its open code (qvDbOpenCode), its
 // reference and its open state, and what its release does is its close when that reference

@@ -131,16 +131,40 @@ QvDbObjectPtr qvDbHeldObjectPtr(QvRxObject* held) {
   return QvDbObjectPtr::adopt(heldObject(held, objectClass));
 }
 
-const QvDbObject* qvDbReadableInPlace(QvDbObjectId id) {
+namespace {
+
+// The database object id's stub holds in place (loaded, not redirected nor erased), as the
+// open takes it; null otherwise.
+const QvDbObject* heldInPlace(QvDbObjectId id) {
   const QvDbStub* stub = id.stub();
   if (stub == nullptr || !stub->hasFlags(kQvStubHoldsDbObject) ||
       stub->hasFlags(kQvStubRedirected | kQvStubLoadPending) || erasedStub(*stub))
     return nullptr;
-  // As the open takes it.
   const QvRxClass* objectClass = QvDbObject::staticClass();
   if (objectClass == nullptr) return nullptr;
-  const QvDbObject* object = castWithoutWalk(stub->object(), objectClass, true);
+  return castWithoutWalk(stub->object(), objectClass, true);
+}
+
+// Whether a read open that object allows and its close would leave it as it is (see
+// qvDbReadOpenLeavesAsItIs).
+bool readOpenAllowedLeavesAsItIs(const QvDbObject& object) {
+  const QvDbObjectImpl& impl = *object.impl();
+  if (impl.openMode() == -1) return impl.referenceCount() == 1 && qvDatabasePager(impl.database()) == nullptr;
+  return impl.referenceCount() >= 2 && impl.hasState(kQvOpenForRead);
+}
+
+}  // namespace
+
+const QvDbObject* qvDbReadableInPlace(QvDbObjectId id) {
+  const QvDbObject* object = heldInPlace(id);
   return object != nullptr && openVeto(*object, kQvDbForRead) == eQvOk ? object : nullptr;
+}
+
+const QvDbObject* qvDbInPlaceAsReadOpen(QvDbObjectId id) {
+  const QvDbObject* object = heldInPlace(id);
+  if (object == nullptr || qvDbFirstObjectOverrule(*object) != nullptr || openVeto(*object, kQvDbForRead) != eQvOk)
+    return nullptr;
+  return readOpenAllowedLeavesAsItIs(*object) ? object : nullptr;
 }
 
 QvDbObject* qvDbOpenableInPlace(QvDbObjectId id) {
@@ -158,9 +182,7 @@ QvResultCode qvDbOpenCode(const QvDbObject& object, QvDbOpenMode mode) { return 
 
 bool qvDbReadOpenLeavesAsItIs(const QvDbObject& object) {
   if (qvDbFirstObjectOverrule(object) != nullptr || object.checkOpen(kQvDbForRead) != eQvOk) return false;
-  const QvDbObjectImpl& impl = *object.impl();
-  if (impl.openMode() == -1) return impl.referenceCount() == 1 && qvDatabasePager(impl.database()) == nullptr;
-  return impl.referenceCount() >= 2 && impl.hasState(kQvOpenForRead);
+  return readOpenAllowedLeavesAsItIs(object);
 }
 
 QvDbReadAccess::QvDbReadAccess(QvDbObjectId id) : object_(qvDbReadableInPlace(id)) {

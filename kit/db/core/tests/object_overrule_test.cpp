@@ -108,6 +108,53 @@ TEST_F(ObjectOverruleTest, AnOverruleRefusesAnObjectThatTakesTheBaseVeto) {
   qvRxRemoveOverrule(QvDbObject::staticClass(), QvRxOverruleFamily::kObject, &base);
 }
 
+// A read of an object found in place when a read open would leave it as it is, and opened
+// for read otherwise, asks the object's veto and its overrules exactly as often as the plain
+// read open does.
+TEST_F(ObjectOverruleTest, AReadFoundInPlaceOrOpenedAsksTheVetoesAsOftenAsAnOpen) {
+  struct Case {
+    const char* what;
+    bool overruling;
+    QvResultCode veto;
+    bool inPlace;
+  };
+  const Case cases[] = {
+      {"found in place", false, 0, true},
+      {"overruled, so opened", true, 0, false},
+      {"overruled and refused by the object", true, 77, false},
+  };
+  QvDbHandle handle = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QvDbObjectId id = addClosed(c.what, handle++);
+    auto* object = static_cast<LoggedObject*>(id.stub()->object());
+    object->openVeto = c.veto;
+    qvRxSetOverruling(c.overruling);
+    calls_.clear();  // the new object's close
+    QvResultCode plainCode = eQvOk;
+    {
+      QvDbObjectPtr plain;
+      plainCode = id.openObjectWithResult(plain, kQvDbForRead);
+    }
+    const NoticeLog plainCalls = calls_;
+    const int plainChecks = object->openChecks;
+    calls_.clear();
+    object->openChecks = 0;
+
+    QvResultCode code = eQvOk;
+    {
+      QvDbObjectPtr held;
+      const QvDbObject* read = qvDbInPlaceAsReadOpen(id);
+      EXPECT_EQ(read != nullptr, c.inPlace);
+      if (read == nullptr) code = id.openObjectWithResult(held, kQvDbForRead);
+    }
+    EXPECT_EQ(code, plainCode);
+    EXPECT_EQ(calls_, plainCalls) << "the overrules' calls, the open's and its close";
+    EXPECT_EQ(object->openChecks, plainChecks);
+    EXPECT_EQ(plainChecks, 1);
+  }
+}
+
 // A reactor opened for a notice its class does not handle (the extended-data notice) is opened
 // through its overrules as for any other.
 TEST_F(ObjectOverruleTest, TheOverrulesOfAReactorSeeEveryOpenForANotice) {

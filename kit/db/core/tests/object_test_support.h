@@ -41,7 +41,10 @@ class LoggedObject : public QvDbObject {
     return QvDbObjectPtr::adopt(new LoggedObject(log, std::move(name), alive));
   }
 
-  QvResultCode checkOpen(QvDbOpenMode) const override { return openVeto; }
+  QvResultCode checkOpen(QvDbOpenMode) const override {
+    ++openChecks;
+    return openVeto;
+  }
   QvResultCode checkErase(bool) const override { return eraseVeto; }
   void openForChangeNotice(const QvDbObject*) override { note("openForChange"); }
   void modifyNotice(const QvDbObject*) override { note("modify"); }
@@ -55,6 +58,7 @@ class LoggedObject : public QvDbObject {
 
   QvResultCode openVeto = 0;
   QvResultCode eraseVeto = 0;
+  mutable int openChecks = 0;  // the calls of checkOpen
 
  private:
   void note(const char* what) {
