@@ -25,7 +25,7 @@ class QvTableContentHold {
     return *this;
   }
   // The content from now on is what making gives when first asked for.
-  void makeOnFirstUse(Making making) { making_ = std::move(making); }
+  void makeOnFirstUse(Making making) noexcept { making_ = std::move(making); }
 
   const QvDbTableContentPtr& ptr() const {
     if (making_) {

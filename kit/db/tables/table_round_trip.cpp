@@ -383,10 +383,9 @@ void QvDbTableImpl::takeCopyOnFirstUse(const QvDbTableContent& copied) {
   copied.writeRecordForCopy(record.get());
   std::vector<ContentCompletion> completions = contentCompletions(copied);
   QvDbTableContentPtr before = content;
-  // keepRecordsInStep below sets the records kept in step afresh.
-  std::vector<std::uint8_t> keptBefore = std::move(recordsInStepWithContent);
-  content.makeOnFirstUse([this, record, owner, completions = std::move(completions), before = std::move(before),
-                          keptBefore = std::move(keptBefore)]() -> QvDbTableContentPtr {
+  const auto keptBefore = std::make_shared<std::vector<std::uint8_t>>();
+  QvTableContentHold::Making making = [this, record, owner, completions = std::move(completions),
+                                       before = std::move(before), keptBefore]() -> QvDbTableContentPtr {
     try {
       QvDbTableContentPtr taken = QvDbTableContent::newInstance();
       if (!taken) qvRaise(eQvOutOfMemory);
@@ -395,11 +394,15 @@ void QvDbTableImpl::takeCopyOnFirstUse(const QvDbTableContent& copied) {
       applyContentCompletions(*taken, completions);
       return taken;
     } catch (const QvError& error) {
-      recordsInStepWithContent = keptBefore;
+      recordsInStepWithContent = *keptBefore;
       warnHost(database(), error);
       return before;
     }
-  });
+  };
+  // Only once the step is made, which may run out of memory, do the records kept in step move
+  // into it: from here nothing throws, and keepRecordsInStep below sets them afresh.
+  *keptBefore = std::move(recordsInStepWithContent);
+  content.makeOnFirstUse(std::move(making));
   keepRecordsInStep();
 }
 
