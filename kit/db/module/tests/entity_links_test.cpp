@@ -19,6 +19,7 @@
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/object_overrule.h"
+#include "kit/db/core/tests/counting_overrule.h"
 #include "kit/db/core/tests/record_log_filer.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/entities/entity_container.h"
@@ -134,16 +135,6 @@ TEST_F(EntityLinks, AnEntityAsksItsOwnersListInEveryStateOfTheOwner) {
     EXPECT_EQ(impl.openMode(), mode);
   }
 }
-
-// Counts the close steps of the objects of its class, passing each on.
-class CountingOverrule : public QvStaticRxObject<QvDbObjectOverrule> {
- public:
-  void onClose(QvDbObject& object) override {
-    ++closes;
-    QvDbObjectOverrule::onClose(object);
-  }
-  int closes = 0;
-};
 
 // An overruled owner is opened for its list as before, its close step run once.
 TEST_F(EntityLinks, AnOverruledOwnerIsOpenedForItsList) {

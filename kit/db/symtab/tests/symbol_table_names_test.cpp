@@ -6,6 +6,7 @@
 
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/object_overrule.h"
+#include "kit/db/core/tests/counting_overrule.h"
 #include "kit/db/symtab/tests/symtab_fixture.h"
 
 namespace {
@@ -113,16 +114,6 @@ TEST_F(SymbolTableNames, ALookUpAfterAnyChangeOfARecordFindsWhatOpeningEachRecor
     expectLookUpsAsOpeningSearch(c.what);
   }
 }
-
-// Counts the close steps of the objects of its class, passing each on.
-class CountingOverrule : public QvStaticRxObject<QvDbObjectOverrule> {
- public:
-  void onClose(QvDbObject& object) override {
-    ++closes;
-    QvDbObjectOverrule::onClose(object);
-  }
-  int closes = 0;
-};
 
 TEST_F(SymbolTableNames, ARecordsNameIsWhatAReadOpenGivesAndLeavesTheRecordAsTheOpenLeavesIt) {
   struct Case {
