@@ -492,7 +492,9 @@ TEST(WideString, RecordsOfEveryLengthKeepTheirUnitsWhileOthersComeAndGo) {
     made.emplace_back(QvString(wide.data(), count), wide);
   }
   for (std::size_t i = 0; i < made.size(); ++i)
-    if (i % 3 != 0 || i >= first) EXPECT_TRUE(holds(made[i].first, made[i].second)) << i;
+    if (i % 3 != 0 || i >= first) {
+      EXPECT_TRUE(holds(made[i].first, made[i].second)) << i;
+    }
 }
 
 TEST(WideFormatter, ConversionsOfTheKitsFormats) {

@@ -572,7 +572,9 @@ TEST(RuntimeFiles, HeldBytesAreThoseTheBufferHoldsFromThePosition) {
     ASSERT_EQ(hctSysGetc(file), bytes[0]);
     if (c.whole) hctSysReadWhole(file);
     ASSERT_EQ(hctSysFseek(file, c.at, 0), 0);
-    if (c.count == 0) EXPECT_EQ(hctSysGetc(file), -1);
+    if (c.count == 0) {
+      EXPECT_EQ(hctSysGetc(file), -1);
+    }
     ASSERT_EQ(hctSysHeldBytes(file, &held), c.count);
     if (c.count > 0) {
       ASSERT_NE(held, nullptr);
