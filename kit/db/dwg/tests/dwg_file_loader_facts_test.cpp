@@ -4,10 +4,9 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
-#include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/dwg/dwg_file_loader.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
-#include "kit/rx/tests/kit_runtime_fixture.h"
+#include "kit/db/dwg/tests/database_classes_fixture.h"
 
 namespace {
 
@@ -53,21 +52,7 @@ TEST(DwgFileLoader, RecordStreamsAnswerTheFilesVersion) {
   }
 }
 
-class DwgFileLoaderDatabase : public KitRunTime {
- protected:
-  void SetUp() override {
-    KitRunTime::SetUp();
-    QvDbObject::registerClass();
-    QvDbDatabase::registerClass();
-    QvDbObjectContextManager::registerClass();
-  }
-  void TearDown() override {
-    QvDbObjectContextManager::unregisterClass();
-    QvDbDatabase::unregisterClass();
-    QvDbObject::unregisterClass();
-    KitRunTime::TearDown();
-  }
-};
+class DwgFileLoaderDatabase : public DwgDatabaseTest {};
 
 // A record stream bound with a loader's facts answers the loader's database, without a
 // database before one is attached, so that the references it reads are looked up there; one
@@ -90,7 +75,7 @@ TEST_F(DwgFileLoaderDatabase, RecordStreamsAnswerTheAttachedDatabase) {
     QvDwgFileSplitStream stream;
     stream.initFor(&bytes, c.facts(loader));
     EXPECT_EQ(stream.database(), nullptr);
-    QvDbDatabasePtr database = QvDbDatabasePtr::adopt(static_cast<QvDbDatabase*>(QvDbDatabase::constructInstance()));
+    QvDbDatabasePtr database = newDatabase();
     loader.bindDatabase(database.get());
     stream.initFor(&bytes, c.facts(loader));
     EXPECT_EQ(stream.database(), database.get());

@@ -11,9 +11,8 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/header/header_order.h"
-#include "kit/db/core/object/object_context_manager.h"
-#include "kit/rx/tests/kit_runtime_fixture.h"
 #include "kit/db/dwg/dwg_file_stream.h"
+#include "kit/db/dwg/tests/database_classes_fixture.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -62,23 +61,8 @@ class WriterFileStream : public QvDwgFileStream {
   QvDbDatabase* database_;
 };
 
-class HeaderSection : public KitRunTime {
+class HeaderSection : public DwgDatabaseTest {
  protected:
-  void SetUp() override {
-    KitRunTime::SetUp();
-    QvDbObject::registerClass();
-    QvDbDatabase::registerClass();
-    QvDbObjectContextManager::registerClass();
-  }
-  void TearDown() override {
-    QvDbObjectContextManager::unregisterClass();
-    QvDbDatabase::unregisterClass();
-    QvDbObject::unregisterClass();
-    KitRunTime::TearDown();
-  }
-  static QvDbDatabasePtr writerDatabase() {
-    return QvDbDatabasePtr::adopt(static_cast<QvDbDatabase*>(QvDbDatabase::constructInstance()));
-  }
   // Reads the variables of data into database; the bits the read took. With reserved, the
   // four 16-bit values that follow go there.
   static std::uint32_t writerRead(QvDbDatabase* database, const QvArray<std::uint8_t>& data,
@@ -119,7 +103,7 @@ TEST_F(HeaderSection, CorpusHeadersReadToTheirEndAndWriteBackEqual) {
     const QvArray<std::uint8_t> data = writerHeaderData(c.file);
     QvDwgFileFacts facts;
     facts.version = c.version;
-    QvDbDatabasePtr read = writerDatabase();
+    QvDbDatabasePtr read = newDatabase();
     std::int16_t reserved[4] = {};
     const std::uint32_t bits = writerRead(read.get(), data, facts, reserved);
     // The variables end within the data; a group of four 16-bit values (72 bits) and the
@@ -139,7 +123,7 @@ TEST_F(HeaderSection, CorpusHeadersReadToTheirEndAndWriteBackEqual) {
     EXPECT_EQ(r.continuousLinetypeIdCache.handle(), 0x16u);
 
     const QvArray<std::uint8_t> written = writerWrite(read.get(), facts);
-    QvDbDatabasePtr again = writerDatabase();
+    QvDbDatabasePtr again = newDatabase();
     writerRead(again.get(), written, facts);
     const QvArray<std::uint8_t> rewritten = writerWrite(again.get(), facts);
     EXPECT_TRUE(std::equal(written.begin(), written.end(), rewritten.begin(), rewritten.end()));
