@@ -681,7 +681,7 @@ void QvDbTableImpl::prepareForSave(QvDbObject* object, int fileKind, int version
         saveRoundTripPre2007(object, fileKind, version);
     } catch (const QvError& error) {
       // The table is written without what it could not keep; the host hears why.
-      if (database()->appServices() != nullptr) database()->appServices()->warnText(error.description());
+      warnHost(database(), error);
     }
   }
   QvDbBlockReferenceImpl::prepareForSave(object, fileKind, version);
