@@ -768,10 +768,21 @@ const SkimmedCodes& skimmedCodes() {
 // Where the whole value at at, passed over as how says, ends when readBinaryValue would read it
 // there without fault (a NUL within the text's length, a chunk or number that the bytes left
 // hold); -1 for a value cut short or too long, which readBinaryValue reads, and for kSkimStop.
+// at is at most size.
 [[gnu::always_inline]] inline int64_t skimmedValueEnd(const uint8_t* bytes, int64_t size, int64_t at, int8_t how) {
   const int64_t left = size - at;
   if (how > 0) return left >= how ? at + how : -1;
   if (how == kSkimString) {
+#if defined(__SSE2__)
+    // Most strings end within their first sixteen bytes, which one step looks at; at is at most
+    // the file's size, so the step reads within the file's bytes and the zeros after them.
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    if (const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_setzero_si128())));
+        marks != 0) {
+      const int64_t length = std::countr_zero(marks);
+      return length < left ? at + length + 1 : -1;  // else a zero after the file's bytes
+    }
+#endif
     const int64_t look = left < kHctDxfMaxLineLength + 1 ? left : kHctDxfMaxLineLength + 1;
     const int64_t nul = firstNul(bytes, at, at + look);
     return nul >= 0 ? nul + 1 : -1;
