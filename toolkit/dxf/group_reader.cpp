@@ -853,19 +853,25 @@ class StopNames {
   return end;
 }
 
-// The code of the group at at (before the end of the data, so at least one byte is left) as
-// decodeBinaryCode decodes it, for the skim loop: *code gets it and *valueAt where its value
-// starts; false when the bytes left do not hold it whole.
+// The code of the group at at as decodeBinaryCode decodes it, for the skim loop: *code gets it
+// and *valueAt where its value starts; false when the bytes left do not hold it whole. At least
+// one byte is left at at (it lies before the end of the data), and two where codes take two
+// bytes (the loop's limit sees to it), so that only a one-byte code's escape needs a look at
+// the bytes left.
 template <bool TwoByteCodes>
 [[gnu::always_inline]] inline bool skimmedCode(const uint8_t* bytes, int64_t size, int64_t at, uint16_t* code,
                                                int64_t* valueAt) {
+  if (TwoByteCodes) {
+    std::memcpy(code, bytes + at, sizeof *code);  // least significant byte first, as the machine keeps it
+    *valueAt = at + 2;
+    return true;
+  }
   *code = bytes[at];
   *valueAt = at + 1;
-  if (TwoByteCodes || *code == 255) {
-    const int64_t first = TwoByteCodes ? at : at + 1;  // a one-byte code's escape is passed
-    if (size - first < 2) return false;
-    std::memcpy(code, bytes + first, sizeof *code);  // least significant byte first, as the machine keeps it
-    *valueAt = first + 2;
+  if (*code == 255) {
+    if (size - (at + 1) < 2) return false;  // the escape is passed
+    std::memcpy(code, bytes + at + 1, sizeof *code);
+    *valueAt = at + 3;
   }
   return true;
 }
