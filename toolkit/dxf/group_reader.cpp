@@ -662,7 +662,9 @@ double decodeReal(const uint8_t* bytes) {
   switch (kind) {
     case HctDxfValueKind::binaryHex: {
       const HctDxfReadResult result = readChunk(reader);
-      if (result == kHctDxfReadOk) hctBytesToHex(group->binary, group->binaryLength, group->text);
+      if (result == kHctDxfReadOk && reader->chunkBytes == 0) {
+        hctBytesToHex(group->binary, group->binaryLength, group->text);
+      }
       return result;
     }
     case HctDxfValueKind::binaryRaw:
