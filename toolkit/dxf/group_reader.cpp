@@ -662,7 +662,9 @@ double decodeReal(const uint8_t* bytes) {
   switch (kind) {
     case HctDxfValueKind::binaryHex: {
       const HctDxfReadResult result = readChunk(reader);
-      if (result == kHctDxfReadOk) hctBytesToHex(group->binary, group->binaryLength, group->text);
+      if (result == kHctDxfReadOk && reader->chunkBytes == 0) {
+        hctBytesToHex(group->binary, group->binaryLength, group->text);
+      }
       return result;
     }
     case HctDxfValueKind::binaryRaw:
@@ -768,10 +770,21 @@ const SkimmedCodes& skimmedCodes() {
 // Where the whole value at at, passed over as how says, ends when readBinaryValue would read it
 // there without fault (a NUL within the text's length, a chunk or number that the bytes left
 // hold); -1 for a value cut short or too long, which readBinaryValue reads, and for kSkimStop.
+// at is at most size.
 [[gnu::always_inline]] inline int64_t skimmedValueEnd(const uint8_t* bytes, int64_t size, int64_t at, int8_t how) {
   const int64_t left = size - at;
   if (how > 0) return left >= how ? at + how : -1;
   if (how == kSkimString) {
+#if defined(__SSE2__)
+    // Most strings end within their first sixteen bytes, which one step looks at; at is at most
+    // the file's size, so the step reads within the file's bytes and the zeros after them.
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    if (const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_setzero_si128())));
+        marks != 0) {
+      const int64_t length = std::countr_zero(marks);
+      return length < left ? at + length + 1 : -1;  // else a zero after the file's bytes
+    }
+#endif
     const int64_t look = left < kHctDxfMaxLineLength + 1 ? left : kHctDxfMaxLineLength + 1;
     const int64_t nul = firstNul(bytes, at, at + look);
     return nul >= 0 ? nul + 1 : -1;
@@ -842,19 +855,25 @@ class StopNames {
   return end;
 }
 
-// The code of the group at at (before the end of the data, so at least one byte is left) as
-// decodeBinaryCode decodes it, for the skim loop: *code gets it and *valueAt where its value
-// starts; false when the bytes left do not hold it whole.
+// The code of the group at at as decodeBinaryCode decodes it, for the skim loop: *code gets it
+// and *valueAt where its value starts; false when the bytes left do not hold it whole. At least
+// one byte is left at at (it lies before the end of the data), and two where codes take two
+// bytes (the loop's limit sees to it), so that only a one-byte code's escape needs a look at
+// the bytes left.
 template <bool TwoByteCodes>
 [[gnu::always_inline]] inline bool skimmedCode(const uint8_t* bytes, int64_t size, int64_t at, uint16_t* code,
                                                int64_t* valueAt) {
+  if (TwoByteCodes) {
+    std::memcpy(code, bytes + at, sizeof *code);  // least significant byte first, as the machine keeps it
+    *valueAt = at + 2;
+    return true;
+  }
   *code = bytes[at];
   *valueAt = at + 1;
-  if (TwoByteCodes || *code == 255) {
-    const int64_t first = TwoByteCodes ? at : at + 1;  // a one-byte code's escape is passed
-    if (size - first < 2) return false;
-    std::memcpy(code, bytes + first, sizeof *code);  // least significant byte first, as the machine keeps it
-    *valueAt = first + 2;
+  if (*code == 255) {
+    if (size - (at + 1) < 2) return false;  // the escape is passed
+    std::memcpy(code, bytes + at + 1, sizeof *code);
+    *valueAt = at + 3;
   }
   return true;
 }

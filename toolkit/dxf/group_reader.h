@@ -65,6 +65,7 @@ struct HctDxfReader {
   uint8_t binary;        // 1 for a binary DXF file
   uint8_t twoByteCodes;  // binary files: group codes take two bytes
   uint8_t skim;          // 1: ASCII values other than codes 0 and 2 are passed over
+  uint8_t chunkBytes;    // 1: a binary chunk of codes 310 to 319 keeps its bytes alone (no text)
   int64_t size;          // bytes of the file
   int64_t dataStart;     // first byte after the binary sentinel (0 for ASCII)
   int64_t groupStart;    // position of the code of the group last read
@@ -109,7 +110,8 @@ void hctDxfCloseReader(HctDxfReader* reader);
 // With skim set, a group other than 0 and 2 keeps its code and no value (its text is empty;
 // for walks that only look for names): an ASCII value line is passed over unread, a binary
 // value that is whole is passed over unconverted; the groups' places, the ends and the
-// failures are the same.
+// failures are the same. With chunkBytes set, a binary chunk of codes 310 to 319 keeps its
+// bytes (binary, binaryLength) without their hexadecimal text.
 HctDxfReadResult hctDxfReadGroup(HctDxfReader* reader);
 
 // Reads groups one after another as hctDxfReadGroup reads them (skim set, for walks that

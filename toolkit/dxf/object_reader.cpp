@@ -307,6 +307,9 @@ bool xrecordGroup(ObjectReading& r) {
     item.value.int16 = hctDxfGroupInt16(g);
   } else if (code >= 90 && code <= 99) {
     item.value.int32 = hctDxfGroupInt32(g);
+  } else if (code >= 310 && code <= 319 && r.reader->binary != 0) {
+    item.length = g.binaryLength;  // a binary file's chunk: the bytes it was read as
+    std::memcpy(item.value.bytes, g.binary, g.binaryLength);
   } else if (code >= 310 && code <= 319) {
     hexDigits = true;  // kept as its digits: decoded when something reads the record's data
   } else if (code >= 330 && code <= 369) {
@@ -327,7 +330,9 @@ bool xrecordGroup(ObjectReading& r) {
 }
 
 void readXrecord(ObjectReading& r) {
+  r.reader->chunkBytes = r.reader->binary;  // xrecordGroup keeps a binary file's chunks as their bytes
   readMapped(r, HctDxfRecordMap{}, xrecordGroup);
+  r.reader->chunkBytes = 0;
   r.writers[0].close();
   HctXrecordData& x = r.record->data.xrecord;
   // The size of the items as read, with their bytes decoded.

@@ -570,37 +570,6 @@ TEST(DxfEntities, ProxyEntitiesAndUndecodedClasses) {
   EXPECT_EQ(next(d).type, 0);
 }
 
-// The binary form of DXF text of two-byte codes (R13 and later): every value written as its
-// code's kind gives it in a binary file, a 310 chunk as its length byte and the bytes of its
-// hex digits.
-std::string binaryForm(const std::vector<std::string>& lines) {
-  std::string bytes(kHctDxfBinarySentinel, kHctDxfBinarySentinelSize);
-  const auto append = [&bytes](const auto number) {
-    char raw[sizeof number];
-    std::memcpy(raw, &number, sizeof number);
-    bytes.append(raw, sizeof number);
-  };
-  for (size_t i = 0; i + 1 < lines.size(); i += 2) {
-    const auto code = static_cast<uint16_t>(std::stoi(lines[i]));
-    const std::string& value = lines[i + 1];
-    append(code);
-    switch (hctDxfValueKind(code, true)) {
-      case HctDxfValueKind::real: append(std::stod(value)); break;
-      case HctDxfValueKind::int16: append(static_cast<int16_t>(std::stoi(value))); break;
-      case HctDxfValueKind::boolean: bytes += static_cast<char>(std::stoi(value)); break;
-      case HctDxfValueKind::int32: append(static_cast<int32_t>(std::stol(value))); break;
-      case HctDxfValueKind::int64: append(static_cast<int64_t>(std::stoll(value))); break;
-      case HctDxfValueKind::binaryHex:
-      case HctDxfValueKind::binaryRaw:
-        bytes += static_cast<char>(value.size() / 2);
-        for (size_t k = 0; k + 1 < value.size(); k += 2) bytes += static_cast<char>(std::stoi(value.substr(k, 2), nullptr, 16));
-        break;
-      default: bytes += value + '\0'; break;
-    }
-  }
-  return bytes;
-}
-
 // A proxy entity's and an undecoded class's chunks (graphics, the entity's own data) read from
 // a binary file are the bytes the same groups give in an ASCII file: chunks of no byte, one,
 // and 255.

@@ -925,6 +925,35 @@ TEST(DxfBinarySkim, ASkimPassesEveryGroupAsAWholeReadEndsIt) {
   }
 }
 
+// Texts and names of every length about the sixteen bytes a skim looks at first for a string's
+// NUL, passed over by the skim loop, by skims to names and by skimming reads, each as whole
+// reads take them, in files of one-byte and two-byte codes, whole and cut after every byte (so
+// also right after a code, its value starting at the file's last byte).
+TEST(DxfBinarySkim, StringsAboutTheFirstStepPassAsWholeReadsEndThem) {
+  using namespace std::string_literals;
+  const size_t lengths[] = {0, 1, 14, 15, 16, 17, 31, 32, 33};
+  for (const bool wide : {true, false}) {
+    const auto code = [wide](uint16_t c) { return binaryCode(c, wide); };
+    std::string bytes = binarySentinel() + code(0) + "SECTION\0"s + code(2) + "ENTITIES\0"s;
+    for (const size_t length : lengths) {
+      const std::string text(length, 't');
+      bytes += code(1) + text + "\0"s + code(0) + std::string(length, 'N') + "\0"s + code(1000) + text + "\0"s +
+               code(2) + text + "\0"s + code(10) + realBytes(1.5);
+    }
+    bytes += code(0) + "ENDSEC\0"s + code(0) + "EOF\0"s;
+    const HctDxfNames names;
+    const char* const endsec[] = {"ENDSEC"};
+    for (size_t cut = binarySentinel().size(); cut <= bytes.size(); ++cut) {
+      SCOPED_TRACE(std::string(wide ? "two-byte codes, " : "one-byte codes, ") + std::to_string(cut) + " bytes");
+      const std::string file = bytes.substr(0, cut);
+      expectBinarySkimReadsAsWholeReads(file, wide ? 5 : 4);
+      expectSkimsReadAsReads(file, true, 100);
+      expectSkimsToNamesReadAsReads(file, true, false, 100, names);
+      expectSkimsToNamesReadAsReads(file, true, false, 3, endsec);
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -344,6 +344,52 @@ TEST(DxfObjects, XrecordBinaryGroupsReadBackAsTheirBytes) {
   hctBlobFree(written);
 }
 
+// An XRECORD's binary groups, and a proxy object's after it, read from a binary file are the
+// bytes the same groups give in an ASCII file, and the XRECORD records the same size: chunks of
+// two bytes, none and 255.
+TEST(DxfObjects, BinaryGroupsOfABinaryFileAreThoseOfItsAsciiForm) {
+  std::string longChunk;
+  for (int i = 0; i < 255; ++i) {
+    longChunk += "0123456789ABCDEF"[i % 16] + std::string(1, "FEDCBA9876543210"[i % 13]);
+  }
+  const std::vector<std::string> lines = {
+      "0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "0", "ENDSEC",
+      "0", "SECTION", "2", "CLASSES", "0", "CLASS", "1", "XRECORD", "2", "AcDbXrecord", "3", "App", "90", "0",
+      "280", "0", "281", "0", "0", "ENDSEC", "0", "SECTION", "2", "OBJECTS",
+      "0", "XRECORD", "5", "30", "100", "AcDbXrecord", "310", "0102", "40", "2.5", "310", "", "311", longChunk,
+      "0", "ACAD_PROXY_OBJECT", "5", "40", "100", "AcDbProxyObject", "90", "499", "91", "500", "95", "0",
+      "93", "16", "310", "CAFE", "330", "41", "94", "0", "0", "ENDSEC", "0", "EOF"};
+  std::string ascii;
+  for (const std::string& line : lines) ascii += line + "\n";
+  std::vector<std::vector<std::string>> forms;
+  for (const std::string& bytes : {ascii, binaryForm(lines)}) {
+    DxfDrawing d = DxfDrawing::fromText(bytes);
+    ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << hctGetLastError();
+    ASSERT_EQ(hctDxfLoadTables(d.get()), 1) << hctGetLastError();
+    ASSERT_EQ(hctDxfBeginObjects(d.get(), nullptr, nullptr, nullptr), 1);
+    auto xrecord = nextObject(d);
+    ASSERT_EQ(xrecord->result, 1);
+    std::vector<std::string> values = {std::to_string(xrecord->record.data.xrecord.dataSize)};
+    for (const HctGroupItem& item : items(xrecord->record.data.xrecord.data)) {
+      const bool chunk = item.code >= 310 && item.code <= 319;
+      values.push_back(std::to_string(item.code) + " " +
+                       (chunk ? std::string(reinterpret_cast<const char*>(item.value.bytes), item.length)
+                              : std::to_string(item.value.real)));
+    }
+    auto proxy = nextObject(d);
+    ASSERT_EQ(proxy->result, 1);
+    const std::vector<uint8_t> data = records<uint8_t>(proxy->record.data.proxy.data);
+    values.emplace_back(data.begin(), data.end());
+    forms.push_back(values);
+  }
+  ASSERT_EQ(forms[0].size(), 6u);
+  EXPECT_EQ(forms[0][1], std::string("310 \x01\x02"));
+  EXPECT_EQ(forms[0][3], "310 ");
+  EXPECT_EQ(forms[0][4].size(), 4u + 255u);
+  EXPECT_EQ(forms[0][5], "\xCA\xFE");
+  EXPECT_EQ(forms[1], forms[0]);
+}
+
 TEST(DxfObjects, ProxiesAndUndeclaredClasses) {
   DxfDrawing d = withObjects(
       {"0", "ACAD_PROXY_OBJECT", "5", "40", "100", "AcDbProxyObject", "90", "499", "91", "500", "95", "0",
