@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -144,6 +145,34 @@ TEST_F(ResBuf, ChangingTheTypeCodeKeepsTheValueOnlyWithTheSameStorage) {
   EXPECT_EQ(buffer->getColor().entityColor(), 0xC3000007u);
   buffer->setTypeCode(70);
   EXPECT_EQ(buffer->getInt16(), 0);
+}
+
+// A buffer made for a code holds the initial value of the code's storage, as one that is given
+// the code afterwards does.
+TEST_F(ResBuf, ACreatedBufferHoldsTheInitialValueOfItsCodesStorage) {
+  const struct {
+    int code;
+    std::function<bool(const QvResBuf&)> holdsInitialValue;
+  } cases[] = {
+      {1, [](const QvResBuf& b) { return b.getString().isEmpty(); }},
+      {1004, [](const QvResBuf& b) { return b.getBinaryChunk().isEmpty(); }},
+      {10, [](const QvResBuf& b) { return b.getPoint3d() == QvGePoint3d(0, 0, 0); }},
+      {5011, [](const QvResBuf& b) { return b.getColor().isByLayer(); }},
+      {-1, [](const QvResBuf& b) { return b.getObjectId(nullptr).isNull(); }},
+      {5023, [](const QvResBuf& b) { return b.getResBuf().isNull(); }},
+      {70, [](const QvResBuf& b) { return b.getInt16() == 0; }},
+      {40, [](const QvResBuf& b) { return b.getDouble() == 0.0; }},
+      {330, [](const QvResBuf& b) { return b.getHandle() == 0; }},
+  };
+  for (const auto& c : cases) {
+    const QvResBufPtr created = QvResBuf::create(c.code);
+    EXPECT_EQ(created->typeCode(), c.code);
+    EXPECT_TRUE(created->next().isNull()) << c.code;
+    EXPECT_TRUE(c.holdsInitialValue(*created)) << c.code;
+    QvResBufPtr given = QvResBuf::newInstance();
+    given->setTypeCode(c.code);
+    EXPECT_TRUE(c.holdsInitialValue(*given)) << c.code;
+  }
 }
 
 TEST_F(ResBuf, AssignmentCopiesCodeAndValueButNotTheLink) {

@@ -138,6 +138,48 @@ TEST_F(XDataIterator, LengthsRunningPastTheBytesLeftGive83) {
   }
 }
 
+// An item that ends at the last byte of the data reads whole; cut anywhere after its code it
+// gives 83. Each cut is an array of its exact size, so that a read past it is seen.
+TEST_F(XDataIterator, AnItemEndingAtTheLastByteReadsWholeAndACutOneGives83) {
+  struct Case {
+    const char* what;
+    QvXDataForm form;
+    Bytes item;
+    std::uint32_t valueSize;
+  };
+  const Bytes real{40, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
+  const Bytes handle{5, 1, 2, 3, 4, 5, 6, 7, 8};
+  const Case cases[] = {
+      {"narrow text", QvXDataForm::kNarrow, {0, 2, 0, 30, 'a', 'b'}, 5},
+      {"empty narrow text", QvXDataForm::kNarrow, {0, 0, 0, 30}, 3},
+      {"wide text", QvXDataForm::kWide, {0, 2, 0, 'a', 0, 'b', 0}, 6},
+      {"R12 text", QvXDataForm::kR12, {0, 2, 'a', 'b'}, 3},
+      {"R12 application name", QvXDataForm::kR12, {1, 5, 0}, 2},
+      {"brace", QvXDataForm::kNarrow, {2, 1}, 1},
+      {"binary chunk", QvXDataForm::kWide, {4, 2, 7, 8}, 3},
+      {"R12 layer", QvXDataForm::kR12, {3, 1, 0}, 2},
+      {"layer", QvXDataForm::kNarrow, {3, 1, 2, 3, 4, 5, 6, 7, 8}, 8},
+      {"16-bit integer", QvXDataForm::kNarrow, {70, 1, 0}, 2},
+      {"real", QvXDataForm::kNarrow, real, 8},
+      {"handle", QvXDataForm::kWide, handle, 8},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t length = 1; length <= c.item.size(); ++length) {
+      SCOPED_TRACE(testing::Message() << c.what << ", " << length << " bytes");
+      Bytes bytes(c.item.begin(), c.item.begin() + std::ptrdiff_t(length));
+      bytes.shrink_to_fit();
+      QvXDataIterator it(bytes, c.form);
+      if (length == c.item.size()) {
+        EXPECT_EQ(it.valueSize(), c.valueSize);
+        it.skip();
+        EXPECT_TRUE(it.atEnd());
+      } else {
+        EXPECT_EQ(qvCodeThrownBy([&] { it.valueSize(); }), 83u);
+      }
+    }
+  }
+}
+
 TEST_F(XDataIterator, ALimitEndsTheRangeForLengthChecks) {
   Bytes bytes;
   QvXDataIterator writer(bytes, QvXDataForm::kNarrow);

@@ -36,18 +36,19 @@ QvResBuf::~QvResBuf() {
 }
 
 QvResBufPtr QvResBuf::create(int typeCode) {
-  // Made by the class's own creation function, the buffer is handed out as it is made, without
-  // the protocol query newInstance casts it by; any other creation function goes through
-  // newInstance.
+  // Made by the class's own creation function, the buffer is handed out as it is made, its
+  // value made once in the code's storage, without the protocol query newInstance casts it by;
+  // any other creation function goes through newInstance.
   const QvRxClass* cls = staticClass();
-  QvResBufPtr buffer = cls != nullptr && cls->creationFunction() == newResBuf
-                           ? QvResBufPtr::adopt(new QvRxObjectImpl<QvResBuf>())
-                           : newInstance();
+  if (cls != nullptr && cls->creationFunction() == newResBuf)
+    return QvResBufPtr::adopt(new QvRxObjectImpl<QvResBuf>(typeCode));
+  QvResBufPtr buffer = newInstance();
   buffer->setTypeCode(typeCode);
   return buffer;
 }
 
-std::size_t QvResBuf::storageOf(int code) {
+// Inline where a buffer is made or given a code: a call would cost about as much as the look-up.
+[[gnu::always_inline]] inline std::size_t QvResBuf::storageOf(int code) {
   if (holdsId(code)) return 1;
   if (code == kQvResBufSelectionSet) return 2;
   if (code == kQvResBufNested) return 3;
@@ -59,7 +60,7 @@ std::size_t QvResBuf::storageOf(int code) {
   return 0;
 }
 
-QvResBuf::Value QvResBuf::initialValue(int code) {
+[[gnu::always_inline]] inline QvResBuf::Value QvResBuf::initialValue(int code) {
   switch (storageOf(code)) {
     case 1: return QvDbObjectId();
     case 2: return SelectionSet();
@@ -71,6 +72,9 @@ QvResBuf::Value QvResBuf::initialValue(int code) {
     default: return Plain{0};
   }
 }
+
+// The initial value made where it is kept, with no other value made first.
+QvResBuf::QvResBuf(int typeCode) : typeCode_(typeCode), value_(initialValue(typeCode)) {}
 
 void QvResBuf::setTypeCode(int code) {
   if (storageOf(code) != value_.index()) value_ = initialValue(code);

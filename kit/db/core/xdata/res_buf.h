@@ -110,6 +110,11 @@ class QvResBuf : public QvRxObject {
   // Code 5007; the selection set class comes with the editor services.
   void setSelectionSet(QvRxObject* selectionSet);
 
+ protected:
+  // A buffer of typeCode holding its storage's initial value (what setTypeCode gives a new
+  // buffer), made in place; no next link.
+  explicit QvResBuf(int typeCode);
+
  private:
   // The plain storage: a flag, a sign-extended integer or a handle in the bits, or a real.
   struct Plain {

@@ -187,36 +187,39 @@ std::uint32_t QvXDataIterator::bytesLeftForValue() const {
 }
 
 // The stored length of a text decides its width; it is checked against the bytes left.
-std::uint32_t QvXDataIterator::textSize() const {
-  if (groupCode() == kQvXDataControl) return 1;
+std::uint32_t QvXDataIterator::textSize(int code, std::uint32_t left) const {
+  if (code == kQvXDataControl) return 1;
+  const std::uint8_t* value = bytes_->data() + position_ + kCodeSize;
   if (form_ == QvXDataForm::kR12) {
-    if (groupCode() == kQvXDataAppName) return 2;
-    if (bytesLeftForValue() < 1) qvRaise(eQvObjectImproperlyRead);
-    return std::uint32_t(*valueAt(1)) + 1;
+    if (code == kQvXDataAppName) return 2;
+    if (left < 1) qvRaise(eQvObjectImproperlyRead);
+    return std::uint32_t(value[0]) + 1;
   }
-  if (bytesLeftForValue() < 2) qvRaise(eQvObjectImproperlyRead);
-  const auto count = readLittle<std::int16_t>(valueAt(2));
+  if (left < 2) qvRaise(eQvObjectImproperlyRead);
+  const auto count = readLittle<std::int16_t>(value);
   if (count < 0) qvRaise(eQvObjectImproperlyRead);
   return form_ == QvXDataForm::kWide ? 2 * std::uint32_t(count) + 2 : std::uint32_t(count) + 3;
 }
 
 std::uint32_t QvXDataIterator::valueSize() const {
   if (sizeCache_ != 0) return sizeCache_;
-  const QvDxfValueKind k = kind();
+  // The code and the bytes left found once: the position lies inside the bytes from here on.
+  const int code = groupCode();
+  const QvDxfValueKind k = qvDxfValueKind(code);
+  if (k == kQvDxfNoValue) qvRaise(eQvInvalidGroupCode);
+  const std::uint32_t left = bytesLeftForValue();
   std::uint32_t size = 0;
-  if (k == kQvDxfNoValue) {
-    qvRaise(eQvInvalidGroupCode);
-  } else if (k == kQvDxfName || k == kQvDxfText) {
-    size = textSize();
+  if (k == kQvDxfName || k == kQvDxfText) {
+    size = textSize(code, left);
   } else if (k == kQvDxfLayerName) {
     size = form_ == QvXDataForm::kR12 ? 2 : 8;
   } else if (k == kQvDxfBinaryChunk) {
-    if (bytesLeftForValue() < 1) qvRaise(eQvObjectImproperlyRead);
-    size = std::uint32_t(*valueAt(1)) + 1;
+    if (left < 1) qvRaise(eQvObjectImproperlyRead);
+    size = std::uint32_t(bytes_->data()[position_ + kCodeSize]) + 1;
   } else {
     size = fixedSize(k);
   }
-  if (size > bytesLeftForValue()) qvRaise(eQvObjectImproperlyRead);
+  if (size > left) qvRaise(eQvObjectImproperlyRead);
   sizeCache_ = size;
   return size;
 }

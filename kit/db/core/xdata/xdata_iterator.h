@@ -111,7 +111,8 @@ class QvXDataIterator {
   std::uint32_t bytesLeftForValue() const;
   const std::uint8_t* valueAt(std::uint32_t width) const;
   std::uint8_t* resizeValue(int code, std::uint32_t width);
-  std::uint32_t textSize() const;
+  // The size of the current text item's value, of code, with left bytes from its start.
+  std::uint32_t textSize(int code, std::uint32_t left) const;
   QvString r12AppName() const;
   std::uint16_t r12AppIndex(const QvString& name) const;
 
