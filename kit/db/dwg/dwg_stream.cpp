@@ -231,6 +231,13 @@ std::uint64_t QvDwgStream::loadTail() const {
   return word << (8 * (8 - left));
 }
 
+[[gnu::noinline]] std::uint64_t QvDwgStream::readBitsNearLimit(unsigned n) {
+  if (position() + std::uint64_t(n) > readLimit_) failRead(n);
+  const std::uint64_t value = peekWord() >> (64 - n);
+  advance(n);
+  return value;
+}
+
 std::int16_t QvDwgStream::readRawShort() {
   return std::int16_t(__builtin_bswap16(std::uint16_t(readBits(16))));
 }
@@ -240,7 +247,11 @@ std::int32_t QvDwgStream::readRawLong() {
 }
 
 double QvDwgStream::readRawDouble() {
-  if (std::uint64_t(position()) + 64 > readLimit_ || std::uint64_t(index()) + 9 > size_) return readRawDoubleInHalves();
+  // Nine bytes from the index lie in the array where 72 bits from the position lie before the
+  // limit (one check), else where the array holds them past the real's 64 bits.
+  const std::uint64_t at = position();
+  if (at + 72 > readLimit_ && (at + 64 > readLimit_ || std::uint64_t(index()) + 9 > size_))
+    return readRawDoubleInHalves();
   const std::uint64_t bits = wordAtPosition();
   advance(64);
   return qvDwgSaneReal(__builtin_bswap64(bits));
@@ -266,10 +277,24 @@ void QvDwgStream::skipCoded(std::uint64_t word, std::uint32_t widths) {
   advance(width);
 }
 
-std::int16_t QvDwgStream::readInt16() {
+// A coded number takes at most 34 bits: where a whole word lies before the limit, all of them
+// do and the one check is the number's.
+inline std::uint64_t QvDwgStream::takeCoded(std::uint32_t widths) {
+  if (!wordBeforeLimit()) return takeCodedNearLimit(widths);
+  const std::uint64_t word = wordBeforeLimitAt();
+  advance((widths >> (8 * (word >> 62))) & 0xFF);
+  return word;
+}
+
+[[gnu::noinline]] std::uint64_t QvDwgStream::takeCodedNearLimit(std::uint32_t widths) {
   if (std::uint64_t(position()) + 2 > readLimit_) failRead(2);
   const std::uint64_t word = peekWord();
-  skipCoded(word, 0x02020A12);
+  skipCoded(word, widths);
+  return word;
+}
+
+std::int16_t QvDwgStream::readInt16() {
+  const std::uint64_t word = takeCoded(0x02020A12);
   // The value of each code, picked by the code (which the data decides) without a branch.
   const std::int16_t values[4] = {std::int16_t(__builtin_bswap16(std::uint16_t(word >> 46))),
                                   std::int16_t(std::uint8_t(word >> 54)), 0, 256};
@@ -277,9 +302,7 @@ std::int16_t QvDwgStream::readInt16() {
 }
 
 std::int32_t QvDwgStream::readInt32() {
-  if (std::uint64_t(position()) + 2 > readLimit_) failRead(2);
-  const std::uint64_t word = peekWord();
-  skipCoded(word, 0x02020A22);
+  const std::uint64_t word = takeCoded(0x02020A22);
   const unsigned code = unsigned(word >> 62);
   if (code == 3) qvRaise(eQvObjectImproperlyRead);
   // As readInt16, the value picked by the code.
@@ -296,10 +319,7 @@ std::int64_t QvDwgStream::readInt64() {
 }
 
 double QvDwgStream::readDouble() {
-  if (std::uint64_t(position()) + 2 > readLimit_) failRead(2);
-  const auto code = unsigned(peekWord() >> 62);
-  advance(2);
-  switch (code) {
+  switch (readBits(2)) {
     case 0:
       return readRawDouble();
     case 1:
@@ -359,13 +379,14 @@ void QvDwgStream::readLinePoints(QvGePoint3d& start, QvGePoint3d& end) {
 
 std::uint8_t QvDwgStream::readHandleWithCode(std::uint64_t& handle) {
   // A handle of up to six bytes within the limit: its code byte and its bytes out of one word
-  // (57 bits at least).
+  // (57 bits at least). Where a whole word lies before the limit, so do all of them.
   const std::uint64_t at = position();
-  if (at + 8 <= readLimit_) {
-    const std::uint64_t word = peekWord();
+  const bool wordInside = wordBeforeLimit();
+  if (wordInside || at + 8 <= readLimit_) {
+    const std::uint64_t word = wordInside ? wordBeforeLimitAt() : peekWord();
     const auto first = std::uint8_t(word >> 56);
     const unsigned count = first & 0x0F;
-    if (count <= 6 && at + 8 + 8 * count <= readLimit_) {
+    if (count <= 6 && (wordInside || at + 8 + 8 * count <= readLimit_)) {
       handle = count == 0 ? 0 : (word << 8) >> (64 - 8 * count);
       advance(8 + 8 * count);
       return first;

@@ -176,10 +176,11 @@ class QvDwgStream : public QvDbDwgFiler {
   // Writes count bits of a byte run (stream order) at the position.
   void putBitRun(const std::uint8_t* bytes, std::uint32_t count);
 
-  // The low n bits of the next n (1 to 57) bits, first bit highest.
+  // The low n bits of the next n (1 to 57) bits, first bit highest. Where a whole word lies
+  // before the read limit the bits are there, and that one check is the value's.
   std::uint64_t readBits(unsigned n) {
-    if (position() + std::uint64_t(n) > readLimit_) failRead(n);
-    const std::uint64_t value = peekWord() >> (64 - n);
+    if (!wordBeforeLimit()) return readBitsNearLimit(n);
+    const std::uint64_t value = wordBeforeLimitAt() >> (64 - n);
     advance(n);
     return value;
   }
@@ -254,6 +255,18 @@ class QvDwgStream : public QvDbDwgFiler {
     const std::uint64_t word = index() + 8 <= size_ ? loadBigEndian(data_ + index()) : loadTail();
     return word << shift();
   }
+  // Whether the 64 bits from the read position lie before the read limit (and so in the array,
+  // which holds the bits up to the limit).
+  bool wordBeforeLimit() const { return std::uint64_t(position()) + 64 <= readLimit_; }
+  // The 64 bits from the read position, first bit highest, where wordBeforeLimit().
+  std::uint64_t wordBeforeLimitAt() const { return loadBigEndian(data_ + index()) << shift(); }
+  // readBits where the word from the position reaches past the read limit.
+  std::uint64_t readBitsNearLimit(unsigned n);
+  // The bits from the position of a coded number (its code leading them), the position moved
+  // past its code and the bits the code takes with it (byte code of widths; see skipCoded).
+  std::uint64_t takeCoded(std::uint32_t widths);
+  // takeCoded where the word from the position reaches past the read limit.
+  std::uint64_t takeCodedNearLimit(std::uint32_t widths);
   // Moves past a coded number whose code leads word (the bits from the position) by the bits
   // its code takes with the code (byte code of widths); where the limit cuts them off, code 83
   // or 28 with the position after the code.

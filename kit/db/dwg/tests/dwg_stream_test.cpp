@@ -278,6 +278,36 @@ TEST(DwgStreamValues, EveryKindAtEveryBitPhase) {
   }
 }
 
+// Where the array goes on past the record's end mark (by more than a word), each value kind at
+// every bit phase whose last bit is the record's last reads back and ends there; with that bit
+// cut off by the end mark it fails with 83, though the array holds the bits.
+TEST(DwgStreamValues, EveryKindReadsUpToAnEndMarkInsideTheArray) {
+  for (const ValueCase& c : valueCases()) {
+    for (unsigned phase = 0; phase < 8; ++phase) {
+      SCOPED_TRACE(std::string(c.name) + " at phase " + std::to_string(phase));
+      QvArray<std::uint8_t> bytes;
+      QvDwgStream out;
+      out.attachBuffer(&bytes);
+      if (phase != 0) out.writeBits(0x55 >> (8 - phase), phase);
+      c.write(out);
+      const std::uint32_t end = out.position();
+      for (int k = 0; k < 3; ++k) out.writeRawDouble(-0.1);
+      out.finishBuffer();
+      std::vector<std::uint8_t> exact(bytes.begin(), bytes.end());
+      exact.shrink_to_fit();
+      QvDwgStream in;
+      in.init(exact.data(), std::uint32_t(exact.size()));
+      in.setEndMark(end);
+      in.seek(phase, 0);
+      c.readCheck(in);
+      EXPECT_EQ(in.position(), end);
+      in.setEndMark(end - 1);
+      in.seek(phase, 0);
+      EXPECT_EQ(qvDwgTestCode([&] { c.readCheck(in); }), 83u);
+    }
+  }
+}
+
 // The bits n bits long from bit start of each array are the same (compared 32 at a time).
 void expectSameBits(const QvArray<std::uint8_t>& a, unsigned aStart, const QvArray<std::uint8_t>& b,
                     unsigned bStart, unsigned n) {
