@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "toolkit/core/font.h"
 #include "toolkit/render/detail/glyph_hull_cache.h"
+#include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/render_state.h"
@@ -21,8 +23,14 @@ uint64_t gSkipped = 0;
 HctMTextSizing* gSizing = nullptr;
 HctGlyphProcs gUnder{};
 
-// A stroke or an arc drawn is not sized.
-void sizeSegment(HctDrawing*, const HctPoint3d&, const HctPoint3d&, const HctMatrix*) { gSizing->unsure = true; }
+// A stroke is sized through record 0's glyph matrix where the pass makes it; an arc drawn is
+// not sized.
+void sizeSegment(HctDrawing*, const HctPoint3d& start, const HctPoint3d& end, const HctMatrix* transforms) {
+  if (!gSizing->glyphStrokes || transforms == nullptr)
+    gSizing->unsure = true;
+  else
+    hctSizeMTextStroke(gSizing, start, end, transforms[0]);
+}
 
 void sizeArc(HctDrawing*, const HctPoint3d&, double, double, double, const HctMatrix*, int16_t, int32_t, HctTextBox*,
              const HctMatrix*) {
@@ -128,19 +136,54 @@ void HctMTextSizingScope::uninstall() {
   gUnder = savedProcs_;
 }
 
+void hctSizeMTextStroke(HctMTextSizing* sizing, const HctPoint3d& a, const HctPoint3d& b, const HctMatrix& device) {
+  const HctDeviceOffset da = hctLinearDevicePoint(a, device), db = hctLinearDevicePoint(b, device);
+  const HctDeviceOffset ends[2] = {{da.x + device.m[3][0], da.y + device.m[3][1]},
+                                   {db.x + device.m[3][0], db.y + device.m[3][1]}};
+  // (An end with a coordinate not finite is not finite on the device either.)
+  for (const HctDeviceOffset& d : ends) {
+    if (!std::isfinite(d.x) || !std::isfinite(d.y)) {
+      sizing->unsure = true;
+      return;
+    }
+    hctWidenMeasuredSpan(&sizing->strokeEnds, d);
+  }
+  ++sizing->strokes;
+  sizing->lastStrokeStart = a;
+}
+
 bool hctMTextBoxInside(const HctMTextSizing& sizing, const HctMeasuredBox& box) {
   return hctMeasuredBoxInside(box, sizing.device, *sizing.bounds);
 }
 
+namespace {
+
+// Whether the stroke ends found so far lie inside the bounds or on their edge.
+bool strokesInside(const HctMTextSizing& sizing) {
+  const HctMeasuredSpan& ends = sizing.strokeEnds;
+  const HctViewState& bounds = *sizing.bounds;
+  return sizing.strokes == 0 || (bounds.boundsMinX <= ends.lowX && ends.highX <= bounds.boundsMaxX &&
+                                 bounds.boundsMinY <= ends.lowY && ends.highY <= bounds.boundsMaxY);
+}
+
+}  // namespace
+
 bool hctMTextSizedInside(HctMTextSizing* sizing) {
   const HctMeasuredBox& box = sizing->box;
-  if (!sizing->unsure && box.x0 <= box.x1 && !hctMTextBoxInside(*sizing, box)) sizing->unsure = true;
+  if (!sizing->unsure && ((box.x0 <= box.x1 && !hctMTextBoxInside(*sizing, box)) || !strokesInside(*sizing)))
+    sizing->unsure = true;
   return !sizing->unsure;
 }
 
 bool hctMeasuredMTextAddsNothing(HctDrawing* drawing, HctMTextSizing* sizing) {
   if (!hctMTextSizedInside(sizing)) return false;
+  HctEndsMeasure measure{};
+  if (sizing->strokes > 0 && (sizing->strokes > static_cast<uint64_t>(INT32_MAX) ||
+                              !hctBeginThinMeasure(drawing, &sizing->device, nullptr, &measure) || measure.useOcs))
+    return false;
   hctCountTicks(drawing, hctViewOf(drawing), sizing->fills);
+  if (sizing->strokes > 0)
+    hctEmitThinMeasuredWithin(measure, sizing->lastStrokeStart, static_cast<int32_t>(sizing->strokes), 0);
   ++gSkipped;
   return true;
 }

@@ -587,10 +587,10 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   hctFontKindCode(fonts.font->fontKind, &pass.kindCode);
   // The glyph matrices, and after them the rows of theirs that stay the same (pass.maps); a
   // pass that sizes its glyphs places them by their matrix to block coordinates alone, and
-  // makes none.
-  HctMatrix noMatrices[1];
-  if (sizing != nullptr) pass.recordCount = 0;
-  pass.matrices = sizing != nullptr ? noMatrices
+  // makes none but record 0's where it sizes their strokes.
+  HctMatrix sizingMatrices[2];
+  if (sizing != nullptr) pass.recordCount = sizing->glyphStrokes ? 1 : 0;
+  pass.matrices = sizing != nullptr ? sizingMatrices
                                     : static_cast<HctMatrix*>(hctSysMalloc(sizeof(HctMatrix) * pass.recordCount * 2));
   pass.maps.views = pass.matrices != nullptr ? pass.matrices + pass.recordCount : nullptr;
   if (pass.matrices == nullptr) {
@@ -757,19 +757,13 @@ HctMeasuredBox shrunkBlock(const HctMTextData& data) {
   return {left + shrinkX, top - height + shrinkY, left + width - shrinkX, top - shrinkY};
 }
 
-// Whether the text's codes look like drawing strokes besides its glyphs: over-, under- or
-// strike-through lines ("\L", "\O", "\K") or a stack split by "/" or "#" before its ";" (its
-// bar). A guess (an escaped character may be taken for a code, or a stack's end for an escaped
-// one): sizing such a text would most likely be in vain.
-bool codesDrawStrokes(const char* text) {
+// Whether the text's codes look like drawing over- or underlines ("\L", "\O"). A guess (an
+// escaped character may be taken for a code): a sizing that meets a line it did not expect is
+// unsure.
+bool codesDrawLines(const char* text) {
   for (const char* c = std::strchr(text, '\\'); c != nullptr; c = std::strchr(c + 1, '\\')) {
     const char code = c[1];
-    if (code == 'L' || code == 'O' || code == 'K') return true;
-    if (code == 'S') {
-      const char* end = std::strchr(c, ';');
-      const char* split = std::strpbrk(c + 2, "/#");
-      if (split != nullptr && (end == nullptr || split < end)) return true;
-    }
+    if (code == 'L' || code == 'O') return true;
     if (code == '\\') ++c;  // an escaped backslash
   }
   return false;
@@ -777,19 +771,19 @@ bool codesDrawStrokes(const char* text) {
 
 // In a measuring pass, whether the drawing pass of an MText whose measuring pass kept its
 // lines in kept may be left out (detail/measured_mtext_skip.h): no font looked up by a font
-// command (the drawing looks it up again, and the host sees that), the text's font TrueType
-// (a shape font's glyphs are strokes, which are not sized), no codes that look like drawing
-// strokes (codesDrawStrokes) and its shrunk block inside the bounds (shrunkBlock); then the drawing pass sizes what it would draw, taking the kept lines
-// (a line it would measure again leaves the sizing unsure), and where that adds nothing to
-// the bounds the colours it would select are selected, as the drawing selects them.
+// command (the drawing looks it up again, and the host sees that) and its shrunk block inside
+// the bounds (shrunkBlock); then the drawing pass sizes what it would draw, taking the kept
+// lines (a line it would measure again leaves the sizing unsure), its glyphs' strokes sized
+// where the text's font is a shape font or its codes look like drawing lines (codesDrawLines),
+// and where that adds nothing to the bounds the colours it would select are selected, as the
+// drawing selects them.
 bool drawingAddsNothing(HctDrawing* drawing, HctMTextData* data, const PreparedText& prepared, const HctMatrix& frame,
                         int16_t colour, int16_t colourByLayer, int16_t colourByBlock, double width,
                         const HctMTextKept& kept, HctMTextGlyphMeasures* measures) {
-  if (!kept.lookups.empty() || kept.first.text.font == nullptr ||
-      (kept.first.text.font->fontKind & kHctFontTrueType) == 0 || codesDrawStrokes(prepared.text))
-    return false;
+  if (!kept.lookups.empty() || kept.first.text.font == nullptr) return false;
   HctMTextSizing sizing;
   if (!hctBeginMTextSizing(drawing, frame, &sizing)) return false;
+  sizing.glyphStrokes = (kept.first.text.font->fontKind & kHctFontTrueType) == 0 || codesDrawLines(prepared.text);
   if (!hctMTextBoxInside(sizing, shrunkBlock(*data))) return false;
   double extentsWidth = 0, extentsHeight = 0;
   runPass(drawing, data, prepared, frame, colour, colourByLayer, colourByBlock, 1, width, &extentsWidth, &extentsHeight,

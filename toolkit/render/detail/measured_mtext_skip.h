@@ -1,8 +1,9 @@
 // A measuring pass leaves out the drawing of an MText that would widen the gathered bounds by
 // nothing: its drawing pass is first run so that it only sizes what it would draw (each
-// glyph's kept hull placed as the drawing places it), and where all of it, padded far beyond
-// any rounding of its points, lies inside the bounds gathered so far, the drawing is left
-// out. The bounds only grow, so the frame comes out the same.
+// glyph's kept hull placed as the drawing places it, each stroke's ends projected as the
+// segment code projects them), and where all of it lies inside the bounds gathered so far
+// (the hulls padded far beyond any rounding of their points, the strokes' ends exactly), the
+// drawing is left out. The bounds only grow, so the frame comes out the same.
 #pragma once
 
 #include <cmath>
@@ -18,13 +19,21 @@ struct HctDrawing;
 // What a sizing drawing pass found: the box of every glyph hull point it would fill (block
 // coordinates), the fills it would count for the tick procedure and the colours it would
 // select, in order (in a process-wide list hctBeginMTextSizing empties: one MText is sized at
-// a time); and what it sizes against: the gathered bounds and the matrix from block
-// coordinates to the device. unsure: it met something that would widen the bounds or that it
-// cannot size without drawing (the drawing is then not left out).
+// a time); the device box of the ends of every stroke it would draw (glyph strokes, over- and
+// underlines, stack bars), projected as the segment code projects them, how many there are
+// and the start of the last, as the drawing hands it on; and what it sizes against: the
+// gathered bounds and the matrix from block coordinates to the device. glyphStrokes: the pass
+// makes record 0's glyph matrices, so that strokes drawn through them may be sized. unsure:
+// it met something that would widen the bounds or that it cannot size without drawing (the
+// drawing is then not left out).
 struct HctMTextSizing {
   bool unsure = false;
+  bool glyphStrokes = false;
   HctMeasuredBox box{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   uint64_t fills = 0;
+  HctMeasuredSpan strokeEnds;
+  uint64_t strokes = 0;
+  HctPoint3d lastStrokeStart{};
   std::vector<int16_t>* colours = nullptr;
   const HctViewState* bounds = nullptr;
   HctMatrix device{};
@@ -43,11 +52,13 @@ bool hctBeginMTextSizing(HctDrawing* drawing, const HctMatrix& frame, HctMTextSi
 // TrueType glyph drawn at its font's own scale whose hull is kept widens the box by its hull's
 // box placed at the pen through the glyph's matrix to block coordinates (the box matrix the
 // stroker hands on) and counts one fill where the hull is filled, of three points or more, all
-// finite (a glyph without hull points counts nothing), and moves the pen by its advance. Every
-// other glyph drawn, every stroke (over- and underlines among them) and every arc leaves the
-// sizing unsure. A glyph measured goes through the procedures that were installed. The
-// procedures before it are put back at its end. (The drawing pass makes no device matrices
-// for glyphs while it sizes.)
+// finite (a glyph without hull points counts nothing), and moves the pen by its advance. A
+// stroke (a shape glyph's, an over- or underline) is sized through the first of the matrices
+// it is drawn with (hctSizeMTextStroke) where the sizing has glyphStrokes and it has them;
+// otherwise it leaves the sizing unsure, as does every other glyph drawn and every arc. A
+// glyph measured goes through the procedures that were installed. The procedures before it
+// are put back at its end. (The drawing pass makes no device matrices for glyphs while it
+// sizes, but record 0's where the sizing has glyphStrokes.)
 class HctMTextSizingScope {
  public:
   // Inline: a line drawn without sizing opens one too.
@@ -68,17 +79,26 @@ class HctMTextSizingScope {
   bool installed_;
 };
 
+// Sizes the stroke a-b the drawing would hand the segment code with device as its record 0
+// matrix: its ends' device points widen the sizing's stroke ends, it is counted and a is noted
+// as the last start; ends not finite, or not on the device, leave the sizing unsure.
+void hctSizeMTextStroke(HctMTextSizing* sizing, const HctPoint3d& a, const HctPoint3d& b, const HctMatrix& device);
+
 // Whether a box in block coordinates through the sizing's device matrix lies inside its
 // bounds as hctMeasuredBoxInside tells.
 bool hctMTextBoxInside(const HctMTextSizing& sizing, const HctMeasuredBox& box);
 
-// Whether what the sizing found so far leaves the bounds as they are: it is not unsure, and
-// its box (an empty box widens nothing) through its device matrix lies inside its bounds as
-// hctMeasuredBoxInside tells; where not, the sizing becomes unsure.
+// Whether what the sizing found so far leaves the bounds as they are: it is not unsure, its
+// box (an empty box widens nothing) through its device matrix lies inside its bounds as
+// hctMeasuredBoxInside tells, and its stroke ends lie inside them or on their edge (widening
+// the bounds by such a point changes nothing); where not, the sizing becomes unsure.
 bool hctMTextSizedInside(HctMTextSizing* sizing);
 
-// Whether the sized drawing would leave the gathered bounds as they are (hctMTextSizedInside).
-// Where it says true, it counts the fills for the tick procedure and the MText among those it
+// Whether the sized drawing would leave the gathered bounds as they are (hctMTextSizedInside)
+// and, where it found strokes, whether the drawing would hand them to the segment code as
+// thin segments measured by their ends in record 0 alone (hctBeginThinMeasure). Where it says
+// true, it counts the fills for the tick procedure, the strokes as their drawing would count
+// them and note the pattern state (hctEmitThinMeasuredWithin), and the MText among those it
 // said true of; the caller selects the colours.
 bool hctMeasuredMTextAddsNothing(HctDrawing* drawing, HctMTextSizing* sizing);
 

@@ -1,18 +1,20 @@
 // A measuring pass leaving out an MText whose sized drawing lies inside the bounds gathered so
 // far, against the same pass drawing every MText: the bounds come out the same bits, with the
-// same primitives counted for the tick procedure and the same calls reaching the host, for
-// MTexts of paragraphs, wrapped lines, attachments, stacks, over- and underlines, colours and
-// formatting codes, font commands, glyphs the host has no fill hull or no answer for, frames
-// asked for by a leader, vertical and turned text, in blocks scaled, turned, mirrored and far
-// out, huge, inside, across and outside the earlier bounds.
+// same primitives counted for the tick procedure, the same calls reaching the host and the
+// same pattern state left, for MTexts of paragraphs, wrapped lines, attachments, stacks with
+// and without bars, over-, under- and strike-through lines, colours and formatting codes, font
+// commands, glyphs the host has no fill hull or no answer for, shape fonts (their strokes and
+// arcs), frames asked for by a leader, a thickness, vertical and turned text, in blocks
+// scaled, turned, mirrored, far out and overflowing the device, huge, inside, across and
+// outside the earlier bounds.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <numbers>
+#include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "toolkit/core/entity_records.h"
@@ -36,7 +38,8 @@ using namespace measured_skip;
 using std::numbers::pi;
 
 // One MText of the table: its text, placement and layout, the block transform it is drawn
-// with (null: none) and the margin of a frame a leader asks for (0: none).
+// with (null: none), the margin of a frame a leader asks for (0: none), whether its style's
+// font is the shape font and the entity's thickness.
 struct MTextCase {
   const char* name;
   const char* text;
@@ -47,10 +50,29 @@ struct MTextCase {
   bool vertical;
   const HctMatrix* block;
   double frameMargin;
+  bool shape = false;
+  double thickness = 0;
 };
+
+// What a measuring left for what follows beside the bounds and ticks: the calls the host
+// received and the pattern state (the last start, whether a restart is pending and the last
+// sequence).
+struct LeftOver {
+  std::vector<RecordedCall> calls;
+  std::vector<uint64_t> pattern;
+};
+
+// Shape glyphs: box "A", "B" and "C", "g" reaching below the baseline, "O" a circle (an arc).
+const std::vector<text_render::ShapeSpec>& mtextShapes() { return text_render::boxShapes(); }
 
 class MeasuredMTextSkip : public TrueTypeSkipTest {
  protected:
+  void SetUp() override {
+    TrueTypeSkipTest::SetUp();
+    addFont("boxes.shx", text_render::shpText(10, 2, mtextShapes()));
+    shaped = addStyle("SH", "boxes");
+    shapedStanding = addStyle("SHV", "boxes", "", kHctStyleVertical);
+  }
   void TearDown() override {
     hctUseMeasuredMTextSkip(true);
     hctRenderState()->currentEntity = nullptr;
@@ -70,10 +92,11 @@ class MeasuredMTextSkip : public TrueTypeSkipTest {
     data.drawingDirection = 1;
     data.lineSpacingStyle = 1;
     data.lineSpacingFactor = 1.0;
-    data.style = c.vertical ? standing : upright;
+    data.style = c.shape ? (c.vertical ? shapedStanding : shaped) : c.vertical ? standing : upright;
     HctEntityHeader header{};
     header.type = kHctEntMText;
     header.extrusion = HctPoint3d{0, 0, 1};
+    header.thickness = c.thickness;
     if (c.frameMargin > 0) hctMTextFrameRequest() = HctMTextFrameRequest{upright, c.frameMargin};
     HctMatrix transform;
     hctMatrixSetIdentity(&transform);
@@ -84,9 +107,10 @@ class MeasuredMTextSkip : public TrueTypeSkipTest {
 
   // A measuring pass that draws the MText once for its glyphs' hulls to be kept and for its
   // own box, then again, and an "i" after it, from the earlier bounds, with or without
-  // leaving MTexts out; the calls the host received from the second drawing on in *calls,
-  // its glyph and font requests counted last.
-  Gathered measure(const MTextCase& c, const BoundsCase& earlier, bool skip, std::vector<RecordedCall>* calls) {
+  // leaving MTexts out; the calls the host received from the second drawing on in *left,
+  // its glyph and font requests counted last, and the pattern state after it (set to another
+  // start and sequence before, so that what the MText notes shows).
+  Gathered measure(const MTextCase& c, const BoundsCase& earlier, bool skip, LeftOver* left) {
     HctRenderState* state = hctRenderState();
     HctViewState* root = hctViewOf(drawing);
     state->measuringPass = 1;
@@ -100,40 +124,66 @@ class MeasuredMTextSkip : public TrueTypeSkipTest {
     const uint64_t ticks = hctTicksCounted(), skipped = hctMeasuredMTextsSkipped();
     device.clear();
     root->tickCounter = 0;  // the tick procedure is called at the same counts in both passes
+    state->pattern.previousStart = {-1, -2, -3};
+    state->pattern.restartPending = 0;
+    root->lastPatternSequence = 7;
     SkipGlyphs::fontRequests = SkipGlyphs::calls = 0;
     draw(c, c.text);
     draw(c, "i");
     state->measuringPass = 0;
-    *calls = device.calls();
-    calls->push_back(RecordedCall{"glyph and font requests", {SkipGlyphs::calls, SkipGlyphs::fontRequests}});
+    left->calls = device.calls();
+    left->calls.push_back(RecordedCall{"glyph and font requests", {SkipGlyphs::calls, SkipGlyphs::fontRequests}});
+    const HctPoint3d& start = state->pattern.previousStart;
+    left->pattern = {bitsOf(start.x), bitsOf(start.y), bitsOf(start.z), state->pattern.restartPending,
+                     static_cast<uint64_t>(root->lastPatternSequence)};
     return {boundsBitsOf(root), hctTicksCounted() - ticks, hctMeasuredMTextsSkipped() - skipped};
   }
 
   // measure over every earlier bounds, without and with leaving MTexts out: the same bounds,
-  // ticks and host calls.
-  void expectSameMeasured(const MTextCase& c) {
-    std::vector<RecordedCall> drawnCalls;
-    measured_skip::expectSameGathered(c.name, earlierBounds(), [&](const BoundsCase& b, bool skip) {
-      std::vector<RecordedCall> calls;
-      const Gathered gathered = measure(c, b, skip, &calls);
-      if (!skip)
-        drawnCalls = calls;
-      else
-        EXPECT_EQ(calls, drawnCalls);
+  // ticks, host calls and pattern state.
+  void expectSameMeasured(const MTextCase& c, std::span<const BoundsCase> earlier = earlierBounds()) {
+    LeftOver drawn;
+    measured_skip::expectSameGathered(c.name, earlier, [&](const BoundsCase& b, bool skip) {
+      LeftOver left;
+      const Gathered gathered = measure(c, b, skip, &left);
+      if (!skip) {
+        drawn = left;
+      } else {
+        EXPECT_EQ(left.calls, drawn.calls);
+        EXPECT_EQ(left.pattern, drawn.pattern);
+      }
       return gathered;
     });
   }
 
   uint64_t skippedOf(const MTextCase& c, const BoundsCase& earlier) {
-    std::vector<RecordedCall> calls;
-    return measure(c, earlier, true, &calls).skipped;
+    LeftOver left;
+    return measure(c, earlier, true, &left).skipped;
   }
+
+  HctHandle shaped{}, shapedStanding{};
 
 };
 
 const HctMatrix kScaledTurned = blockMatrix(3.5, pi / 5, 40, -12.25, false);
 const HctMatrix kMirrored = blockMatrix(0.125, -pi / 3, 7, 9, true);
 const HctMatrix kFar = blockMatrix(1e15, 0.3, 1e17, -1e17, false);
+// Its MText's middle lands on the device, the far ends of its glyphs' strokes beyond the
+// largest double.
+const HctMatrix kOverflowing = blockMatrix(5e304, 0, 0, 0, false);
+
+// The earlier bounds, and a millionth inside the MText's own box at each side: a stroke's end
+// on its edge widens nothing, one a millionth beyond widens it.
+std::span<const BoundsCase> strokeBounds() {
+  static const std::vector<BoundsCase> bounds = [] {
+    std::vector<BoundsCase> all(earlierBounds().begin(), earlierBounds().end());
+    all.push_back({"a millionth higher at its bottom", 0, 1e-6, 1, 1});
+    all.push_back({"a millionth in at its left", 1e-6, 0, 1, 1});
+    all.push_back({"a millionth in at its right", 0, 0, 1 - 1e-6, 1});
+    return all;
+  }();
+  return bounds;
+}
 
 TEST_F(MeasuredMTextSkip, LeavingMTextsOutGathersTheSameBounds) {
   const MTextCase texts[] = {
@@ -167,8 +217,32 @@ TEST_F(MeasuredMTextSkip, LeavingMTextsOutGathersTheSameBounds) {
       {"in a mirrored block", "Wg", {100, 80, 0}, 20, 0, 2, 0, false, &kMirrored, 0},
       {"in a block far out", "AW", {0.5, 0.25, 0}, 1e-3, 0, 1, 0, false, &kFar, 0},
       {"huge", "gW\\PA", {1e13, -1e14, 0}, 1e12, 0, 1, 0.5, false, nullptr, 0},
+      {"struck through", "A\\KgW\\k", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0},
+      {"over- and underlined over a stack with a bar", "\\L\\OA\\S1/2;g\\o W", {10, 20, 0}, 2.5, 0, 1, 0, false,
+       nullptr, 0},
+      {"underlined side by side", "\\LA\\S1#2;g", {10, 20, 0}, 2.5, 0, 7, 0, false, nullptr, 0},
+      {"stacked over a bar in a block scaled and turned", "A\\S1/2;g", {2, 3, 0}, 1.5, 0, 1, 0.1, false,
+       &kScaledTurned, 0},
+      {"underlined, vertical", "\\LAgW\\PWA", {10, 20, 0}, 2.5, 0, 1, 0, true, nullptr, 0},
+      {"underlined in a block far out", "\\LA\\S1/2;W", {0.5, 0.25, 0}, 1e-3, 0, 1, 0, false, &kFar, 0},
+      {"coloured, overlined and stacked", "A\\C3;\\Og\\S1/2;{\\C5;W}", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0},
+      {"stacked over a bar and thick", "A\\S1/2;g", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, false, 2},
+      {"underlined and thick", "\\LAg", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, false, 2},
+      {"in a shape font", "ABg\\PCA", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, true},
+      {"in a shape font, wrapped", "AB gC Ag", {10, 20, 0}, 2.5, 6, 5, 0, false, nullptr, 0, true},
+      {"in a shape font, lined and stacked", "\\LA\\S1/2;g\\l B\\OC\\S2#3;", {10, 20, 0}, 2.5, 0, 1, 0, false,
+       nullptr, 0, true},
+      {"in a shape font with an arc", "AOg", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, true},
+      {"in a shape font, vertical", "ABg\\PC", {10, 20, 0}, 2.5, 0, 1, 0, true, nullptr, 0, true},
+      {"in a shape font, vertical and lined", "\\LAB\\OgC", {10, 20, 0}, 2.5, 0, 1, 0, true, nullptr, 0, true},
+      {"in a shape font, turned", "gAB", {30, 5, 0}, 4, 0, 9, pi / 7, false, nullptr, 0, true},
+      {"in a shape font in a mirrored block", "Ag", {100, 80, 0}, 20, 0, 2, 0, false, &kMirrored, 0, true},
+      {"in a shape font in a block far out", "AB", {0.5, 0.25, 0}, 1e-3, 0, 1, 0, false, &kFar, 0, true},
+      {"in a shape font in a block overflowing the device", "AB", {0.5, 0.25, 0}, 2.5, 0, 1, 0, false,
+       &kOverflowing, 0, true},
+      {"in a shape font and thick", "AB", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, true, 2},
   };
-  for (const MTextCase& c : texts) expectSameMeasured(c);
+  for (const MTextCase& c : texts) expectSameMeasured(c, strokeBounds());
 }
 
 // The MTexts the bounds hold are left out, so the comparison above sees the skipping: the
@@ -191,9 +265,23 @@ TEST_F(MeasuredMTextSkip, MTextsInsideTheBoundsAreLeftOut) {
       {{"stacked without a bar", "A\\SW^g;i", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 2},
       {{"vertical", "AgW\\PWA", {10, 20, 0}, 2.5, 0, 1, 0, true, nullptr, 0}, wider, 2},
       {{"in a mirrored block", "Wg", {100, 80, 0}, 20, 0, 2, 0, false, &kMirrored, 0}, wider, 1},
-      {{"stacked over a bar", "A\\S1/2;g", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 1},
-      {{"stacked over a bar after an escaped end", "A\\S1\\;/2;g", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 1},
-      {{"underlined", "\\LAg\\l W", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 1},
+      {{"stacked over a bar", "A\\S1/2;g", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 2},
+      {{"stacked over a bar after an escaped end", "A\\S1\\;/2;g", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 2},
+      {{"stacked side by side", "A\\S1#2;g", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 2},
+      {{"underlined", "\\LAg\\l W", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 2},
+      {{"overlined", "A\\OgW\\o", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 2},
+      {{"underlined", "\\LAg\\l W", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, leftHalf, 1},
+      {{"underlined, vertical", "\\LAgW\\PWA", {10, 20, 0}, 2.5, 0, 1, 0, true, nullptr, 0}, wider, 2},
+      {{"coloured, overlined and stacked", "A\\C3;\\Og\\S1/2;{\\C5;W}", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0},
+       wider, 2},
+      {{"stacked over a bar and thick", "A\\S1/2;g", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, false, 2}, wider, 1},
+      {{"in a shape font", "ABg\\PCA", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, true}, wider, 2},
+      {{"in a shape font", "ABg\\PCA", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, true}, leftHalf, 1},
+      {{"in a shape font, lined and stacked", "\\LA\\S1/2;g\\l B\\OC\\S2#3;", {10, 20, 0}, 2.5, 0, 1, 0, false,
+        nullptr, 0, true}, wider, 2},
+      {{"in a shape font with an arc", "AOg", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, true}, wider, 1},
+      {{"in a shape font, vertical", "ABg\\PC", {10, 20, 0}, 2.5, 0, 1, 0, true, nullptr, 0, true}, wider, 2},
+      {{"in a shape font, vertical and lined", "\\LAB\\OgC", {10, 20, 0}, 2.5, 0, 1, 0, true, nullptr, 0, true}, wider, 2},
       {{"a font command", "A\\Fskip.ttf|b1;gW", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 1},
       {{"a hull of two points", "A|g", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 1},
       {{"a glyph the host has not", "AXg", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 1},
@@ -236,8 +324,9 @@ TEST_F(MeasuredMTextSkip, ALeftOutMTextLeavesThePassAsItsDrawingDoes) {
   hctRenderState()->measuringPass = 0;
 }
 
-// The procedures a sizing installs leave it unsure at every stroke or arc drawn (over- and
-// underlines, shape glyphs), and are put back at its end.
+// The procedures a sizing installs leave it unsure at every arc drawn and at every stroke
+// (over- and underlines, shape glyphs) where it does not size strokes or the stroke comes
+// without matrices, and are put back at its end.
 TEST_F(MeasuredMTextSkip, SizingLeavesStrokesAndArcsUnsure) {
   const HctGlyphProcs before = hctGlyphContext().procs;
   const auto stroke = [&] {
@@ -246,9 +335,16 @@ TEST_F(MeasuredMTextSkip, SizingLeavesStrokesAndArcsUnsure) {
   const auto arc = [&] {
     hctGlyphContext().procs.arc(drawing, {0, 0, 0}, 0, 1, 1, nullptr, 1, 0, nullptr, nullptr);
   };
-  for (const auto& [name, draw] : {std::pair<const char*, std::function<void()>>{"a stroke", stroke}, {"an arc", arc}}) {
+  const struct {
+    const char* name;
+    std::function<void()> draw;
+    bool glyphStrokes;
+  } cases[] = {{"a stroke", stroke, false}, {"an arc", arc, false}, {"a stroke without matrices", stroke, true},
+               {"an arc where strokes are sized", arc, true}};
+  for (const auto& [name, draw, glyphStrokes] : cases) {
     SCOPED_TRACE(name);
     HctMTextSizing sizing;
+    sizing.glyphStrokes = glyphStrokes;
     {
       const HctMTextSizingScope scope(&sizing);
       draw();
