@@ -14,6 +14,7 @@
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/hatch_draw.h"
 #include "toolkit/render/detail/measured_fill_skip.h"
+#include "toolkit/render/detail/measured_pattern_skip.h"
 #include "toolkit/render/detail/solid_fill.h"
 #include "toolkit/render/detail/hatch_keep.h"
 #include "toolkit/render/drawing_warnings.h"
@@ -64,9 +65,14 @@ int32_t drawPattern(HctWalk* walk, const HctHatchLoops& read, const HctHatchData
     return 1;
   }
   int32_t skipped = 0;
+  HctMeasuredPieces measured;
+  const bool measuring = hctBeginMeasuredPieces(walk, read.loops, z, &measured);
   const HctPatternResult result = hctDrawPatternFamilies(
       read.loops, lines, hatch.style,
-      [&](const HctPoint2d& from, const HctPoint2d& to) { hctWalkSegment(walk, at(from, z), at(to, z), walk->matrices); },
+      [&](const HctPoint2d& from, const HctPoint2d& to) {
+        if (!measuring || !hctMeasuredPieceAddsNothing(measured, from, to))
+          hctWalkSegment(walk, at(from, z), at(to, z), walk->matrices);
+      },
       &skipped, deviceUnit(walk->view), hctHatchPiecesLeft());
   if (skipped > 0) warn(walk, "a pattern family without spacing was left out");
   if (result == HctPatternResult::thinned) {

@@ -24,17 +24,24 @@ struct KeptPattern {
   std::vector<HctKeptPiece> pieces;
 };
 
-struct Keep {
+}  // namespace
+
+struct HctKeptHatches {
   std::unordered_multimap<uint64_t, KeptFill> fills;
   std::unordered_multimap<uint64_t, KeptPattern> patterns;
-  size_t bytes = 0;
+  size_t bytes = 0;       // of both
+  size_t fillBytes = 0;   // of the fills
 };
+
+namespace {
+
+using Keep = HctKeptHatches;
 
 // The keep of the outermost open scope (null without one). The toolkit draws on one thread
 // at a time.
 struct OpenKeep {
   int32_t depth = 0;
-  std::unique_ptr<Keep> keep;
+  Keep* keep = nullptr;
 };
 
 OpenKeep& openKeep() {
@@ -113,18 +120,36 @@ const KeptPattern* keptPattern(const Keep& keep, const HctPatternKeepKey& key) {
 
 }  // namespace
 
+HctHatchKeep::HctHatchKeep() : kept_(std::make_unique<HctKeptHatches>()) {}
+
+HctHatchKeep::~HctHatchKeep() = default;
+
+void HctHatchKeep::clear() { *kept_ = HctKeptHatches{}; }
+
 HctHatchKeepScope::HctHatchKeepScope() {
+  if (openKeep().depth == 0) own_ = std::make_unique<HctHatchKeep>();
+  open(own_.get());
+}
+
+HctHatchKeepScope::HctHatchKeepScope(HctHatchKeep& keep) { open(&keep); }
+
+void HctHatchKeepScope::open(HctHatchKeep* keep) {
   OpenKeep& open = openKeep();
-  if (open.depth++ == 0) open.keep = std::make_unique<Keep>();
+  if (open.depth++ == 0) open.keep = keep->kept_.get();
 }
 
 HctHatchKeepScope::~HctHatchKeepScope() {
   OpenKeep& open = openKeep();
-  if (--open.depth == 0) open.keep.reset();
+  if (--open.depth != 0) return;
+  // Only the patterns are held from one scope to the next.
+  open.keep->fills.clear();
+  open.keep->bytes -= open.keep->fillBytes;
+  open.keep->fillBytes = 0;
+  open.keep = nullptr;
 }
 
 void hctKeptSolidFill(std::vector<HctHatchLoop> loops, int32_t style, const HctHatchQuadSink& sink) {
-  Keep* keep = openKeep().keep.get();
+  Keep* keep = openKeep().keep;
   const size_t bytes = keep != nullptr ? loopBytes(loops, sizeof(KeptFill)) : 0;
   if (keep == nullptr || !roomFor(*keep, bytes)) return hctSolidFill(loops, style, sink);
   const uint64_t hash = loopsHash(static_cast<uint32_t>(style), loops, Flags::ignored);
@@ -134,11 +159,12 @@ void hctKeptSolidFill(std::vector<HctHatchLoop> loops, int32_t style, const HctH
   const size_t all = bytes + quads.size() * sizeof(Quad);
   if (!roomFor(*keep, all)) return;
   keep->bytes += all;
+  keep->fillBytes += all;
   keep->fills.emplace(hash, KeptFill{style, std::move(loops), std::move(quads)});
 }
 
 size_t hctKeptSolidFillCount() {
-  const Keep* keep = openKeep().keep.get();
+  const Keep* keep = openKeep().keep;
   return keep != nullptr ? keep->fills.size() : 0;
 }
 
@@ -151,13 +177,13 @@ void hctPatternKeepHash(HctPatternKeepKey* key) {
 }
 
 const std::vector<HctKeptPiece>* hctKeptPatternPieces(const HctPatternKeepKey& key) {
-  const Keep* keep = openKeep().keep.get();
+  const Keep* keep = openKeep().keep;
   const KeptPattern* kept = keep != nullptr ? keptPattern(*keep, key) : nullptr;
   return kept != nullptr ? &kept->pieces : nullptr;
 }
 
 void hctKeepPatternPieces(const HctPatternKeepKey& key, std::vector<HctKeptPiece>&& pieces) {
-  Keep* keep = openKeep().keep.get();
+  Keep* keep = openKeep().keep;
   if (keep == nullptr || keptPattern(*keep, key) != nullptr) return;
   const size_t bytes = loopBytes(*key.loops, sizeof(KeptPattern)) + key.families.size() * sizeof(double) +
                        pieces.size() * sizeof(HctKeptPiece);
@@ -168,6 +194,6 @@ void hctKeepPatternPieces(const HctPatternKeepKey& key, std::vector<HctKeptPiece
 }
 
 size_t hctKeptPatternCount() {
-  const Keep* keep = openKeep().keep.get();
+  const Keep* keep = openKeep().keep;
   return keep != nullptr ? keep->patterns.size() : 0;
 }

@@ -128,6 +128,35 @@ struct Crossing {
   int32_t loop;
 };
 
+// Most crossings of one line sorted by insertion; more are merge-sorted.
+constexpr size_t kInsertionSorted = 32;
+
+// Sorts the crossings along the family's lines (by y for a vertical family, else by x; in
+// the direction of the lines), stably: crossings at the same place keep the edges' order. A
+// line's few crossings are sorted in place, with nothing allocated; many, or any place that
+// is not a number (which orders nothing), take std::stable_sort, which puts them in the same
+// order wherever both apply.
+void sortAlong(const Family& f, std::vector<Crossing>* crossings) {
+  const bool ascending = f.cosine >= 0;
+  const auto place = [&](const Crossing& c) { return f.vertical ? c.y : c.x; };
+  const auto before = [&](const Crossing& a, const Crossing& b) {
+    return ascending ? place(a) < place(b) : place(a) > place(b);
+  };
+  std::vector<Crossing>& c = *crossings;
+  const bool ordered = c.size() <= kInsertionSorted &&
+                       std::none_of(c.begin(), c.end(), [&](const Crossing& k) { return std::isnan(place(k)); });
+  if (!ordered) {
+    std::stable_sort(c.begin(), c.end(), before);
+    return;
+  }
+  for (size_t i = 1; i < c.size(); ++i) {
+    const Crossing moved = c[i];
+    size_t j = i;
+    for (; j > 0 && before(moved, c[j - 1]); --j) c[j] = c[j - 1];
+    c[j] = moved;
+  }
+}
+
 // Lays one family's lines; every drawn piece goes to sink, and to the record where one is
 // kept.
 class FamilyLayer {
@@ -192,11 +221,7 @@ class FamilyLayer {
     }
     if (crossings_.size() < 2) return;
     if (crossings_.size() % 2) crossings_.pop_back();
-    const bool ascending = f.cosine >= 0;
-    std::stable_sort(crossings_.begin(), crossings_.end(), [&](const Crossing& a, const Crossing& b) {
-      const double u = f.vertical ? a.y : a.x, v = f.vertical ? b.y : b.x;
-      return ascending ? u < v : u > v;
-    });
+    sortAlong(f, &crossings_);
     std::fill(open_.begin(), open_.end(), 0);
     openLoops_ = 0;
     openTextBoxes_ = 0;

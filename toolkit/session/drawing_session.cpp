@@ -27,6 +27,7 @@
 #include "toolkit/core/text_utf8.h"
 #include "toolkit/render/draw_budget.h"
 #include "toolkit/render/drawing_warnings.h"
+#include "toolkit/render/hatch_keep_scope.h"
 #include "toolkit/render/measured_draw.h"
 #include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/render_state.h"
@@ -48,6 +49,7 @@ struct HctSession::Layouts {
   std::vector<HctLayoutEntry> entries;
   HctDeviceExtents extents{};  // the selected view's
   HctMTextLayoutKeep mtexts;   // the MText layouts of the open drawing, from one draw to the next
+  HctHatchKeep hatches;        // so the fills and pattern pieces of its hatches
 };
 
 namespace {
@@ -269,6 +271,7 @@ void HctSession::Close() {
   }
   layouts_->entries.clear();
   layouts_->mtexts.clear();
+  layouts_->hatches.clear();
   warnings_.clear();
   viewSelected_ = false;
   viewPending_ = false;
@@ -432,6 +435,7 @@ bool HctSession::Draw(HctHost& host) {
   const int32_t measure = modelSelected_ ? kHctMeasureAlways : kHctMeasureWhenDefault;
   const HctRect rect{deviceRect_.x0, deviceRect_.y0, deviceRect_.x1, deviceRect_.y1};
   const HctMTextLayoutScope mtexts(layouts_->mtexts);
+  const HctHatchKeepScope hatches(layouts_->hatches);
   const bool drawn = hctDrawViewMeasured(drawing_, &layouts_->extents, &rect, measure,
                                          measuring.userValue()) == 1;
   drawing_->userValue = nullptr;

@@ -8,22 +8,11 @@
 #include <vector>
 
 #include "toolkit/render/detail/hatch_draw.h"
+#include "toolkit/render/hatch_keep_scope.h"
 
-// Most bytes of loops, trapezoids and pieces one scope keeps; a hatch that would keep more is
+// Most bytes of loops, trapezoids and pieces one keep holds; a hatch that would keep more is
 // drawn as without a scope.
 inline constexpr size_t kHctKeptHatchBytes = size_t{32} << 20;
-
-// While the outermost scope is open (hctDrawViewMeasured opens one around its passes), each
-// hctKeptSolidFill and each pattern laid by hctDrawPatternFamilies keeps what it handed out,
-// unless one alike is kept; a later one alike takes it. Scopes opened inside the outermost
-// use its keep, dropped when the outermost closes.
-class HctHatchKeepScope {
- public:
-  HctHatchKeepScope();
-  ~HctHatchKeepScope();
-  HctHatchKeepScope(const HctHatchKeepScope&) = delete;
-  HctHatchKeepScope& operator=(const HctHatchKeepScope&) = delete;
-};
 
 // hctSolidFill(loops, style, sink): the sink receives the same trapezoids in the same order,
 // taken from the open scope's keep where a fill of the same style and loops (edge for edge,

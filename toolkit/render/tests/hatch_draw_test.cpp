@@ -121,6 +121,50 @@ TEST(HatchPattern, TextBoxLoopStaysEmpty) {
   EXPECT_EQ(coveredOnLine(pieces, 5.5), (std::vector<std::array<double, 2>>{{0, 30}}));
 }
 
+// A text box sharing its left edge with the loop around it: the line y = 150 crosses both at
+// x = 100, and the crossings at one place keep the order of the loops' edges, the outer loop's
+// first, whichever way the line runs. Running right, the outer loop's crossing opens a piece
+// the text box's closes at once (a piece of no length); running left, the outer loop's
+// crossing at 100 closes nothing, as the text box is still open. Squares further along give
+// a line more crossings than are sorted in place.
+TEST(HatchPattern, CrossingsAtOnePlaceKeepTheEdgesOrder) {
+  struct Case {
+    const char* name;
+    double angle;
+    int islands;  // squares 10 wide every 20 from x = 400
+    std::vector<std::array<double, 2>> pieces;  // the x of each piece's ends, in order
+  };
+  std::vector<std::array<double, 2>> islandsRight, islandsLeft;
+  for (int k = 0; k < 16; ++k) {
+    islandsRight.push_back({400.0 + 20 * k, 410.0 + 20 * k});
+    islandsLeft.insert(islandsLeft.begin(), {410.0 + 20 * k, 400.0 + 20 * k});
+  }
+  std::vector<std::array<double, 2>> manyRight = {{100, 100}, {200, 300}};
+  manyRight.insert(manyRight.end(), islandsRight.begin(), islandsRight.end());
+  std::vector<std::array<double, 2>> manyLeft = islandsLeft;
+  manyLeft.push_back({300, 200});
+  const Case cases[] = {
+      {"running right", 0, 0, {{100, 100}, {200, 300}}},
+      {"running left", kPi, 0, {{300, 200}}},
+      {"running right past many squares", 0, 16, manyRight},
+      {"running left past many squares", kPi, 16, manyLeft},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<HctHatchLoop> loops = {squareLoop(100, 100, 300, 200),
+                                       squareLoop(100, 120, 200, 180, kHctHatchLoopTextBox)};
+    for (int k = 0; k < c.islands; ++k) loops.push_back(squareLoop(400 + 20 * k, 140, 410 + 20 * k, 160));
+    const std::vector<Piece> pieces = patternPieces(loops, HatchPattern().family(c.angle, 0, 150, 0, 1000));
+    std::vector<std::array<double, 2>> ends;
+    for (const Piece& p : pieces) {
+      EXPECT_NEAR(p[1], 150, 1e-9);
+      EXPECT_NEAR(p[3], 150, 1e-9);
+      ends.push_back({p[0], p[2]});
+    }
+    EXPECT_EQ(ends, c.pieces);
+  }
+}
+
 TEST(HatchPattern, DashesStartInPhaseWithTheBasePointOnEveryLine) {
   // Dash 0.5, gap 0.25; every next line's base point moves 0.3 along the line.
   struct Case {

@@ -137,6 +137,43 @@ TEST(KeptPattern, APatternAlikeTakesTheKeptPiecesAndAnyOtherIsLaid) {
   EXPECT_EQ(hctKeptPatternCount(), 0u) << "no scope";
 }
 
+// A keep held apart from its scopes (as a session holds one for its open drawing) serves one
+// scope after another with its patterns; its fills are dropped as each outermost scope
+// closes, and everything when it is cleared.
+TEST(KeptHatches, AKeepHeldApartServesTheNextScopeWithItsPatterns) {
+  const std::vector<HctHatchLoop> loops = patternLoops();
+  LoadedFamilies families(dashes());
+  const std::vector<Piece> laid = patternPieces(loops, dashes());
+  const std::vector<Quad> swept = solidQuads(nestedSquares(), 0);
+  // The pieces the pattern of the loops hands out.
+  const auto handed = [&] {
+    std::vector<Piece> pieces;
+    hctDrawPatternFamilies(loops, families.lines, 0,
+                           [&](const HctPoint2d& a, const HctPoint2d& b) { pieces.push_back({a.x, a.y, b.x, b.y}); },
+                           nullptr);
+    return pieces;
+  };
+  HctHatchKeep keep;
+  const struct {
+    const char* name;
+    size_t patternsKept;  // when the scope opens
+  } scopes[] = {{"the first scope", 0}, {"the next scope", 1}};
+  for (const auto& scope : scopes) {
+    SCOPED_TRACE(scope.name);
+    const HctHatchKeepScope open(keep);
+    EXPECT_EQ(hctKeptSolidFillCount(), 0u);
+    EXPECT_EQ(hctKeptPatternCount(), scope.patternsKept);
+    EXPECT_TRUE(sameBits(handed(), laid));
+    EXPECT_EQ(hctKeptPatternCount(), 1u);
+    EXPECT_TRUE(sameBits(keptQuads(nestedSquares(), 0), swept));
+    EXPECT_EQ(hctKeptSolidFillCount(), 1u);
+  }
+  EXPECT_EQ(hctKeptPatternCount(), 0u) << "no scope";
+  keep.clear();
+  const HctHatchKeepScope cleared(keep);
+  EXPECT_EQ(hctKeptPatternCount(), 0u) << "cleared";
+}
+
 class KeptPatternStopTest : public RenderTest {};
 
 // A host stop while a piece is drawn ends the pattern before its next line, kept or laid.

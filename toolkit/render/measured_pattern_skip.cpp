@@ -1,0 +1,66 @@
+#include "toolkit/render/detail/measured_pattern_skip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "toolkit/render/detail/entity_walk.h"
+#include "toolkit/render/detail/hatch_draw.h"
+#include "toolkit/render/render_state.h"
+
+namespace {
+
+// Process-wide, as the renderer's state.
+bool gSkipOn = true;
+uint64_t gSkipped = 0;
+
+// The box of the loops' edge ends; empty (x0 > x1) without edges.
+HctMeasuredBox loopsBox(const std::vector<HctHatchLoop>& loops) {
+  HctMeasuredBox box{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (const HctHatchLoop& loop : loops) {
+    for (const HctHatchEdge& e : loop.edges) {
+      box.x0 = std::min({box.x0, e.x0, e.x1});
+      box.y0 = std::min({box.y0, e.y0, e.y1});
+      box.x1 = std::max({box.x1, e.x0, e.x1});
+      box.y1 = std::max({box.y1, e.y0, e.y1});
+    }
+  }
+  return box;
+}
+
+bool finiteBox(const HctMeasuredBox& b) {
+  return std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1) && b.x0 <= b.x1 &&
+         b.y0 <= b.y1;
+}
+
+bool inBox(const HctMeasuredBox& b, const HctPoint2d& p) {
+  return b.x0 <= p.x && p.x <= b.x1 && b.y0 <= p.y && p.y <= b.y1;
+}
+
+}  // namespace
+
+bool hctBeginMeasuredPieces(HctWalk* walk, const std::vector<HctHatchLoop>& loops, double z,
+                            HctMeasuredPieces* pieces) {
+  const HctRenderState* state = hctRenderState();
+  if (!gSkipOn || state == nullptr || state->measuringPass == 0 || hctWalkDashed(walk)) return false;
+  if (!hctMeasuredDrawUnseen(walk->drawing, walk->view) || !hctMeasuredInRecordZeroAlone(walk->view, walk->entity))
+    return false;
+  HctEndsMeasure& measure = pieces->measure;
+  if (!hctBeginEndsMeasure(walk->drawing, walk->matrices, &measure) || measure.useOcs || measure.bounds == nullptr)
+    return false;
+  // The device point of (x, y, z) is then that of (x, y, 0), bit for bit.
+  const HctMatrix& m = *measure.device;
+  if (z * m.m[2][0] != 0.0 || z * m.m[2][1] != 0.0) return false;
+  pieces->box = loopsBox(loops);
+  return finiteBox(pieces->box) && hctMeasuredBoxInside(pieces->box, m, *measure.bounds);
+}
+
+bool hctMeasuredPieceAddsNothing(const HctMeasuredPieces& pieces, const HctPoint2d& from, const HctPoint2d& to) {
+  if (!inBox(pieces.box, from) || !inBox(pieces.box, to)) return false;
+  hctMeasureSegmentsWithin(pieces.measure, 1);
+  ++gSkipped;
+  return true;
+}
+
+void hctUseMeasuredPatternSkip(bool on) { gSkipOn = on; }
+
+uint64_t hctMeasuredPiecesSkipped() { return gSkipped; }

@@ -1,0 +1,340 @@
+// A measuring pass taking the pattern pieces of a hatch that lie inside the bounds gathered so
+// far by the ticks they count, against the same pass drawing every piece: the bounds come out
+// the same bits, with the same primitives counted for the tick procedure, the same stops, the
+// same pattern state and the same pieces kept for the page, for patterns of lines, of dashes
+// and dots, turned, far out, at an elevation (in a view that moves points by it too),
+// extruded, through a dashed linetype, with pieces reaching past the loops' box, and placed by
+// block references (scaled, turned, mirrored), from bounds around, at, just inside each side
+// of and beside the hatch's own.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <numbers>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/classes.h"
+#include "toolkit/render/detail/block_frames.h"
+#include "toolkit/render/detail/hatch_keep.h"
+#include "toolkit/render/detail/measured_pattern_skip.h"
+#include "toolkit/render/detail/segment_output.h"
+#include "toolkit/render/draw_budget.h"
+#include "toolkit/render/render_state.h"
+#include "toolkit/render/tests/dispatch_fixture.h"
+#include "toolkit/render/tests/hatch_fixture.h"
+#include "toolkit/render/tests/measured_skip_support.h"
+#include "toolkit/render/tests/test_values.h"
+#include "toolkit/render/view_setup.h"
+
+namespace measured_pattern_skip_test {
+
+using measured_skip::BoundsCase;
+
+constexpr double kPi = std::numbers::pi;
+
+// A stop procedure that asks the draw to stop at its stopAt-th question (never below 1).
+struct StopAt {
+  static inline int stopAt = 0, asked = 0;
+  static int32_t proc(void*) { return stopAt >= 1 && ++asked >= stopAt ? 1 : 0; }
+};
+
+HatchBoundary withIsland() {
+  HatchBoundary b;
+  b.square(100, 100, 300, 240);
+  b.square(150, 130, 220, 170);
+  return b;
+}
+
+HatchBoundary slanted() {
+  HatchBoundary b;
+  b.polyline({{100, 100, 0}, {260, 130, 0}, {180, 290, 0}, {120, 210, 0}});
+  return b;
+}
+
+HatchBoundary farOut() {
+  HatchBoundary b;
+  b.square(3e7 + 100, -2e7 + 100, 3e7 + 180.5, -2e7 + 170.25);
+  return b;
+}
+
+// An edge a millionth off the vertical: a vertical pattern line just left of its top crosses
+// it, within the crossing's tolerance, 25 above the loops' box.
+HatchBoundary reachingPastItsBox() {
+  HatchBoundary b;
+  b.polyline({{100, 100, 0}, {200.000001, 100, 0}, {200, 150, 0}, {100, 150, 0}});
+  return b;
+}
+
+HatchPattern diagonal() { return HatchPattern().family(kPi / 4, 0, 0, 0, 7); }
+
+// Dashes, a dot and gaps, in two families crossing.
+HatchPattern dashesAndDots() {
+  return HatchPattern()
+      .family(kPi / 6, 3.25, 1.5, -2, 6, {9, -2, 0, -2})
+      .family(-kPi / 3, 0, 0, 5, 4, {4.5, -1.5});
+}
+
+// Vertical lines 25 apart, one of them 5e-7 left of the near-vertical edge's top.
+HatchPattern vertical() { return HatchPattern().family(kPi / 2, 199.9999995, 0, -25, 0); }
+
+// A block reference placing the hatch's block (none: the hatch is drawn as it is).
+struct Placement {
+  double xScale, yScale, rotation;
+  HctPoint3d at;
+};
+
+struct PatternCase {
+  const char* name;
+  HatchBoundary (*boundary)();
+  HatchPattern (*pattern)();
+  double elevation;
+  bool tilted;  // the view moves a point by its z
+  bool extruded;
+  bool dashedLinetype;
+  const Placement* block;
+  bool takes;  // whether pieces are taken where the bounds hold the hatch
+};
+
+const Placement kHugeTurned{1e5, 1e5, kPi / 5, {40, -12.25, 0}};
+const Placement kMirrored{-0.5, 0.75, -kPi / 3, {700, 300, 0}};
+
+const PatternCase kPatterns[] = {
+    {"lines over an island", withIsland, diagonal, 0, false, false, false, nullptr, true},
+    {"dashes and dots over slanted edges", slanted, dashesAndDots, 0, false, false, false, nullptr, true},
+    {"dashes and dots far out", farOut, dashesAndDots, 0, false, false, false, nullptr, true},
+    {"lines reaching past the loops' box", reachingPastItsBox, vertical, 0, false, false, false, nullptr, true},
+    {"lines at an elevation", withIsland, diagonal, 12.5, false, false, false, nullptr, true},
+    {"lines at an elevation in a tilted view", withIsland, diagonal, 12.5, true, false, false, nullptr, false},
+    {"lines extruded", withIsland, diagonal, 0, false, true, false, nullptr, false},
+    {"lines through a dashed linetype", withIsland, diagonal, 0, false, false, true, nullptr, false},
+    {"dashes and dots in a huge turned block", slanted, dashesAndDots, 0, false, false, false, &kHugeTurned, true},
+    {"lines in a mirrored block", withIsland, diagonal, 0, false, false, false, &kMirrored, true},
+};
+
+// Earlier bounds as fractions of the box the hatch's own drawing gathers, or device units
+// where absolute (the device takes the drawing's units as they are).
+const BoundsCase kEarlier[] = {
+    {"a tenth wider", -0.1, -0.1, 1.1, 1.1},
+    {"exactly its own", 0, 0, 1, 1},
+    {"a millionth inside at its left", 1e-6, 0, 1, 1},
+    {"a millionth inside at its bottom", 0, 1e-6, 1, 1},
+    {"a millionth inside at its right", 0, 0, 1 - 1e-6, 1},
+    {"a millionth inside at its top", 0, 0, 1, 1 - 1e-6},
+    {"cut a tenth at its top", -0.1, -0.1, 1.1, 0.9},
+    {"beside it", 2, 0, 3, 1},
+    {"none", 1, 0, -1, 0},
+    {"around the reaching hatch's loops, below its reach", 90, 90, 210, 160, true},
+    {"around the island's loops as stored, not as placed", 95, 99, 302, 245, true},
+    {"infinite", -HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL, true},
+};
+
+// What one measuring of a hatch left behind.
+struct Measured {
+  std::vector<uint64_t> boundsBits;
+  uint64_t ticks;
+  uint64_t skipped;
+  int32_t primitiveCounter, lastPatternSequence;  // the linetype pattern's state
+  int stopsAsked;
+  uint8_t stopped;
+  int32_t result;  // the draw's
+  size_t keptPatterns;
+};
+
+class MeasuredPatternSkip : public DispatchTest {
+ protected:
+  void SetUp() override {
+    DispatchTest::SetUp();
+    hctSetStopProc(&StopAt::proc);
+    hctSetEntityFilterProc(nullptr);
+    hctSetEntityDrawProc(nullptr);
+    header()->ltscale = 1;
+    view->storedLtscale = 1;
+  }
+  void TearDown() override {
+    hctUseMeasuredPatternSkip(true);
+    hctRenderState()->tickInterval = 100;
+    hctRenderState()->drawStopped = 0;
+    StopAt::stopAt = 0;
+    hctSetStopProc(nullptr);
+    DispatchTest::TearDown();
+  }
+
+  HctHandle dashedLinetype() {
+    if (dashed.dashCount != 0) return dashed.handle;
+    hctInitLinetypeRecord(&dashed);
+    std::strncpy(dashed.name, "SKIPDASH", sizeof dashed.name - 1);
+    dashed.handle = built.newHandle();
+    dashed.dashCount = 2;
+    dashed.dashes[0].length = 4;
+    dashed.dashes[1].length = -1.5;
+    dashed.patternLength = 5.5;
+    EXPECT_EQ(hctAddLinetype(dwg(), &dashed), 1);
+    return dashed.handle;
+  }
+
+  TestEntity hatchOf(const PatternCase& c) {
+    TestEntity e = make(hctClassHatch(dwg()));
+    setHatch(&e.data->hatch, c.boundary(), c.pattern());
+    e.data->hatch.elevation = {0, 0, c.elevation};
+    if (c.extruded) {
+      e.header.extrusion = {0.6, 0, -0.8};
+      hctUpdateExtrusionFlag(&e.header);
+    }
+    if (c.dashedLinetype) {
+      e.header.linetype = dashedLinetype();
+      e.header.linetypeScale = 1;
+    }
+    return e;
+  }
+
+  // The list the case draws: the hatch, or a reference of a block holding it.
+  HctList* listOf(const PatternCase& c) {
+    const std::string name = "P" + std::to_string(++lists);
+    HctList* list = nullptr;
+    block(name.c_str(), &list);
+    if (c.block == nullptr) {
+      add(list, hatchOf(c));
+      return list;
+    }
+    HctList* inner = nullptr;
+    const HctHandle held = block((name + "B").c_str(), &inner);
+    add(inner, hatchOf(c));
+    TestEntity reference = insert(held, c.block->at);
+    reference.data->insert.xScale = c.block->xScale;
+    reference.data->insert.yScale = c.block->yScale;
+    reference.data->insert.rotation = c.block->rotation;
+    add(list, reference);
+    return list;
+  }
+
+  int32_t drawMeasuring(HctList* list) {
+    hctForgetBlockFrames();
+    hctRenderState()->drawStopped = 0;
+    return draw(list);
+  }
+
+  // A measuring pass that draws the hatch once for its own box, then again from the earlier
+  // bounds (with a keep open, as the measuring pass has), taking pieces or not.
+  Measured measure(const PatternCase& c, const BoundsCase& earlier, bool skip) {
+    HctRenderState* state = hctRenderState();
+    HctViewState* root = hctViewOf(dwg());
+    HctList* list = listOf(c);
+    HctMatrix& record = view->records[0].matrix;
+    record.m[2][0] = c.tilted ? 0.3 : 0.0;
+    record.m[2][1] = c.tilted ? -0.2 : 0.0;
+    state->measuringPass = 1;
+    root->extentsGathered = 0;
+    hctUseMeasuredPatternSkip(skip);
+    measured_skip::resetBounds(root);
+    const int stopAt = StopAt::stopAt;
+    StopAt::stopAt = 0;
+    EXPECT_EQ(drawMeasuring(list), 1);
+    StopAt::stopAt = stopAt;
+    StopAt::asked = 0;
+    const double x = root->boundsMinX, y = root->boundsMinY;
+    measured_skip::setEarlierBounds(root, earlier, x, y, root->boundsMaxX - x, root->boundsMaxY - y);
+    view->primitiveCounter = 0;
+    view->lastPatternSequence = 0;
+    view->tickCounter = 0;
+    const uint64_t ticks = hctTicksCounted(), skipped = hctMeasuredPiecesSkipped();
+    Measured m{};
+    {
+      const HctHatchKeepScope keep;
+      m.result = drawMeasuring(list);
+      m.keptPatterns = hctKeptPatternCount();
+    }
+    state->measuringPass = 0;
+    record.m[2][0] = record.m[2][1] = 0;
+    m.boundsBits = measured_skip::boundsBitsOf(root);
+    m.ticks = hctTicksCounted() - ticks;
+    m.skipped = hctMeasuredPiecesSkipped() - skipped;
+    m.primitiveCounter = view->primitiveCounter;
+    m.lastPatternSequence = view->lastPatternSequence;
+    m.stopsAsked = StopAt::asked;
+    m.stopped = state->drawStopped;
+    return m;
+  }
+
+  // Compares the pass with and without taking pieces for each earlier bounds; returns the
+  // pieces taken over all of them.
+  uint64_t expectSameMeasured(const PatternCase& c) {
+    uint64_t taken = 0;
+    for (const BoundsCase& b : kEarlier) {
+      SCOPED_TRACE(std::string(c.name) + ", earlier bounds " + b.name);
+      const Measured drawn = measure(c, b, false);
+      const Measured left = measure(c, b, true);
+      EXPECT_EQ(left.boundsBits, drawn.boundsBits);
+      EXPECT_EQ(left.ticks, drawn.ticks);
+      EXPECT_EQ(left.primitiveCounter, drawn.primitiveCounter);
+      EXPECT_EQ(left.lastPatternSequence, drawn.lastPatternSequence);
+      EXPECT_EQ(left.stopsAsked, drawn.stopsAsked);
+      EXPECT_EQ(left.stopped, drawn.stopped);
+      EXPECT_EQ(left.result, drawn.result);
+      EXPECT_EQ(left.keptPatterns, drawn.keptPatterns);
+      EXPECT_EQ(drawn.skipped, 0u);
+      taken += left.skipped;
+    }
+    return taken;
+  }
+
+  int lists = 0;
+  HctLinetypeRecord dashed{};
+};
+
+// Each case with the ticks counted every hundred primitives, every three, and stopped at the
+// second tick; whether its pieces are taken at all where the bounds hold them.
+TEST_F(MeasuredPatternSkip, TakingPiecesGathersTheSameBoundsTicksStopsAndPatternState) {
+  const struct {
+    const char* name;
+    int16_t interval;
+    int stopAt;
+  } ticking[] = {{"a tick every hundred", 100, 0}, {"a tick every three", 3, 0}, {"stopped at a tick", 3, 2}};
+  for (const auto& tick : ticking) {
+    hctRenderState()->tickInterval = tick.interval;
+    StopAt::stopAt = tick.stopAt;
+    for (const PatternCase& c : kPatterns) {
+      SCOPED_TRACE(tick.name);
+      const uint64_t taken = expectSameMeasured(c);
+      // Stopped at the second question, the draw stops at the block's first entity.
+      if (tick.stopAt == 0 || c.block == nullptr) EXPECT_EQ(taken > 0, c.takes) << c.name;
+    }
+  }
+}
+
+// Only pieces inside the bounds are taken: none where the bounds lie beside the hatch or
+// hold none of it, and, of the hatch whose pieces reach past its loops' box, not the one
+// that does.
+TEST_F(MeasuredPatternSkip, PiecesOutsideTheBoundsOrTheLoopsBoxAreDrawn) {
+  const BoundsCase& wider = kEarlier[0];
+  const BoundsCase& beside = kEarlier[7];
+  const BoundsCase& none = kEarlier[8];
+  for (const PatternCase* c : {&kPatterns[0], &kPatterns[1]}) {
+    SCOPED_TRACE(c->name);
+    EXPECT_GT(measure(*c, wider, true).skipped, 0u);
+    EXPECT_EQ(measure(*c, beside, true).skipped, 0u);
+    EXPECT_EQ(measure(*c, none, true).skipped, 0u);
+  }
+  // Its lines 25 apart across 100: four pieces, one of which reaches past the box.
+  EXPECT_EQ(measure(kPatterns[3], kEarlier[9], true).skipped, 3u);
+}
+
+// Outside a measuring pass every piece reaches the device.
+TEST_F(MeasuredPatternSkip, OnlyAMeasuringPassTakesPieces) {
+  HctList* list = listOf(kPatterns[0]);
+  HctViewState* root = hctViewOf(dwg());
+  root->extentsGathered = 0;
+  measured_skip::resetBounds(root);
+  hctWidenBounds(root, -1e9, -1e9);
+  hctWidenBounds(root, 1e9, 1e9);
+  const uint64_t before = hctMeasuredPiecesSkipped();
+  device.clear();
+  ASSERT_EQ(draw(list), 1);
+  EXPECT_FALSE(segments().empty());
+  EXPECT_EQ(hctMeasuredPiecesSkipped(), before);
+}
+
+}  // namespace measured_pattern_skip_test
