@@ -1,7 +1,8 @@
 // The links of R13-R2000 entity lists: an entity writes its neighbours unless they are the
 // handles on either side of its own, a block's list writes its ends (up to R2000) or its ids
-// and count (2004 on), a list whose next links stop early is completed from its last entity
-// backward, and a corpus drawing's model space lists every entity the toolkit lists in it.
+// and count (2004 on) of its live entities, a list whose next links stop early is completed
+// from its last entity backward (by the load, or by the audit after a partial load), and a
+// corpus drawing's model space lists every entity the toolkit lists in it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -164,7 +165,8 @@ TEST_F(EntityLinks, ListsWriteTheirEndsUpToR2000AndTheirIdsAndCountFrom2004) {
 }
 
 // Erased entities are left out of a list: up to R2000 its ends are its first and last live
-// entities (null when none lives), from 2004 its ids and count are those of the live ones.
+// entities (null when none lives), from 2004 its ids and count are those of the live ones, and
+// a walk over its live ids meets the live ones in order.
 TEST_F(EntityLinks, ListsLeaveTheirErasedEntitiesOut) {
   const struct {
     const char* name;
@@ -189,6 +191,10 @@ TEST_F(EntityLinks, ListsLeaveTheirErasedEntitiesOut) {
     for (int at : k.live) owned.push_back("HO " + std::string(qvHandleHexText(lines[at].handle()).narrowText()));
     owned.push_back("I32 " + std::to_string(k.live.size()));
     EXPECT_EQ(listOf(25), owned);
+    std::vector<QvDbObjectId> visited, live;
+    model()->blockImpl()->entities.forEachLiveId([&](QvDbObjectId id) { visited.push_back(id); });
+    for (int at : k.live) live.push_back(lines[at]);
+    EXPECT_EQ(visited, live);
   }
 }
 
