@@ -261,6 +261,25 @@ QvDbSymbolTablePtr tableOf(QvDbObjectId id) {
   return QvDbSymbolTablePtr::cast(opened.get());
 }
 
+// Counts the entity of id on its layer, and a block reference's attributes on theirs; a plain
+// block reference carrying the marker is noted.
+void surveyEntity(Survey& survey, QvDbObjectId id) {
+  QvDbObjectPtr opened;
+  if (id.openObjectWithResult(opened, kQvDbForRead) != eQvOk) return;
+  const QvDbEntityPtr entity = QvDbEntityPtr::cast(opened.get());
+  if (!entity) return;
+  countLayer(survey, *entity);
+  const QvDbBlockReferencePtr reference = QvDbBlockReferencePtr::cast(entity.get());
+  if (!reference) return;
+  if (reference->runtimeClass() == QvDbBlockReference::staticClass() &&
+      reference->xData(QvString(kQvAnnotativeDecompositionApplication)))
+    survey.marked.push_back(reference->objectId());
+  reference->referenceImpl()->attributes.forEachLiveId([&](QvDbObjectId attributeId) {
+    if (const QvDbEntityPtr attribute = QvDbEntityPtr::cast(attributeId.openObject(kQvDbForRead).get()))
+      countLayer(survey, *attribute);
+  });
+}
+
 Survey surveyOf(QvDbDatabase& database) {
   Survey survey;
   const QvDbSymbolTablePtr blocks = tableOf(database.blockTableId());
@@ -268,21 +287,7 @@ Survey surveyOf(QvDbDatabase& database) {
   for (QvDbSymbolTableIteratorPtr it = blocks->createIterator(); !it->done(); it->step()) {
     const QvDbBlockTableRecordPtr block = QvDbBlockTableRecordPtr::cast(it->getRecord().get());
     if (!block) continue;
-    for (QvDbObjectIteratorPtr entities = block->newEntityIterator(); !entities->done(); entities->step()) {
-      QvDbObjectPtr opened;
-      if (entities->objectId().openObjectWithResult(opened, kQvDbForRead) != eQvOk) continue;
-      const QvDbEntityPtr entity = QvDbEntityPtr::cast(opened.get());
-      if (!entity) continue;
-      countLayer(survey, *entity);
-      const QvDbBlockReferencePtr reference = QvDbBlockReferencePtr::cast(entity.get());
-      if (!reference) continue;
-      if (reference->runtimeClass() == QvDbBlockReference::staticClass() &&
-          reference->xData(QvString(kQvAnnotativeDecompositionApplication)))
-        survey.marked.push_back(reference->objectId());
-      for (QvDbObjectIteratorPtr attributes = reference->attributeIterator(); !attributes->done(); attributes->step())
-        if (const QvDbEntityPtr attribute = QvDbEntityPtr::cast(attributes->objectId().openObject(kQvDbForRead).get()))
-          countLayer(survey, *attribute);
-    }
+    block->blockImpl()->entities.forEachLiveId([&](QvDbObjectId id) { surveyEntity(survey, id); });
   }
   return survey;
 }

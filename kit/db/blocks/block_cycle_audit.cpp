@@ -80,11 +80,9 @@ class CycleWalk {
     if (block.openObjectWithResult(object, kQvDbForRead) != eQvOk) return references;
     QvSmartPtr<QvDbBlockTableRecord> record = QvSmartPtr<QvDbBlockTableRecord>::cast(object.get());
     if (record.isNull()) return references;
-    for (QvDbObjectIteratorPtr it = record->newEntityIterator(); !it->done(); it->step()) {
-      const QvDbObjectId id = it->objectId();
-      if (const QvDbReadAccess entity(id); entity && isBlockReference(entity.get()))
-        references.push_back(id);
-    }
+    record->blockImpl()->entities.forEachLiveId([&](QvDbObjectId id) {
+      if (const QvDbReadAccess entity(id); entity && isBlockReference(entity.get())) references.push_back(id);
+    });
     return references;
   }
 

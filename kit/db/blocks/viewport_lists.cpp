@@ -32,8 +32,9 @@ QvDbViewportPtr openViewport(QvDbObjectId id, bool openErased = false) {
 // The live viewports of block in entity order.
 std::vector<QvDbObjectId> viewportsOf(QvDbBlockTableRecord& block) {
   std::vector<QvDbObjectId> found;
-  for (QvDbObjectIteratorPtr it = block.newEntityIterator(true, true); !it->done(); it->step(true, true))
-    if (openViewport(it->objectId())) found.push_back(it->objectId());
+  block.blockImpl()->entities.forEachLiveId([&](QvDbObjectId id) {
+    if (openViewport(id)) found.push_back(id);
+  });
   return found;
 }
 

@@ -233,7 +233,9 @@ void QvDwgFileWriter::collectObjects() {
   QvDbDatabaseImpl& impl = *database_->databaseImpl();
   paperSpace_.reset();
   std::vector<QvDbStub*> stubs;
+  stubs.reserve(std::size_t(std::max(impl.idTable().stubCount(), 0)));
   for (QvStubBTreeIterator it(impl.idTable()); !it.isDone(); it.advance()) stubs.push_back(it.currentStub());
+  objects_.reserve(objects_.size() + stubs.size());
   // A class an object of which entered the drawing's classes needs no entering again (a
   // proxy's is the class it stands for, entered for each).
   std::unordered_set<const QvRxClass*> entered;

@@ -41,6 +41,28 @@ void warnForObject(const QvDbObjectImpl* impl, QvResultCode code) {
   services->warnCodeForObject(code, id.handle(), QvString());
 }
 
+// A file record's list of the live entities of ids, read in place: up to R2000 the first and
+// the last of them (each entity links to its neighbours), later each of them, then their count.
+void writeFileList(QvDbDwgFiler* filer, const std::vector<QvDbObjectId>& ids) {
+  if (filer->dwgVersion() <= kQvDwgVersionR2000) {
+    const auto live = [](QvDbObjectId id) { return !id.isErased(); };
+    const auto first = std::find_if(ids.begin(), ids.end(), live);
+    const auto last = std::find_if(ids.rbegin(), ids.rend(), live);
+    filer->writeSoftPointer(first == ids.end() ? QvDbObjectId() : *first);
+    filer->writeSoftPointer(last == ids.rend() ? QvDbObjectId() : *last);
+    for (QvDbObjectId id : ids)
+      if (live(id)) filer->noteReference(id, kQvHardOwnerRef);
+    return;
+  }
+  std::int32_t count = 0;
+  for (QvDbObjectId id : ids)
+    if (!id.isErased()) {
+      filer->writeHardOwner(id);
+      ++count;
+    }
+  filer->writeInt32(count);
+}
+
 }  // namespace
 
 QvEntityContainer* qvEntityContainerOf(const QvDbObject* owner) {
@@ -218,18 +240,12 @@ void QvEntityContainer::writeDwgList(QvDbDwgFiler* filer) {
     filer->writeInt32(0);
     return;
   }
-  const std::vector<QvDbObjectId> live = liveIds();
-  if (kind == kQvFileFiler && filer->dwgVersion() <= kQvDwgVersionR2000) {
-    filer->writeSoftPointer(live.empty() ? QvDbObjectId() : live.front());
-    filer->writeSoftPointer(live.empty() ? QvDbObjectId() : live.back());
-    for (QvDbObjectId id : live) filer->noteReference(id, kQvHardOwnerRef);
-    return;
-  }
   if (kind == kQvFileFiler) {
-    for (QvDbObjectId id : live) filer->writeHardOwner(id);
-    filer->writeInt32(std::int32_t(live.size()));
+    buildPendingList();
+    writeFileList(filer, ids_);
     return;
   }
+  const std::vector<QvDbObjectId> live = liveIds();
   filer->writeInt32(std::int32_t(live.size()));
   for (QvDbObjectId id : live) filer->writeHardOwner(id);
 }
@@ -400,6 +416,7 @@ class ClassAnswers {
 
 void QvEntityContainer::auditList(QvAuditInfo* info) {
   if (pending_) walkLinks(info);
+  if (ids_.empty()) return;
   QvDbObjectImpl* owner = ownerImpl();
   QvDbDatabase* database = owner->database();
   QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;

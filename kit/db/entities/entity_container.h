@@ -41,6 +41,15 @@ class QvEntityContainer : public QvOwnedEntities {
   QvDbObjectIteratorPtr newIterator(bool forward = true, bool skipErased = true);
   // The ids in order (built from a pending linked list first).
   const std::vector<QvDbObjectId>& ids();
+  // Calls visit(id) for each live entity in order, reading the ids in place (no copy is made,
+  // as an iterator makes): the list of an owner outside a database, which holds objects, has
+  // none. Each id's erased state is read when the walk reaches it.
+  template <class Visit>
+  void forEachLiveId(Visit&& visit) {
+    const std::vector<QvDbObjectId>& listed = ids();
+    for (std::size_t at = 0; at < listed.size(); ++at)
+      if (const QvDbObjectId id = listed[at]; !id.isErased()) visit(id);
+  }
   QvDbObjectId firstEntityId();
   // Removes the first occurrence of id; 28 when it is not in the list.
   void removeId(QvDbObjectId id);

@@ -37,9 +37,10 @@ void QvDbDictionaryImpl::prepareForSave(QvDbObject* object, int fileKind, int ve
   if (version <= kQvDwgVersionR12 || preparedForSave()) return;
   QvDbObjectImpl::prepareForSave(object, fileKind, version);
   auto* dictionary = static_cast<QvDbDictionary*>(object);
-  for (QvDbDictionaryIteratorPtr entries = dictionary->createIterator(kQvDictionaryItemOrder);
-       !entries->done(); entries->next())
-    prepareForSaveInTurn(entries->objectId(), fileKind, version);
+  dictionary->requireReadAccess();
+  // The live entries in item order, walked by position in the list itself (no iterator made).
+  for (std::size_t at = 0; at < items().size(); ++at)
+    if (const QvDbObjectId id = items()[at].id; !id.isErased()) prepareForSaveInTurn(id, fileKind, version);
   if (version > kQvDwgVersionR14) return;
   const QvDbLongNamePairs pairs = qvShortDictionaryNames(namesInNameOrder(dictionary));
   if (fileKind == 0 && database() != nullptr && qvKeepsRoundTripData(database()))

@@ -1,7 +1,8 @@
 // The links of R13-R2000 entity lists: an entity writes its neighbours unless they are the
 // handles on either side of its own, a block's list writes its ends (up to R2000) or its ids
-// and count (2004 on), a list whose next links stop early is completed from its last entity
-// backward, and a corpus drawing's model space lists every entity the toolkit lists in it.
+// and count (2004 on) of its live entities, a list whose next links stop early is completed
+// from its last entity backward (by the load, or by the audit after a partial load), and a
+// corpus drawing's model space lists every entity the toolkit lists in it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -163,6 +164,40 @@ TEST_F(EntityLinks, ListsWriteTheirEndsUpToR2000AndTheirIdsAndCountFrom2004) {
   EXPECT_EQ(listOf(25), (std::vector<std::string>{"HO " + ha, "HO " + hb, "I32 2"}));
 }
 
+// Erased entities are left out of a list: up to R2000 its ends are its first and last live
+// entities (null when none lives), from 2004 its ids and count are those of the live ones, and
+// a walk over its live ids meets the live ones in order.
+TEST_F(EntityLinks, ListsLeaveTheirErasedEntitiesOut) {
+  const struct {
+    const char* name;
+    std::vector<int> erased, live;
+  } cases[] = {
+      {"none erased", {}, {0, 1, 2, 3}},
+      {"the first and the last erased", {0, 3}, {1, 2}},
+      {"a middle one erased", {1}, {0, 2, 3}},
+      {"all but the last erased", {0, 1, 2}, {3}},
+      {"all erased", {0, 1, 2, 3}, {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    database_ = qvCreateDatabase(&services_, true, 0);
+    const QvDbObjectId lines[] = {addLine(), addLine(), addLine(), addLine()};
+    for (int at : k.erased) ASSERT_EQ(lines[at].openObject(kQvDbForWrite)->erase(), eQvOk);
+    const std::vector<std::string> ends =
+        k.live.empty() ? std::vector<std::string>{"SP null", "SP null"}
+                       : std::vector<std::string>{pointer(lines[k.live.front()]), pointer(lines[k.live.back()])};
+    EXPECT_EQ(listOf(23), ends);
+    std::vector<std::string> owned;
+    for (int at : k.live) owned.push_back("HO " + std::string(qvHandleHexText(lines[at].handle()).narrowText()));
+    owned.push_back("I32 " + std::to_string(k.live.size()));
+    EXPECT_EQ(listOf(25), owned);
+    std::vector<QvDbObjectId> visited, live;
+    model()->blockImpl()->entities.forEachLiveId([&](QvDbObjectId id) { visited.push_back(id); });
+    for (int at : k.live) live.push_back(lines[at]);
+    EXPECT_EQ(visited, live);
+  }
+}
+
 // Lines a, b, c read as a linked list whose b names no next entity: c is taken back through
 // the previous links whether or not the load audits (the load's own steps build lists before
 // any audit runs); the break is reported once, in the audit record or as a warning.
@@ -190,6 +225,30 @@ TEST_F(EntityLinks, AListWhoseLinksStopEarlyIsCompletedAndTheBreakReportedOnce) 
     EXPECT_EQ(info.errorsFoundCount(), audited ? 1 : 0);
     EXPECT_EQ(services_.warnings.size(), audited ? 0u : 1u);
   }
+}
+
+// A partial load leaves such a list to be walked later: the owner's audit walks it (it finds
+// the break and completes the list) before it checks the entries.
+TEST_F(EntityLinks, AListLeftByAPartialLoadIsWalkedByTheAudit) {
+  const QvDbObjectId a = addLine(), b = addLine(), c = addLine();
+  const std::pair<QvDbObjectId, std::pair<QvDbObjectId, QvDbObjectId>> links[] = {
+      {a, {{}, b}}, {b, {a, {}}}, {c, {b, {}}}};
+  for (const auto& [id, neighbours] : links) {
+    QvSmartPtr<QvDbLine> line(id.openObject(kQvDbForWrite));
+    line->entityImpl()->setNeighbourLinks(neighbours.first, neighbours.second);
+  }
+  QvStaticRxObject<LinkController> controller;
+  controller.setPartialLoad(true);
+  LinkReader reader;
+  reader.setController(&controller);
+  reader.pointers = {a, c};
+  QvDbBlockTableRecordPtr space = model();
+  space->blockImpl()->entities.readDwgList(&reader);
+  QvAuditInfo info;
+  info.setFixErrors(true);
+  space->blockImpl()->entities.auditList(&info);
+  EXPECT_EQ(info.errorsFoundCount(), 1);
+  EXPECT_EQ(space->blockImpl()->entities.ids(), (std::vector<QvDbObjectId>{a, b, c}));
 }
 
 // The handles hctdump lists under model space, in order, without the entities owned by other
