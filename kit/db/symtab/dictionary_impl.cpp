@@ -7,13 +7,16 @@
 #include "kit/rx/dictionary_key_order.h"
 #include "kit/rx/grow_or_raise.h"
 
+// A file's entries mostly come in name order: an index whose names ascend strictly is left as it
+// stands, the one order sorting can give it (no two of its names are equal without case).
 void QvDbDictionaryImpl::sortIndex() {
   if (sorted_) return;
-  qvGrowOrRaise([&] {
-    std::sort(index_.begin(), index_.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return QvKeyLessNoCase()(items_[a].name, items_[b].name);
-    });
-  });
+  const auto before = [&](std::uint32_t a, std::uint32_t b) {
+    return QvKeyLessNoCase()(items_[a].name, items_[b].name);
+  };
+  const auto notBefore = [&](std::uint32_t a, std::uint32_t b) { return !before(a, b); };
+  if (std::adjacent_find(index_.begin(), index_.end(), notBefore) != index_.end())
+    qvGrowOrRaise([&] { std::sort(index_.begin(), index_.end(), before); });
   sorted_ = true;
 }
 
