@@ -82,7 +82,8 @@ QvDbSymbolTableImpl::Position QvDbSymbolTableImpl::lowerBound(const QvString& na
 }
 
 bool QvDbSymbolTableImpl::nameAtEntryEquals(Position at, const QvString& name) const {
-  return at < index_.size() && compareNames(itemName(index_[at]), name) == 0;
+  return at < index_.size() &&
+         qvSameIgnoringCase(itemName(index_[at]), std::u16string_view(name.c_str(), std::size_t(name.length())));
 }
 
 bool QvDbSymbolTableImpl::findFirstPosition(const QvString& name, Position& at) {
