@@ -632,8 +632,12 @@ bool operator==(const QvString& a, const char16_t* b) {
   return a.compare(b) == 0 && a.length() == qvTextLength(b);
 }
 
+// Each unit maps to one unit, so texts of unequal lengths are never the same: only texts of one
+// length are compared.
 bool qvSameIgnoringCase(const QvString& text, std::u16string_view other) {
-  return qvCompareIgnoringCase(text.c_str(), text.length(), other.data(), int(other.size())) == 0;
+  const int length = text.length();
+  return std::size_t(length) == other.size() &&
+         qvCompareIgnoringCase(text.c_str(), length, other.data(), length) == 0;
 }
 
 bool QvString::startsWith(const char16_t* prefix) const {

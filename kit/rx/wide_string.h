@@ -268,7 +268,8 @@ QvString qvConcat(const QvString& a, char16_t b);
 
 bool operator==(const QvString& a, const QvString& b);
 bool operator==(const QvString& a, const char16_t* b);
-// Whether the whole text and other are the same without case (qvCompareIgnoringCase).
+// Whether the whole text and other are the same without case (qvCompareIgnoringCase answers 0:
+// the lengths are equal and so are the units' upper-case mappings).
 bool qvSameIgnoringCase(const QvString& text, std::u16string_view other);
 
 // The program-wide empty string.

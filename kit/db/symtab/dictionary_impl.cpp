@@ -2,17 +2,21 @@
 
 #include <algorithm>
 
+#include "kit/db/symtab/name_index_bound.h"
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/dictionary_key_order.h"
 #include "kit/rx/grow_or_raise.h"
 
+// A file's entries mostly come in name order: an index whose names ascend strictly is left as it
+// stands, the one order sorting can give it (no two of its names are equal without case).
 void QvDbDictionaryImpl::sortIndex() {
   if (sorted_) return;
-  qvGrowOrRaise([&] {
-    std::sort(index_.begin(), index_.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return QvKeyLessNoCase()(items_[a].name, items_[b].name);
-    });
-  });
+  const auto before = [&](std::uint32_t a, std::uint32_t b) {
+    return QvKeyLessNoCase()(items_[a].name, items_[b].name);
+  };
+  const auto notBefore = [&](std::uint32_t a, std::uint32_t b) { return !before(a, b); };
+  if (std::adjacent_find(index_.begin(), index_.end(), notBefore) != index_.end())
+    qvGrowOrRaise([&] { std::sort(index_.begin(), index_.end(), before); });
   sorted_ = true;
 }
 
@@ -23,26 +27,14 @@ QvString QvDbDictionaryImpl::anonymousName(QvString name) {
   return generated;
 }
 
-// Each probe compares once, three ways: the last probe not below name is the position found,
-// so whether it holds name is known without comparing again.
 std::size_t QvDbDictionaryImpl::lowerBound(const QvString& name, bool& holds) const {
   const char16_t* units = name.c_str();
   const int length = name.length();
-  std::size_t first = 0;
-  holds = false;
-  for (std::size_t count = index_.size(); count != 0;) {
-    const std::size_t step = count / 2;
-    const QvString& held = items_[index_[first + step]].name;
-    const int order = qvCompareIgnoringCase(held.c_str(), held.length(), units, length);
-    if (order < 0) {
-      first += step + 1;
-      count -= step + 1;
-    } else {
-      holds = order == 0;
-      count = step;
-    }
-  }
-  return first;
+  const auto order = [&](std::size_t position) {
+    const QvString& held = items_[index_[position]].name;
+    return qvCompareIgnoringCase(held.c_str(), held.length(), units, length);
+  };
+  return qvNameIndexLowerBound(index_.size(), order, holds);
 }
 
 std::size_t QvDbDictionaryImpl::findName(const QvString& name) {

@@ -5,6 +5,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/symtab/name_index_bound.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/symtab_messages.h"
@@ -60,7 +61,8 @@ void QvDbSymbolTableImpl::sortIndex() {
 }
 
 // The bound found last is tried first (entities come in runs on one layer): it is the bound
-// again when the entry there does not order before name and the entry ahead of it does.
+// again when the entry there does not order before name and the entry ahead of it does. Else
+// the index is searched, each entry asked compared once.
 QvDbSymbolTableImpl::Position QvDbSymbolTableImpl::lowerBound(const QvString& name, bool& holds) const {
   const auto order = [&](Position entry) { return compareNames(itemName(entry), name); };
   const Position hint = lastBound_;
@@ -69,10 +71,8 @@ QvDbSymbolTableImpl::Position QvDbSymbolTableImpl::lowerBound(const QvString& na
     holds = atHint == 0;
     if (atHint >= 0) return hint;
   }
-  lastBound_ = Position(std::lower_bound(index_.begin(), index_.end(), name,
-                                         [&](Position entry, const QvString&) { return order(entry) < 0; }) -
-                        index_.begin());
-  holds = nameAtEntryEquals(lastBound_, name);
+  const auto orderAt = [&](std::size_t at) { return order(index_[at]); };
+  lastBound_ = Position(qvNameIndexLowerBound(index_.size(), orderAt, holds));
   return lastBound_;
 }
 
@@ -82,7 +82,8 @@ QvDbSymbolTableImpl::Position QvDbSymbolTableImpl::lowerBound(const QvString& na
 }
 
 bool QvDbSymbolTableImpl::nameAtEntryEquals(Position at, const QvString& name) const {
-  return at < index_.size() && compareNames(itemName(index_[at]), name) == 0;
+  return at < index_.size() &&
+         qvSameIgnoringCase(itemName(index_[at]), std::u16string_view(name.c_str(), std::size_t(name.length())));
 }
 
 bool QvDbSymbolTableImpl::findFirstPosition(const QvString& name, Position& at) {

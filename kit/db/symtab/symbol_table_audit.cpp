@@ -9,7 +9,7 @@
 #include "kit/db/core/database/stub_marks.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_record.h"
-#include "kit/rx/case_mapping.h"
+#include "kit/rx/wide_string.h"
 #include "kit/rx/format_arg.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/message_table.h"
@@ -26,7 +26,7 @@ QvString textOf(QvResultCode code, const QvString& argument) {
 }
 
 bool namesEqual(const QvString& a, const QvString& b) {
-  return qvCompareIgnoringCase(a.c_str(), a.length(), b.c_str(), b.length()) == 0;
+  return qvSameIgnoringCase(a, std::u16string_view(b.c_str(), std::size_t(b.length())));
 }
 
 }  // namespace

@@ -2,16 +2,17 @@
 
 #include <cstring>
 #include <functional>
+#include <string_view>
 
 #include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/ge/point3d.h"
 #include "kit/ge/vector3d.h"
-#include "kit/rx/case_mapping.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/wide_string.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void writeLength(std::uint8_t* at, std::uint32_t length) {
 }
 
 bool sameAppName(const QvString& a, const QvString& b) {
-  return qvCompareIgnoringCase(a.c_str(), a.length(), b.c_str(), b.length()) == 0;
+  return qvSameIgnoringCase(a, std::u16string_view(b.c_str(), std::size_t(b.length())));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/symtab/tests/dict_test_support.h"
+#include "kit/rx/dictionary_key_order.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -61,6 +62,35 @@ TEST_F(DictTest, LookupsFindEachEntryAndNothingBetweenThem) {
   dictImpl().clearEntries(ids.size());
   for (std::size_t i = ids.size(); i-- > 0;) dictImpl().appendEntry(names[i].c_str(), ids[i]);
   check("appended");
+}
+
+// A reader's index, its entries appended in the file's order, is put in the order sorting gives
+// it: as it stands when its names ascend, sorted when any two neighbours do not (the last two,
+// the first two, names equal without case, more entries than a short sort handles at once).
+TEST_F(DictTest, AReadersIndexTakesTheOrderSortingGivesIt) {
+  const std::vector<std::vector<std::u16string>> fileOrders = {
+      {u"ACAD_GROUP", u"ACAD_LAYOUT", u"ACAD_MATERIAL", u"ACAD_MLINESTYLE", u"ACAD_PLOTSETTINGS"},
+      {u"A", u"B", u"C", u"E", u"D"},
+      {u"B", u"A", u"C", u"D", u"E"},
+      {u"E", u"D", u"C", u"B", u"A"},
+      {u"A", u"B", u"b", u"C"},
+      {u"\u00c9T\u00c9", u"\u00e9t\u00e9", u"\u00e9t\u00e9s"},
+      {u"A", u"a", u"B", u"b", u"C", u"c", u"D", u"d", u"E", u"e", u"F", u"f", u"G", u"g", u"H", u"h",
+       u"I", u"i", u"J", u"j", u"K", u"k"},
+  };
+  for (const std::vector<std::u16string>& names : fileOrders) {
+    std::vector<QvDbObjectId> ids;
+    for (std::size_t i = 0; i < names.size(); ++i) ids.push_back(dictPut((u"child" + std::u16string(1, char16_t(u'a' + i))).c_str()));
+    dictImpl().clearEntries(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) dictImpl().appendEntry(names[i].c_str(), ids[i]);
+    std::vector<std::uint32_t> sorted = dictImpl().index();
+    std::sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return QvKeyLessNoCase()(dictImpl().items()[a].name, dictImpl().items()[b].name);
+    });
+    EXPECT_FALSE(dictImpl().isSorted());
+    EXPECT_FALSE(dictionary_->lookupId(names.back().c_str()).isNull()) << dictNarrow(names.back().c_str());
+    EXPECT_EQ(dictImpl().index(), sorted) << dictNarrow(names.front().c_str()) << " first, " << names.size();
+  }
 }
 
 TEST_F(DictTest, PuttingUnderATakenNameErasesTheOldObjectAndKeepsOneEntry) {
