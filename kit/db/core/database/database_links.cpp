@@ -8,10 +8,6 @@ QvArray<QvDbDatabaseReactor*> qvDatabaseReactors(const QvDbDatabase* database) {
   return database != nullptr ? database->reactors() : QvArray<QvDbDatabaseReactor*>();
 }
 
-QvDbPager* qvDatabasePager(const QvDbDatabase* database) {
-  return database != nullptr ? database->databaseImpl()->existingPager() : nullptr;
-}
-
 bool qvDatabaseHasUndoFiler(const QvDbDatabase* database) {
   return database != nullptr && database->undoFiler() != nullptr;
 }

@@ -37,7 +37,9 @@ QvRxClass* qvFindRegisteredClass(QvRememberedClass& remembered, const char16_t* 
   return rememberedAnswer(remembered, [name] { return qvFindRegisteredClass(name); });
 }
 
+// The object's class is asked once: each ask is a virtual call.
 bool qvIsKindOf(const QvRxObject* object, const QvRxClass* cls) {
-  return object != nullptr && cls != nullptr && object->runtimeClass() != nullptr &&
-         object->runtimeClass()->isDescendantOf(cls);
+  if (object == nullptr || cls == nullptr) return false;
+  const QvRxClass* objectClass = object->runtimeClass();
+  return objectClass != nullptr && objectClass->isDescendantOf(cls);
 }

@@ -219,6 +219,18 @@ static void consumeCloseEvents(QvDbObjectImpl& impl) {
   if (QvDbStub* stub = impl.stub()) stub->clearFlags(kQvStubJustRead);
 }
 
+// The close's notices of an object whose erase state changed while it was open; the state
+// when opened takes the new one. Out of line: few closes send them.
+[[gnu::noinline]] static void sendEraseNotices(QvDbObject& object, bool erased) {
+  QvDbObjectImpl& impl = *object.impl();
+  if (erased)
+    impl.setState(kQvOpenErasedWhenOpened);
+  else
+    impl.clearState(kQvOpenErasedWhenOpened);
+  notifyBoth<&QvDbObjectReactor::eraseNotice, &QvDbObject::eraseNotice>(object, &object, erased);
+  notifyDatabase<&QvDbDatabaseReactor::eraseNotice>(object, erased);
+}
+
 void QvDbObject::sendCloseNotifications() {
   QvDbObjectImpl& impl = *impl_;
   if (impl.objectId().isNull() || !impl.hasState(kQvOpenChanged | kQvOpenGraphicsModified)) return;
@@ -240,14 +252,7 @@ void QvDbObject::sendCloseNotifications() {
   if (impl.hasState(kQvOpenGraphicsModified))
     notifyBoth<&QvDbObjectReactor::graphicsNotice, &QvDbObject::geometryNotice>(*this, this);
   if (impl.hasState(kQvOpenForUndo)) sendUndoNotices(erased);
-  if (erased != impl.hasState(kQvOpenErasedWhenOpened)) {
-    if (erased)
-      impl.setState(kQvOpenErasedWhenOpened);
-    else
-      impl.clearState(kQvOpenErasedWhenOpened);
-    notifyBoth<&QvDbObjectReactor::eraseNotice, &QvDbObject::eraseNotice>(*this, this, erased);
-    notifyDatabase<&QvDbDatabaseReactor::eraseNotice>(*this, erased);
-  }
+  if (erased != impl.hasState(kQvOpenErasedWhenOpened)) sendEraseNotices(*this, erased);
   if (impl.hasState(kQvOpenChanged)) {
     if (impl.hasState(kQvOpenXDataModified))
       notifyBoth<&QvDbObjectReactor::xdataNotice, &QvDbObject::xdataNotice>(*this, this);

@@ -118,7 +118,9 @@ QvDbObject* heldObject(QvRxObject* held, const QvRxClass* objectClass, bool know
 [[gnu::always_inline]] inline QvDbObject* openedObject(QvRxObject* held, const QvRxClass* objectClass,
                                                      bool known, bool& counted) {
   counted = !known || qvProtocolMayBeExtended(objectClass);
-  return counted ? heldObject(held, objectClass, known) : static_cast<QvDbObject*>(held);
+  if (!counted) [[likely]]
+    return static_cast<QvDbObject*>(held);
+  return heldObject(held, objectClass, known);
 }
 
 }  // namespace
@@ -195,27 +197,35 @@ QvDbReadAccess::~QvDbReadAccess() = default;
 
 QvResultCode QvDbObjectId::openObjectWithResult(QvDbObjectPtr& out, QvDbOpenMode mode,
                                                 bool openErased) const {
+  // The branches are marked as taken or not by the common open (an object held in place, opened
+  // for read or write): its path runs straight, over few lines of code.
   out.release();
-  QvDbStub* stub = stub_ != nullptr && stub_->hasFlags(kQvStubRedirected) ? followRedirections(stub_) : stub_;
-  if (stub == nullptr) return eQvNullObjectId;
-  if (!openErased && erasedStub(*stub)) return eQvWasErased;
+  QvDbStub* stub = stub_;
+  if (stub != nullptr && stub->hasFlags(kQvStubRedirected)) [[unlikely]]
+    stub = followRedirections(stub);
+  if (stub == nullptr) [[unlikely]]
+    return eQvNullObjectId;
+  if (erasedStub(*stub) && !openErased) [[unlikely]]
+    return eQvWasErased;
   // Without the object class registered no object can be recognised; the stub is left alone.
   const QvRxClass* objectClass = QvDbObject::staticClass();
-  if (objectClass == nullptr) return eQvNotInitializedYet;
+  if (objectClass == nullptr) [[unlikely]]
+    return eQvNotInitializedYet;
   QvRxObject* held = stub->object();
   bool counted = true;
   QvDbObject* object =
       held == nullptr ? nullptr : openedObject(held, objectClass, stub->hasFlags(kQvStubHoldsDbObject), counted);
-  if (object == nullptr) {
+  if (object == nullptr) [[unlikely]] {
     stub->markErasedPermanently();
     return stub->classNotBuilt() != nullptr ? eQvNotApplicable : eQvWasPermanentlyErased;
   }
   QvDbObjectImpl& impl = *object->impl();
   if (!counted) ++impl.refCount_;  // the open's reference
   // A loader's stand-in answered with the real object: the stub keeps the object from now on.
-  if (held != object) stub->setObjectSlot(object);
+  if (held != object) [[unlikely]]
+    stub->setObjectSlot(object);
   const int current = impl.openMode();
-  if (QvResultCode code = openCode(*object, mode); code != eQvOk) {
+  if (QvResultCode code = openCode(*object, mode); code != eQvOk) [[unlikely]] {
     --impl.refCount_;  // the query's reference goes without a close; the stub still holds one
     return code;
   }

@@ -313,6 +313,72 @@ TEST_F(Database, ANoticeReachesTheReactorThatHandlesItBehindOnesThatDoNot) {
     database->removeReactor(reactor);
 }
 
+// A database reactor logging every change notice a close sends of the database's objects.
+class CloseNoticeWatcher : public ObjectNoticeWatcher {
+ public:
+  using ObjectNoticeWatcher::ObjectNoticeWatcher;
+  static QvSmartPtr<CloseNoticeWatcher> make(NoticeLog* log, std::string name) {
+    return QvSmartPtr<CloseNoticeWatcher>::adopt(new QvRxObjectImpl<CloseNoticeWatcher>(log, std::move(name)));
+  }
+  void addNotice(const QvDbDatabase*, const QvDbObject*) override { note("add"); }
+  void eraseNotice(const QvDbDatabase*, const QvDbObject*, bool erasing) override {
+    note(erasing ? "erase" : "unerase");
+  }
+  void unaddNotice(const QvDbDatabase*, const QvDbObject*) override { note("unadd"); }
+  void readdNotice(const QvDbDatabase*, const QvDbObject*) override { note("readd"); }
+};
+
+// An implementation that keeps erased objects in the database.
+class KeptOnEraseImpl : public QvDbObjectImpl {
+ public:
+  bool mayDeleteOnErase() const override { return false; }
+};
+
+// Each close tells the database's reactors what happened while the object was open: its first
+// close that it was added, an erase or unerase, and the undo player's unadd or readd (the
+// open-for-change notice comes with the change itself).
+TEST_F(Database, ACloseTellsTheDatabasesReactorsOfAdditionErasureAndUndo) {
+  QvDbDatabasePtr database = newDatabase();
+  auto watcher = CloseNoticeWatcher::make(&log_, "w");
+  database->addReactor(watcher.get());
+  QvDbObjectPtr made = QvDbObjectPtr::adopt(new LoggedObject(&log_, "a", nullptr, new KeptOnEraseImpl));
+  const QvDbObjectId id = database->addObject(made.get(), QvDbObjectId(), 0);
+  log_.clear();
+  made.release();
+  EXPECT_EQ(log_, (NoticeLog{"w openForChange", "w add", "w modify"})) << "the first close";
+  struct Step {
+    const char* what;
+    std::function<void(QvDbObject&)> change;
+    NoticeLog heard;
+  };
+  const Step steps[] = {
+      {"an erase", [](QvDbObject& object) { EXPECT_EQ(object.erase(true), 0u); },
+       {"w erase", "w modify"}},
+      {"an unerase", [](QvDbObject& object) { EXPECT_EQ(object.erase(false), 0u); },
+       {"w unerase", "w modify"}},
+      {"undo erasing it",
+       [](QvDbObject& object) {
+         object.impl()->setErasedBit(true);
+         object.impl()->setState(kQvOpenForUndo | kQvOpenEraseUndone | kQvOpenChanged);
+       },
+       {"w unadd", "w erase", "w modify"}},
+      {"undo unerasing it",
+       [](QvDbObject& object) {
+         object.impl()->setErasedBit(false);
+         object.impl()->setState(kQvOpenForUndo | kQvOpenEraseUndone | kQvOpenChanged);
+       },
+       {"w readd", "w unerase", "w modify"}},
+  };
+  for (const Step& step : steps) {
+    QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite, true);
+    step.change(*object);
+    log_.clear();
+    object.release();
+    EXPECT_EQ(log_, step.heard) << step.what;
+  }
+  database->removeReactor(watcher.get());
+}
+
 TEST_F(Database, NewRecordHoldsConstructionValuesAndSetDefaultsAppliesAMeasurement) {
   QvDbDatabasePtr database = newDatabase();
   QvDbDatabaseImpl* record = database->databaseImpl();
