@@ -129,6 +129,24 @@ void holdSegment(HctDrawing* drawing, const HctPoint3d& start, const HctPoint3d&
   if (held.onward.segment != nullptr) held.onward.segment(drawing, start, end, transforms);
 }
 
+// The segments of a glyph's kept run, held as holdSegment holds each in turn; beyond those that
+// may be held, each goes to the segment procedure installed then.
+void holdRun(HctDrawing* drawing, const double* ends, uint32_t count, double x, double y, const HctMatrix* transforms) {
+  HeldText& held = gHeld;
+  const uint32_t taken = std::min(count, static_cast<uint32_t>(kHeldMost - held.count));
+  HeldSegment* out = held.segments + held.count;
+  for (uint32_t k = 0; k < taken; ++k) {
+    const double* e = ends + 4 * static_cast<size_t>(k);
+    out[k] = HeldSegment{{x + e[0], y + e[1], 0}, {x + e[2], y + e[3], 0}};
+  }
+  held.count += static_cast<int>(taken);
+  for (uint32_t k = taken; k < count; ++k) {
+    const double* e = ends + 4 * static_cast<size_t>(k);
+    const HctGlyphSegmentProc segment = hctGlyphContext().procs.segment;
+    if (segment != nullptr) segment(drawing, {x + e[0], y + e[1], 0}, {x + e[2], y + e[3], 0}, transforms);
+  }
+}
+
 // An arc goes on to the renderer's procedure (the text is stroked in the scope of its
 // drawing), which draws it with hctDrawArc where the pen is down and nothing where it is up
 // (the text is stroked without a box to widen). Its chords are held, as hctDrawArc makes them
@@ -242,7 +260,9 @@ void hctStrokeMeasuredShapeText(HctDrawing* drawing, const char* text, HctStroke
   held.count = 0;
   held.arcCount = 0;
   hctSetGlyphProcs(HctGlyphProcs{holdSegment, holdArc, holdOutlineGlyph, held.onward.advanceBox});
+  const HctGlyphRunSink sink = hctSetGlyphRunSink(HctGlyphRunSink{holdSegment, holdRun});
   hctStrokeText(drawing, text, stroke, bigFontScale, nullptr, nullptr, 0);
+  hctSetGlyphRunSink(sink);
   if (held.handedOn) return;
   hctSetGlyphProcs(held.onward);
   if (!leaveOut(measure)) handOn();

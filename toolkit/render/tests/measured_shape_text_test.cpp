@@ -439,13 +439,14 @@ TEST_F(MeasuredShapeText, ACharacterFromAFallbackFontLeavesThePassTheSame) {
   hctSetGlyphOutlineProc(nullptr);
 }
 
-// A text longer than the segments that may be held is drawn whole, as it is, whether a segment
-// or an arc's chords pass the last that may be held.
+// A text longer than the segments that may be held is drawn whole, as it is, whether a segment,
+// a glyph's run of them or an arc's chords pass the last that may be held.
 TEST_F(MeasuredShapeText, ALongTextIsDrawnWhole) {
   const std::string segments(260, 'A');                 // four segments a glyph: more than 1024
+  const std::string runAcross = "L" + std::string(256, 'A');  // 1021 segments, then a run of four
   const std::string arcAcross = std::string(255, 'A') + "bA";  // 1020 segments, then a bulge's chords
   const std::string arcs = "A" + std::string(300, 'O') + "A";
-  for (const std::string& text : {segments, arcAcross, arcs}) {
+  for (const std::string& text : {segments, runAcross, arcAcross, arcs}) {
     const TextCase c{"long", text.c_str(), {10, 20, 0}};
     expectSameLeft(c, std::span<const BoundsCase>(kEarlier).first(3));
     const BoundsCase wider{"", -0.1, -0.1, 1.1, 1.1};
