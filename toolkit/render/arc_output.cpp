@@ -133,13 +133,11 @@ int32_t hctArcSegmentCount(HctViewState* view, double sweep, double radius, int3
   return std::max(count, 2);
 }
 
-void hctDrawArc(HctDrawing* drawing, const HctPoint3d& centre, double startAngle,
-                double endAngle, double radius, const HctMatrix* blockTransform,
-                const HctMatrix* transforms, int32_t drawFlag, HctLinetypeRecord* linetype,
-                HctDrawing* owner, HctTextBox* box, const HctMatrix* boxMatrix) {
+HctArcChords hctArcChords(HctDrawing* drawing, const HctMatrix* transforms, const HctPoint3d& centre,
+                          double startAngle, double endAngle, double radius) {
   if (!hctIsFinitePoint(centre) || !std::isfinite(startAngle) || !std::isfinite(endAngle) ||
       !std::isfinite(radius)) {
-    return;
+    return HctArcChords{};
   }
   const HctRenderState* state = hctRenderState();
   const double sweep = std::clamp(endAngle - startAngle, -kTwoPi, kTwoPi);
@@ -152,20 +150,26 @@ void hctDrawArc(HctDrawing* drawing, const HctPoint3d& centre, double startAngle
     n = std::max(static_cast<int32_t>(std::trunc(turn / kTwoPi * perCircle + 0.5)), 2);
   }
   const double step = sweep / n;
-  const double chainLength = std::fabs(radius) * std::fabs(sweep);
+  return HctArcChords{n, sweep, centre, radius * std::cos(startAngle), radius * std::sin(startAngle),
+                      std::cos(step), std::sin(step)};
+}
+
+void hctDrawArc(HctDrawing* drawing, const HctPoint3d& centre, double startAngle,
+                double endAngle, double radius, const HctMatrix* blockTransform,
+                const HctMatrix* transforms, int32_t drawFlag, HctLinetypeRecord* linetype,
+                HctDrawing* owner, HctTextBox* box, const HctMatrix* boxMatrix) {
+  HctArcChords chords = hctArcChords(drawing, transforms, centre, startAngle, endAngle, radius);
+  const int32_t n = chords.count;
+  if (n == 0) return;
+  const double chainLength = std::fabs(radius) * std::fabs(chords.sweep);
   const int32_t chain = hctNextPatternSequence(drawing);
   if (linetype) fitLinetypeToArc(drawing, *linetype, chainLength);
-  const double cosStep = std::cos(step), sinStep = std::sin(step);
-  double dx = radius * std::cos(startAngle), dy = radius * std::sin(startAngle);
   // The chords go out as runs of points; a run ends where the next one starts.
   HctPoint3d run[kArcRunPoints];
-  run[0] = {centre.x + dx, centre.y + dy, centre.z};
+  run[0] = chords.end();
   int32_t points = 1;
   for (int32_t k = 0; k < n; ++k) {
-    const double nx = dx * cosStep - dy * sinStep;
-    dy = dx * sinStep + dy * cosStep;
-    dx = nx;
-    run[points] = {centre.x + dx, centre.y + dy, centre.z};
+    run[points] = chords.next();
     if (box) hctExtendTextBox(run[points - 1], run[points], box, boxMatrix);
     ++points;
     if (points < kArcRunPoints && k + 1 < n) continue;

@@ -7,6 +7,7 @@
 #endif
 
 #include "toolkit/core/drawing.h"
+#include "toolkit/render/detail/arc_output.h"
 #include "toolkit/render/detail/measured_draw_unseen.h"
 #include "toolkit/render/detail/measured_text_skip.h"
 #include "toolkit/render/detail/primitive_output.h"
@@ -20,8 +21,23 @@ namespace {
 // Segments held for one text at most; from the next one on, all go on as they come.
 constexpr int kHeldMost = 1024;
 
+// Arcs held for one text at most: each draws two chords or more.
+constexpr int kHeldArcsMost = kHeldMost / 2;
+
 struct HeldSegment {
   HctPoint3d a, b;
+};
+
+// An arc the renderer's procedure draws as the chords held from first on, and what it was
+// handed.
+struct HeldArc {
+  int first, chords;
+  HctPoint3d centre;
+  double startAngle, endAngle, radius;
+  int16_t penDown;
+  int32_t trackBox;
+  HctTextBox* box;
+  const HctMatrix* boxMatrix;
 };
 
 // The segments of the text being stroked, held; process-wide, as the stroker's own state (one
@@ -32,20 +48,36 @@ struct HeldText {
   const HctMatrix* transforms;
   bool handedOn;         // the strokes go on as they come
   int count;
-  HeldSegment segments[kHeldMost];
+  int arcCount;
+  HeldSegment segments[kHeldMost];  // the segments and the arcs' chords, in their order
+  HeldArc arcs[kHeldArcsMost];      // in their order
 };
 
 HeldText gHeld;
 
-// The held segments handed on in order, and every later stroke as it comes.
+void handOnArc(const HeldArc& arc) {
+  const HeldText& held = gHeld;
+  held.onward.arc(held.drawing, arc.centre, arc.startAngle, arc.endAngle, arc.radius, held.transforms, arc.penDown,
+                  arc.trackBox, arc.box, arc.boxMatrix);
+}
+
+// The held segments and arcs handed on in order, and every later stroke as it comes.
 void handOn() {
   HeldText& held = gHeld;
   held.handedOn = true;
   hctSetGlyphProcs(held.onward);
-  if (held.onward.segment != nullptr)
-    for (int i = 0; i < held.count; ++i)
-      held.onward.segment(held.drawing, held.segments[i].a, held.segments[i].b, held.transforms);
+  int from = 0;
+  for (int arc = 0; arc <= held.arcCount; ++arc) {
+    const int to = arc < held.arcCount ? held.arcs[arc].first : held.count;
+    if (held.onward.segment != nullptr)
+      for (int i = from; i < to; ++i)
+        held.onward.segment(held.drawing, held.segments[i].a, held.segments[i].b, held.transforms);
+    if (arc == held.arcCount) break;
+    handOnArc(held.arcs[arc]);
+    from = to + held.arcs[arc].chords;
+  }
   held.count = 0;
+  held.arcCount = 0;
 }
 
 // The box of the held segments' ends (the stroker places every end in the plane z = 0); false
@@ -97,16 +129,54 @@ void holdSegment(HctDrawing* drawing, const HctPoint3d& start, const HctPoint3d&
   if (held.onward.segment != nullptr) held.onward.segment(drawing, start, end, transforms);
 }
 
-// An arc is drawn as it comes, after the segments before it.
+// The segments of a glyph's kept run, held as holdSegment holds each in turn; beyond those that
+// may be held, each goes to the segment procedure installed then.
+void holdRun(HctDrawing* drawing, const double* ends, uint32_t count, double x, double y, const HctMatrix* transforms) {
+  HeldText& held = gHeld;
+  const uint32_t taken = std::min(count, static_cast<uint32_t>(kHeldMost - held.count));
+  HeldSegment* out = held.segments + held.count;
+  for (uint32_t k = 0; k < taken; ++k) {
+    const double* e = ends + 4 * static_cast<size_t>(k);
+    out[k] = HeldSegment{{x + e[0], y + e[1], 0}, {x + e[2], y + e[3], 0}};
+  }
+  held.count += static_cast<int>(taken);
+  for (uint32_t k = taken; k < count; ++k) {
+    const double* e = ends + 4 * static_cast<size_t>(k);
+    const HctGlyphSegmentProc segment = hctGlyphContext().procs.segment;
+    if (segment != nullptr) segment(drawing, {x + e[0], y + e[1], 0}, {x + e[2], y + e[3], 0}, transforms);
+  }
+}
+
+// An arc goes on to the renderer's procedure (the text is stroked in the scope of its
+// drawing), which draws it with hctDrawArc where the pen is down and nothing where it is up
+// (the text is stroked without a box to widen). Its chords are held, as hctDrawArc makes them
+// now, where the rest of what may be held takes them; otherwise it is drawn as it comes, after
+// the strokes before it. The chain number its drawing would take is taken where it is left
+// out. (Every arc held draws two chords or more, so that the chords held bound the arcs.)
 void holdArc(HctDrawing* drawing, const HctPoint3d& centre, double startAngle, double endAngle, double radius,
              const HctMatrix* transforms, int16_t penDown, int32_t trackBox, HctTextBox* box,
              const HctMatrix* boxMatrix) {
-  handOn();
-  if (gHeld.onward.arc != nullptr)
-    gHeld.onward.arc(drawing, centre, startAngle, endAngle, radius, transforms, penDown, trackBox, box, boxMatrix);
+  if (penDown == 0) return;
+  HeldText& held = gHeld;
+  HctArcChords chords = hctArcChords(drawing, transforms, centre, startAngle, endAngle, radius);
+  const HeldArc arc{held.count, chords.count, centre, startAngle, endAngle, radius, penDown, trackBox, box, boxMatrix};
+  // An arc that is not finite has no chords: it goes on as it comes, to draw nothing.
+  if (chords.count == 0 || chords.count > kHeldMost - held.count) {
+    handOn();
+    if (held.onward.arc != nullptr) handOnArc(arc);
+    return;
+  }
+  held.arcs[held.arcCount++] = arc;
+  HctPoint3d start = chords.end();
+  for (int k = 0; k < chords.count; ++k) {
+    const HctPoint3d end = chords.next();
+    held.segments[held.count++] = HeldSegment{start, end};
+    start = end;
+  }
 }
 
-// So is a TrueType glyph (a character the shape fonts lack).
+// A TrueType glyph (a character the shape fonts lack) is drawn as it comes, after the strokes
+// before it.
 void holdOutlineGlyph(HctStrokeState* state, uint16_t code, HctFont* font, HctDrawing* drawing,
                       const HctMatrix* transforms, uint8_t textFlags, HctTextBox* box, const HctMatrix* boxMatrix,
                       uint8_t lineFlags, uint8_t drawFlag) {
@@ -148,15 +218,28 @@ bool mayHold(HctDrawing* drawing, const HctStrokeState& stroke, HctEndsMeasure* 
   return bounds.boundsMinX <= x && x <= bounds.boundsMaxX && bounds.boundsMinY <= y && y <= bounds.boundsMaxY;
 }
 
+// The held segments from to to, left out as drawn with sequence.
+void leaveOutRun(const HctEndsMeasure& measure, int from, int to, int32_t sequence) {
+  if (to > from) hctEmitThinMeasuredWithin(measure, gHeld.segments[to - 1].a, to - from, sequence);
+}
+
 // Leaves the held segments out where they would widen the bounds by nothing: counts their
-// ticks and notes the pattern state as hctEmitThinMeasured would for each. False (nothing
-// done) where they are to be handed on.
+// ticks, notes the pattern state as hctEmitThinMeasured would for each segment and
+// hctEmitPointRun for each arc's chords, each arc taking its chain number in its turn. False
+// (nothing done) where they are to be handed on.
 bool leaveOut(const HctEndsMeasure& measure) {
   const HeldText& held = gHeld;
   if (held.count > 0) {
     HctMeasuredBox box{};
     if (!heldBox(&box) || !insideBounds(box, *measure.device, *measure.bounds)) return false;
-    hctEmitThinMeasuredWithin(measure, held.segments[held.count - 1].a, held.count, 0);
+    int from = 0;
+    for (int i = 0; i < held.arcCount; ++i) {
+      const HeldArc& arc = held.arcs[i];
+      leaveOutRun(measure, from, arc.first, 0);
+      from = arc.first + arc.chords;
+      leaveOutRun(measure, arc.first, from, hctNextPatternSequence(held.drawing));
+    }
+    leaveOutRun(measure, from, held.count, 0);
   }
   hctCountMeasuredTextSkipped();
   return true;
@@ -176,10 +259,14 @@ void hctStrokeMeasuredShapeText(HctDrawing* drawing, const char* text, HctStroke
   held.transforms = stroke->transforms;
   held.handedOn = false;
   held.count = 0;
+  held.arcCount = 0;
   hctSetGlyphProcs(HctGlyphProcs{holdSegment, holdArc, holdOutlineGlyph, held.onward.advanceBox});
+  const HctGlyphRunSink sink = hctSetGlyphRunSink(HctGlyphRunSink{holdSegment, holdRun});
   hctStrokeText(drawing, text, stroke, bigFontScale, nullptr, nullptr, 0);
+  hctSetGlyphRunSink(sink);
   if (held.handedOn) return;
   hctSetGlyphProcs(held.onward);
   if (!leaveOut(measure)) handOn();
   held.count = 0;
+  held.arcCount = 0;
 }

@@ -468,6 +468,7 @@ HctGlyphStrokeRun recordRun(HctFont* font, const HctDecodedGlyph& glyph) {
 
 // Process-wide, as the stroker's state.
 bool gStrokeRuns = true;
+HctGlyphRunSink gRunSink{};
 uint64_t gRunsStroked = 0;
 
 // A pen coordinate a run may be added to: a multiple of 2^-20 of at most 2^30, not -0 (a run's
@@ -500,13 +501,18 @@ bool strokeKeptRun(HctDrawing* drawing, HctFont* font, uint64_t start, bool vert
   }
   if (kept != HctStrokeRunKept::Kept) return false;
   const double x = state->penX, y = state->penY;
-  // The run's segments were each handed on with the pen down. The procedure is looked up for
-  // each, as for each move: a procedure may install others.
-  for (uint32_t i = 0; i < run.count; ++i) {
-    const double* e = run.ends + 4 * static_cast<size_t>(i);
-    if (gContext.procs.segment != nullptr)
-      gContext.procs.segment(drawing, HctPoint3d{x + e[0], y + e[1], 0}, HctPoint3d{x + e[2], y + e[3], 0},
-                             state->transforms);
+  // The run's segments were each handed on with the pen down: all at once to the run sink
+  // standing for the segment procedure installed, or one by one, the procedure looked up for
+  // each, as for each move (a procedure may install others).
+  if (gRunSink.run != nullptr && gContext.procs.segment == gRunSink.segment) {
+    gRunSink.run(drawing, run.ends, run.count, x, y, state->transforms);
+  } else {
+    for (uint32_t i = 0; i < run.count; ++i) {
+      const double* e = run.ends + 4 * static_cast<size_t>(i);
+      if (gContext.procs.segment != nullptr)
+        gContext.procs.segment(drawing, HctPoint3d{x + e[0], y + e[1], 0}, HctPoint3d{x + e[2], y + e[3], 0},
+                               state->transforms);
+    }
   }
   state->penX = x + run.endX;
   state->penY = y + run.endY;
@@ -556,6 +562,12 @@ HctGlyphProcs hctSetGlyphProcs(const HctGlyphProcs& procs) {
 }
 
 void hctResetPositionStack() { gContext.stackDepth = -1; }
+
+HctGlyphRunSink hctSetGlyphRunSink(const HctGlyphRunSink& sink) {
+  const HctGlyphRunSink previous = gRunSink;
+  gRunSink = sink;
+  return previous;
+}
 
 void hctUseGlyphStrokeRuns(bool on) { gStrokeRuns = on; }
 

@@ -53,6 +53,18 @@ using HctOutlineGlyphProc = void (*)(HctStrokeState* state, uint16_t code, HctFo
                                      const HctMatrix* transforms, uint8_t textFlags, HctTextBox* box,
                                      const HctMatrix* boxMatrix, uint8_t lineFlags, uint8_t drawFlag);
 
+// The count segments of a glyph's kept run placed at the pen (x, y): segment k runs from
+// (x + ends[4k], y + ends[4k + 1], 0) to (x + ends[4k + 2], y + ends[4k + 3], 0).
+using HctGlyphRunProc = void (*)(HctDrawing* drawing, const double* ends, uint32_t count, double x, double y,
+                                 const HctMatrix* transforms);
+
+// A run procedure standing for a segment procedure: it does with a run's segments what handing
+// each to that procedure in turn would do.
+struct HctGlyphRunSink {
+  HctGlyphSegmentProc segment;
+  HctGlyphRunProc run;
+};
+
 // The drawing procedure slots; empty slots are null (nothing is drawn through them).
 struct HctGlyphProcs {
   HctGlyphSegmentProc segment;
@@ -82,6 +94,10 @@ HctGlyphContext& hctGlyphContext();
 HctGlyphProcs hctSetGlyphProcs(const HctGlyphProcs& procs);
 // Empties the position stack.
 void hctResetPositionStack();
+// Has hctStrokeGlyph hand each glyph it strokes through its kept run to the sink's run at once
+// while the segment procedure installed is the sink's segment (none where run is null); returns
+// the sink installed before.
+HctGlyphRunSink hctSetGlyphRunSink(const HctGlyphRunSink& sink);
 // Whether hctStrokeGlyph strokes glyphs through their kept runs (on at start; off, every glyph's
 // commands are performed).
 void hctUseGlyphStrokeRuns(bool on);
@@ -119,6 +135,6 @@ inline void hctExtendTextBox(const HctPoint3d& a, const HctPoint3d& b, HctTextBo
 // store of decoded glyphs (detail/decoded_glyphs.h); one whose commands move the pen by whole and
 // half units alone, drawn at scale 1 with no box from a pen such runs may be added to exactly,
 // hands the segment procedure its kept run (HctGlyphStrokeRun) placed at the pen: the same
-// segments, bit for bit, in the same order. 1; 0 for a null font or state.
+// segments, bit for bit, in the same order (or the run sink standing for it the run at once). 1; 0 for a null font or state.
 int32_t hctStrokeGlyph(HctDrawing* drawing, uint16_t code, HctFont* font, HctStrokeState* state, uint8_t lineFlags,
                        HctTextBox* box, const HctMatrix* boxMatrix);

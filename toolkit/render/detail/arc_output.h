@@ -35,6 +35,31 @@ int32_t hctAutoCircleSegments(const HctViewState* view, double radius);
 // turn and a non-finite sweep gives 2, so the count never exceeds 4 * 50 per circle.
 int32_t hctArcSegmentCount(HctViewState* view, double sweep, double radius, int32_t setting);
 
+// The chords hctDrawArc draws an arc with: how many, and their ends one after another, each
+// the last turned about the centre by one chord's angle.
+struct HctArcChords {
+  int32_t count;  // chords: at least 2, or none
+  double sweep;   // the arc's turn, within one full turn either way
+  HctPoint3d centre;
+  double dx, dy;  // the last end less the centre
+  double cosStep, sinStep;
+
+  HctPoint3d end() const { return {centre.x + dx, centre.y + dy, centre.z}; }
+  // The next chord's end.
+  HctPoint3d next() {
+    const double nx = dx * cosStep - dy * sinStep;
+    dy = dx * sinStep + dy * cosStep;
+    dx = nx;
+    return end();
+  }
+};
+
+// The chords of the arc from start to end angle about centre as hctDrawArc draws it with
+// transforms for the current entity now; end() is its start point. None (count 0) where a
+// coordinate, angle or the radius is not finite: nothing is drawn.
+HctArcChords hctArcChords(HctDrawing* drawing, const HctMatrix* transforms, const HctPoint3d& centre,
+                          double startAngle, double endAngle, double radius);
+
 // Draws the arc from start to end angle (radians, counter-clockwise when end > start) about
 // centre as chords through hctEmitPrimitive with one chain number; a circle is the arc from
 // 0 to 2*pi. With a fixed arc setting an arc small on the page gets fewer chords than the

@@ -16,7 +16,10 @@ struct HctStrokeState;
 // start lands inside the bounds; otherwise the text is stroked as it is. Where every held end
 // lands inside the bounds, the segments are left out: their ticks are counted and the pattern
 // state noted as their drawing would count and note them (hctEmitThinMeasuredWithin), and the
-// text is counted among those left out (hctMeasuredTextsSkipped). Otherwise the held segments
-// go on to the procedures installed before, as do all strokes from an arc, a TrueType glyph (a
-// character the shape fonts lack) or a segment beyond those that may be held.
+// text is counted among those left out (hctMeasuredTextsSkipped). An arc drawn with the pen
+// down is held as the chords its drawing makes (hctArcChords), and left out as its drawing
+// would count and note them, its chain number taken in its turn. Otherwise the held segments
+// and arcs go on, in their order, to the procedures installed before, as do all strokes from a
+// TrueType glyph (a character the shape fonts lack) or a segment or arc beyond those that may
+// be held.
 void hctStrokeMeasuredShapeText(HctDrawing* drawing, const char* text, HctStrokeState* stroke, double bigFontScale);

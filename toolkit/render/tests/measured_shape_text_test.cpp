@@ -42,7 +42,9 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // down and back from its top right, "W" reaching back before its pen, "T" drawn a third of its units (ends that are not whole units), "P" a
 // stroke from a pushed position and back, "U" pushing a position the next "Q" pops, "S" the "A"
 // as a subshape, "V" with moves for vertical text only, "O" an arc, "b" a bulge, 127-129 the
-// symbols, "?" the glyph of unknown characters.
+// symbols, "?" the glyph of unknown characters; arcs of every kind: "C" an octant arc turning
+// clockwise, "F" a fractional arc, "R" a run of bulges, "N" bulges either way round, "B" an arc
+// with the pen up before a stroke, "D" an arc of radius 255.
 const std::vector<ShapeSpec>& skipShapes() {
   static const std::vector<ShapeSpec> shapes = {
       {32, "space", "2,8,(8,0),0"},
@@ -57,6 +59,12 @@ const std::vector<ShapeSpec>& skipShapes() {
       {85, "keep", "1,8,(3,3),5,2,8,(4,-3),0"},
       {86, "standing", "14,8,(-3,-12),1,8,(6,6),014,2,8,(3,-7),0"},
       {87, "wide", "2,8,(-3,0),1,8,(12,7),8,(-2,-7),2,8,(2,0),0"},
+      {67, "clockwise", "2,8,(6,2),1,10,(3,-034),2,8,(4,0),0"},
+      {70, "fraction", "2,8,(6,2),1,11,(40,200,0,3,012),2,8,(3,0),0"},
+      {82, "bulges", "1,13,(4,4,60),(4,-4,-90),(0,0),2,8,(1,0),0"},
+      {78, "round", "1,12,(0,6,-127),8,(3,0),12,(0,-6,70),2,8,(2,0),0"},
+      {66, "lifted", "2,8,(6,3),10,(3,044),1,8,(2,4),2,8,(4,-7),0"},
+      {68, "large", "1,10,(255,004),0"},
       {98, "bulge", "1,12,(6,0,127),0"},
       {103, "boxg", "2,8,(0,-3),1,8,(8,0),8,(0,13),8,(-8,0),8,(0,-13),2,8,(8,3),0"},
       {127, "three", "1,8,(0,3),2,8,(4,-3),0"},
@@ -93,7 +101,7 @@ struct TextCase {
 
 // What one measuring left behind: the bounds, the ticks, the texts left out and the state the
 // pass keeps for what follows (the pattern's last start and sequence, the chains counted, the
-// position stack and the pen).
+// position stack and the pen), after the text and after the "A" after it.
 struct Left {
   std::vector<uint64_t> boundsBits;
   uint64_t ticks;
@@ -159,7 +167,8 @@ class MeasuredShapeText : public text_render::TextRenderTest {
 
   // A measuring pass that draws the text once for its own box, then again, and an "A" after it,
   // from the earlier bounds, with or without leaving texts out. The pattern state is set to
-  // another start and sequence before, so that what the texts note shows.
+  // another start and sequence before, so that what the texts note shows: the sequence the
+  // text's first arc takes, so that what its strokes before the arc note shows too.
   Left measure(const TextCase& c, const BoundsCase& earlier, bool skip) {
     HctRenderState* state = hctRenderState();
     HctViewState* root = hctViewOf(drawing);
@@ -178,13 +187,16 @@ class MeasuredShapeText : public text_render::TextRenderTest {
     setEarlierBounds(root, earlier, x, y, root->boundsMaxX - x, root->boundsMaxY - y);
     state->pattern.previousStart = {-1, -2, -3};
     state->pattern.restartPending = 0;
-    root->lastPatternSequence = 7;
+    root->lastPatternSequence = root->primitiveCounter + 1;
     const uint64_t ticks = hctTicksCounted(), skipped = hctMeasuredTextsSkipped();
     Stopping::calls = 0;
     Stopping::armed = true;
     draw(c, c.text);
+    std::vector<uint64_t> bits = stateBits();
     draw(c, "A");
-    Left left{boundsBitsOf(root), hctTicksCounted() - ticks, hctMeasuredTextsSkipped() - skipped, stateBits()};
+    const std::vector<uint64_t> after = stateBits();
+    bits.insert(bits.end(), after.begin(), after.end());
+    Left left{boundsBitsOf(root), hctTicksCounted() - ticks, hctMeasuredTextsSkipped() - skipped, bits};
     Stopping::armed = false;
     root->curveScale = curveScale;
     state->measuringPass = 0;
@@ -273,6 +285,20 @@ TEST_F(MeasuredShapeText, LeavingTextsOutLeavesThePassTheSame) {
       {"in a mirrored block", "Wg", {100, 80, 0}, 20, 0, 1, 0, 0, Font::Plain, &mirroredBlock},
       {"in a block far out", "AW", {0.5, 0.25, 0}, 1e-3, 0, 1, 0, 0, Font::Plain, &farBlock},
       {"huge", "gW", {1e13, -1e14, 0}, 1e12, 0.5},
+      {"arcs of every kind", "CFRNBO", {10, 20, 0}},
+      {"arcs of every kind tiny", "CFRNBO", {10.3, 20.7, 0}, 1e-3, 0, 1, 0, 0, Font::Plain, nullptr, 0, 0, {}, 0.01},
+      {"arcs of every kind large", "NCRFOB", {-300, 70, 0}, 40, 0, 1, 0, 0, Font::Plain, nullptr, 0, 0, {}, 3},
+      {"arcs of every kind huge", "BOFCNR", {1e13, -1e14, 0}, 1e12, 0.5},
+      {"arcs among strokes", "AbCgROW", {10, 20, 0}, 2.5, 0, 1, 0, 0, Font::Plain, nullptr, 0, 0, {}, 40},
+      {"arcs turned, narrow and obliqued", "ONCF", {12, 12, 0}, 1.75, 2.2, 0.6, 0.35},
+      {"arcs mirrored and upside down", "RbC", {12, 12, 0}, 3, 0.4, -1.3, 0, kHctTextUpsideDown},
+      {"arcs vertical", "CVO", {12, 12, 0}, 3, 0, 1, 0, 0, Font::Vertical},
+      {"arcs in a mirrored block", "FbN", {100, 80, 0}, 20, 0, 1, 0, 0, Font::Plain, &mirroredBlock},
+      {"arcs in a block far out", "OCb", {0.5, 0.25, 0}, 1e-3, 0, 1, 0, 0, Font::Plain, &farBlock},
+      {"a wide arc, far too high", "AD", {10, 20, 0}, 1e307},
+      {"the pen starting outside", " gA", {10, 20, 0}},
+      {"the pen starting outside its arcs", "  OCb", {10, 20, 0}, 2.5, 0, 1, 0, 0, Font::Plain, nullptr, 0, 0, {}, 40},
+      {"the pen starting outside, right aligned", "  bR", {10, 20, 0}, 2.5, 0, 1, 0, 0, Font::Plain, nullptr, 2, 0, {15, 21}},
   };
   for (const TextCase& c : texts) expectSameLeft(c, kEarlier);
 }
@@ -339,9 +365,10 @@ TEST_F(MeasuredShapeText, ADrawStoppedWithinATextLeavesThePassTheSame) {
 }
 
 // The texts the bounds hold are left out, so the comparisons above see the skipping: the text
-// where the earlier bounds hold it, even on their very edge, and the "A" after it wherever the
-// text's own bounds do; never one with an arc. A turned text's box reaches beyond its ends at
-// the corners its glyphs leave empty: its own bounds hold the "A" (a box) alone.
+// where the earlier bounds hold it, even on their very edge, with arcs too, and the "A" after it
+// wherever the text's own bounds do. A turned text's box reaches beyond its ends at the corners
+// its glyphs leave empty: its own bounds hold the "A" (a box) alone. A text whose pen starts
+// outside the bounds is drawn.
 TEST_F(MeasuredShapeText, TextsInsideTheBoundsAreLeftOut) {
   const struct {
     const char* name;
@@ -354,7 +381,12 @@ TEST_F(MeasuredShapeText, TextsInsideTheBoundsAreLeftOut) {
       {"its own, turned", {"", "AgW", {30, 5, 0}, 4, kPi / 7}, {"", 0, 0, 1, 1}, 1},
       {"its left half", {"", "A gW", {10, 20, 0}}, {"", -0.1, -0.1, 0.5, 1.1}, 1},
       {"none", {"", "A gW", {10, 20, 0}}, {"", 1, 0, -1, 0}, 1},
-      {"an arc", {"", "AO", {10, 20, 0}}, {"", -0.1, -0.1, 1.1, 1.1}, 1},
+      {"an arc", {"", "AO", {10, 20, 0}}, {"", -0.1, -0.1, 1.1, 1.1}, 2},
+      {"arcs of every kind, their own", {"", "ACFRNBO", {10, 20, 0}}, {"", 0, 0, 1, 1}, 2},
+      {"arcs finer, a tenth wider", {"", "AbCgROW", {10, 20, 0}, 2.5, 0, 1, 0, 0, Font::Plain, nullptr, 0, 0, {}, 40},
+       {"", -0.1, -0.1, 1.1, 1.1}, 2},
+      {"arcs, a millionth in at the left", {"", "OCb", {10, 20, 0}}, {"", 1e-6, 0, 1, 1}, 0},
+      {"the pen starting outside", {"", " gA", {10, 20, 0}}, {"", 0, 0, 1, 1}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -407,13 +439,19 @@ TEST_F(MeasuredShapeText, ACharacterFromAFallbackFontLeavesThePassTheSame) {
   hctSetGlyphOutlineProc(nullptr);
 }
 
-// A text longer than the segments that may be held is drawn whole, as it is.
+// A text longer than the segments that may be held is drawn whole, as it is, whether a segment,
+// a glyph's run of them or an arc's chords pass the last that may be held.
 TEST_F(MeasuredShapeText, ALongTextIsDrawnWhole) {
-  const std::string text(260, 'A');  // four segments a glyph: more than 1024
-  const TextCase c{"long", text.c_str(), {10, 20, 0}};
-  expectSameLeft(c, std::span<const BoundsCase>(kEarlier).first(3));
-  const BoundsCase wider{"", -0.1, -0.1, 1.1, 1.1};
-  EXPECT_EQ(measure(c, wider, true).skipped, 1u);  // the "A" after it
+  const std::string segments(260, 'A');                 // four segments a glyph: more than 1024
+  const std::string runAcross = "L" + std::string(256, 'A');  // 1021 segments, then a run of four
+  const std::string arcAcross = std::string(255, 'A') + "bA";  // 1020 segments, then a bulge's chords
+  const std::string arcs = "A" + std::string(300, 'O') + "A";
+  for (const std::string& text : {segments, runAcross, arcAcross, arcs}) {
+    const TextCase c{"long", text.c_str(), {10, 20, 0}};
+    expectSameLeft(c, std::span<const BoundsCase>(kEarlier).first(3));
+    const BoundsCase wider{"", -0.1, -0.1, 1.1, 1.1};
+    EXPECT_EQ(measure(c, wider, true).skipped, 1u);  // the "A" after it
+  }
 }
 
 }  // namespace measured_shape_text_test

@@ -38,10 +38,33 @@ struct StrokeStart {
   uint8_t drawFlag = 1;
 };
 
+// Which run procedure is installed while a glyph is traced: none, one standing for the
+// recorder's segment procedure, or one standing for another.
+enum class Sink { None, Recorder, Other };
+
+// A run procedure that hands a kept run's segments to the recorder, placed at the pen, and counts
+// its calls.
+struct RunSink {
+  static inline text_test::StrokeRecorder* recorder = nullptr;
+  static inline int calls = 0;
+  static void run(HctDrawing*, const double* ends, uint32_t count, double x, double y, const HctMatrix*) {
+    ++calls;
+    for (uint32_t k = 0; k < count; ++k) {
+      const double* e = ends + 4 * k;
+      recorder->segments.push_back({{x + e[0], y + e[1], 0}, {x + e[2], y + e[3], 0}});
+    }
+  }
+  static void other(HctDrawing*, const HctPoint3d&, const HctPoint3d&, const HctMatrix*) {}
+};
+
 // Strokes shape kShape of font from start (by default a pen off the origin, with a scale and a
 // box) with a position stack holding one entry, and traces what it draws and leaves.
-GlyphTrace traceGlyph(HctFont* font, uint8_t textFlags, const StrokeStart& start = {}) {
+GlyphTrace traceGlyph(HctFont* font, uint8_t textFlags, const StrokeStart& start = {}, Sink sink = Sink::None) {
   StrokeRecorder recorder;
+  RunSink::recorder = &recorder;
+  const HctGlyphSegmentProc keyed = sink == Sink::Recorder ? hctGlyphContext().procs.segment : RunSink::other;
+  const HctGlyphRunSink saved =
+      hctSetGlyphRunSink(sink == Sink::None ? HctGlyphRunSink{} : HctGlyphRunSink{keyed, RunSink::run});
   HctGlyphContext& context = hctGlyphContext();
   context.stackDepth = 0;
   context.stackX[0] = -7.25;
@@ -58,6 +81,7 @@ GlyphTrace traceGlyph(HctFont* font, uint8_t textFlags, const StrokeStart& start
   HctTextBox box{{1e300, 1e300, 0, 1}, {-1e300, -1e300, 0, 1}};
   EXPECT_EQ(hctLocateShape(font, kShape), 1);
   hctStrokeGlyph(nullptr, kShape, font, &state, 0, start.box ? &box : nullptr, nullptr);
+  hctSetGlyphRunSink(saved);
   GlyphTrace trace;
   for (const auto& s : recorder.segments) {
     trace.add(s.a);
@@ -145,7 +169,9 @@ TEST_P(StoredPrograms, DrawAndLeaveWhatTheirBytesDo) {
 
 // Each flag stroked from pens a run of segments may be added to, at scale 1 with no box, and
 // from pens, scales and boxes it may not, first and again from the store (where the glyph's run
-// is kept), with runs and without: every trace is the one performing the commands leaves.
+// is kept), with runs and without, and with a run procedure standing for the segment procedure
+// (handed every run stroked, at once) and one standing for another (handed none): every trace is
+// the one performing the commands leaves.
 TEST_P(StoredPrograms, RunsOfSegmentsDrawWhatTheCommandsDraw) {
   const ProgramCase& c = GetParam();
   ProgramFont font(c.shapes, c.kind);
@@ -181,6 +207,13 @@ TEST_P(StoredPrograms, RunsOfSegmentsDrawWhatTheCommandsDraw) {
       hctClearDecodedGlyphs();
       for (int time = 0; time < 3; ++time)
         EXPECT_EQ(traceGlyph(font.get(), flags, start.start).bits, performed.bits) << "time " << time;
+      for (const Sink sink : {Sink::Recorder, Sink::Other}) {
+        const uint64_t before = hctGlyphStrokeRunsStroked();
+        RunSink::calls = 0;
+        EXPECT_EQ(traceGlyph(font.get(), flags, start.start, sink).bits, performed.bits);
+        const uint64_t stroked = hctGlyphStrokeRunsStroked() - before;
+        EXPECT_EQ(static_cast<uint64_t>(RunSink::calls), sink == Sink::Recorder ? stroked : 0);
+      }
     }
   }
 }
