@@ -107,7 +107,7 @@ QvResultCode QvDbEntity::writeDwgFields(QvDbDwgFiler* filer) const {
   // The spaces' entities carry only the reactors and the extension dictionary: the owner is
   // left out of the object part.
   writeDwgObjectPart(filer, !modelSpace && !paperSpace);
-  qvEntityFields().writeDwg(*entityImpl(), filer);
+  qvWriteEntityDwgRows(*entityImpl(), filer);
   return eQvOk;
 }
 
@@ -126,6 +126,6 @@ QvResultCode QvDbEntity::readDwgFields(QvDbDwgFiler* filer) {
   if (mode != kOwnerFollows && impl.stub() != nullptr)
     impl.setOwnerIdOfStub(mode == kModelSpace ? database->modelSpaceId() : database->paperSpaceId());
   QvFieldContext<QvDbEntityImpl> context{impl, this, false};
-  qvEntityFields().readDwg(context, filer);
+  qvReadEntityDwgRows(context, filer);
   return eQvOk;
 }

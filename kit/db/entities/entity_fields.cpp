@@ -2,6 +2,10 @@
 // DWG hand code is entity_dwg_fields.cpp's.
 #include "kit/db/entities/entity_fields.h"
 
+#include <array>
+#include <iterator>
+#include <utility>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/filers/filer_controller.h"
@@ -336,6 +340,66 @@ QV_FIELD_ROWS_BEGIN(QvDbEntityImpl)
 #include "kit/db/entities/entity_fields.def"
 QV_FIELD_ROWS_END(kEntityFields)
 
+// --- the DWG walk known at compile time
+
+// Each row's place in the DWG order and the versions that have its item, in list order.
+struct DwgSpot {
+  int place;
+  QvFieldVersions versions;
+};
+constexpr DwgSpot kDwgSpots[] = {
+#define QV_FIELD(MEMBER, TYPE, DXF, DXFVERSIONS, DXFWRITE, R12, DWGVERSIONS, DWGPLACE, ...) {DWGPLACE, DWGVERSIONS},
+#define QV_FIELD_HAND(MEMBER, DXF, DXFVERSIONS, R12, DWGVERSIONS, DWGPLACE, ...) {DWGPLACE, DWGVERSIONS},
+#include "kit/db/entities/entity_fields.def"
+};
+constexpr std::size_t kRowCount = std::size(kDwgSpots);
+constexpr std::array<std::size_t, kRowCount> kDwgOrder = qvDwgOrderOfPlaces([] {
+  std::array<int, kRowCount> places{};
+  for (std::size_t row = 0; row < kRowCount; ++row) places[row] = kDwgSpots[row].place;
+  return places;
+}());
+
+// Whether the row has an item in some version.
+constexpr bool hasDwgItem(std::size_t row) {
+  const QvFieldVersions versions = kDwgSpots[row].versions;
+  return versions.above < versions.upTo;
+}
+
+// The rows in DWG order, each at its own calls: a row without an item in any version is left
+// out, the version checked once per row.
+template <std::size_t... At>
+void writeDwgRows(Impl& impl, QvDbDwgFiler* filer, std::index_sequence<At...>) {
+  const QvFieldRow<Impl>* rows = kEntityFields.rows().data();
+  const int version = filer->dwgVersion();
+  const auto write = [&]<std::size_t Row>(std::integral_constant<std::size_t, Row>) {
+    if constexpr (hasDwgItem(Row)) {
+      if (kDwgSpots[Row].versions.has(version)) QvFieldRows<Impl>::writeDwgRow(rows[Row], impl, filer, version);
+    }
+  };
+  (write(std::integral_constant<std::size_t, kDwgOrder[At]>()), ...);
+}
+
+template <std::size_t... At>
+void readDwgRows(Context& context, QvDbDwgFiler* filer, std::index_sequence<At...>) {
+  const QvFieldRow<Impl>* rows = kEntityFields.rows().data();
+  const int version = filer->dwgVersion();
+  const auto read = [&]<std::size_t Row>(std::integral_constant<std::size_t, Row>) {
+    if constexpr (hasDwgItem(Row)) {
+      if (kDwgSpots[Row].versions.has(version)) QvFieldRows<Impl>::readDwgRow(rows[Row], context, filer, version);
+    }
+  };
+  (read(std::integral_constant<std::size_t, kDwgOrder[At]>()), ...);
+  kEntityFields.finishRead(context, filer);
+}
+
 }  // namespace
 
 const QvFieldRows<QvDbEntityImpl>& qvEntityFields() { return kEntityFields; }
+
+void qvWriteEntityDwgRows(QvDbEntityImpl& impl, QvDbDwgFiler* filer) {
+  writeDwgRows(impl, filer, std::make_index_sequence<kRowCount>());
+}
+
+void qvReadEntityDwgRows(QvFieldContext<QvDbEntityImpl>& context, QvDbDwgFiler* filer) {
+  readDwgRows(context, filer, std::make_index_sequence<kRowCount>());
+}

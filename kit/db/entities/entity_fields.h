@@ -7,6 +7,11 @@
 
 const QvFieldRows<QvDbEntityImpl>& qvEntityFields();
 
+// The rows' DWG items of the filer's version, as qvEntityFields().writeDwg and readDwg file
+// them, walked in an order made at compile time (the file filer's path).
+void qvWriteEntityDwgRows(QvDbEntityImpl& impl, QvDbDwgFiler* filer);
+void qvReadEntityDwgRows(QvFieldContext<QvDbEntityImpl>& context, QvDbDwgFiler* filer);
+
 // Reads the group of code when an entity row takes it: a subclass's filing takes the entity's
 // groups among its own (a row filing's `others`).
 template <class Impl>

@@ -152,37 +152,42 @@ class QvFieldRows {
   // The DWG items of the version, in DWG order.
   void writeDwg(Impl& impl, QvDbDwgFiler* filer) const {
     const int version = filer->dwgVersion();
-    for (const void* const* at = keptDwgOrder(); *at != nullptr; ++at) {
-      const Row* row = static_cast<const Row*>(*at);
-      if (!row->hasDwgItem(version) || !row->isIn(impl)) continue;
-      if (row->hand.writeDwg != nullptr) {
-        row->hand.writeDwg(impl, filer);
-      } else if (row->type != QvFieldType::kHand) {
-        if (row->writeDwgMember != nullptr)
-          row->writeDwgMember(impl, row->form(), filer);
-        else
-          qvWriteFieldDwg(row->form(), row->get(impl), filer);
-      }
-    }
+    for (const void* const* at = keptDwgOrder(); *at != nullptr; ++at)
+      writeDwgRow(*static_cast<const Row*>(*at), impl, filer, version);
   }
   // The DWG items of the version, then the after-read step.
   void readDwg(Context& context, QvDbDwgFiler* filer) const {
     const int version = filer->dwgVersion();
-    for (const void* const* at = keptDwgOrder(); *at != nullptr; ++at) {
-      const Row* row = static_cast<const Row*>(*at);
-      if (!row->hasDwgItem(version) || !row->isIn(context.impl)) continue;
-      if (row->hand.readDwg != nullptr) {
-        row->hand.readDwg(context, filer);
-      } else if (row->type != QvFieldType::kHand) {
-        if (row->readDwgMember != nullptr) {
-          row->readDwgMember(context, row->form(), filer);
-        } else {
-          const QvDbObjectId named = qvRecordNamedByDwgRead(row->type, context.record);
-          row->set(context, qvReadFieldDwg(row->form(), filer, named), filer);
-        }
+    for (const void* const* at = keptDwgOrder(); *at != nullptr; ++at)
+      readDwgRow(*static_cast<const Row*>(*at), context, filer, version);
+    finishRead(context, filer);
+  }
+  // The DWG item of one row in the version (nothing when the row has none or the record
+  // lacks it): what the two walks above do at each row, for a filing that walks the rows
+  // its own way (inlined where called, so that each row of such a walk has calls of its own).
+  [[gnu::always_inline]] static void writeDwgRow(const Row& row, Impl& impl, QvDbDwgFiler* filer, int version) {
+    if (!row.hasDwgItem(version) || !row.isIn(impl)) return;
+    if (row.hand.writeDwg != nullptr) {
+      row.hand.writeDwg(impl, filer);
+    } else if (row.type != QvFieldType::kHand) {
+      if (row.writeDwgMember != nullptr)
+        row.writeDwgMember(impl, row.form(), filer);
+      else
+        qvWriteFieldDwg(row.form(), row.get(impl), filer);
+    }
+  }
+  [[gnu::always_inline]] static void readDwgRow(const Row& row, Context& context, QvDbDwgFiler* filer, int version) {
+    if (!row.hasDwgItem(version) || !row.isIn(context.impl)) return;
+    if (row.hand.readDwg != nullptr) {
+      row.hand.readDwg(context, filer);
+    } else if (row.type != QvFieldType::kHand) {
+      if (row.readDwgMember != nullptr) {
+        row.readDwgMember(context, row.form(), filer);
+      } else {
+        const QvDbObjectId named = qvRecordNamedByDwgRead(row.type, context.record);
+        row.set(context, qvReadFieldDwg(row.form(), filer, named), filer);
       }
     }
-    finishRead(context, filer);
   }
 
   // The DXF groups of the filer's version (the R12 form: the rows it has), in list order.

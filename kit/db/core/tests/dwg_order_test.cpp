@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <vector>
 
@@ -91,4 +92,21 @@ TEST(DwgOrder, NoRowsMakeTheNullAlone) {
   const void* const* order = qvMakeDwgOrder(nullptr, nullptr, sizeof(Row), 0);
   ASSERT_NE(order, nullptr);
   EXPECT_EQ(order[0], nullptr);
+}
+
+// The order made at compile time is the same stable sort, as row indices.
+TEST(DwgOrder, TheCompileTimeOrderIsTheStableSortToo) {
+  using Places = std::array<int, 6>;
+  constexpr Places cases[] = {
+      {0, 0, 5, 9, 9, 12}, {9, 5, 3, -1, -2, -3}, {2, 1, 2, 0, 1, 2}, {3, 3, 3, 3, 3, 3}, {1, 1, 1, 1, 1, 0},
+  };
+  for (const Places& places : cases) {
+    std::array<std::size_t, 6> expected{};
+    std::iota(expected.begin(), expected.end(), std::size_t(0));
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](std::size_t a, std::size_t b) { return places[a] < places[b]; });
+    EXPECT_EQ(qvDwgOrderOfPlaces(places), expected) << ::testing::PrintToString(places);
+  }
+  constexpr std::array<std::size_t, 3> kAtCompileTime = qvDwgOrderOfPlaces(std::array<int, 3>{2, 0, 2});
+  static_assert(kAtCompileTime == std::array<std::size_t, 3>{1, 0, 2});
 }
