@@ -263,14 +263,10 @@ class QvDwgStream : public QvDbDwgFiler {
   // readBits where the word from the position reaches past the read limit.
   std::uint64_t readBitsNearLimit(unsigned n);
   // The bits from the position of a coded number (its code leading them), the position moved
-  // past its code and the bits the code takes with it (byte code of widths; see skipCoded).
+  // past its code and the bits the code takes with it (byte code of widths).
   std::uint64_t takeCoded(std::uint32_t widths);
   // takeCoded where the word from the position reaches past the read limit.
   std::uint64_t takeCodedNearLimit(std::uint32_t widths);
-  // Moves past a coded number whose code leads word (the bits from the position) by the bits
-  // its code takes with the code (byte code of widths); where the limit cuts them off, code 83
-  // or 28 with the position after the code.
-  void skipCoded(std::uint64_t word, std::uint32_t widths);
   // readRawDouble where the limit or the array's end lies within the next nine bytes.
   double readRawDoubleInHalves();
   // readHandleWithCode where the handle is not within the next word and the limit.
