@@ -251,11 +251,11 @@ std::int32_t QvDwgStream::readRawLong() {
 }
 
 double QvDwgStream::readRawDouble() {
-  // Nine bytes from the index lie in the array where 72 bits from the position lie before the
-  // limit (one check), else where the array holds them past the real's 64 bits.
-  const std::uint64_t at = position();
-  if (at + 72 > readLimit_ && (at + 64 > readLimit_ || std::uint64_t(index()) + 9 > size_))
-    return readRawDoubleInHalves();
+  // The limit lies within the array's bits: where 65 bits from the position lie before it, so
+  // does the last of them, in the ninth byte from the index, and the array holds the nine bytes
+  // (one check). A real ending exactly at the limit, or cut off by it, is read in halves, which
+  // give the same bits and the same error.
+  if (std::uint64_t(position()) + 65 > readLimit_) return readRawDoubleInHalves();
   const std::uint64_t bits = wordAtPosition();
   advance(64);
   return qvDwgSaneReal(__builtin_bswap64(bits));

@@ -267,7 +267,7 @@ class QvDwgStream : public QvDbDwgFiler {
   std::uint64_t takeCoded(std::uint32_t widths);
   // takeCoded where the word from the position reaches past the read limit.
   std::uint64_t takeCodedNearLimit(std::uint32_t widths);
-  // readRawDouble where the limit or the array's end lies within the next nine bytes.
+  // readRawDouble where the limit lies within the next 65 bits.
   double readRawDoubleInHalves();
   // readHandleWithCode where the handle is not within the next word and the limit.
   std::uint8_t readHandleBitwise(std::uint64_t& handle);
