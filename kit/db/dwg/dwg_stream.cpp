@@ -268,11 +268,11 @@ double QvDwgStream::readRawDouble() {
 }
 
 // The coded numbers read their code and the bits it announces out of one word (57 bits at
-// least, of which a code and a raw long take 34): where a whole word lies before the limit, all
-// of them do and the one check is the number's.
+// least, of which a code and a raw long take 34): where 57 bits lie before the limit, all of
+// them do and the one check is the number's.
 inline std::uint64_t QvDwgStream::takeCoded(std::uint32_t widths) {
   if (!wordBeforeLimit()) return takeCodedNearLimit(widths);
-  const std::uint64_t word = wordBeforeLimitAt();
+  const std::uint64_t word = wordInArray();
   advance(codedWidth(word, widths));
   return word;
 }
@@ -378,11 +378,11 @@ void QvDwgStream::readLinePoints(QvGePoint3d& start, QvGePoint3d& end) {
 
 std::uint8_t QvDwgStream::readHandleWithCode(std::uint64_t& handle) {
   // A handle of up to six bytes within the limit: its code byte and its bytes out of one word
-  // (57 bits at least). Where a whole word lies before the limit, so do all of them.
+  // (57 bits at least). Where 57 bits lie before the limit, so do all of them.
   const std::uint64_t at = position();
   const bool wordInside = wordBeforeLimit();
   if (wordInside || at + 8 <= readLimit_) {
-    const std::uint64_t word = wordInside ? wordBeforeLimitAt() : peekWord();
+    const std::uint64_t word = wordInside ? wordInArray() : peekWord();
     const auto first = std::uint8_t(word >> 56);
     const unsigned count = first & 0x0F;
     if (count <= 6 && (wordInside || at + 8 + 8 * count <= readLimit_)) {
