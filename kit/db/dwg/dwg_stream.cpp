@@ -91,6 +91,10 @@ std::uint32_t shiftedBytesBySixteen(std::uint8_t* out, const std::uint8_t* in, s
   return k;
 }
 
+// The bits a coded number whose code leads word takes with its code's own two: widths holds
+// them, a byte for each code.
+unsigned codedWidth(std::uint64_t word, std::uint32_t widths) { return (widths >> (8 * (word >> 62))) & 0xFF; }
+
 // The number of bytes holding value (0 for 0).
 unsigned byteLength(std::uint64_t value) {
   return value == 0 ? 0 : unsigned((64 - __builtin_clzll(value) + 7) / 8);
@@ -247,11 +251,11 @@ std::int32_t QvDwgStream::readRawLong() {
 }
 
 double QvDwgStream::readRawDouble() {
-  // Nine bytes from the index lie in the array where 72 bits from the position lie before the
-  // limit (one check), else where the array holds them past the real's 64 bits.
-  const std::uint64_t at = position();
-  if (at + 72 > readLimit_ && (at + 64 > readLimit_ || std::uint64_t(index()) + 9 > size_))
-    return readRawDoubleInHalves();
+  // The limit lies within the array's bits: where 65 bits from the position lie before it, so
+  // does the last of them, in the ninth byte from the index, and the array holds the nine bytes
+  // (one check). A real ending exactly at the limit, or cut off by it, is read in halves, which
+  // give the same bits and the same error.
+  if (std::uint64_t(position()) + 65 > readLimit_) return readRawDoubleInHalves();
   const std::uint64_t bits = wordAtPosition();
   advance(64);
   return qvDwgSaneReal(__builtin_bswap64(bits));
@@ -264,32 +268,27 @@ double QvDwgStream::readRawDouble() {
 }
 
 // The coded numbers read their code and the bits it announces out of one word (57 bits at
-// least, of which a code and a raw long take 34). The limit is checked for the code, then for
-// the bits after it, as reading them one after the other would; widths holds the bits each
-// code takes with its own two, a byte for each code.
-void QvDwgStream::skipCoded(std::uint64_t word, std::uint32_t widths) {
+// least, of which a code and a raw long take 34): where 57 bits lie before the limit, all of
+// them do and the one check is the number's.
+inline std::uint64_t QvDwgStream::takeCoded(std::uint32_t widths) {
+  if (!wordBeforeLimit()) return takeCodedNearLimit(widths);
+  const std::uint64_t word = wordInArray();
+  advance(codedWidth(word, widths));
+  return word;
+}
+
+// The limit is checked for the code, then for the bits after it, as reading them one after the
+// other would: where it cuts the bits off, code 83 or 28 with the position after the code.
+[[gnu::noinline]] std::uint64_t QvDwgStream::takeCodedNearLimit(std::uint32_t widths) {
   const std::uint64_t at = position();
-  const unsigned width = (widths >> (8 * (word >> 62))) & 0xFF;
+  if (at + 2 > readLimit_) failRead(2);
+  const std::uint64_t word = peekWord();
+  const unsigned width = codedWidth(word, widths);
   if (at + width > readLimit_) {
     advance(2);
     failRead(width - 2);
   }
   advance(width);
-}
-
-// A coded number takes at most 34 bits: where a whole word lies before the limit, all of them
-// do and the one check is the number's.
-inline std::uint64_t QvDwgStream::takeCoded(std::uint32_t widths) {
-  if (!wordBeforeLimit()) return takeCodedNearLimit(widths);
-  const std::uint64_t word = wordBeforeLimitAt();
-  advance((widths >> (8 * (word >> 62))) & 0xFF);
-  return word;
-}
-
-[[gnu::noinline]] std::uint64_t QvDwgStream::takeCodedNearLimit(std::uint32_t widths) {
-  if (std::uint64_t(position()) + 2 > readLimit_) failRead(2);
-  const std::uint64_t word = peekWord();
-  skipCoded(word, widths);
   return word;
 }
 
@@ -379,11 +378,11 @@ void QvDwgStream::readLinePoints(QvGePoint3d& start, QvGePoint3d& end) {
 
 std::uint8_t QvDwgStream::readHandleWithCode(std::uint64_t& handle) {
   // A handle of up to six bytes within the limit: its code byte and its bytes out of one word
-  // (57 bits at least). Where a whole word lies before the limit, so do all of them.
+  // (57 bits at least). Where 57 bits lie before the limit, so do all of them.
   const std::uint64_t at = position();
   const bool wordInside = wordBeforeLimit();
   if (wordInside || at + 8 <= readLimit_) {
-    const std::uint64_t word = wordInside ? wordBeforeLimitAt() : peekWord();
+    const std::uint64_t word = wordInside ? wordInArray() : peekWord();
     const auto first = std::uint8_t(word >> 56);
     const unsigned count = first & 0x0F;
     if (count <= 6 && (wordInside || at + 8 + 8 * count <= readLimit_)) {

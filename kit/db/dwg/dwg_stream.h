@@ -176,11 +176,11 @@ class QvDwgStream : public QvDbDwgFiler {
   // Writes count bits of a byte run (stream order) at the position.
   void putBitRun(const std::uint8_t* bytes, std::uint32_t count);
 
-  // The low n bits of the next n (1 to 57) bits, first bit highest. Where a whole word lies
-  // before the read limit the bits are there, and that one check is the value's.
+  // The low n bits of the next n (1 to 57) bits, first bit highest. Where 57 bits lie before
+  // the read limit the bits are there, and that one check is the value's.
   std::uint64_t readBits(unsigned n) {
     if (!wordBeforeLimit()) return readBitsNearLimit(n);
-    const std::uint64_t value = wordBeforeLimitAt() >> (64 - n);
+    const std::uint64_t value = wordInArray() >> (64 - n);
     advance(n);
     return value;
   }
@@ -250,28 +250,28 @@ class QvDwgStream : public QvDbDwgFiler {
   unsigned shift() const { return position_ & 7; }
   std::uint64_t loadTail() const;
   // The bits from the read position, first bit highest: the next 57 at least, zeros past the
-  // array. Only the bits up to the read limit are the stream's.
+  // array. Only the bits up to the read limit are the stream's. The word is chosen, then shifted
+  // once: wordInArray in one branch and a shift in the other cost the near-limit reads more.
   std::uint64_t peekWord() const {
     const std::uint64_t word = index() + 8 <= size_ ? loadBigEndian(data_ + index()) : loadTail();
     return word << shift();
   }
-  // Whether the 64 bits from the read position lie before the read limit (and so in the array,
-  // which holds the bits up to the limit).
-  bool wordBeforeLimit() const { return std::uint64_t(position()) + 64 <= readLimit_; }
-  // The 64 bits from the read position, first bit highest, where wordBeforeLimit().
-  std::uint64_t wordBeforeLimitAt() const { return loadBigEndian(data_ + index()) << shift(); }
-  // readBits where the word from the position reaches past the read limit.
+  // Whether the 57 bits from the read position (all a read takes from one word) lie before the
+  // read limit: the array, which holds the bits up to the limit in whole bytes, then holds the
+  // 8 bytes from the index.
+  bool wordBeforeLimit() const { return std::uint64_t(position()) + 57 <= readLimit_; }
+  // The next 57 bits at least from the read position, first bit highest, as peekWord gives them
+  // (the low shift() bits zero), where the array holds the 8 bytes from the index (as it does
+  // where wordBeforeLimit()).
+  std::uint64_t wordInArray() const { return loadBigEndian(data_ + index()) << shift(); }
+  // readBits where the 57 bits from the position reach past the read limit.
   std::uint64_t readBitsNearLimit(unsigned n);
   // The bits from the position of a coded number (its code leading them), the position moved
-  // past its code and the bits the code takes with it (byte code of widths; see skipCoded).
+  // past its code and the bits the code takes with it (byte code of widths).
   std::uint64_t takeCoded(std::uint32_t widths);
-  // takeCoded where the word from the position reaches past the read limit.
+  // takeCoded where the 57 bits from the position reach past the read limit.
   std::uint64_t takeCodedNearLimit(std::uint32_t widths);
-  // Moves past a coded number whose code leads word (the bits from the position) by the bits
-  // its code takes with the code (byte code of widths); where the limit cuts them off, code 83
-  // or 28 with the position after the code.
-  void skipCoded(std::uint64_t word, std::uint32_t widths);
-  // readRawDouble where the limit or the array's end lies within the next nine bytes.
+  // readRawDouble where the limit lies within the next 65 bits.
   double readRawDoubleInHalves();
   // readHandleWithCode where the handle is not within the next word and the limit.
   std::uint8_t readHandleBitwise(std::uint64_t& handle);

@@ -128,6 +128,8 @@ class QvResBuf : public QvRxObject {
   };
   using Value = std::variant<Plain, QvDbObjectId, SelectionSet, Nested, QvCmColor, QvString,
                              QvGePoint3d, QvBinaryData>;
+  // For res_buf.cpp alone, which defines them inline (a call from elsewhere would not link):
+  // the initial value a buffer of code holds, and the index in Value of its storage.
   static Value initialValue(int code);
   static std::size_t storageOf(int code);
 

@@ -145,6 +145,13 @@ QvString layerNameOfHandle(QvDbDatabase* database, QvDbHandle handle) {
   return qvTableRecordNameOfId(database->idFromHandle(handle));
 }
 
+// The size of a value led by a byte counting the bytes after it (a binary chunk's, an R12
+// text's), left bytes from its start: the length byte checked against them.
+std::uint32_t byteCountedSize(const std::uint8_t* value, std::uint32_t left) {
+  if (left < 1) qvRaise(eQvObjectImproperlyRead);
+  return std::uint32_t(value[0]) + 1;
+}
+
 }  // namespace
 
 QvXDataIterator::QvXDataIterator(Bytes& bytes, QvXDataForm form, std::uint32_t start,
@@ -186,14 +193,15 @@ std::uint32_t QvXDataIterator::bytesLeftForValue() const {
   return start < rangeEnd() ? rangeEnd() - start : 0;
 }
 
+inline std::uint8_t* QvXDataIterator::valueStart() const { return bytes_->data() + position_ + kCodeSize; }
+
 // The stored length of a text decides its width; it is checked against the bytes left.
 std::uint32_t QvXDataIterator::textSize(int code, std::uint32_t left) const {
   if (code == kQvXDataControl) return 1;
-  const std::uint8_t* value = bytes_->data() + position_ + kCodeSize;
+  const std::uint8_t* value = valueStart();
   if (form_ == QvXDataForm::kR12) {
     if (code == kQvXDataAppName) return 2;
-    if (left < 1) qvRaise(eQvObjectImproperlyRead);
-    return std::uint32_t(value[0]) + 1;
+    return byteCountedSize(value, left);
   }
   if (left < 2) qvRaise(eQvObjectImproperlyRead);
   const auto count = readLittle<std::int16_t>(value);
@@ -214,8 +222,7 @@ std::uint32_t QvXDataIterator::valueSize() const {
   } else if (k == kQvDxfLayerName) {
     size = form_ == QvXDataForm::kR12 ? 2 : 8;
   } else if (k == kQvDxfBinaryChunk) {
-    if (left < 1) qvRaise(eQvObjectImproperlyRead);
-    size = std::uint32_t(bytes_->data()[position_ + kCodeSize]) + 1;
+    size = byteCountedSize(valueStart(), left);
   } else {
     size = fixedSize(k);
   }
@@ -226,7 +233,7 @@ std::uint32_t QvXDataIterator::valueSize() const {
 
 const std::uint8_t* QvXDataIterator::valueAt(std::uint32_t width) const {
   if (width > bytesLeftForValue()) qvRaise(eQvObjectImproperlyRead);
-  return bytes_->data() + position_ + kCodeSize;
+  return valueStart();
 }
 
 QvString QvXDataIterator::getString() const {
@@ -308,7 +315,7 @@ std::uint8_t* QvXDataIterator::resizeValue(int code, std::uint32_t width) {
   }
   (*bytes_)[position_] = std::uint8_t((code - kQvXDataBase) & 0xFF);
   sizeCache_ = width;
-  return bytes_->data() + position_ + kCodeSize;
+  return valueStart();
 }
 
 void QvXDataIterator::setString(int code, const QvString& value) {

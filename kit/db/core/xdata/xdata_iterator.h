@@ -109,6 +109,9 @@ class QvXDataIterator {
   std::uint32_t rangeEnd() const;
   // Bytes from the value's start up to the range end; 28 on an empty array.
   std::uint32_t bytesLeftForValue() const;
+  // The first byte of the current item's value, unchecked: the caller has made sure the
+  // position lies in the array (the value's bytes are checked apart).
+  std::uint8_t* valueStart() const;
   const std::uint8_t* valueAt(std::uint32_t width) const;
   std::uint8_t* resizeValue(int code, std::uint32_t width);
   // The size of the current text item's value, of code, with left bytes from its start.

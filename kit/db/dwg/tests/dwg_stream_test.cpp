@@ -280,7 +280,8 @@ TEST(DwgStreamValues, EveryKindAtEveryBitPhase) {
 
 // Where the array goes on past the record's end mark (by more than a word), each value kind at
 // every bit phase whose last bit is the record's last reads back and ends there; with that bit
-// cut off by the end mark it fails with 83, though the array holds the bits.
+// cut off by the end mark it fails with 83, though the array holds the bits. With the end mark
+// at the array's end, well past the value, it reads back and ends at the same bit.
 TEST(DwgStreamValues, EveryKindReadsUpToAnEndMarkInsideTheArray) {
   for (const ValueCase& c : valueCases()) {
     for (unsigned phase = 0; phase < 8; ++phase) {
@@ -297,6 +298,10 @@ TEST(DwgStreamValues, EveryKindReadsUpToAnEndMarkInsideTheArray) {
       exact.shrink_to_fit();
       QvDwgStream in;
       in.init(exact.data(), std::uint32_t(exact.size()));
+      in.setEndMark(std::uint32_t(exact.size()) * 8);
+      in.seek(phase, 0);
+      c.readCheck(in);
+      EXPECT_EQ(in.position(), end);
       in.setEndMark(end);
       in.seek(phase, 0);
       c.readCheck(in);
