@@ -137,9 +137,7 @@ void HctMTextSizingScope::uninstall() {
 }
 
 void hctSizeMTextStroke(HctMTextSizing* sizing, const HctPoint3d& a, const HctPoint3d& b, const HctMatrix& device) {
-  const HctDeviceOffset da = hctLinearDevicePoint(a, device), db = hctLinearDevicePoint(b, device);
-  const HctDeviceOffset ends[2] = {{da.x + device.m[3][0], da.y + device.m[3][1]},
-                                   {db.x + device.m[3][0], db.y + device.m[3][1]}};
+  const HctDeviceOffset ends[2] = {hctMeasuredDevicePoint(a, device), hctMeasuredDevicePoint(b, device)};
   // (An end with a coordinate not finite is not finite on the device either.)
   for (const HctDeviceOffset& d : ends) {
     if (!std::isfinite(d.x) || !std::isfinite(d.y)) {

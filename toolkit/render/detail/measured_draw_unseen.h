@@ -48,11 +48,15 @@ struct HctMeasuredSpan {
   double lowX = HUGE_VAL, lowY = HUGE_VAL, highX = -HUGE_VAL, highY = -HUGE_VAL;
 };
 
-// The device point of the point (x, y, 0) through m, its translation added as
-// hctDrawViewportSegment adds it.
-inline HctDeviceOffset hctMeasuredDevicePoint(double x, double y, const HctMatrix& m) {
-  const HctDeviceOffset d = hctLinearDevicePoint({x, y, 0}, m);
+// The device point of p through m, its translation added as hctDrawViewportSegment adds it.
+inline HctDeviceOffset hctMeasuredDevicePoint(const HctPoint3d& p, const HctMatrix& m) {
+  const HctDeviceOffset d = hctLinearDevicePoint(p, m);
   return {d.x + m.m[3][0], d.y + m.m[3][1]};
+}
+
+// The device point of the point (x, y, 0) through m.
+inline HctDeviceOffset hctMeasuredDevicePoint(double x, double y, const HctMatrix& m) {
+  return hctMeasuredDevicePoint({x, y, 0}, m);
 }
 
 inline void hctWidenMeasuredSpan(HctMeasuredSpan* span, const HctDeviceOffset& d) {
