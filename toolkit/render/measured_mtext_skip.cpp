@@ -158,10 +158,7 @@ namespace {
 
 // Whether the stroke ends found so far lie inside the bounds or on their edge.
 bool strokesInside(const HctMTextSizing& sizing) {
-  const HctMeasuredSpan& ends = sizing.strokeEnds;
-  const HctViewState& bounds = *sizing.bounds;
-  return sizing.strokes == 0 || (bounds.boundsMinX <= ends.lowX && ends.highX <= bounds.boundsMaxX &&
-                                 bounds.boundsMinY <= ends.lowY && ends.highY <= bounds.boundsMaxY);
+  return sizing.strokes == 0 || hctMeasuredSpanInside(sizing.strokeEnds, *sizing.bounds);
 }
 
 }  // namespace

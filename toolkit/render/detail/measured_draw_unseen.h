@@ -48,6 +48,12 @@ struct HctMeasuredSpan {
   double lowX = HUGE_VAL, lowY = HUGE_VAL, highX = -HUGE_VAL, highY = -HUGE_VAL;
 };
 
+// Whether the span lies inside the gathered bounds or on their edge.
+inline bool hctMeasuredSpanInside(const HctMeasuredSpan& span, const HctViewState& bounds) {
+  return bounds.boundsMinX <= span.lowX && span.highX <= bounds.boundsMaxX && bounds.boundsMinY <= span.lowY &&
+         span.highY <= bounds.boundsMaxY;
+}
+
 // The device point of p through m, its translation added as hctDrawViewportSegment adds it.
 inline HctDeviceOffset hctMeasuredDevicePoint(const HctPoint3d& p, const HctMatrix& m) {
   const HctDeviceOffset d = hctLinearDevicePoint(p, m);
