@@ -120,6 +120,8 @@ bool hctBeginMTextSizing(HctDrawing* drawing, const HctMatrix& frame, HctMTextSi
   sizing->bounds = hctBoundsView(view, 0);
   if (sizing->bounds == nullptr) return false;
   hctMatrixMultiply(frame, view->records[0].matrix, &sizing->device);
+  sizing->thin = hctBeginThinMeasure(drawing, &sizing->device, nullptr, &sizing->thinMeasure) &&
+                 !sizing->thinMeasure.useOcs;
   return true;
 }
 
@@ -137,6 +139,10 @@ void HctMTextSizingScope::uninstall() {
 }
 
 void hctSizeMTextStroke(HctMTextSizing* sizing, const HctPoint3d& a, const HctPoint3d& b, const HctMatrix& device) {
+  if (!sizing->thin) {
+    sizing->unsure = true;
+    return;
+  }
   const HctDeviceOffset ends[2] = {hctMeasuredDevicePoint(a, device), hctMeasuredDevicePoint(b, device)};
   // (An end with a coordinate not finite is not finite on the device either.)
   for (const HctDeviceOffset& d : ends) {
@@ -172,13 +178,10 @@ bool hctMTextSizedInside(HctMTextSizing* sizing) {
 
 bool hctMeasuredMTextAddsNothing(HctDrawing* drawing, HctMTextSizing* sizing) {
   if (!hctMTextSizedInside(sizing)) return false;
-  HctEndsMeasure measure{};
-  if (sizing->strokes > 0 && (sizing->strokes > static_cast<uint64_t>(INT32_MAX) ||
-                              !hctBeginThinMeasure(drawing, &sizing->device, nullptr, &measure) || measure.useOcs))
-    return false;
+  if (sizing->strokes > static_cast<uint64_t>(INT32_MAX)) return false;
   hctCountTicks(drawing, hctViewOf(drawing), sizing->fills);
   if (sizing->strokes > 0)
-    hctEmitThinMeasuredWithin(measure, sizing->lastStrokeStart, static_cast<int32_t>(sizing->strokes), 0);
+    hctEmitThinMeasuredWithin(sizing->thinMeasure, sizing->lastStrokeStart, static_cast<int32_t>(sizing->strokes), 0);
   ++gSkipped;
   return true;
 }
