@@ -1253,6 +1253,11 @@ int32_t hctDxfClampToInt32(double value) {
   return static_cast<int32_t>(value);
 }
 
+void hctDxfChunkFromText(const HctDxfGroup& group, HctDxfChunkText* chunk) {
+  chunk->count = 0;
+  hctHexToBytes(group.text, chunk->bytes, sizeof chunk->bytes, &chunk->count);
+}
+
 double hctDxfGroupReal(const HctDxfGroup& group) {
   switch (hctDxfValueKind(group.code, false)) {
     case HctDxfValueKind::real:
