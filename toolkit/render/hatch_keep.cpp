@@ -29,8 +29,8 @@ struct KeptPattern {
 struct HctKeptHatches {
   std::unordered_multimap<uint64_t, KeptFill> fills;
   std::unordered_multimap<uint64_t, KeptPattern> patterns;
-  size_t bytes = 0;       // of both
-  size_t fillBytes = 0;   // of the fills
+  size_t fillBytes = 0;     // of the fills
+  size_t patternBytes = 0;  // of the patterns
 };
 
 namespace {
@@ -84,7 +84,8 @@ size_t loopBytes(const std::vector<HctHatchLoop>& loops, size_t record) {
   return bytes;
 }
 
-bool roomFor(const Keep& keep, size_t bytes) { return keep.bytes + bytes <= kHctKeptHatchBytes; }
+// Whether kept (of the fills or of the patterns) leaves room for bytes more below most.
+bool roomFor(size_t kept, size_t bytes, size_t most) { return kept + bytes <= most; }
 
 const KeptFill* keptFill(const Keep& keep, uint64_t hash, const std::vector<HctHatchLoop>& loops, int32_t style) {
   const auto [from, to] = keep.fills.equal_range(hash);
@@ -143,7 +144,6 @@ HctHatchKeepScope::~HctHatchKeepScope() {
   if (--open.depth != 0) return;
   // Only the patterns are held from one scope to the next.
   open.keep->fills.clear();
-  open.keep->bytes -= open.keep->fillBytes;
   open.keep->fillBytes = 0;
   open.keep = nullptr;
 }
@@ -151,14 +151,13 @@ HctHatchKeepScope::~HctHatchKeepScope() {
 void hctKeptSolidFill(std::vector<HctHatchLoop> loops, int32_t style, const HctHatchQuadSink& sink) {
   Keep* keep = openKeep().keep;
   const size_t bytes = keep != nullptr ? loopBytes(loops, sizeof(KeptFill)) : 0;
-  if (keep == nullptr || !roomFor(*keep, bytes)) return hctSolidFill(loops, style, sink);
+  if (keep == nullptr || !roomFor(keep->fillBytes, bytes, kHctKeptFillBytes)) return hctSolidFill(loops, style, sink);
   const uint64_t hash = loopsHash(static_cast<uint32_t>(style), loops, Flags::ignored);
   if (const KeptFill* kept = keptFill(*keep, hash, loops, style)) return handQuads(kept->quads, sink);
   std::vector<Quad> quads = sweptQuads(loops, style);
   handQuads(quads, sink);
   const size_t all = bytes + quads.size() * sizeof(Quad);
-  if (!roomFor(*keep, all)) return;
-  keep->bytes += all;
+  if (!roomFor(keep->fillBytes, all, kHctKeptFillBytes)) return;
   keep->fillBytes += all;
   keep->fills.emplace(hash, KeptFill{style, std::move(loops), std::move(quads)});
 }
@@ -187,8 +186,8 @@ void hctKeepPatternPieces(const HctPatternKeepKey& key, std::vector<HctKeptPiece
   if (keep == nullptr || keptPattern(*keep, key) != nullptr) return;
   const size_t bytes = loopBytes(*key.loops, sizeof(KeptPattern)) + key.families.size() * sizeof(double) +
                        pieces.size() * sizeof(HctKeptPiece);
-  if (!roomFor(*keep, bytes)) return;
-  keep->bytes += bytes;
+  if (!roomFor(keep->patternBytes, bytes, kHctKeptPatternBytes)) return;
+  keep->patternBytes += bytes;
   pieces.shrink_to_fit();
   keep->patterns.emplace(key.hash, KeptPattern{key.style, *key.loops, key.families, std::move(pieces)});
 }

@@ -200,7 +200,7 @@ class FamilyLayer {
   }
 
   void recordPiece(const HctPoint2d& from, const HctPoint2d& to) {
-    constexpr size_t kMostPieces = kHctKeptHatchBytes / sizeof(HctKeptPiece);
+    constexpr size_t kMostPieces = kHctKeptPatternBytes / sizeof(HctKeptPiece);
     try {
       if (record_->size() < kMostPieces) {
         record_->push_back({from, to, lineStart_});

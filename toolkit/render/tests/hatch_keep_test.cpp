@@ -174,6 +174,31 @@ TEST(KeptHatches, AKeepHeldApartServesTheNextScopeWithItsPatterns) {
   EXPECT_EQ(hctKeptPatternCount(), 0u) << "cleared";
 }
 
+// Patterns kept from earlier scopes up to the last byte they may take leave a later scope room
+// for its fills: the fills' room is their own.
+TEST(KeptHatches, PatternsFillingTheKeepLeaveALaterScopeRoomForItsFills) {
+  const std::vector<HctHatchLoop> loops = {squareLoop(0, 0, 1, 1)};
+  HctHatchKeep keep;
+  double family = 0;  // each pattern kept is told apart by its one family value
+  // Keeps patterns of count pieces in one scope after another while they fit.
+  const auto keepWhileRoom = [&](size_t count) {
+    for (bool kept = true; kept;) {
+      const HctHatchKeepScope open(keep);
+      const size_t before = hctKeptPatternCount();
+      HctPatternKeepKey key{&loops, 0, {++family}};
+      hctPatternKeepHash(&key);
+      hctKeepPatternPieces(key, std::vector<HctKeptPiece>(count));
+      kept = hctKeptPatternCount() > before;
+    }
+  };
+  for (size_t count = kHctKeptPatternBytes / sizeof(HctKeptPiece) / 32; count > 0; count /= 2) keepWhileRoom(count);
+  keepWhileRoom(0);
+  const HctHatchKeepScope next(keep);
+  ASSERT_GT(hctKeptPatternCount(), 32u);
+  EXPECT_TRUE(sameBits(keptQuads(nestedSquares(), 0), solidQuads(nestedSquares(), 0)));
+  EXPECT_EQ(hctKeptSolidFillCount(), 1u);
+}
+
 class KeptPatternStopTest : public RenderTest {};
 
 // A host stop while a piece is drawn ends the pattern before its next line, kept or laid.
