@@ -6,6 +6,7 @@
 
 #include "toolkit/core/geometry.h"
 #include "toolkit/render/device_procs.h"
+#include "toolkit/render/detail/measured_box.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/view_types.h"
 
@@ -32,10 +33,6 @@ bool hctMeasuredInRecordZeroAlone(const HctViewState* view, const HctEntityHeade
 bool hctKeptFilledHull(HctGlyphOutlineProc proc, uint16_t code, const HctFontRequest* request, void* user,
                        HctGlyphShape* shape, const HctRingBox** hull);
 
-// A box (x0, y0) to (x1, y1) in the coordinates m maps to the device.
-struct HctMeasuredBox {
-  double x0, y0, x1, y1;
-};
 
 // Of the pad hctMeasuredBoxInside gives a box: its share of the box's size and of the largest
 // term a device coordinate sums (rounding moves a point by a few units in the last place of
