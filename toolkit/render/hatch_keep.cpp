@@ -37,17 +37,7 @@ namespace {
 
 using Keep = HctKeptHatches;
 
-// The keep of the outermost open scope (null without one). The toolkit draws on one thread
-// at a time.
-struct OpenKeep {
-  int32_t depth = 0;
-  Keep* keep = nullptr;
-};
-
-OpenKeep& openKeep() {
-  static thread_local OpenKeep open;
-  return open;
-}
+Keep* openKeep() { return HctHatchKeepScope::open(); }
 
 uint64_t mix(uint64_t hash, uint64_t value) {
   hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
@@ -121,35 +111,18 @@ const KeptPattern* keptPattern(const Keep& keep, const HctPatternKeepKey& key) {
 
 }  // namespace
 
-HctHatchKeep::HctHatchKeep() : kept_(std::make_unique<HctKeptHatches>()) {}
-
-HctHatchKeep::~HctHatchKeep() = default;
-
-void HctHatchKeep::clear() { *kept_ = HctKeptHatches{}; }
-
-HctHatchKeepScope::HctHatchKeepScope() {
-  if (openKeep().depth == 0) own_ = std::make_unique<HctHatchKeep>();
-  open(own_.get());
+// Only the patterns are held from one scope to the next.
+template <>
+void hctOutermostKeepScopeClosed(HctKeptHatches& keep) {
+  keep.fills.clear();
+  keep.fillBytes = 0;
 }
 
-HctHatchKeepScope::HctHatchKeepScope(HctHatchKeep& keep) { open(&keep); }
-
-void HctHatchKeepScope::open(HctHatchKeep* keep) {
-  OpenKeep& open = openKeep();
-  if (open.depth++ == 0) open.keep = keep->kept_.get();
-}
-
-HctHatchKeepScope::~HctHatchKeepScope() {
-  OpenKeep& open = openKeep();
-  if (--open.depth != 0) return;
-  // Only the patterns are held from one scope to the next.
-  open.keep->fills.clear();
-  open.keep->fillBytes = 0;
-  open.keep = nullptr;
-}
+template class HctNestedKeep<HctKeptHatches>;
+template class HctNestedKeepScope<HctKeptHatches>;
 
 void hctKeptSolidFill(std::vector<HctHatchLoop> loops, int32_t style, const HctHatchQuadSink& sink) {
-  Keep* keep = openKeep().keep;
+  Keep* keep = openKeep();
   const size_t bytes = keep != nullptr ? loopBytes(loops, sizeof(KeptFill)) : 0;
   if (keep == nullptr || !roomFor(keep->fillBytes, bytes, kHctKeptFillBytes)) return hctSolidFill(loops, style, sink);
   const uint64_t hash = loopsHash(static_cast<uint32_t>(style), loops, Flags::ignored);
@@ -163,11 +136,11 @@ void hctKeptSolidFill(std::vector<HctHatchLoop> loops, int32_t style, const HctH
 }
 
 size_t hctKeptSolidFillCount() {
-  const Keep* keep = openKeep().keep;
+  const Keep* keep = openKeep();
   return keep != nullptr ? keep->fills.size() : 0;
 }
 
-bool hctPatternKeepOpen() { return openKeep().keep != nullptr; }
+bool hctPatternKeepOpen() { return openKeep() != nullptr; }
 
 void hctPatternKeepHash(HctPatternKeepKey* key) {
   uint64_t hash = mix(static_cast<uint32_t>(key->style), key->families.size());
@@ -176,13 +149,13 @@ void hctPatternKeepHash(HctPatternKeepKey* key) {
 }
 
 const std::vector<HctKeptPiece>* hctKeptPatternPieces(const HctPatternKeepKey& key) {
-  const Keep* keep = openKeep().keep;
+  const Keep* keep = openKeep();
   const KeptPattern* kept = keep != nullptr ? keptPattern(*keep, key) : nullptr;
   return kept != nullptr ? &kept->pieces : nullptr;
 }
 
 void hctKeepPatternPieces(const HctPatternKeepKey& key, std::vector<HctKeptPiece>&& pieces) {
-  Keep* keep = openKeep().keep;
+  Keep* keep = openKeep();
   if (keep == nullptr || keptPattern(*keep, key) != nullptr) return;
   const size_t bytes = loopBytes(*key.loops, sizeof(KeptPattern)) + key.families.size() * sizeof(double) +
                        pieces.size() * sizeof(HctKeptPiece);
@@ -193,6 +166,6 @@ void hctKeepPatternPieces(const HctPatternKeepKey& key, std::vector<HctKeptPiece
 }
 
 size_t hctKeptPatternCount() {
-  const Keep* keep = openKeep().keep;
+  const Keep* keep = openKeep();
   return keep != nullptr ? keep->patterns.size() : 0;
 }
