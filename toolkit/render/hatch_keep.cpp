@@ -22,6 +22,8 @@ struct KeptPattern {
   std::vector<HctHatchLoop> loops;
   std::vector<double> families;
   std::vector<HctKeptPiece> pieces;
+  size_t bytes;    // what it takes of the patterns' room
+  uint64_t scope;  // the keep's scope that kept it or took it last
 };
 
 }  // namespace
@@ -31,6 +33,8 @@ struct HctKeptHatches {
   std::unordered_multimap<uint64_t, KeptPattern> patterns;
   size_t fillBytes = 0;     // of the fills
   size_t patternBytes = 0;  // of the patterns
+  uint64_t scope = 0;       // the open scope: how many outermost scopes over the keep closed before it
+  uint64_t staleDropped = UINT64_MAX;  // the scope that dropped the patterns it had not taken
 };
 
 namespace {
@@ -98,15 +102,28 @@ void handQuads(const std::vector<Quad>& quads, const HctHatchQuadSink& sink) {
   for (const Quad& q : quads) sink(q[0], q[1], q[2], q[3]);
 }
 
-const KeptPattern* keptPattern(const Keep& keep, const HctPatternKeepKey& key) {
+KeptPattern* keptPattern(Keep& keep, const HctPatternKeepKey& key) {
   const auto [from, to] = keep.patterns.equal_range(key.hash);
   for (auto at = from; at != to; ++at) {
-    const KeptPattern& kept = at->second;
+    KeptPattern& kept = at->second;
     if (kept.style == key.style && hctSameBits(kept.families, key.families) &&
         sameLoops(kept.loops, *key.loops, Flags::compared))
       return &kept;
   }
   return nullptr;
+}
+
+// Drops the patterns the open scope has neither kept nor taken, once a scope; false where it
+// dropped them before.
+bool dropStalePatterns(Keep& keep) {
+  if (keep.staleDropped == keep.scope) return false;
+  keep.staleDropped = keep.scope;
+  std::erase_if(keep.patterns, [&](const auto& entry) {
+    if (entry.second.scope == keep.scope) return false;
+    keep.patternBytes -= entry.second.bytes;
+    return true;
+  });
+  return true;
 }
 
 }  // namespace
@@ -116,6 +133,7 @@ template <>
 void hctOutermostKeepScopeClosed(HctKeptHatches& keep) {
   keep.fills.clear();
   keep.fillBytes = 0;
+  ++keep.scope;
 }
 
 template class HctNestedKeep<HctKeptHatches>;
@@ -149,9 +167,11 @@ void hctPatternKeepHash(HctPatternKeepKey* key) {
 }
 
 const std::vector<HctKeptPiece>* hctKeptPatternPieces(const HctPatternKeepKey& key) {
-  const Keep* keep = openKeep();
-  const KeptPattern* kept = keep != nullptr ? keptPattern(*keep, key) : nullptr;
-  return kept != nullptr ? &kept->pieces : nullptr;
+  Keep* keep = openKeep();
+  KeptPattern* kept = keep != nullptr ? keptPattern(*keep, key) : nullptr;
+  if (kept == nullptr) return nullptr;
+  kept->scope = keep->scope;
+  return &kept->pieces;
 }
 
 void hctKeepPatternPieces(const HctPatternKeepKey& key, std::vector<HctKeptPiece>&& pieces) {
@@ -159,10 +179,13 @@ void hctKeepPatternPieces(const HctPatternKeepKey& key, std::vector<HctKeptPiece
   if (keep == nullptr || keptPattern(*keep, key) != nullptr) return;
   const size_t bytes = loopBytes(*key.loops, sizeof(KeptPattern)) + key.families.size() * sizeof(double) +
                        pieces.size() * sizeof(HctKeptPiece);
-  if (!roomFor(keep->patternBytes, bytes, kHctKeptPatternBytes)) return;
+  if (!roomFor(keep->patternBytes, bytes, kHctKeptPatternBytes) &&
+      !(dropStalePatterns(*keep) && roomFor(keep->patternBytes, bytes, kHctKeptPatternBytes)))
+    return;
   keep->patternBytes += bytes;
   pieces.shrink_to_fit();
-  keep->patterns.emplace(key.hash, KeptPattern{key.style, *key.loops, key.families, std::move(pieces)});
+  keep->patterns.emplace(key.hash,
+                         KeptPattern{key.style, *key.loops, key.families, std::move(pieces), bytes, keep->scope});
 }
 
 size_t hctKeptPatternCount() {

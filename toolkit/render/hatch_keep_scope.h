@@ -10,7 +10,8 @@ struct HctKeptHatches;
 // to the next where one scope after another is opened over it (a session holds one for its
 // open drawing and clears it when the drawing closes), the fills' trapezoids until the
 // outermost scope over it closes. What is kept is told by all it depends on, bit for bit
-// (detail/hatch_keep.h), so it serves any view; bounded in bytes.
+// (detail/hatch_keep.h), so it serves any view; bounded in bytes, the fills apart from the
+// patterns. A view short of room for a pattern drops those kept before it that it has not taken.
 extern template class HctNestedKeep<HctKeptHatches>;
 using HctHatchKeep = HctNestedKeep<HctKeptHatches>;
 

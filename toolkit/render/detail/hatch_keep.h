@@ -51,7 +51,8 @@ void hctPatternKeepHash(HctPatternKeepKey* key);
 const std::vector<HctKeptPiece>* hctKeptPatternPieces(const HctPatternKeepKey& key);
 
 // Keeps pieces for key in the open scope, where it holds no pattern alike and has room for
-// them (else nothing is kept).
+// them (else nothing is kept). Where it has no room, the patterns kept before the outermost
+// scope opened and not taken since are dropped first (once a scope).
 void hctKeepPatternPieces(const HctPatternKeepKey& key, std::vector<HctKeptPiece>&& pieces);
 
 // How many patterns the open scope keeps (0 without one).
