@@ -846,10 +846,9 @@ void appendChunkBytes(const HctDxfReader& reader, std::vector<uint8_t>* bytes) {
     bytes->insert(bytes->end(), g.binary, g.binary + g.binaryLength);
     return;
   }
-  uint8_t raw[kHctDxfMaxLineLength / 2 + 1];
-  int32_t count = 0;
-  hctHexToBytes(g.text, raw, sizeof raw, &count);
-  bytes->insert(bytes->end(), raw, raw + count);
+  HctDxfChunkText chunk;
+  hctDxfChunkFromText(g, &chunk);
+  bytes->insert(bytes->end(), chunk.bytes, chunk.bytes + chunk.count);
 }
 
 // ACAD_PROXY_ENTITY and ACAD_ZOMBIE_ENTITY groups (after the common ones).

@@ -706,15 +706,27 @@ constexpr int64_t fixedValueSize(HctDxfValueKind kind) {
   }
 }
 
-// The first NUL at or after at among the bytes before limit (at most the file's size); -1
-// when there is none. Sixteen bytes are looked at a step where the processor has SSE2: a step
-// starts before limit, so it reads within the file's bytes and the zeros after them.
-[[gnu::always_inline]] inline int64_t firstNul(const uint8_t* bytes, int64_t at, int64_t limit) {
+// The first NUL at or after at among the first left bytes (at most the file's size) and
+// within a line's length; -1 when there is none. Sixteen bytes are looked at a step where the
+// processor has SSE2: the first step is taken before the limit is worked out (most strings end
+// within it), later ones start before the limit; at is at most the file's size, so each reads
+// within the file's bytes and the zeros after them.
+[[gnu::always_inline]] inline int64_t firstNul(const uint8_t* bytes, int64_t at, int64_t left) {
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
-  for (int64_t i = at; i < limit; i += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    if (const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, zero))); marks != 0) {
+  const auto nulMarks = [&](int64_t i) {
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), zero)));
+  };
+  if (const unsigned marks = nulMarks(at); marks != 0) {
+    const int64_t length = std::countr_zero(marks);
+    return length < left ? at + length : -1;  // else a zero after the file's bytes
+  }
+#endif
+  const int64_t limit = at + (left < kHctDxfMaxLineLength + 1 ? left : kHctDxfMaxLineLength + 1);
+#if defined(__SSE2__)
+  for (int64_t i = at + 16; i < limit; i += 16) {
+    if (const unsigned marks = nulMarks(i); marks != 0) {
       const int64_t nul = i + std::countr_zero(marks);
       return nul < limit ? nul : -1;
     }
@@ -775,18 +787,7 @@ const SkimmedCodes& skimmedCodes() {
   const int64_t left = size - at;
   if (how > 0) return left >= how ? at + how : -1;
   if (how == kSkimString) {
-#if defined(__SSE2__)
-    // Most strings end within their first sixteen bytes, which one step looks at; at is at most
-    // the file's size, so the step reads within the file's bytes and the zeros after them.
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-    if (const auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_setzero_si128())));
-        marks != 0) {
-      const int64_t length = std::countr_zero(marks);
-      return length < left ? at + length + 1 : -1;  // else a zero after the file's bytes
-    }
-#endif
-    const int64_t look = left < kHctDxfMaxLineLength + 1 ? left : kHctDxfMaxLineLength + 1;
-    const int64_t nul = firstNul(bytes, at, at + look);
+    const int64_t nul = firstNul(bytes, at, left);
     return nul >= 0 ? nul + 1 : -1;
   }
   if (how == kSkimChunk) return left >= 1 && left - 1 >= bytes[at] ? at + 1 + bytes[at] : -1;
@@ -1251,6 +1252,11 @@ int32_t hctDxfClampToInt32(double value) {
   if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
   if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(value);
+}
+
+void hctDxfChunkFromText(const HctDxfGroup& group, HctDxfChunkText* chunk) {
+  chunk->count = 0;
+  hctHexToBytes(group.text, chunk->bytes, sizeof chunk->bytes, &chunk->count);
 }
 
 double hctDxfGroupReal(const HctDxfGroup& group) {

@@ -169,6 +169,13 @@ double hctDxfGroupReal(const HctDxfGroup& group);
 int32_t hctDxfGroupInt32(const HctDxfGroup& group);
 int16_t hctDxfGroupInt16(const HctDxfGroup& group);
 
+// The bytes of a chunk group's hexadecimal text, as many as fit (hctHexToBytes).
+struct HctDxfChunkText {
+  uint8_t bytes[kHctDxfMaxLineLength / 2 + 1];
+  int32_t count = 0;
+};
+void hctDxfChunkFromText(const HctDxfGroup& group, HctDxfChunkText* chunk);
+
 // A double clamped into the int32 range (NaN gives 0), then truncated toward zero.
 int32_t hctDxfClampToInt32(double value);
 

@@ -92,10 +92,10 @@ void appendHandle(ObjectReading& r, int writer, HctBlob** blob, const HctHandle&
 
 // Appends the bytes of the current 310 group (hexadecimal text) to the blob.
 void appendChunk(ObjectReading& r, int writer, HctBlob** blob) {
-  uint8_t bytes[kHctDxfMaxLineLength / 2 + 1];
-  int32_t count = 0;
-  hctHexToBytes(r.group().text, bytes, sizeof bytes, &count);
-  if (count > 0 && !r.writer(writer, blob).write(bytes, static_cast<size_t>(count))) r.failed = true;
+  HctDxfChunkText chunk;
+  hctDxfChunkFromText(r.group(), &chunk);
+  if (chunk.count > 0 && !r.writer(writer, blob).write(chunk.bytes, static_cast<size_t>(chunk.count)))
+    r.failed = true;
 }
 
 // A Julian date real: the day and the milliseconds of the day (truncated, saturating).
@@ -307,7 +307,7 @@ bool xrecordGroup(ObjectReading& r) {
     item.value.int16 = hctDxfGroupInt16(g);
   } else if (code >= 90 && code <= 99) {
     item.value.int32 = hctDxfGroupInt32(g);
-  } else if (code >= 310 && code <= 319 && r.reader->binary != 0) {
+  } else if (code >= 310 && code <= 319 && r.reader->chunkBytes != 0) {
     item.length = g.binaryLength;  // a binary file's chunk: the bytes it was read as
     std::memcpy(item.value.bytes, g.binary, g.binaryLength);
   } else if (code >= 310 && code <= 319) {

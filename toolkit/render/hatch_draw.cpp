@@ -66,9 +66,10 @@ int32_t drawPattern(HctWalk* walk, const HctHatchLoops& read, const HctHatchData
   }
   int32_t skipped = 0;
   HctMeasuredPieces measured;
-  const bool measuring = hctBeginMeasuredPieces(walk, read.loops, z, &measured);
+  const HctMeasuredBox box = hctHatchLoopsBox(read.loops);
+  const bool measuring = hctBeginMeasuredPieces(walk, box, z, &measured);
   const HctPatternResult result = hctDrawPatternFamilies(
-      read.loops, lines, hatch.style,
+      read.loops, box, lines, hatch.style,
       [&](const HctPoint2d& from, const HctPoint2d& to) {
         if (!measuring || !hctMeasuredPieceAddsNothing(measured, from, to))
           hctWalkSegment(walk, at(from, z), at(to, z), walk->matrices);

@@ -22,6 +22,8 @@ struct KeptPattern {
   std::vector<HctHatchLoop> loops;
   std::vector<double> families;
   std::vector<HctKeptPiece> pieces;
+  size_t bytes;    // what it takes of the patterns' room
+  uint64_t scope;  // the keep's scope that kept it or took it last
 };
 
 }  // namespace
@@ -29,25 +31,17 @@ struct KeptPattern {
 struct HctKeptHatches {
   std::unordered_multimap<uint64_t, KeptFill> fills;
   std::unordered_multimap<uint64_t, KeptPattern> patterns;
-  size_t bytes = 0;       // of both
-  size_t fillBytes = 0;   // of the fills
+  size_t fillBytes = 0;     // of the fills
+  size_t patternBytes = 0;  // of the patterns
+  uint64_t scope = 0;       // the open scope: how many outermost scopes over the keep closed before it
+  uint64_t staleDropped = UINT64_MAX;  // the scope that dropped the patterns it had not taken
 };
 
 namespace {
 
 using Keep = HctKeptHatches;
 
-// The keep of the outermost open scope (null without one). The toolkit draws on one thread
-// at a time.
-struct OpenKeep {
-  int32_t depth = 0;
-  Keep* keep = nullptr;
-};
-
-OpenKeep& openKeep() {
-  static thread_local OpenKeep open;
-  return open;
-}
+Keep* openKeep() { return HctHatchKeepScope::open(); }
 
 uint64_t mix(uint64_t hash, uint64_t value) {
   hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
@@ -84,7 +78,8 @@ size_t loopBytes(const std::vector<HctHatchLoop>& loops, size_t record) {
   return bytes;
 }
 
-bool roomFor(const Keep& keep, size_t bytes) { return keep.bytes + bytes <= kHctKeptHatchBytes; }
+// Whether kept (of the fills or of the patterns) leaves room for bytes more below most.
+bool roomFor(size_t kept, size_t bytes, size_t most) { return kept + bytes <= most; }
 
 const KeptFill* keptFill(const Keep& keep, uint64_t hash, const std::vector<HctHatchLoop>& loops, int32_t style) {
   const auto [from, to] = keep.fills.equal_range(hash);
@@ -107,10 +102,10 @@ void handQuads(const std::vector<Quad>& quads, const HctHatchQuadSink& sink) {
   for (const Quad& q : quads) sink(q[0], q[1], q[2], q[3]);
 }
 
-const KeptPattern* keptPattern(const Keep& keep, const HctPatternKeepKey& key) {
+KeptPattern* keptPattern(Keep& keep, const HctPatternKeepKey& key) {
   const auto [from, to] = keep.patterns.equal_range(key.hash);
   for (auto at = from; at != to; ++at) {
-    const KeptPattern& kept = at->second;
+    KeptPattern& kept = at->second;
     if (kept.style == key.style && hctSameBits(kept.families, key.families) &&
         sameLoops(kept.loops, *key.loops, Flags::compared))
       return &kept;
@@ -118,57 +113,52 @@ const KeptPattern* keptPattern(const Keep& keep, const HctPatternKeepKey& key) {
   return nullptr;
 }
 
+// Drops the patterns the open scope has neither kept nor taken, once a scope; false where it
+// dropped them before.
+bool dropStalePatterns(Keep& keep) {
+  if (keep.staleDropped == keep.scope) return false;
+  keep.staleDropped = keep.scope;
+  std::erase_if(keep.patterns, [&](const auto& entry) {
+    if (entry.second.scope == keep.scope) return false;
+    keep.patternBytes -= entry.second.bytes;
+    return true;
+  });
+  return true;
+}
+
 }  // namespace
 
-HctHatchKeep::HctHatchKeep() : kept_(std::make_unique<HctKeptHatches>()) {}
-
-HctHatchKeep::~HctHatchKeep() = default;
-
-void HctHatchKeep::clear() { *kept_ = HctKeptHatches{}; }
-
-HctHatchKeepScope::HctHatchKeepScope() {
-  if (openKeep().depth == 0) own_ = std::make_unique<HctHatchKeep>();
-  open(own_.get());
+// Only the patterns are held from one scope to the next.
+template <>
+void hctOutermostKeepScopeClosed(HctKeptHatches& keep) {
+  keep.fills.clear();
+  keep.fillBytes = 0;
+  ++keep.scope;
 }
 
-HctHatchKeepScope::HctHatchKeepScope(HctHatchKeep& keep) { open(&keep); }
-
-void HctHatchKeepScope::open(HctHatchKeep* keep) {
-  OpenKeep& open = openKeep();
-  if (open.depth++ == 0) open.keep = keep->kept_.get();
-}
-
-HctHatchKeepScope::~HctHatchKeepScope() {
-  OpenKeep& open = openKeep();
-  if (--open.depth != 0) return;
-  // Only the patterns are held from one scope to the next.
-  open.keep->fills.clear();
-  open.keep->bytes -= open.keep->fillBytes;
-  open.keep->fillBytes = 0;
-  open.keep = nullptr;
-}
+template class HctNestedKeep<HctKeptHatches>;
+template class HctNestedKeepScope<HctKeptHatches>;
 
 void hctKeptSolidFill(std::vector<HctHatchLoop> loops, int32_t style, const HctHatchQuadSink& sink) {
-  Keep* keep = openKeep().keep;
+  Keep* keep = openKeep();
   const size_t bytes = keep != nullptr ? loopBytes(loops, sizeof(KeptFill)) : 0;
-  if (keep == nullptr || !roomFor(*keep, bytes)) return hctSolidFill(loops, style, sink);
+  if (keep == nullptr || !roomFor(keep->fillBytes, bytes, kHctKeptFillBytes)) return hctSolidFill(loops, style, sink);
   const uint64_t hash = loopsHash(static_cast<uint32_t>(style), loops, Flags::ignored);
   if (const KeptFill* kept = keptFill(*keep, hash, loops, style)) return handQuads(kept->quads, sink);
   std::vector<Quad> quads = sweptQuads(loops, style);
   handQuads(quads, sink);
   const size_t all = bytes + quads.size() * sizeof(Quad);
-  if (!roomFor(*keep, all)) return;
-  keep->bytes += all;
+  if (!roomFor(keep->fillBytes, all, kHctKeptFillBytes)) return;
   keep->fillBytes += all;
   keep->fills.emplace(hash, KeptFill{style, std::move(loops), std::move(quads)});
 }
 
 size_t hctKeptSolidFillCount() {
-  const Keep* keep = openKeep().keep;
+  const Keep* keep = openKeep();
   return keep != nullptr ? keep->fills.size() : 0;
 }
 
-bool hctPatternKeepOpen() { return openKeep().keep != nullptr; }
+bool hctPatternKeepOpen() { return openKeep() != nullptr; }
 
 void hctPatternKeepHash(HctPatternKeepKey* key) {
   uint64_t hash = mix(static_cast<uint32_t>(key->style), key->families.size());
@@ -177,23 +167,28 @@ void hctPatternKeepHash(HctPatternKeepKey* key) {
 }
 
 const std::vector<HctKeptPiece>* hctKeptPatternPieces(const HctPatternKeepKey& key) {
-  const Keep* keep = openKeep().keep;
-  const KeptPattern* kept = keep != nullptr ? keptPattern(*keep, key) : nullptr;
-  return kept != nullptr ? &kept->pieces : nullptr;
+  Keep* keep = openKeep();
+  KeptPattern* kept = keep != nullptr ? keptPattern(*keep, key) : nullptr;
+  if (kept == nullptr) return nullptr;
+  kept->scope = keep->scope;
+  return &kept->pieces;
 }
 
 void hctKeepPatternPieces(const HctPatternKeepKey& key, std::vector<HctKeptPiece>&& pieces) {
-  Keep* keep = openKeep().keep;
+  Keep* keep = openKeep();
   if (keep == nullptr || keptPattern(*keep, key) != nullptr) return;
   const size_t bytes = loopBytes(*key.loops, sizeof(KeptPattern)) + key.families.size() * sizeof(double) +
                        pieces.size() * sizeof(HctKeptPiece);
-  if (!roomFor(*keep, bytes)) return;
-  keep->bytes += bytes;
+  if (!roomFor(keep->patternBytes, bytes, kHctKeptPatternBytes) &&
+      !(dropStalePatterns(*keep) && roomFor(keep->patternBytes, bytes, kHctKeptPatternBytes)))
+    return;
+  keep->patternBytes += bytes;
   pieces.shrink_to_fit();
-  keep->patterns.emplace(key.hash, KeptPattern{key.style, *key.loops, key.families, std::move(pieces)});
+  keep->patterns.emplace(key.hash,
+                         KeptPattern{key.style, *key.loops, key.families, std::move(pieces), bytes, keep->scope});
 }
 
 size_t hctKeptPatternCount() {
-  const Keep* keep = openKeep().keep;
+  const Keep* keep = openKeep();
   return keep != nullptr ? keep->patterns.size() : 0;
 }

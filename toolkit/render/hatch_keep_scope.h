@@ -2,7 +2,7 @@
 // scope open over the draw, and the keep it puts them in, which may outlive it.
 #pragma once
 
-#include <memory>
+#include "toolkit/render/detail/nested_keep.h"
 
 struct HctKeptHatches;
 
@@ -10,20 +10,10 @@ struct HctKeptHatches;
 // to the next where one scope after another is opened over it (a session holds one for its
 // open drawing and clears it when the drawing closes), the fills' trapezoids until the
 // outermost scope over it closes. What is kept is told by all it depends on, bit for bit
-// (detail/hatch_keep.h), so it serves any view; bounded in bytes.
-class HctHatchKeep {
- public:
-  HctHatchKeep();
-  ~HctHatchKeep();
-  HctHatchKeep(const HctHatchKeep&) = delete;
-  HctHatchKeep& operator=(const HctHatchKeep&) = delete;
-  // Drops everything kept.
-  void clear();
-
- private:
-  friend class HctHatchKeepScope;
-  std::unique_ptr<HctKeptHatches> kept_;
-};
+// (detail/hatch_keep.h), so it serves any view; bounded in bytes, the fills apart from the
+// patterns. A view short of room for a pattern drops those kept before it that it has not taken.
+extern template class HctNestedKeep<HctKeptHatches>;
+using HctHatchKeep = HctNestedKeep<HctKeptHatches>;
 
 // While the outermost scope is open (hctDrawViewMeasured opens one around its passes, a
 // session one around each view it draws), each hctKeptSolidFill and each pattern laid by
@@ -31,15 +21,5 @@ class HctHatchKeep {
 // kept; a later one alike takes it. As the outermost scope closes its keep drops the fills.
 // A scope opened without a keep keeps in one of its own, dropped when it closes; scopes
 // opened inside the outermost use its keep.
-class HctHatchKeepScope {
- public:
-  HctHatchKeepScope();
-  explicit HctHatchKeepScope(HctHatchKeep& keep);
-  ~HctHatchKeepScope();
-  HctHatchKeepScope(const HctHatchKeepScope&) = delete;
-  HctHatchKeepScope& operator=(const HctHatchKeepScope&) = delete;
-
- private:
-  void open(HctHatchKeep* keep);
-  std::unique_ptr<HctHatchKeep> own_;  // the keep of an outermost scope opened without one
-};
+extern template class HctNestedKeepScope<HctKeptHatches>;
+using HctHatchKeepScope = HctNestedKeepScope<HctKeptHatches>;

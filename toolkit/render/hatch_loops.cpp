@@ -264,3 +264,28 @@ HctHatchLoops hctReadHatchLoops(HctDrawing* drawing, const HctHatchData& hatch, 
   }
   return out;
 }
+
+namespace {
+
+void widenByEdges(HctMeasuredBox* box, const HctHatchLoop& loop) {
+  for (const HctHatchEdge& e : loop.edges) {
+    box->x0 = std::min({box->x0, e.x0, e.x1});
+    box->y0 = std::min({box->y0, e.y0, e.y1});
+    box->x1 = std::max({box->x1, e.x0, e.x1});
+    box->y1 = std::max({box->y1, e.y0, e.y1});
+  }
+}
+
+}  // namespace
+
+HctMeasuredBox hctHatchLoopBox(const HctHatchLoop& loop) {
+  HctMeasuredBox box{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  widenByEdges(&box, loop);
+  return box;
+}
+
+HctMeasuredBox hctHatchLoopsBox(const std::vector<HctHatchLoop>& loops) {
+  HctMeasuredBox box{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (const HctHatchLoop& loop : loops) widenByEdges(&box, loop);
+  return box;
+}

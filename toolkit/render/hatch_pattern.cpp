@@ -27,24 +27,13 @@ constexpr int32_t kMaxDashesPerPiece = 1 << 16;
 
 struct Box {
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-  void add(double x, double y) {
-    x0 = std::min(x0, x);
-    y0 = std::min(y0, y);
-    x1 = std::max(x1, x);
-    y1 = std::max(y1, y);
-  }
   double diagonal() const { return std::hypot(x1 - x0, y1 - y0); }
 };
 
-Box boundaryBox(const std::vector<HctHatchLoop>& loops) {
-  Box box;
-  for (const HctHatchLoop& loop : loops) {
-    for (const HctHatchEdge& e : loop.edges) {
-      box.add(e.x0, e.y0);
-      box.add(e.x1, e.y1);
-    }
-  }
-  return box;
+// The loops' box widened from 1e300 to -1e300 (box the loops' hctHatchLoopsBox): each side
+// brought within those, as widening from them gives the same bits.
+Box boundaryBox(const HctMeasuredBox& box) {
+  return {std::min(1e300, box.x0), std::min(1e300, box.y0), std::max(-1e300, box.x1), std::max(-1e300, box.y1)};
 }
 
 // One family's lines: direction, spacing and dashes.
@@ -200,7 +189,7 @@ class FamilyLayer {
   }
 
   void recordPiece(const HctPoint2d& from, const HctPoint2d& to) {
-    constexpr size_t kMostPieces = kHctKeptHatchBytes / sizeof(HctKeptPiece);
+    constexpr size_t kMostPieces = kHctKeptPatternBytes / sizeof(HctKeptPiece);
     try {
       if (record_->size() < kMostPieces) {
         record_->push_back({from, to, lineStart_});
@@ -391,8 +380,16 @@ int32_t hctLineEdgeIntersection(const HctPatternLine& line, const HctHatchEdge& 
 HctPatternResult hctDrawPatternFamilies(const std::vector<HctHatchLoop>& loops, const HctHatchLines& families,
                                         int32_t style, const HctHatchPieceSink& sink, int32_t* skipped,
                                         double deviceUnit, double* piecesLeft) {
+  return hctDrawPatternFamilies(loops, hctHatchLoopsBox(loops), families, style, sink, skipped, deviceUnit,
+                                piecesLeft);
+}
+
+HctPatternResult hctDrawPatternFamilies(const std::vector<HctHatchLoop>& loops, const HctMeasuredBox& loopsBox,
+                                        const HctHatchLines& families, int32_t style,
+                                        const HctHatchPieceSink& sink, int32_t* skipped, double deviceUnit,
+                                        double* piecesLeft) {
   if (skipped) *skipped = 0;
-  const Box box = boundaryBox(loops);
+  const Box box = boundaryBox(loopsBox);
   if (box.x1 < box.x0 || families.lines == nullptr) return HctPatternResult::drawn;
   std::vector<Family> laid;
   double lines = 0.0;

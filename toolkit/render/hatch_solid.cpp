@@ -23,15 +23,11 @@ struct LoopBox {
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
 };
 
+// The loop's box widened from 1e300 to -1e300: hctHatchLoopBox's, each side brought within
+// those (widening from them gives the same bits).
 LoopBox boxOf(const HctHatchLoop& loop) {
-  LoopBox b;
-  for (const HctHatchEdge& e : loop.edges) {
-    b.x0 = std::min({b.x0, e.x0, e.x1});
-    b.y0 = std::min({b.y0, e.y0, e.y1});
-    b.x1 = std::max({b.x1, e.x0, e.x1});
-    b.y1 = std::max({b.y1, e.y0, e.y1});
-  }
-  return b;
+  const HctMeasuredBox b = hctHatchLoopBox(loop);
+  return {std::min(1e300, b.x0), std::min(1e300, b.y0), std::max(-1e300, b.x1), std::max(-1e300, b.y1)};
 }
 
 bool boxesOverlap(const LoopBox& a, const LoopBox& b) {

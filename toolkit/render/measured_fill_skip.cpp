@@ -39,7 +39,7 @@ const HctMatrix* deviceMatrix(const HctEntityHeader& entity, const HctMatrix* tr
 }
 
 bool inside(const HctVertex& v, const HctViewState& bounds) {
-  return bounds.boundsMinX <= v.x && v.x <= bounds.boundsMaxX && bounds.boundsMinY <= v.y && v.y <= bounds.boundsMaxY;
+  return hctMeasuredSpanInside({v.x, v.y, v.x, v.y}, bounds);
 }
 
 }  // namespace

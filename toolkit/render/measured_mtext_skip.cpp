@@ -120,6 +120,8 @@ bool hctBeginMTextSizing(HctDrawing* drawing, const HctMatrix& frame, HctMTextSi
   sizing->bounds = hctBoundsView(view, 0);
   if (sizing->bounds == nullptr) return false;
   hctMatrixMultiply(frame, view->records[0].matrix, &sizing->device);
+  sizing->thin = hctBeginThinMeasure(drawing, &sizing->device, nullptr, &sizing->thinMeasure) &&
+                 !sizing->thinMeasure.useOcs;
   return true;
 }
 
@@ -137,9 +139,11 @@ void HctMTextSizingScope::uninstall() {
 }
 
 void hctSizeMTextStroke(HctMTextSizing* sizing, const HctPoint3d& a, const HctPoint3d& b, const HctMatrix& device) {
-  const HctDeviceOffset da = hctLinearDevicePoint(a, device), db = hctLinearDevicePoint(b, device);
-  const HctDeviceOffset ends[2] = {{da.x + device.m[3][0], da.y + device.m[3][1]},
-                                   {db.x + device.m[3][0], db.y + device.m[3][1]}};
+  if (!sizing->thin) {
+    sizing->unsure = true;
+    return;
+  }
+  const HctDeviceOffset ends[2] = {hctMeasuredDevicePoint(a, device), hctMeasuredDevicePoint(b, device)};
   // (An end with a coordinate not finite is not finite on the device either.)
   for (const HctDeviceOffset& d : ends) {
     if (!std::isfinite(d.x) || !std::isfinite(d.y)) {
@@ -160,10 +164,7 @@ namespace {
 
 // Whether the stroke ends found so far lie inside the bounds or on their edge.
 bool strokesInside(const HctMTextSizing& sizing) {
-  const HctMeasuredSpan& ends = sizing.strokeEnds;
-  const HctViewState& bounds = *sizing.bounds;
-  return sizing.strokes == 0 || (bounds.boundsMinX <= ends.lowX && ends.highX <= bounds.boundsMaxX &&
-                                 bounds.boundsMinY <= ends.lowY && ends.highY <= bounds.boundsMaxY);
+  return sizing.strokes == 0 || hctMeasuredSpanInside(sizing.strokeEnds, *sizing.bounds);
 }
 
 }  // namespace
@@ -177,13 +178,10 @@ bool hctMTextSizedInside(HctMTextSizing* sizing) {
 
 bool hctMeasuredMTextAddsNothing(HctDrawing* drawing, HctMTextSizing* sizing) {
   if (!hctMTextSizedInside(sizing)) return false;
-  HctEndsMeasure measure{};
-  if (sizing->strokes > 0 && (sizing->strokes > static_cast<uint64_t>(INT32_MAX) ||
-                              !hctBeginThinMeasure(drawing, &sizing->device, nullptr, &measure) || measure.useOcs))
-    return false;
+  if (sizing->strokes > static_cast<uint64_t>(INT32_MAX)) return false;
   hctCountTicks(drawing, hctViewOf(drawing), sizing->fills);
   if (sizing->strokes > 0)
-    hctEmitThinMeasuredWithin(measure, sizing->lastStrokeStart, static_cast<int32_t>(sizing->strokes), 0);
+    hctEmitThinMeasuredWithin(sizing->thinMeasure, sizing->lastStrokeStart, static_cast<int32_t>(sizing->strokes), 0);
   ++gSkipped;
   return true;
 }

@@ -13,20 +13,6 @@ namespace {
 bool gSkipOn = true;
 uint64_t gSkipped = 0;
 
-// The box of the loops' edge ends; empty (x0 > x1) without edges.
-HctMeasuredBox loopsBox(const std::vector<HctHatchLoop>& loops) {
-  HctMeasuredBox box{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-  for (const HctHatchLoop& loop : loops) {
-    for (const HctHatchEdge& e : loop.edges) {
-      box.x0 = std::min({box.x0, e.x0, e.x1});
-      box.y0 = std::min({box.y0, e.y0, e.y1});
-      box.x1 = std::max({box.x1, e.x0, e.x1});
-      box.y1 = std::max({box.y1, e.y0, e.y1});
-    }
-  }
-  return box;
-}
-
 bool finiteBox(const HctMeasuredBox& b) {
   return std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1) && b.x0 <= b.x1 &&
          b.y0 <= b.y1;
@@ -38,8 +24,7 @@ bool inBox(const HctMeasuredBox& b, const HctPoint2d& p) {
 
 }  // namespace
 
-bool hctBeginMeasuredPieces(HctWalk* walk, const std::vector<HctHatchLoop>& loops, double z,
-                            HctMeasuredPieces* pieces) {
+bool hctBeginMeasuredPieces(HctWalk* walk, const HctMeasuredBox& loopsBox, double z, HctMeasuredPieces* pieces) {
   const HctRenderState* state = hctRenderState();
   if (!gSkipOn || state == nullptr || state->measuringPass == 0 || hctWalkDashed(walk)) return false;
   if (!hctMeasuredDrawUnseen(walk->drawing, walk->view) || !hctMeasuredInRecordZeroAlone(walk->view, walk->entity))
@@ -50,7 +35,7 @@ bool hctBeginMeasuredPieces(HctWalk* walk, const std::vector<HctHatchLoop>& loop
   // The device point of (x, y, z) is then that of (x, y, 0), bit for bit.
   const HctMatrix& m = *measure.device;
   if (z * m.m[2][0] != 0.0 || z * m.m[2][1] != 0.0) return false;
-  pieces->box = loopsBox(loops);
+  pieces->box = loopsBox;
   return finiteBox(pieces->box) && hctMeasuredBoxInside(pieces->box, m, *measure.bounds);
 }
 

@@ -4,10 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/handle.h"
+#include "toolkit/render/detail/nested_keep.h"
 
 struct HctBlob;
 struct HctDrawing;
@@ -45,19 +45,8 @@ int32_t hctDrawMText(HctDrawing* drawing, const HctMTextData& mtext, const HctMa
 // The layouts the MTexts of a drawing keep, from one view to the next where one scope after
 // another is opened over them (a session holds one for its open drawing and clears it when
 // the drawing closes). Bounded in layouts and lines.
-class HctMTextLayoutKeep {
- public:
-  HctMTextLayoutKeep();
-  ~HctMTextLayoutKeep();
-  HctMTextLayoutKeep(const HctMTextLayoutKeep&) = delete;
-  HctMTextLayoutKeep& operator=(const HctMTextLayoutKeep&) = delete;
-  // Drops every kept layout.
-  void clear();
-
- private:
-  friend class HctMTextLayoutScope;
-  std::unique_ptr<HctMTextKeptLayouts> layouts_;
-};
+extern template class HctNestedKeep<HctMTextKeptLayouts>;
+using HctMTextLayoutKeep = HctNestedKeep<HctMTextKeptLayouts>;
 
 // While the outermost scope is open (hctDrawViewMeasured opens one around its passes, a
 // session one around each view it draws), each MText a measuring pass draws (render state's
@@ -74,18 +63,8 @@ class HctMTextLayoutKeep {
 // again. Not kept: texts whose measuring left the glyph position stack in use or found more
 // lines than are kept. A scope opened without a keep keeps in one of its own, dropped when
 // it closes; scopes opened inside the outermost use its keep.
-class HctMTextLayoutScope {
- public:
-  HctMTextLayoutScope();
-  explicit HctMTextLayoutScope(HctMTextLayoutKeep& keep);
-  ~HctMTextLayoutScope();
-  HctMTextLayoutScope(const HctMTextLayoutScope&) = delete;
-  HctMTextLayoutScope& operator=(const HctMTextLayoutScope&) = delete;
-
- private:
-  void open(HctMTextLayoutKeep* keep);
-  std::unique_ptr<HctMTextLayoutKeep> own_;  // the keep of an outermost scope opened without one
-};
+extern template class HctNestedKeepScope<HctMTextKeptLayouts>;
+using HctMTextLayoutScope = HctNestedKeepScope<HctMTextKeptLayouts>;
 
 // Whether drawing the MText (an MTEXT, with its codes) would stroke shape-font glyphs in its
 // starting colour and nothing else: no frame is asked for, its text is printable ASCII

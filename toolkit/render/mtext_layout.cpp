@@ -694,17 +694,7 @@ struct HctMTextKeptLayouts {
 
 namespace {
 
-// The keep of the outermost open scope (null without one). The toolkit draws on one thread
-// at a time.
-struct OpenKeep {
-  int32_t depth = 0;
-  HctMTextKeptLayouts* keep = nullptr;
-};
-
-OpenKeep& openKeep() {
-  static thread_local OpenKeep open;
-  return open;
-}
+HctMTextKeptLayouts* openKeep() { return HctMTextLayoutScope::open(); }
 
 size_t textHash(const char* text, size_t length) { return std::hash<std::string_view>{}({text, length}); }
 
@@ -721,7 +711,7 @@ const KeptLayout* keptLayout(const HctMTextKeptLayouts& keep, const LayoutInputs
 // and no layout alike is kept.
 void keepLayout(const LayoutInputs& inputs, size_t hash, PreparedText* prepared, HctMTextKept* lines,
                 double extentsWidth, double extentsHeight) {
-  HctMTextKeptLayouts& keep = *openKeep().keep;
+  HctMTextKeptLayouts& keep = *openKeep();
   const size_t count = lines->lines.size();
   if (!lines->started || count >= kHctMTextKeptLinesMax || keep.layouts.size() >= kHctMTextKeptLayoutsMax ||
       keep.lines + count > kHctMTextKeptLayoutLinesMax || keptLayout(keep, inputs, prepared->text, hash) != nullptr)
@@ -852,7 +842,7 @@ int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const 
   int32_t result = 1;
   PreparedText prepared;
   if (hctViewOf(drawing) != nullptr && hctRenderState() != nullptr && prepareMText(drawing, data, &prepared)) {
-    HctMTextKeptLayouts* const layouts = keepMeasures && positionStackEmpty() ? openKeep().keep : nullptr;
+    HctMTextKeptLayouts* const layouts = keepMeasures && positionStackEmpty() ? openKeep() : nullptr;
     const bool measuring = hctRenderState()->measuringPass != 0;
     LayoutInputs inputs{};
     size_t hash = 0;
@@ -926,31 +916,11 @@ bool hctMTextDrawnAsStrokes(HctDrawing* drawing, const HctMTextData& mtext) {
   return !fonts.type1 && shapeFont(fonts.font) && shapeFont(fonts.bigFont);
 }
 
-HctMTextLayoutKeep::HctMTextLayoutKeep() : layouts_(std::make_unique<HctMTextKeptLayouts>()) {}
-
-HctMTextLayoutKeep::~HctMTextLayoutKeep() = default;
-
-void HctMTextLayoutKeep::clear() { *layouts_ = HctMTextKeptLayouts{}; }
-
-HctMTextLayoutScope::HctMTextLayoutScope() {
-  if (openKeep().depth == 0) own_ = std::make_unique<HctMTextLayoutKeep>();
-  open(own_.get());
-}
-
-HctMTextLayoutScope::HctMTextLayoutScope(HctMTextLayoutKeep& keep) { open(&keep); }
-
-void HctMTextLayoutScope::open(HctMTextLayoutKeep* keep) {
-  OpenKeep& open = openKeep();
-  if (open.depth++ == 0) open.keep = keep->layouts_.get();
-}
-
-HctMTextLayoutScope::~HctMTextLayoutScope() {
-  OpenKeep& open = openKeep();
-  if (--open.depth == 0) open.keep = nullptr;
-}
+template class HctNestedKeep<HctMTextKeptLayouts>;
+template class HctNestedKeepScope<HctMTextKeptLayouts>;
 
 size_t hctMTextKeptLayoutCount() {
-  const HctMTextKeptLayouts* keep = openKeep().keep;
+  const HctMTextKeptLayouts* keep = openKeep();
   return keep != nullptr ? keep->layouts.size() : 0;
 }
 

@@ -16,6 +16,7 @@
 #include "toolkit/render/detail/block_frames.h"
 #include "toolkit/render/detail/clip_edge_bands.h"
 #include "toolkit/render/detail/clip_stack.h"
+#include "toolkit/render/detail/measured_draw_unseen.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {
@@ -53,8 +54,8 @@ struct Device2 {
 };
 
 Device2 project(const HctPoint3d& p, const HctMatrix& m) {
-  const HctDeviceOffset linear = hctLinearDevicePoint(p, m);
-  return {linear.x + m.m[3][0], linear.y + m.m[3][1]};
+  const HctDeviceOffset d = hctMeasuredDevicePoint(p, m);
+  return {d.x, d.y};
 }
 
 // Process-wide: the calls of hctWidenBounds and the primitives counted for the tick

@@ -9,6 +9,7 @@
 
 #include "toolkit/core/geometry.h"
 #include "toolkit/render/detail/hatch_budget.h"
+#include "toolkit/render/detail/measured_box.h"
 
 struct HctDrawing;
 struct HctEntityHeader;
@@ -53,6 +54,12 @@ struct HctHatchLoops {
   bool ok = true;                   // false: the boundary cannot be read (warning set)
   std::string warning;
 };
+
+// The box of the loop's edge ends, widened end by end in edge order from the empty box
+// (HUGE_VAL to -HUGE_VAL): empty (x0 > x1) without edges; a coordinate that is not a number
+// widens nothing. hctHatchLoopsBox: the same over all the loops, in order.
+HctMeasuredBox hctHatchLoopBox(const HctHatchLoop& loop);
+HctMeasuredBox hctHatchLoopsBox(const std::vector<HctHatchLoop>& loops);
 
 // Reads the hatch's boundary blob into loops of straight edges: polyline loops (with
 // bulges), lines, circular and elliptic arcs and splines cut into chords by the segment
@@ -120,6 +127,11 @@ HctPatternResult hctDrawPatternFamilies(const std::vector<HctHatchLoop>& loops,
                                         const HctHatchLines& families, int32_t style,
                                         const HctHatchPieceSink& sink, int32_t* skipped,
                                         double deviceUnit = 0.0, double* piecesLeft = nullptr);
+// The same, with box the loops' hctHatchLoopsBox.
+HctPatternResult hctDrawPatternFamilies(const std::vector<HctHatchLoop>& loops, const HctMeasuredBox& box,
+                                        const HctHatchLines& families, int32_t style,
+                                        const HctHatchPieceSink& sink, int32_t* skipped, double deviceUnit,
+                                        double* piecesLeft);
 
 // --- Solid fill (hatch_solid.cpp) ---------------------------------------------------------
 

@@ -10,14 +10,16 @@
 #include "toolkit/render/detail/hatch_draw.h"
 #include "toolkit/render/hatch_keep_scope.h"
 
-// Most bytes of loops, trapezoids and pieces one keep holds; a hatch that would keep more is
-// drawn as without a scope.
-inline constexpr size_t kHctKeptHatchBytes = size_t{32} << 20;
+// Most bytes of loops and trapezoids one keep holds for its fills, and of loops, families and
+// pieces for its patterns (each apart, so that patterns kept from earlier views leave a view
+// room for its fills); a hatch that would keep more is drawn as without a scope.
+inline constexpr size_t kHctKeptFillBytes = size_t{32} << 20;
+inline constexpr size_t kHctKeptPatternBytes = size_t{32} << 20;
 
 // hctSolidFill(loops, style, sink): the sink receives the same trapezoids in the same order,
 // taken from the open scope's keep where a fill of the same style and loops (edge for edge,
 // bit for bit: hctSolidFill reads nothing else of them) is kept there. Without a scope, or
-// past kHctKeptHatchBytes, the loops are swept as hctSolidFill sweeps them. Memory shortage
+// past kHctKeptFillBytes, the loops are swept as hctSolidFill sweeps them. Memory shortage
 // throws std::bad_alloc as hctSolidFill does.
 void hctKeptSolidFill(std::vector<HctHatchLoop> loops, int32_t style, const HctHatchQuadSink& sink);
 
@@ -49,7 +51,8 @@ void hctPatternKeepHash(HctPatternKeepKey* key);
 const std::vector<HctKeptPiece>* hctKeptPatternPieces(const HctPatternKeepKey& key);
 
 // Keeps pieces for key in the open scope, where it holds no pattern alike and has room for
-// them (else nothing is kept).
+// them (else nothing is kept). Where it has no room, the patterns kept before the outermost
+// scope opened and not taken since are dropped first (once a scope).
 void hctKeepPatternPieces(const HctPatternKeepKey& key, std::vector<HctKeptPiece>&& pieces);
 
 // How many patterns the open scope keeps (0 without one).

@@ -6,6 +6,7 @@
 
 #include "toolkit/core/geometry.h"
 #include "toolkit/render/device_procs.h"
+#include "toolkit/render/detail/measured_box.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/view_types.h"
 
@@ -32,10 +33,6 @@ bool hctMeasuredInRecordZeroAlone(const HctViewState* view, const HctEntityHeade
 bool hctKeptFilledHull(HctGlyphOutlineProc proc, uint16_t code, const HctFontRequest* request, void* user,
                        HctGlyphShape* shape, const HctRingBox** hull);
 
-// A box (x0, y0) to (x1, y1) in the coordinates m maps to the device.
-struct HctMeasuredBox {
-  double x0, y0, x1, y1;
-};
 
 // Of the pad hctMeasuredBoxInside gives a box: its share of the box's size and of the largest
 // term a device coordinate sums (rounding moves a point by a few units in the last place of
@@ -48,11 +45,21 @@ struct HctMeasuredSpan {
   double lowX = HUGE_VAL, lowY = HUGE_VAL, highX = -HUGE_VAL, highY = -HUGE_VAL;
 };
 
-// The device point of the point (x, y, 0) through m, its translation added as
-// hctDrawViewportSegment adds it.
-inline HctDeviceOffset hctMeasuredDevicePoint(double x, double y, const HctMatrix& m) {
-  const HctDeviceOffset d = hctLinearDevicePoint({x, y, 0}, m);
+// Whether the span lies inside the gathered bounds or on their edge.
+inline bool hctMeasuredSpanInside(const HctMeasuredSpan& span, const HctViewState& bounds) {
+  return bounds.boundsMinX <= span.lowX && span.highX <= bounds.boundsMaxX && bounds.boundsMinY <= span.lowY &&
+         span.highY <= bounds.boundsMaxY;
+}
+
+// The device point of p through m, its translation added as hctDrawViewportSegment adds it.
+inline HctDeviceOffset hctMeasuredDevicePoint(const HctPoint3d& p, const HctMatrix& m) {
+  const HctDeviceOffset d = hctLinearDevicePoint(p, m);
   return {d.x + m.m[3][0], d.y + m.m[3][1]};
+}
+
+// The device point of the point (x, y, 0) through m.
+inline HctDeviceOffset hctMeasuredDevicePoint(double x, double y, const HctMatrix& m) {
+  return hctMeasuredDevicePoint({x, y, 0}, m);
 }
 
 inline void hctWidenMeasuredSpan(HctMeasuredSpan* span, const HctDeviceOffset& d) {

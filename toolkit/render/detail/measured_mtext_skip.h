@@ -22,10 +22,12 @@ struct HctDrawing;
 // a time); the device box of the ends of every stroke it would draw (glyph strokes, over- and
 // underlines, stack bars), projected as the segment code projects them, how many there are
 // and the start of the last, as the drawing hands it on; and what it sizes against: the
-// gathered bounds and the matrix from block coordinates to the device. glyphStrokes: the pass
-// makes record 0's glyph matrices, so that strokes drawn through them may be sized. unsure:
-// it met something that would widen the bounds or that it cannot size without drawing (the
-// drawing is then not left out).
+// gathered bounds and the matrix from block coordinates to the device, and whether its strokes
+// would go to the segment code as thin segments measured by their ends in record 0 alone
+// (thin: hctBeginThinMeasure took them, into thinMeasure). glyphStrokes: the pass makes
+// record 0's glyph matrices, so that strokes drawn through them may be sized. unsure: it met
+// something that would widen the bounds or that it cannot size without drawing (the drawing is
+// then not left out).
 struct HctMTextSizing {
   bool unsure = false;
   bool glyphStrokes = false;
@@ -37,13 +39,16 @@ struct HctMTextSizing {
   std::vector<int16_t>* colours = nullptr;
   const HctViewState* bounds = nullptr;
   HctMatrix device{};
+  bool thin = false;
+  HctEndsMeasure thinMeasure{};  // points at device: the sizing is not copied
 };
 
 // Whether the drawing of an MText placed by frame (block coordinates to world) in the
 // measuring pass in progress may be sized instead: the skip is on, hctMeasuredDrawUnseen
 // holds, the current entity goes to record 0 alone and the bounds are gathered there, and no
 // text frame is asked for. Where it may, *sizing is set to size against those bounds through
-// frame and record 0's matrix. Either way its colours are the process-wide list, emptied.
+// frame and record 0's matrix, and asked once whether its strokes would be measured thin.
+// Either way its colours are the process-wide list, emptied.
 bool hctBeginMTextSizing(HctDrawing* drawing, const HctMatrix& frame, HctMTextSizing* sizing);
 
 // For the life of the scope (one line of a drawing pass, opened inside its text's draw scope:
@@ -81,7 +86,8 @@ class HctMTextSizingScope {
 
 // Sizes the stroke a-b the drawing would hand the segment code with device as its record 0
 // matrix: its ends' device points widen the sizing's stroke ends, it is counted and a is noted
-// as the last start; ends not finite, or not on the device, leave the sizing unsure.
+// as the last start; ends not finite, or not on the device, or strokes not measured thin
+// (the sizing's thin), leave the sizing unsure.
 void hctSizeMTextStroke(HctMTextSizing* sizing, const HctPoint3d& a, const HctPoint3d& b, const HctMatrix& device);
 
 // Whether a box in block coordinates through the sizing's device matrix lies inside its
@@ -96,7 +102,7 @@ bool hctMTextSizedInside(HctMTextSizing* sizing);
 
 // Whether the sized drawing would leave the gathered bounds as they are (hctMTextSizedInside)
 // and, where it found strokes, whether the drawing would hand them to the segment code as
-// thin segments measured by their ends in record 0 alone (hctBeginThinMeasure). Where it says
+// thin segments measured by their ends in record 0 alone (the sizing's thin). Where it says
 // true, it counts the fills for the tick procedure, the strokes as their drawing would count
 // them and note the pattern state (hctEmitThinMeasuredWithin), and the MText among those it
 // said true of; the caller selects the colours.

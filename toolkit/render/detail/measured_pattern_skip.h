@@ -22,15 +22,15 @@ struct HctMeasuredPieces {
   HctMeasuredBox box;
 };
 
-// Whether the pieces of the walk's current HATCH, laid across loops at elevation z, may be
-// taken by hctMeasuredPieceAddsNothing, with *pieces set where they may. True only where
+// Whether the pieces of the walk's current HATCH, laid across loops whose hctHatchLoopsBox is
+// loopsBox at elevation z, may be taken by hctMeasuredPieceAddsNothing, with *pieces set where
+// they may. True only where
 // hctMeasuredDrawUnseen holds, the walk draws its segments straight (no linetype with dashes)
 // to record 0 alone, the pass measures them by their ends (hctBeginEndsMeasure) in the world
 // as they are (not extruded), bounds are gathered, z moves no device point and the loops'
 // box through record 0's transform, padded far beyond any rounding of its points
 // (hctMeasuredBoxInside), lies inside the bounds.
-bool hctBeginMeasuredPieces(HctWalk* walk, const std::vector<HctHatchLoop>& loops, double z,
-                            HctMeasuredPieces* pieces);
+bool hctBeginMeasuredPieces(HctWalk* walk, const HctMeasuredBox& loopsBox, double z, HctMeasuredPieces* pieces);
 
 // Whether the piece from-to (at the elevation hctBeginMeasuredPieces was given) lies in the
 // box of pieces, both ends; where it does, it counts what its segment would count

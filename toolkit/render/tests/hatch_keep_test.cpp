@@ -174,6 +174,46 @@ TEST(KeptHatches, AKeepHeldApartServesTheNextScopeWithItsPatterns) {
   EXPECT_EQ(hctKeptPatternCount(), 0u) << "cleared";
 }
 
+// Keeps patterns across loops in keep, in one scope, until they take the last byte they may
+// (each told apart by its one family value, counted on from *family).
+void fillPatternRoom(HctHatchKeep& keep, const std::vector<HctHatchLoop>& loops, double* family) {
+  const HctHatchKeepScope open(keep);
+  const auto keepWhileRoom = [&](size_t count) {
+    for (bool kept = true; kept;) {
+      const size_t before = hctKeptPatternCount();
+      HctPatternKeepKey key{&loops, 0, {++*family}};
+      hctPatternKeepHash(&key);
+      hctKeepPatternPieces(key, std::vector<HctKeptPiece>(count));
+      kept = hctKeptPatternCount() > before;
+    }
+  };
+  for (size_t count = kHctKeptPatternBytes / sizeof(HctKeptPiece) / 32; count > 0; count /= 2) keepWhileRoom(count);
+  keepWhileRoom(0);
+}
+
+// Patterns kept in an earlier scope up to the last byte they may take leave a later scope room
+// for its fills (their room is their own) and for its patterns: those kept before it and not
+// taken in it give theirs up, those it took stay.
+TEST(KeptHatches, PatternsFillingTheKeepLeaveALaterScopeRoom) {
+  const std::vector<HctHatchLoop> loops = {squareLoop(0, 0, 1, 1)};
+  HctHatchKeep keep;
+  double family = 0;
+  fillPatternRoom(keep, loops, &family);
+  const HctHatchKeepScope next(keep);
+  ASSERT_GT(hctKeptPatternCount(), 32u);
+  EXPECT_TRUE(sameBits(keptQuads(nestedSquares(), 0), solidQuads(nestedSquares(), 0)));
+  EXPECT_EQ(hctKeptSolidFillCount(), 1u);
+  HctPatternKeepKey taken{&loops, 0, {1.0}};  // the first pattern kept
+  hctPatternKeepHash(&taken);
+  ASSERT_NE(hctKeptPatternPieces(taken), nullptr);
+  HctPatternKeepKey fresh{&loops, 0, {-1.0}};
+  hctPatternKeepHash(&fresh);
+  hctKeepPatternPieces(fresh, std::vector<HctKeptPiece>(1));
+  EXPECT_EQ(hctKeptPatternCount(), 2u) << "the pattern taken and the new one";
+  EXPECT_NE(hctKeptPatternPieces(taken), nullptr);
+  EXPECT_NE(hctKeptPatternPieces(fresh), nullptr);
+}
+
 class KeptPatternStopTest : public RenderTest {};
 
 // A host stop while a piece is drawn ends the pattern before its next line, kept or laid.
