@@ -24,10 +24,6 @@
 
 namespace {
 
-const QvFont* asFont(const QvSmartPtr<QvRxObject>& object) {
-  return dynamic_cast<const QvFont*>(object.get());
-}
-
 // The style with its fonts loaded: the given one when it already is, else a loaded copy.
 class LoadedStyle {
  public:
@@ -40,11 +36,11 @@ class LoadedStyle {
   const QvGiTextStyle& style() const { return *style_; }
   // The main font; the built-in font when the style has none.
   QvSmartPtr<QvFont> font() const {
-    if (const QvFont* loaded = asFont(style_->font())) return QvSmartPtr<QvFont>(const_cast<QvFont*>(loaded));
+    if (const QvFont* loaded = style_->loadedFont()) return QvSmartPtr<QvFont>(const_cast<QvFont*>(loaded));
     if (const QvSmartPtr<QvDbFontServices> services = qvFontServices()) return services->defaultFont();
     return QvSmartPtr<QvFont>();
   }
-  const QvFont* bigFont() const { return asFont(style_->bigFont()); }
+  const QvFont* bigFont() const { return style_->loadedBigFont(); }
 
  private:
   const QvGiTextStyle* style_;
