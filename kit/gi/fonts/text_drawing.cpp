@@ -20,6 +20,7 @@
 #include "kit/gi/font_services.h"
 #include "kit/gi/text_iterator.h"
 #include "kit/gi/text_style.h"
+#include "kit/rx/likely_type_cast.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -137,7 +138,7 @@ struct MainFont {
 MainFont mainFontOf(QvFont& font, const DecodedText& text) {
   MainFont main;
   if (font.isShapeFont()) return main;
-  main.trueType = dynamic_cast<QvTrueTypeFont*>(&font);
+  main.trueType = qvLikelyTypeCast<QvTrueTypeFont, QvRxObjectImpl<QvTrueTypeFont>>(&font);
   main.placesWhole = main.trueType != nullptr && main.trueType->flagBit1(text.characters);
   return main;
 }
