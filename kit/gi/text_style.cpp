@@ -10,9 +10,13 @@ void QvGiTextStyle::loadFonts(QvDbDatabase* database) {
   if (isFontLoaded()) return;
   if (const QvSmartPtr<QvDbFontServices> services = qvFontServices())
     services->loadStyleFonts(*this, database);
-  if (const auto* loaded = dynamic_cast<const QvFont*>(font_.get()))
-    setShxFont(loaded->isShapeFont());
+  if (const QvFont* loaded = font_.font) setShxFont(loaded->isShapeFont());
   setFontLoaded(true);
+}
+
+void QvGiTextStyle::LoadedFont::set(const QvSmartPtr<QvRxObject>& loaded) {
+  object = loaded;
+  font = dynamic_cast<const QvFont*>(loaded.get());
 }
 
 QvString QvGiTextStyle::fontFilePath(QvDbDatabase* database) {

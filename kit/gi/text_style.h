@@ -9,6 +9,7 @@
 #include "kit/rx/wide_string.h"
 
 class QvDbDatabase;
+class QvFont;
 
 class QvGiTextStyle {
  public:
@@ -107,11 +108,14 @@ class QvGiTextStyle {
   void setCodePage(std::int32_t codePage) { codePage_ = codePage; }
   const QvString& styleName() const { return styleName_; }
   void setStyleName(const QvString& name) { styleName_ = name; }
-  const QvSmartPtr<QvRxObject>& font() const { return font_; }
-  const QvSmartPtr<QvRxObject>& bigFont() const { return bigFont_; }
+  const QvSmartPtr<QvRxObject>& font() const { return font_.object; }
+  const QvSmartPtr<QvRxObject>& bigFont() const { return bigFont_.object; }
+  // The loaded objects as fonts: null for none or for an object that is no font.
+  const QvFont* loadedFont() const { return font_.font; }
+  const QvFont* loadedBigFont() const { return bigFont_.font; }
   // What the font services found: the loaded fonts and their files.
-  void setLoadedFont(const QvSmartPtr<QvRxObject>& font) { font_ = font; }
-  void setLoadedBigFont(const QvSmartPtr<QvRxObject>& font) { bigFont_ = font; }
+  void setLoadedFont(const QvSmartPtr<QvRxObject>& font) { font_.set(font); }
+  void setLoadedBigFont(const QvSmartPtr<QvRxObject>& font) { bigFont_.set(font); }
   const QvString& resolvedFontPath() const { return fontPath_; }
   void setResolvedFontPath(const QvString& path) { fontPath_ = path; }
   const QvString& resolvedBigFontPath() const { return secondPath_; }
@@ -129,8 +133,16 @@ class QvGiTextStyle {
   std::uint32_t descriptor_ = 0;
   QvString fileName_;
   QvString typeface_;
-  QvSmartPtr<QvRxObject> font_;
-  QvSmartPtr<QvRxObject> bigFont_;
+  // A loaded object with the same object as a font, cast once when it is set.
+  struct LoadedFont {
+    QvSmartPtr<QvRxObject> object;
+    const QvFont* font = nullptr;
+
+    void set(const QvSmartPtr<QvRxObject>& loaded);
+  };
+
+  LoadedFont font_;
+  LoadedFont bigFont_;
   QvString fontPath_;
   QvString secondPath_;
   QvString bigFontFileName_;

@@ -189,7 +189,7 @@ bool QvDbBlockTableRecordImpl::addToTable(QvDbIdMappingPair& pair, QvDbSymbolTab
 }
 
 void QvDbBlockTableRecordImpl::memberModified(QvDbObject* object, const QvDbObject*) {
-  if (dynamic_cast<QvDbBlockTableRecord*>(object) == nullptr) qvRaise(eQvNotThatKindOfClass);
+  if (qvLikelyPairCast<QvDbBlockTableRecord, QvDbBlockTableRecordImpl>(object) == nullptr) qvRaise(eQvNotThatKindOfClass);
 }
 
 void QvDbBlockTableRecord::setRecordName(const QvString& name) {

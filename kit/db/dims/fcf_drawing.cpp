@@ -91,8 +91,8 @@ QvGiTextStyle baseStyleOf(const QvDbFcf& frame, double textSize, double scale) {
 // The runs of one box's text in the base style.
 std::vector<TextProps> runsOf(const QvString& text, const QvGiTextStyle& base, QvDbDatabase* database) {
   QvMTextIterator reader(text.c_str(), false, QvCodePageId(base.codePage()),
-                         dynamic_cast<const QvFont*>(base.font().get()),
-                         dynamic_cast<const QvFont*>(base.bigFont().get()));
+                         base.loadedFont(),
+                         base.loadedBigFont());
   reader.setDatabase(database);
   std::vector<TextProps> runs;
   std::deque<TextProps> styles(1);

@@ -168,9 +168,10 @@ void QvProxyStuff::markAsWrapper() {
 bool QvProxyStuff::checkWriteAsOriginal(const QvDbFiler* filer) {
   const int stored = lowVersion(formatVersion);
   const int target = filer->dwgVersion();
-  const bool dxf = dynamic_cast<const QvDbDxfFiler*>(filer) != nullptr;
-  writeAsOriginal = originalClass_ && !isWrapper && filer->filerKind() == kQvFileFiler && dataIsDxf == dxf &&
-                    (stored == target || (stored < target && target <= kQvDwgVersionR14));
+  // The filer's form is asked last: most records are settled by the cheaper conditions.
+  writeAsOriginal = originalClass_ && !isWrapper && filer->filerKind() == kQvFileFiler &&
+                    (stored == target || (stored < target && target <= kQvDwgVersionR14)) &&
+                    dataIsDxf == (dynamic_cast<const QvDbDxfFiler*>(filer) != nullptr);
   return writeAsOriginal;
 }
 

@@ -9,6 +9,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/xdata/res_buf_links.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/xrecord.h"
@@ -171,7 +172,7 @@ QvDbObjectPtr roundTripRecord(QvDbObject* object) {
 }
 
 const QvDbXrecordImpl* storedItems(const QvDbObjectPtr& record) {
-  const auto* xrecord = dynamic_cast<const QvDbXrecord*>(record.get());
+  const auto* xrecord = qvLikelyPairCast<const QvDbXrecord, QvDbXrecordImpl>(record.get());
   return xrecord != nullptr ? xrecord->xrecordImpl() : nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "kit/db/symtab/xrecord_entries.h"
 
+#include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/rx/raise.h"
@@ -27,7 +28,7 @@ QvDbObjectPtr qvXrecordEntry(QvDbObject* dictionary, const QvString& name, bool 
 namespace {
 
 const QvDbXrecord& xrecordOf(const QvDbObject* object) {
-  const auto* xrecord = dynamic_cast<const QvDbXrecord*>(object);
+  const auto* xrecord = qvLikelyPairCast<const QvDbXrecord, QvDbXrecordImpl>(object);
   if (xrecord == nullptr)
     throw QvError_NotThatKindOfClass(object != nullptr ? object->runtimeClass() : nullptr, QvDbXrecord::staticClass());
   return *xrecord;

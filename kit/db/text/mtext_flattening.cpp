@@ -34,8 +34,8 @@ class Flattener {
   QvString flatten(const QvGiTextStyle& base) {
     const QvString contents = data_.contents;  // the runs point into it
     QvMTextIterator reader(contents.c_str(), true, QvCodePageId(base.codePage()),
-                           dynamic_cast<const QvFont*>(base.font().get()),
-                           dynamic_cast<const QvFont*>(base.bigFont().get()));
+                           base.loadedFont(),
+                           base.loadedBigFont());
     reader.setConversionMode(true);
     std::vector<TextProps> runs;
     std::deque<TextProps> styles(1);

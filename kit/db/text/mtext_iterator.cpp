@@ -321,7 +321,7 @@ void QvMTextIterator::closeBrace(Walk& walk) {
   walk.style().styleBreak = true;
   // The base decodes on with the fonts of the style the brace gives back.
   const QvGiTextStyle& restored = walk.style().style;
-  setFonts(dynamic_cast<const QvFont*>(restored.font().get()), dynamic_cast<const QvFont*>(restored.bigFont().get()));
+  setFonts(restored.loadedFont(), restored.loadedBigFont());
 }
 
 void QvMTextIterator::readFormatCode(Walk& walk) {
@@ -531,7 +531,7 @@ void QvMTextIterator::applyFontCode(TextProps& style) {
     text.setLoadedBigFont(formerBigFont);
     text.setFontLoaded(true);
   }
-  setFonts(dynamic_cast<const QvFont*>(text.font().get()), dynamic_cast<const QvFont*>(text.bigFont().get()));
+  setFonts(text.loadedFont(), text.loadedBigFont());
 }
 
 void QvMTextIterator::readStack(std::vector<TextProps>& runs, TextProps& style) {

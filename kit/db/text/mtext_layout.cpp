@@ -603,7 +603,7 @@ struct Layout {
   void readItems(const QvGiTextStyle& base, bool intoParagraphs = true) {
     const QvString contents = data.contents;
     QvMTextIterator it(contents.c_str(), true, QvCodePageId(base.codePage()), fontOf(base),
-                       dynamic_cast<const QvFont*>(base.bigFont().get()));
+                       base.loadedBigFont());
     it.setFieldsEnabled(data.hasFieldMarkers);
     std::vector<TextProps> runs;
     std::deque<TextProps> styles(1);

@@ -26,7 +26,7 @@ TextMeasure measureText(const QvGiContext& context, const QvGiTextStyle& style, 
   return m;
 }
 
-const QvFont* fontOf(const QvGiTextStyle& style) { return dynamic_cast<const QvFont*>(style.font().get()); }
+const QvFont* fontOf(const QvGiTextStyle& style) { return style.loadedFont(); }
 
 double underlineY(const QvGiTextStyle& style) {
   const QvFont* font = fontOf(style);
@@ -346,7 +346,7 @@ double TextProps::layoutHardSpaceRun(const QvGiContext& context, const QvGePoint
   const QvString contents = text();
   // Raw for the base: the walk decodes the "%%" codes itself.
   QvMTextIterator reader(contents.c_str(), true, QvCodePageId(style.codePage()), fontOf(style),
-                         dynamic_cast<const QvFont*>(style.bigFont().get()));
+                         style.loadedBigFont());
   reader.setFieldsEnabled(false);
   reader.setDatabase(context.database());
   std::vector<TextProps> runs;

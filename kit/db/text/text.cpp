@@ -423,7 +423,7 @@ AlignmentMeasure measureForAlignment(QvGiTextStyle& style, const QvString& text,
   QvStaticRxObject<QvGiContextForDbDatabase> context(database);
   AlignmentMeasure m;
   context.textExtents(style, text.c_str(), text.length(), false, m.low, m.high, &m.end);
-  const QvFont* font = dynamic_cast<const QvFont*>(style.font().get());
+  const QvFont* font = style.loadedFont();
   m.width = font != nullptr && font->isShapeFont() ? m.high.x : m.end.x;
   return m;
 }
@@ -510,7 +510,7 @@ void QvDbText::adjustAlignment(QvDbDatabase* database) {
     // Bottom text rises by the font's depth below the baseline: the fonts are loaded for it
     // also when nothing was measured.
     if (v == 1) style.loadFonts(database);
-    const QvFont* font = dynamic_cast<const QvFont*>(style.font().get());
+    const QvFont* font = style.loadedFont();
     if (v == 1 && font != nullptr && font->ascent() != 0.0) {
       offset.y = std::abs(font->descent()) / font->ascent() * style.textSize();
     } else if (v == 2) {

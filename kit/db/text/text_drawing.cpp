@@ -178,7 +178,7 @@ double fieldBoxCorners(const QvGiContext& context, const QvGiTextStyle& style, c
   QvGePoint3d low, high, end;
   context.textExtents(style, text.c_str(), text.length(), raw, low, high, &end);
   const double left = x + std::min(low.x, 0.0), right = x + end.x;
-  const auto* font = dynamic_cast<const QvFont*>(style.font().get());
+  const auto* font = style.loadedFont();
   double bottom = 0.0, top = 0.0;
   if (font == nullptr || font->isShapeFont() || font->ascent() == 0.0) {
     QvGePoint3d sampleLow, sampleHigh, sampleEnd;

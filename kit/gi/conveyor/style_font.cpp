@@ -4,7 +4,7 @@
 #include "kit/gi/text_style.h"
 
 const QvFont* qvGiLoadedFont(const QvGiTextStyle& style) {
-  return dynamic_cast<const QvFont*>(style.font().get());
+  return style.loadedFont();
 }
 
 bool qvGiHasShapeFont(const QvGiTextStyle& style) {

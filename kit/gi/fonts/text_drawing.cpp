@@ -20,13 +20,10 @@
 #include "kit/gi/font_services.h"
 #include "kit/gi/text_iterator.h"
 #include "kit/gi/text_style.h"
+#include "kit/rx/likely_type_cast.h"
 #include "kit/rx/raise.h"
 
 namespace {
-
-const QvFont* asFont(const QvSmartPtr<QvRxObject>& object) {
-  return dynamic_cast<const QvFont*>(object.get());
-}
 
 // The style with its fonts loaded: the given one when it already is, else a loaded copy.
 class LoadedStyle {
@@ -40,11 +37,11 @@ class LoadedStyle {
   const QvGiTextStyle& style() const { return *style_; }
   // The main font; the built-in font when the style has none.
   QvSmartPtr<QvFont> font() const {
-    if (const QvFont* loaded = asFont(style_->font())) return QvSmartPtr<QvFont>(const_cast<QvFont*>(loaded));
+    if (const QvFont* loaded = style_->loadedFont()) return QvSmartPtr<QvFont>(const_cast<QvFont*>(loaded));
     if (const QvSmartPtr<QvDbFontServices> services = qvFontServices()) return services->defaultFont();
     return QvSmartPtr<QvFont>();
   }
-  const QvFont* bigFont() const { return asFont(style_->bigFont()); }
+  const QvFont* bigFont() const { return style_->loadedBigFont(); }
 
  private:
   const QvGiTextStyle* style_;
@@ -141,7 +138,7 @@ struct MainFont {
 MainFont mainFontOf(QvFont& font, const DecodedText& text) {
   MainFont main;
   if (font.isShapeFont()) return main;
-  main.trueType = dynamic_cast<QvTrueTypeFont*>(&font);
+  main.trueType = qvLikelyTypeCast<QvTrueTypeFont, QvRxObjectImpl<QvTrueTypeFont>>(&font);
   main.placesWhole = main.trueType != nullptr && main.trueType->flagBit1(text.characters);
   return main;
 }

@@ -3,9 +3,65 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/gi/font.h"
+
 #include <cmath>
 #include <limits>
 #include <numbers>
+
+namespace {
+
+class PlainObject : public QvRxObject {};
+
+class PlainFont : public QvFont {
+ public:
+  std::uint32_t kindFlags() const override { return 0; }
+  bool hasShape(std::uint32_t) const override { return false; }
+};
+
+// A font whose first root object is no font's: handed over as that root, it is a font only
+// at another address.
+class FontBehindAnotherRoot : public PlainObject, public PlainFont {};
+
+}  // namespace
+
+// The loaded objects answer as fonts only when they are fonts, each for its own slot, and a
+// copy of the style answers the same.
+TEST(GiTextStyle, LoadedObjectsAnswerAsFontsWhenTheyAreFonts) {
+  static QvStaticRxObject<PlainObject> plain;
+  static QvStaticRxObject<PlainFont> font;
+  static QvStaticRxObject<FontBehindAnotherRoot> behind;
+  struct Case {
+    const char* name;
+    QvRxObject* loaded;
+    const QvFont* asFont;
+  };
+  const Case cases[] = {
+      {"none", nullptr, nullptr},
+      {"no font", &plain, nullptr},
+      {"font", &font, &font},
+      {"font behind another root", static_cast<PlainObject*>(&behind), static_cast<const QvFont*>(&behind)},
+  };
+  for (const Case& main : cases) {
+    for (const Case& big : cases) {
+      QvGiTextStyle style;
+      style.setLoadedFont(QvSmartPtr<QvRxObject>(&font));
+      style.setLoadedBigFont(QvSmartPtr<QvRxObject>(&font));
+      style.setLoadedFont(QvSmartPtr<QvRxObject>(main.loaded));
+      style.setLoadedBigFont(QvSmartPtr<QvRxObject>(big.loaded));
+      const QvGiTextStyle copy(style);
+      QvGiTextStyle assigned;
+      assigned = style;
+      const QvGiTextStyle* const styles[] = {&style, &copy, &assigned};
+      for (const QvGiTextStyle* each : styles) {
+        EXPECT_EQ(each->font().get(), main.loaded) << main.name << " / " << big.name;
+        EXPECT_EQ(each->loadedFont(), main.asFont) << main.name << " / " << big.name;
+        EXPECT_EQ(each->bigFont().get(), big.loaded) << main.name << " / " << big.name;
+        EXPECT_EQ(each->loadedBigFont(), big.asFont) << main.name << " / " << big.name;
+      }
+    }
+  }
+}
 
 TEST(GiTextStyle, ObliquingAnglesAreNormalisedAndSteepOnesDropped) {
   constexpr double kPi = std::numbers::pi;

@@ -8,8 +8,6 @@
 
 namespace {
 
-const QvFont* fontOf(const QvSmartPtr<QvRxObject>& loaded) { return dynamic_cast<const QvFont*>(loaded.get()); }
-
 // The font side's iterator with its read position in view.
 class PositionedTextIterator : public QvTextIterator {
  public:
@@ -20,7 +18,7 @@ class PositionedTextIterator : public QvTextIterator {
 class QvDbTextIteratorImpl : public QvDbTextIterator {
  public:
   QvDbTextIteratorImpl(const char16_t* text, int length, bool raw, QvCodePageId codePage, const QvGiTextStyle& style)
-      : characters_(text, length, raw, codePage, fontOf(style.font()), fontOf(style.bigFont())) {}
+      : characters_(text, length, raw, codePage, style.loadedFont(), style.loadedBigFont()) {}
 
   char16_t nextChar() override {
     current_.code = characters_.nextChar();

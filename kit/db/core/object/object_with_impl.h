@@ -17,6 +17,7 @@
 #include <new>
 
 #include "kit/db/core/object/object.h"
+#include "kit/rx/likely_type_cast.h"
 #include "kit/rx/rx_object.h"
 
 // The creation function of abstract classes: creates nothing.
@@ -53,3 +54,11 @@ class QvObjectWithImpl final : private QvEmbeddedImpl<Impl>, public I {
 // Defines Class::constructInstance as the creation function of the pair (Class, Impl).
 #define QV_DB_DEFINE_CONSTRUCT_INSTANCE(Class, Impl) \
   QvRxObject* Class::constructInstance() { return QvObjectWithImpl<Class, Impl>::constructInstance(); }
+
+// object as an I, as dynamic_cast answers it (null for null); an object I's creation function
+// made (the pair of I and Impl, the type of most objects of the class) is told by one look at
+// its type id.
+template <class I, class Impl, class S>
+I* qvLikelyPairCast(S* object) {
+  return qvLikelyTypeCast<I, QvObjectWithImpl<std::remove_cv_t<I>, Impl>>(object);
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/db/core/filers/dwg_copy_filer.h"
+#include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/entities/tests/entity_test_support.h"
@@ -151,6 +152,37 @@ TEST_F(ProxyDwgFilingTest, StoredDataGoesOutUnderItsClassOnlyForTargetsThatTakeI
   QvDbProxyObjectPtr proxy = storedProxy(23);
   KindedCopyFiler copy(kQvCopyFiler, 23);
   EXPECT_FALSE(proxy->proxyImpl()->checkWriteAsOriginal(&copy));
+}
+
+// A DXF file filer takes the original form of data in DXF form alone, by the same version
+// rule; a wrapper and a proxy of no class never take it.
+TEST_F(ProxyDwgFilingTest, DxfFilersTakeTheOriginalFormOfDataInDxfForm) {
+  const struct {
+    std::int32_t stored;
+    int target;
+    bool dataIsDxf;
+    bool wrapper;
+    bool original;
+  } cases[] = {
+      {23, 23, true, false, true},   {19, 21, true, false, true},   {23, 23, false, false, false},
+      {25, 23, true, false, false},  {23, 25, true, false, false},  {23, 23, true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.stored << " to " << c.target << (c.dataIsDxf ? " dxf" : "")
+                                    << (c.wrapper ? " wrapper" : ""));
+    QvDbProxyObjectPtr proxy = storedProxy(c.stored);
+    proxy->proxyImpl()->dataIsDxf = c.dataIsDxf;
+    if (c.wrapper) proxy->proxyImpl()->markAsWrapper();
+    RecordingDxfFiler out;
+    out.version = c.target;
+    EXPECT_EQ(proxy->proxyImpl()->checkWriteAsOriginal(&out), c.original);
+  }
+  QvDbProxyObjectPtr classless = QvDbProxyObject::newInstance();
+  classless->proxyImpl()->formatVersion = 23;
+  classless->proxyImpl()->dataIsDxf = true;
+  RecordingDxfFiler out;
+  out.version = 23;
+  EXPECT_FALSE(classless->proxyImpl()->checkWriteAsOriginal(&out));
 }
 
 TEST_F(ProxyDwgFilingTest, DataAndReferencesReadBackWithAndWithoutTheHeader) {
