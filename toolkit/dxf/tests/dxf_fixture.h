@@ -80,6 +80,20 @@ inline std::string dxfText(std::initializer_list<const char*> lines) {
   return text;
 }
 
+// The ASCII form of DXF text from alternating codes and values, one per line.
+inline std::string asciiForm(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The hex digits of a binary chunk of 255 bytes, the most one 310 group holds.
+inline std::string longestHexChunk() {
+  std::string digits;
+  for (int i = 0; i < 255; ++i) digits += "0123456789ABCDEF"[i % 16] + std::string(1, "FEDCBA9876543210"[i % 13]);
+  return digits;
+}
+
 // The binary form of DXF text of two-byte codes (R13 and later): every value written as its
 // code's kind gives it in a binary file, a 310 chunk as its length byte and the bytes of its
 // hex digits.

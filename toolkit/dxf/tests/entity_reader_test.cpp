@@ -574,8 +574,7 @@ TEST(DxfEntities, ProxyEntitiesAndUndecodedClasses) {
 // a binary file are the bytes the same groups give in an ASCII file: chunks of no byte, one,
 // and 255.
 TEST(DxfEntities, ProxyChunksOfABinaryFileAreThoseOfItsAsciiForm) {
-  std::string longChunk;
-  for (int i = 0; i < 255; ++i) longChunk += "0123456789ABCDEF"[i % 16] + std::string(1, "FEDCBA9876543210"[i % 13]);
+  const std::string longChunk = longestHexChunk();
   const std::vector<std::string> lines = {
       "0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "0", "ENDSEC",
       "0", "SECTION", "2", "CLASSES", "0", "CLASS", "1", "MYENT", "2", "AcDbMyEnt", "3", "App", "90", "0", "280", "0",
@@ -585,10 +584,8 @@ TEST(DxfEntities, ProxyChunksOfABinaryFileAreThoseOfItsAsciiForm) {
       "330", "21", "94", "0",
       "0", "MYENT", "5", "23", "8", "L", "100", "AcDbEntity", "92", "256", "310", "CC", "310", longChunk, "100",
       "AcDbMyEnt", "40", "2.5", "0", "ENDSEC", "0", "EOF"};
-  std::string ascii;
-  for (const std::string& line : lines) ascii += line + "\n";
   std::vector<std::vector<std::string>> forms;
-  for (const std::string& bytes : {ascii, binaryForm(lines)}) {
+  for (const std::string& bytes : {asciiForm(lines), binaryForm(lines)}) {
     DxfDrawing d = DxfDrawing::fromText(bytes);
     ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << hctGetLastError();
     ASSERT_EQ(hctDxfLoadClasses(d.get()), 1);

@@ -348,10 +348,7 @@ TEST(DxfObjects, XrecordBinaryGroupsReadBackAsTheirBytes) {
 // bytes the same groups give in an ASCII file, and the XRECORD records the same size: chunks of
 // two bytes, none and 255.
 TEST(DxfObjects, BinaryGroupsOfABinaryFileAreThoseOfItsAsciiForm) {
-  std::string longChunk;
-  for (int i = 0; i < 255; ++i) {
-    longChunk += "0123456789ABCDEF"[i % 16] + std::string(1, "FEDCBA9876543210"[i % 13]);
-  }
+  const std::string longChunk = longestHexChunk();
   const std::vector<std::string> lines = {
       "0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "0", "ENDSEC",
       "0", "SECTION", "2", "CLASSES", "0", "CLASS", "1", "XRECORD", "2", "AcDbXrecord", "3", "App", "90", "0",
@@ -359,10 +356,8 @@ TEST(DxfObjects, BinaryGroupsOfABinaryFileAreThoseOfItsAsciiForm) {
       "0", "XRECORD", "5", "30", "100", "AcDbXrecord", "310", "0102", "40", "2.5", "310", "", "311", longChunk,
       "0", "ACAD_PROXY_OBJECT", "5", "40", "100", "AcDbProxyObject", "90", "499", "91", "500", "95", "0",
       "93", "16", "310", "CAFE", "330", "41", "94", "0", "0", "ENDSEC", "0", "EOF"};
-  std::string ascii;
-  for (const std::string& line : lines) ascii += line + "\n";
   std::vector<std::vector<std::string>> forms;
-  for (const std::string& bytes : {ascii, binaryForm(lines)}) {
+  for (const std::string& bytes : {asciiForm(lines), binaryForm(lines)}) {
     DxfDrawing d = DxfDrawing::fromText(bytes);
     ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << hctGetLastError();
     ASSERT_EQ(hctDxfLoadTables(d.get()), 1) << hctGetLastError();

@@ -84,6 +84,22 @@ struct HatchBoundary : HatchBytes {
   }
 };
 
+// A square with a square island inside it.
+inline HatchBoundary squareWithIsland() {
+  HatchBoundary b;
+  b.square(100, 100, 300, 240);
+  b.square(150, 130, 220, 170);
+  return b;
+}
+
+// One loop of four slanted edges: a solid fill of it is swept into triangles, quadrilaterals
+// with two corners alike.
+inline HatchBoundary slantedQuadrilateral() {
+  HatchBoundary b;
+  b.polyline({{100, 100, 0}, {260, 130, 0}, {180, 290, 0}, {120, 210, 0}});
+  return b;
+}
+
 // Pattern families as the definition-line blob holds them.
 struct HatchPattern : HatchBytes {
   uint16_t count = 0;

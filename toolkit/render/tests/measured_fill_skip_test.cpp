@@ -44,20 +44,6 @@ HatchBoundary square() {
   return b;
 }
 
-HatchBoundary withIsland() {
-  HatchBoundary b;
-  b.square(100, 100, 300, 240);
-  b.square(150, 130, 220, 170);
-  return b;
-}
-
-// Slanted edges: the sweep hands out triangles, quadrilaterals with two corners alike.
-HatchBoundary triangles() {
-  HatchBoundary b;
-  b.polyline({{100, 100, 0}, {260, 130, 0}, {180, 290, 0}, {120, 210, 0}});
-  return b;
-}
-
 // Far thinner than the rounding of a device point: each fill's ring comes down to a segment.
 HatchBoundary sliver() {
   HatchBoundary b;
@@ -188,14 +174,14 @@ const Placement kTwice{1, 1, 0, {0, 0, 0}, true};
 
 const HatchCase kHatches[] = {
     {"solid square", square, 1, false, false, nullptr},
-    {"solid with an island", withIsland, 1, false, false, nullptr},
-    {"solid of triangles", triangles, 1, false, false, nullptr},
+    {"solid with an island", squareWithIsland, 1, false, false, nullptr},
+    {"solid of triangles", slantedQuadrilateral, 1, false, false, nullptr},
     {"solid thinner than rounding", sliver, 1, false, false, nullptr},
     {"solid bounded by an arc", rounded, 1, false, false, nullptr},
     {"solid extruded", leftOfTheAxis, 1, false, true, nullptr},
-    {"patterned", withIsland, 0, true, false, nullptr},
-    {"solid in a block scaled and turned", withIsland, 1, false, false, &kScaledTurned},
-    {"solid in a mirrored block", triangles, 1, false, false, &kMirrored},
+    {"patterned", squareWithIsland, 0, true, false, nullptr},
+    {"solid in a block scaled and turned", squareWithIsland, 1, false, false, &kScaledTurned},
+    {"solid in a mirrored block", slantedQuadrilateral, 1, false, false, &kMirrored},
     {"thin in a mirrored block", sliver, 1, false, false, &kMirrored},
     {"solid in two references of one block", square, 1, false, false, &kTwice},
 };

@@ -42,19 +42,6 @@ struct StopAt {
   static int32_t proc(void*) { return stopAt >= 1 && ++asked >= stopAt ? 1 : 0; }
 };
 
-HatchBoundary withIsland() {
-  HatchBoundary b;
-  b.square(100, 100, 300, 240);
-  b.square(150, 130, 220, 170);
-  return b;
-}
-
-HatchBoundary slanted() {
-  HatchBoundary b;
-  b.polyline({{100, 100, 0}, {260, 130, 0}, {180, 290, 0}, {120, 210, 0}});
-  return b;
-}
-
 HatchBoundary farOut() {
   HatchBoundary b;
   b.square(3e7 + 100, -2e7 + 100, 3e7 + 180.5, -2e7 + 170.25);
@@ -103,16 +90,16 @@ const Placement kHugeTurned{1e5, 1e5, kPi / 5, {40, -12.25, 0}};
 const Placement kMirrored{-0.5, 0.75, -kPi / 3, {700, 300, 0}};
 
 const PatternCase kPatterns[] = {
-    {"lines over an island", withIsland, diagonal, 0, false, false, false, nullptr, true},
-    {"dashes and dots over slanted edges", slanted, dashesAndDots, 0, false, false, false, nullptr, true},
+    {"lines over an island", squareWithIsland, diagonal, 0, false, false, false, nullptr, true},
+    {"dashes and dots over slanted edges", slantedQuadrilateral, dashesAndDots, 0, false, false, false, nullptr, true},
     {"dashes and dots far out", farOut, dashesAndDots, 0, false, false, false, nullptr, true},
     {"lines reaching past the loops' box", reachingPastItsBox, vertical, 0, false, false, false, nullptr, true},
-    {"lines at an elevation", withIsland, diagonal, 12.5, false, false, false, nullptr, true},
-    {"lines at an elevation in a tilted view", withIsland, diagonal, 12.5, true, false, false, nullptr, false},
-    {"lines extruded", withIsland, diagonal, 0, false, true, false, nullptr, false},
-    {"lines through a dashed linetype", withIsland, diagonal, 0, false, false, true, nullptr, false},
-    {"dashes and dots in a huge turned block", slanted, dashesAndDots, 0, false, false, false, &kHugeTurned, true},
-    {"lines in a mirrored block", withIsland, diagonal, 0, false, false, false, &kMirrored, true},
+    {"lines at an elevation", squareWithIsland, diagonal, 12.5, false, false, false, nullptr, true},
+    {"lines at an elevation in a tilted view", squareWithIsland, diagonal, 12.5, true, false, false, nullptr, false},
+    {"lines extruded", squareWithIsland, diagonal, 0, false, true, false, nullptr, false},
+    {"lines through a dashed linetype", squareWithIsland, diagonal, 0, false, false, true, nullptr, false},
+    {"dashes and dots in a huge turned block", slantedQuadrilateral, dashesAndDots, 0, false, false, false, &kHugeTurned, true},
+    {"lines in a mirrored block", squareWithIsland, diagonal, 0, false, false, false, &kMirrored, true},
 };
 
 // Earlier bounds as fractions of the box the hatch's own drawing gathers, or device units
@@ -300,7 +287,9 @@ TEST_F(MeasuredPatternSkip, TakingPiecesGathersTheSameBoundsTicksStopsAndPattern
       SCOPED_TRACE(tick.name);
       const uint64_t taken = expectSameMeasured(c);
       // Stopped at the second question, the draw stops at the block's first entity.
-      if (tick.stopAt == 0 || c.block == nullptr) EXPECT_EQ(taken > 0, c.takes) << c.name;
+      if (tick.stopAt == 0 || c.block == nullptr) {
+        EXPECT_EQ(taken > 0, c.takes) << c.name;
+      }
     }
   }
 }

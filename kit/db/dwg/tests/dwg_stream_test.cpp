@@ -251,6 +251,13 @@ std::vector<ValueCase> valueCases() {
   };
 }
 
+// Writes the value of c into bytes through out after phase leading bits (0x55's last ones).
+void writeAtPhase(QvDwgStream& out, QvArray<std::uint8_t>& bytes, const ValueCase& c, unsigned phase) {
+  out.attachBuffer(&bytes);
+  if (phase != 0) out.writeBits(0x55 >> (8 - phase), phase);
+  c.write(out);
+}
+
 // Every value kind, after 0 to 7 leading bits, costs its bits, reads back, and leaves the bits
 // around it alone.
 TEST(DwgStreamValues, EveryKindAtEveryBitPhase) {
@@ -259,9 +266,7 @@ TEST(DwgStreamValues, EveryKindAtEveryBitPhase) {
       SCOPED_TRACE(std::string(c.name) + " at phase " + std::to_string(phase));
       QvArray<std::uint8_t> bytes;
       QvDwgStream out;
-      out.attachBuffer(&bytes);
-      if (phase != 0) out.writeBits(0x55 >> (8 - phase), phase);
-      c.write(out);
+      writeAtPhase(out, bytes, c, phase);
       EXPECT_EQ(out.position(), phase + c.bits);
       out.writeBits(0x2D, 7);  // a trailing marker
       out.finishBuffer();
@@ -288,9 +293,7 @@ TEST(DwgStreamValues, EveryKindReadsUpToAnEndMarkInsideTheArray) {
       SCOPED_TRACE(std::string(c.name) + " at phase " + std::to_string(phase));
       QvArray<std::uint8_t> bytes;
       QvDwgStream out;
-      out.attachBuffer(&bytes);
-      if (phase != 0) out.writeBits(0x55 >> (8 - phase), phase);
-      c.write(out);
+      writeAtPhase(out, bytes, c, phase);
       const std::uint32_t end = out.position();
       for (int k = 0; k < 3; ++k) out.writeRawDouble(-0.1);
       out.finishBuffer();
