@@ -27,6 +27,7 @@
 #include "toolkit/render/tests/dispatch_fixture.h"
 #include "toolkit/render/tests/hatch_fixture.h"
 #include "toolkit/render/tests/measured_skip_support.h"
+#include "toolkit/render/tests/placed_hatch_fixture.h"
 #include "toolkit/render/tests/test_values.h"
 #include "toolkit/render/view_setup.h"
 
@@ -65,22 +66,16 @@ HatchBoundary leftOfTheAxis() {
 }
 
 // A block reference placing the hatch's block (none: the hatch is drawn as it is).
-struct Placement {
-  double xScale, yScale, rotation;
-  HctPoint3d at;
-  bool twice;  // a second reference of the same block beside the first
-};
-
 struct HatchCase {
   const char* name;
   HatchBoundary (*boundary)();
   int16_t solid;
   bool patterned;
   bool extruded;
-  const Placement* block;
+  const HatchPlacement* block;
 };
 
-class MeasuredFillSkip : public DispatchTest {
+class MeasuredFillSkip : public PlacedHatchTest {
  protected:
   void SetUp() override {
     DispatchTest::SetUp();
@@ -109,29 +104,9 @@ class MeasuredFillSkip : public DispatchTest {
     return e;
   }
 
-  TestEntity reference(const HctHandle& block, const Placement& p, double shift) {
-    TestEntity e = insert(block, {p.at.x + shift, p.at.y, p.at.z});
-    e.data->insert.xScale = p.xScale;
-    e.data->insert.yScale = p.yScale;
-    e.data->insert.rotation = p.rotation;
-    return e;
-  }
-
   // The list the case draws: the hatch, or the references of a block holding it.
   HctList* listOf(const HatchCase& c) {
-    const std::string name = "M" + std::to_string(++lists);
-    HctList* list = nullptr;
-    block(name.c_str(), &list);
-    if (c.block == nullptr) {
-      add(list, hatchOf(c));
-      return list;
-    }
-    HctList* inner = nullptr;
-    const HctHandle held = block((name + "B").c_str(), &inner);
-    add(inner, hatchOf(c));
-    add(list, reference(held, *c.block, 0));
-    if (c.block->twice) add(list, reference(held, *c.block, 400));
-    return list;
+    return listHolding("M", [&] { return hatchOf(c); }, c.block);
   }
 
   void drawMeasuring(HctList* list) {
@@ -164,13 +139,12 @@ class MeasuredFillSkip : public DispatchTest {
                                       [&](const BoundsCase& b, bool skip) { return measure(c, b, skip); });
   }
 
-  int lists = 0;
   uint8_t extraFlags = 0;  // header flags every hatch drawn gets
 };
 
-const Placement kScaledTurned{3.5, 3.5, kPi / 5, {40, -12.25, 0}, false};
-const Placement kMirrored{-0.5, 0.75, -kPi / 3, {700, 300, 0}, false};
-const Placement kTwice{1, 1, 0, {0, 0, 0}, true};
+const HatchPlacement kScaledTurned{3.5, 3.5, kPi / 5, {40, -12.25, 0}, false};
+const HatchPlacement kMirrored{-0.5, 0.75, -kPi / 3, {700, 300, 0}, false};
+const HatchPlacement kTwice{1, 1, 0, {0, 0, 0}, true};
 
 const HatchCase kHatches[] = {
     {"solid square", square, 1, false, false, nullptr},

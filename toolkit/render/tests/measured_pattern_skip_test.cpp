@@ -27,6 +27,7 @@
 #include "toolkit/render/tests/dispatch_fixture.h"
 #include "toolkit/render/tests/hatch_fixture.h"
 #include "toolkit/render/tests/measured_skip_support.h"
+#include "toolkit/render/tests/placed_hatch_fixture.h"
 #include "toolkit/render/tests/test_values.h"
 #include "toolkit/render/view_setup.h"
 
@@ -69,11 +70,6 @@ HatchPattern dashesAndDots() {
 HatchPattern vertical() { return HatchPattern().family(kPi / 2, 199.9999995, 0, -25, 0); }
 
 // A block reference placing the hatch's block (none: the hatch is drawn as it is).
-struct Placement {
-  double xScale, yScale, rotation;
-  HctPoint3d at;
-};
-
 struct PatternCase {
   const char* name;
   HatchBoundary (*boundary)();
@@ -82,12 +78,12 @@ struct PatternCase {
   bool tilted;  // the view moves a point by its z
   bool extruded;
   bool dashedLinetype;
-  const Placement* block;
+  const HatchPlacement* block;
   bool takes;  // whether pieces are taken where the bounds hold the hatch
 };
 
-const Placement kHugeTurned{1e5, 1e5, kPi / 5, {40, -12.25, 0}};
-const Placement kMirrored{-0.5, 0.75, -kPi / 3, {700, 300, 0}};
+const HatchPlacement kHugeTurned{1e5, 1e5, kPi / 5, {40, -12.25, 0}};
+const HatchPlacement kMirrored{-0.5, 0.75, -kPi / 3, {700, 300, 0}};
 
 const PatternCase kPatterns[] = {
     {"lines over an island", squareWithIsland, diagonal, 0, false, false, false, nullptr, true},
@@ -131,7 +127,7 @@ struct Measured {
   size_t keptPatterns;
 };
 
-class MeasuredPatternSkip : public DispatchTest {
+class MeasuredPatternSkip : public PlacedHatchTest {
  protected:
   void SetUp() override {
     DispatchTest::SetUp();
@@ -180,22 +176,7 @@ class MeasuredPatternSkip : public DispatchTest {
 
   // The list the case draws: the hatch, or a reference of a block holding it.
   HctList* listOf(const PatternCase& c) {
-    const std::string name = "P" + std::to_string(++lists);
-    HctList* list = nullptr;
-    block(name.c_str(), &list);
-    if (c.block == nullptr) {
-      add(list, hatchOf(c));
-      return list;
-    }
-    HctList* inner = nullptr;
-    const HctHandle held = block((name + "B").c_str(), &inner);
-    add(inner, hatchOf(c));
-    TestEntity reference = insert(held, c.block->at);
-    reference.data->insert.xScale = c.block->xScale;
-    reference.data->insert.yScale = c.block->yScale;
-    reference.data->insert.rotation = c.block->rotation;
-    add(list, reference);
-    return list;
+    return listHolding("P", [&] { return hatchOf(c); }, c.block);
   }
 
   int32_t drawMeasuring(HctList* list) {
@@ -268,7 +249,6 @@ class MeasuredPatternSkip : public DispatchTest {
     return taken;
   }
 
-  int lists = 0;
   HctLinetypeRecord dashed{};
 };
 

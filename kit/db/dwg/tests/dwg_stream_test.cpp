@@ -251,36 +251,40 @@ std::vector<ValueCase> valueCases() {
   };
 }
 
-// Writes the value of c into bytes through out after phase leading bits (0x55's last ones).
-void writeAtPhase(QvDwgStream& out, QvArray<std::uint8_t>& bytes, const ValueCase& c, unsigned phase) {
-  out.attachBuffer(&bytes);
-  if (phase != 0) out.writeBits(0x55 >> (8 - phase), phase);
-  c.write(out);
-}
-
-// Every value kind, after 0 to 7 leading bits, costs its bits, reads back, and leaves the bits
-// around it alone.
-TEST(DwgStreamValues, EveryKindAtEveryBitPhase) {
+// Writes each value kind after 0 to 7 leading bits (0x55's last ones) into bytes through out,
+// then calls check(c, phase, out, bytes) with the value written.
+template <class Check>
+void forEveryKindAtEveryPhase(Check check) {
   for (const ValueCase& c : valueCases()) {
     for (unsigned phase = 0; phase < 8; ++phase) {
       SCOPED_TRACE(std::string(c.name) + " at phase " + std::to_string(phase));
       QvArray<std::uint8_t> bytes;
       QvDwgStream out;
-      writeAtPhase(out, bytes, c, phase);
-      EXPECT_EQ(out.position(), phase + c.bits);
-      out.writeBits(0x2D, 7);  // a trailing marker
-      out.finishBuffer();
-
-      QvDwgStream in;
-      in.init(&bytes);
-      if (phase != 0) {
-        EXPECT_EQ(in.readBits(phase), 0x55u >> (8 - phase));
-      }
-      c.readCheck(in);
-      EXPECT_EQ(in.position(), phase + c.bits);
-      EXPECT_EQ(in.readBits(7), 0x2Du);
+      out.attachBuffer(&bytes);
+      if (phase != 0) out.writeBits(0x55 >> (8 - phase), phase);
+      c.write(out);
+      check(c, phase, out, bytes);
     }
   }
+}
+
+// Every value kind, after 0 to 7 leading bits, costs its bits, reads back, and leaves the bits
+// around it alone.
+TEST(DwgStreamValues, EveryKindAtEveryBitPhase) {
+  forEveryKindAtEveryPhase([](const ValueCase& c, unsigned phase, QvDwgStream& out, QvArray<std::uint8_t>& bytes) {
+    EXPECT_EQ(out.position(), phase + c.bits);
+    out.writeBits(0x2D, 7);  // a trailing marker
+    out.finishBuffer();
+
+    QvDwgStream in;
+    in.init(&bytes);
+    if (phase != 0) {
+      EXPECT_EQ(in.readBits(phase), 0x55u >> (8 - phase));
+    }
+    c.readCheck(in);
+    EXPECT_EQ(in.position(), phase + c.bits);
+    EXPECT_EQ(in.readBits(7), 0x2Du);
+  });
 }
 
 // Where the array goes on past the record's end mark (by more than a word), each value kind at
@@ -288,32 +292,26 @@ TEST(DwgStreamValues, EveryKindAtEveryBitPhase) {
 // cut off by the end mark it fails with 83, though the array holds the bits. With the end mark
 // at the array's end, well past the value, it reads back and ends at the same bit.
 TEST(DwgStreamValues, EveryKindReadsUpToAnEndMarkInsideTheArray) {
-  for (const ValueCase& c : valueCases()) {
-    for (unsigned phase = 0; phase < 8; ++phase) {
-      SCOPED_TRACE(std::string(c.name) + " at phase " + std::to_string(phase));
-      QvArray<std::uint8_t> bytes;
-      QvDwgStream out;
-      writeAtPhase(out, bytes, c, phase);
-      const std::uint32_t end = out.position();
-      for (int k = 0; k < 3; ++k) out.writeRawDouble(-0.1);
-      out.finishBuffer();
-      std::vector<std::uint8_t> exact(bytes.begin(), bytes.end());
-      exact.shrink_to_fit();
-      QvDwgStream in;
-      in.init(exact.data(), std::uint32_t(exact.size()));
-      in.setEndMark(std::uint32_t(exact.size()) * 8);
-      in.seek(phase, 0);
-      c.readCheck(in);
-      EXPECT_EQ(in.position(), end);
-      in.setEndMark(end);
-      in.seek(phase, 0);
-      c.readCheck(in);
-      EXPECT_EQ(in.position(), end);
-      in.setEndMark(end - 1);
-      in.seek(phase, 0);
-      EXPECT_EQ(qvDwgTestCode([&] { c.readCheck(in); }), 83u);
-    }
-  }
+  forEveryKindAtEveryPhase([](const ValueCase& c, unsigned phase, QvDwgStream& out, QvArray<std::uint8_t>& bytes) {
+    const std::uint32_t end = out.position();
+    for (int k = 0; k < 3; ++k) out.writeRawDouble(-0.1);
+    out.finishBuffer();
+    std::vector<std::uint8_t> exact(bytes.begin(), bytes.end());
+    exact.shrink_to_fit();
+    QvDwgStream in;
+    in.init(exact.data(), std::uint32_t(exact.size()));
+    in.setEndMark(std::uint32_t(exact.size()) * 8);
+    in.seek(phase, 0);
+    c.readCheck(in);
+    EXPECT_EQ(in.position(), end);
+    in.setEndMark(end);
+    in.seek(phase, 0);
+    c.readCheck(in);
+    EXPECT_EQ(in.position(), end);
+    in.setEndMark(end - 1);
+    in.seek(phase, 0);
+    EXPECT_EQ(qvDwgTestCode([&] { c.readCheck(in); }), 83u);
+  });
 }
 
 // The bits n bits long from bit start of each array are the same (compared 32 at a time).
