@@ -133,8 +133,12 @@ int32_t hctArcSegmentCount(HctViewState* view, double sweep, double radius, int3
   return std::max(count, 2);
 }
 
-HctArcChords hctArcChords(HctDrawing* drawing, const HctMatrix* transforms, const HctPoint3d& centre,
-                          double startAngle, double endAngle, double radius) {
+namespace {
+
+// hctArcChords, inline where hctDrawArc draws its chords.
+[[gnu::always_inline]] inline HctArcChords arcChords(HctDrawing* drawing, const HctMatrix* transforms,
+                                                   const HctPoint3d& centre, double startAngle, double endAngle,
+                                                   double radius) {
   if (!hctIsFinitePoint(centre) || !std::isfinite(startAngle) || !std::isfinite(endAngle) ||
       !std::isfinite(radius)) {
     return HctArcChords{};
@@ -154,11 +158,18 @@ HctArcChords hctArcChords(HctDrawing* drawing, const HctMatrix* transforms, cons
                       std::cos(step), std::sin(step)};
 }
 
+}  // namespace
+
+HctArcChords hctArcChords(HctDrawing* drawing, const HctMatrix* transforms, const HctPoint3d& centre,
+                          double startAngle, double endAngle, double radius) {
+  return arcChords(drawing, transforms, centre, startAngle, endAngle, radius);
+}
+
 void hctDrawArc(HctDrawing* drawing, const HctPoint3d& centre, double startAngle,
                 double endAngle, double radius, const HctMatrix* blockTransform,
                 const HctMatrix* transforms, int32_t drawFlag, HctLinetypeRecord* linetype,
                 HctDrawing* owner, HctTextBox* box, const HctMatrix* boxMatrix) {
-  HctArcChords chords = hctArcChords(drawing, transforms, centre, startAngle, endAngle, radius);
+  HctArcChords chords = arcChords(drawing, transforms, centre, startAngle, endAngle, radius);
   const int32_t n = chords.count;
   if (n == 0) return;
   const double chainLength = std::fabs(radius) * std::fabs(chords.sweep);
