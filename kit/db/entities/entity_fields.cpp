@@ -365,31 +365,18 @@ constexpr bool hasDwgItem(std::size_t row) {
   return versions.above < versions.upTo;
 }
 
-// The rows in DWG order, each at its own calls: a row without an item in any version is left
-// out, the version checked once per row.
-template <std::size_t... At>
-void writeDwgRows(Impl& impl, QvDbDwgFiler* filer, std::index_sequence<At...>) {
-  const QvFieldRow<Impl>* rows = kEntityFields.rows().data();
-  const int version = filer->dwgVersion();
-  const auto write = [&]<std::size_t Row>(std::integral_constant<std::size_t, Row>) {
+// Calls step(std::integral_constant<std::size_t, Row>()) for each row Row in DWG order that
+// has an item in version: a row without an item in any version is left out, the version
+// checked once per row, and each row's step is a function of its own (its calls predicted at
+// sites of their own).
+template <class Step, std::size_t... At>
+void forEachDwgRow(int version, const Step& step, std::index_sequence<At...>) {
+  const auto one = [&]<std::size_t Row>(std::integral_constant<std::size_t, Row> row) {
     if constexpr (hasDwgItem(Row)) {
-      if (kDwgSpots[Row].versions.has(version)) QvFieldRows<Impl>::writeDwgRow(rows[Row], impl, filer, version);
+      if (kDwgSpots[Row].versions.has(version)) step(row);
     }
   };
-  (write(std::integral_constant<std::size_t, kDwgOrder[At]>()), ...);
-}
-
-template <std::size_t... At>
-void readDwgRows(Context& context, QvDbDwgFiler* filer, std::index_sequence<At...>) {
-  const QvFieldRow<Impl>* rows = kEntityFields.rows().data();
-  const int version = filer->dwgVersion();
-  const auto read = [&]<std::size_t Row>(std::integral_constant<std::size_t, Row>) {
-    if constexpr (hasDwgItem(Row)) {
-      if (kDwgSpots[Row].versions.has(version)) QvFieldRows<Impl>::readDwgRow(rows[Row], context, filer, version);
-    }
-  };
-  (read(std::integral_constant<std::size_t, kDwgOrder[At]>()), ...);
-  kEntityFields.finishRead(context, filer);
+  (one(std::integral_constant<std::size_t, kDwgOrder[At]>()), ...);
 }
 
 }  // namespace
@@ -397,9 +384,18 @@ void readDwgRows(Context& context, QvDbDwgFiler* filer, std::index_sequence<At..
 const QvFieldRows<QvDbEntityImpl>& qvEntityFields() { return kEntityFields; }
 
 void qvWriteEntityDwgRows(QvDbEntityImpl& impl, QvDbDwgFiler* filer) {
-  writeDwgRows(impl, filer, std::make_index_sequence<kRowCount>());
+  const QvFieldRow<Impl>* rows = kEntityFields.rows().data();
+  const int version = filer->dwgVersion();
+  forEachDwgRow(
+      version, [&](auto row) { QvFieldRows<Impl>::writeDwgRow(rows[row.value], impl, filer, version); },
+      std::make_index_sequence<kRowCount>());
 }
 
 void qvReadEntityDwgRows(QvFieldContext<QvDbEntityImpl>& context, QvDbDwgFiler* filer) {
-  readDwgRows(context, filer, std::make_index_sequence<kRowCount>());
+  const QvFieldRow<Impl>* rows = kEntityFields.rows().data();
+  const int version = filer->dwgVersion();
+  forEachDwgRow(
+      version, [&](auto row) { QvFieldRows<Impl>::readDwgRow(rows[row.value], context, filer, version); },
+      std::make_index_sequence<kRowCount>());
+  kEntityFields.finishRead(context, filer);
 }
