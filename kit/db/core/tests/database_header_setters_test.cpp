@@ -30,8 +30,7 @@ class HeaderWatcher : public QvDbDatabaseReactor {
  public:
   HeaderWatcher(NoticeLog* log, std::string name) : log_(log), name_(std::move(name)) {}
   static QvSmartPtr<HeaderWatcher> make(NoticeLog* log, std::string name) {
-    return QvSmartPtr<HeaderWatcher>::adopt(
-        new QvRxObjectImpl<HeaderWatcher>(log, std::move(name)));
+    return makeLoggingReactor<HeaderWatcher>(log, std::move(name));
   }
   static QvRxClass* staticClass() { return QvDbDatabaseReactor::staticClass(); }
 

@@ -29,7 +29,7 @@ class Watcher : public Base {
  public:
   Watcher(NoticeLog* log, std::string name) : log_(log), name_(std::move(name)) {}
   static QvSmartPtr<Watcher> make(NoticeLog* log, std::string name) {
-    return QvSmartPtr<Watcher>::adopt(new QvRxObjectImpl<Watcher>(log, std::move(name)));
+    return makeLoggingReactor<Watcher>(log, std::move(name));
   }
   static QvRxClass* staticClass() { return Base::staticClass(); }
 
@@ -60,7 +60,7 @@ class ObjectNoticeWatcher : public DatabaseWatcher {
  public:
   using Watcher::Watcher;
   static QvSmartPtr<ObjectNoticeWatcher> make(NoticeLog* log, std::string name) {
-    return QvSmartPtr<ObjectNoticeWatcher>::adopt(new QvRxObjectImpl<ObjectNoticeWatcher>(log, std::move(name)));
+    return makeLoggingReactor<ObjectNoticeWatcher>(log, std::move(name));
   }
   void openForChangeNotice(const QvDbDatabase* database, const QvDbObject*) override { heard(database, "openForChange"); }
   void modifyNotice(const QvDbDatabase* database, const QvDbObject*) override { heard(database, "modify"); }
@@ -78,7 +78,7 @@ class ModifyWatcher : public DatabaseWatcher {
  public:
   using Watcher::Watcher;
   static QvSmartPtr<ModifyWatcher> make(NoticeLog* log, std::string name) {
-    return QvSmartPtr<ModifyWatcher>::adopt(new QvRxObjectImpl<ModifyWatcher>(log, std::move(name)));
+    return makeLoggingReactor<ModifyWatcher>(log, std::move(name));
   }
   void modifyNotice(const QvDbDatabase*, const QvDbObject*) override { note("modify"); }
 };
@@ -318,7 +318,7 @@ class CloseNoticeWatcher : public ObjectNoticeWatcher {
  public:
   using ObjectNoticeWatcher::ObjectNoticeWatcher;
   static QvSmartPtr<CloseNoticeWatcher> make(NoticeLog* log, std::string name) {
-    return QvSmartPtr<CloseNoticeWatcher>::adopt(new QvRxObjectImpl<CloseNoticeWatcher>(log, std::move(name)));
+    return makeLoggingReactor<CloseNoticeWatcher>(log, std::move(name));
   }
   void addNotice(const QvDbDatabase*, const QvDbObject*) override { note("add"); }
   void eraseNotice(const QvDbDatabase*, const QvDbObject*, bool erasing) override {

@@ -75,13 +75,18 @@ class SilentObject : public QvDbObject {
   SilentObject() : QvDbObject(new QvDbObjectImpl) {}
 };
 
+// A reactor of class T logging into log under name, as the reactors' make functions make them.
+template <class T>
+QvSmartPtr<T> makeLoggingReactor(NoticeLog* log, std::string name) {
+  return QvSmartPtr<T>::adopt(new QvRxObjectImpl<T>(log, std::move(name)));
+}
+
 // A transient reactor logging its notices; onNotice runs inside each one.
 class LoggingReactor : public QvDbObjectReactor {
  public:
   LoggingReactor(NoticeLog* log, std::string name) : log_(log), name_(std::move(name)) {}
   static QvSmartPtr<LoggingReactor> make(NoticeLog* log, std::string name) {
-    return QvSmartPtr<LoggingReactor>::adopt(
-        new QvRxObjectImpl<LoggingReactor>(log, std::move(name)));
+    return makeLoggingReactor<LoggingReactor>(log, std::move(name));
   }
   static QvRxClass* staticClass() { return QvDbObjectReactor::staticClass(); }
 
