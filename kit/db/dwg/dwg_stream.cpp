@@ -111,6 +111,7 @@ void QvDwgStream::bindForReading(const std::uint8_t* data, std::uint32_t size,
   array_ = nullptr;
   data_ = data;
   size_ = size;
+  room_ = 0;
   endMark_ = endMark;
   position_ = 0;
   updateLimit();
@@ -142,7 +143,7 @@ void QvDwgStream::attachBuffer(QvArray<std::uint8_t>* bytes) {
   writing_ = true;
   array_ = bytes;
   data_ = bytes->mutableData();
-  size_ = bytes->length();
+  size_ = room_ = bytes->length();
   endMark_ = 0;
   position_ = 0;
   updateLimit();
@@ -157,7 +158,7 @@ void QvDwgStream::attachRecycledBuffer(QvArray<std::uint8_t>* bytes) {
 
 bool QvDwgStream::rewriteFromStart(const QvArray<std::uint8_t>* bytes) {
   const std::uint32_t reached = (endMark_ + 7) / 8;
-  if (!writing_ || bytes != array_ || !zeroPastEnd_ || reached > kLongestRecycledWrite || !writesInPlace(reached))
+  if (!writing_ || bytes != array_ || !zeroPastEnd_ || reached > kLongestRecycledWrite || !heldAsLastSeen(reached))
     return false;
   std::memset(const_cast<std::uint8_t*>(data_), 0, reached);
   position_ = endMark_ = readLimit_ = 0;
@@ -175,12 +176,12 @@ void QvDwgStream::finishBuffer() {
   // Bytes written past the position (after a seek back) are zeroed: past its length the array's
   // memory holds zeros, which recycleBuffer counts on.
   const std::uint32_t written = std::min((endMark_ + 7) / 8, size_);
-  if (written > length && writesInPlace(written))
+  if (written > length && heldAsLastSeen(written))
     std::memset(const_cast<std::uint8_t*>(data_) + length, 0, written - length);
   array_->resize(length);
   array_ = nullptr;
   data_ = nullptr;
-  size_ = 0;
+  size_ = room_ = 0;
   writing_ = false;
   zeroPastEnd_ = false;
   updateLimit();
@@ -566,7 +567,7 @@ std::uint8_t* QvDwgStream::writableBytes(std::uint64_t size, std::uint64_t writt
   }
   std::uint8_t* data = array_->mutableData();
   data_ = data;
-  size_ = array_->length();
+  size_ = room_ = array_->length();
   updateLimit();
   return data;
 }

@@ -45,7 +45,8 @@ class QvDwgStream : public QvDbDwgFiler {
   // Reading a bit array: end mark = its bit count (code 28 later when that exceeds its bytes).
   void attachBits(const QvDwgBitArray* bits);
   // Writing: an empty array gets 256 bytes and a growth step of 4,096; a non-empty one is
-  // written over from its start.
+  // written over from its start (made private first when shared). Until finishBuffer the array
+  // is the stream's: nothing else changes, lengthens or copies it while values are written.
   void attachBuffer(QvArray<std::uint8_t>* bytes);
   // Writing into an array a write left: recycleBuffer, then attachBuffer. The stream knows every
   // byte the array holds is zero, as in a fresh one, and writes the same bytes in fewer steps.
@@ -114,7 +115,7 @@ class QvDwgStream : public QvDbDwgFiler {
   QvGeVector3d readVector3d() final;
 
   // Value kinds, writing.
-  // One bit into the byte at the write position while the array holds it as last seen.
+  // One bit into the byte at the write position while the array holds it.
   void writeBoolean(bool value) final {
     if (!writesInPlace(std::uint64_t(index()) + 1)) return writeBitsAnywhere(value ? 1 : 0, 1);
     std::uint8_t* at = const_cast<std::uint8_t*>(data_) + index();
@@ -185,8 +186,8 @@ class QvDwgStream : public QvDbDwgFiler {
     return value;
   }
   // Writes the low n (1 to 57) bits of value, first bit highest, leaving the other bits alone:
-  // as one word into the 8 bytes from the write position while the array holds them as last
-  // seen, else by writeBitsAnywhere. At or past the end mark of an array whose bits from the end
+  // as one word into the 8 bytes from the write position while the array holds them, else by
+  // writeBitsAnywhere. At or past the end mark of an array whose bits from the end
   // mark on are zero (a fresh or recycled one), the word is stored without reading those bytes.
   void writeBits(std::uint64_t value, unsigned n) {
     if (!writesInPlace(std::uint64_t(index()) + 8)) return writeBitsAnywhere(value, n);
@@ -290,12 +291,16 @@ class QvDwgStream : public QvDbDwgFiler {
   // The array, private and at least size bytes long, for writing; the bytes it gains are zero,
   // but for those from the write index up to writtenTo, which the caller writes next.
   std::uint8_t* writableBytes(std::uint64_t size, std::uint64_t writtenTo = 0);
-  // Whether the array is still as last seen, private and at least size bytes long.
-  bool writesInPlace(std::uint64_t size) const {
+  // Whether a write may take the first size bytes in place: the array, the stream's while bound
+  // for writing, holds them (one comparison with room_).
+  bool writesInPlace(std::uint64_t size) const { return size <= room_; }
+  // Whether the array is still as last seen, private and at least size bytes long (looked at
+  // where a write ends or starts again, not for each value).
+  bool heldAsLastSeen(std::uint64_t size) const {
     return size <= size_ && array_ != nullptr && array_->length() == size_ && array_->begin() == data_ &&
            array_->sharedCount() == 1;
   }
-  // The same, taking the array as last seen while it is still private and long enough.
+  // The array's bytes for writing the first size bytes, lengthened first when they are not held.
   std::uint8_t* bytesToWrite(std::uint64_t size, std::uint64_t writtenTo = 0) {
     if (writesInPlace(size)) return const_cast<std::uint8_t*>(data_);
     return writableBytes(size, writtenTo);
@@ -357,6 +362,9 @@ class QvDwgStream : public QvDbDwgFiler {
   QvArray<std::uint8_t>* array_ = nullptr;
   const std::uint8_t* data_ = nullptr;  // the array's bytes as last seen
   std::uint32_t size_ = 0;              // the array's length as last seen
+  // Writing: the bytes the array holds, which value writes take in place without looking at the
+  // array (its length when bound or last lengthened); 0 when not writing.
+  std::uint32_t room_ = 0;
   std::uint32_t readLimit_ = 0;         // min(end mark, size in bits)
   std::uint32_t position_ = 0;  // in bits
 };

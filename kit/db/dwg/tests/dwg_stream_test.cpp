@@ -714,6 +714,55 @@ TEST(DwgStreamBuffer, GrowsInItsStepsAndFinishesToTheBitsWritten) {
   EXPECT_EQ(shared[0], 9);
 }
 
+// A stream bound again writes only where its new binding lets it, whatever its earlier write
+// left it able to write: every value kind into a stream bound for reading exact bytes (after a
+// finished write, or in the middle of one) fails as into a stream that only ever read, the
+// bytes left alone; into a fresh array after a long one it writes what a new stream writes.
+TEST(DwgStreamBuffer, ABindingAfterALongWriteWritesOnlyWhereItLets) {
+  const auto longWrite = [](QvDwgStream& s, QvArray<std::uint8_t>& bytes) {
+    s.attachBuffer(&bytes);
+    for (int i = 0; i < 4300; ++i) s.writeRawByte(std::uint8_t(i));
+  };
+  std::vector<std::uint8_t> stored(24, 0x5A);
+  stored.shrink_to_fit();
+  const struct {
+    const char* what;
+    std::function<void(QvDwgStream&)> rebind;
+  } readings[] = {
+      {"reading after a finished write", [&](QvDwgStream& s) { s.finishBuffer(); s.init(stored.data(), 24); }},
+      {"reading in the middle of a write", [&](QvDwgStream& s) { s.init(stored.data(), 24); }},
+  };
+  for (const ValueCase& c : valueCases()) {
+    SCOPED_TRACE(c.name);
+    QvDwgStream reader;
+    reader.init(stored.data(), 24);
+    const QvResultCode readOnly = qvDwgTestCode([&] { c.write(reader); });
+    ASSERT_NE(readOnly, QvResultCode(0));
+    for (const auto& r : readings) {
+      SCOPED_TRACE(r.what);
+      QvArray<std::uint8_t> bytes;
+      QvDwgStream s;
+      longWrite(s, bytes);
+      r.rebind(s);
+      EXPECT_EQ(qvDwgTestCode([&] { for (int i = 0; i < 8; ++i) c.write(s); }), readOnly);
+      EXPECT_EQ(stored, std::vector<std::uint8_t>(24, 0x5A));
+    }
+    QvArray<std::uint8_t> fresh, expected, longer;
+    QvDwgStream once;
+    once.attachBuffer(&expected);
+    QvDwgStream again;
+    longWrite(again, longer);
+    again.attachBuffer(&fresh);
+    for (int i = 0; i < 300; ++i) {
+      c.write(once);
+      c.write(again);
+    }
+    once.finishBuffer();
+    again.finishBuffer();
+    EXPECT_EQ(qvDwgTestHex(fresh), qvDwgTestHex(expected));
+  }
+}
+
 TEST(DwgStreamBuffer, RewritingAfterASeekChangesOnlyTheWrittenBits) {
   QvArray<std::uint8_t> bytes;
   QvDwgStream s;
