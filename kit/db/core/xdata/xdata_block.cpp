@@ -259,22 +259,23 @@ void QvDbXDataBlock::convertTo(bool preR21, QvDbDatabase* database) {
   converted.idForm_ = idForm_;
   converted.bytes_.reserve(bytes_.size());
   std::uint32_t offset = 0;
-  std::uint32_t end = 0;
   QvDbXDataAppEntry entry;
-  Bytes data;
   while (nextRecord(offset, entry)) {
+    // Each record's application and length go first, its items rewritten straight after them,
+    // and the length is set once they are in.
+    const auto start = std::uint32_t(converted.bytes_.size());
+    QvDbXDataAppEntry head = entry;
+    head.dataLength = 0;
+    const std::uint32_t headSize = converted.recordSizeFor(head);
+    converted.bytes_.resize(start + headSize);
+    converted.writeRecord(start, head, nullptr, 0);
     // Layers travel as handle text, so they keep their handles without a layer table.
     QvXDataIterator source = itemsOf(entry, true);
-    data.clear();
-    data.reserve(entry.dataLength);
-    QvXDataIterator target(data, converted.itemForm(), 0, 0, true);
+    QvXDataIterator target(converted.bytes_, converted.itemForm(), start + headSize, 0, true);
     source.copyItemsTo(target, database);
-    if (data.size() > 0xFFFF) qvRaise(eQvInvalidInput);
-    entry.dataLength = std::uint16_t(data.size());
-    const std::uint32_t size = converted.recordSizeFor(entry);
-    converted.bytes_.resize(end + size);
-    converted.writeRecord(end, entry, data.data(), std::uint32_t(data.size()));
-    end += size;
+    const std::size_t length = converted.bytes_.size() - start - headSize;
+    if (length > 0xFFFF) qvRaise(eQvInvalidInput);
+    writeLength(converted.bytes_.data() + start + headSize - kLengthSize, std::uint32_t(length));
   }
   *this = std::move(converted);
 }
