@@ -585,6 +585,8 @@ enum class KeptTexts { kNone, kWide, kNarrowPlain };
     }
     if (room < length) break;
     end += kCodeSize + length;
+    // The chunks after a chunk, most of the bytes of large xrecords, in a loop of their own.
+    if (facts.sizeRule == kSizedByLengthByte) end = chunkRunEnd(table, data, size, end);
   }
   return end - at;
 }
