@@ -155,6 +155,36 @@ void QvDbXDataBlock::putRecordAt(std::uint32_t& offset, const QvDbXDataAppEntry&
   offset += size;
 }
 
+QvDbXDataBlock::Appending QvDbXDataBlock::startAppending(std::uint32_t length, QvDbDatabase* database) {
+  const Appending appending{std::uint32_t(bytes_.size()), 0, idForm_};
+  if (appending.start == 0) idForm_ = database != nullptr;
+  // The id form's application field has one size: the data goes after it at once. A name's
+  // room is made once the name is known.
+  const std::uint32_t room = idForm_ ? std::uint32_t(sizeof(QvDbObjectId)) + kLengthSize : 0;
+  try {
+    bytes_.resize(appending.start + room + length);
+  } catch (...) {
+    idForm_ = appending.wasIdForm;
+    throw;
+  }
+  return {appending.start, appending.start + room, appending.wasIdForm};
+}
+
+void QvDbXDataBlock::finishAppending(const Appending& appending, const QvDbXDataAppEntry& entry, std::uint32_t length,
+                                     QvDbDatabase* database) {
+  QvDbXDataAppEntry stored = resolved(entry, database);
+  stored.dataLength = std::uint16_t(length);
+  const std::uint32_t head = recordSizeFor(stored) - length;
+  const std::uint32_t room = appending.dataAt - appending.start;
+  if (head > room) bytes_.insert(bytes_.begin() + appending.dataAt, head - room, 0);
+  writeRecord(appending.start, stored, nullptr, length);
+}
+
+void QvDbXDataBlock::dropAppending(const Appending& appending) {
+  bytes_.resize(appending.start);
+  idForm_ = appending.wasIdForm;
+}
+
 void QvDbXDataBlock::writeRecord(std::uint32_t offset, const QvDbXDataAppEntry& entry,
                                  const std::uint8_t* data, std::uint32_t length) {
   std::uint8_t* at = bytes_.data() + offset;
@@ -168,7 +198,7 @@ void QvDbXDataBlock::writeRecord(std::uint32_t offset, const QvDbXDataAppEntry& 
     at += kLengthSize + nameLength;
   }
   writeLength(at, length);
-  if (length != 0) std::memcpy(at + kLengthSize, data, length);
+  if (length != 0 && data != nullptr) std::memcpy(at + kLengthSize, data, length);
 }
 
 QvXDataIterator QvDbXDataBlock::itemsOf(const QvDbXDataAppEntry& entry, bool handlesAsText) {
