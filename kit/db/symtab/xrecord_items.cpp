@@ -33,6 +33,20 @@ constexpr std::uint32_t kCodeSize = 2;
 constexpr std::uint32_t kMaxTextCount = 0xFFFF;
 constexpr std::uint32_t kMaxChunk = 0xFF;
 
+// The two bytes at at, low byte first (a code, a count, a unit), in one load on a
+// little-endian machine.
+[[gnu::always_inline]] inline std::uint32_t twoBytesAt(const std::uint8_t* at) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint16_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+  }
+  return std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8;
+}
+
+// The group code stored at at.
+[[gnu::always_inline]] inline int codeAt(const std::uint8_t* at) { return int(twoBytesAt(at)); }
+
 std::uint64_t littleEndian(const std::uint8_t* at, int width) {
   if constexpr (std::endian::native == std::endian::little) {
     // The widths items store, read in one load on a little-endian machine.
@@ -41,7 +55,7 @@ std::uint64_t littleEndian(const std::uint8_t* at, int width) {
       std::memcpy(&value, at, 8);
       return value;
     }
-    if (width == 2) return std::uint64_t(at[0]) | std::uint64_t(at[1]) << 8;
+    if (width == 2) return twoBytesAt(at);
   }
   std::uint64_t value = 0;
   for (int i = width - 1; i >= 0; --i) value = (value << 8) | at[i];
@@ -196,7 +210,7 @@ std::uint8_t sizeRuleOfCode(int code) { return factsOfCode(code).sizeRule; }
     if (rule == kNoSizeRule) qvRaise(eQvInvalidGroupCode);
     if (rule == kSizedByCount) {
       if (room < 2) qvRaise(eQvInvalidIndex);
-      const std::uint32_t count = std::uint32_t(value[0]) | std::uint32_t(value[1]) << 8;
+      const std::uint32_t count = twoBytesAt(value);
       size = form == QvXrecordForm::kNarrow ? count + 3 : 2 * count + 2;
     } else {
       if (room < 1) qvRaise(eQvInvalidIndex);
@@ -213,7 +227,7 @@ std::uint8_t sizeRuleOfCode(int code) { return factsOfCode(code).sizeRule; }
 [[gnu::always_inline]] inline std::size_t itemEnd(const CodeTable& table, const std::uint8_t* data, std::size_t at,
                                                   std::size_t size, QvXrecordForm form) {
   if (size - at < kCodeSize) qvRaise(eQvInvalidIndex);
-  const int code = int(data[at]) | int(data[at + 1]) << 8;
+  const int code = codeAt(data + at);
   return at + kCodeSize + sizeByRule(sizeRuleIn(table, code), data + at + kCodeSize, size - at - kCodeSize, form);
 }
 
@@ -475,7 +489,7 @@ void appendSaneReals(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_
 [[gnu::always_inline]] inline std::size_t chunkRunEnd(const CodeTable& table, const std::uint8_t* data,
                                                       std::size_t size, std::size_t at) {
   while (size - at > kCodeSize) {
-    const int next = int(data[at]) | int(data[at + 1]) << 8;
+    const int next = codeAt(data + at);
     if (next >= kRuledCodeCount || table.sizeRules[std::size_t(next)] != kSizedByLengthByte) break;
     const std::size_t end = at + kCodeSize + 1 + data[at + kCodeSize];
     if (end > size) break;
@@ -501,9 +515,10 @@ template <bool kVisitEveryItem = false, class VisitItem, class VisitOwner>
   const std::uint8_t* const data = bytes.data();
   const std::size_t size = bytes.size();
   std::size_t at = 0;
-  while (at < size) {
-    if (size - at < kCodeSize) qvRaise(eQvInvalidIndex);
-    const int code = int(data[at]) | int(data[at + 1]) << 8;
+  // Every step leaves at within the bytes (a step past them raises): the walk goes on while a
+  // code fits, and a byte left over after the last item is an item cut inside its code.
+  while (size - at >= kCodeSize) {
+    const int code = codeAt(data + at);
     visitItem(at, code);
     const std::size_t valueAt = at + kCodeSize;
     std::size_t step = code < kRuledCodeCount ? table.steps[std::size_t(code)] : stepOf(factsOf(qvDxfValueKind(code)));
@@ -519,6 +534,7 @@ template <bool kVisitEveryItem = false, class VisitItem, class VisitOwner>
       if (!kVisitEveryItem && step == kSizedByLengthByte) at = chunkRunEnd(table, data, size, at);
     }
   }
+  if (at != size) qvRaise(eQvInvalidIndex);
 }
 
 // The texts a run of kept items takes in too: none, those of the wide form (which a cursor
@@ -534,7 +550,7 @@ enum class KeptTexts { kNone, kWide, kNarrowPlain };
                                                        std::uint8_t codePage) {
   const bool narrow = texts == KeptTexts::kNarrowPlain;
   if (room < (narrow ? 3u : 2u)) return 0;
-  const std::size_t count = std::size_t(value[0]) | std::size_t(value[1]) << 8;
+  const std::size_t count = twoBytesAt(value);
   const std::size_t size = narrow ? count + 3 : 2 * count + 2;
   if (room < size) return 0;
   if (narrow && (value[2] != codePage || !qvPlainAsciiBytes(reinterpret_cast<const char*>(value + 3), count)))
@@ -552,7 +568,7 @@ enum class KeptTexts { kNone, kWide, kNarrowPlain };
   const std::size_t size = bytes.size();
   std::size_t end = at;
   while (size - end >= kCodeSize) {
-    const int code = int(data[end]) | int(data[end + 1]) << 8;
+    const int code = codeAt(data + end);
     const CodeFacts facts = factsIn(table, code);
     const bool text = texts != KeptTexts::kNone && facts.copy == ItemCopy::kText;
     if (facts.copy != ItemCopy::kBytes && !text) break;
@@ -569,6 +585,8 @@ enum class KeptTexts { kNone, kWide, kNarrowPlain };
     }
     if (room < length) break;
     end += kCodeSize + length;
+    // The chunks after a chunk, most of the bytes of large xrecords, in a loop of their own.
+    if (facts.sizeRule == kSizedByLengthByte) end = chunkRunEnd(table, data, size, end);
   }
   return end - at;
 }
@@ -642,7 +660,7 @@ template <QvXrecordForm From, QvXrecordForm To>
   const std::size_t room = size - at - kCodeSize;
   if (copy == ItemCopy::kText) {
     if (room < 2) return at;
-    const std::uint32_t count = std::uint32_t(value[0]) | std::uint32_t(value[1]) << 8;
+    const std::uint32_t count = twoBytesAt(value);
     const auto valueSize = std::uint32_t(textValueSize(count, From));
     if (room < valueSize) return at;
     const std::size_t written = kCodeSize + textValueSize(count, To);
@@ -1112,7 +1130,7 @@ void convertPieces(std::vector<QvXrecordPiece>& pieces, const QvXrecordBytes& by
     if (at == size) break;
     std::size_t end = at;
     if (size - at >= kCodeSize) {
-      const int code = int(data[at]) | int(data[at + 1]) << 8;
+      const int code = codeAt(data + at);
       if (code < kRuledCodeCount)
         end = rewriteItem<From, To>(out, data, size, at, code, table.copies[std::size_t(code)],
                                     table.sizeRules[std::size_t(code)], codePage);

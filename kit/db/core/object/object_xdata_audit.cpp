@@ -10,6 +10,7 @@
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/core/xdata/xdata_block.h"
+#include "kit/rx/error.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/result_codes.h"
 #include "kit/db/core/object/core_messages.h"
@@ -44,8 +45,11 @@ class QvDbXDataAudit {
     std::uint32_t offset = 0;
     QvDbXDataAppEntry entry;
     for (std::uint32_t next = 0; block_.nextRecord(next, entry); next = offset) {
-      auditPoints(entry);
-      if (auditApplication(offset, entry) && auditItems(offset, entry)) offset = next;
+      // One walk tells what the items hold; the walks that report and repair them go over the
+      // records that hold something to report or look up.
+      const ItemsFound found = findItems(entry);
+      if (found.pointOutOfRange) auditPoints(entry);
+      if (auditApplication(offset, entry) && (!found.itemsToAudit || auditItems(offset, entry))) offset = next;
     }
     return errors_;
   }
@@ -61,6 +65,36 @@ class QvDbXDataAudit {
     ++errors_;
     if (fix_) qvAuditMemoForget();
     info_->printObjectError(object_, value, message(eQvInvalidText), fixed);
+  }
+
+  // What the items of a record hold, up to the first invalid group code: a point out of range
+  // (auditPoints reports it), and a handle or an invalid group code (auditItems looks at it).
+  // Items that do not read leave both walks to meet them, as they always did.
+  struct ItemsFound {
+    bool pointOutOfRange = false;
+    bool itemsToAudit = false;
+  };
+
+  ItemsFound findItems(const QvDbXDataAppEntry& entry) {
+    ItemsFound found;
+    try {
+      QvXDataIterator item = block_.itemsOf(entry);
+      for (; !item.atDataEnd(); item.skip()) {
+        if (!validGroupCode(item)) {
+          found.itemsToAudit = true;
+          break;
+        }
+        const int code = item.groupCode();
+        if (isHandleCode(code)) found.itemsToAudit = true;
+        if (isPointCode(code) && !found.pointOutOfRange) {
+          const QvGePoint3d p = item.getPoint3d();
+          found.pointOutOfRange = outOfRange(p.x) || outOfRange(p.y) || outOfRange(p.z);
+        }
+      }
+    } catch (const QvError&) {
+      return {true, true};
+    }
+    return found;
   }
 
   void auditPoints(const QvDbXDataAppEntry& entry) {

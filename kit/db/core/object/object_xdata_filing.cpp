@@ -35,12 +35,13 @@ QvDbObjectId registeredApplication(QvDbDatabase& database, const QvString& name,
   return lookups->registerApplication(&database, name, created);
 }
 
-// Checks the items of data read from a file: every value and stored length within the data
-// (83 otherwise). An invalid group code ends the check; the audit reports those.
-void checkItemLengths(std::vector<std::uint8_t>& data, QvXDataForm form) {
-  QvXDataIterator items(data, form);
+// Checks the items of the length bytes of data from start on, read from a file: every value
+// and stored length within them (83 otherwise). An invalid group code ends the check; the
+// audit reports those.
+void checkItemLengths(std::vector<std::uint8_t>& data, std::uint32_t start, std::uint32_t length, QvXDataForm form) {
+  QvXDataIterator items(data, form, start, start + length);
   try {
-    while (!items.atEnd()) items.skip();
+    while (!items.atDataEnd()) items.skip();
   } catch (const QvError& error) {
     if (error.code() != eQvInvalidGroupCode) throw;
   }
@@ -104,7 +105,7 @@ void QvDbObjectImpl::readDwgXData(QvDbObject* object, QvDbDwgFiler* filer) {
   auto block = std::make_unique<QvDbXDataBlock>();
   block->assignRead({}, preR21);
   const bool file = filer->filerKind() == kQvFileFiler;
-  std::vector<std::uint8_t> data;
+  const QvXDataForm form = block->itemForm();
   for (; size != 0; size = std::uint16_t(filer->readInt16())) {
     QvDbXDataAppEntry entry;
     if (file) {
@@ -117,13 +118,11 @@ void QvDbObjectImpl::readDwgXData(QvDbObject* object, QvDbDwgFiler* filer) {
     } else {
       entry.appId = filer->readHardPointer();
     }
-    data.resize(size);
-    filer->readBytes(data.data(), size);
-    if (file) checkItemLengths(data, block->itemForm());
-    entry.data = data.data();
-    entry.dataLength = size;
-    auto end = std::uint32_t(block->bytes().size());
-    block->putRecordAt(end, entry, database_);
+    // The items are read into the block where their record keeps them.
+    block->appendRecord(entry, size, database_, [&](std::vector<std::uint8_t>& bytes, std::uint32_t start) {
+      filer->readBytes(bytes.data() + start, size);
+      if (file) checkItemLengths(bytes, start, size, form);
+    });
   }
   xdata_ = std::move(block);
 }

@@ -23,20 +23,44 @@ Bytes narrowText() {
   return bytes;
 }
 
+// An application's handle and the bytes of its items.
+struct FileApplication {
+  QvDbHandle handle;
+  Bytes data;
+};
+
 // A DWG file record of version without owner, reactors or dictionary, with the extended data
-// of one application (handle) holding data.
-void writeFileRecord(QvDbDwgFiler& filer, QvDbHandle handle, const Bytes& data) {
+// of applications in turn.
+void writeFileRecord(QvDbDwgFiler& filer, const std::vector<FileApplication>& applications) {
   filer.writeSoftPointer(QvDbObjectId());
   filer.writeInt32(0);
   if (filer.dwgVersion() < 24)
     filer.writeHardOwner(QvDbObjectId());
   else
     filer.writeBoolean(true);
-  filer.writeInt16(std::int16_t(data.size()));
-  filer.writeHandle(handle);
-  filer.writeBytes(data.data(), std::uint32_t(data.size()));
+  for (const FileApplication& application : applications) {
+    filer.writeInt16(std::int16_t(application.data.size()));
+    filer.writeHandle(application.handle);
+    filer.writeBytes(application.data.data(), std::uint32_t(application.data.size()));
+  }
   filer.writeInt16(0);
   filer.seek(0, 0);
+}
+
+// The same with one application (handle) holding data.
+void writeFileRecord(QvDbDwgFiler& filer, QvDbHandle handle, const Bytes& data) {
+  writeFileRecord(filer, {{handle, data}});
+}
+
+// The codes and texts of a chain, in turn (a text empty for an item of another kind).
+std::vector<std::pair<int, std::u16string>> codesAndTexts(const QvResBufPtr& chain) {
+  std::vector<std::pair<int, std::u16string>> items;
+  for (const QvResBuf* b = chain.get(); b != nullptr; b = b->next().get()) {
+    const bool text = qvIsTextKind(qvDxfValueKind(b->typeCode()));
+    const QvString value = text ? b->getString() : QvString();
+    items.emplace_back(b->typeCode(), std::u16string(value.c_str(), std::size_t(value.length())));
+  }
+  return items;
 }
 
 QvString firstText(const QvResBufPtr& chain) {
@@ -103,6 +127,33 @@ TEST_F(XDataFiling, AnApplicationHandleTheFileLacksBecomesAppAndTheHandle) {
   EXPECT_EQ(firstText(object->xData(u"_app4f")), QvString(u"abc"));
   EXPECT_EQ(audit.errorsFoundCount(), 1);
   EXPECT_EQ(audit.errorsFixedCount(), 1);
+}
+
+// Each application of a file record is read into the block after the ones before it, its
+// items checked where they lie: every application reads back in turn, and an item running
+// past the second application's data fails the object, which keeps no extended data.
+TEST_F(XDataFiling, TheApplicationsOfAFileRecordReadBackInTurn) {
+  XdrestAppNames names;
+  QvDbDatabasePtr database = newDatabase();
+  database->idFromHandle(0x4F, true);
+  database->idFromHandle(0x50, true);
+  const Bytes shortItem = {70, 5, 0};
+  const Bytes runsPast = {70, 5, 0, 70, 1};
+  QvDbObjectPtr object = LoggedObject::make(&log_, "o");
+  database->addObject(object.get(), QvDbObjectId(), 0x10);
+  KindedCopyFiler file(kQvFileFiler, kQvDwgVersionR2000);
+  writeFileRecord(file, {{0x4F, narrowText()}, {0x50, shortItem}, {0x4F, shortItem}});
+  object->readDwgRecord(&file);
+  using Items = std::vector<std::pair<int, std::u16string>>;
+  EXPECT_EQ(codesAndTexts(object->xData()),
+            (Items{{1001, u"APP"}, {1000, u"abc"}, {1001, u"APP"}, {1070, u""}, {1001, u"APP"}, {1070, u""}}));
+
+  QvDbObjectPtr other = LoggedObject::make(&log_, "p");
+  database->addObject(other.get(), QvDbObjectId(), 0x11);
+  KindedCopyFiler damaged(kQvFileFiler, kQvDwgVersionR2000);
+  writeFileRecord(damaged, {{0x4F, narrowText()}, {0x50, runsPast}});
+  EXPECT_EQ(qvCodeThrownBy([&] { other->readDwgRecord(&damaged); }), eQvObjectImproperlyRead);
+  EXPECT_TRUE(other->xData().isNull());
 }
 
 TEST_F(XDataFiling, ALengthRunningPastTheRecordFailsTheObjectWith83) {

@@ -1,7 +1,10 @@
 #include "kit/db/core/xdata/xdata_block.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/tests/filing_classes_fixture.h"
 #include "kit/rx/raise.h"
@@ -165,6 +168,59 @@ TEST_F(XDataBlock, FailingStoresLeaveTheBlockAsItWas) {
   EXPECT_EQ(qvCodeThrownBy([&] { block.putRecordAt(offset, unnamed, nullptr); }), 126u);
   EXPECT_EQ(offset, 0u);
   EXPECT_EQ(block.bytes(), before);
+}
+
+// Records appended with their data written in place are those a put at the end stores (here
+// in the name form, whose room is made once the name is known); a fill or an application that
+// fails leaves the block as it was, the fill running first.
+TEST_F(XDataBlock, AppendedRecordsAreThoseAPutAtTheEndStores) {
+  const struct {
+    const char16_t* name;
+    Bytes data;
+  } records[] = {{u"FIRST", {70, 5, 0}}, {u"SECOND", {70, 1, 0, 40, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}}};
+  QvDbXDataBlock put;
+  QvDbXDataBlock appended;
+  for (const auto& record : records) {
+    QvDbXDataAppEntry entry;
+    entry.appName = QvString(record.name);
+    entry.data = record.data.data();
+    entry.dataLength = std::uint16_t(record.data.size());
+    auto end = std::uint32_t(put.bytes().size());
+    put.putRecordAt(end, entry, nullptr);
+    entry.data = nullptr;
+    appended.appendRecord(entry, std::uint32_t(record.data.size()), nullptr, [&](Bytes& bytes, std::uint32_t start) {
+      std::copy(record.data.begin(), record.data.end(), bytes.begin() + start);
+    });
+  }
+  EXPECT_EQ(appended.bytes(), put.bytes());
+  EXPECT_EQ(appended.idForm(), put.idForm());
+
+  const Bytes before = appended.bytes();
+  QvDbXDataAppEntry named;
+  named.appName = QvString(u"THIRD");
+  const QvDbXDataAppEntry unnamed;
+  const struct {
+    const char* what;
+    const QvDbXDataAppEntry& entry;
+    bool fillFails;
+    QvResultCode code;
+  } failures[] = {{"a fill that fails", named, true, eQvObjectImproperlyRead},
+                  {"an application of no name", unnamed, false, eQvInvalidRegApp},
+                  {"both, the fill first", unnamed, true, eQvObjectImproperlyRead}};
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.what);
+    int fills = 0;
+    EXPECT_EQ(qvCodeThrownBy([&] {
+                appended.appendRecord(failure.entry, 3, nullptr, [&](Bytes& bytes, std::uint32_t start) {
+                  ++fills;
+                  bytes[start] = 70;
+                  if (failure.fillFails) qvRaise(eQvObjectImproperlyRead);
+                });
+              }),
+              failure.code);
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(appended.bytes(), before);
+  }
 }
 
 TEST_F(XDataBlock, LengthsReadFromAFileAreCheckedAgainstTheBytesLeft) {

@@ -155,6 +155,36 @@ void QvDbXDataBlock::putRecordAt(std::uint32_t& offset, const QvDbXDataAppEntry&
   offset += size;
 }
 
+QvDbXDataBlock::Appending QvDbXDataBlock::startAppending(std::uint32_t length, QvDbDatabase* database) {
+  const Appending appending{std::uint32_t(bytes_.size()), 0, idForm_};
+  if (appending.start == 0) idForm_ = database != nullptr;
+  // The id form's application field has one size: the data goes after it at once. A name's
+  // room is made once the name is known.
+  const std::uint32_t room = idForm_ ? std::uint32_t(sizeof(QvDbObjectId)) + kLengthSize : 0;
+  try {
+    bytes_.resize(appending.start + room + length);
+  } catch (...) {
+    idForm_ = appending.wasIdForm;
+    throw;
+  }
+  return {appending.start, appending.start + room, appending.wasIdForm};
+}
+
+void QvDbXDataBlock::finishAppending(const Appending& appending, const QvDbXDataAppEntry& entry, std::uint32_t length,
+                                     QvDbDatabase* database) {
+  QvDbXDataAppEntry stored = resolved(entry, database);
+  stored.dataLength = std::uint16_t(length);
+  const std::uint32_t head = recordSizeFor(stored) - length;
+  const std::uint32_t room = appending.dataAt - appending.start;
+  if (head > room) bytes_.insert(bytes_.begin() + appending.dataAt, head - room, 0);
+  writeRecord(appending.start, stored, nullptr, length);
+}
+
+void QvDbXDataBlock::dropAppending(const Appending& appending) {
+  bytes_.resize(appending.start);
+  idForm_ = appending.wasIdForm;
+}
+
 void QvDbXDataBlock::writeRecord(std::uint32_t offset, const QvDbXDataAppEntry& entry,
                                  const std::uint8_t* data, std::uint32_t length) {
   std::uint8_t* at = bytes_.data() + offset;
@@ -168,7 +198,7 @@ void QvDbXDataBlock::writeRecord(std::uint32_t offset, const QvDbXDataAppEntry& 
     at += kLengthSize + nameLength;
   }
   writeLength(at, length);
-  if (length != 0) std::memcpy(at + kLengthSize, data, length);
+  if (length != 0 && data != nullptr) std::memcpy(at + kLengthSize, data, length);
 }
 
 QvXDataIterator QvDbXDataBlock::itemsOf(const QvDbXDataAppEntry& entry, bool handlesAsText) {
@@ -259,22 +289,23 @@ void QvDbXDataBlock::convertTo(bool preR21, QvDbDatabase* database) {
   converted.idForm_ = idForm_;
   converted.bytes_.reserve(bytes_.size());
   std::uint32_t offset = 0;
-  std::uint32_t end = 0;
   QvDbXDataAppEntry entry;
-  Bytes data;
   while (nextRecord(offset, entry)) {
+    // Each record's application and length go first, its items rewritten straight after them,
+    // and the length is set once they are in.
+    const auto start = std::uint32_t(converted.bytes_.size());
+    QvDbXDataAppEntry head = entry;
+    head.dataLength = 0;
+    const std::uint32_t headSize = converted.recordSizeFor(head);
+    converted.bytes_.resize(start + headSize);
+    converted.writeRecord(start, head, nullptr, 0);
     // Layers travel as handle text, so they keep their handles without a layer table.
     QvXDataIterator source = itemsOf(entry, true);
-    data.clear();
-    data.reserve(entry.dataLength);
-    QvXDataIterator target(data, converted.itemForm(), 0, 0, true);
+    QvXDataIterator target(converted.bytes_, converted.itemForm(), start + headSize, 0, true);
     source.copyItemsTo(target, database);
-    if (data.size() > 0xFFFF) qvRaise(eQvInvalidInput);
-    entry.dataLength = std::uint16_t(data.size());
-    const std::uint32_t size = converted.recordSizeFor(entry);
-    converted.bytes_.resize(end + size);
-    converted.writeRecord(end, entry, data.data(), std::uint32_t(data.size()));
-    end += size;
+    const std::size_t length = converted.bytes_.size() - start - headSize;
+    if (length > 0xFFFF) qvRaise(eQvInvalidInput);
+    writeLength(converted.bytes_.data() + start + headSize - kLengthSize, std::uint32_t(length));
   }
   *this = std::move(converted);
 }

@@ -50,6 +50,22 @@ class QvDbXDataBlock {
   // block is unchanged then.
   void putRecordAt(std::uint32_t& offset, const QvDbXDataAppEntry& entry,
                    QvDbDatabase* database);
+  // Appends a record of length (not 0) data bytes, which fill writes into bytes from start on
+  // (an object's record read from a file), its application named as putRecordAt names
+  // entry's: what putRecordAt(end, entry with those bytes, database) stores, the bytes written
+  // in place. fill runs before the application is resolved; when either raises the block is
+  // left as it was.
+  template <class Fill>
+  void appendRecord(const QvDbXDataAppEntry& entry, std::uint32_t length, QvDbDatabase* database, Fill&& fill) {
+    const Appending appending = startAppending(length, database);
+    try {
+      fill(bytes_, appending.dataAt);
+      finishAppending(appending, entry, length, database);
+    } catch (...) {
+      dropAppending(appending);
+      throw;
+    }
+  }
 
   // An iterator over entry's items in place (entry decoded from this block): rewriting an item
   // with a value of the same width leaves the records as they are.
@@ -84,8 +100,24 @@ class QvDbXDataBlock {
     std::uint16_t dataLength;
   };
   Header headerAt(std::uint32_t offset) const;
+  // A record appendRecord is appending: where it starts, where its data goes, and the form
+  // the block had before.
+  struct Appending {
+    std::uint32_t start;
+    std::uint32_t dataAt;
+    bool wasIdForm;
+  };
+  // Room for the record's data at the end, after the application field when its size is known
+  // (the id form's).
+  Appending startAppending(std::uint32_t length, QvDbDatabase* database);
+  // The record's application resolved and written before its data (room made for a name).
+  void finishAppending(const Appending& appending, const QvDbXDataAppEntry& entry, std::uint32_t length,
+                       QvDbDatabase* database);
+  // The block as it was before the record.
+  void dropAppending(const Appending& appending);
   void resizeRecordAt(std::uint32_t offset, std::uint32_t newSize);
-  // The record at offset (its room made): entry's application, then length bytes of data.
+  // The record at offset (its room made): entry's application, then the length and length
+  // bytes of data (those already in place when data is null).
   void writeRecord(std::uint32_t offset, const QvDbXDataAppEntry& entry, const std::uint8_t* data,
                    std::uint32_t length);
   QvDbXDataAppEntry resolved(const QvDbXDataAppEntry& entry, QvDbDatabase* database) const;

@@ -144,3 +144,46 @@ TEST_F(XdrestAudit, DataNamingItsApplicationIsJudgedByTheLiveRecordOfThatNameInA
     loose->erase();
   }
 }
+
+// A finding is reported wherever it lies among its record's items, after items that need no
+// report (a point in range, a plain number) as well as first, and a record of such items
+// alone is reported nothing.
+TEST_F(XdrestAudit, AFindingIsReportedWhereverItLiesInItsRecord) {
+  const auto inRange = [](QvXDataIterator& items) {
+    items.setPoint3d(1010, QvGePoint3d(1, 2, 3));
+    items.skip();
+    items.setInt16(1070, 4);
+    items.skip();
+  };
+  const auto farPoint = [](QvXDataIterator& items) { items.setPoint3d(1011, QvGePoint3d(0, 1e100, 0)); };
+  const auto lostHandle = [](QvXDataIterator& items) { items.setHandle(1005, 0xBAD); };
+  const std::string pointLine = "SymtabTestRecord: XData 1010 (0,1e+100,0) -> Set to 0";
+  const std::string handleLine = "SymtabTestRecord: XData handle (BAD) -> Set to Null";
+  const std::string codeLine = "SymtabTestRecord: XData contains invalid groupcode 1006 -> Removed";
+  const struct {
+    const char* what;
+    std::function<void(QvXDataIterator&)> finding;
+    bool invalidCode;
+    std::vector<std::string> lines;
+  } cases[] = {{"a point out of range", farPoint, false, {pointLine}},
+               {"a handle leading nowhere", lostHandle, false, {handleLine}},
+               {"an invalid group code", nullptr, true, {codeLine}},
+               {"nothing", nullptr, false, {}}};
+  for (const bool first : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (first ? " first" : " after clean items"));
+      std::vector<std::uint8_t> items = xdrestItems([&](QvXDataIterator& at) {
+        if (!first) inRange(at);
+        if (c.finding) c.finding(at);
+      });
+      if (c.invalidCode) items.insert(items.end(), {6, 0});
+      if (first) {
+        const std::vector<std::uint8_t> after = xdrestItems(inRange);
+        items.insert(items.end(), after.begin(), after.end());
+      }
+      readFileXData(carrier().get(), {{appId(u"MyApp").handle(), items}});
+      XdrestAuditRecord record;
+      EXPECT_EQ(audited(false, record), c.lines);
+    }
+  }
+}
