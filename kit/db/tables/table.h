@@ -171,6 +171,9 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
                                       std::int16_t weight);
   void assignLegacyCellEdgeVisibility(std::uint32_t row, std::uint32_t column, std::uint32_t edges,
                                       std::int16_t visibility);
+  // One edge's colour, lineweight and visibility, assigned as the three above assign them in turn.
+  void assignLegacyCellEdgeBorder(std::uint32_t row, std::uint32_t column, std::uint32_t edge, const QvCmColor& color,
+                                  std::int16_t weight, std::int16_t visibility);
   // 1 text or 2 block (5 otherwise); a change clears the object id (a field or a block), and to
   // a block turns auto fit on.
   void assignLegacyCellType(std::uint32_t row, std::uint32_t column, std::uint32_t cellType);

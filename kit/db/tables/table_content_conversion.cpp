@@ -327,11 +327,9 @@ void takeBorders(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, c
         (edge == kQvTableEdgeRight && column + 1 < impl.numColumns))
       continue;
     const std::uint32_t mask = qvGridLineKindOfEdge(edge);
-    impl.assignLegacyCellEdgeColor(row, column, edge, source.effectiveGridColor(r, c, mask));
-    impl.assignLegacyCellEdgeLineWeight(row, column, edge,
-                                        std::int16_t(source.effectiveGridLineWeight(r, c, mask)));
     const std::int16_t visibility = std::int16_t(source.effectiveGridVisibility(r, c, mask));
-    impl.assignLegacyCellEdgeVisibility(row, column, edge, visibility);
+    impl.assignLegacyCellEdgeBorder(row, column, edge, source.effectiveGridColor(r, c, mask),
+                                    std::int16_t(source.effectiveGridLineWeight(r, c, mask)), visibility);
     if (cell.hasProperty(qvLegacyEdgePropertyKey(edge, 0)) || cell.hasProperty(qvLegacyEdgePropertyKey(edge, 1))) {
       QvTableVariant visible;
       visible.setBool(visibility != 1);

@@ -615,8 +615,19 @@ std::int16_t QvDbTableImpl::legacyCellEdgeVisibility(std::uint32_t row, std::uin
 
 namespace {
 
-// For each edge of edges: stored where it differs from the table's value for its grid line, taken
-// off where it equals it.
+// The edge's value of kind stored where it differs from fallback, the table's value for the
+// edge's grid line, and taken off where it equals it.
+template <class T>
+void assignEdge(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, std::uint32_t edge, int kind,
+                const T& value, const T& fallback, const QvTableVariant& stored) {
+  if (same(value, fallback))
+    impl.removeCellEdgeProperty(row, column, edge, kind);
+  else
+    impl.setCellEdgeProperty(row, column, edge, kind, stored);
+}
+
+// For each edge of edges: the value stored or taken off against the table's value for its grid
+// line and row kind.
 template <class T, class Fallback>
 void assignEdges(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, std::uint32_t edges, int kind,
                  const T& value, const QvTableVariant& stored, Fallback&& fallback) {
@@ -625,10 +636,7 @@ void assignEdges(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, s
     if (!(edges & edge)) continue;
     std::int32_t rowKind = 0;
     const std::uint32_t gridKind = impl.gridLineKindOfEdge(row, column, edge, rowKind);
-    if (same(value, fallback(gridKind, rowKind)))
-      impl.removeCellEdgeProperty(row, column, edge, kind);
-    else
-      impl.setCellEdgeProperty(row, column, edge, kind, stored);
+    assignEdge(impl, row, column, edge, kind, value, fallback(gridKind, rowKind), stored);
   }
 }
 
@@ -650,6 +658,18 @@ void QvDbTableImpl::assignLegacyCellEdgeVisibility(std::uint32_t row, std::uint3
                                                    std::int16_t visibility) {
   assignEdges(*this, row, column, edges, 2, visibility, toVariant(visibility != 1),
               [&](std::uint32_t grid, std::int32_t kind) { return legacyRowKindGridVisibility(grid, kind); });
+}
+
+void QvDbTableImpl::assignLegacyCellEdgeBorder(std::uint32_t row, std::uint32_t column, std::uint32_t edge,
+                                               const QvCmColor& color, std::int16_t weight, std::int16_t visibility) {
+  cellOrInvalid(*this, row, column);
+  // The three values share the edge's grid line and row kind, which none of them changes.
+  std::int32_t rowKind = 0;
+  const std::uint32_t gridKind = gridLineKindOfEdge(row, column, edge, rowKind);
+  assignEdge(*this, row, column, edge, 0, color, legacyRowKindGridColor(gridKind, rowKind), toVariant(color));
+  assignEdge(*this, row, column, edge, 1, weight, legacyRowKindGridLineWeight(gridKind, rowKind), toVariant(weight));
+  assignEdge(*this, row, column, edge, 2, visibility, legacyRowKindGridVisibility(gridKind, rowKind),
+             toVariant(visibility != 1));
 }
 
 void QvDbTableImpl::syncSharedCellEdges() {
@@ -758,9 +778,7 @@ void QvDbTableImpl::legacyMergeCells(std::uint32_t minRow, std::uint32_t maxRow,
                   legacyCellEdgeVisibility(row, column, edge)};
   };
   auto give = [&](std::uint32_t row, std::uint32_t column, std::uint32_t edge, const Border& border) {
-    assignLegacyCellEdgeColor(row, column, edge, border.color);
-    assignLegacyCellEdgeLineWeight(row, column, edge, border.weight);
-    assignLegacyCellEdgeVisibility(row, column, edge, border.visibility);
+    assignLegacyCellEdgeBorder(row, column, edge, border.color, border.weight, border.visibility);
   };
   auto cover = [&](std::uint32_t row, std::uint32_t column) {
     QvDbTableCell* cell = cellAt(row, column);
