@@ -306,6 +306,11 @@ std::int16_t QvDbTableImpl::legacyRowKindGridVisibility(std::uint32_t gridKind, 
   return std::int16_t(openTableStyle()->rowGridVisibility(gridKind, styleRow(kind)));
 }
 
+QvDbTableImpl::EdgeBorder QvDbTableImpl::legacyRowKindGridBorder(std::uint32_t gridKind, std::int32_t kind) const {
+  return {legacyRowKindGridColor(gridKind, kind), legacyRowKindGridLineWeight(gridKind, kind),
+          legacyRowKindGridVisibility(gridKind, kind)};
+}
+
 // ---- row kinds set together
 
 namespace {
@@ -661,15 +666,20 @@ void QvDbTableImpl::assignLegacyCellEdgeVisibility(std::uint32_t row, std::uint3
 }
 
 void QvDbTableImpl::assignLegacyCellEdgeBorder(std::uint32_t row, std::uint32_t column, std::uint32_t edge,
-                                               const QvCmColor& color, std::int16_t weight, std::int16_t visibility) {
+                                               const EdgeBorder& border) {
   cellOrInvalid(*this, row, column);
   // The three values share the edge's grid line and row kind, which none of them changes.
   std::int32_t rowKind = 0;
   const std::uint32_t gridKind = gridLineKindOfEdge(row, column, edge, rowKind);
-  assignEdge(*this, row, column, edge, 0, color, legacyRowKindGridColor(gridKind, rowKind), toVariant(color));
-  assignEdge(*this, row, column, edge, 1, weight, legacyRowKindGridLineWeight(gridKind, rowKind), toVariant(weight));
-  assignEdge(*this, row, column, edge, 2, visibility, legacyRowKindGridVisibility(gridKind, rowKind),
-             toVariant(visibility != 1));
+  assignLegacyCellEdgeBorder(row, column, edge, border, legacyRowKindGridBorder(gridKind, rowKind));
+}
+
+void QvDbTableImpl::assignLegacyCellEdgeBorder(std::uint32_t row, std::uint32_t column, std::uint32_t edge,
+                                               const EdgeBorder& border, const EdgeBorder& table) {
+  cellOrInvalid(*this, row, column);
+  assignEdge(*this, row, column, edge, 0, border.color, table.color, toVariant(border.color));
+  assignEdge(*this, row, column, edge, 1, border.weight, table.weight, toVariant(border.weight));
+  assignEdge(*this, row, column, edge, 2, border.visibility, table.visibility, toVariant(border.visibility != 1));
 }
 
 void QvDbTableImpl::syncSharedCellEdges() {
@@ -768,27 +778,22 @@ void QvDbTableImpl::legacyMergeCells(std::uint32_t minRow, std::uint32_t maxRow,
     qvRaise(eQvInvalidInput);
   topLeft->mergedWidth = maxColumn - minColumn + 1;
   topLeft->mergedHeight = maxRow - minRow + 1;
-  struct Border {
-    QvCmColor color;
-    std::int16_t weight;
-    std::int16_t visibility;
-  };
   auto borderOf = [&](std::uint32_t row, std::uint32_t column, std::uint32_t edge) {
-    return Border{legacyCellEdgeColor(row, column, edge), legacyCellEdgeLineWeight(row, column, edge),
-                  legacyCellEdgeVisibility(row, column, edge)};
+    return EdgeBorder{legacyCellEdgeColor(row, column, edge), legacyCellEdgeLineWeight(row, column, edge),
+                      legacyCellEdgeVisibility(row, column, edge)};
   };
-  auto give = [&](std::uint32_t row, std::uint32_t column, std::uint32_t edge, const Border& border) {
-    assignLegacyCellEdgeBorder(row, column, edge, border.color, border.weight, border.visibility);
+  auto give = [&](std::uint32_t row, std::uint32_t column, std::uint32_t edge, const EdgeBorder& border) {
+    assignLegacyCellEdgeBorder(row, column, edge, border);
   };
   auto cover = [&](std::uint32_t row, std::uint32_t column) {
     QvDbTableCell* cell = cellAt(row, column);
     cell->merged = true;
     cell->mergedWidth = cell->mergedHeight = 1;
   };
-  const Border top = borderOf(minRow, minColumn, kQvTableEdgeTop);
-  const Border left = borderOf(minRow, minColumn, kQvTableEdgeLeft);
-  const Border right = borderOf(minRow, maxColumn, kQvTableEdgeRight);
-  const Border bottom = borderOf(maxRow, minColumn, kQvTableEdgeBottom);
+  const EdgeBorder top = borderOf(minRow, minColumn, kQvTableEdgeTop);
+  const EdgeBorder left = borderOf(minRow, minColumn, kQvTableEdgeLeft);
+  const EdgeBorder right = borderOf(minRow, maxColumn, kQvTableEdgeRight);
+  const EdgeBorder bottom = borderOf(maxRow, minColumn, kQvTableEdgeBottom);
   for (std::uint32_t column = minColumn + 1; column <= maxColumn; ++column) {
     cover(minRow, column);
     give(minRow, column, kQvTableEdgeTop, top);

@@ -82,6 +82,23 @@ class TableConversionTest : public ObjectTest {
     return content;
   }
 
+  // The style's grid lines made to differ from each other in colour, lineweight and visibility
+  // by grid line kind and row kind.
+  void giveStyleDistinctGridLines() {
+    const std::int32_t weights[] = {0, 5, 9, 13, 15, 18, 20, 25, 30, 40, 50, 53, 60, 70, 80, 90, 100, 106};
+    for (int g = 0; g < 6; ++g)
+      for (int k = 0; k < 3; ++k) {
+        QvCmColor line;
+        line.setColorIndex(std::int16_t(10 + 3 * g + k));
+        style->setRowGridColor(line, kGrids[g], kRowKinds[k]);
+        style->setRowGridLineweight(weights[3 * g + k], kGrids[g], kRowKinds[k]);
+        style->setRowGridVisibility((g + k) % 2, kGrids[g], kRowKinds[k]);
+      }
+  }
+
+  static constexpr std::uint32_t kGrids[] = {1, 2, 4, 8, 16, 32};
+  static constexpr std::int32_t kRowKinds[] = {kQvTableTitleRow, kQvTableHeaderRow, kQvTableDataRow};
+
   QvDbTableStyleSmartPtr style;
   QvDbObjectId blockId, definitionId;
 };
@@ -443,18 +460,7 @@ TEST_F(TableConversionTest, AnEdgesBorderIsAssignedAsItsThreeValuesInTurn) {
       {4, 2, kQvTableEdgeBottom, true, true, false},   {2, 1, kQvTableEdgeRight, false, false, false},
       {4, 0, kQvTableEdgeRight, false, true, true},    {3, 2, kQvTableEdgeTop, false, false, false},
   };
-  // The style's lines differ by grid line kind and row kind.
-  const std::uint32_t grids[] = {1, 2, 4, 8, 16, 32};
-  const std::int32_t rows[] = {kQvTableTitleRow, kQvTableHeaderRow, kQvTableDataRow};
-  const std::int32_t weights[] = {0, 5, 9, 13, 15, 18, 20, 25, 30, 40, 50, 53, 60, 70, 80, 90, 100, 106};
-  for (int g = 0; g < 6; ++g)
-    for (int k = 0; k < 3; ++k) {
-      QvCmColor line;
-      line.setColorIndex(std::int16_t(10 + 3 * g + k));
-      style->setRowGridColor(line, grids[g], rows[k]);
-      style->setRowGridLineweight(weights[3 * g + k], grids[g], rows[k]);
-      style->setRowGridVisibility((g + k) % 2, grids[g], rows[k]);
-    }
+  giveStyleDistinctGridLines();
   // The cases' table: five rows of three, the first data rows' left cells merged, an override
   // on every edge of one cell that a style value takes off.
   const auto made = [&] {
@@ -482,7 +488,7 @@ TEST_F(TableConversionTest, AnEdgesBorderIsAssignedAsItsThreeValuesInTurn) {
     const std::int16_t weight = c.ownWeight ? 35 : a.legacyRowKindGridLineWeight(grid, rowKind);
     const std::int16_t visible = a.legacyRowKindGridVisibility(grid, rowKind);
     const std::int16_t visibility = c.ownVisibility ? std::int16_t(visible == 1 ? 0 : 1) : visible;
-    a.assignLegacyCellEdgeBorder(c.row, c.column, c.edge, color, weight, visibility);
+    a.assignLegacyCellEdgeBorder(c.row, c.column, c.edge, {color, weight, visibility});
     b.assignLegacyCellEdgeColor(c.row, c.column, c.edge, color);
     b.assignLegacyCellEdgeLineWeight(c.row, c.column, c.edge, weight);
     b.assignLegacyCellEdgeVisibility(c.row, c.column, c.edge, visibility);
@@ -507,7 +513,58 @@ TEST_F(TableConversionTest, AnEdgesBorderIsAssignedAsItsThreeValuesInTurn) {
     EXPECT_EQ(a.legacyCellEdgeVisibility(c.row, c.column, c.edge), visibility) << at;
   }
   const QvDbTablePtr small = table(2, 2);
-  EXPECT_EQ(tableCodeOf([&] { small->tableImpl()->assignLegacyCellEdgeBorder(2, 0, kQvTableEdgeTop, red, 0, 0); }), 5u);
+  QvDbTableImpl& smallImpl = *small->tableImpl();
+  EXPECT_EQ(tableCodeOf([&] { smallImpl.assignLegacyCellEdgeBorder(2, 0, kQvTableEdgeTop, {red, 0, 0}); }), 5u);
+}
+
+// The content's borders come back as the records held them on a style whose grid lines all
+// differ: each edge's border taken against the table's border of its own grid line kind and
+// row kind. The edges hold borders another grid line kind or row kind of the style has.
+TEST_F(TableConversionTest, BordersComeBackAgainstTheirOwnGridLinesAndRowKinds) {
+  giveStyleDistinctGridLines();
+  struct Case {
+    std::uint32_t row, column, edge;
+    int likeGrid, likeRow;  // the style's line whose values the edge takes: indexes of kGrids, kRowKinds
+  };
+  const Case cases[] = {
+      {0, 0, kQvTableEdgeTop, 0, 2},    {0, 2, kQvTableEdgeRight, 5, 1},  {1, 1, kQvTableEdgeTop, 0, 2},
+      {1, 0, kQvTableEdgeLeft, 2, 0},   {1, 2, kQvTableEdgeRight, 4, 1},  {2, 1, kQvTableEdgeTop, 1, 2},
+      {2, 0, kQvTableEdgeTop, 0, 1},    {3, 2, kQvTableEdgeLeft, 3, 2},   {3, 1, kQvTableEdgeTop, 0, 2},
+      {4, 1, kQvTableEdgeBottom, 1, 2}, {4, 2, kQvTableEdgeRight, 4, 2},  {4, 0, kQvTableEdgeLeft, 4, 2},
+  };
+  QvDbTablePtr source = table(5, 3);
+  QvDbTableImpl& impl = *source->tableImpl();
+  impl.legacyMergeCells(3, 4, 1, 2);
+  for (const Case& c : cases) {
+    const std::uint32_t grid = kGrids[c.likeGrid];
+    const std::int32_t kind = kRowKinds[c.likeRow];
+    impl.assignLegacyCellEdgeColor(c.row, c.column, c.edge, impl.legacyRowKindGridColor(grid, kind));
+    impl.assignLegacyCellEdgeLineWeight(c.row, c.column, c.edge, impl.legacyRowKindGridLineWeight(grid, kind));
+    impl.assignLegacyCellEdgeVisibility(c.row, c.column, c.edge, impl.legacyRowKindGridVisibility(grid, kind));
+  }
+  const QvDbTableContentPtr content = converted(impl);
+  QvDbTablePtr back = add<QvDbTable>();
+  QvDbTableImpl& read = *back->tableImpl();
+  read.copyCellsFromContent(*content);
+  for (std::uint32_t r = 0; r < 5; ++r)
+    for (std::uint32_t col = 0; col < 3; ++col)
+      for (std::uint32_t edge : kQvTableEdges) {
+        // A covered cell's borders are left out: the content keeps the range's.
+        const bool inner = (edge == kQvTableEdgeRight && col < 2) || (edge == kQvTableEdgeBottom && r < 4);
+        if (inner || impl.cellAt(r, col)->merged) continue;
+        SCOPED_TRACE(testing::Message() << r << "," << col << " edge " << edge);
+        EXPECT_EQ(read.legacyCellEdgeColor(r, col, edge), impl.legacyCellEdgeColor(r, col, edge));
+        EXPECT_EQ(read.legacyCellEdgeLineWeight(r, col, edge), impl.legacyCellEdgeLineWeight(r, col, edge));
+        EXPECT_EQ(read.legacyCellEdgeVisibility(r, col, edge), impl.legacyCellEdgeVisibility(r, col, edge));
+        // An edge holds a border of its own only where it differs from the table's.
+        std::int32_t kind = 0;
+        const std::uint32_t grid = read.gridLineKindOfEdge(r, col, edge, kind);
+        const QvDbTableCell& cell = *read.cellAt(r, col);
+        EXPECT_EQ(cell.hasProperty(qvLegacyEdgePropertyKey(edge, 0)),
+                  !(read.legacyCellEdgeColor(r, col, edge) == read.legacyRowKindGridColor(grid, kind)));
+        EXPECT_EQ(cell.hasProperty(qvLegacyEdgePropertyKey(edge, 1)),
+                  read.legacyCellEdgeLineWeight(r, col, edge) != read.legacyRowKindGridLineWeight(grid, kind));
+      }
 }
 
 // A hold keeps the style the first look-up under it answers until it ends, an inner hold its
