@@ -620,15 +620,15 @@ std::int16_t QvDbTableImpl::legacyCellEdgeVisibility(std::uint32_t row, std::uin
 
 namespace {
 
-// The edge's value of kind stored where it differs from fallback, the table's value for the
-// edge's grid line, and taken off where it equals it.
-template <class T>
+// The edge's value of kind stored (as stored() makes it) where it differs from fallback, the
+// table's value for the edge's grid line, and taken off where it equals it.
+template <class T, class Stored>
 void assignEdge(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, std::uint32_t edge, int kind,
-                const T& value, const T& fallback, const QvTableVariant& stored) {
+                const T& value, const T& fallback, const Stored& stored) {
   if (same(value, fallback))
     impl.removeCellEdgeProperty(row, column, edge, kind);
   else
-    impl.setCellEdgeProperty(row, column, edge, kind, stored);
+    impl.setCellEdgeProperty(row, column, edge, kind, stored());
 }
 
 // For each edge of edges: the value stored or taken off against the table's value for its grid
@@ -641,7 +641,8 @@ void assignEdges(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, s
     if (!(edges & edge)) continue;
     std::int32_t rowKind = 0;
     const std::uint32_t gridKind = impl.gridLineKindOfEdge(row, column, edge, rowKind);
-    assignEdge(impl, row, column, edge, kind, value, fallback(gridKind, rowKind), stored);
+    assignEdge(impl, row, column, edge, kind, value, fallback(gridKind, rowKind),
+               [&]() -> const QvTableVariant& { return stored; });
   }
 }
 
@@ -677,9 +678,10 @@ void QvDbTableImpl::assignLegacyCellEdgeBorder(std::uint32_t row, std::uint32_t 
 void QvDbTableImpl::assignLegacyCellEdgeBorder(std::uint32_t row, std::uint32_t column, std::uint32_t edge,
                                                const EdgeBorder& border, const EdgeBorder& table) {
   cellOrInvalid(*this, row, column);
-  assignEdge(*this, row, column, edge, 0, border.color, table.color, toVariant(border.color));
-  assignEdge(*this, row, column, edge, 1, border.weight, table.weight, toVariant(border.weight));
-  assignEdge(*this, row, column, edge, 2, border.visibility, table.visibility, toVariant(border.visibility != 1));
+  assignEdge(*this, row, column, edge, 0, border.color, table.color, [&] { return toVariant(border.color); });
+  assignEdge(*this, row, column, edge, 1, border.weight, table.weight, [&] { return toVariant(border.weight); });
+  assignEdge(*this, row, column, edge, 2, border.visibility, table.visibility,
+             [&] { return toVariant(border.visibility != 1); });
 }
 
 void QvDbTableImpl::syncSharedCellEdges() {
