@@ -144,6 +144,14 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   std::int16_t legacyRowKindGridLineWeight(std::uint32_t gridKind, std::int32_t kind) const;
   QvCmColor legacyRowKindGridColor(std::uint32_t gridKind, std::int32_t kind) const;
   std::int16_t legacyRowKindGridVisibility(std::uint32_t gridKind, std::int32_t kind) const;
+  // A border: colour, lineweight and visibility.
+  struct EdgeBorder {
+    QvCmColor color;
+    std::int16_t weight = 0;
+    std::int16_t visibility = 0;
+  };
+  // The three above for one grid line kind and row kind.
+  EdgeBorder legacyRowKindGridBorder(std::uint32_t gridKind, std::int32_t kind) const;
   // Cells. Text style and height belong to text cells (5 on a block cell).
   std::int16_t legacyCellAlignment(std::uint32_t row, std::uint32_t column) const;
   void assignLegacyCellAlignment(std::uint32_t row, std::uint32_t column, std::int16_t alignment);
@@ -171,6 +179,12 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
                                       std::int16_t weight);
   void assignLegacyCellEdgeVisibility(std::uint32_t row, std::uint32_t column, std::uint32_t edges,
                                       std::int16_t visibility);
+  // One edge's border, assigned as the three above assign its values in turn; given table, the
+  // table's border for the edge's grid line kind and row kind, that is not looked up.
+  void assignLegacyCellEdgeBorder(std::uint32_t row, std::uint32_t column, std::uint32_t edge,
+                                  const EdgeBorder& border);
+  void assignLegacyCellEdgeBorder(std::uint32_t row, std::uint32_t column, std::uint32_t edge, const EdgeBorder& border,
+                                  const EdgeBorder& table);
   // 1 text or 2 block (5 otherwise); a change clears the object id (a field or a block), and to
   // a block turns auto fit on.
   void assignLegacyCellType(std::uint32_t row, std::uint32_t column, std::uint32_t cellType);

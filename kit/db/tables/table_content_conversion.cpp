@@ -3,6 +3,7 @@
 // check value of each cell's text behind, as 2008 drawings keep it.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/object/core_messages.h"
@@ -314,11 +315,42 @@ void takeBlockCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column,
   impl.assignLegacyBlockRotation(row, column, source.effectiveRotation(r, c));
 }
 
+// The table's borders by grid line kind and row kind, each looked up once while the cells take
+// the content's: the table-level values they come from do not change meanwhile.
+class TableBorders {
+ public:
+  explicit TableBorders(const QvDbTableImpl& impl) : impl_(impl) {}
+
+  QvDbTableImpl::EdgeBorder of(std::uint32_t gridKind, std::int32_t rowKind) {
+    const int grid = qvGridKindIndex(gridKind);
+    const int row = rowKindIndex(rowKind);
+    if (grid < 0 || row < 0) return impl_.legacyRowKindGridBorder(gridKind, rowKind);
+    std::optional<QvDbTableImpl::EdgeBorder>& kept = kept_[std::size_t(grid)][std::size_t(row)];
+    if (!kept) kept = impl_.legacyRowKindGridBorder(gridKind, rowKind);
+    return *kept;
+  }
+
+ private:
+  // 0 title, 1 header, 2 data; -1 another kind.
+  static int rowKindIndex(std::int32_t kind) {
+    switch (kind) {
+      case kQvTableTitleRow: return 0;
+      case kQvTableHeaderRow: return 1;
+      case kQvTableDataRow: return 2;
+      default: return -1;
+    }
+  }
+
+  const QvDbTableImpl& impl_;
+  std::optional<QvDbTableImpl::EdgeBorder> kept_[6][3];
+};
+
 // The content's borders of the cell's edges. A cell holds the borders of its top and left edges,
 // and of its right or bottom edge only on the grid's border: a border between two cells is the
 // lower or right cell's, as drawings keep it. An edge holding a colour or lineweight of its own
 // holds its visibility too.
-void takeBorders(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, const QvDbTableContent& source) {
+void takeBorders(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, const QvDbTableContent& source,
+                 TableBorders& table) {
   const std::int32_t r = std::int32_t(row);
   const std::int32_t c = std::int32_t(column);
   const QvDbTableCell& cell = *impl.cellAt(row, column);
@@ -327,11 +359,12 @@ void takeBorders(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, c
         (edge == kQvTableEdgeRight && column + 1 < impl.numColumns))
       continue;
     const std::uint32_t mask = qvGridLineKindOfEdge(edge);
-    impl.assignLegacyCellEdgeColor(row, column, edge, source.effectiveGridColor(r, c, mask));
-    impl.assignLegacyCellEdgeLineWeight(row, column, edge,
-                                        std::int16_t(source.effectiveGridLineWeight(r, c, mask)));
     const std::int16_t visibility = std::int16_t(source.effectiveGridVisibility(r, c, mask));
-    impl.assignLegacyCellEdgeVisibility(row, column, edge, visibility);
+    const QvDbTableImpl::EdgeBorder own{source.effectiveGridColor(r, c, mask),
+                                        std::int16_t(source.effectiveGridLineWeight(r, c, mask)), visibility};
+    std::int32_t rowKind = 0;
+    const std::uint32_t gridKind = impl.gridLineKindOfEdge(row, column, edge, rowKind);
+    impl.assignLegacyCellEdgeBorder(row, column, edge, own, table.of(gridKind, rowKind));
     if (cell.hasProperty(qvLegacyEdgePropertyKey(edge, 0)) || cell.hasProperty(qvLegacyEdgePropertyKey(edge, 1))) {
       QvTableVariant visible;
       visible.setBool(visibility != 1);
@@ -342,18 +375,20 @@ void takeBorders(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, c
 
 // A cell covered by a merge holds nothing of the range's top-left cell: its text height is its
 // row's, its alignment, colours and background the table's; its borders are its own.
-void takeCoveredCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, const QvDbTableContent& source) {
+void takeCoveredCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, const QvDbTableContent& source,
+                     TableBorders& table) {
   impl.keepLegacyCellTextHeight(row, column, source.effectiveTextHeight(std::int32_t(row), -1));
-  takeBorders(impl, row, column, source);
+  takeBorders(impl, row, column, source, table);
 }
 
-void takeCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, const QvDbTableContent& source) {
+void takeCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, const QvDbTableContent& source,
+              TableBorders& table) {
   const std::int32_t r = std::int32_t(row);
   const std::int32_t c = std::int32_t(column);
   if (source.isInMergeRange(r, c)) {
     const QvTableCellRange range = source.mergeRangeOf(r, c);
     if (range.topRow != r || range.leftColumn != c) {
-      takeCoveredCell(impl, row, column, source);
+      takeCoveredCell(impl, row, column, source, table);
       return;
     }
   }
@@ -368,7 +403,7 @@ void takeCell(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, cons
   const bool none = background.colorMethod() == kQvColorNone;
   impl.assignLegacyCellBackgroundNone(row, column, none);
   if (!none) impl.assignLegacyCellBackgroundColor(row, column, background);
-  takeBorders(impl, row, column, source);
+  takeBorders(impl, row, column, source, table);
   if (!source.isInMergeRange(r, c)) return;
   const QvTableCellRange range = source.mergeRangeOf(r, c);
   if (range.topRow == r && range.leftColumn == c)
@@ -445,8 +480,9 @@ void QvDbTableImpl::copyCellsFromContent(const QvDbTableContent& source) {
       break;
     }
   }
+  TableBorders table(*this);
   for (std::uint32_t row = 0; row < numRows; ++row)
-    for (std::uint32_t column = 0; column < numColumns; ++column) takeCell(*this, row, column, source);
+    for (std::uint32_t column = 0; column < numColumns; ++column) takeCell(*this, row, column, source, table);
   settleSharedEdges(*this);
   rebuildTableOverrideFlags();
 }

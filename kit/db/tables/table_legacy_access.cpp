@@ -306,6 +306,11 @@ std::int16_t QvDbTableImpl::legacyRowKindGridVisibility(std::uint32_t gridKind, 
   return std::int16_t(openTableStyle()->rowGridVisibility(gridKind, styleRow(kind)));
 }
 
+QvDbTableImpl::EdgeBorder QvDbTableImpl::legacyRowKindGridBorder(std::uint32_t gridKind, std::int32_t kind) const {
+  return {legacyRowKindGridColor(gridKind, kind), legacyRowKindGridLineWeight(gridKind, kind),
+          legacyRowKindGridVisibility(gridKind, kind)};
+}
+
 // ---- row kinds set together
 
 namespace {
@@ -615,8 +620,19 @@ std::int16_t QvDbTableImpl::legacyCellEdgeVisibility(std::uint32_t row, std::uin
 
 namespace {
 
-// For each edge of edges: stored where it differs from the table's value for its grid line, taken
-// off where it equals it.
+// The edge's value of kind stored (as stored() makes it) where it differs from fallback, the
+// table's value for the edge's grid line, and taken off where it equals it.
+template <class T, class Stored>
+void assignEdge(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, std::uint32_t edge, int kind,
+                const T& value, const T& fallback, const Stored& stored) {
+  if (same(value, fallback))
+    impl.removeCellEdgeProperty(row, column, edge, kind);
+  else
+    impl.setCellEdgeProperty(row, column, edge, kind, stored());
+}
+
+// For each edge of edges: the value stored or taken off against the table's value for its grid
+// line and row kind.
 template <class T, class Fallback>
 void assignEdges(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, std::uint32_t edges, int kind,
                  const T& value, const QvTableVariant& stored, Fallback&& fallback) {
@@ -625,10 +641,8 @@ void assignEdges(QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, s
     if (!(edges & edge)) continue;
     std::int32_t rowKind = 0;
     const std::uint32_t gridKind = impl.gridLineKindOfEdge(row, column, edge, rowKind);
-    if (same(value, fallback(gridKind, rowKind)))
-      impl.removeCellEdgeProperty(row, column, edge, kind);
-    else
-      impl.setCellEdgeProperty(row, column, edge, kind, stored);
+    assignEdge(impl, row, column, edge, kind, value, fallback(gridKind, rowKind),
+               [&]() -> const QvTableVariant& { return stored; });
   }
 }
 
@@ -650,6 +664,24 @@ void QvDbTableImpl::assignLegacyCellEdgeVisibility(std::uint32_t row, std::uint3
                                                    std::int16_t visibility) {
   assignEdges(*this, row, column, edges, 2, visibility, toVariant(visibility != 1),
               [&](std::uint32_t grid, std::int32_t kind) { return legacyRowKindGridVisibility(grid, kind); });
+}
+
+void QvDbTableImpl::assignLegacyCellEdgeBorder(std::uint32_t row, std::uint32_t column, std::uint32_t edge,
+                                               const EdgeBorder& border) {
+  cellOrInvalid(*this, row, column);
+  // The three values share the edge's grid line and row kind, which none of them changes.
+  std::int32_t rowKind = 0;
+  const std::uint32_t gridKind = gridLineKindOfEdge(row, column, edge, rowKind);
+  assignLegacyCellEdgeBorder(row, column, edge, border, legacyRowKindGridBorder(gridKind, rowKind));
+}
+
+void QvDbTableImpl::assignLegacyCellEdgeBorder(std::uint32_t row, std::uint32_t column, std::uint32_t edge,
+                                               const EdgeBorder& border, const EdgeBorder& table) {
+  cellOrInvalid(*this, row, column);
+  assignEdge(*this, row, column, edge, 0, border.color, table.color, [&] { return toVariant(border.color); });
+  assignEdge(*this, row, column, edge, 1, border.weight, table.weight, [&] { return toVariant(border.weight); });
+  assignEdge(*this, row, column, edge, 2, border.visibility, table.visibility,
+             [&] { return toVariant(border.visibility != 1); });
 }
 
 void QvDbTableImpl::syncSharedCellEdges() {
@@ -748,29 +780,22 @@ void QvDbTableImpl::legacyMergeCells(std::uint32_t minRow, std::uint32_t maxRow,
     qvRaise(eQvInvalidInput);
   topLeft->mergedWidth = maxColumn - minColumn + 1;
   topLeft->mergedHeight = maxRow - minRow + 1;
-  struct Border {
-    QvCmColor color;
-    std::int16_t weight;
-    std::int16_t visibility;
-  };
   auto borderOf = [&](std::uint32_t row, std::uint32_t column, std::uint32_t edge) {
-    return Border{legacyCellEdgeColor(row, column, edge), legacyCellEdgeLineWeight(row, column, edge),
-                  legacyCellEdgeVisibility(row, column, edge)};
+    return EdgeBorder{legacyCellEdgeColor(row, column, edge), legacyCellEdgeLineWeight(row, column, edge),
+                      legacyCellEdgeVisibility(row, column, edge)};
   };
-  auto give = [&](std::uint32_t row, std::uint32_t column, std::uint32_t edge, const Border& border) {
-    assignLegacyCellEdgeColor(row, column, edge, border.color);
-    assignLegacyCellEdgeLineWeight(row, column, edge, border.weight);
-    assignLegacyCellEdgeVisibility(row, column, edge, border.visibility);
+  auto give = [&](std::uint32_t row, std::uint32_t column, std::uint32_t edge, const EdgeBorder& border) {
+    assignLegacyCellEdgeBorder(row, column, edge, border);
   };
   auto cover = [&](std::uint32_t row, std::uint32_t column) {
     QvDbTableCell* cell = cellAt(row, column);
     cell->merged = true;
     cell->mergedWidth = cell->mergedHeight = 1;
   };
-  const Border top = borderOf(minRow, minColumn, kQvTableEdgeTop);
-  const Border left = borderOf(minRow, minColumn, kQvTableEdgeLeft);
-  const Border right = borderOf(minRow, maxColumn, kQvTableEdgeRight);
-  const Border bottom = borderOf(maxRow, minColumn, kQvTableEdgeBottom);
+  const EdgeBorder top = borderOf(minRow, minColumn, kQvTableEdgeTop);
+  const EdgeBorder left = borderOf(minRow, minColumn, kQvTableEdgeLeft);
+  const EdgeBorder right = borderOf(minRow, maxColumn, kQvTableEdgeRight);
+  const EdgeBorder bottom = borderOf(maxRow, minColumn, kQvTableEdgeBottom);
   for (std::uint32_t column = minColumn + 1; column <= maxColumn; ++column) {
     cover(minRow, column);
     give(minRow, column, kQvTableEdgeTop, top);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "kit/db/blocks/block_table_record.h"
@@ -80,6 +81,23 @@ class TableConversionTest : public ObjectTest {
     impl.copyCellsToContent(*content);
     return content;
   }
+
+  // The style's grid lines made to differ from each other in colour, lineweight and visibility
+  // by grid line kind and row kind.
+  void giveStyleDistinctGridLines() {
+    const std::int32_t weights[] = {0, 5, 9, 13, 15, 18, 20, 25, 30, 40, 50, 53, 60, 70, 80, 90, 100, 106};
+    for (int g = 0; g < 6; ++g)
+      for (int k = 0; k < 3; ++k) {
+        QvCmColor line;
+        line.setColorIndex(std::int16_t(10 + 3 * g + k));
+        style->setRowGridColor(line, kGrids[g], kRowKinds[k]);
+        style->setRowGridLineweight(weights[3 * g + k], kGrids[g], kRowKinds[k]);
+        style->setRowGridVisibility((g + k) % 2, kGrids[g], kRowKinds[k]);
+      }
+  }
+
+  static constexpr std::uint32_t kGrids[] = {1, 2, 4, 8, 16, 32};
+  static constexpr std::int32_t kRowKinds[] = {kQvTableTitleRow, kQvTableHeaderRow, kQvTableDataRow};
 
   QvDbTableStyleSmartPtr style;
   QvDbObjectId blockId, definitionId;
@@ -415,6 +433,138 @@ TEST_F(TableConversionTest, SettersHoldOnlyDifferencesAndMergesCover) {
   EXPECT_EQ(tableCodeOf([&] { impl.legacyMergeCells(0, 3, 0, 0); }), 5u);
   EXPECT_EQ(tableCodeOf([&] { impl.legacyMergeCells(1, 2, 1, 2); }), 5u);
   EXPECT_EQ(tableCodeOf([&] { impl.legacyMergeCells(2, 1, 0, 0); }), 5u);
+}
+
+// The keys of a cell's property list, in its order.
+std::vector<std::int32_t> keysOf(const QvDbTableCell& cell) {
+  std::vector<std::int32_t> keys;
+  for (std::uint32_t i = 0; i < cell.properties.length(); ++i) keys.push_back(cell.properties[i].key);
+  return keys;
+}
+
+// One edge's border assigned at once holds the records the three assignments in turn hold: on
+// every grid line kind (the title, header and data rows, the grid's outer edges, a merged
+// range's), values the style gives (nothing held, an earlier override taken off) and values
+// of their own (held, an inner edge's neighbour marked).
+TEST_F(TableConversionTest, AnEdgesBorderIsAssignedAsItsThreeValuesInTurn) {
+  QvCmColor red;
+  red.setColorIndex(1);
+  struct Case {
+    std::uint32_t row, column, edge;
+    bool ownColor, ownWeight, ownVisibility;
+  };
+  const Case cases[] = {
+      {0, 0, kQvTableEdgeTop, true, false, false},     {0, 1, kQvTableEdgeBottom, false, true, false},
+      {1, 2, kQvTableEdgeRight, false, false, true},   {1, 0, kQvTableEdgeLeft, true, true, true},
+      {2, 1, kQvTableEdgeTop, true, false, true},      {3, 1, kQvTableEdgeLeft, false, true, false},
+      {4, 2, kQvTableEdgeBottom, true, true, false},   {2, 1, kQvTableEdgeRight, false, false, false},
+      {4, 0, kQvTableEdgeRight, false, true, true},    {3, 2, kQvTableEdgeTop, false, false, false},
+  };
+  giveStyleDistinctGridLines();
+  // The cases' table: five rows of three, the first data rows' left cells merged, an override
+  // on every edge of one cell that a style value takes off.
+  const auto made = [&] {
+    QvDbTablePtr t = table(5, 3);
+    QvDbTableImpl& impl = *t->tableImpl();
+    impl.legacyMergeCells(3, 4, 0, 1);
+    impl.assignLegacyCellEdgeLineWeight(3, 2, 15, 50);
+    impl.assignLegacyCellEdgeVisibility(2, 1, 15, 1);
+    return t;
+  };
+  {
+    const QvDbTablePtr shown = made();
+    const QvDbTableImpl& impl = *shown->tableImpl();
+    ASSERT_EQ((std::vector<std::int32_t>{impl.legacyRowKind(0), impl.legacyRowKind(1), impl.legacyRowKind(2)}),
+              (std::vector<std::int32_t>{kQvTableTitleRow, kQvTableHeaderRow, kQvTableDataRow}));
+  }
+  for (const Case& c : cases) {
+    const QvDbTablePtr once = made();
+    const QvDbTablePtr inTurn = made();
+    QvDbTableImpl& a = *once->tableImpl();
+    QvDbTableImpl& b = *inTurn->tableImpl();
+    std::int32_t rowKind = 0;
+    const std::uint32_t grid = a.gridLineKindOfEdge(c.row, c.column, c.edge, rowKind);
+    const QvCmColor color = c.ownColor ? red : a.legacyRowKindGridColor(grid, rowKind);
+    const std::int16_t weight = c.ownWeight ? 35 : a.legacyRowKindGridLineWeight(grid, rowKind);
+    const std::int16_t visible = a.legacyRowKindGridVisibility(grid, rowKind);
+    const std::int16_t visibility = c.ownVisibility ? std::int16_t(visible == 1 ? 0 : 1) : visible;
+    a.assignLegacyCellEdgeBorder(c.row, c.column, c.edge, {color, weight, visibility});
+    b.assignLegacyCellEdgeColor(c.row, c.column, c.edge, color);
+    b.assignLegacyCellEdgeLineWeight(c.row, c.column, c.edge, weight);
+    b.assignLegacyCellEdgeVisibility(c.row, c.column, c.edge, visibility);
+    const int at = int(&c - cases);
+    for (std::uint32_t r = 0; r < 5; ++r)
+      for (std::uint32_t col = 0; col < 3; ++col) {
+        const QvDbTableCell& x = *a.cellAt(r, col);
+        const QvDbTableCell& y = *b.cellAt(r, col);
+        const std::string where = std::to_string(at) + ": " + std::to_string(r) + "," + std::to_string(col);
+        EXPECT_EQ(keysOf(x), keysOf(y)) << where;
+        EXPECT_EQ(x.overrideFlags, y.overrideFlags) << where;
+        EXPECT_EQ(x.edgeFlags, y.edgeFlags) << where;
+        EXPECT_EQ(x.virtualEdgeFlags, y.virtualEdgeFlags) << where;
+        for (std::uint32_t edge : kQvTableEdges) {
+          EXPECT_EQ(a.legacyCellEdgeColor(r, col, edge), b.legacyCellEdgeColor(r, col, edge)) << where << " " << edge;
+          EXPECT_EQ(a.legacyCellEdgeLineWeight(r, col, edge), b.legacyCellEdgeLineWeight(r, col, edge)) << where << " " << edge;
+          EXPECT_EQ(a.legacyCellEdgeVisibility(r, col, edge), b.legacyCellEdgeVisibility(r, col, edge)) << where << " " << edge;
+        }
+      }
+    EXPECT_EQ(a.legacyCellEdgeColor(c.row, c.column, c.edge), color) << at;
+    EXPECT_EQ(a.legacyCellEdgeLineWeight(c.row, c.column, c.edge), weight) << at;
+    EXPECT_EQ(a.legacyCellEdgeVisibility(c.row, c.column, c.edge), visibility) << at;
+  }
+  const QvDbTablePtr small = table(2, 2);
+  QvDbTableImpl& smallImpl = *small->tableImpl();
+  EXPECT_EQ(tableCodeOf([&] { smallImpl.assignLegacyCellEdgeBorder(2, 0, kQvTableEdgeTop, {red, 0, 0}); }), 5u);
+}
+
+// The content's borders come back as the records held them on a style whose grid lines all
+// differ: each edge's border taken against the table's border of its own grid line kind and
+// row kind. The edges hold borders another grid line kind or row kind of the style has.
+TEST_F(TableConversionTest, BordersComeBackAgainstTheirOwnGridLinesAndRowKinds) {
+  giveStyleDistinctGridLines();
+  struct Case {
+    std::uint32_t row, column, edge;
+    int likeGrid, likeRow;  // the style's line whose values the edge takes: indexes of kGrids, kRowKinds
+  };
+  const Case cases[] = {
+      {0, 0, kQvTableEdgeTop, 0, 2},    {0, 2, kQvTableEdgeRight, 5, 1},  {1, 1, kQvTableEdgeTop, 0, 2},
+      {1, 0, kQvTableEdgeLeft, 2, 0},   {1, 2, kQvTableEdgeRight, 4, 1},  {2, 1, kQvTableEdgeTop, 1, 2},
+      {2, 0, kQvTableEdgeTop, 0, 1},    {3, 2, kQvTableEdgeLeft, 3, 2},   {3, 1, kQvTableEdgeTop, 0, 2},
+      {4, 1, kQvTableEdgeBottom, 1, 2}, {4, 2, kQvTableEdgeRight, 4, 2},  {4, 0, kQvTableEdgeLeft, 4, 2},
+  };
+  QvDbTablePtr source = table(5, 3);
+  QvDbTableImpl& impl = *source->tableImpl();
+  impl.legacyMergeCells(3, 4, 1, 2);
+  for (const Case& c : cases) {
+    const std::uint32_t grid = kGrids[c.likeGrid];
+    const std::int32_t kind = kRowKinds[c.likeRow];
+    impl.assignLegacyCellEdgeColor(c.row, c.column, c.edge, impl.legacyRowKindGridColor(grid, kind));
+    impl.assignLegacyCellEdgeLineWeight(c.row, c.column, c.edge, impl.legacyRowKindGridLineWeight(grid, kind));
+    impl.assignLegacyCellEdgeVisibility(c.row, c.column, c.edge, impl.legacyRowKindGridVisibility(grid, kind));
+  }
+  const QvDbTableContentPtr content = converted(impl);
+  QvDbTablePtr back = add<QvDbTable>();
+  QvDbTableImpl& read = *back->tableImpl();
+  read.copyCellsFromContent(*content);
+  for (std::uint32_t r = 0; r < 5; ++r)
+    for (std::uint32_t col = 0; col < 3; ++col)
+      for (std::uint32_t edge : kQvTableEdges) {
+        // A covered cell's borders are left out: the content keeps the range's.
+        const bool inner = (edge == kQvTableEdgeRight && col < 2) || (edge == kQvTableEdgeBottom && r < 4);
+        if (inner || impl.cellAt(r, col)->merged) continue;
+        SCOPED_TRACE(testing::Message() << r << "," << col << " edge " << edge);
+        EXPECT_EQ(read.legacyCellEdgeColor(r, col, edge), impl.legacyCellEdgeColor(r, col, edge));
+        EXPECT_EQ(read.legacyCellEdgeLineWeight(r, col, edge), impl.legacyCellEdgeLineWeight(r, col, edge));
+        EXPECT_EQ(read.legacyCellEdgeVisibility(r, col, edge), impl.legacyCellEdgeVisibility(r, col, edge));
+        // An edge holds a border of its own only where it differs from the table's.
+        std::int32_t kind = 0;
+        const std::uint32_t grid = read.gridLineKindOfEdge(r, col, edge, kind);
+        const QvDbTableCell& cell = *read.cellAt(r, col);
+        EXPECT_EQ(cell.hasProperty(qvLegacyEdgePropertyKey(edge, 0)),
+                  !(read.legacyCellEdgeColor(r, col, edge) == read.legacyRowKindGridColor(grid, kind)));
+        EXPECT_EQ(cell.hasProperty(qvLegacyEdgePropertyKey(edge, 1)),
+                  read.legacyCellEdgeLineWeight(r, col, edge) != read.legacyRowKindGridLineWeight(grid, kind));
+      }
 }
 
 // A hold keeps the style the first look-up under it answers until it ends, an inner hold its
