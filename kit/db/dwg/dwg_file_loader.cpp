@@ -169,7 +169,10 @@ const QvRxClass* QvDwgFileLoader::classByNumber(int number) const {
 const QvRxClass* QvDwgFileLoader::classOfType(std::int16_t number) const {
   int maintenance = 0;
   const int version = dwgVersion(&maintenance);
-  const QvRxClass* fileClass = qvDatabaseFileClass(*database(), number - QvDbDwgClassMap::kFirstFileClassNumber);
+  // Only file class numbers need the database's file class.
+  const QvRxClass* fileClass = number >= QvDbDwgClassMap::kFirstFileClassNumber
+                                   ? qvDatabaseFileClass(*database(), number - QvDbDwgClassMap::kFirstFileClassNumber)
+                                   : nullptr;
   return classMap_->classForNumberWithFileClass(number, version, maintenance, fileClass);
 }
 
@@ -372,7 +375,12 @@ void QvDwgFileLoader::readFramedData(int record, QvArray<std::uint8_t>& bytes, b
   if (checked) readCheckValue(record == kClasses ? kQvDwgClassesPart : kQvDwgHeaderPart);
 }
 
-QvDwgFileFacts QvDwgFileLoader::facts() { return factsWith(QvDbFilerController::database()); }
+QvDwgFileFacts QvDwgFileLoader::facts() {
+  // factsWith's facts, asked of the loader's final answers.
+  int maintenance = 0;
+  const int version = dwgVersion(&maintenance);
+  return {version, maintenance, drawingCodePage(), this, true, database()};
+}
 
 void QvDwgFileLoader::loadClasses() {
   if (!sectionPresent(kClasses)) return;
