@@ -14,10 +14,6 @@ std::uint16_t qvDwgFileHeaderCrcMask(std::uint32_t count) {
   }
 }
 
-int QvDwgFileController::dwgVersion(int* maintenanceRelease) const {
-  return qvDwgVersionAnswer(version_, maintenance_, maintenanceRelease);
-}
-
 void QvDwgFileController::setDwgVersion(int version, int maintenanceRelease) {
   version_ = version;
   maintenance_ = maintenanceRelease;

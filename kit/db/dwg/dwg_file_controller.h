@@ -55,7 +55,9 @@ class QvDwgFileController : public QvDbFilerController, public QvDwgFileSections
   // A new controller: no stream, version 29 maintenance 6, no database.
   QvDwgFileController() = default;
 
-  int dwgVersion(int* maintenanceRelease = nullptr) const override;
+  int dwgVersion(int* maintenanceRelease = nullptr) const override {
+    return qvDwgVersionAnswer(version_, maintenance_, maintenanceRelease);
+  }
   void setDwgVersion(int version, int maintenanceRelease);
   QvStreamBuf* stream() const { return stream_.get(); }
   virtual void setStream(QvStreamBuf* stream) { stream_ = stream; }

@@ -101,10 +101,20 @@ struct ObjectHead {
   QvDbHandle handle;
 };
 
-ObjectHead readObjectHead(QvDwgFileSplitStream& in, int version) {
-  const int type = in.readObjectType();
-  if (version >= kQvDwgVersionCompact) in.beginObject();
+// in is of its record form's own type Stream (QvDwgRecordStreams::openAs): the head is read
+// with Stream's own calls, not through virtual ones.
+template <class Stream>
+ObjectHead readObjectHead(Stream& in, int version) {
+  const int type = in.Stream::readObjectType();
+  if (version >= kQvDwgVersionCompact) in.Stream::beginObject();
   return {type, in.readHandle()};
+}
+
+// The head of the record data in bytes (read with facts, its data part dataBits long).
+ObjectHead openObjectHead(QvDwgRecordStreams& streams, const QvArray<std::uint8_t>& bytes,
+                          const QvDwgFileFacts& facts, std::uint64_t dataBits) {
+  return streams.openAs(bytes.isEmpty() ? nullptr : bytes.begin(), bytes.length(), facts, dataBits,
+                        [&](auto& in) { return readObjectHead(in, facts.version); });
 }
 
 // A new object of cls; null for a class the kit has not built, known without an exception: a
@@ -169,7 +179,10 @@ const QvRxClass* QvDwgFileLoader::classByNumber(int number) const {
 const QvRxClass* QvDwgFileLoader::classOfType(std::int16_t number) const {
   int maintenance = 0;
   const int version = dwgVersion(&maintenance);
-  const QvRxClass* fileClass = qvDatabaseFileClass(*database(), number - QvDbDwgClassMap::kFirstFileClassNumber);
+  // Only file class numbers need the database's file class.
+  const QvRxClass* fileClass = number >= QvDbDwgClassMap::kFirstFileClassNumber
+                                   ? qvDatabaseFileClass(*database(), number - QvDbDwgClassMap::kFirstFileClassNumber)
+                                   : nullptr;
   return classMap_->classForNumberWithFileClass(number, version, maintenance, fileClass);
 }
 
@@ -349,7 +362,7 @@ void QvDwgFileLoader::checkObjectHandle(QvDbHandle handle, std::uint64_t offset,
     return;
   QvDbHandle own = 0;
   try {
-    own = readObjectHead(streams.open(head, recordFacts, dataBits), recordFacts.version).handle;
+    own = openObjectHead(streams, head, recordFacts, dataBits).handle;
   } catch (const QvError&) {
     needsRecovery();  // too short to hold a handle
   }
@@ -372,7 +385,12 @@ void QvDwgFileLoader::readFramedData(int record, QvArray<std::uint8_t>& bytes, b
   if (checked) readCheckValue(record == kClasses ? kQvDwgClassesPart : kQvDwgHeaderPart);
 }
 
-QvDwgFileFacts QvDwgFileLoader::facts() { return factsWith(QvDbFilerController::database()); }
+QvDwgFileFacts QvDwgFileLoader::facts() {
+  // factsWith's facts, asked of the loader's final answers.
+  int maintenance = 0;
+  const int version = dwgVersion(&maintenance);
+  return {version, maintenance, drawingCodePage(), this, true, database()};
+}
 
 void QvDwgFileLoader::loadClasses() {
   if (!sectionPresent(kClasses)) return;
@@ -574,7 +592,7 @@ void QvDwgFileLoader::checkValueMismatch(QvDwgCheckedPart) { throw QvError(eQvDw
 QvDwgFileLoader::RecordHead QvDwgFileLoader::recordHead(const QvArray<std::uint8_t>& bytes) {
   QvDwgRecordStreams streams;
   const QvDwgFileFacts file = facts();
-  const ObjectHead head = readObjectHead(streams.open(bytes, file, bytes.length() * 8), file.version);
+  const ObjectHead head = openObjectHead(streams, bytes, file, bytes.length() * 8);
   return {head.type, head.handle, classOfType(std::int16_t(head.type))};
 }
 
@@ -596,8 +614,14 @@ void QvDwgFileLoader::keepEntityLinks(QvDbStub* stub, QvDwgFileSplitStream& in, 
 void QvDwgFileLoader::makeObject(QvDbStub* stub, RecordBuffers& record, std::uint64_t handleBits) {
   const QvDwgFileFacts file = facts();
   const int version = file.version;
-  QvDwgFileSplitStream& in = record.streams.open(record.data, record.size, file, record.size * 8 - handleBits);
-  const auto [type, handle] = readObjectHead(in, version);
+  struct Opened {
+    QvDwgFileSplitStream* in;
+    ObjectHead head;
+  };
+  const Opened opened = record.streams.openAs(record.data, record.size, file, record.size * 8 - handleBits,
+                                              [&](auto& in) { return Opened{&in, readObjectHead(in, version)}; });
+  QvDwgFileSplitStream& in = *opened.in;
+  const auto [type, handle] = opened.head;
   if (handle != stub->handle()) needsRecovery();
   in.setCurrentHandle(handle);
   const QvRxClass* cls = classOfType(std::int16_t(type));

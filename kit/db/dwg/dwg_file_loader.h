@@ -41,7 +41,12 @@ class QvDwgFileLoader : public QvDwgInController {
 
   void attachDatabase(QvDbDatabase* database, QvDbHostAppProgressMeter* meter) override;
   void finishHook() override;
-  QvCodePageId drawingCodePage() const override;
+  // Final here, so that the loader's own per-record steps ask them without a virtual call.
+  int dwgVersion(int* maintenanceRelease = nullptr) const final {
+    return QvDwgFileController::dwgVersion(maintenanceRelease);
+  }
+  QvDbDatabase* database() const final { return QvDbFilerController::database(); }
+  QvCodePageId drawingCodePage() const final;
   const QvRxClass* classByNumber(int number) const override;
 
   // The steps of attachDatabase, in order.

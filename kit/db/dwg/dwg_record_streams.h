@@ -18,19 +18,30 @@ class QvDwgRecordStreams {
                              std::uint64_t dataBits) {
     return open(bytes.isEmpty() ? nullptr : bytes.begin(), bytes.length(), facts, dataBits);
   }
+  // As open (below), then read given the stream as its own form's type, so that it may bind and ask
+  // the stream without virtual calls; answers what read answers (the same type for every form).
+  template <class Read>
+  decltype(auto) openAs(const std::uint8_t* data, std::uint32_t size, const QvDwgFileFacts& facts,
+                        std::uint64_t dataBits, Read&& read) {
+    if (facts.version >= kQvDwgVersionR2010Early) {
+      QvDwgR24FileSplitStream& in = made(framed_);
+      in.QvDwgR24FileSplitStream::initForBytes(data, size, facts);
+      in.setDataSizeBits(std::uint32_t(dataBits));
+      return read(in);
+    }
+    if (facts.version >= kQvDwgVersionR2007Early) {
+      QvDwgR21FileSplitStream& in = made(wide_);
+      in.QvDwgR21FileSplitStream::initForBytes(data, size, facts);
+      return read(in);
+    }
+    QvDwgFileSplitStream& in = made(plain_);
+    in.QvDwgFileSplitStream::initForBytes(data, size, facts);
+    return read(in);
+  }
   // The same for size bytes at data, which the caller holds while the stream reads them.
   QvDwgFileSplitStream& open(const std::uint8_t* data, std::uint32_t size, const QvDwgFileFacts& facts,
                              std::uint64_t dataBits) {
-    if (facts.version >= kQvDwgVersionR2010Early) {
-      QvDwgR24FileSplitStream& in = made(framed_);
-      in.initForBytes(data, size, facts);
-      in.setDataSizeBits(std::uint32_t(dataBits));
-      return in;
-    }
-    QvDwgFileSplitStream& in =
-        facts.version >= kQvDwgVersionR2007Early ? static_cast<QvDwgFileSplitStream&>(made(wide_)) : made(plain_);
-    in.initForBytes(data, size, facts);
-    return in;
+    return openAs(data, size, facts, dataBits, [](QvDwgFileSplitStream& in) -> QvDwgFileSplitStream& { return in; });
   }
 
  private:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 #include <random>
+#include <type_traits>
+#include <typeinfo>
 
 #include "kit/db/dwg/dwg_head_handle.h"
 #include "kit/db/dwg/dwg_record_streams.h"
@@ -96,6 +98,42 @@ TEST(DwgHeadHandle, EveryAnswerIsWhatTheStreamsRead) {
         }
       }
     }
+  }
+}
+
+// openAs hands the stream of each version's record form on as that form's own type (the
+// type its calls are made of without a virtual call), the stream open answers, bound to the
+// record and reading its head as open's does.
+TEST(DwgRecordStreams, EachFormIsHandedOnAsItsOwnType) {
+  const struct {
+    int version;
+    const std::type_info& form;
+  } cases[] = {
+      {kQvDwgVersionR13, typeid(QvDwgFileSplitStream)},      {kQvDwgVersionR2000, typeid(QvDwgFileSplitStream)},
+      {kQvDwgVersionR2004, typeid(QvDwgFileSplitStream)},    {kQvDwgVersionR2007, typeid(QvDwgR21FileSplitStream)},
+      {kQvDwgVersionR2010, typeid(QvDwgR24FileSplitStream)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    const QvArray<std::uint8_t> head = headOf(c.version, 0x30, 1000, 0x02, 0x1234);
+    QvDwgRecordStreams streams;
+    struct Handed {
+      const std::type_info* given;
+      const std::type_info* actual;
+      const QvDwgFileSplitStream* stream;
+      std::uint64_t handle;
+    };
+    const Handed handed = streams.openAs(head.begin(), head.length(), factsOf(c.version), 1000, [&](auto& in) {
+      using Form = std::remove_reference_t<decltype(in)>;
+      in.Form::readObjectType();
+      if (c.version >= kQvDwgVersionCompact) in.Form::beginObject();
+      const QvDwgFileSplitStream& base = in;
+      return Handed{&typeid(Form), &typeid(base), &in, in.readHandle()};
+    });
+    EXPECT_EQ(*handed.given, c.form);
+    EXPECT_EQ(*handed.actual, c.form);
+    EXPECT_EQ(handed.handle, 0x1234u);
+    EXPECT_EQ(handed.stream, &streams.open(head, factsOf(c.version), 1000));
   }
 }
 
