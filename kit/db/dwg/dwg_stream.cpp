@@ -423,18 +423,27 @@ void QvDwgStream::readBytes(void* destination, std::uint32_t count) {
   const std::uint8_t* in = data_ + index();
   if (shift() == 0) {
     std::memcpy(out, in, count);
+  } else if (count < 8) {
+    // The bytes' bits in one word (they lie before the end mark), stored a byte at a time.
+    const std::uint64_t bits = peekWord() >> (64 - 8 * count);
+    for (std::uint32_t k = 0; k < count; ++k) out[k] = std::uint8_t(bits >> (8 * (count - 1 - k)));
   } else {
     const unsigned s = shift();
-    std::uint32_t k = shiftedBytesBySixteen(out, in, count, s);  // while seventeen stored bytes remain
-    // Eight bytes a step while nine stored bytes remain, then one at a time.
+    // The stored bytes from in[k] on, moved up by s bits, as eight bytes (nine stored ones read).
+    const auto shiftedAt = [&](std::uint32_t k) {
+      return __builtin_bswap64(loadBigEndian(in + k) << s | std::uint64_t(in[k + 8] >> (8 - s)));
+    };
+    // Sixteen bytes a step while seventeen stored bytes remain, then eight while nine remain;
+    // the last bytes as the block's last eight, over those already made.
+    std::uint32_t k = count > 16 ? shiftedBytesBySixteen(out, in, count, s) : 0;
     for (; count - k >= 8; k += 8) {
-      std::uint64_t stored;
-      std::memcpy(&stored, in + k, sizeof stored);
-      const std::uint64_t shifted = __builtin_bswap64(stored) << s | std::uint64_t(in[k + 8] >> (8 - s));
-      const std::uint64_t bytes = __builtin_bswap64(shifted);
+      const std::uint64_t bytes = shiftedAt(k);
       std::memcpy(out + k, &bytes, sizeof bytes);
     }
-    for (; k < count; ++k) out[k] = std::uint8_t(in[k] << s | in[k + 1] >> (8 - s));
+    if (k < count) {
+      const std::uint64_t bytes = shiftedAt(count - 8);
+      std::memcpy(out + count - 8, &bytes, sizeof bytes);
+    }
   }
   position_ += 8 * count;
 }

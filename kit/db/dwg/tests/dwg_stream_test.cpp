@@ -1209,6 +1209,32 @@ TEST(DwgStreamBits, ReadsAtTheArraysEndMatchBitByBit) {
   }
 }
 
+// Byte runs of every length up to 24 from every bit position of arrays of exact length (no
+// byte past the last one to read), up to the last bit: a run shorter than a word, a run whose
+// last bytes are made as the last eight over those before, and runs of sixteen-byte steps read
+// as the bytes one at a time do, and no byte beyond the array is looked at.
+TEST(DwgStreamBits, ByteRunsReadUpToTheLastByteOfAnExactArray) {
+  std::mt19937 random(31);
+  for (unsigned size = 1; size <= 24; ++size) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::uint8_t& b : bytes) b = std::uint8_t(random());
+    for (unsigned count = 1; count <= size; ++count) {
+      for (unsigned start = 0; start + 8 * count <= 8 * size; ++start) {
+        QvDwgStream run, single;
+        for (QvDwgStream* s : {&run, &single}) {
+          s->init(bytes.data(), size);
+          s->seek(start, 0);
+        }
+        std::vector<std::uint8_t> read(count), expected(count);
+        run.readBytes(read.data(), count);
+        for (std::uint8_t& b : expected) b = std::uint8_t(single.readBits(8));
+        ASSERT_EQ(read, expected) << count << " bytes at " << start << " of " << size;
+        ASSERT_EQ(run.position(), start + 8 * count);
+      }
+    }
+  }
+}
+
 // A handle of every byte count (0 to 8) and code, at every bit phase, ending on the array's
 // last bit, just before it or well inside the array, reads as its code byte and then its bytes
 // one at a time; a count past 8 or past the record's end fails with 83 whatever the phase and
