@@ -44,8 +44,8 @@ class QvDbXDataAudit {
     std::uint32_t offset = 0;
     QvDbXDataAppEntry entry;
     for (std::uint32_t next = 0; block_.nextRecord(next, entry); next = offset) {
-      auditPoints(entry);
-      if (auditApplication(offset, entry) && auditItems(offset, entry)) offset = next;
+      const bool itemsToAudit = auditPoints(entry);
+      if (auditApplication(offset, entry) && (!itemsToAudit || auditItems(offset, entry))) offset = next;
     }
     return errors_;
   }
@@ -63,10 +63,15 @@ class QvDbXDataAudit {
     info_->printObjectError(object_, value, message(eQvInvalidText), fixed);
   }
 
-  void auditPoints(const QvDbXDataAppEntry& entry) {
+  // Whether the record holds what auditItems looks at (a handle, or an invalid group code,
+  // where this walk stops): a record of neither needs no second walk.
+  bool auditPoints(const QvDbXDataAppEntry& entry) {
     QvXDataIterator item = block_.itemsOf(entry);
-    for (; !item.atDataEnd() && validGroupCode(item); item.skip()) {
+    bool handles = false;
+    for (; !item.atDataEnd(); item.skip()) {
+      if (!validGroupCode(item)) return true;
       const int code = item.groupCode();
+      handles = handles || isHandleCode(code);
       if (!isPointCode(code)) continue;
       const QvGePoint3d p = item.getPoint3d();
       if (!outOfRange(p.x) && !outOfRange(p.y) && !outOfRange(p.z)) continue;
@@ -74,6 +79,7 @@ class QvDbXDataAudit {
       report(message(eQvPointText, code - 1, p.x, p.y, p.z), message(eQvSetToRealText, 0.0));
       if (fix_) item.setPoint3d(code, QvGePoint3d(inRange(p.x), inRange(p.y), inRange(p.z)));
     }
+    return handles;
   }
 
   // False when the record was removed (the next one now starts at offset).
