@@ -226,6 +226,11 @@ int QvString::lengthKeepingForm() const {
   return length();
 }
 
+bool QvString::longerThanKeepingForm(int units) const {
+  if (data_->wideText == nullptr && data_->hasNarrow && narrowCacheOf(data_).length() <= units / 8) return false;
+  return lengthKeepingForm() > units;
+}
+
 char16_t QvString::charAt(int i) const {
   if (i < 0 || i >= length()) qvRaiseInvalidIndex();
   return data_->wideText[i];

@@ -143,6 +143,10 @@ class QvString {
   }
   // The same length, read off a narrow form of plain ASCII without making the wide text.
   int lengthKeepingForm() const;
+  // Whether the length is above units, told as lengthKeepingForm tells it; a narrow form of at
+  // most units / 8 bytes is not read (a byte widens to no more units than the eight the
+  // conversion makes room for).
+  bool longerThanKeepingForm(int units) const;
   int capacity() const {
     syncWide();
     return data_->capacity;

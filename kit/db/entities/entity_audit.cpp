@@ -121,14 +121,22 @@ int auditMaterial(QvDbEntityImpl& impl, const QvDbObject* named, QvAuditInfo* in
   return 1;
 }
 
-// The field row's check (layer, linetype): printed on info when it fails and, when fixing,
-// fixed; the count of errors.
-int auditRow(QvDbEntityImpl& impl, const QvFieldRow<QvDbEntityImpl>* row, const QvDbObject* named, QvAuditInfo* info) {
-  if (row == nullptr || row->check == nullptr || !row->isIn(impl) || row->check(impl)) return 0;
+// The failed check of a field row: printed on info and, when fixing, fixed; one error.
+[[gnu::noinline]] int reportRow(QvDbEntityImpl& impl, const QvFieldRow<QvDbEntityImpl>* row, const QvDbObject* named,
+                                QvAuditInfo* info) {
   QvDbHostAppServices* services = servicesOf(impl);
   info->printObjectError(named, qvFieldValueText(row->form(), row->valueText, row->get(impl), services),
                          qvAuditMessage(services, row->ruleText), row->fix(impl, services, info->shouldFixErrors()));
   return 1;
+}
+
+// The field row's check (layer, linetype); the count of errors. Inline, so that each row's
+// check is called from a place of its own (one call place taking turns between the rows'
+// checks would see its target change at every entity).
+[[gnu::always_inline]] inline int auditRow(QvDbEntityImpl& impl, const QvFieldRow<QvDbEntityImpl>* row,
+                                           const QvDbObject* named, QvAuditInfo* info) {
+  if (row == nullptr || row->check == nullptr || !row->isIn(impl) || row->check(impl)) return 0;
+  return reportRow(impl, row, named, info);
 }
 
 }  // namespace

@@ -706,5 +706,25 @@ TEST_F(SeededFaults, KeptAnswersGoWithTheNextFinding) {
   QvAuditMemo::setKept(true);
 }
 
+// An answer asked again and again stays only until the next finding or repair, though another
+// answer is kept after it: each question is asked anew then.
+TEST_F(SeededFaults, AnAnswerAskedInARunGoesWithTheNextFinding) {
+  const QvDbObjectId layer = database_->layerZeroId();
+  const QvDbObjectId linetype = database_->byLayerLinetypeId();
+  AuditLog log(true);
+  QvAuditMemo memo(*database_, log);
+  const std::function<void()> ends[] = {[&] { log.countErrorsFound(1); }, [] { qvAuditMemoForget(); }};
+  for (const auto& end : ends) {
+    memo.keep(QvAuditFact::OpensAsLayer, layer, QvDbObjectId());
+    for (int asked = 0; asked < 3; ++asked)
+      EXPECT_TRUE(memo.knows(QvAuditFact::OpensAsLayer, layer, QvDbObjectId()));
+    end();
+    memo.keep(QvAuditFact::OpensAsLayer, linetype, QvDbObjectId());
+    EXPECT_FALSE(memo.knows(QvAuditFact::OpensAsLayer, layer, QvDbObjectId())) << "kept past the end";
+    EXPECT_TRUE(memo.knows(QvAuditFact::OpensAsLayer, linetype, QvDbObjectId()));
+    EXPECT_FALSE(memo.knows(QvAuditFact::OpensAsLinetype, linetype, QvDbObjectId())) << "another question";
+    qvAuditMemoForget();
+  }
+}
 
 }  // namespace

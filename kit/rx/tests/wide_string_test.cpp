@@ -447,6 +447,33 @@ TEST(WideString, ExhaustedMemoryLeavesTheStringAsItWas) {
   EXPECT_EQ(text.sharedCount(), 2);
 }
 
+// A text is told longer than a limit exactly when its length is above it, whether its narrow
+// form is short enough to go unread or not: texts that widen unit for unit, and the double-byte
+// code a code page lacks, kept as its escape of eight units (four a byte, the most a byte gives).
+TEST(WideString, LongerThanALimitIsToldAsTheLengthTellsIt) {
+  struct Case {
+    QvCodePageId id;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {kQvCodePageAnsi1252, "LAYER_0"},
+      {kQvCodePageAnsi1252, "caf\xe9"},
+      {kQvCodePageAnsi1252, std::string(40, 'r')},
+      {38, "\x85\x40"},
+      {38, "\x85\x40\x85\x40"},
+      {38, "\x85\x40\x85\x40\x85\x40\x85\x40"},
+  };
+  for (const Case& c : cases) {
+    for (int limit = 0; limit <= 40; ++limit) {
+      const QvString text(c.bytes.data(), int(c.bytes.size()), c.id);
+      const bool longer = text.longerThanKeepingForm(limit);
+      EXPECT_EQ(longer, text.length() > limit) << c.bytes.size() << " bytes, limit " << limit;
+    }
+  }
+  EXPECT_FALSE(QvString(u"\u4e2d").longerThanKeepingForm(1));
+  EXPECT_TRUE(QvString(u"\u4e2d").longerThanKeepingForm(0));
+}
+
 TEST(WideString, LengthsThatCannotFitAreRefused) {
   QvString many(u'a', 1 << 20);
   const std::u16string longer(4096, u'b');

@@ -125,10 +125,13 @@ void QvDbDwgCopyFiler::writeHandle(QvDbHandle value) { writeValue(value); }
 
 void QvDbDwgCopyFiler::writeString(const QvString& value) {
   // The count is 16 bits: a longer text is refused rather than cut. A text discarded is
-  // counted without making its wide form.
-  const int count = discarding_ ? value.lengthKeepingForm() : value.length();
+  // measured without making its wide form.
+  if (discarding_) {
+    if (value.longerThanKeepingForm(kMaxTextLength)) qvRaise(eQvInvalidInput);
+    return;
+  }
+  const int count = value.length();
   if (count > kMaxTextLength) qvRaise(eQvInvalidInput);
-  if (discarding_) return;
   writeValue(std::uint16_t(count));
   writeBytes(value.c_str(), std::uint32_t(count) * 2);
 }

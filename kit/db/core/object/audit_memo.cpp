@@ -47,6 +47,7 @@ void QvAuditMemo::forget() {
   else if (factCount_ != 0)
     std::fill(facts_.begin(), facts_.end(), Key());
   factCount_ = 0;
+  lastKnown_.fill(Key());
   applications_.clear();
   errorsSeen_ = info_.errorsFoundCount();
 }
@@ -54,7 +55,12 @@ void QvAuditMemo::forget() {
 bool QvAuditMemo::knows(QvAuditFact fact, QvDbObjectId id, QvDbObjectId other) {
   dropStale();
   if (factCount_ == 0 || id.isNull()) return false;
-  return facts_[slotOf(Key{id.stub(), other.stub(), fact})].id != nullptr;
+  const Key key{id.stub(), other.stub(), fact};
+  Key& last = lastKnown_[std::size_t(fact)];
+  if (last == key) return true;
+  if (facts_[slotOf(key)].id == nullptr) return false;
+  last = key;
+  return true;
 }
 
 void QvAuditMemo::keep(QvAuditFact fact, QvDbObjectId id, QvDbObjectId other) {

@@ -7,6 +7,8 @@
 // forgotten and asked anew.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -28,6 +30,7 @@ enum class QvAuditFact : std::uint8_t {
   OpensAsRegApp,       // the id opens as an application record
   LayerMaterial,       // the id opens, is not erased and has a name in the dictionary (other)
 };
+inline constexpr std::size_t kQvAuditFactCount = std::size_t(QvAuditFact::LayerMaterial) + 1;
 
 class QvAuditMemo {
  public:
@@ -78,6 +81,9 @@ class QvAuditMemo {
   QvAuditMemo* outer_;
   int errorsSeen_;
   std::vector<Key> facts_;  // a power of two of slots, at most half of them used
+  // Of each fact, the kept answer knows found last (none: the null id), given again without a
+  // look-up: entities come in runs on one layer and linetype.
+  std::array<Key, kQvAuditFactCount> lastKnown_{};
   std::size_t factCount_ = 0;
   std::unordered_map<std::u16string, QvDbObjectId> applications_;
 };

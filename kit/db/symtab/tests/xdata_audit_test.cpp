@@ -187,3 +187,46 @@ TEST_F(XdrestAudit, AFindingIsReportedWhereverItLiesInItsRecord) {
     }
   }
 }
+
+TEST_F(XdrestTables, HandlesAndInvalidCodesAreFoundInRecordsOfAnyOtherItems) {
+  // One record of MyApp per case, read as a file's: what the audit says of it, fixing off.
+  const std::string handle = "SymtabTestRecord: XData handle (BAD) -> Set to Null";
+  const std::string invalid = "SymtabTestRecord: XData contains invalid groupcode 1006 -> Removed";
+  struct Case {
+    const char* name;
+    std::function<void(QvXDataIterator&)> fill;
+    std::vector<std::uint8_t> after;  // bytes appended to the items
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a handle alone", [](QvXDataIterator& items) { items.setHandle(1005, 0xBAD); }, {}, {handle}},
+      {"a layer handle alone", [](QvXDataIterator& items) { items.setHandle(1003, 0xBAD); }, {}, {handle}},
+      {"a handle after an integer and a text",
+       [](QvXDataIterator& items) {
+         items.setInt16(1070, 7);
+         items.skip();
+         items.setString(1000, u"text");
+         items.skip();
+         items.setHandle(1005, 0xBAD);
+       },
+       {},
+       {handle}},
+      {"an invalid code after an integer", [](QvXDataIterator& items) { items.setInt16(1070, 7); }, {6, 0}, {invalid}},
+      {"an integer and a text", [](QvXDataIterator& items) {
+         items.setInt16(1070, 7);
+         items.skip();
+         items.setString(1000, u"text");
+       }, {}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> data = xdrestItems(c.fill);
+    data.insert(data.end(), c.after.begin(), c.after.end());
+    QvSmartPtr<SymtabTestRecord> record = newRecord(u"case");
+    database_->addObject(record.get());
+    readFileXData(record.get(), {{appId(u"MyApp").handle(), data}});
+    XdrestAuditRecord log;
+    record->audit(&log);
+    EXPECT_EQ(log.lines, c.lines) << c.name;
+    record->erase();
+  }
+}
