@@ -304,14 +304,14 @@ Survey surveyOf(QvDbDatabase& database) {
 
 // Whether some block holds a plain block reference carrying the marker: the references the
 // survey notes, asked in the same order (a damaged one raises at the same place), without
-// counting any layer.
+// counting any layer. Each entity's class says whether it is a block reference.
 bool holdsMarkedReference(QvDbDatabase& database) {
   bool found = false;
   forEachBlockEntity(database, [&](QvDbObjectId id) {
     QvDbObjectPtr opened;
     if (found || id.openObjectWithResult(opened, kQvDbForRead) != eQvOk) return;
-    const QvDbBlockReferencePtr reference = QvDbBlockReferencePtr::cast(opened.get());
-    found = reference && carriesMarker(*reference);
+    if (qvIsKindOf(opened.get(), QvDbBlockReference::staticClass()))
+      found = carriesMarker(*static_cast<const QvDbBlockReference*>(opened.get()));
   });
   return found;
 }
