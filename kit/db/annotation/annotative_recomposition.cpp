@@ -261,6 +261,12 @@ QvDbSymbolTablePtr tableOf(QvDbObjectId id) {
   return QvDbSymbolTablePtr::cast(opened.get());
 }
 
+// Whether reference is a plain block reference carrying the marker.
+bool carriesMarker(const QvDbBlockReference& reference) {
+  return reference.runtimeClass() == QvDbBlockReference::staticClass() &&
+         reference.xData(QvString(kQvAnnotativeDecompositionApplication));
+}
+
 // Counts the entity of id on its layer, and a block reference's attributes on theirs; a plain
 // block reference carrying the marker is noted.
 void surveyEntity(Survey& survey, QvDbObjectId id) {
@@ -271,25 +277,43 @@ void surveyEntity(Survey& survey, QvDbObjectId id) {
   countLayer(survey, *entity);
   const QvDbBlockReferencePtr reference = QvDbBlockReferencePtr::cast(entity.get());
   if (!reference) return;
-  if (reference->runtimeClass() == QvDbBlockReference::staticClass() &&
-      reference->xData(QvString(kQvAnnotativeDecompositionApplication)))
-    survey.marked.push_back(reference->objectId());
+  if (carriesMarker(*reference)) survey.marked.push_back(reference->objectId());
   reference->referenceImpl()->attributes.forEachLiveId([&](QvDbObjectId attributeId) {
     if (const QvDbEntityPtr attribute = QvDbEntityPtr::cast(attributeId.openObject(kQvDbForRead).get()))
       countLayer(survey, *attribute);
   });
 }
 
-Survey surveyOf(QvDbDatabase& database) {
-  Survey survey;
+// Calls step with the id of every live entity of every block, block after block.
+template <class Step>
+void forEachBlockEntity(QvDbDatabase& database, Step&& step) {
   const QvDbSymbolTablePtr blocks = tableOf(database.blockTableId());
-  if (!blocks) return survey;
+  if (!blocks) return;
   for (QvDbSymbolTableIteratorPtr it = blocks->createIterator(); !it->done(); it->step()) {
     const QvDbBlockTableRecordPtr block = QvDbBlockTableRecordPtr::cast(it->getRecord().get());
     if (!block) continue;
-    block->blockImpl()->entities.forEachLiveId([&](QvDbObjectId id) { surveyEntity(survey, id); });
+    block->blockImpl()->entities.forEachLiveId(step);
   }
+}
+
+Survey surveyOf(QvDbDatabase& database) {
+  Survey survey;
+  forEachBlockEntity(database, [&](QvDbObjectId id) { surveyEntity(survey, id); });
   return survey;
+}
+
+// Whether some block holds a plain block reference carrying the marker: the references the
+// survey notes, asked in the same order (a damaged one raises at the same place), without
+// counting any layer. Each entity's class says whether it is a block reference.
+bool holdsMarkedReference(QvDbDatabase& database) {
+  bool found = false;
+  forEachBlockEntity(database, [&](QvDbObjectId id) {
+    QvDbObjectPtr opened;
+    if (found || id.openObjectWithResult(opened, kQvDbForRead) != eQvOk) return;
+    if (qvIsKindOf(opened.get(), QvDbBlockReference::staticClass()))
+      found = carriesMarker(*static_cast<const QvDbBlockReference*>(opened.get()));
+  });
+  return found;
 }
 
 // Every marked layer of a scale that held recomposed copies and holds no entity now goes (not
@@ -404,6 +428,8 @@ void qvRecomposeAnnotativeObjects(QvDbDatabase& database) {
   const QvDbSymbolTablePtr applications = tableOf(database.regAppTableId());
   if (!applications || applications->lookupRecordId(QvString(kQvAnnotativeDecompositionApplication)).isNull()) return;
   try {
+    // Without a marked reference nothing is made whole and no layer is emptied: no survey.
+    if (!holdsMarkedReference(database)) return;
     Survey survey = surveyOf(database);
     for (const QvDbObjectId reference : survey.marked) {
       std::vector<QvDbObjectId> layers;

@@ -16,6 +16,7 @@
 #include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
+#include "kit/db/core/xdata/xdata_block.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/entities/xdata_items.h"
 #include "kit/db/entities/entity.h"
@@ -142,6 +143,17 @@ Items markersFor(const QvDbEntityImpl& impl, int version) {
   return added;
 }
 
+// The entity's "ACAD" items looked through for any of texts without result buffers. Damaged
+// items answer as a record holding one of them: the walk over their result buffers then meets
+// the damage as it always did.
+QvXDataTextSearch searchAcadTexts(const QvDbEntityImpl& impl, std::initializer_list<const char16_t*> texts) {
+  try {
+    return impl.searchXDataTexts(qvFixedText<kAcadApp>(), texts);
+  } catch (const QvError&) {
+    return {true, true};
+  }
+}
+
 // Whether an annotative entity saved into a file that holds no annotative data (R2000 and 2004
 // files, R13 and R14 DWG) had its copies at each of its scales take its place; one that did not
 // is saved at its current scale (the annotative extension says how).
@@ -233,13 +245,13 @@ void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
   }
   if (decomposedForSave(*this, object, fileKind, version)) return;
   if (fileKind != 0 || version <= kQvDwgVersionR12) return;
-  QvResBufPtr chain = xdataToResBuf(qvFixedText<kAcadApp>(), false);
   Items added = markersFor(*this, version);
-  // Without "ACAD" items and with no marker to add there is nothing to change.
-  if (!chain && added.empty()) {
+  // With no marker to add and none left in the "ACAD" items there is nothing to change.
+  if (added.empty() && !searchAcadTexts(*this, {kLineWeightMarker, kTrueColorMarker}).holdsText) {
     if (!wasModified) clearState(kQvOpenGraphicsModified);
     return;
   }
+  QvResBufPtr chain = xdataToResBuf(qvFixedText<kAcadApp>(), false);
   Items items = chain ? qvTakeXDataItems(chain) : Items{newText(kQvXDataAppName, qvFixedText<kAcadApp>())};
   // A save before this one left its items: they are made again.
   bool changed = takeMarkers(items, nullptr);
@@ -259,7 +271,11 @@ void QvDbEntityImpl::convertForVersion(QvDbObject* object, int context, int vers
   QvDbObjectImpl::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
   loadContextData(object);
-  if (QvResBufPtr chain = xdataToResBuf(qvFixedText<kAcadApp>(), false)) {
+  // "ACAD" items holding no marker and no hatch list stay as they are.
+  const QvXDataTextSearch acad = searchAcadTexts(*this, {kLineWeightMarker, kTrueColorMarker, kHatchBoundsMarker});
+  if (!acad.holdsText) {
+    if (acad.hasRecord) clearState(kQvOpenGraphicsModified);
+  } else if (QvResBufPtr chain = xdataToResBuf(qvFixedText<kAcadApp>(), false)) {
     try {
       Items items = qvTakeXDataItems(chain);
       const bool backReferences = takeHatchBackReferences(items, *this);

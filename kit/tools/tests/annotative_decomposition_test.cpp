@@ -474,9 +474,10 @@ TEST_F(AnnotativeDecomposition, AFailedDecompositionLeavesTheEntitySavedWhole) {
 // read is written soundly.
 class DamagedDecomposition : public AnnotativeDecomposition {
  protected:
-  // The reference (under text_) to a block named blockName holding a copy on "Walls @ 1" (1:1)
-  // and one on "Walls @ 2", whose record names secondScale.
-  void buildDecomposition(const char16_t* blockName, QvDbObjectId secondScale) {
+  // The reference (under text_, in model space unless space is given) to a block named
+  // blockName holding a copy on "Walls @ 1" (1:1) and one on "Walls @ 2", whose record names
+  // secondScale.
+  void buildDecomposition(const char16_t* blockName, QvDbObjectId secondScale, QvDbObjectId space = {}) {
     QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
     block->setRecordName(blockName);
     const QvDbObjectId blockId = QvDbSymbolTablePtr(database_->blockTableId().safeOpenObject(kQvDbForWrite))->addRecord(block.get());
@@ -486,7 +487,7 @@ class DamagedDecomposition : public AnnotativeDecomposition {
     QvSmartPtr<QvDbBlockReference> reference = QvDbBlockReference::newInstance();
     reference->setBlockTableRecord(blockId);
     reference->assignLayerId(layer(u"Walls"));
-    text_ = append(database_->databaseImpl()->modelSpaceIdCache, reference.get());
+    text_ = append(space.isNull() ? database_->databaseImpl()->modelSpaceIdCache : space, reference.get());
     qvMarkDecomposed(*reference);
     reference.release();
     block_ = blockId;
@@ -532,6 +533,35 @@ TEST_F(DamagedDecomposition, IsLeftAsItStands) {
   }
 }
 
+
+// A sound decomposition made by hand is made whole wherever its reference stands: in model
+// space, or in paper space after a plain reference carrying no marker; the layers of its
+// scales go with the copies.
+TEST_F(DamagedDecomposition, AMarkedReferenceInAnyBlockIsMadeWhole) {
+  for (const bool paper : {false, true}) {
+    SCOPED_TRACE(paper ? "in paper space" : "in model space");
+    TearDown();
+    SetUp();
+    if (paper) {
+      QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+      block->setRecordName(u"PLAIN");
+      const QvDbObjectId blockId =
+          QvDbSymbolTablePtr(database_->blockTableId().safeOpenObject(kQvDbForWrite))->addRecord(block.get());
+      block.release();
+      QvSmartPtr<QvDbBlockReference> plain = QvDbBlockReference::newInstance();
+      plain->setBlockTableRecord(blockId);
+      append(database_->databaseImpl()->modelSpaceIdCache, plain.get());
+    }
+    buildDecomposition(u"*U", scaleId(*database_, u"1:2"), paper ? database_->paperSpaceId() : QvDbObjectId());
+    std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+    QvDbDatabasePtr read = loaderRead(bytes, false);
+    const QvDbObjectPtr whole = read->idFromHandle(text_.handle()).safeOpenObject(kQvDbForRead);
+    EXPECT_FALSE(QvDbBlockReferencePtr::cast(whole.get())) << describe(whole->objectId());
+    const QvDbSymbolTablePtr layers(read->layerTableId().safeOpenObject(kQvDbForRead));
+    EXPECT_TRUE(layers->lookupRecordId(u"Walls @ 1").isNull());
+    EXPECT_TRUE(layers->lookupRecordId(u"Walls @ 2").isNull());
+  }
+}
 
 // What ezdxf, a reader nobody here wrote, finds in a DXF copy: see the script.
 std::string ezdxfCopies(const std::vector<std::uint8_t>& bytes, const std::string& name) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include "kit/db/core/ids/kit_allocated.h"
@@ -46,6 +47,7 @@ enum QvDbOpenState : std::uint16_t {
 };
 
 class QvDbXDataBlock;
+struct QvXDataTextSearch;
 struct QvDbXDataAppEntry;
 
 class QvDbObjectImpl : public QvKitAllocated {
@@ -113,6 +115,9 @@ class QvDbObjectImpl : public QvKitAllocated {
 
   // Extended data (see QvDbObject::xData); handle items as hexadecimal text when asked.
   QvResBufPtr xdataToResBuf(const QvString& appName, bool handlesAsText) const;
+  // The extended data of appName looked through for a text item that is one of texts, without
+  // result buffers (see QvDbXDataBlock::searchTexts); nothing found without extended data.
+  QvXDataTextSearch searchXDataTexts(const QvString& appName, std::initializer_list<const char16_t*> texts) const;
   // Replaces the data of the applications chain names (see QvDbObject::setXData); an
   // application's items reaching sizeLimit bytes are dropped with a warning. Marks the
   // extended data changed and the object changed.

@@ -35,6 +35,12 @@ QvResBufPtr QvDbObjectImpl::xdataToResBuf(const QvString& appName,
   return xdata_->toResBuf(appName, handlesAsText, database_);
 }
 
+QvXDataTextSearch QvDbObjectImpl::searchXDataTexts(const QvString& appName,
+                                                  std::initializer_list<const char16_t*> texts) const {
+  if (!xdata_) return {};
+  return xdata_->searchTexts(appName, texts);
+}
+
 void QvDbObjectImpl::setXDataFromResBuf(const QvResBuf* chain, bool handlesAsText,
                                         std::uint32_t sizeLimit) {
   if (chain == nullptr) return;

@@ -239,6 +239,45 @@ TEST_F(XDataBlock, LengthsReadFromAFileAreCheckedAgainstTheBytesLeft) {
     QvDbXDataBlock block;
     block.assignRead(c.bytes, true);
     EXPECT_EQ(qvCodeThrownBy([&] { block.toResBuf(QvString(), false, nullptr); }), 83u);
+    EXPECT_EQ(qvCodeThrownBy([&] { block.searchTexts(u"A", {u"x"}); }), 83u);
+  }
+}
+
+// A search for texts finds the application case-blind, as toResBuf does, and a text only in a
+// text item (1000) of that application's records, spelled exactly: not in another
+// application, not in a brace, not in other letter case. It finds the same in either form.
+TEST_F(XDataBlock, ASearchForTextsLooksAtTheTextItemsOfItsApplicationOnly) {
+  const struct {
+    const char* what;
+    const char16_t* application;
+    std::initializer_list<const char16_t*> texts;
+    bool hasRecord;
+    bool holdsText;
+  } cases[] = {
+      {"a text of the application", u"FIRST", {u"none", u"plain"}, true, true},
+      {"the application in other case", u"first", {u"plain"}, true, true},
+      {"a text outside a western code page", u"FIRST", {u"\u00e4\u4e2d\u03a9"}, true, true},
+      {"a text of the second record", u"SECOND", {u"later"}, true, true},
+      {"a text in other case", u"FIRST", {u"PLAIN"}, true, false},
+      {"a part of a text", u"FIRST", {u"pla"}, true, false},
+      {"a brace", u"FIRST", {u"{", u"}"}, true, false},
+      {"another application's text", u"SECOND", {u"plain"}, true, false},
+      {"an application without a record", u"THIRD", {u"plain"}, false, false},
+  };
+  QvResBufPtr chain = xdataBlockEveryKind();
+  QvResBuf* last = chain.get();
+  while (last->next()) last = last->next().get();
+  last->setNext(xdataBlockText(1000, u"later").get());
+  for (const bool narrow : {true, false}) {
+    QvDbXDataBlock block;
+    block.convertTo(narrow, nullptr);
+    block.storeResBuf(chain.get(), true, nullptr);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (narrow ? " (narrow)" : " (wide)"));
+      const QvXDataTextSearch found = block.searchTexts(c.application, c.texts);
+      EXPECT_EQ(found.hasRecord, c.hasRecord);
+      EXPECT_EQ(found.holdsText, c.holdsText);
+    }
   }
 }
 

@@ -239,6 +239,28 @@ QvResBufPtr QvDbXDataBlock::toResBuf(const QvString& appName, bool handlesAsText
   return head;
 }
 
+QvXDataTextSearch QvDbXDataBlock::searchTexts(const QvString& appName,
+                                             std::initializer_list<const char16_t*> texts) const {
+  QvXDataTextSearch found;
+  std::uint32_t offset = 0;
+  QvDbXDataAppEntry entry;
+  while (nextRecord(offset, entry)) {
+    if (!sameAppName(entry.resolvedName(), appName)) continue;
+    found.hasRecord = true;
+    // Reading only: the iterator's writers are not used.
+    for (QvXDataIterator items = const_cast<QvDbXDataBlock*>(this)->itemsOf(entry); !items.atDataEnd(); items.skip()) {
+      if (items.groupCode() != kQvXDataText) continue;
+      const QvString text = items.getString();
+      for (const char16_t* wanted : texts)
+        if (text == wanted) {
+          found.holdsText = true;
+          return found;
+        }
+    }
+  }
+  return found;
+}
+
 void QvDbXDataBlock::storeResBuf(const QvResBuf* chain, bool handlesAsText,
                                  QvDbDatabase* database, std::uint32_t sizeLimit,
                                  const std::function<void()>& onSizeLimit) {

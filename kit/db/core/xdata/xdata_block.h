@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 #include "kit/db/core/xdata/xdata_iterator.h"
 #include "kit/ge/transform3d.h"
@@ -21,6 +22,13 @@ struct QvDbXDataAppEntry {
 
   // The stored name, else the name of the application's record (empty when it is none).
   QvString resolvedName() const;
+};
+
+// What a look through the records of one application found: whether it has a record, and
+// whether one of its text items (1000) is among the texts looked for.
+struct QvXDataTextSearch {
+  bool hasRecord = false;
+  bool holdsText = false;
 };
 
 class QvDbXDataBlock {
@@ -79,6 +87,10 @@ class QvDbXDataBlock {
   // when it is not empty), then its items; null when there is none. All applications end at
   // the first one whose name cannot be had.
   QvResBufPtr toResBuf(const QvString& appName, bool handlesAsText, QvDbDatabase* database) const;
+  // The records of appName (found as toResBuf finds them) looked through for a text item
+  // (1000) that is one of texts, exactly; the look ends at the first one found. No result
+  // buffer is made. Every item walked is checked as toResBuf checks it (83, 67).
+  QvXDataTextSearch searchTexts(const QvString& appName, std::initializer_list<const char16_t*> texts) const;
   // Replaces the data of the applications chain names (68 when it does not start with 1001);
   // an application with no items loses its record. An application whose items reach
   // sizeLimit bytes loses its record too: onSizeLimit is called and the walk ends there,

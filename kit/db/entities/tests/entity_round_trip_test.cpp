@@ -10,6 +10,7 @@
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/entities/line.h"
+#include "kit/rx/tests/kit_test_support.h"
 
 namespace {
 
@@ -136,3 +137,69 @@ TEST_F(EntityRoundTripTest, ThePreparationForAnOlderFileMarksWhatTheFileCannotHo
   }
 }
 
+
+// What a load makes of the markers a save for an older file left in the "ACAD" items: the
+// lineweight and the true colour come back and the markers go, the other items stay.
+TEST_F(EntityRoundTripTest, ALoadTakesBackTheMarkersASaveLeft) {
+  const struct {
+    const char* what;
+    int version;
+    bool lineWeight;
+    bool trueColor;
+  } cases[] = {
+      {"a lineweight", kR14, true, false},
+      {"a true colour", kR2000, false, true},
+      {"both", kR14, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvSmartPtr<QvDbLine> line = make<QvDbLine>();
+    if (c.lineWeight) {
+      ASSERT_EQ(line->assignLineWeight(35), 0u);
+    }
+    QvCmColor color;
+    color.setRGB(10, 200, 30);
+    if (c.trueColor) {
+      ASSERT_EQ(line->assignColor(color), 0u);
+    }
+    const std::uint32_t saved = line->entityImpl()->colorWord;
+    line->setXData(acadItems({"keep"}).get());
+    line->impl()->prepareForSave(line.get(), 0, c.version);
+    ASSERT_EQ(entriesOf(*line).size(), 1u + (c.lineWeight ? 2 : 0) + (c.trueColor ? 4 : 0));
+    line->entityImpl()->lineWeight = QvDbEntityImpl::kLineWeightByLayer;
+    ASSERT_EQ(line->assignColorIndex(1), 0u);
+    const std::uint32_t red = line->entityImpl()->colorWord;
+    line->entityImpl()->convertForVersion(line.get(), 0, c.version);
+    EXPECT_EQ(line->lineWeight(), c.lineWeight ? 35 : QvDbEntityImpl::kLineWeightByLayer);
+    EXPECT_EQ(line->entityImpl()->colorWord, c.trueColor ? saved : red);
+    EXPECT_EQ(entriesOf(*line), std::vector<std::string>{"keep"});
+  }
+}
+
+// "ACAD" items with nothing for a load to take leave the entity as it is, its graphics no
+// longer counted as changed; without such items the graphics stay as they were counted. A
+// true-colour marker without its values is met by the save (68) and left by the load.
+TEST_F(EntityRoundTripTest, ItemsWithNothingToTakeLeaveTheEntityAsItIs) {
+  const struct {
+    const char* what;
+    std::vector<std::string> items;  // empty: no "ACAD" items
+    bool graphicsModifiedAfter;
+    QvResultCode saved;
+  } cases[] = {
+      {"no items", {}, true, 0},
+      {"other items", {"keep", "=3", "RTLwPsX", "rttcal"}, false, 0},
+      {"a brace among them", {"keep", "{", "}"}, false, 0},
+      {"a damaged marker", {"keep", "RTTcAl"}, false, 68},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvSmartPtr<QvDbLine> line = make<QvDbLine>();
+    if (!c.items.empty()) line->setXData(acadItems(c.items).get());
+    line->impl()->setState(kQvOpenGraphicsModified);
+    line->entityImpl()->convertForVersion(line.get(), 0, kR2000);
+    EXPECT_EQ(line->isModifiedFlag3(), c.graphicsModifiedAfter);
+    EXPECT_EQ(entriesOf(*line), c.items);
+    EXPECT_EQ(qvCodeThrownBy([&] { line->impl()->prepareForSave(line.get(), 0, kR2000); }), c.saved);
+    EXPECT_EQ(entriesOf(*line), c.items);
+  }
+}
