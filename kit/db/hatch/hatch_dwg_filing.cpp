@@ -1,10 +1,6 @@
 // The hatch's DWG record: the gradient block from the 2004 format on, the plane, the pattern
 // name and flags, the loops with their source references, the pattern and the seed points.
 // Every count is checked against what the record has left before anything is sized by it.
-#include <algorithm>
-#include <array>
-#include <bit>
-#include <cstdint>
 #include <memory>
 
 #include "kit/db/core/filers/dwg_filer.h"
@@ -14,6 +10,7 @@
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/hatch/hatch_messages.h"
 #include "kit/db/hatch/hatch_report.h"
+#include "kit/db/hatch/pattern_dashes.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/ge/ge_messages.h"
 #include "kit/rx/common_messages.h"
@@ -168,73 +165,11 @@ void qvWriteDwgPatternLines(QvDbDwgFiler* filer, const QvArray<QvHatchPatternLin
   }
 }
 
-namespace {
-
-// The most dashes a line may have for an earlier line's buffer to be looked for.
-constexpr std::int32_t kMostSharedDashes = 16;
-
-// Whether the count values at a and b hold the same bits.
-bool sameBits(const double* a, const double* b, std::int32_t count) {
-  for (std::int32_t i = 0; i < count; ++i)
-    if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) return false;
-  return true;
-}
-
-// The lines of one record already read, by a hash of their dashes (short runs only): a slot
-// holds the last line whose run hashed to it (its position plus one, 0 for none), which a line
-// read later with the same run shares.
-class DashesRead {
- public:
-  // The dashes of an earlier line holding the count values at dashes bit for bit, or null;
-  // else the line about to be appended at position next is remembered for them.
-  const QvArray<double>* sameAs(const QvArray<QvHatchPatternLine>& lines, const double* dashes, std::int32_t count,
-                                std::uint32_t next) {
-    std::uint32_t& slot = slots_[slotOf(dashes, count)];
-    if (slot != 0) {
-      const QvArray<double>& earlier = lines.begin()[slot - 1].dashes;
-      if (earlier.length() == std::uint32_t(count) && sameBits(earlier.begin(), dashes, count)) return &earlier;
-    }
-    slot = next + 1;
-    return nullptr;
-  }
-
- private:
-  static constexpr int kSlotBits = 5;
-  static std::size_t slotOf(const double* dashes, std::int32_t count) {
-    std::uint64_t hash = std::uint64_t(count);
-    for (std::int32_t i = 0; i < count; ++i)
-      hash = (hash ^ std::bit_cast<std::uint64_t>(dashes[i])) * 0x9E3779B97F4A7C15ull;
-    return std::size_t(hash >> (64 - kSlotBits));
-  }
-  std::array<std::uint32_t, std::size_t(1) << kSlotBits> slots_{};
-};
-
-// A line's dashes (count of them, checked against the record). The lines of a pattern mostly
-// repeat the dashes of a line before them: a short run is read aside and shares the buffer of
-// such a line, else it is copied into a buffer of its own.
-void readDashes(QvDbDwgFiler* filer, std::int32_t count, const QvArray<QvHatchPatternLine>& lines,
-                DashesRead& read, QvArray<double>& dashes) {
-  if (count > kMostSharedDashes) {
-    double* dash = dashes.lengthenUnset(std::uint32_t(count));
-    for (std::int32_t d = 0; d < count; ++d) dash[d] = filer->readDouble();
-    return;
-  }
-  std::array<double, kMostSharedDashes> run;
-  for (std::int32_t d = 0; d < count; ++d) run[std::size_t(d)] = filer->readDouble();
-  if (const QvArray<double>* same = read.sameAs(lines, run.data(), count, lines.length())) {
-    dashes = *same;
-    return;
-  }
-  std::copy_n(run.data(), count, dashes.lengthenUnset(std::uint32_t(count)));
-}
-
-}  // namespace
-
 void qvReadDwgPatternLines(QvDbDwgFiler* filer, QvArray<QvHatchPatternLine>& lines) {
   const std::int32_t count = qvReadDwgShortCount(filer);
   lines = QvArray<QvHatchPatternLine>();
   lines.reserve(std::uint32_t(count));
-  DashesRead read;
+  QvPatternDashesRead dashesRead;
   for (std::int32_t i = 0; i < count; ++i) {
     QvHatchPatternLine line;
     line.angle = filer->readDouble();
@@ -243,7 +178,7 @@ void qvReadDwgPatternLines(QvDbDwgFiler* filer, QvArray<QvHatchPatternLine>& lin
     line.offset.x = filer->readDouble();
     line.offset.y = filer->readDouble();
     const std::int32_t dashes = qvReadDwgShortCount(filer);
-    if (dashes != 0) readDashes(filer, dashes, lines, read, line.dashes);
+    if (dashes != 0) dashesRead.read(lines, dashes, line.dashes, [filer] { return filer->readDouble(); });
     lines.append(std::move(line));
   }
 }

@@ -312,9 +312,9 @@ TEST_F(HatchFilingTest, AThousandSeedPointsReturn) {
   EXPECT_EQ(dxfRoundTrip(*hatch, 23)->seedPoints().length(), 1000u);
 }
 
-// Pattern lines read from DWG keep their dashes bit for bit, among many different runs too; a
-// line whose dashes match those of an earlier line in length and in every bit shares that
-// line's buffer (-0 and 0 are told apart), and a write to either leaves the other as it was.
+// Pattern lines read from DWG and from DXF keep their dashes bit for bit, among many different
+// runs too; a line whose dashes match those of an earlier line in length and in every bit shares
+// that line's buffer (-0 and 0 are told apart), and a write to either leaves the other as it was.
 TEST_F(HatchFilingTest, PatternLinesShareOnlyDashesEqualBitForBit) {
   struct Case {
     const char* what;
@@ -345,37 +345,55 @@ TEST_F(HatchFilingTest, PatternLinesShareOnlyDashesEqualBitForBit) {
       {"many different runs", different, std::vector<int>(different.size(), -1)},
       {"signed zeros in every pattern", zeros, std::vector<int>(zeros.size(), -1)},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    QvArray<QvHatchPatternLine> written;
-    for (std::size_t i = 0; i < c.dashes.size(); ++i) {
-      QvHatchPatternLine line;
-      line.angle = double(i);
-      for (const double dash : c.dashes[i]) line.dashes.append(dash);
-      written.append(line);
-    }
-    VersionedCopyFiler filer(23);
-    qvWriteDwgPatternLines(&filer, written);
-    filer.seek(0, kQvSeekFromStart);
-    QvArray<QvHatchPatternLine> lines;
-    qvReadDwgPatternLines(&filer, lines);
-    ASSERT_EQ(lines.length(), written.length());
-    for (std::uint32_t i = 0; i < lines.length(); ++i) {
-      SCOPED_TRACE(i);
-      const QvArray<double>& dashes = lines[i].dashes;
-      EXPECT_EQ(lines[i].angle, double(i));
-      ASSERT_EQ(dashes.length(), c.dashes[i].size());
-      if (dashes.isEmpty()) continue;
-      EXPECT_EQ(std::memcmp(dashes.begin(), c.dashes[i].data(), sizeof(double) * dashes.length()), 0);
-      for (std::uint32_t j = 0; j < i; ++j)
-        EXPECT_EQ(dashes.begin() == lines[j].dashes.begin(), int(j) == c.sharesWith[i]) << "line " << j;
-    }
-    for (std::uint32_t i = 0; i < lines.length(); ++i) {
-      if (c.sharesWith[i] < 0) continue;
-      lines.at(i).dashes.setAt(0, 7.0);
-      EXPECT_EQ(lines[i].dashes[0], 7.0);
-      const QvArray<double>& earlier = lines[std::uint32_t(c.sharesWith[i])].dashes;
-      EXPECT_EQ(std::memcmp(earlier.begin(), c.dashes[i].data(), sizeof(double)), 0);
+  const std::vector<std::pair<const char*, std::function<void(const QvArray<QvHatchPatternLine>&,
+                                                              QvArray<QvHatchPatternLine>&)>>>
+      forms = {
+          {"DWG",
+           [](const QvArray<QvHatchPatternLine>& written, QvArray<QvHatchPatternLine>& lines) {
+             VersionedCopyFiler filer(23);
+             qvWriteDwgPatternLines(&filer, written);
+             filer.seek(0, kQvSeekFromStart);
+             qvReadDwgPatternLines(&filer, lines);
+           }},
+          {"DXF",
+           [](const QvArray<QvHatchPatternLine>& written, QvArray<QvHatchPatternLine>& lines) {
+             RecordingDxfFiler filer;
+             qvWriteDxfPatternLines(&filer, written);
+             EXPECT_EQ(filer.nextGroupCode(), 78);
+             qvReadDxfPatternLines(&filer, lines);
+             EXPECT_EQ(filer.itemsLeft(), 0u);
+           }},
+      };
+  for (const auto& [form, readBack] : forms) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(form) + ": " + c.what);
+      QvArray<QvHatchPatternLine> written;
+      for (std::size_t i = 0; i < c.dashes.size(); ++i) {
+        QvHatchPatternLine line;
+        line.angle = double(i);
+        for (const double dash : c.dashes[i]) line.dashes.append(dash);
+        written.append(line);
+      }
+      QvArray<QvHatchPatternLine> lines;
+      readBack(written, lines);
+      ASSERT_EQ(lines.length(), written.length());
+      for (std::uint32_t i = 0; i < lines.length(); ++i) {
+        SCOPED_TRACE(i);
+        const QvArray<double>& dashes = lines[i].dashes;
+        EXPECT_EQ(lines[i].angle, double(i));
+        ASSERT_EQ(dashes.length(), c.dashes[i].size());
+        if (dashes.isEmpty()) continue;
+        EXPECT_EQ(std::memcmp(dashes.begin(), c.dashes[i].data(), sizeof(double) * dashes.length()), 0);
+        for (std::uint32_t j = 0; j < i; ++j)
+          EXPECT_EQ(dashes.begin() == lines[j].dashes.begin(), int(j) == c.sharesWith[i]) << "line " << j;
+      }
+      for (std::uint32_t i = 0; i < lines.length(); ++i) {
+        if (c.sharesWith[i] < 0) continue;
+        lines.at(i).dashes.setAt(0, 7.0);
+        EXPECT_EQ(lines[i].dashes[0], 7.0);
+        const QvArray<double>& earlier = lines[std::uint32_t(c.sharesWith[i])].dashes;
+        EXPECT_EQ(std::memcmp(earlier.begin(), c.dashes[i].data(), sizeof(double)), 0);
+      }
     }
   }
 }
