@@ -26,7 +26,8 @@
 using QvHatchEdgeList = QvArray<QvGeCurve2d*>;
 
 // The pattern line record, DWG form (a count, then each line with its dashes; counts above what
-// the record has left: 83) and DXF form (from group 78, which the reader has just read).
+// the record has left: 83) and DXF form (from group 78, which the reader has just read). A line
+// read shares the dashes of an earlier line of the record that holds the same values.
 void qvWriteDwgPatternLines(QvDbDwgFiler* filer, const QvArray<QvHatchPatternLine>& lines);
 void qvReadDwgPatternLines(QvDbDwgFiler* filer, QvArray<QvHatchPatternLine>& lines);
 void qvWriteDxfPatternLines(QvDbDxfFiler* filer, const QvArray<QvHatchPatternLine>& lines);

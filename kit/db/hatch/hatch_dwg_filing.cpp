@@ -10,6 +10,7 @@
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/hatch/hatch_messages.h"
 #include "kit/db/hatch/hatch_report.h"
+#include "kit/db/hatch/pattern_dashes.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/ge/ge_messages.h"
 #include "kit/rx/common_messages.h"
@@ -168,6 +169,7 @@ void qvReadDwgPatternLines(QvDbDwgFiler* filer, QvArray<QvHatchPatternLine>& lin
   const std::int32_t count = qvReadDwgShortCount(filer);
   lines = QvArray<QvHatchPatternLine>();
   lines.reserve(std::uint32_t(count));
+  QvPatternDashesRead dashesRead;
   for (std::int32_t i = 0; i < count; ++i) {
     QvHatchPatternLine line;
     line.angle = filer->readDouble();
@@ -176,10 +178,7 @@ void qvReadDwgPatternLines(QvDbDwgFiler* filer, QvArray<QvHatchPatternLine>& lin
     line.offset.x = filer->readDouble();
     line.offset.y = filer->readDouble();
     const std::int32_t dashes = qvReadDwgShortCount(filer);
-    if (dashes != 0) {
-      double* dash = line.dashes.lengthenUnset(std::uint32_t(dashes));
-      for (std::int32_t d = 0; d < dashes; ++d) dash[d] = filer->readDouble();
-    }
+    if (dashes != 0) dashesRead.read(lines, dashes, line.dashes, [filer] { return filer->readDouble(); });
     lines.append(std::move(line));
   }
 }

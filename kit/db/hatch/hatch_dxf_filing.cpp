@@ -16,6 +16,7 @@
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/hatch/boundary_edge_filing.h"
 #include "kit/db/hatch/hatch.h"
+#include "kit/db/hatch/pattern_dashes.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 
@@ -300,6 +301,7 @@ void qvWriteDxfPatternLines(QvDbDxfFiler* filer, const QvArray<QvHatchPatternLin
 void qvReadDxfPatternLines(QvDbDxfFiler* filer, QvArray<QvHatchPatternLine>& lines) {
   lines = QvArray<QvHatchPatternLine>();
   const std::int16_t count = filer->readInt16();
+  QvPatternDashesRead dashesRead;
   for (std::int16_t i = 0; i < count; ++i) {
     QvHatchPatternLine line;
     filer->nextGroupCode();
@@ -314,9 +316,11 @@ void qvReadDxfPatternLines(QvDbDxfFiler* filer, QvArray<QvHatchPatternLine>& lin
     line.offset.y = filer->readDouble();
     filer->nextGroupCode();
     const std::int16_t dashes = filer->readInt16();
-    for (std::int16_t d = 0; d < dashes; ++d) {
-      filer->nextGroupCode();
-      line.dashes.append(filer->readDouble());
+    if (dashes > 0) {
+      dashesRead.read(lines, dashes, line.dashes, [filer] {
+        filer->nextGroupCode();
+        return filer->readDouble();
+      });
     }
     lines.append(line);
   }

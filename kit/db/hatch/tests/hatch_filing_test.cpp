@@ -4,6 +4,7 @@
 // counts beyond the record; the seed point and gradient repairs.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -281,6 +282,12 @@ TEST_F(HatchFilingTest, CountsBeyondTheRecordAreRefused) {
       {"pattern lines", [&](QvDbDwgFiler& f) { pattern(f, 32000); }},
       {"dashes", [&](QvDbDwgFiler& f) { pattern(f, 1); line(f, -5); }},
       {"dashes cut short", [&](QvDbDwgFiler& f) { pattern(f, 1); line(f, 3); f.writeDouble(0.5); }, eQvUnexpectedEof},
+      {"many dashes cut short", [&](QvDbDwgFiler& f) {
+         pattern(f, 1);
+         line(f, 17);
+         for (int i = 0; i < 3; ++i) f.writeDouble(0.5);
+       },
+       eQvUnexpectedEof},
       {"seed points", [&](QvDbDwgFiler& f) { oneLoop(f, true); f.writeInt32(1000000); }},
   };
   for (const auto& [what, write, code] : records) {
@@ -303,6 +310,92 @@ TEST_F(HatchFilingTest, AThousandSeedPointsReturn) {
   hatch->assignSeedPoints(seeds);
   EXPECT_EQ(dwgRoundTrip(*hatch, 23)->seedPoints().length(), 1000u);
   EXPECT_EQ(dxfRoundTrip(*hatch, 23)->seedPoints().length(), 1000u);
+}
+
+// Pattern lines read from DWG and from DXF keep their dashes bit for bit, among many different
+// runs too; a line whose dashes match those of an earlier line in length and in every bit shares
+// that line's buffer (-0 and 0 are told apart), and a write to either leaves the other as it was.
+TEST_F(HatchFilingTest, PatternLinesShareOnlyDashesEqualBitForBit) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<double>> dashes;  // of each line
+    std::vector<int> sharesWith;              // of each line: the earlier line, or -1
+  };
+  const std::vector<double> many(20, 0.125);
+  std::vector<double> otherMany = many;
+  otherMany.back() = 0.25;
+  // Runs that begin alike, enough of them to meet every earlier run a later one could be
+  // taken for, then their first dash alone.
+  std::vector<std::vector<double>> different;
+  for (int i = 1; i <= 400; ++i) different.push_back({0.5, i * -0.25});
+  different.push_back({0.5});
+  // Five zeros in each of their 32 sign patterns: equal values, no two alike bit for bit.
+  std::vector<std::vector<double>> zeros;
+  for (int signs = 0; signs < 32; ++signs) {
+    zeros.emplace_back();
+    for (int i = 0; i < 5; ++i) zeros.back().push_back((signs >> i & 1) != 0 ? -0.0 : 0.0);
+  }
+  const std::vector<Case> cases = {
+      {"the same twice", {{0.5, -0.25}, {0.5, -0.25}}, {-1, 0}},
+      {"across a line", {{0.5, -0.25}, {1.0}, {0.5, -0.25}}, {-1, -1, 0}},
+      {"a signed zero", {{0.0}, {-0.0}, {0.0}}, {-1, -1, 0}},
+      {"a longer run", {{0.5}, {0.5, -0.25}, {0.5}}, {-1, -1, 0}},
+      {"continuous lines", {{}, {}, {2.0}}, {-1, -1, -1}},
+      {"many dashes", {many, otherMany, {0.125}}, {-1, -1, -1}},
+      {"many different runs", different, std::vector<int>(different.size(), -1)},
+      {"signed zeros in every pattern", zeros, std::vector<int>(zeros.size(), -1)},
+  };
+  const std::vector<std::pair<const char*, std::function<void(const QvArray<QvHatchPatternLine>&,
+                                                              QvArray<QvHatchPatternLine>&)>>>
+      forms = {
+          {"DWG",
+           [](const QvArray<QvHatchPatternLine>& written, QvArray<QvHatchPatternLine>& lines) {
+             VersionedCopyFiler filer(23);
+             qvWriteDwgPatternLines(&filer, written);
+             filer.seek(0, kQvSeekFromStart);
+             qvReadDwgPatternLines(&filer, lines);
+           }},
+          {"DXF",
+           [](const QvArray<QvHatchPatternLine>& written, QvArray<QvHatchPatternLine>& lines) {
+             RecordingDxfFiler filer;
+             qvWriteDxfPatternLines(&filer, written);
+             EXPECT_EQ(filer.nextGroupCode(), 78);
+             qvReadDxfPatternLines(&filer, lines);
+             EXPECT_EQ(filer.itemsLeft(), 0u);
+           }},
+      };
+  for (const auto& [form, readBack] : forms) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(form) + ": " + c.what);
+      QvArray<QvHatchPatternLine> written;
+      for (std::size_t i = 0; i < c.dashes.size(); ++i) {
+        QvHatchPatternLine line;
+        line.angle = double(i);
+        for (const double dash : c.dashes[i]) line.dashes.append(dash);
+        written.append(line);
+      }
+      QvArray<QvHatchPatternLine> lines;
+      readBack(written, lines);
+      ASSERT_EQ(lines.length(), written.length());
+      for (std::uint32_t i = 0; i < lines.length(); ++i) {
+        SCOPED_TRACE(i);
+        const QvArray<double>& dashes = lines[i].dashes;
+        EXPECT_EQ(lines[i].angle, double(i));
+        ASSERT_EQ(dashes.length(), c.dashes[i].size());
+        if (dashes.isEmpty()) continue;
+        EXPECT_EQ(std::memcmp(dashes.begin(), c.dashes[i].data(), sizeof(double) * dashes.length()), 0);
+        for (std::uint32_t j = 0; j < i; ++j)
+          EXPECT_EQ(dashes.begin() == lines[j].dashes.begin(), int(j) == c.sharesWith[i]) << "line " << j;
+      }
+      for (std::uint32_t i = 0; i < lines.length(); ++i) {
+        if (c.sharesWith[i] < 0) continue;
+        lines.at(i).dashes.setAt(0, 7.0);
+        EXPECT_EQ(lines[i].dashes[0], 7.0);
+        const QvArray<double>& earlier = lines[std::uint32_t(c.sharesWith[i])].dashes;
+        EXPECT_EQ(std::memcmp(earlier.begin(), c.dashes[i].data(), sizeof(double)), 0);
+      }
+    }
+  }
 }
 
 // An associative hatch read without seed points gets (0, 0); a gradient read as a pattern fill
