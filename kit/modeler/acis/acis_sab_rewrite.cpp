@@ -78,6 +78,8 @@ constexpr std::size_t kLongestName = 64;
 // Room for the longest word written and its blank: a name, or a double's kSatDoubleRoom.
 constexpr std::size_t kLongestWord = kLongestName + 1;
 static_assert(kLongestWord > kSatDoubleRoom);
+// The most characters of a long's digits: a sign and ten digits.
+constexpr std::size_t kLongDigits = 11;
 
 class SabRewrite {
  public:
@@ -112,6 +114,8 @@ class SabRewrite {
   bool readSides();
   bool readCountedString();
   void put(std::string_view word);
+  template <std::size_t kSize>
+  void putWhole(const char (&text)[kSize], std::size_t length);
   void putLong(char lead, std::int32_t value);
   void putDouble(double value);
 
@@ -120,7 +124,7 @@ class SabRewrite {
   std::int32_t version_ = 0;
   double tolerance_ = 0.0;
   RewriteOutput out_;  // the records written
-  std::array<char, kLongestName> name_{};
+  char name_[kLongestName]{};
   // The texts of doubles written, in slots by their bits' hash; length 0 for none yet.
   struct SpelledDouble {
     std::uint64_t bits;
@@ -162,14 +166,30 @@ void SabRewrite::put(std::string_view word) {
   out_.end += word.size() + 1;
 }
 
+// The first length bytes of a buffer of the rewrite's own and a blank: the buffer is copied
+// whole, a copy of fixed length, and the blank written over the byte after the text.
+template <std::size_t kSize>
+void SabRewrite::putWhole(const char (&text)[kSize], std::size_t length) {
+  static_assert(kSize < kLongestWord);
+  out_.reserve(kLongestWord);
+  std::memcpy(out_.end, text, kSize);
+  out_.end[length] = ' ';
+  out_.end += length + 1;
+}
+
+// "$-1" for no record, which most pointers are; else the lead and the digits. Written in place.
 void SabRewrite::putLong(char lead, std::int32_t value) {
-  // No record, which most pointers are, at once.
-  if (lead == '$' && value == -1) return put("$-1");
-  char text[12];
-  char* at = text;
+  out_.reserve(kLongestWord);
+  char* at = out_.end;
+  if (lead == '$' && value == -1) {
+    std::memcpy(at, "$-1 ", 4);
+    out_.end = at + 4;
+    return;
+  }
   if (lead != '\0') *at++ = lead;
-  at = std::to_chars(at, std::end(text), value).ptr;
-  put({text, std::size_t(at - text)});
+  at = std::to_chars(at, at + kLongDigits, value).ptr;
+  *at = ' ';
+  out_.end = at + 1;
 }
 
 // A body's coordinates come back again and again (a point and the curves through it): the
@@ -181,7 +201,7 @@ void SabRewrite::putDouble(double value) {
     kept.bits = bits;
     kept.length = std::uint8_t(satDoubleChars(value, tolerance_, kept.text));
   }
-  put({kept.text, kept.length});
+  putWhole(kept.text, kept.length);
 }
 
 // The version, a record count of 0 (none given), the body count and the flags; the product,
@@ -218,13 +238,13 @@ bool SabRewrite::readName(std::string_view& name) {
     if (at_ == end_ || (*at_ != kTagIdentifier && *at_ != kTagIdentifierPart)) return false;
     const bool last = *at_++ == kTagIdentifier;
     std::uint8_t partLength = 0;
-    if (!take(1, &partLength) || length + partLength + 1 > name_.size() || !take(partLength, &name_[length]))
+    if (!take(1, &partLength) || length + partLength + 1 > sizeof name_ || !take(partLength, &name_[length]))
       return false;
     length += partLength;
     if (last) break;
     name_[length++] = '-';
   }
-  name = {name_.data(), length};
+  name = {name_, length};
   return true;
 }
 
@@ -235,7 +255,7 @@ bool SabRewrite::readRecords() {
     if (name == "End-of-ACIS-data") break;
     const Layout* layout = layoutNamed(name);
     if (layout == nullptr) return false;
-    put(name);
+    putWhole(name_, name.size());
     if (!readRecord(*layout)) return false;
   }
   return !records_.empty() && at_ == end_;
