@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "kit/ge/vector3d.h"
 #include "kit/modeler/acis/acis_file.h"
@@ -60,11 +61,11 @@ constexpr Layout kLayouts[] = {
 
 static_assert(rewritePointersFit(kLayouts));
 
-const Layout* layoutNamed(std::string_view name) {
-  for (const Layout& layout : kLayouts) {
-    if (layout.name == name) return &layout;
-  }
-  return nullptr;
+// The index of the layout of that name; the count of layouts for none.
+std::size_t layoutNamed(std::string_view name) {
+  std::size_t at = 0;
+  while (at < std::size(kLayouts) && kLayouts[at].name != name) ++at;
+  return at;
 }
 
 // The words of the transform's logicals, as the model's transform spells them.
@@ -102,8 +103,12 @@ class SabRewrite {
   bool rawLong(std::int32_t& value);
   bool rawDouble(double& value);
   bool readName(std::string_view& name);
-  bool readRecord(const Layout& layout);
-  bool readField(char code);
+  // A record of the layout kLayouts[layout]: its fields through that layout's reader.
+  bool readRecord(std::size_t layout);
+  template <std::size_t kLayout>
+  bool readFieldsOf();
+  template <char kCode>
+  bool readField();
   bool readPointer(bool kept);
   bool readLong(bool kept);
   bool readDouble(bool kept, double* value = nullptr);
@@ -253,47 +258,51 @@ bool SabRewrite::readRecords() {
     std::string_view name;
     if (!readName(name)) return false;
     if (name == "End-of-ACIS-data") break;
-    const Layout* layout = layoutNamed(name);
-    if (layout == nullptr) return false;
+    const std::size_t layout = layoutNamed(name);
+    if (layout == std::size(kLayouts)) return false;
     putWhole(name_, name.size());
-    if (!readRecord(*layout)) return false;
+    if (!readRecord(layout)) return false;
   }
   return !records_.empty() && at_ == end_;
 }
 
-bool SabRewrite::readRecord(const Layout& layout) {
-  for (const char code : layout.fields) {
-    if (!readField(code)) return false;
-  }
-  if (!tag(kTagRecordEnd)) return false;
+bool SabRewrite::readRecord(std::size_t layout) {
+  using FieldsReader = bool (SabRewrite::*)();
+  static constexpr auto kReaders = []<std::size_t... kLayout>(std::index_sequence<kLayout...>) {
+    return std::array<FieldsReader, sizeof...(kLayout)>{&SabRewrite::readFieldsOf<kLayout>...};
+  }(std::make_index_sequence<std::size(kLayouts)>());
+  if (!(this->*kReaders[layout])() || !tag(kTagRecordEnd)) return false;
   out_.reserve(kLongestWord);
   std::memcpy(out_.end, "#\r\n", 3);
   out_.end += 3;
-  records_.add(layout);
+  records_.add(kLayouts[layout]);
   return true;
 }
 
-bool SabRewrite::readField(char code) {
-  switch (code) {
-    case 'P':
-    case 'p': return readPointer(code == 'P');
-    case 'L':
-    case 'l': return readLong(code == 'L');
-    case 'D':
-    case 'x': return readDouble(code == 'D');
-    case 'V':
-    case 'u': return readVector(code == 'u');
-    case 'I': return readIntervalEnd() && readIntervalEnd();
-    case 'S': return readWord(kReversedForward);
-    case 'R': return readWord(kReverseForwardV);
-    case 'd': return readSides();
-    case 's': return readCountedString();
-    case 'v': return version_ < kVertexLongFrom || readLong(false);
-    case 'o': return readWord(transformWords().rotate.words());
-    case 'e': return readWord(transformWords().reflect.words());
-    case 'h': return readWord(transformWords().shear.words());
-    default: return false;
-  }
+template <char kCode>
+bool SabRewrite::readField() {
+  if constexpr (kCode == 'P' || kCode == 'p') return readPointer(kCode == 'P');
+  else if constexpr (kCode == 'L' || kCode == 'l') return readLong(kCode == 'L');
+  else if constexpr (kCode == 'D' || kCode == 'x') return readDouble(kCode == 'D');
+  else if constexpr (kCode == 'V' || kCode == 'u') return readVector(kCode == 'u');
+  else if constexpr (kCode == 'I') return readIntervalEnd() && readIntervalEnd();
+  else if constexpr (kCode == 'S') return readWord(kReversedForward);
+  else if constexpr (kCode == 'R') return readWord(kReverseForwardV);
+  else if constexpr (kCode == 'd') return readSides();
+  else if constexpr (kCode == 's') return readCountedString();
+  else if constexpr (kCode == 'v') return version_ < kVertexLongFrom || readLong(false);
+  else if constexpr (kCode == 'o') return readWord(transformWords().rotate.words());
+  else if constexpr (kCode == 'e') return readWord(transformWords().reflect.words());
+  else if constexpr (kCode == 'h') return readWord(transformWords().shear.words());
+  else static_assert(kCode == 'P', "a field code the rewrite does not read");
+}
+
+// The fields of layout kLayout in their order, each read by its code's own call.
+template <std::size_t kLayout>
+bool SabRewrite::readFieldsOf() {
+  return [this]<std::size_t... kAt>(std::index_sequence<kAt...>) {
+    return (readField<kLayouts[kLayout].fields[kAt]>() && ...);
+  }(std::make_index_sequence<kLayouts[kLayout].fields.size()>());
 }
 
 // The index of a record or -1; the asmheader (record 0) is left out, so the others are
