@@ -130,13 +130,14 @@ class SabRewrite {
   double tolerance_ = 0.0;
   RewriteOutput out_;  // the records written
   char name_[kLongestName]{};
-  // The texts of doubles written, in slots by their bits' hash; length 0 for none yet.
+  // The texts of doubles written, in slots by their bits' hash; length 0 for none yet. 64 slots:
+  // a body of a few dozen distinct doubles finds nearly all of them kept.
   struct SpelledDouble {
     std::uint64_t bits;
     std::uint8_t length;
     char text[kSatDoubleRoom];
   };
-  static constexpr int kSpelledBits = 5;
+  static constexpr int kSpelledBits = 6;
   std::array<SpelledDouble, std::size_t{1} << kSpelledBits> spelled_{};
   RewriteRecords records_;
 };
