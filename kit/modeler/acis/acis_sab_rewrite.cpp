@@ -163,8 +163,8 @@ bool SabRewrite::rawLong(std::int32_t& value) {
   return true;
 }
 
-// A word and a blank; the words are names and numbers, none longer than kLongestWord less
-// one, and the three bytes that end a record.
+// A word and a blank: the words of logicals, intervals and sides, none longer than
+// kLongestWord less one.
 void SabRewrite::put(std::string_view word) {
   out_.reserve(kLongestWord);
   std::memcpy(out_.end, word.data(), word.size());
@@ -280,6 +280,10 @@ bool SabRewrite::readRecord(std::size_t layout) {
   return true;
 }
 
+// False for every code: a layout's code that readField does not know stops the build.
+template <char kCode>
+constexpr bool kNoCode = false;
+
 template <char kCode>
 bool SabRewrite::readField() {
   if constexpr (kCode == 'P' || kCode == 'p') return readPointer(kCode == 'P');
@@ -295,7 +299,7 @@ bool SabRewrite::readField() {
   else if constexpr (kCode == 'o') return readWord(transformWords().rotate.words());
   else if constexpr (kCode == 'e') return readWord(transformWords().reflect.words());
   else if constexpr (kCode == 'h') return readWord(transformWords().shear.words());
-  else static_assert(kCode == 'P', "a field code the rewrite does not read");
+  else static_assert(kNoCode<kCode>, "a field code the rewrite does not read");
 }
 
 // The fields of layout kLayout in their order, each read by its code's own call.
