@@ -195,8 +195,7 @@ void QvEntityContainer::copyFrom(QvEntityContainer& other) {
   }
 }
 
-bool QvEntityContainer::neighboursOf(QvDbObjectId id, QvDbObjectId& previous, QvDbObjectId& next) {
-  buildPendingList();
+std::size_t QvEntityContainer::firstPositionOf(QvDbStub* stub) {
   const auto before = [](const std::pair<QvDbStub*, std::size_t>& a, const std::pair<QvDbStub*, std::size_t>& b) {
     return std::less<QvDbStub*>()(a.first, b.first) || (a.first == b.first && a.second < b.second);
   };
@@ -204,17 +203,29 @@ bool QvEntityContainer::neighboursOf(QvDbObjectId id, QvDbObjectId& previous, Qv
     positions_.reserve(ids_.size());
     for (std::size_t i = 0; i < ids_.size(); ++i) positions_.emplace_back(ids_[i].stub(), i);
     std::sort(positions_.begin(), positions_.end(), before);
+    listsTwice_ = std::adjacent_find(positions_.begin(), positions_.end(), [](const auto& a, const auto& b) {
+                    return a.first == b.first;
+                  }) != positions_.end();
   }
-  const auto found = std::lower_bound(positions_.begin(), positions_.end(), std::pair(id.stub(), std::size_t(0)), before);
-  if (found == positions_.end() || found->first != id.stub()) return false;
+  // A walk over the list in its order asks for the entity after the one asked last.
+  if (!listsTwice_ && afterAsked_ < ids_.size() && ids_[afterAsked_].stub() == stub) return afterAsked_;
+  const auto found = std::lower_bound(positions_.begin(), positions_.end(), std::pair(stub, std::size_t(0)), before);
+  return found == positions_.end() || found->first != stub ? ids_.size() : found->second;
+}
+
+bool QvEntityContainer::neighboursOf(QvDbObjectId id, QvDbObjectId& previous, QvDbObjectId& next) {
+  buildPendingList();
+  const std::size_t position = firstPositionOf(id.stub());
+  if (position == ids_.size()) return false;
+  afterAsked_ = position + 1;
   previous.setNull();
   next.setNull();
-  for (std::size_t i = found->second; i-- > 0;)
+  for (std::size_t i = position; i-- > 0;)
     if (!ids_[i].isErased()) {
       previous = ids_[i];
       break;
     }
-  for (std::size_t i = found->second + 1; i < ids_.size(); ++i)
+  for (std::size_t i = position + 1; i < ids_.size(); ++i)
     if (!ids_[i].isErased()) {
       next = ids_[i];
       break;

@@ -106,6 +106,10 @@ class QvEntityContainer : public QvOwnedEntities {
   bool linkOnward(QvDbObjectId id, QvDbObjectId came, bool forward, QvDbObjectId& onward);
   std::vector<QvDbObjectId> liveIds();
   void touched() { positions_.clear(); }
+  // The first position of stub in the list (the list's length when not listed), found through
+  // positions_ (built on first need) or, when the list lists no stub twice, at once when it is
+  // the one after the stub asked last.
+  std::size_t firstPositionOf(QvDbStub* stub);
 
   std::vector<QvDbObjectId> ids_;
   std::vector<QvDbObjectPtr> objects_;  // while the owner is outside a database
@@ -118,6 +122,8 @@ class QvEntityContainer : public QvOwnedEntities {
   bool pending_ = false;
   // Each listed stub with its first position, in stub order, built when neighbours are asked.
   std::vector<std::pair<QvDbStub*, std::size_t>> positions_;
+  bool listsTwice_ = false;  // whether positions_ holds a stub twice
+  std::size_t afterAsked_ = 0;  // the position after the one neighboursOf found last
 };
 
 // The owned-entity list of an object, or null.

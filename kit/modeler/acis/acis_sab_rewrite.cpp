@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "kit/ge/vector3d.h"
 #include "kit/modeler/acis/acis_file.h"
@@ -60,11 +61,11 @@ constexpr Layout kLayouts[] = {
 
 static_assert(rewritePointersFit(kLayouts));
 
-const Layout* layoutNamed(std::string_view name) {
-  for (const Layout& layout : kLayouts) {
-    if (layout.name == name) return &layout;
-  }
-  return nullptr;
+// The index of the layout of that name; the count of layouts for none.
+std::size_t layoutNamed(std::string_view name) {
+  std::size_t at = 0;
+  while (at < std::size(kLayouts) && kLayouts[at].name != name) ++at;
+  return at;
 }
 
 // The words of the transform's logicals, as the model's transform spells them.
@@ -78,6 +79,8 @@ constexpr std::size_t kLongestName = 64;
 // Room for the longest word written and its blank: a name, or a double's kSatDoubleRoom.
 constexpr std::size_t kLongestWord = kLongestName + 1;
 static_assert(kLongestWord > kSatDoubleRoom);
+// The most characters of a long's digits: a sign and ten digits.
+constexpr std::size_t kLongDigits = 11;
 
 class SabRewrite {
  public:
@@ -100,8 +103,12 @@ class SabRewrite {
   bool rawLong(std::int32_t& value);
   bool rawDouble(double& value);
   bool readName(std::string_view& name);
-  bool readRecord(const Layout& layout);
-  bool readField(char code);
+  // A record of the layout kLayouts[layout]: its fields through that layout's reader.
+  bool readRecord(std::size_t layout);
+  template <std::size_t kLayout>
+  bool readFieldsOf();
+  template <char kCode>
+  bool readField();
   bool readPointer(bool kept);
   bool readLong(bool kept);
   bool readDouble(bool kept, double* value = nullptr);
@@ -112,6 +119,8 @@ class SabRewrite {
   bool readSides();
   bool readCountedString();
   void put(std::string_view word);
+  template <std::size_t kSize>
+  void putWhole(const char (&text)[kSize], std::size_t length);
   void putLong(char lead, std::int32_t value);
   void putDouble(double value);
 
@@ -120,14 +129,15 @@ class SabRewrite {
   std::int32_t version_ = 0;
   double tolerance_ = 0.0;
   RewriteOutput out_;  // the records written
-  std::array<char, kLongestName> name_{};
-  // The texts of doubles written, in slots by their bits' hash; length 0 for none yet.
+  char name_[kLongestName]{};
+  // The texts of doubles written, in slots by their bits' hash; length 0 for none yet. 64 slots:
+  // a body of a few dozen distinct doubles finds nearly all of them kept.
   struct SpelledDouble {
     std::uint64_t bits;
     std::uint8_t length;
     char text[kSatDoubleRoom];
   };
-  static constexpr int kSpelledBits = 5;
+  static constexpr int kSpelledBits = 6;
   std::array<SpelledDouble, std::size_t{1} << kSpelledBits> spelled_{};
   RewriteRecords records_;
 };
@@ -153,8 +163,8 @@ bool SabRewrite::rawLong(std::int32_t& value) {
   return true;
 }
 
-// A word and a blank; the words are names and numbers, none longer than kLongestWord less
-// one, and the three bytes that end a record.
+// A word and a blank: the words of logicals, intervals and sides, none longer than
+// kLongestWord less one.
 void SabRewrite::put(std::string_view word) {
   out_.reserve(kLongestWord);
   std::memcpy(out_.end, word.data(), word.size());
@@ -162,14 +172,30 @@ void SabRewrite::put(std::string_view word) {
   out_.end += word.size() + 1;
 }
 
+// The first length bytes of a buffer of the rewrite's own and a blank: the buffer is copied
+// whole, a copy of fixed length, and the blank written over the byte after the text.
+template <std::size_t kSize>
+void SabRewrite::putWhole(const char (&text)[kSize], std::size_t length) {
+  static_assert(kSize < kLongestWord);
+  out_.reserve(kLongestWord);
+  std::memcpy(out_.end, text, kSize);
+  out_.end[length] = ' ';
+  out_.end += length + 1;
+}
+
+// "$-1" for no record, which most pointers are; else the lead and the digits. Written in place.
 void SabRewrite::putLong(char lead, std::int32_t value) {
-  // No record, which most pointers are, at once.
-  if (lead == '$' && value == -1) return put("$-1");
-  char text[12];
-  char* at = text;
+  out_.reserve(kLongestWord);
+  char* at = out_.end;
+  if (lead == '$' && value == -1) {
+    std::memcpy(at, "$-1 ", 4);
+    out_.end = at + 4;
+    return;
+  }
   if (lead != '\0') *at++ = lead;
-  at = std::to_chars(at, std::end(text), value).ptr;
-  put({text, std::size_t(at - text)});
+  at = std::to_chars(at, at + kLongDigits, value).ptr;
+  *at = ' ';
+  out_.end = at + 1;
 }
 
 // A body's coordinates come back again and again (a point and the curves through it): the
@@ -181,7 +207,7 @@ void SabRewrite::putDouble(double value) {
     kept.bits = bits;
     kept.length = std::uint8_t(satDoubleChars(value, tolerance_, kept.text));
   }
-  put({kept.text, kept.length});
+  putWhole(kept.text, kept.length);
 }
 
 // The version, a record count of 0 (none given), the body count and the flags; the product,
@@ -218,13 +244,13 @@ bool SabRewrite::readName(std::string_view& name) {
     if (at_ == end_ || (*at_ != kTagIdentifier && *at_ != kTagIdentifierPart)) return false;
     const bool last = *at_++ == kTagIdentifier;
     std::uint8_t partLength = 0;
-    if (!take(1, &partLength) || length + partLength + 1 > name_.size() || !take(partLength, &name_[length]))
+    if (!take(1, &partLength) || length + partLength + 1 > sizeof name_ || !take(partLength, &name_[length]))
       return false;
     length += partLength;
     if (last) break;
     name_[length++] = '-';
   }
-  name = {name_.data(), length};
+  name = {name_, length};
   return true;
 }
 
@@ -233,47 +259,55 @@ bool SabRewrite::readRecords() {
     std::string_view name;
     if (!readName(name)) return false;
     if (name == "End-of-ACIS-data") break;
-    const Layout* layout = layoutNamed(name);
-    if (layout == nullptr) return false;
-    put(name);
-    if (!readRecord(*layout)) return false;
+    const std::size_t layout = layoutNamed(name);
+    if (layout == std::size(kLayouts)) return false;
+    putWhole(name_, name.size());
+    if (!readRecord(layout)) return false;
   }
   return !records_.empty() && at_ == end_;
 }
 
-bool SabRewrite::readRecord(const Layout& layout) {
-  for (const char code : layout.fields) {
-    if (!readField(code)) return false;
-  }
-  if (!tag(kTagRecordEnd)) return false;
+bool SabRewrite::readRecord(std::size_t layout) {
+  using FieldsReader = bool (SabRewrite::*)();
+  static constexpr auto kReaders = []<std::size_t... kLayout>(std::index_sequence<kLayout...>) {
+    return std::array<FieldsReader, sizeof...(kLayout)>{&SabRewrite::readFieldsOf<kLayout>...};
+  }(std::make_index_sequence<std::size(kLayouts)>());
+  if (!(this->*kReaders[layout])() || !tag(kTagRecordEnd)) return false;
   out_.reserve(kLongestWord);
   std::memcpy(out_.end, "#\r\n", 3);
   out_.end += 3;
-  records_.add(layout);
+  records_.add(kLayouts[layout]);
   return true;
 }
 
-bool SabRewrite::readField(char code) {
-  switch (code) {
-    case 'P':
-    case 'p': return readPointer(code == 'P');
-    case 'L':
-    case 'l': return readLong(code == 'L');
-    case 'D':
-    case 'x': return readDouble(code == 'D');
-    case 'V':
-    case 'u': return readVector(code == 'u');
-    case 'I': return readIntervalEnd() && readIntervalEnd();
-    case 'S': return readWord(kReversedForward);
-    case 'R': return readWord(kReverseForwardV);
-    case 'd': return readSides();
-    case 's': return readCountedString();
-    case 'v': return version_ < kVertexLongFrom || readLong(false);
-    case 'o': return readWord(transformWords().rotate.words());
-    case 'e': return readWord(transformWords().reflect.words());
-    case 'h': return readWord(transformWords().shear.words());
-    default: return false;
-  }
+// False for every code: a layout's code that readField does not know stops the build.
+template <char kCode>
+constexpr bool kNoCode = false;
+
+template <char kCode>
+bool SabRewrite::readField() {
+  if constexpr (kCode == 'P' || kCode == 'p') return readPointer(kCode == 'P');
+  else if constexpr (kCode == 'L' || kCode == 'l') return readLong(kCode == 'L');
+  else if constexpr (kCode == 'D' || kCode == 'x') return readDouble(kCode == 'D');
+  else if constexpr (kCode == 'V' || kCode == 'u') return readVector(kCode == 'u');
+  else if constexpr (kCode == 'I') return readIntervalEnd() && readIntervalEnd();
+  else if constexpr (kCode == 'S') return readWord(kReversedForward);
+  else if constexpr (kCode == 'R') return readWord(kReverseForwardV);
+  else if constexpr (kCode == 'd') return readSides();
+  else if constexpr (kCode == 's') return readCountedString();
+  else if constexpr (kCode == 'v') return version_ < kVertexLongFrom || readLong(false);
+  else if constexpr (kCode == 'o') return readWord(transformWords().rotate.words());
+  else if constexpr (kCode == 'e') return readWord(transformWords().reflect.words());
+  else if constexpr (kCode == 'h') return readWord(transformWords().shear.words());
+  else static_assert(kNoCode<kCode>, "a field code the rewrite does not read");
+}
+
+// The fields of layout kLayout in their order, each read by its code's own call.
+template <std::size_t kLayout>
+bool SabRewrite::readFieldsOf() {
+  return [this]<std::size_t... kAt>(std::index_sequence<kAt...>) {
+    return (readField<kLayouts[kLayout].fields[kAt]>() && ...);
+  }(std::make_index_sequence<kLayouts[kLayout].fields.size()>());
 }
 
 // The index of a record or -1; the asmheader (record 0) is left out, so the others are

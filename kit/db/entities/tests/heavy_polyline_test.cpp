@@ -316,6 +316,29 @@ TEST_F(HeavyPolylineTest, VerticesAnswerTheirLiveNeighboursInTheList) {
   expectNeighbours("after one more");
 }
 
+// An entity listed twice answers the neighbours of its first place, whatever was asked before
+// it: asked right after the entity that its second place follows, and asked again.
+TEST_F(HeavyPolylineTest, AnEntityListedTwiceAnswersTheNeighboursOfItsFirstPlace) {
+  const QvDb2dPolylinePtr polyline = make<QvDb2dPolyline>();
+  const QvDb2dVertexPtr twice = vertex2d({1, 0, 0}, 0, 0, 0, 0);
+  const QvDbObjectId first = polyline->appendVertexEntity(twice.get());
+  const QvDbObjectId between = polyline->appendVertexEntity(vertex2d({2, 0, 0}, 0, 0, 0, 0).get());
+  QvEntityContainer& list = *qvEntityContainerOf(polyline.get());
+  ASSERT_EQ(list.append(twice.get()), first);
+  ASSERT_EQ(list.ids().size(), 3u);
+  struct Asked {
+    QvDbObjectId id;
+    QvDbObjectId previous, next;
+  };
+  const Asked asks[] = {{between, first, first}, {first, QvDbObjectId(), between}, {first, QvDbObjectId(), between}};
+  for (std::size_t i = 0; i < std::size(asks); ++i) {
+    QvDbObjectId previous, next;
+    ASSERT_TRUE(list.neighboursOf(asks[i].id, previous, next)) << i;
+    EXPECT_EQ(previous, asks[i].previous) << i;
+    EXPECT_EQ(next, asks[i].next) << i;
+  }
+}
+
 // A copy of a polyline owns copies of the vertices, never the source's own: a copy made by
 // transformedCopy moves its vertices and leaves the source's where they were.
 TEST_F(HeavyPolylineTest, ACopyOwnsCopiesOfTheSourcesVertices) {
