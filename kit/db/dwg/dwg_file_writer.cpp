@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <unordered_set>
+#include <utility>
 
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/database/database.h"
@@ -238,7 +238,7 @@ void QvDwgFileWriter::collectObjects() {
   objects_.reserve(objects_.size() + stubs.size());
   // A class an object of which entered the drawing's classes needs no entering again (a
   // proxy's is the class it stands for, entered for each).
-  std::unordered_set<const QvRxClass*> entered;
+  for (CollectedRecord& entry : collectedRecords_) entry.entered = false;
   for (QvDbStub* stub : stubs) {
     // An object of a class not built cannot be written, and is not left out in silence.
     if (const QvRxClass* notBuilt = stub->classNotBuilt())
@@ -253,7 +253,7 @@ void QvDwgFileWriter::collectObjects() {
     if (object->impl()->proxyStuff() != nullptr)
       database_->ensureClassRegistered(object.get());
     else if (!facts.numbered) {
-      if (entered.insert(cls).second) database_->ensureClassRegistered(object.get());
+      if (!std::exchange(collectedRecords_[facts.entry].entered, true)) database_->ensureClassRegistered(object.get());
     } else if (facts.fileClass)
       database_->registerDrawingClass(object->runtimeClass(), false);
     objects_.push_back({QvDbObjectId(stub), stub->handle(), std::move(object), facts.entry});
@@ -330,7 +330,7 @@ QvDwgFileWriter::CollectedClass QvDwgFileWriter::collectedClassOf(QvRxClass* cls
   CollectedClass facts{true, classMap_.classNumberOf(cls) != 0, classMap_.writesAsFileClass(cls, dwgVersion()),
                        std::uint32_t(collectedRecords_.size())};
   if (classMap_.isBuiltInEntry(cls)) facts.built = !QvRxObjectPtr::adopt(cls->createInstance()).isNull();
-  collectedRecords_.push_back({cls, std::nullopt});
+  collectedRecords_.push_back({cls, std::nullopt, false});
   return collected_.keep(cls, facts);
 }
 
