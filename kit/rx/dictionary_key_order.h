@@ -19,9 +19,9 @@ inline std::u16string_view qvKeyUnits(const QvString& key) {
 // same() says so, and one key has one hash().
 struct QvKeyLess {
   static constexpr bool kCaseSensitive = true;
-  bool operator()(std::u16string_view a, std::u16string_view b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
-  }
+  bool operator()(std::u16string_view a, std::u16string_view b) const { return before(a, b); }
+  // Whether a's units come before b's, compared four a step up to the first that differ.
+  static bool before(std::u16string_view a, std::u16string_view b);
   static bool same(std::u16string_view a, std::u16string_view b) { return a == b; }
   // The hash of the units, four a step.
   static std::uint32_t hash(std::u16string_view key);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <unordered_set>
+#include <utility>
 
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/database/database.h"
@@ -93,15 +93,14 @@ std::size_t putSignedModular(std::uint8_t* out, std::int64_t value) {
   return count;
 }
 
-// An object map entry: the handle and offset steps as modular chars.
-struct MapEntry {
-  std::uint8_t bytes[2 * kMaxModularBytes];
-  std::size_t size;
-  MapEntry(std::uint64_t handleStep, std::int64_t offsetStep) {
-    size = putModular(bytes, handleStep);
-    size += putSignedModular(bytes + size, offsetStep);
-  }
-};
+// The most bytes of an object map entry.
+constexpr std::size_t kMaxMapEntryBytes = 2 * kMaxModularBytes;
+
+// An object map entry at out: the handle and offset steps as modular chars; its size.
+std::uint32_t putMapEntry(std::uint8_t* out, std::uint64_t handleStep, std::int64_t offsetStep) {
+  const std::size_t size = putModular(out, handleStep);
+  return std::uint32_t(size + putSignedModular(out + size, offsetStep));
+}
 
 std::uint32_t narrowOffset(std::uint64_t offset) {
   if (offset > 0xFFFFFFFFu) throw QvError(eQvOutOfMemory);
@@ -238,7 +237,7 @@ void QvDwgFileWriter::collectObjects() {
   objects_.reserve(objects_.size() + stubs.size());
   // A class an object of which entered the drawing's classes needs no entering again (a
   // proxy's is the class it stands for, entered for each).
-  std::unordered_set<const QvRxClass*> entered;
+  for (CollectedRecord& entry : collectedRecords_) entry.entered = false;
   for (QvDbStub* stub : stubs) {
     // An object of a class not built cannot be written, and is not left out in silence.
     if (const QvRxClass* notBuilt = stub->classNotBuilt())
@@ -253,7 +252,7 @@ void QvDwgFileWriter::collectObjects() {
     if (object->impl()->proxyStuff() != nullptr)
       database_->ensureClassRegistered(object.get());
     else if (!facts.numbered) {
-      if (entered.insert(cls).second) database_->ensureClassRegistered(object.get());
+      if (!std::exchange(collectedRecords_[facts.entry].entered, true)) database_->ensureClassRegistered(object.get());
     } else if (facts.fileClass)
       database_->registerDrawingClass(object->runtimeClass(), false);
     objects_.push_back({QvDbObjectId(stub), stub->handle(), std::move(object), facts.entry});
@@ -330,7 +329,7 @@ QvDwgFileWriter::CollectedClass QvDwgFileWriter::collectedClassOf(QvRxClass* cls
   CollectedClass facts{true, classMap_.classNumberOf(cls) != 0, classMap_.writesAsFileClass(cls, dwgVersion()),
                        std::uint32_t(collectedRecords_.size())};
   if (classMap_.isBuiltInEntry(cls)) facts.built = !QvRxObjectPtr::adopt(cls->createInstance()).isNull();
-  collectedRecords_.push_back({cls, std::nullopt});
+  collectedRecords_.push_back({cls, std::nullopt, false});
   return collected_.keep(cls, facts);
 }
 
@@ -652,22 +651,22 @@ void qvOrderRecordOffsets(std::vector<QvDwgRecordOffset>& offsets) {
 
 void QvDwgFileWriter::writeObjectMap() {
   const std::uint32_t address = narrowOffset(out_->position());
-  // The entries of one stretch of the map gathered in place; an entry that would pass the
-  // most a stretch holds starts the next.
-  std::array<std::uint8_t, kMaxMapEntries> piece;
+  // The entries of one stretch of the map gathered in place, each put straight after those
+  // before it (the room past the most a stretch holds takes the largest entry); an entry that
+  // would pass the most starts the next stretch, put again at its start.
+  std::array<std::uint8_t, kMaxMapEntries + kMaxMapEntryBytes> piece;
   std::uint32_t used = 0;
   QvDbHandle lastHandle = 0;
   std::int64_t lastOffset = 0;
   qvOrderRecordOffsets(offsets_);
   for (const auto& [handle, offset] : offsets_) {
-    MapEntry entry(handle - lastHandle, std::int64_t(offset) - lastOffset);
-    if (used + entry.size > kMaxMapEntries) {
+    std::uint32_t size = putMapEntry(piece.data() + used, handle - lastHandle, std::int64_t(offset) - lastOffset);
+    if (used + size > kMaxMapEntries) {
       writeMapPiece(piece.data(), used);
       used = 0;
-      entry = MapEntry(handle, std::int64_t(offset));
+      size = putMapEntry(piece.data(), handle, std::int64_t(offset));
     }
-    std::memcpy(piece.data() + used, entry.bytes, entry.size);
-    used += std::uint32_t(entry.size);
+    used += size;
     lastHandle = handle;
     lastOffset = std::int64_t(offset);
   }

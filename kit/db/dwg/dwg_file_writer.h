@@ -135,10 +135,13 @@ class QvDwgFileWriter : public QvDwgFileController {
   // The record class of saveAs, worked out once a class for the classes collected.
   RecordClass recordClassOf(const QvRxClass* saveAs);
   // A class collected and its record class: none until a record of the class is written, and
-  // none again when the file classes are collected anew.
+  // none again when the file classes are collected anew; entered once an object of the class
+  // entered the drawing's classes in this collecting (a class with no built-in number needs no
+  // entering again).
   struct CollectedRecord {
     QvRxClass* cls;
     std::optional<RecordClass> record;
+    bool entered = false;
   };
   // The record class of entry's class, kept in the entry at the class's first record.
   RecordClass recordClassOfCollected(CollectedRecord& entry);

@@ -95,6 +95,44 @@ TEST(Dictionary, KeysEqualWithoutCaseHashAlikeAtEveryLength) {
   }
 }
 
+// The case-sensitive order compares the units as numbers from 0 to 0xFFFF, whichever step of
+// four holds the first that differ and whichever byte of it differs, a unit after it ordered
+// the other way or not, and a key before every longer key it begins. The keys are held in
+// arrays of their exact size.
+TEST(Dictionary, TheCaseSensitiveOrderIsTheUnitByUnitOrderAtEveryLength) {
+  struct Units {
+    char16_t first, second;
+  };
+  const Units differing[] = {{u'a', u'b'}, {0x00FF, 0x0100}, {0x0201, 0x0102}, {0x7FFF, 0x8000}, {0x0000, 0xFFFF}};
+  for (std::size_t length = 0; length < 14; ++length) {
+    for (std::size_t extra = 0; extra < 6; ++extra) {
+      std::vector<char16_t> shorter(length), longer(length + extra);
+      for (std::size_t i = 0; i < longer.size(); ++i) longer[i] = char16_t(u'A' + i);
+      std::copy_n(longer.begin(), length, shorter.begin());
+      const auto check = [](const std::vector<char16_t>& a, const std::vector<char16_t>& b) {
+        const std::u16string_view x(a.data(), a.size()), y(b.data(), b.size());
+        EXPECT_EQ(QvKeyLess()(x, y), std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end()));
+        EXPECT_EQ(QvKeyLess()(y, x), std::lexicographical_compare(y.begin(), y.end(), x.begin(), x.end()));
+      };
+      SCOPED_TRACE(std::to_string(length) + " units and " + std::to_string(extra) + " more");
+      check(shorter, longer);
+      for (std::size_t at = 0; at < length; ++at) {
+        for (const Units& units : differing) {
+          SCOPED_TRACE("differing at " + std::to_string(at) + ": " + std::to_string(units.first));
+          std::vector<char16_t> a = shorter, b = longer;
+          a[at] = units.first;
+          b[at] = units.second;
+          check(a, b);
+          if (at + 1 == length) continue;
+          a[at + 1] = 0xFFFF;
+          b[at + 1] = 0;
+          check(a, b);
+        }
+      }
+    }
+  }
+}
+
 // The key order spelt out unit by unit, for the model the dictionaries are checked against.
 struct PlainKeyOrder {
   bool caseSensitive;

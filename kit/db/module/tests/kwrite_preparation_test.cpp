@@ -44,6 +44,35 @@ TEST_F(KwriteTest, TheClassesSectionListsWhatTheVersionNeedsAndNoSaveMarkStays) 
   }
 }
 
+// An object of a class the kit does not build (a kept class standing for it) enters the
+// drawing's classes again when it is written, though the classes lost it since the object was
+// added: once, however many objects of the class there are.
+TEST_F(KwriteTest, AnObjectOfAClassOutsideTheKitEntersTheClassesSectionOnce) {
+  constexpr const char16_t* kName = u"AcDbSomethingCustom";
+  QvProxyClassPtr record = QvProxyClass::newInstance();
+  record->setClassName(kName);
+  record->setDxfRecordName(u"SOMETHINGCUSTOM");
+  record->setApplicationName(u"CustomApp");
+  QvSmartPtr<KwriteKeptClass> kept = QvSmartPtr<KwriteKeptClass>::adopt(new QvRxObjectImpl<KwriteKeptClass>());
+  kept->assignFrom(record.get());
+  qvClassDictionary()->setItem(kName, kept.get());
+  for (const int objects : {1, 3}) {
+    SCOPED_TRACE(objects);
+    database_ = qvCreateDatabase(nullptr, false, 0);
+    kwriteBuild();
+    for (int i = 0; i < objects; ++i) database_->addObject(QvDbObjectPtr::adopt(new KwriteRawKeeper(kept.get())).get());
+    ASSERT_TRUE(database_->databaseImpl()->classMap().removeByName(kName));
+    for (const int version : {23, 21}) {
+      SCOPED_TRACE(version);
+      std::vector<std::uint8_t> bytes = kwriteBytes(*database_, version);
+      const std::vector<std::string> names = kwriteClassNames(bytes);
+      EXPECT_EQ(std::count(names.begin(), names.end(), "AcDbSomethingCustom"), 1);
+    }
+    database_.release();
+  }
+  qvClassDictionary()->removeByName(kName);
+}
+
 namespace {
 
 // Host services whose progress meter notes each run: its text, limit and steps.
