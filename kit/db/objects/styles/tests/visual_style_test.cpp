@@ -478,6 +478,51 @@ TEST_F(VisualStyleTest, TheLoadStartsAtTheFirstKeyThatReadsAsTheFirstOperations)
   }
 }
 
+// The bytes of the first operation's key and its value inside a binary item start no
+// operations: the load takes them from the key items of the record alone, in either form.
+TEST_F(VisualStyleTest, TheFirstKeysBytesInsideABinaryItemStartNoOperations) {
+  constexpr int kCount = QvDbVisualStyleImpl::kPropertyCount;
+  const auto appendPair = [](QvXrecordBytes& bytes, QvXrecordForm form, int property, std::int16_t value) {
+    QvString key;
+    key.format(u"RTVSPropertyOp%d", property);
+    QvResBufChainBuilder pair;
+    pair.addKey(key, 70)->setInt16(value);
+    for (QvResBufPtr item = pair.take(); item; item = item->next()) qvXrecordAppendItem(bytes, form, *item);
+  };
+  const struct {
+    const char* what;
+    QvXrecordForm form;
+    bool ownFirstKey;  // the record's own first key after the binary item
+  } cases[] = {{"wide, no key of its own", QvXrecordForm::kWide, false},
+               {"narrow, no key of its own", QvXrecordForm::kNarrow, false},
+               {"wide, its own key after", QvXrecordForm::kWide, true},
+               {"narrow, its own key after", QvXrecordForm::kNarrow, true}};
+  const std::int16_t untouched = add<QvDbVisualStyle>()->propertyOperation(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvXrecordBytes inside;
+    appendPair(inside, c.form, 0, 7);
+    QvBinaryData chunk;
+    for (const std::uint8_t byte : inside) chunk.append(byte);
+    QvXrecordBytes items;
+    qvXrecordAppendChunk(items, 310, chunk);
+    for (int i = c.ownFirstKey ? 0 : 1; i < kCount; ++i) appendPair(items, c.form, i, std::int16_t(2 + i % 3));
+    const QvDbVisualStylePtr style = add<QvDbVisualStyle>();
+    QvResBufChainBuilder newer;
+    newer.addKey(QvString(u"RTVSPost2010Prop0"), 70)->setInt16(9);
+    qvAppendRoundTripItems(style.get(), newer.take());
+    QvDbXrecordImpl* stored = static_cast<QvDbXrecord*>(QvRoundTripItems(style.get()).record().get())->xrecordImpl();
+    stored->changeItems() = items;
+    stored->form = c.form;
+
+    style->styleImpl()->convertForVersion(style.get(), 0, kR2000);
+    EXPECT_TRUE(style->styleImpl()->held.has_value());
+    for (int i = 0; i < kCount; ++i)
+      EXPECT_EQ(style->propertyOperation(i), c.ownFirstKey ? 2 + i % 3 : untouched) << i;
+    EXPECT_EQ(stored->items(), items) << "the load leaves the record as it is";
+  }
+}
+
 // A record the load found holding no operations (only newer items) gets the operations added
 // by the save after the load just as by a save that reads the record again, whether the record
 // and the operations are as the load left them or changed since.
