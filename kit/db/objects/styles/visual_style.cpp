@@ -25,6 +25,7 @@
 #include "kit/db/core/xdata/res_buf_links.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/xdata/xdata_codes.h"
+#include "kit/db/core/xdata/xdata_iterator.h"
 #include "kit/db/objects/styles/style_round_trip.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
@@ -482,8 +483,18 @@ void markSavedByObjectVersion(QvDbObject* object) {
   object->setXData(app.get());
 }
 
-// Takes the mark and the item after it out of the "ACAD" data, keeping the rest.
-void dropSavedByObjectVersion(QvDbObject* object) {
+// Whether items are the mark and one 16-bit item after it, as markSavedByObjectVersion puts them.
+bool holdsMarkAlone(QvXDataIterator& items) {
+  if (items.atDataEnd() || items.groupCode() != kQvXDataText || items.getString() != savedByMark()) return false;
+  if (!items.next() || items.groupCode() != kQvXDataInt16) return false;
+  return !items.next();
+}
+
+// Takes the mark and the item after it out of the "ACAD" data, keeping the rest: data of the
+// mark alone goes without being turned into result buffers.
+void dropSavedByObjectVersion(Impl& impl, QvDbObject* object) {
+  object->requireReadAccess();
+  if (impl.dropSoleXDataRecordIf(object, savedByApp(), holdsMarkAlone)) return;
   const QvResBufPtr app = object->xData(savedByApp());
   if (!app) return;
   QvResBuf* before = app.get();
@@ -1019,7 +1030,7 @@ void QvDbVisualStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int v
 void QvDbVisualStyleImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbObjectImpl::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
-  dropSavedByObjectVersion(object);
+  dropSavedByObjectVersion(*this, object);
   held.reset();
   // The record is read where it is stored; only a damaged one is turned into result buffers
   // (which answer its damage).

@@ -201,6 +201,59 @@ TEST_F(VisualStyleTest, OperationsTravelThroughTheRoundTripRecordOfOlderFiles) {
   EXPECT_FALSE(style->xData(QvString(u"ACAD")));
 }
 
+// The load takes the saved-by mark and the item after it out of the "ACAD" data, wherever the
+// mark stands among its items, and keeps every other item and every other application's data;
+// data of the mark alone goes whole.
+TEST_F(VisualStyleTest, TheLoadTakesTheSavedByMarkOutOfTheExtendedData) {
+  database_->registerApplication(u"OTHER");
+  using Item = std::pair<int, const char16_t*>;  // a 1001, 1000 or 1070 item (its number as text)
+  const Item mark{1000, u"AcDbSavedByObjectVersion"};
+  const Item zero{1070, u"0"};
+  const auto chainOf = [](const std::vector<Item>& items) {
+    QvResBufChainBuilder chain;
+    for (const auto& [code, text] : items) {
+      if (code == 1070)
+        chain.add(code)->setInt16(std::int16_t(std::stoi(std::string(text, text + std::char_traits<char16_t>::length(text)))));
+      else
+        chain.addText(code, QvString(text));
+    }
+    return chain.take();
+  };
+  const auto itemsOf = [](const QvResBufPtr& chain) {
+    std::vector<std::pair<int, QvString>> items;
+    for (QvResBufPtr item = chain; item; item = item->next())
+      items.emplace_back(item->typeCode(), item->typeCode() == 1070 ? QvString().format(u"%d", item->getInt16())
+                                                                    : item->getString());
+    return items;
+  };
+  const struct {
+    const char* what;
+    std::vector<Item> stored;
+    std::vector<Item> kept;  // the data after the load (all applications)
+  } cases[] = {
+      {"the mark alone", {{1001, u"ACAD"}, mark, zero}, {}},
+      {"the mark alone, another application after", {{1001, u"ACAD"}, mark, zero, {1001, u"OTHER"}, {1000, u"x"}},
+       {{1001, u"OTHER"}, {1000, u"x"}}},
+      {"another application before", {{1001, u"OTHER"}, mark, zero, {1001, u"ACAD"}, mark, zero},
+       {{1001, u"OTHER"}, mark, zero}},
+      {"items after the mark", {{1001, u"ACAD"}, mark, zero, {1000, u"y"}}, {{1001, u"ACAD"}, {1000, u"y"}}},
+      {"items before the mark", {{1001, u"ACAD"}, {1070, u"3"}, mark, zero}, {{1001, u"ACAD"}, {1070, u"3"}}},
+      {"a text after the mark", {{1001, u"ACAD"}, mark, {1000, u"z"}}, {}},
+      {"the mark with nothing after", {{1001, u"ACAD"}, mark}, {}},
+      {"the mark twice", {{1001, u"ACAD"}, mark, zero, mark, zero}, {{1001, u"ACAD"}, mark, zero}},
+      {"another text", {{1001, u"ACAD"}, {1000, u"AcDbSavedByObjectVersio"}, zero},
+       {{1001, u"ACAD"}, {1000, u"AcDbSavedByObjectVersio"}, zero}},
+      {"no data", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QvDbVisualStylePtr style = add<QvDbVisualStyle>();
+    if (!c.stored.empty()) style->setXData(chainOf(c.stored).get());
+    style->styleImpl()->convertForVersion(style.get(), 0, kR2000);
+    EXPECT_EQ(itemsOf(style->xData()), itemsOf(chainOf(c.kept)));
+  }
+}
+
 // The record of an older file holds each operation under the key naming its property:
 // "RTVSPropertyOp" and the property's number in decimal digits.
 TEST_F(VisualStyleTest, EachOperationStandsUnderTheKeyOfItsNumber) {
