@@ -861,6 +861,21 @@ bool qvXrecordItemPlaces(const QvXrecordBytes& bytes, QvXrecordForm form, std::v
   return true;
 }
 
+std::optional<std::size_t> qvXrecordItemIndexAt(const QvXrecordBytes& bytes, QvXrecordForm form, std::size_t offset) {
+  const CodeTable& table = codeTable();
+  const std::uint8_t* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  std::size_t at = 0;
+  std::size_t index = 0;
+  try {
+    for (; at < offset; ++index) at = itemEnd(table, data, at, size, form);
+  } catch (const QvError&) {
+    return std::nullopt;
+  }
+  if (at != offset || size - at < kCodeSize) return std::nullopt;
+  return index;
+}
+
 bool QvXrecordItemCursor::next() {
   if (atEnd()) return false;
   position_ = std::uint32_t(itemEnd(codeTable(), bytes_->data(), position_, bytes_->size(), form_));

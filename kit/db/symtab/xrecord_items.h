@@ -5,6 +5,7 @@
 // reals and handles are little-endian; a binary chunk is a length byte and its bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -32,6 +33,10 @@ struct QvXrecordItemPlace {
 // from the first item to the end meets them; false (places as far as the walk came) when an
 // item does not read whole, where the cursor's step raises.
 bool qvXrecordItemPlaces(const QvXrecordBytes& bytes, QvXrecordForm form, std::vector<QvXrecordItemPlace>& places);
+// The number of items before the item that starts at offset among bytes in form, as a cursor
+// stepping from the first item meets them, found with no place kept; none when no item starts
+// there (a step passes offset or raises before it, or no code fits there).
+std::optional<std::size_t> qvXrecordItemIndexAt(const QvXrecordBytes& bytes, QvXrecordForm form, std::size_t offset);
 
 // Walks the items of a buffer it does not own from a position.
 class QvXrecordItemCursor {

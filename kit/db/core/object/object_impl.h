@@ -48,6 +48,7 @@ enum QvDbOpenState : std::uint16_t {
 
 class QvDbXDataBlock;
 struct QvXDataTextSearch;
+class QvXDataIterator;
 struct QvDbXDataAppEntry;
 
 class QvDbObjectImpl : public QvKitAllocated {
@@ -136,6 +137,12 @@ class QvDbObjectImpl : public QvKitAllocated {
   void readDxfXData(QvDbObject* object, QvDbDxfFiler* filer, bool clearFirst);
   // Drops the extended data.
   void clearXData();
+  // Takes the extended data's one record of application appName out, as setXDataFromResBuf
+  // does with a chain naming the application alone (object asked for write access first), when
+  // holds answers true for the record's items, read where they are stored from the first.
+  // False, with nothing changed, when no record or more than one names the application, a
+  // record does not read, or holds answers false or meets an item that does not read.
+  bool dropSoleXDataRecordIf(QvDbObject* object, const QvString& appName, bool (*holds)(QvXDataIterator& items));
 
   // Open mode -1 closes (keeps 0x8007, depths -1, nesting 0); 0 adds read, 1 read and write,
   // 2 read, write and notify; any other mode is code 5.

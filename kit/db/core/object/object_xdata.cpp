@@ -1,5 +1,7 @@
 // An object's extended data as result-buffer chains: one 1001 buffer naming an application,
 // then its items, for each application. The data lives in the object's extended-data block.
+#include <optional>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object.h"
@@ -48,6 +50,28 @@ void QvDbObjectImpl::setXDataFromResBuf(const QvResBuf* chain, bool handlesAsTex
   storeXData(chain, handlesAsText, sizeLimit);
   setState(kQvOpenXDataModified);
   setUndoRecorded(true);
+}
+
+bool QvDbObjectImpl::dropSoleXDataRecordIf(QvDbObject* object, const QvString& appName,
+                                           bool (*holds)(QvXDataIterator& items)) {
+  if (!xdata_) return false;
+  std::optional<std::uint32_t> found;
+  try {
+    found = xdata_->findSoleRecord(appName);
+    if (!found) return false;
+    std::uint32_t end = *found;
+    QvDbXDataAppEntry entry;
+    xdata_->nextRecord(end, entry);
+    QvXDataIterator items = xdata_->itemsOf(entry);
+    if (!holds(items)) return false;
+  } catch (const QvError&) {
+    return false;
+  }
+  object->requireWriteAccess();
+  xdata_->removeRecordAt(*found);
+  setState(kQvOpenXDataModified);
+  setUndoRecorded(true);
+  return true;
 }
 
 void QvDbObjectImpl::storeXData(const QvResBuf* chain, bool handlesAsText,

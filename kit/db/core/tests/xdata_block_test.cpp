@@ -1,6 +1,7 @@
 #include "kit/db/core/xdata/xdata_block.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -278,6 +279,36 @@ TEST_F(XDataBlock, ASearchForTextsLooksAtTheTextItemsOfItsApplicationOnly) {
       EXPECT_EQ(found.hasRecord, c.hasRecord);
       EXPECT_EQ(found.holdsText, c.holdsText);
     }
+  }
+}
+
+// The one record of an application is found as findRecord finds it (names compared without
+// case); an application of no record or of two gives none, and a record that does not read
+// raises as reading the block does.
+TEST_F(XDataBlock, TheSoleRecordOfAnApplicationIsFoundOnlyWhenNoOtherNamesIt) {
+  const Bytes twoApps = {1, 0, 'A', 0, 0, 1, 0, 'B', 2, 0, 70, 0};
+  const struct {
+    const char* what;
+    Bytes bytes;
+    const char16_t* app;
+    std::optional<std::uint32_t> found;
+    QvResultCode raised;
+  } cases[] = {
+      {"the first", twoApps, u"a", 0u, eQvOk},
+      {"the second", twoApps, u"B", 5u, eQvOk},
+      {"no record", twoApps, u"C", std::nullopt, eQvOk},
+      {"two records", {1, 0, 'A', 0, 0, 1, 0, 'B', 0, 0, 1, 0, 'a', 0, 0}, u"A", std::nullopt, eQvOk},
+      {"a damaged record after it", {1, 0, 'A', 0, 0, 9, 0, 'B'}, u"A", std::nullopt, eQvObjectImproperlyRead},
+      {"no data", {}, u"A", std::nullopt, eQvOk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvDbXDataBlock block;
+    block.assignRead(c.bytes, true);
+    std::optional<std::uint32_t> found;
+    EXPECT_EQ(qvCodeThrownBy([&] { found = block.findSoleRecord(QvString(c.app)); }), c.raised);
+    EXPECT_EQ(found, c.found);
+    if (c.found) EXPECT_EQ(block.findRecord(QvString(c.app)), *c.found);
   }
 }
 

@@ -103,6 +103,18 @@ std::uint32_t QvDbXDataBlock::findRecord(const QvString& appName) const {
   return std::uint32_t(bytes_.size());
 }
 
+std::optional<std::uint32_t> QvDbXDataBlock::findSoleRecord(const QvString& appName) const {
+  std::optional<std::uint32_t> found;
+  std::uint32_t offset = 0;
+  QvDbXDataAppEntry entry;
+  for (std::uint32_t at = 0; nextRecord(offset, entry); at = offset) {
+    if (!sameAppName(entry.resolvedName(), appName)) continue;
+    if (found) return std::nullopt;
+    found = at;
+  }
+  return found;
+}
+
 void QvDbXDataBlock::resizeRecordAt(std::uint32_t offset, std::uint32_t newSize) {
   const std::uint32_t old = recordSizeAt(offset);
   const auto at = bytes_.begin() + std::min<std::size_t>(offset, bytes_.size());

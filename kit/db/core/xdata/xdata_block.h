@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 #include "kit/db/core/xdata/xdata_iterator.h"
 #include "kit/ge/transform3d.h"
@@ -51,6 +52,9 @@ class QvDbXDataBlock {
   std::uint32_t recordSizeFor(const QvDbXDataAppEntry& entry) const;
   // Offset of the record of the named application (case-blind), the block's length if none.
   std::uint32_t findRecord(const QvString& appName) const;
+  // The offset of the one record whose application is appName (found as findRecord finds
+  // it); none when no record, or more than one, names it.
+  std::optional<std::uint32_t> findSoleRecord(const QvString& appName) const;
   // Stores entry as the record at offset (no data removes it) and steps past it. The
   // application is resolved first: the id form looks a name up in the database's registered-
   // application table, the name form takes the name of an id's record; 126 when that finds

@@ -25,6 +25,7 @@
 #include "kit/db/core/xdata/res_buf_links.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/xdata/xdata_codes.h"
+#include "kit/db/core/xdata/xdata_iterator.h"
 #include "kit/db/objects/styles/style_round_trip.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
@@ -482,8 +483,18 @@ void markSavedByObjectVersion(QvDbObject* object) {
   object->setXData(app.get());
 }
 
-// Takes the mark and the item after it out of the "ACAD" data, keeping the rest.
-void dropSavedByObjectVersion(QvDbObject* object) {
+// Whether items are the mark and one 16-bit item after it, as markSavedByObjectVersion puts them.
+bool holdsMarkAlone(QvXDataIterator& items) {
+  if (items.atDataEnd() || items.groupCode() != kQvXDataText || items.getString() != savedByMark()) return false;
+  if (!items.next() || items.groupCode() != kQvXDataInt16) return false;
+  return !items.next();
+}
+
+// Takes the mark and the item after it out of the "ACAD" data, keeping the rest: data of the
+// mark alone goes without being turned into result buffers.
+void dropSavedByObjectVersion(Impl& impl, QvDbObject* object) {
+  object->requireReadAccess();
+  if (impl.dropSoleXDataRecordIf(object, savedByApp(), holdsMarkAlone)) return;
   const QvResBufPtr app = object->xData(savedByApp());
   if (!app) return;
   QvResBuf* before = app.get();
@@ -593,12 +604,14 @@ OperationKeys operationKeysIn(const QvRoundTripItemView& view) {
   return keys;
 }
 
-// What the walk below took: the first and the end of the items, and whether every pair it
-// took stood under its own key in its place (the n-th pair under operationKey(n)).
+// What the walk below took: the first and the end of the items, whether every pair it took
+// stood under its own key in its place (the n-th pair under operationKey(n)), and whether the
+// items end with them.
 struct TakenOperations {
   std::size_t start = 0;
   std::size_t end = 0;
   bool inPlace = true;
+  bool toTheEnd = false;
 };
 
 // The walk over (102 "RTVSPropertyOpN", 70 operation) pairs from the first operation's key on
@@ -625,6 +638,7 @@ TakenOperations takeOperationsInPlace(Impl& impl, const Items& items, std::size_
   }
   taken.start = start;
   taken.end = at;
+  taken.toTheEnd = at == items.size();
   return taken;
 }
 
@@ -695,20 +709,6 @@ bool isKeyItemAt(const std::uint8_t* at, std::size_t room, int property, QvXreco
          std::memcmp(at + storedTextAt(form), key.units.data(), key.size) == 0;
 }
 
-// The position of the item the view's record stores at offset; npos when none starts there.
-std::size_t positionAtOffset(const QvRoundTripItemView& view, std::size_t offset) {
-  std::size_t low = 0;
-  std::size_t high = view.size();
-  while (low < high) {
-    const std::size_t middle = low + (high - low) / 2;
-    if (view.offset(middle) < offset)
-      low = middle + 1;
-    else
-      high = middle;
-  }
-  return low < view.size() && view.offset(low) == offset ? low : QvRoundTripItemView::npos;
-}
-
 // Where bytes first hold the size leading bytes of key in form from `from` on; npos when
 // nowhere. The byte of the key's "y" stands once in it and seldom in other items: memchr finds
 // each place it stands, and the key is compared around it.
@@ -750,48 +750,56 @@ bool holdsNoOperationKey(const QvRoundTripItemView& view) {
 
 // The first operation's key among the view's items, found by its stored text from `from` on
 // (keyTextOffset's answer: no key's text starts before it, and the first key's text mostly
-// starts there); npos when the first bytes of the key's text found do not start such an item.
-std::size_t firstKeyByBytes(const QvRoundTripItemView& view, std::size_t from) {
+// starts there): a cursor at the item and the item's position, found by stepping over the items
+// before it with no place kept; none when the first bytes of the key's text found do not start
+// such an item.
+std::optional<std::pair<QvXrecordItemCursor, std::size_t>> firstKeyByBytes(const QvRoundTripItemView& view,
+                                                                           std::size_t from) {
   const QvXrecordBytes& bytes = view.storedBytes();
   const QvXrecordForm form = view.storedForm();
   const StoredKey& key = storedKey(0, form);
   const std::size_t textOffset = findKeyBytes(bytes, from, key, key.size, form);
-  if (textOffset == QvRoundTripItemView::npos || textOffset < storedTextAt(form)) return QvRoundTripItemView::npos;
+  if (textOffset == QvRoundTripItemView::npos || textOffset < storedTextAt(form)) return std::nullopt;
   const std::size_t offset = textOffset - storedTextAt(form);
-  const std::size_t position = positionAtOffset(view, offset);
-  if (position == QvRoundTripItemView::npos || !isKeyItemAt(bytes.data() + offset, bytes.size() - offset, 0, form))
-    return QvRoundTripItemView::npos;
-  return position;
+  if (!isKeyItemAt(bytes.data() + offset, bytes.size() - offset, 0, form)) return std::nullopt;
+  const std::optional<std::size_t> position = qvXrecordItemIndexAt(bytes, form, offset);
+  if (!position) return std::nullopt;
+  return std::pair{QvXrecordItemCursor(&bytes, form, std::uint32_t(offset)), *position};
+}
+
+// Whether the items from cursor on hold a key that names an operation with an item after it.
+bool namesOperationNext(QvXrecordItemCursor cursor) {
+  if (cursor.atEnd() || cursor.groupCode() != kQvRoundTripKey) return false;
+  std::u16string text;
+  cursor.currentTextInto(text);
+  return cursor.next() && operationProperty(text) < Impl::kPropertyCount;
 }
 
 // What takeOperationsInPlace takes from the first operation's key, for a record whose key is
 // found by its bytes and followed by every operation under its own key in its place, with no
 // key after them that names an operation again: the items are compared where they are stored,
-// with no walk over the keys before them; the key's text is looked for from `from` on, where
-// keyTextOffset found it first. nullopt, nothing taken, for any other record (the walk then
-// reads it).
+// stepped over with a cursor and no place kept; the key's text is looked for from `from` on,
+// where keyTextOffset found it first. nullopt, nothing taken, for any other record (the walk
+// then reads it).
 std::optional<TakenOperations> takeOperationsByBytes(Impl& impl, const QvRoundTripItemView& view, std::size_t from) {
-  const std::size_t start = firstKeyByBytes(view, from);
-  if (start == QvRoundTripItemView::npos) return std::nullopt;
+  std::optional<std::pair<QvXrecordItemCursor, std::size_t>> first = firstKeyByBytes(view, from);
+  if (!first) return std::nullopt;
+  auto& [cursor, start] = *first;
   const QvXrecordBytes& bytes = view.storedBytes();
   std::array<std::int16_t, Impl::kPropertyCount> operations{};
   for (std::size_t i = 0; i < operations.size(); ++i) {
-    const std::size_t at = start + 2 * i;
-    if (at + 1 >= view.size() || view.code(at + 1) != operationItemCode() ||
-        !isKeyItemAt(bytes.data() + view.offset(at), bytes.size() - view.offset(at), int(i), view.storedForm()))
+    const std::size_t key = cursor.position();
+    if (cursor.atEnd() || !isKeyItemAt(bytes.data() + key, bytes.size() - key, int(i), view.storedForm()) ||
+        !cursor.next() || cursor.groupCode() != operationItemCode())
       return std::nullopt;
     // The operation's group holds a 16-bit value, stored after its code.
-    const std::size_t value = view.offset(at + 1) + 2;
+    const std::size_t value = cursor.position() + 2;
     operations[i] = std::int16_t(bytes[value] | bytes[value + 1] << 8);
+    cursor.next();
   }
-  const std::size_t end = start + 2 * operations.size();
-  if (end + 1 < view.size() && view.code(end) == kQvRoundTripKey) {
-    std::u16string text;
-    view.textInto(end, text);
-    if (operationProperty(text) < Impl::kPropertyCount) return std::nullopt;
-  }
+  if (namesOperationNext(cursor)) return std::nullopt;
   std::copy(operations.begin(), operations.end(), impl.operations.begin());
-  return TakenOperations{start, end, true};
+  return TakenOperations{start, start + 2 * operations.size(), true, cursor.atEnd()};
 }
 
 // The keys and the operations the walks above find among the items: none for a view of a
@@ -822,7 +830,7 @@ void takeBackOperations(Impl& impl, QvDbObject* object, const Items& items) {
   const auto [start, end] = std::pair(taken.start, taken.end);
   // With no operation taken the items' count is not asked for: a view finds the places of its
   // items only when asked.
-  if (end > 0 && start == 0 && end == items.size()) {
+  if (end > 0 && start == 0 && taken.toTheEnd) {
     qvDropRoundTripXrecord(object);
   } else if (start != end && taken.inPlace && end - start == 2 * std::size_t(Impl::kPropertyCount)) {
     impl.held = Impl::HeldOperations{QvRoundTripStamp(items.record()), impl.operations};
@@ -1022,7 +1030,7 @@ void QvDbVisualStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int v
 void QvDbVisualStyleImpl::convertForVersion(QvDbObject* object, int context, int version) {
   QvDbObjectImpl::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
-  dropSavedByObjectVersion(object);
+  dropSavedByObjectVersion(*this, object);
   held.reset();
   // The record is read where it is stored; only a damaged one is turned into result buffers
   // (which answer its damage).

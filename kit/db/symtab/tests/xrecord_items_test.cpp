@@ -440,8 +440,9 @@ TEST_F(XrecordItems, OwnerReferencesAreThoseACursorFindsUpToTheFirstDamage) {
 }
 
 // The places found in one walk are those a cursor meets stepping over the items, and the walk
-// fails where a step raises: every kind, a run of binary chunks and a code of no kind, cut at
-// every length, in both forms.
+// fails where a step raises; the index found for an offset is that of the item the cursor meets
+// there, none for any other offset: every kind, a run of binary chunks and a code of no kind,
+// cut at every length, in both forms.
 TEST_F(XrecordItems, ItemPlacesAreThoseACursorMeetsUpToTheFirstDamage) {
   QvXrecordBytes wide = everyKindWide();
   for (int i = 0; i < 3; ++i) wideItem(wide, 310, {2, 0xAAu + i, 0xBB}, 1);
@@ -466,6 +467,12 @@ TEST_F(XrecordItems, ItemPlacesAreThoseACursorMeetsUpToTheFirstDamage) {
       std::vector<std::pair<std::uint32_t, int>> found;
       for (const QvXrecordItemPlace& place : places) found.emplace_back(place.offset, place.code);
       ASSERT_EQ(found, met);
+      for (std::size_t offset = 0; offset <= length + 1; ++offset) {
+        const auto at = std::find_if(met.begin(), met.end(), [&](const auto& item) { return item.first == offset; });
+        const std::optional<std::size_t> index =
+            at != met.end() ? std::optional<std::size_t>(std::size_t(at - met.begin())) : std::nullopt;
+        ASSERT_EQ(qvXrecordItemIndexAt(cut, form, offset), index) << offset;
+      }
     }
   }
 }

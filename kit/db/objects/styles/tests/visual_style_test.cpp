@@ -201,6 +201,59 @@ TEST_F(VisualStyleTest, OperationsTravelThroughTheRoundTripRecordOfOlderFiles) {
   EXPECT_FALSE(style->xData(QvString(u"ACAD")));
 }
 
+// The load takes the saved-by mark and the item after it out of the "ACAD" data, wherever the
+// mark stands among its items, and keeps every other item and every other application's data;
+// data of the mark alone goes whole.
+TEST_F(VisualStyleTest, TheLoadTakesTheSavedByMarkOutOfTheExtendedData) {
+  database_->registerApplication(u"OTHER");
+  using Item = std::pair<int, const char16_t*>;  // a 1001, 1000 or 1070 item (its number as text)
+  const Item mark{1000, u"AcDbSavedByObjectVersion"};
+  const Item zero{1070, u"0"};
+  const auto chainOf = [](const std::vector<Item>& items) {
+    QvResBufChainBuilder chain;
+    for (const auto& [code, text] : items) {
+      if (code == 1070)
+        chain.add(code)->setInt16(std::int16_t(std::stoi(std::string(text, text + std::char_traits<char16_t>::length(text)))));
+      else
+        chain.addText(code, QvString(text));
+    }
+    return chain.take();
+  };
+  const auto itemsOf = [](const QvResBufPtr& chain) {
+    std::vector<std::pair<int, QvString>> items;
+    for (QvResBufPtr item = chain; item; item = item->next())
+      items.emplace_back(item->typeCode(), item->typeCode() == 1070 ? QvString().format(u"%d", item->getInt16())
+                                                                    : item->getString());
+    return items;
+  };
+  const struct {
+    const char* what;
+    std::vector<Item> stored;
+    std::vector<Item> kept;  // the data after the load (all applications)
+  } cases[] = {
+      {"the mark alone", {{1001, u"ACAD"}, mark, zero}, {}},
+      {"the mark alone, another application after", {{1001, u"ACAD"}, mark, zero, {1001, u"OTHER"}, {1000, u"x"}},
+       {{1001, u"OTHER"}, {1000, u"x"}}},
+      {"another application before", {{1001, u"OTHER"}, mark, zero, {1001, u"ACAD"}, mark, zero},
+       {{1001, u"OTHER"}, mark, zero}},
+      {"items after the mark", {{1001, u"ACAD"}, mark, zero, {1000, u"y"}}, {{1001, u"ACAD"}, {1000, u"y"}}},
+      {"items before the mark", {{1001, u"ACAD"}, {1070, u"3"}, mark, zero}, {{1001, u"ACAD"}, {1070, u"3"}}},
+      {"a text after the mark", {{1001, u"ACAD"}, mark, {1000, u"z"}}, {}},
+      {"the mark with nothing after", {{1001, u"ACAD"}, mark}, {}},
+      {"the mark twice", {{1001, u"ACAD"}, mark, zero, mark, zero}, {{1001, u"ACAD"}, mark, zero}},
+      {"another text", {{1001, u"ACAD"}, {1000, u"AcDbSavedByObjectVersio"}, zero},
+       {{1001, u"ACAD"}, {1000, u"AcDbSavedByObjectVersio"}, zero}},
+      {"no data", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QvDbVisualStylePtr style = add<QvDbVisualStyle>();
+    if (!c.stored.empty()) style->setXData(chainOf(c.stored).get());
+    style->styleImpl()->convertForVersion(style.get(), 0, kR2000);
+    EXPECT_EQ(itemsOf(style->xData()), itemsOf(chainOf(c.kept)));
+  }
+}
+
 // The record of an older file holds each operation under the key naming its property:
 // "RTVSPropertyOp" and the property's number in decimal digits.
 TEST_F(VisualStyleTest, EachOperationStandsUnderTheKeyOfItsNumber) {
@@ -475,6 +528,51 @@ TEST_F(VisualStyleTest, TheLoadStartsAtTheFirstKeyThatReadsAsTheFirstOperations)
     EXPECT_EQ(style->propertyOperation(0), c.operation0);
     for (int i = 1; i < kCount; ++i) EXPECT_EQ(style->propertyOperation(i), 2 + i % 3) << i;
     EXPECT_EQ(recordOf(style.get())->items(), items) << "the load leaves the record as it is";
+  }
+}
+
+// The bytes of the first operation's key and its value inside a binary item start no
+// operations: the load takes them from the key items of the record alone, in either form.
+TEST_F(VisualStyleTest, TheFirstKeysBytesInsideABinaryItemStartNoOperations) {
+  constexpr int kCount = QvDbVisualStyleImpl::kPropertyCount;
+  const auto appendPair = [](QvXrecordBytes& bytes, QvXrecordForm form, int property, std::int16_t value) {
+    QvString key;
+    key.format(u"RTVSPropertyOp%d", property);
+    QvResBufChainBuilder pair;
+    pair.addKey(key, 70)->setInt16(value);
+    for (QvResBufPtr item = pair.take(); item; item = item->next()) qvXrecordAppendItem(bytes, form, *item);
+  };
+  const struct {
+    const char* what;
+    QvXrecordForm form;
+    bool ownFirstKey;  // the record's own first key after the binary item
+  } cases[] = {{"wide, no key of its own", QvXrecordForm::kWide, false},
+               {"narrow, no key of its own", QvXrecordForm::kNarrow, false},
+               {"wide, its own key after", QvXrecordForm::kWide, true},
+               {"narrow, its own key after", QvXrecordForm::kNarrow, true}};
+  const std::int16_t untouched = add<QvDbVisualStyle>()->propertyOperation(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvXrecordBytes inside;
+    appendPair(inside, c.form, 0, 7);
+    QvBinaryData chunk;
+    for (const std::uint8_t byte : inside) chunk.append(byte);
+    QvXrecordBytes items;
+    qvXrecordAppendChunk(items, 310, chunk);
+    for (int i = c.ownFirstKey ? 0 : 1; i < kCount; ++i) appendPair(items, c.form, i, std::int16_t(2 + i % 3));
+    const QvDbVisualStylePtr style = add<QvDbVisualStyle>();
+    QvResBufChainBuilder newer;
+    newer.addKey(QvString(u"RTVSPost2010Prop0"), 70)->setInt16(9);
+    qvAppendRoundTripItems(style.get(), newer.take());
+    QvDbXrecordImpl* stored = static_cast<QvDbXrecord*>(QvRoundTripItems(style.get()).record().get())->xrecordImpl();
+    stored->changeItems() = items;
+    stored->form = c.form;
+
+    style->styleImpl()->convertForVersion(style.get(), 0, kR2000);
+    EXPECT_TRUE(style->styleImpl()->held.has_value());
+    for (int i = 0; i < kCount; ++i)
+      EXPECT_EQ(style->propertyOperation(i), c.ownFirstKey ? 2 + i % 3 : untouched) << i;
+    EXPECT_EQ(stored->items(), items) << "the load leaves the record as it is";
   }
 }
 
