@@ -19,6 +19,11 @@ void QvGiTextStyle::LoadedFont::set(const QvSmartPtr<QvRxObject>& loaded) {
   font = dynamic_cast<const QvFont*>(loaded.get());
 }
 
+void QvGiTextStyle::LoadedFont::setFont(const QvSmartPtr<QvFont>& loaded) {
+  object = QvSmartPtr<QvRxObject>(loaded.get());
+  font = loaded.get();
+}
+
 QvString QvGiTextStyle::fontFilePath(QvDbDatabase* database) {
   if (!isFontLoaded()) {
     if (const QvSmartPtr<QvDbFontServices> services = qvFontServices())

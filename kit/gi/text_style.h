@@ -116,6 +116,9 @@ class QvGiTextStyle {
   // What the font services found: the loaded fonts and their files.
   void setLoadedFont(const QvSmartPtr<QvRxObject>& font) { font_.set(font); }
   void setLoadedBigFont(const QvSmartPtr<QvRxObject>& font) { bigFont_.set(font); }
+  // The same for an object known to be a font (null included), which is not asked again.
+  void setLoadedFont(const QvSmartPtr<QvFont>& font) { font_.setFont(font); }
+  void setLoadedBigFont(const QvSmartPtr<QvFont>& font) { bigFont_.setFont(font); }
   const QvString& resolvedFontPath() const { return fontPath_; }
   void setResolvedFontPath(const QvString& path) { fontPath_ = path; }
   const QvString& resolvedBigFontPath() const { return secondPath_; }
@@ -139,6 +142,7 @@ class QvGiTextStyle {
     const QvFont* font = nullptr;
 
     void set(const QvSmartPtr<QvRxObject>& loaded);
+    void setFont(const QvSmartPtr<QvFont>& loaded);
   };
 
   LoadedFont font_;

@@ -8,14 +8,6 @@ namespace {
 constexpr double kNoArea = 1e-10;
 constexpr double kOnEdge = 1e-10;
 
-struct Contour {
-  double area = 0.0;
-  std::int32_t count = 0;
-  std::int32_t offset = 0;
-  bool hole = true;
-  int parent = -1;
-};
-
 // The shoelace sum over the edges from each point to the next, the last point's edge going
 // back to the first.
 double twiceArea(std::int32_t count, const QvGePoint3d* p) {
@@ -24,6 +16,155 @@ double twiceArea(std::int32_t count, const QvGePoint3d* p) {
   for (std::int32_t i = 0; i + 1 < count; ++i) edge(p[i], p[i + 1]);
   if (count > 0) edge(p[count - 1], p[0]);
   return sum;
+}
+
+struct Contour {
+  double area = 0.0;
+  std::int32_t count = 0;
+  std::int32_t offset = 0;
+  bool hole = true;
+  int parent = -1;
+  bool nested = false;  // parent and hole found
+};
+
+// The contours of (more than no) area, by area, largest first (equal areas keep their order),
+// with covered the number of vertices they hold; each one's parent, the smallest larger one
+// holding its first and middle points, and whether it is a hole (its parent is none), found
+// when first asked for.
+class Nesting {
+ public:
+  Nesting(const QvPolyPolygon3d& contours, std::int32_t& covered) : points_(contours.points.data()) {
+    list.reserve(contours.counts.size());
+    std::int32_t offset = 0;
+    for (const std::int32_t count : contours.counts) {
+      const double area = std::abs(twiceArea(count, points_ + offset));
+      if (area > kNoArea) {
+        const Contour contour{area, count, offset, true, -1, false};
+        const auto at = std::upper_bound(list.begin(), list.end(), contour,
+                                         [](const Contour& a, const Contour& b) { return a.area > b.area; });
+        list.insert(at, contour);
+        covered += count;
+      }
+      offset += count;
+    }
+  }
+
+  bool isHole(std::size_t u) {
+    // The contours up the chain of parents whose nesting is not yet found, then found from
+    // the outermost down.
+    chain_.clear();
+    for (std::size_t at = u; !list[at].nested;) {
+      findParent(at);
+      chain_.push_back(at);
+      if (list[at].parent < 0) break;
+      at = std::size_t(list[at].parent);
+    }
+    for (auto k = chain_.rbegin(); k != chain_.rend(); ++k) {
+      Contour& contour = list[*k];
+      contour.hole = contour.parent >= 0 && !list[std::size_t(contour.parent)].hole;
+      contour.nested = true;
+    }
+    return list[u].hole;
+  }
+
+  std::vector<Contour> list;
+
+ private:
+  void findParent(std::size_t u) {
+    Contour& contour = list[u];
+    const QvGePoint3d& first = points_[contour.offset];
+    const QvGePoint3d& middle = points_[contour.offset + contour.count / 2];
+    for (std::size_t j = u; j-- > 0;) {
+      const QvGePoint3d* outer = points_ + list[j].offset;
+      if (qvPointInContour(list[j].count, outer, first.x, first.y) &&
+          qvPointInContour(list[j].count, outer, middle.x, middle.y)) {
+        contour.parent = int(j);
+        return;
+      }
+    }
+  }
+
+  const QvGePoint3d* points_;
+  std::vector<std::size_t> chain_;
+};
+
+// Whether the point's coordinates are all finite, asked in one test: a finite coordinate less
+// itself is 0, an infinite or undefined one gives an undefined difference.
+bool isFinitePoint(const QvGePoint3d& p) { return (p.x - p.x) + (p.y - p.y) + (p.z - p.z) == 0.0; }
+
+// Per side of a box (least x, greatest x, least y, greatest y), the first vertex counted that
+// reaches furthest there and its coordinate; the first vertex counted holds all four.
+class Reaches {
+ public:
+  static constexpr int kSides = 4;
+  struct Reach {
+    std::int32_t index = -1;
+    double value = 0.0;
+  };
+
+  void count(std::int32_t index, const QvGePoint3d& p) {
+    if (!isFinitePoint(p)) return;  // the accumulator skips it
+    if (side_[0].index < 0) {
+      side_[0] = side_[1] = {index, p.x};
+      side_[2] = side_[3] = {index, p.y};
+      return;
+    }
+    take(0, p.x < side_[0].value, index, p.x);
+    take(1, p.x > side_[1].value, index, p.x);
+    take(2, p.y < side_[2].value, index, p.y);
+    take(3, p.y > side_[3].value, index, p.y);
+  }
+  const Reach& side(int s) const { return side_[s]; }
+  Reach& side(int s) { return side_[s]; }
+  // Whether a reaches further than b on side s (the odd sides are the greatest).
+  static bool further(int s, double a, double b) { return s % 2 == 0 ? a < b : a > b; }
+
+  // The first vertex, then the vertex of each side reached.
+  std::vector<QvGePoint3d> extremes(const QvGePoint3d* vertices) const {
+    std::vector<QvGePoint3d> points;
+    points.reserve(1 + kSides);
+    points.push_back(vertices[0]);
+    for (const Reach& reach : side_)
+      if (reach.index >= 0) points.push_back(vertices[reach.index]);
+    return points;
+  }
+
+ private:
+  // Selects rather than branches: which vertex reaches further follows no pattern.
+  void take(int s, bool further, std::int32_t index, double value) {
+    side_[s].index = further ? index : side_[s].index;
+    side_[s].value = further ? value : side_[s].value;
+  }
+
+  Reach side_[kSides];
+};
+
+// Counts the vertices [first, first + count) below vertexCount.
+void countRange(Reaches& reaches, const QvGePoint3d* vertices, std::int32_t first, std::int32_t count,
+                std::int32_t vertexCount) {
+  const std::int32_t end = std::min(first + count, vertexCount);
+  Reaches counted = reaches;  // a local copy the compiler keeps in registers
+  for (std::int32_t i = first; i < end; ++i) counted.count(i, vertices[i]);
+  reaches = counted;
+}
+
+// Merges the reaches of the nesting's contours, in its order, into all: on each side the first
+// contour reaching furthest, as in the face list, which holds the contours that are not holes
+// in that order; false when that contour is a hole (the list counts no hole's vertices).
+bool mergeReaches(const std::vector<Reaches>& contours, Reaches& all, Nesting& nesting) {
+  for (int s = 0; s < Reaches::kSides; ++s) {
+    Reaches::Reach& best = all.side(s);
+    std::size_t from = 0;
+    for (std::size_t c = 0; c < contours.size(); ++c) {
+      const Reaches::Reach& reach = contours[c].side(s);
+      if (reach.index >= 0 && (best.index < 0 || Reaches::further(s, reach.value, best.value))) {
+        best = reach;
+        from = c;
+      }
+    }
+    if (best.index >= 0 && nesting.isHole(from)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -45,7 +186,6 @@ bool qvPointInContour(std::int32_t count, const QvGePoint3d* v, double x, double
 std::vector<std::int32_t> qvGlyphFaceList(const QvPolyPolygon3d& contours, std::int32_t& covered) {
   std::vector<std::int32_t> faces;
   covered = 0;
-  const QvGePoint3d* points = contours.points.data();
   // At most one count per contour and one index per point.
   faces.reserve(contours.counts.size() + contours.points.size());
   if (contours.counts.size() == 1) {
@@ -54,34 +194,9 @@ std::vector<std::int32_t> qvGlyphFaceList(const QvPolyPolygon3d& contours, std::
     for (std::int32_t i = 0; i < covered; ++i) faces.push_back(i);
     return faces;
   }
-  std::vector<Contour> list;  // by area, largest first; equal areas keep their order
-  list.reserve(contours.counts.size());
-  std::int32_t offset = 0;
-  for (const std::int32_t count : contours.counts) {
-    const double area = std::abs(twiceArea(count, points + offset));
-    if (area > kNoArea) {
-      const Contour contour{area, count, offset, true, -1};
-      const auto at = std::upper_bound(list.begin(), list.end(), contour,
-                                       [](const Contour& a, const Contour& b) { return a.area > b.area; });
-      list.insert(at, contour);
-      covered += count;
-    }
-    offset += count;
-  }
-  for (std::size_t u = list.size(); u-- > 1;) {
-    const QvGePoint3d& first = points[list[u].offset];
-    const QvGePoint3d& middle = points[list[u].offset + list[u].count / 2];
-    for (std::size_t j = u; j-- > 0;) {
-      const QvGePoint3d* outer = points + list[j].offset;
-      if (qvPointInContour(list[j].count, outer, first.x, first.y) &&
-          qvPointInContour(list[j].count, outer, middle.x, middle.y)) {
-        list[u].parent = int(j);
-        break;
-      }
-    }
-  }
-  for (Contour& contour : list)
-    contour.hole = contour.parent >= 0 && !list[std::size_t(contour.parent)].hole;
+  Nesting nesting(contours, covered);
+  std::vector<Contour>& list = nesting.list;
+  for (std::size_t u = 0; u < list.size(); ++u) nesting.isHole(u);
   const auto append = [&](const Contour& contour, bool negative) {
     faces.push_back(negative ? -contour.count : contour.count);
     for (std::int32_t i = 0; i < contour.count; ++i) faces.push_back(contour.offset + i);
@@ -93,4 +208,46 @@ std::vector<std::int32_t> qvGlyphFaceList(const QvPolyPolygon3d& contours, std::
       if (list[h].hole && list[h].parent == int(i)) append(list[h], true);
   }
   return faces;
+}
+
+std::vector<QvGePoint3d> qvShellExtremes(std::int32_t vertexCount, const QvGePoint3d* vertices,
+                                         const std::vector<std::int32_t>& faces) {
+  if (vertexCount <= 0) return {};
+  Reaches reaches;
+  const std::int32_t length = std::int32_t(faces.size());
+  for (std::int32_t at = 0; at < length;) {
+    const std::int32_t n = faces[std::size_t(at)];
+    const std::int64_t end = n > 0 ? std::min<std::int64_t>(std::int64_t(at) + n, length - 1) : at;
+    for (std::int64_t k = at + 1; k <= end; ++k) {
+      const std::int32_t index = faces[std::size_t(k)];
+      if (index >= 0 && index < vertexCount) reaches.count(index, vertices[index]);
+    }
+    at += std::abs(n) + 1;
+  }
+  return reaches.extremes(vertices);
+}
+
+std::vector<QvGePoint3d> qvGlyphExtremes(const QvPolyPolygon3d& contours, bool& hasFaces) {
+  hasFaces = !contours.counts.empty();
+  const QvGePoint3d* points = contours.points.data();
+  if (contours.counts.size() == 1) {
+    // The face list is the one contour whole (qvGlyphFaceList).
+    const std::int32_t count = contours.counts[0];
+    if (count <= 0) return {};
+    Reaches reaches;
+    countRange(reaches, points, 0, count, count);
+    return reaches.extremes(points);
+  }
+  std::int32_t covered = 0;
+  Nesting nesting(contours, covered);
+  hasFaces = !nesting.list.empty();
+  if (covered <= 0) return {};
+  // Every contour's vertices counted, holes' too, which the face list leaves out: a side
+  // first reached furthest by a contour that is not a hole is reached there in the list.
+  std::vector<Reaches> reaches(nesting.list.size());
+  for (std::size_t c = 0; c < reaches.size(); ++c)
+    countRange(reaches[c], points, nesting.list[c].offset, nesting.list[c].count, covered);
+  Reaches all;
+  if (!mergeReaches(reaches, all, nesting)) return qvShellExtremes(covered, points, qvGlyphFaceList(contours, covered));
+  return all.extremes(points);
 }

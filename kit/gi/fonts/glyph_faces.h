@@ -1,5 +1,6 @@
 // The faces of a glyph made of closed contours: which contours are holes, decided by their
-// nesting (orientation plays no part), as a shell face list.
+// nesting (orientation plays no part), as a shell face list; and the few vertices of such a
+// shell that give the box of it all.
 #pragma once
 
 #include <cstdint>
@@ -16,3 +17,18 @@ bool qvPointInContour(std::int32_t count, const QvGePoint3d* vertices, double x,
 // again. Contours of (almost) no area are left out; covered receives the number of vertices
 // the kept contours hold.
 std::vector<std::int32_t> qvGlyphFaceList(const QvPolyPolygon3d& contours, std::int32_t& covered);
+
+// The points of a shell that give an extents accumulator the box of the whole shell: its
+// first vertex (which the accumulator counts whatever the faces say), then the first vertex
+// the faces use (of those below vertexCount with finite coordinates) with the least x, the
+// greatest x, the least y and the greatest y. A map of each coordinate on its own keeps their
+// order (reversed where it mirrors), so these points hold the box's sides wherever such a map
+// takes them. None without vertices.
+std::vector<QvGePoint3d> qvShellExtremes(std::int32_t vertexCount, const QvGePoint3d* vertices,
+                                         const std::vector<std::int32_t>& faces);
+
+// The shell extremes of the contours' face list, point for point those qvShellExtremes finds
+// through qvGlyphFaceList: looked for contour by contour in the order of the list, the nesting
+// of a contour found only where it reaches furthest on a side, and through the face list only
+// where that contour is a hole. hasFaces receives whether the face list holds a face.
+std::vector<QvGePoint3d> qvGlyphExtremes(const QvPolyPolygon3d& contours, bool& hasFaces);

@@ -74,7 +74,7 @@ class TextFontSearch {
  private:
   bool take(const QvSmartPtr<QvFont>& font, const QvString& path) {
     if (!font) return false;
-    style_.setLoadedFont(QvSmartPtr<QvRxObject>(font.get()));
+    style_.setLoadedFont(font);
     if (!path.isEmpty()) style_.setResolvedFontPath(path);
     return true;
   }
@@ -95,9 +95,9 @@ class TextFontSearch {
     }
     const QvSmartPtr<QvFont> font = table().createFont(path);
     if (isBigFont(font.get())) {
-      style_.setLoadedBigFont(QvSmartPtr<QvRxObject>(font.get()));
+      style_.setLoadedBigFont(font);
       style_.setResolvedBigFontPath(path);
-      style_.setLoadedFont(QvSmartPtr<QvRxObject>(table().defaultFont().get()));
+      style_.setLoadedFont(table().defaultFont());
       bigFontAsMain = true;
       return false;
     }
@@ -151,7 +151,7 @@ QvFont* fontOf(const QvGiTextStyle& style) {
 // from the main font.
 void loadBigFont(QvGiTextStyle& style, QvDbFontServices& services, QvDbDatabase* database,
                  bool found) {
-  style.setLoadedBigFont(nullptr);
+  style.setLoadedBigFont(QvSmartPtr<QvFont>());
   QvFont* main = fontOf(style);
   if (!found || main == nullptr || !main->isShapeFont()) return;
   QvString name = trimmedLeft(style.bigFontFileName());
@@ -167,10 +167,10 @@ void loadBigFont(QvGiTextStyle& style, QvDbFontServices& services, QvDbDatabase*
     if (isBigFont(font.get())) table().add(key, font.get(), path);
   }
   if (!isBigFont(font.get())) {
-    if (font) style.setLoadedFont(QvSmartPtr<QvRxObject>(font.get()));
+    if (font) style.setLoadedFont(font);
     return;
   }
-  style.setLoadedBigFont(QvSmartPtr<QvRxObject>(font.get()));
+  style.setLoadedBigFont(font);
   style.setResolvedBigFontPath(path);
   QvSmartPtr<QvShxBigFont> big = QvSmartPtr<QvShxBigFont>::cast(font.get());
   if (!big) return;
@@ -193,7 +193,7 @@ void QvStyleFontServices::loadStyleFonts(QvGiTextStyle& style, QvDbDatabase* dat
   QvString cachedPath;
   bool found = false;
   if (const QvSmartPtr<QvFont> cached = table().find(key, cachedPath)) {
-    style.setLoadedFont(QvSmartPtr<QvRxObject>(cached.get()));
+    style.setLoadedFont(cached);
     style.setResolvedFontPath(cachedPath);
     if (style.isShapeFile()) style.setShapeFileFound(true);
     found = true;
@@ -203,7 +203,7 @@ void QvStyleFontServices::loadStyleFonts(QvGiTextStyle& style, QvDbDatabase* dat
       path = fontFilePath(style, database);
       const QvSmartPtr<QvFont> font =
           path.isEmpty() ? table().shapeFallbackFont() : table().createFont(path);
-      style.setLoadedFont(QvSmartPtr<QvRxObject>(font.get()));
+      style.setLoadedFont(font);
       style.setShapeFileFound(!path.isEmpty());
       style.setResolvedFontPath(path);
       style.setFontLoaded(true);
@@ -221,7 +221,7 @@ void QvStyleFontServices::loadStyleFonts(QvGiTextStyle& style, QvDbDatabase* dat
     if (!found) {
       const QvSmartPtr<QvFont> fallback =
           isGdtName(text.fileName()) ? table().gdtFont() : table().defaultFont();
-      style.setLoadedFont(QvSmartPtr<QvRxObject>(fallback.get()));
+      style.setLoadedFont(fallback);
     }
     table().add(key, fontOf(style), style.resolvedFontPath());
   }

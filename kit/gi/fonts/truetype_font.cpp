@@ -87,52 +87,6 @@ class ContourPoints : public OutlineRunSink {
   bool open_ = false;
 };
 
-// The points of a shell that give an extents accumulator the box of the whole shell: its
-// first vertex (which the accumulator counts whatever the faces say), then the first vertex
-// the faces use (of those with finite coordinates) with the least x, the greatest x, the least
-// y and the greatest y. A map of each coordinate on its own keeps their order (reversed where
-// it mirrors), so these points hold the box's sides wherever such a map takes them.
-std::vector<QvGePoint3d> shellExtremes(std::int32_t vertexCount, const QvGePoint3d* vertices,
-                                       const std::vector<std::int32_t>& faces) {
-  if (vertexCount <= 0) return {};
-  // Per side, the index of the first vertex reaching furthest there and its coordinate; the
-  // first counted vertex holds all four.
-  struct Reach {
-    std::int32_t index = -1;
-    double value = 0.0;
-  };
-  Reach least[2], greatest[2];
-  const auto count = [&](std::int32_t index) {
-    const QvGePoint3d& p = vertices[index];
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;  // the accumulator skips it
-    if (least[0].index < 0) {
-      least[0] = greatest[0] = {index, p.x};
-      least[1] = greatest[1] = {index, p.y};
-      return;
-    }
-    if (p.x < least[0].value) least[0] = {index, p.x};
-    if (p.x > greatest[0].value) greatest[0] = {index, p.x};
-    if (p.y < least[1].value) least[1] = {index, p.y};
-    if (p.y > greatest[1].value) greatest[1] = {index, p.y};
-  };
-  const std::int32_t length = std::int32_t(faces.size());
-  for (std::int32_t at = 0; at < length;) {
-    const std::int32_t n = faces[std::size_t(at)];
-    const std::int64_t end = n > 0 ? std::min<std::int64_t>(std::int64_t(at) + n, length - 1) : at;
-    for (std::int64_t k = at + 1; k <= end; ++k) {
-      const std::int32_t index = faces[std::size_t(k)];
-      if (index >= 0 && index < vertexCount) count(index);
-    }
-    at += std::abs(n) + 1;
-  }
-  std::vector<QvGePoint3d> extremes;
-  extremes.reserve(5);
-  extremes.push_back(vertices[0]);
-  for (const Reach& reach : {least[0], greatest[0], least[1], greatest[1]})
-    if (reach.index >= 0) extremes.push_back(vertices[reach.index]);
-  return extremes;
-}
-
 }  // namespace
 
 QV_RX_DEFINE_MEMBERS(QvTrueTypeFont, QvFont, nullptr)
@@ -213,8 +167,17 @@ const QvTrueTypeFont::Glyph* QvTrueTypeFont::drawnGlyph(std::uint32_t code, QvGe
   Glyph* found = keptGlyph(code);
   if (found != nullptr && !found->facesBuilt && !found->contours.empty()) {
     found->faces = qvGlyphFaceList(found->contours, found->covered);
-    found->extremes = shellExtremes(found->covered, found->contours.points.data(), found->faces);
     found->facesBuilt = true;
+  }
+  advance = found != nullptr ? found->advance : QvGePoint2d();
+  return found;
+}
+
+const QvTrueTypeFont::Glyph* QvTrueTypeFont::boxedGlyph(std::uint32_t code, QvGePoint2d& advance) {
+  Glyph* found = keptGlyph(code);
+  if (found != nullptr && !found->extremesBuilt && !found->contours.empty()) {
+    found->extremes = qvGlyphExtremes(found->contours, found->hasFaces);
+    found->extremesBuilt = true;
   }
   advance = found != nullptr ? found->advance : QvGePoint2d();
   return found;
@@ -236,15 +199,13 @@ QvResultCode QvTrueTypeFont::drawGlyph(std::uint32_t code, QvGePoint2d& advance,
                                        const QvFontDrawOptions& record, bool extremesOnly) {
   if (code < kFirstDrawn) return 0;
   const std::lock_guard<std::recursive_mutex> guard(lock_);
-  const Glyph* g = drawnGlyph(code, advance);
+  const Glyph* g = extremesOnly ? boxedGlyph(code, advance) : drawnGlyph(code, advance);
   if (g == nullptr) return eQvCharacterNotFound;
-  if (sink != nullptr && !g->faces.empty()) {
-    if (extremesOnly) {
-      sink->onPolyline(static_cast<std::int32_t>(g->extremes.size()), g->extremes.data(), nullptr, nullptr, -1);
-    } else {
-      sink->onShell(g->covered, g->contours.points.data(), static_cast<std::int32_t>(g->faces.size()),
-                    g->faces.data(), nullptr, nullptr, nullptr);
-    }
+  if (sink != nullptr && extremesOnly && g->hasFaces) {
+    sink->onPolyline(static_cast<std::int32_t>(g->extremes.size()), g->extremes.data(), nullptr, nullptr, -1);
+  } else if (sink != nullptr && !extremesOnly && !g->faces.empty()) {
+    sink->onShell(g->covered, g->contours.points.data(), static_cast<std::int32_t>(g->faces.size()),
+                  g->faces.data(), nullptr, nullptr, nullptr);
   }
   if (sink != nullptr && syntheticBold_) {
     const QvGePoint3d* points = g->contours.points.data();

@@ -81,9 +81,12 @@ class QvTrueTypeFont : public QvFont {
     std::vector<std::int32_t> faces;
     std::int32_t covered = 0;
     bool facesBuilt = false;
-    // With the faces: the first vertex, then the first of the faces' vertices with the least
-    // x, the greatest x, the least y and the greatest y.
+    // The first vertex, then the first of the faces' vertices with the least x, the greatest
+    // x, the least y and the greatest y (qvGlyphExtremes), and whether there are faces; found
+    // when the glyph is first drawn for a box.
     std::vector<QvGePoint3d> extremes;
+    bool hasFaces = false;
+    bool extremesBuilt = false;
     QvGePoint2d advance;
     QvGePoint2d boxMin, boxMax;
   };
@@ -103,6 +106,8 @@ class QvTrueTypeFont : public QvFont {
   // The glyph of a drawn code, its faces built, with advance set to its advance; null
   // (advance (0, 0)) when the face has none.
   const Glyph* drawnGlyph(std::uint32_t code, QvGePoint2d& advance);
+  // The same with the glyph's extremes built instead of its faces.
+  const Glyph* boxedGlyph(std::uint32_t code, QvGePoint2d& advance);
   // drawCharacter with the shell sent whole, or as its extremes.
   QvResultCode drawGlyph(std::uint32_t code, QvGePoint2d& advance, QvGiConveyorGeometry* sink,
                          const QvFontDrawOptions& record, bool extremesOnly);

@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <fstream>
+#include <limits>
 
 #include "kit/gi/conveyor/ext_accum.h"
 #include "kit/gi/conveyor/transform_stage.h"
@@ -244,6 +245,100 @@ TEST(GlyphFaceList, HolesAndIslandsFollowTheNesting) {
   QvPolyPolygon3d one;
   square(one, 0.0);  // a single contour is kept whatever its area
   EXPECT_EQ(qvGlyphFaceList(one, covered), (std::vector<std::int32_t>{5, 0, 1, 2, 3, 4}));
+}
+
+// The extremes found contour by contour are, bit for bit, those found through the face list:
+// a single contour of any area, holes and islands, a contour of no area before a kept one
+// (whose vertices lie past those the list covers), a hole reaching past its owner (the list
+// counts no hole) and an island in it doing so (which it counts), contours reaching equally
+// far on a side (the larger one listed first, the sides' zeros of either sign), a vertex that
+// is not finite, and contours of no area alone.
+TEST(GlyphExtremes, AreThoseOfTheFaceList) {
+  using Ring = std::vector<QvGePoint3d>;
+  const auto rect = [](double x0, double y0, double x1, double y1) {
+    return Ring{{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {x0, y0, 0}};
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* name;
+    std::vector<Ring> rings;
+  } cases[] = {
+      {"one contour", {{{0, 0, 0}, {4, 1, 0}, {3, 5, 0}, {-1, 2, 0}, {0, 0, 0}}}},
+      {"one contour of no area", {rect(2, 2, 2, 2)}},
+      {"hole and island", {rect(-1, -1, 1, 1), rect(-3, -3, 3, 3), rect(-5, -5, 5, 5)}},
+      {"no area before a kept contour", {rect(1, 1, 2, 2), rect(0, 0, 0, 0), rect(-5, -5, 5, 5)}},
+      {"a hole reaching past its owner",
+       {rect(0, 0, 10, 10), {{5, 5, 0}, {7, 5, 0}, {7, 7, 0}, {6, 7, 0}, {6, 12, 0}, {5, 7, 0}, {5, 5, 0}}}},
+      {"an island in a hole reaching past its owners",
+       {rect(0, 0, 10, 10), rect(2, 2, 8, 8), {{4, 4, 0}, {6, 4, 0}, {6, 6, 0}, {5, 6, 0}, {5, 20, 0}, {4, 6, 0}, {4, 4, 0}}}},
+      {"equal sides, larger second", {rect(0, 0, 4, 1), rect(0, 3, 4, 6)}},
+      {"equal top, apart", {rect(0, 0, 1, 5), rect(3, 1, 9, 5)}},
+      {"zeros of either sign", {rect(0.0, 1, 1, 2), rect(-0.0, 3, 2, 5)}},
+      {"different reaches", {rect(0, 0, 1, 1), rect(-2, 3, 4, 8), rect(5, -1, 6, 0)}},
+      {"a vertex not finite", {rect(0, 0, 2, 2), {{5, 5, 0}, {9, 6, inf}, {7, 9, 0}, {4, 8, 0}, {5, 5, 0}}}},
+      {"a vertex not finite alone", {{{5, 5, 0}, {9, 6, inf}, {7, 9, 0}, {4, 8, 0}, {5, 5, 0}}}},
+      {"no area alone", {rect(1, 1, 1, 1), rect(3, 3, 3, 3)}},
+      {"no contour", {}},
+  };
+  const auto bits = [](const std::vector<QvGePoint3d>& points) {
+    std::vector<std::array<std::uint64_t, 3>> out;
+    for (const QvGePoint3d& p : points)
+      out.push_back({std::bit_cast<std::uint64_t>(p.x), std::bit_cast<std::uint64_t>(p.y),
+                     std::bit_cast<std::uint64_t>(p.z)});
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvPolyPolygon3d contours;
+    for (const Ring& ring : c.rings) {
+      contours.points.insert(contours.points.end(), ring.begin(), ring.end());
+      contours.counts.push_back(std::int32_t(ring.size()));
+    }
+    std::int32_t covered = 0;
+    const std::vector<std::int32_t> faces =
+        contours.empty() ? std::vector<std::int32_t>() : qvGlyphFaceList(contours, covered);
+    bool hasFaces = true;
+    const std::vector<QvGePoint3d> found = qvGlyphExtremes(contours, hasFaces);
+    EXPECT_EQ(hasFaces, !faces.empty());
+    if (!contours.empty()) EXPECT_EQ(bits(found), bits(qvShellExtremes(covered, contours.points.data(), faces)));
+  }
+  // The vertex that is not finite is left out, as the accumulator leaves it out: the first
+  // vertex, then those of the least x, the greatest x, the least y and the greatest y.
+  QvPolyPolygon3d notFinite;
+  notFinite.points = {{5, 5, 0}, {9, 6, inf}, {7, 9, 0}, {4, 8, 0}, {5, 5, 0}};
+  notFinite.counts = {5};
+  bool hasFaces = false;
+  EXPECT_EQ(bits(qvGlyphExtremes(notFinite, hasFaces)),
+            bits({{5, 5, 0}, {4, 8, 0}, {7, 9, 0}, {5, 5, 0}, {7, 9, 0}}));
+  EXPECT_TRUE(hasFaces);
+}
+
+// The same for the glyphs of a face: every code of the Latin, Greek and Cyrillic blocks, plain
+// and sheared by synthetic italic.
+TEST_F(TrueTypeFontTest, GlyphExtremesAreThoseOfTheFaceListForTheFacesGlyphs) {
+  const QvSmartPtr<QvTrueTypeFont> italic = QvTrueTypeFont::open(qvPathFromUtf8(path_), {1u << 24, QvString(), QvString()});
+  ASSERT_TRUE(italic);
+  int multiple = 0;
+  for (QvTrueTypeFont* font : {font_.get(), italic.get()}) {
+    for (std::uint32_t code = 0; code < 0x0530; ++code) {
+      const QvTrueTypeFont::Glyph* glyph = font->glyph(code);
+      if (glyph == nullptr || glyph->contours.empty()) continue;
+      SCOPED_TRACE(testing::Message() << "code " << code << " italic " << font->syntheticItalic());
+      std::int32_t covered = 0;
+      const std::vector<std::int32_t> faces = qvGlyphFaceList(glyph->contours, covered);
+      const std::vector<QvGePoint3d> expected = qvShellExtremes(covered, glyph->contours.points.data(), faces);
+      bool hasFaces = false;
+      const std::vector<QvGePoint3d> found = qvGlyphExtremes(glyph->contours, hasFaces);
+      EXPECT_EQ(hasFaces, !faces.empty());
+      ASSERT_EQ(found.size(), expected.size());
+      for (std::size_t k = 0; k < found.size(); ++k) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(found[k].x), std::bit_cast<std::uint64_t>(expected[k].x));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(found[k].y), std::bit_cast<std::uint64_t>(expected[k].y));
+      }
+      multiple += glyph->contours.counts.size() > 1 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(multiple, 100);  // glyphs of several contours, whose order the list decides, are among them
 }
 
 // The box a measure gets from a glyph's extremes is, bit for bit, the box of the glyph drawn
