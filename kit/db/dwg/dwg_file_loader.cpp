@@ -389,7 +389,7 @@ QvDwgFileFacts QvDwgFileLoader::facts() {
   // factsWith's facts, asked of the loader's final answers.
   int maintenance = 0;
   const int version = dwgVersion(&maintenance);
-  return {version, maintenance, drawingCodePage(), this, true, database()};
+  return factsFrom(version, maintenance, drawingCodePage(), database());
 }
 
 void QvDwgFileLoader::loadClasses() {
