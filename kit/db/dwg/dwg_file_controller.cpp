@@ -22,7 +22,7 @@ void QvDwgFileController::setDwgVersion(int version, int maintenanceRelease) {
 QvDwgFileFacts QvDwgFileController::factsWith(QvDbDatabase* database) {
   int maintenance = 0;
   const int version = dwgVersion(&maintenance);
-  return {version, maintenance, drawingCodePage(), this, true, database};
+  return factsFrom(version, maintenance, drawingCodePage(), database);
 }
 
 QvStreamBuf& QvDwgFileController::requireStream() const {

@@ -5,6 +5,7 @@
 
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/dwg/dwg_file_stream.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/stream_buf.h"
 
@@ -38,8 +39,6 @@ struct QvDwgFileSectionsInfo {
   Locator locators[kLocatorCount] = {};
   std::uint32_t previewAddress = 0;
 };
-
-struct QvDwgFileFacts;
 
 // The 16 bytes of a sentinel before and after each R13-R2000 section.
 inline constexpr std::uint32_t kQvDwgSentinelSize = 16;
@@ -80,6 +79,11 @@ class QvDwgFileController : public QvDbFilerController, public QvDwgFileSections
   // answer themselves, the drawing's code page, the controller, and the database given (the
   // one the controller works on, kept while a stream is bound).
   QvDwgFileFacts factsWith(QvDbDatabase* database);
+  // Those facts from the controller's answers given: factsWith's, and a loader's asked through
+  // its final overrides.
+  QvDwgFileFacts factsFrom(int version, int maintenance, QvCodePageId codePage, QvDbDatabase* database) {
+    return {version, maintenance, codePage, this, true, database};
+  }
 
  private:
   QvStreamBuf& requireStream() const;

@@ -113,8 +113,7 @@ ObjectHead readObjectHead(Stream& in, int version) {
 // The head of the record data in bytes (read with facts, its data part dataBits long).
 ObjectHead openObjectHead(QvDwgRecordStreams& streams, const QvArray<std::uint8_t>& bytes,
                           const QvDwgFileFacts& facts, std::uint64_t dataBits) {
-  return streams.openAs(bytes.isEmpty() ? nullptr : bytes.begin(), bytes.length(), facts, dataBits,
-                        [&](auto& in) { return readObjectHead(in, facts.version); });
+  return streams.openAs(bytes, facts, dataBits, [&](auto& in) { return readObjectHead(in, facts.version); });
 }
 
 // A new object of cls; null for a class the kit has not built, known without an exception: a
@@ -389,7 +388,7 @@ QvDwgFileFacts QvDwgFileLoader::facts() {
   // factsWith's facts, asked of the loader's final answers.
   int maintenance = 0;
   const int version = dwgVersion(&maintenance);
-  return {version, maintenance, drawingCodePage(), this, true, database()};
+  return factsFrom(version, maintenance, drawingCodePage(), database());
 }
 
 void QvDwgFileLoader::loadClasses() {
@@ -614,14 +613,14 @@ void QvDwgFileLoader::keepEntityLinks(QvDbStub* stub, QvDwgFileSplitStream& in, 
 void QvDwgFileLoader::makeObject(QvDbStub* stub, RecordBuffers& record, std::uint64_t handleBits) {
   const QvDwgFileFacts file = facts();
   const int version = file.version;
-  struct Opened {
-    QvDwgFileSplitStream* in;
-    ObjectHead head;
+  QvDwgFileSplitStream* opened = nullptr;
+  const auto readHead = [&](auto& in) {
+    opened = &in;
+    return readObjectHead(in, version);
   };
-  const Opened opened = record.streams.openAs(record.data, record.size, file, record.size * 8 - handleBits,
-                                              [&](auto& in) { return Opened{&in, readObjectHead(in, version)}; });
-  QvDwgFileSplitStream& in = *opened.in;
-  const auto [type, handle] = opened.head;
+  const auto [type, handle] =
+      record.streams.openAs(record.data, record.size, file, record.size * 8 - handleBits, readHead);
+  QvDwgFileSplitStream& in = *opened;
   if (handle != stub->handle()) needsRecovery();
   in.setCurrentHandle(handle);
   const QvRxClass* cls = classOfType(std::int16_t(type));

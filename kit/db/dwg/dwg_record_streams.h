@@ -6,19 +6,16 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
 
 class QvDwgRecordStreams {
  public:
-  // The stream of the facts' version bound to bytes; dataBits is the data part's size of a
-  // 2010 record (unused before).
-  QvDwgFileSplitStream& open(const QvArray<std::uint8_t>& bytes, const QvDwgFileFacts& facts,
-                             std::uint64_t dataBits) {
-    return open(bytes.isEmpty() ? nullptr : bytes.begin(), bytes.length(), facts, dataBits);
-  }
-  // As open (below), then read given the stream as its own form's type, so that it may bind and ask
+  // The stream of the facts' version bound to size bytes at data, which the caller holds
+  // while the stream reads them (dataBits is the data part's size of a 2010 record, unused
+  // before), then read given the stream as its own form's type, so that it may bind and ask
   // the stream without virtual calls; answers what read answers (the same type for every form).
   template <class Read>
   decltype(auto) openAs(const std::uint8_t* data, std::uint32_t size, const QvDwgFileFacts& facts,
@@ -38,13 +35,28 @@ class QvDwgRecordStreams {
     in.QvDwgFileSplitStream::initForBytes(data, size, facts);
     return read(in);
   }
-  // The same for size bytes at data, which the caller holds while the stream reads them.
+  // The same bound to bytes.
+  template <class Read>
+  decltype(auto) openAs(const QvArray<std::uint8_t>& bytes, const QvDwgFileFacts& facts, std::uint64_t dataBits,
+                        Read&& read) {
+    return openAs(bytes.isEmpty() ? nullptr : bytes.begin(), bytes.length(), facts, dataBits,
+                  std::forward<Read>(read));
+  }
+  // The stream of the facts' version bound to bytes (openAs without a read).
+  QvDwgFileSplitStream& open(const QvArray<std::uint8_t>& bytes, const QvDwgFileFacts& facts,
+                             std::uint64_t dataBits) {
+    return openAs(bytes, facts, dataBits, asSplitStream);
+  }
+  // The same for size bytes at data.
   QvDwgFileSplitStream& open(const std::uint8_t* data, std::uint32_t size, const QvDwgFileFacts& facts,
                              std::uint64_t dataBits) {
-    return openAs(data, size, facts, dataBits, [](QvDwgFileSplitStream& in) -> QvDwgFileSplitStream& { return in; });
+    return openAs(data, size, facts, dataBits, asSplitStream);
   }
 
  private:
+  // The read of open: the stream itself, as the split stream every form is.
+  static constexpr auto asSplitStream = [](QvDwgFileSplitStream& in) -> QvDwgFileSplitStream& { return in; };
+
   template <class Stream>
   static Stream& made(std::optional<Stream>& stream) {
     if (!stream) stream.emplace();

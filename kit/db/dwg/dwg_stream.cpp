@@ -106,12 +106,9 @@ unsigned byteLength(std::uint64_t value) {
 
 void QvDwgStream::bindForReading(const std::uint8_t* data, std::uint32_t size,
                                  std::uint32_t endMark) {
-  writing_ = false;
   zeroPastEnd_ = false;
   array_ = nullptr;
-  data_ = data;
-  size_ = size;
-  room_ = 0;
+  holdBytes(data, size, false);
   endMark_ = endMark;
   position_ = 0;
   updateLimit();
@@ -140,10 +137,8 @@ void QvDwgStream::attachBuffer(QvArray<std::uint8_t>* bytes) {
     *bytes = QvArray<std::uint8_t>(kFirstWriteLength, kWriteGrowthStep);
     bytes->resize(kFirstWriteLength);
   }
-  writing_ = true;
   array_ = bytes;
-  data_ = bytes->mutableData();
-  size_ = room_ = bytes->length();
+  holdBytes(bytes->mutableData(), bytes->length(), true);
   endMark_ = 0;
   position_ = 0;
   updateLimit();
@@ -180,9 +175,7 @@ void QvDwgStream::finishBuffer() {
     std::memset(const_cast<std::uint8_t*>(data_) + length, 0, written - length);
   array_->resize(length);
   array_ = nullptr;
-  data_ = nullptr;
-  size_ = room_ = 0;
-  writing_ = false;
+  holdBytes(nullptr, 0, false);
   zeroPastEnd_ = false;
   updateLimit();
 }
@@ -575,8 +568,7 @@ std::uint8_t* QvDwgStream::writableBytes(std::uint64_t size, std::uint64_t writt
     }
   }
   std::uint8_t* data = array_->mutableData();
-  data_ = data;
-  size_ = room_ = array_->length();
+  holdBytes(data, array_->length(), true);
   updateLimit();
   return data;
 }

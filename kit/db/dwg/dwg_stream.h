@@ -284,6 +284,14 @@ class QvDwgStream : public QvDbDwgFiler {
   void advance(unsigned n) { position_ += n; }
   [[noreturn]] void failRead(std::uint64_t n) const;
   void bindForReading(const std::uint8_t* data, std::uint32_t size, std::uint32_t endMark);
+  // The bytes the stream is bound to as last seen, for writing or for reading: the room of value
+  // writes is all of them while writing, none while reading.
+  void holdBytes(const std::uint8_t* data, std::uint32_t size, bool writing) {
+    writing_ = writing;
+    data_ = data;
+    size_ = size;
+    room_ = writing ? size : 0;
+  }
   // The read limit: the end mark, within the array.
   void updateLimit() {
     readLimit_ = std::uint32_t(std::min<std::uint64_t>(endMark_, std::uint64_t(size_) * 8));

@@ -173,6 +173,8 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   QvCmColor legacyCellEdgeColor(std::uint32_t row, std::uint32_t column, std::uint32_t edge) const;
   std::int16_t legacyCellEdgeLineWeight(std::uint32_t row, std::uint32_t column, std::uint32_t edge) const;
   std::int16_t legacyCellEdgeVisibility(std::uint32_t row, std::uint32_t column, std::uint32_t edge) const;
+  // The three above at once, the edge's grid line kind found once.
+  EdgeBorder legacyCellEdgeBorder(std::uint32_t row, std::uint32_t column, std::uint32_t edge) const;
   // Every edge of the set edges.
   void assignLegacyCellEdgeColor(std::uint32_t row, std::uint32_t column, std::uint32_t edges, const QvCmColor& color);
   void assignLegacyCellEdgeLineWeight(std::uint32_t row, std::uint32_t column, std::uint32_t edges,
@@ -376,6 +378,9 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
  private:
   // openTableStyle's look-up itself.
   QvDbTableStyleSmartPtr lookUpTableStyle() const;
+  // assignLegacyCellEdgeBorder against the table's border given, on a cell that is there.
+  void assignCellEdgeBorder(std::uint32_t row, std::uint32_t column, std::uint32_t edge, const EdgeBorder& border,
+                            const EdgeBorder& table);
 };
 
 class QvDbTable : public QvDbBlockReference {

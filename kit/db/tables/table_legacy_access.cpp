@@ -583,39 +583,91 @@ bool heldEdgeValue(const QvDbTableImpl& impl, std::uint32_t row, std::uint32_t c
 
 namespace {
 
-// A missing cell's default; else the value held by the cell or, across a virtual edge, by its
-// neighbour; else the table's for the edge's grid line and row kind.
-template <class T, class FromHeld, class FromTable>
-T edgeValue(const QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, std::uint32_t edge, int kind,
-            const T& missing, FromHeld&& fromHeld, FromTable&& fromTable) {
-  if (impl.cellAt(row, column) == nullptr) return missing;
-  QvTableVariant held;
-  if (heldEdgeValue(impl, row, column, edge, kind, held)) return fromHeld(held);
-  std::int32_t rowKind = 0;
-  const std::uint32_t gridKind = impl.gridLineKindOfEdge(row, column, edge, rowKind);
-  return fromTable(gridKind, rowKind);
+// What each of an edge's values reads as: its kind (0 colour, 1 lineweight, 2 visibility), a
+// missing cell's value, a held value's and the table's for a grid line kind and row kind.
+struct EdgeColor {
+  static constexpr int kKind = 0;
+  static QvCmColor missing() { return QvCmColor(kQvColorByLayer); }
+  static QvCmColor ofHeld(const QvTableVariant& held) { return held.getColor(); }
+  static QvCmColor ofTable(const QvDbTableImpl& impl, std::uint32_t grid, std::int32_t kind) {
+    return impl.legacyRowKindGridColor(grid, kind);
+  }
+};
+
+struct EdgeLineWeight {
+  static constexpr int kKind = 1;
+  static std::int16_t missing() { return -2; }
+  static std::int16_t ofHeld(const QvTableVariant& held) { return held.asInt16(); }
+  static std::int16_t ofTable(const QvDbTableImpl& impl, std::uint32_t grid, std::int32_t kind) {
+    return impl.legacyRowKindGridLineWeight(grid, kind);
+  }
+};
+
+struct EdgeVisibility {
+  static constexpr int kKind = 2;
+  static std::int16_t missing() { return 0; }
+  static std::int16_t ofHeld(const QvTableVariant& held) { return visibilityOf(held.getBool()); }
+  static std::int16_t ofTable(const QvDbTableImpl& impl, std::uint32_t grid, std::int32_t kind) {
+    return impl.legacyRowKindGridVisibility(grid, kind);
+  }
+};
+
+// One edge of a cell that is there: the values held by the cell or, across a virtual edge, by
+// its neighbour; else the table's for the edge's grid line and row kind, which are found once,
+// on the first value that asks for them.
+class CellEdge {
+ public:
+  CellEdge(const QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, std::uint32_t edge)
+      : impl_(impl), row_(row), column_(column), edge_(edge) {}
+
+  template <class Kind>
+  auto value() {
+    QvTableVariant held;
+    if (heldEdgeValue(impl_, row_, column_, edge_, Kind::kKind, held)) return Kind::ofHeld(held);
+    if (!gridFound_) {
+      gridKind_ = impl_.gridLineKindOfEdge(row_, column_, edge_, rowKind_);
+      gridFound_ = true;
+    }
+    return Kind::ofTable(impl_, gridKind_, rowKind_);
+  }
+
+ private:
+  const QvDbTableImpl& impl_;
+  std::uint32_t row_, column_, edge_;
+  bool gridFound_ = false;
+  std::uint32_t gridKind_ = 0;
+  std::int32_t rowKind_ = 0;
+};
+
+// A missing cell's value of Kind, else the edge's.
+template <class Kind>
+auto edgeValue(const QvDbTableImpl& impl, std::uint32_t row, std::uint32_t column, std::uint32_t edge) {
+  if (impl.cellAt(row, column) == nullptr) return Kind::missing();
+  return CellEdge(impl, row, column, edge).value<Kind>();
 }
 
 }  // namespace
 
 QvCmColor QvDbTableImpl::legacyCellEdgeColor(std::uint32_t row, std::uint32_t column, std::uint32_t edge) const {
-  return edgeValue(
-      *this, row, column, edge, 0, QvCmColor(kQvColorByLayer), [](const QvTableVariant& held) { return held.getColor(); },
-      [&](std::uint32_t grid, std::int32_t kind) { return legacyRowKindGridColor(grid, kind); });
+  return edgeValue<EdgeColor>(*this, row, column, edge);
 }
 
 std::int16_t QvDbTableImpl::legacyCellEdgeLineWeight(std::uint32_t row, std::uint32_t column,
                                                      std::uint32_t edge) const {
-  return edgeValue(
-      *this, row, column, edge, 1, std::int16_t(-2), [](const QvTableVariant& held) { return held.asInt16(); },
-      [&](std::uint32_t grid, std::int32_t kind) { return legacyRowKindGridLineWeight(grid, kind); });
+  return edgeValue<EdgeLineWeight>(*this, row, column, edge);
 }
 
 std::int16_t QvDbTableImpl::legacyCellEdgeVisibility(std::uint32_t row, std::uint32_t column,
                                                      std::uint32_t edge) const {
-  return edgeValue(
-      *this, row, column, edge, 2, std::int16_t(0), [](const QvTableVariant& held) { return visibilityOf(held.getBool()); },
-      [&](std::uint32_t grid, std::int32_t kind) { return legacyRowKindGridVisibility(grid, kind); });
+  return edgeValue<EdgeVisibility>(*this, row, column, edge);
+}
+
+QvDbTableImpl::EdgeBorder QvDbTableImpl::legacyCellEdgeBorder(std::uint32_t row, std::uint32_t column,
+                                                              std::uint32_t edge) const {
+  if (cellAt(row, column) == nullptr)
+    return {EdgeColor::missing(), EdgeLineWeight::missing(), EdgeVisibility::missing()};
+  CellEdge cellEdge(*this, row, column, edge);
+  return {cellEdge.value<EdgeColor>(), cellEdge.value<EdgeLineWeight>(), cellEdge.value<EdgeVisibility>()};
 }
 
 namespace {
@@ -672,12 +724,17 @@ void QvDbTableImpl::assignLegacyCellEdgeBorder(std::uint32_t row, std::uint32_t 
   // The three values share the edge's grid line and row kind, which none of them changes.
   std::int32_t rowKind = 0;
   const std::uint32_t gridKind = gridLineKindOfEdge(row, column, edge, rowKind);
-  assignLegacyCellEdgeBorder(row, column, edge, border, legacyRowKindGridBorder(gridKind, rowKind));
+  assignCellEdgeBorder(row, column, edge, border, legacyRowKindGridBorder(gridKind, rowKind));
 }
 
 void QvDbTableImpl::assignLegacyCellEdgeBorder(std::uint32_t row, std::uint32_t column, std::uint32_t edge,
                                                const EdgeBorder& border, const EdgeBorder& table) {
   cellOrInvalid(*this, row, column);
+  assignCellEdgeBorder(row, column, edge, border, table);
+}
+
+void QvDbTableImpl::assignCellEdgeBorder(std::uint32_t row, std::uint32_t column, std::uint32_t edge,
+                                         const EdgeBorder& border, const EdgeBorder& table) {
   assignEdge(*this, row, column, edge, 0, border.color, table.color, [&] { return toVariant(border.color); });
   assignEdge(*this, row, column, edge, 1, border.weight, table.weight, [&] { return toVariant(border.weight); });
   assignEdge(*this, row, column, edge, 2, border.visibility, table.visibility,
@@ -780,33 +837,27 @@ void QvDbTableImpl::legacyMergeCells(std::uint32_t minRow, std::uint32_t maxRow,
     qvRaise(eQvInvalidInput);
   topLeft->mergedWidth = maxColumn - minColumn + 1;
   topLeft->mergedHeight = maxRow - minRow + 1;
-  auto borderOf = [&](std::uint32_t row, std::uint32_t column, std::uint32_t edge) {
-    return EdgeBorder{legacyCellEdgeColor(row, column, edge), legacyCellEdgeLineWeight(row, column, edge),
-                      legacyCellEdgeVisibility(row, column, edge)};
-  };
-  auto give = [&](std::uint32_t row, std::uint32_t column, std::uint32_t edge, const EdgeBorder& border) {
-    assignLegacyCellEdgeBorder(row, column, edge, border);
-  };
   auto cover = [&](std::uint32_t row, std::uint32_t column) {
     QvDbTableCell* cell = cellAt(row, column);
     cell->merged = true;
     cell->mergedWidth = cell->mergedHeight = 1;
   };
-  const EdgeBorder top = borderOf(minRow, minColumn, kQvTableEdgeTop);
-  const EdgeBorder left = borderOf(minRow, minColumn, kQvTableEdgeLeft);
-  const EdgeBorder right = borderOf(minRow, maxColumn, kQvTableEdgeRight);
-  const EdgeBorder bottom = borderOf(maxRow, minColumn, kQvTableEdgeBottom);
+  const EdgeBorder top = legacyCellEdgeBorder(minRow, minColumn, kQvTableEdgeTop);
+  const EdgeBorder left = legacyCellEdgeBorder(minRow, minColumn, kQvTableEdgeLeft);
+  const EdgeBorder right = legacyCellEdgeBorder(minRow, maxColumn, kQvTableEdgeRight);
+  const EdgeBorder bottom = legacyCellEdgeBorder(maxRow, minColumn, kQvTableEdgeBottom);
   for (std::uint32_t column = minColumn + 1; column <= maxColumn; ++column) {
     cover(minRow, column);
-    give(minRow, column, kQvTableEdgeTop, top);
+    assignLegacyCellEdgeBorder(minRow, column, kQvTableEdgeTop, top);
   }
   for (std::uint32_t row = minRow + 1; row <= maxRow; ++row) {
-    give(row, minColumn, kQvTableEdgeLeft, left);
+    assignLegacyCellEdgeBorder(row, minColumn, kQvTableEdgeLeft, left);
     for (std::uint32_t column = minColumn; column <= maxColumn; ++column) cover(row, column);
-    give(row, maxColumn, kQvTableEdgeRight, right);
+    assignLegacyCellEdgeBorder(row, maxColumn, kQvTableEdgeRight, right);
   }
   // The last row (the first too, for a merge of one row) takes the bottom edge along.
-  for (std::uint32_t column = minColumn + 1; column <= maxColumn; ++column) give(maxRow, column, kQvTableEdgeBottom, bottom);
+  for (std::uint32_t column = minColumn + 1; column <= maxColumn; ++column)
+    assignLegacyCellEdgeBorder(maxRow, column, kQvTableEdgeBottom, bottom);
 }
 
 bool QvDbTableImpl::legacyMergedRangeOf(std::uint32_t row, std::uint32_t column, std::uint32_t& minRow,

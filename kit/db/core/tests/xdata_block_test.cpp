@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/db/core/database/db_services.h"
+#include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/tests/filing_classes_fixture.h"
+#include "kit/db/core/tests/object_test_support.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/tests/kit_test_support.h"
 
@@ -222,6 +225,115 @@ TEST_F(XDataBlock, AppendedRecordsAreThoseAPutAtTheEndStores) {
     EXPECT_EQ(fills, 1);
     EXPECT_EQ(appended.bytes(), before);
   }
+}
+
+// Registered applications as a table names them while it lives: FIRST and SECOND by the ids
+// given, every other name or id none.
+class XDataBlockAppNames final : public QvDbSymbolLookupOps {
+ public:
+  XDataBlockAppNames(QvDbObjectId first, QvDbObjectId second)
+      : first_(first), second_(second), dbServices_(QvDbServices{.symbolLookups = this}) {}
+  QvDbObjectId regAppIdOfName(QvDbDatabase*, const QvString& name) const override {
+    if (qvText(name) == u"FIRST") return first_;
+    return qvText(name) == u"SECOND" ? second_ : QvDbObjectId();
+  }
+  QvDbObjectId layerIdOfName(QvDbDatabase*, const QvString&) const override { return {}; }
+  QvString recordNameOfId(QvDbObjectId id) const override {
+    if (id == first_) return QvString(u"FIRST");
+    return id == second_ ? QvString(u"SECOND") : QvString();
+  }
+  bool isRegAppRecord(const QvDbObject*) const override { return false; }
+  QvDbObjectId registerApplication(QvDbDatabase*, const QvString&, bool&) override { return {}; }
+
+ private:
+  QvDbObjectId first_, second_;
+  QvDbServicesScope dbServices_;
+};
+
+class XDataBlockInDatabase : public FilingObjectTest {};
+
+// A record appended with its data filled in place is what a put at the end stores, in the id
+// form (an object in a database, applications named by name or by id) and in the name form
+// (no database), as the block's first record or after another; a fill or an application
+// look-up that fails leaves the block and its form as they were, the put failing alike.
+TEST_F(XDataBlockInDatabase, AnAppendedRecordIsWhatAPutAtTheEndStores) {
+  QvDbDatabasePtr database = newDatabase();
+  const QvDbObjectId firstApp = database->idFromHandle(0x4F, true);
+  const QvDbObjectId secondApp = database->idFromHandle(0x50, true);
+  const QvDbObjectId namelessApp = database->idFromHandle(0x51, true);
+  const XDataBlockAppNames names(firstApp, secondApp);
+  const auto entryOf = [](QvDbObjectId id, const char16_t* name) {
+    QvDbXDataAppEntry entry;
+    entry.appId = id;
+    entry.appName = QvString(name);
+    return entry;
+  };
+  const Bytes data = {70, 1, 0, 40, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
+  enum class Outcome { kFilled, kFillRaises, kLookUpRaises };
+  const struct {
+    const char* what;
+    QvDbDatabase* database;
+    QvDbXDataAppEntry named;  // the appended record's application
+    QvDbXDataAppEntry lost;   // one its form finds no application for
+  } forms[] = {{"id form by name", database.get(), entryOf({}, u"SECOND"), entryOf({}, u"LOST")},
+               {"id form by id", database.get(), entryOf(secondApp, u""), entryOf({}, u"LOST")},
+               {"name form by name", nullptr, entryOf({}, u"SECOND"), entryOf(namelessApp, u"")},
+               {"name form by id", nullptr, entryOf(secondApp, u""), entryOf(namelessApp, u"")}};
+  const struct {
+    const char* what;
+    Outcome outcome;
+  } outcomes[] = {{"filled", Outcome::kFilled},
+                  {"the fill raises", Outcome::kFillRaises},
+                  {"the look-up raises", Outcome::kLookUpRaises}};
+  for (const auto& form : forms)
+    for (const bool later : {false, true})
+      for (const auto& outcome : outcomes) {
+        SCOPED_TRACE(std::string(form.what) + (later ? ", a later record, " : ", the first record, ") + outcome.what);
+        QvDbXDataBlock put;
+        QvDbXDataBlock appended;
+        if (later) {
+          const Bytes earlier = {70, 5, 0};
+          QvDbXDataAppEntry first = entryOf({}, u"FIRST");
+          first.data = earlier.data();
+          first.dataLength = std::uint16_t(earlier.size());
+          std::uint32_t at = 0;
+          put.putRecordAt(at, first, form.database);
+          at = 0;
+          appended.putRecordAt(at, first, form.database);
+        }
+        const Bytes before = appended.bytes();
+        const bool formBefore = appended.idForm();
+        QvDbXDataAppEntry entry = outcome.outcome == Outcome::kLookUpRaises ? form.lost : form.named;
+        int fills = 0;
+        const QvResultCode code = qvCodeThrownBy([&] {
+          const auto fill = [&](Bytes& bytes, std::uint32_t start) {
+            ++fills;
+            ASSERT_LE(start + data.size(), bytes.size());
+            std::copy(data.begin(), data.end(), bytes.begin() + start);
+            if (outcome.outcome == Outcome::kFillRaises) qvRaise(eQvObjectImproperlyRead);
+          };
+          appended.appendRecord(entry, std::uint32_t(data.size()), form.database, fill);
+        });
+        EXPECT_EQ(fills, 1);
+        if (outcome.outcome == Outcome::kFillRaises) {
+          EXPECT_EQ(code, eQvObjectImproperlyRead);
+        } else {
+          entry.data = data.data();
+          entry.dataLength = std::uint16_t(data.size());
+          auto end = std::uint32_t(put.bytes().size());
+          EXPECT_EQ(qvCodeThrownBy([&] { put.putRecordAt(end, entry, form.database); }), code);
+          EXPECT_EQ(appended.bytes(), put.bytes());
+          EXPECT_EQ(appended.idForm(), put.idForm());
+        }
+        if (outcome.outcome == Outcome::kFilled) {
+          EXPECT_EQ(code, eQvOk);
+          EXPECT_EQ(appended.idForm(), form.database != nullptr);
+          EXPECT_GT(appended.bytes().size(), before.size());
+        } else {
+          EXPECT_EQ(appended.bytes(), before);
+          EXPECT_EQ(appended.idForm(), formBefore);
+        }
+      }
 }
 
 TEST_F(XDataBlock, LengthsReadFromAFileAreCheckedAgainstTheBytesLeft) {

@@ -142,17 +142,21 @@ QvDbXDataAppEntry QvDbXDataBlock::resolved(const QvDbXDataAppEntry& entry,
   return stored;
 }
 
-void QvDbXDataBlock::putRecordAt(std::uint32_t& offset, const QvDbXDataAppEntry& entry,
-                                 QvDbDatabase* database) {
+template <class Step>
+auto QvDbXDataBlock::inChosenForm(QvDbDatabase* database, Step&& step) {
   const bool wasIdForm = idForm_;
   if (bytes_.empty()) idForm_ = database != nullptr;
-  QvDbXDataAppEntry stored;
   try {
-    stored = resolved(entry, database);
+    return step();
   } catch (...) {
     idForm_ = wasIdForm;
     throw;
   }
+}
+
+void QvDbXDataBlock::putRecordAt(std::uint32_t& offset, const QvDbXDataAppEntry& entry,
+                                 QvDbDatabase* database) {
+  const QvDbXDataAppEntry stored = inChosenForm(database, [&] { return resolved(entry, database); });
   const std::uint32_t length = entry.data ? entry.dataLength : 0;
   // Data lying in this block is copied before the record moves; other data is read in place.
   const std::less<const std::uint8_t*> before;
@@ -168,18 +172,16 @@ void QvDbXDataBlock::putRecordAt(std::uint32_t& offset, const QvDbXDataAppEntry&
 }
 
 QvDbXDataBlock::Appending QvDbXDataBlock::startAppending(std::uint32_t length, QvDbDatabase* database) {
-  const Appending appending{std::uint32_t(bytes_.size()), 0, idForm_};
-  if (appending.start == 0) idForm_ = database != nullptr;
-  // The id form's application field has one size: the data goes after it at once. A name's
-  // room is made once the name is known.
-  const std::uint32_t room = idForm_ ? std::uint32_t(sizeof(QvDbObjectId)) + kLengthSize : 0;
-  try {
-    bytes_.resize(appending.start + room + length);
-  } catch (...) {
-    idForm_ = appending.wasIdForm;
-    throw;
-  }
-  return {appending.start, appending.start + room, appending.wasIdForm};
+  const auto start = std::uint32_t(bytes_.size());
+  const bool wasIdForm = idForm_;
+  const std::uint32_t room = inChosenForm(database, [&] {
+    // The id form's application field has one size: the data goes after it at once. A name's
+    // room is made once the name is known.
+    const std::uint32_t field = idForm_ ? std::uint32_t(sizeof(QvDbObjectId)) + kLengthSize : 0;
+    bytes_.resize(start + field + length);
+    return field;
+  });
+  return {start, start + room, wasIdForm};
 }
 
 void QvDbXDataBlock::finishAppending(const Appending& appending, const QvDbXDataAppEntry& entry, std::uint32_t length,

@@ -116,6 +116,10 @@ class QvDbXDataBlock {
     std::uint16_t dataLength;
   };
   Header headerAt(std::uint32_t offset) const;
+  // step's answer, step run with the form chosen as a first record chooses it (the id form for
+  // an object in a database) when the block is empty; the form as it was when step raises.
+  template <class Step>
+  auto inChosenForm(QvDbDatabase* database, Step&& step);
   // A record appendRecord is appending: where it starts, where its data goes, and the form
   // the block had before.
   struct Appending {

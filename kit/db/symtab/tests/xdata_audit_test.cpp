@@ -160,6 +160,11 @@ TEST_F(XdrestAudit, AFindingIsReportedWhereverItLiesInItsRecord) {
   const std::string pointLine = "SymtabTestRecord: XData 1010 (0,1e+100,0) -> Set to 0";
   const std::string handleLine = "SymtabTestRecord: XData handle (BAD) -> Set to Null";
   const std::string codeLine = "SymtabTestRecord: XData contains invalid groupcode 1006 -> Removed";
+  const auto farPointThenLostHandle = [&](QvXDataIterator& items) {
+    farPoint(items);
+    items.skip();
+    lostHandle(items);
+  };
   const struct {
     const char* what;
     std::function<void(QvXDataIterator&)> finding;
@@ -168,6 +173,8 @@ TEST_F(XdrestAudit, AFindingIsReportedWhereverItLiesInItsRecord) {
   } cases[] = {{"a point out of range", farPoint, false, {pointLine}},
                {"a handle leading nowhere", lostHandle, false, {handleLine}},
                {"an invalid group code", nullptr, true, {codeLine}},
+               {"a point out of range, then a handle leading nowhere", farPointThenLostHandle, false,
+                {pointLine, handleLine}},
                {"nothing", nullptr, false, {}}};
   for (const bool first : {true, false}) {
     for (const auto& c : cases) {

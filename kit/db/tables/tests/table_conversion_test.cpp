@@ -517,6 +517,36 @@ TEST_F(TableConversionTest, AnEdgesBorderIsAssignedAsItsThreeValuesInTurn) {
   EXPECT_EQ(tableCodeOf([&] { smallImpl.assignLegacyCellEdgeBorder(2, 0, kQvTableEdgeTop, {red, 0, 0}); }), 5u);
 }
 
+// An edge's border reads as its three values one by one, on every edge of a table with grid
+// lines of their own, a merged range and overrides held by a cell or across to its neighbour;
+// a cell that is not there reads as by layer, -2, 0.
+TEST_F(TableConversionTest, AnEdgesBorderReadsAsItsThreeValues) {
+  QvCmColor red;
+  red.setColorIndex(1);
+  giveStyleDistinctGridLines();
+  const QvDbTablePtr t = table(5, 3);
+  QvDbTableImpl& impl = *t->tableImpl();
+  impl.legacyMergeCells(3, 4, 0, 1);
+  impl.assignLegacyCellEdgeColor(1, 1, kQvTableEdgeTop | kQvTableEdgeRight, red);
+  impl.assignLegacyCellEdgeLineWeight(2, 0, kQvTableEdgeBottom | kQvTableEdgeLeft, 50);
+  impl.assignLegacyCellEdgeVisibility(3, 2, kQvTableEdgeLeft, 1);
+  impl.assignLegacyCellEdgeVisibility(0, 2, kQvTableEdgeBottom, 1);
+  const auto expectBorder = [&](std::uint32_t row, std::uint32_t column, std::uint32_t edge) {
+    SCOPED_TRACE(std::to_string(row) + "," + std::to_string(column) + " edge " + std::to_string(edge));
+    const QvDbTableImpl::EdgeBorder border = impl.legacyCellEdgeBorder(row, column, edge);
+    EXPECT_EQ(border.color, impl.legacyCellEdgeColor(row, column, edge));
+    EXPECT_EQ(border.weight, impl.legacyCellEdgeLineWeight(row, column, edge));
+    EXPECT_EQ(border.visibility, impl.legacyCellEdgeVisibility(row, column, edge));
+  };
+  for (std::uint32_t row = 0; row < 5; ++row)
+    for (std::uint32_t column = 0; column < 3; ++column)
+      for (std::uint32_t edge : kQvTableEdges) expectBorder(row, column, edge);
+  expectBorder(5, 0, kQvTableEdgeTop);
+  const QvDbTableImpl::EdgeBorder missing = impl.legacyCellEdgeBorder(0, 3, kQvTableEdgeLeft);
+  EXPECT_EQ(missing.color, QvCmColor(kQvColorByLayer));
+  EXPECT_EQ(std::vector<int>({missing.weight, missing.visibility}), std::vector<int>({-2, 0}));
+}
+
 // The content's borders come back as the records held them on a style whose grid lines all
 // differ: each edge's border taken against the table's border of its own grid line kind and
 // row kind. The edges hold borders another grid line kind or row kind of the style has.
