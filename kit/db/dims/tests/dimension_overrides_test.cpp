@@ -273,6 +273,7 @@ TEST_F(DimensionOverridesTest, LaterVariablesAreSavedWhereTheDimensionDiffersFro
   const Case cases[] = {
       {"the style's values", 1, true, {}, false},
       {"an override of its own", 0, true, {{1000, 0}, {1002, 0}, {1070, 290}, {1070, 1}, {1002, 1}}, true},
+      {"an override in a list left open", 0, true, {{1070, 5}, {1000, 0}, {1002, 0}, {1070, 290}, {1070, 1}}, true},
       {"an override before the damage",
        0,
        true,
