@@ -71,16 +71,13 @@ void qvNoteDimensionOverrideReferences(const QvDbDimension& dimension, QvDbDwgFi
   // A file's stream keeps the owners it is handed alone (QvDbDwgFiler::noteReference): the
   // hard references below would be passed over there, so the list is not read for it.
   if (!filer->followsReferences() || filer->filerKind() == kQvFileFiler) return;
-  QvResBufPtr chain = dimension.xData(QvString(kQvDimOverrideApplication));
-  if (chain.isNull()) return;
   std::vector<std::pair<int, QvResBufPtr>> pairs;
   try {
-    pairs = qvDimOverridePairs(chain.get());
+    pairs = qvDimOverridePairsIn(dimension, kTextStyle, kLastReference);
   } catch (const QvError& error) {
     if (error.code() != eQvBadDxfSequence) throw;  // a damaged list: the audit reports it
   }
   for (const auto& [code, value] : pairs) {
-    if (code < kTextStyle || code > kLastReference) continue;
     try {
       const QvDbObjectId id = value->getObjectId(dimension.database());
       if (!id.isNull()) filer->noteReference(id, kQvHardPointerRef);

@@ -126,16 +126,28 @@ bool placedItemsOf(const QvDbObject& object, const QvString& app, std::vector<Pl
   return true;
 }
 
-// The value item of code in the list of items as qvFindDimOverrideInList walks its chain
-// (69 where a code item belongs and another stands); at is set to it, the end when none.
-std::size_t placedOverride(const std::vector<PlacedItem>& items, int code) {
+// Walks the pairs of the list in items as the walk over its chain does (69 where a code item
+// belongs and another stands), handing visit the index of each code item (its value's follows);
+// visit returns false to end the walk there.
+template <class Visit>
+void walkPlacedPairs(const std::vector<PlacedItem>& items, Visit&& visit) {
   std::size_t at = 0;
   while (at < items.size() && !items[at].opening) ++at;
   for (at += 1; at + 1 < items.size() && !items[at].closing; at += 2) {
     if (items[at].code != kQvXDataInt16) qvRaise(eQvBadDxfSequence);
-    if (items[at].number == code) return at + 1;
+    if (!visit(at)) return;
   }
-  return items.size();
+}
+
+// The index of the value item of code in the list of items as qvFindDimOverrideInList finds it
+// in its chain; the end when none.
+std::size_t placedOverride(const std::vector<PlacedItem>& items, int code) {
+  std::size_t found = items.size();
+  walkPlacedPairs(items, [&](std::size_t at) {
+    if (items[at].number == code) found = at + 1;
+    return found == items.size();
+  });
+  return found;
 }
 
 }  // namespace
@@ -154,6 +166,30 @@ QvResBufPtr qvFindDimOverride(const QvDbObject& object, int code) {
   QvResBufPtr chain = object.xData(app);
   if (chain.isNull()) return QvResBufPtr();
   return qvFindDimOverrideInList(qvFindDimOverrideList(chain.get()).get(), code);
+}
+
+std::vector<std::pair<int, QvResBufPtr>> qvDimOverridePairsIn(const QvDbObject& object, int first, int last) {
+  const QvString app(kQvDimOverrideApplication);
+  object.requireReadAccess();
+  std::vector<std::pair<int, QvResBufPtr>> pairs;
+  // Only the values of those codes are made; damaged items, or such a value that is an
+  // application buffer, are read through the chain as before.
+  std::vector<PlacedItem> items;
+  bool placed = placedItemsOf(object, app, items);
+  if (placed)
+    walkPlacedPairs(items, [&](std::size_t at) {
+      const int code = items[at].number;
+      if (code < first || code > last) return true;
+      std::optional<QvXDataIterator> value = items[at + 1].at;
+      placed = value.has_value();
+      if (placed) pairs.emplace_back(code, value->currentItemAsResBuf(object.impl()->database()));
+      return placed;
+    });
+  if (placed) return pairs;
+  pairs.clear();
+  for (auto& [code, value] : qvDimOverridePairs(object.xData(app).get()))
+    if (code >= first && code <= last) pairs.emplace_back(code, std::move(value));
+  return pairs;
 }
 
 void qvSetDimOverride(QvDbObject& object, int code, const QvResBuf& value) {

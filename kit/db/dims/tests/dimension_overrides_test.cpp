@@ -149,6 +149,7 @@ TEST_F(DimensionOverridesTest, DamagedListsAreReadUpToTheDamage) {
 
 // An override looked up is the value item the list in its chain holds for the code, or the same
 // error: found before the closing brace only, after a code of its own, never past the damage.
+// The pairs of a range of codes are those of the chain's pairs, or the same error.
 TEST_F(DimensionOverridesTest, AnOverrideFoundIsTheOneItsChainHolds) {
   const std::vector<std::pair<int, double>> lists[] = {
       {},
@@ -158,6 +159,8 @@ TEST_F(DimensionOverridesTest, AnOverrideFoundIsTheOneItsChainHolds) {
       {{1000, 0}, {1002, 0}, {1070, 41}, {1040, 0.5}, {1040, 3.0}, {1070, 140}, {1040, 9.0}, {1002, 1}},
       {{1000, 0}, {1002, 0}, {1070, 41}, {1070, 140}, {1070, 140}, {1040, 3.0}},
       {{1000, 0}, {1002, 0}, {1070, 41}, {1040, 0.5}, {1070, 140}},
+      {{1000, 0}, {1002, 0}, {1070, 3}, {1070, 7}, {1070, 41}, {1040, 0.5}, {1070, 290}, {1070, 1}, {1070, 140},
+       {1040, 0.2}, {1002, 1}},
   };
   database_->registerApplication(u"ACAD");
   const auto described = [](const QvResBufPtr& item) {
@@ -177,6 +180,18 @@ TEST_F(DimensionOverridesTest, AnOverrideFoundIsTheOneItsChainHolds) {
       EXPECT_EQ(qvCodeThrownBy([&] { found = described(qvFindDimOverride(*dimension_, code)); }), expectedCode);
       EXPECT_EQ(found, expected);
     }
+    SCOPED_TRACE(testing::Message() << "list " << list << ", pairs");
+    std::vector<std::string> expected, found;
+    const QvResultCode expectedCode = qvCodeThrownBy([&] {
+      for (const auto& [code, value] : qvDimOverridePairs(chain.get()))
+        if (code >= 41 && code <= 140) expected.push_back(std::to_string(code) + "=" + described(value));
+    });
+    EXPECT_EQ(qvCodeThrownBy([&] {
+                for (const auto& [code, value] : qvDimOverridePairsIn(*dimension_, 41, 140))
+                  found.push_back(std::to_string(code) + "=" + described(value));
+              }),
+              expectedCode);
+    EXPECT_EQ(found, expected);
   }
 }
 
