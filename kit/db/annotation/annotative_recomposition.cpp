@@ -327,7 +327,7 @@ void dropEmptyScaleLayers(QvDbDatabase& database, const Survey& survey) {
     const auto held = survey.entitiesOnLayer.find(id);
     if (held == survey.entitiesOnLayer.end() || held->second > 0 || survey.emptied.count(id) == 0) continue;
     const QvDbObjectPtr layer(it->getRecord().get());
-    if (layer && layer->xData(QvString(kQvAnnotativeDecompositionApplication)) && !qvLayerScaleId(*layer).isNull())
+    if (layer && layer->hasXData(QvString(kQvAnnotativeDecompositionApplication)) && !qvLayerScaleId(*layer).isNull())
       empty.push_back(id);
   }
   for (const QvDbObjectId id : empty)
@@ -388,7 +388,7 @@ QvDbBlockTableRecordPtr blockOf(const QvDbEntity& entity) {
 void takeScaleOfLayer(QvDbEntity& entity) {
   static const QvString application(kQvAnnotativeDecompositionApplication);  // made once: every entity read asks
   QvDbObjectPtr layer;
-  if (entity.layerId().openObjectWithResult(layer, kQvDbForRead) != eQvOk || !layer->xData(application))
+  if (entity.layerId().openObjectWithResult(layer, kQvDbForRead) != eQvOk || !layer->hasXData(application))
     return;
   layer.release();
   const QvDbBlockTableRecordPtr block = blockOf(entity);

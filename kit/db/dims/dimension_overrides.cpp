@@ -4,11 +4,15 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/header/dim_override_list.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/xdata/xdata_block.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/text/mtext_code_pages.h"
 #include "kit/db/text/text.h"
+#include "kit/rx/error.h"
 
 namespace {
 
@@ -16,10 +20,25 @@ namespace {
 constexpr int kTextStyle = QvDimVarGroup::DIMTXSTY;
 constexpr int kLastReference = QvDimVarGroup::DIMLTEX2;
 
-// Whether the dimension's "ACAD" data holds an override list.
+// Whether the dimension's "ACAD" data holds an override list (a 1002 "{"), its items read in
+// place and checked as their chain checks them. Damaged items are read through their chain,
+// which raises as it always did.
 bool holdsOverrideList(const QvDbDimension& dimension) {
-  const QvResBufPtr chain = dimension.xData(QvString(kQvDimOverrideApplication));
-  return !chain.isNull() && !qvFindDimOverrideList(chain.get()).isNull();
+  dimension.requireReadAccess();
+  const QvString app(kQvDimOverrideApplication);
+  const QvDbXDataBlock* block = dimension.impl()->xdataBlock();
+  if (block == nullptr) return false;
+  try {
+    bool opening = false;
+    block->visitItems(app, [&](const QvXDataIterator* item) {
+      if (item != nullptr && item->groupCode() == kQvXDataControl && item->getString() == u"{") opening = true;
+      return true;
+    });
+    return opening;
+  } catch (const QvError&) {
+    const QvResBufPtr chain = dimension.xData(app);
+    return !chain.isNull() && !qvFindDimOverrideList(chain.get()).isNull();
+  }
 }
 
 }  // namespace
@@ -52,16 +71,13 @@ void qvNoteDimensionOverrideReferences(const QvDbDimension& dimension, QvDbDwgFi
   // A file's stream keeps the owners it is handed alone (QvDbDwgFiler::noteReference): the
   // hard references below would be passed over there, so the list is not read for it.
   if (!filer->followsReferences() || filer->filerKind() == kQvFileFiler) return;
-  QvResBufPtr chain = dimension.xData(QvString(kQvDimOverrideApplication));
-  if (chain.isNull()) return;
   std::vector<std::pair<int, QvResBufPtr>> pairs;
   try {
-    pairs = qvDimOverridePairs(chain.get());
+    pairs = qvDimOverridePairsIn(dimension, kTextStyle, kLastReference);
   } catch (const QvError& error) {
     if (error.code() != eQvBadDxfSequence) throw;  // a damaged list: the audit reports it
   }
   for (const auto& [code, value] : pairs) {
-    if (code < kTextStyle || code > kLastReference) continue;
     try {
       const QvDbObjectId id = value->getObjectId(dimension.database());
       if (!id.isNull()) filer->noteReference(id, kQvHardPointerRef);

@@ -14,12 +14,14 @@
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
+#include "kit/db/core/xdata/xdata_block.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/objects/object_messages.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/rx/common_messages.h"
+#include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/rx_messages.h"
@@ -74,7 +76,7 @@ bool holdsNewerFields(const Context& context, const QvDbDwgFiler* filer) {
   const int version = filer->dwgVersion(&maintenance);
   if (version > kQvDwgVersionR2007) return true;
   if (version == kQvDwgVersionR2007 && maintenance > kLastEarly2007Release) return true;
-  return context.record != nullptr && context.record->xData(QvString(kVersionApp));
+  return context.record != nullptr && context.record->hasXData(QvString(kVersionApp));
 }
 
 void writeAngleType(Impl& impl, QvDbDwgFiler* filer) { filer->writeInt16(impl.textAngleType); }
@@ -257,15 +259,47 @@ QvCmColor qvColorOfDxfWord(std::uint32_t word) {
   return color;
 }
 
+namespace {
+
+// What the style's version data holds first: none, the 16-bit 1 that a mark replaces, or
+// anything else (the first buffer of its chain after the 1001 one).
+enum class VersionData { kNone, kMarkable, kOther };
+
+// The style's version data looked at in place, every item checked as xData checks them.
+// Damaged data answers kMarkable: reading its chain then meets the damage as it always did.
+VersionData versionDataOf(const QvDbObject& style, const QvString& app) {
+  style.requireReadAccess();
+  const QvDbXDataBlock* block = style.impl()->xdataBlock();
+  VersionData found = VersionData::kNone;
+  int seen = 0;  // the chain's buffers walked
+  try {
+    if (block != nullptr)
+      block->visitItems(app, [&](const QvXDataIterator* item) {
+        if (++seen == 1) found = VersionData::kOther;
+        if (seen == 2 && item != nullptr && item->groupCode() == kQvXDataInt16 && item->getInt16() == 1)
+          found = VersionData::kMarkable;
+        return true;
+      });
+  } catch (const QvError&) {
+    return VersionData::kMarkable;
+  }
+  return found;
+}
+
+}  // namespace
+
 void qvMarkMLeaderStyleVersion(QvDbObject* style) {
   const QvString app(kVersionApp);
-  if (const QvResBufPtr data = style->xData(app)) {
-    const QvResBufPtr first = data->next();
-    if (!first || first->typeCode() != kQvXDataInt16 || first->getInt16() != 1) return;
-    first->setInt16(kMarkedVersion);
-    style->setXData(data.get());
-    return;
-  }
+  const VersionData held = versionDataOf(*style, app);
+  if (held == VersionData::kOther) return;
+  if (held == VersionData::kMarkable)
+    if (const QvResBufPtr data = style->xData(app)) {
+      const QvResBufPtr first = data->next();
+      if (!first || first->typeCode() != kQvXDataInt16 || first->getInt16() != 1) return;
+      first->setInt16(kMarkedVersion);
+      style->setXData(data.get());
+      return;
+    }
   QvResBufPtr head = QvResBuf::create(kQvXDataAppName);
   head->setString(app);
   const QvResBufPtr version = qvNewResBufInt16(kQvXDataInt16, kMarkedVersion);

@@ -192,7 +192,7 @@ void qvReadLaterDimVarApps(QvDbObject* object, QvDimensionInfo& info) {
 
 bool qvHoldsLaterDimVarApps(const QvDbObject* object) {
   return std::any_of(appNames().begin(), appNames().end(),
-                     [object](const QvString& name) { return !object->xData(name).isNull(); });
+                     [object](const QvString& name) { return object->hasXData(name); });
 }
 
 void QvDbDimStyleTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {

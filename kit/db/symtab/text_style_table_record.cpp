@@ -1,5 +1,7 @@
 #include "kit/db/symtab/text_style_table_record.h"
 
+#include <optional>
+
 #include "kit/db/core/database/file_dependencies.h"
 
 #include "kit/db/core/rows/row_filing.h"
@@ -12,7 +14,9 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/db/core/object/object_impl.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/xdata_block.h"
 #include "kit/db/symtab/record_rows.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/gi/linetype_traits.h"
@@ -190,7 +194,7 @@ void QvDbTextStyleTableRecordImpl::storeFontXData(QvDbObject* record) const {
   QvResBufPtr chain = QvResBuf::create(1001);
   chain->setString(QvString(kAcadApp));
   if (style.typeface().isEmpty()) {
-    if (!record->xData(QvString(kAcadApp))) return;
+    if (!record->hasXData(QvString(kAcadApp))) return;
   } else {
     QvResBufPtr face = appendItem(chain.get(), 1000);
     face->setString(style.typeface());
@@ -199,11 +203,48 @@ void QvDbTextStyleTableRecordImpl::storeFontXData(QvDbObject* record) const {
   record->setXData(chain.get());
 }
 
-void QvDbTextStyleTableRecordImpl::takeFontXData(const QvDbObject* record) {
-  for (QvResBufPtr item = record->xData(QvString(kAcadApp)); item; item = item->next()) {
-    if (item->typeCode() == 1000) style.setTypeface(item->getString());
-    if (item->typeCode() == 1071) style.setFontDescriptor(std::uint32_t(item->getInt32()));
+namespace {
+
+// The last typeface (1000) and font word (1071) among a record's "ACAD" items.
+struct FontItems {
+  std::optional<QvString> typeface;
+  std::optional<std::uint32_t> descriptor;
+};
+
+// The items read in place, checked as their chain checks them; nothing read when they are
+// damaged (false).
+bool readFontItems(const QvDbObject& record, const QvString& app, FontItems& found) {
+  const QvDbXDataBlock* block = record.impl()->xdataBlock();
+  if (block == nullptr) return true;
+  try {
+    block->visitItems(app, [&](const QvXDataIterator* item) {
+      const int code = item != nullptr ? item->groupCode() : 0;
+      if (code == 1000) found.typeface = item->getString();
+      if (code == 1071) found.descriptor = std::uint32_t(item->getInt32());
+      return true;
+    });
+  } catch (const QvError&) {
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+void QvDbTextStyleTableRecordImpl::takeFontXData(const QvDbObject* record) {
+  record->requireReadAccess();
+  const QvString app(kAcadApp);
+  FontItems found;
+  if (!readFontItems(*record, app, found)) {
+    // Damaged items: their chain raises as it always did.
+    for (QvResBufPtr item = record->xData(app); item; item = item->next()) {
+      if (item->typeCode() == 1000) style.setTypeface(item->getString());
+      if (item->typeCode() == 1071) style.setFontDescriptor(std::uint32_t(item->getInt32()));
+    }
+    return;
+  }
+  if (found.typeface) style.setTypeface(*found.typeface);
+  if (found.descriptor) style.setFontDescriptor(*found.descriptor);
 }
 
 void QvDbTextStyleTableRecordImpl::updateDependencies(QvDbDatabase* database) {

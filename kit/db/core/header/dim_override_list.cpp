@@ -1,7 +1,12 @@
 #include "kit/db/core/header/dim_override_list.h"
 
+#include <optional>
+#include <vector>
+
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object.h"
+#include "kit/db/core/object/object_impl.h"
+#include "kit/db/core/xdata/xdata_block.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
@@ -86,10 +91,105 @@ std::vector<std::pair<int, QvResBufPtr>> qvDimOverridePairsBeforeDamage(const Qv
   return pairs;
 }
 
+namespace {
+
+// One buffer of an object's chain as its items read in place give it: a 1001 buffer (no place)
+// or an item at its place.
+struct PlacedItem {
+  std::optional<QvXDataIterator> at;
+  int code = kQvXDataAppName;
+  bool opening = false;      // a 1002 "{"
+  bool closing = false;      // a 1002 "}"
+  std::int16_t number = 0;   // a 1070's value
+};
+
+// The buffers of the object's chain of app, its items read in place and checked as the chain
+// checks them; false for damaged items (items then incomplete).
+bool placedItemsOf(const QvDbObject& object, const QvString& app, std::vector<PlacedItem>& items) {
+  const QvDbXDataBlock* block = object.impl()->xdataBlock();
+  if (block == nullptr) return true;
+  try {
+    block->visitItems(app, [&](const QvXDataIterator* at) {
+      PlacedItem& item = items.emplace_back();
+      if (at == nullptr) return true;
+      item.at = *at;
+      item.code = at->groupCode();
+      const bool control = item.code == kQvXDataControl;
+      item.opening = control && at->getString() == u"{";
+      item.closing = control && !item.opening;
+      if (item.code == kQvXDataInt16) item.number = at->getInt16();
+      return true;
+    });
+  } catch (const QvError&) {
+    return false;
+  }
+  return true;
+}
+
+// Walks the pairs of the list in items as the walk over its chain does (69 where a code item
+// belongs and another stands), handing visit the index of each code item (its value's follows);
+// visit returns false to end the walk there.
+template <class Visit>
+void walkPlacedPairs(const std::vector<PlacedItem>& items, Visit&& visit) {
+  std::size_t at = 0;
+  while (at < items.size() && !items[at].opening) ++at;
+  for (at += 1; at + 1 < items.size() && !items[at].closing; at += 2) {
+    if (items[at].code != kQvXDataInt16) qvRaise(eQvBadDxfSequence);
+    if (!visit(at)) return;
+  }
+}
+
+// The index of the value item of code in the list of items as qvFindDimOverrideInList finds it
+// in its chain; the end when none.
+std::size_t placedOverride(const std::vector<PlacedItem>& items, int code) {
+  std::size_t found = items.size();
+  walkPlacedPairs(items, [&](std::size_t at) {
+    if (items[at].number == code) found = at + 1;
+    return found == items.size();
+  });
+  return found;
+}
+
+}  // namespace
+
 QvResBufPtr qvFindDimOverride(const QvDbObject& object, int code) {
-  QvResBufPtr chain = object.xData(QvString(kQvDimOverrideApplication));
+  const QvString app(kQvDimOverrideApplication);
+  object.requireReadAccess();
+  // The list is looked through in place and only the value found is made; damaged items, or a
+  // value that is a 1001 buffer, are read through the chain as before.
+  std::vector<PlacedItem> items;
+  if (placedItemsOf(object, app, items)) {
+    const std::size_t found = placedOverride(items, code);
+    if (found == items.size()) return QvResBufPtr();
+    if (std::optional<QvXDataIterator> value = items[found].at) return value->currentItemAsResBuf(object.impl()->database());
+  }
+  QvResBufPtr chain = object.xData(app);
   if (chain.isNull()) return QvResBufPtr();
   return qvFindDimOverrideInList(qvFindDimOverrideList(chain.get()).get(), code);
+}
+
+std::vector<std::pair<int, QvResBufPtr>> qvDimOverridePairsIn(const QvDbObject& object, int first, int last) {
+  const QvString app(kQvDimOverrideApplication);
+  object.requireReadAccess();
+  std::vector<std::pair<int, QvResBufPtr>> pairs;
+  // Only the values of those codes are made; damaged items, or such a value that is an
+  // application buffer, are read through the chain as before.
+  std::vector<PlacedItem> items;
+  bool placed = placedItemsOf(object, app, items);
+  if (placed)
+    walkPlacedPairs(items, [&](std::size_t at) {
+      const int code = items[at].number;
+      if (code < first || code > last) return true;
+      std::optional<QvXDataIterator> value = items[at + 1].at;
+      placed = value.has_value();
+      if (placed) pairs.emplace_back(code, value->currentItemAsResBuf(object.impl()->database()));
+      return placed;
+    });
+  if (placed) return pairs;
+  pairs.clear();
+  for (auto& [code, value] : qvDimOverridePairs(object.xData(app).get()))
+    if (code >= first && code <= last) pairs.emplace_back(code, std::move(value));
+  return pairs;
 }
 
 void qvSetDimOverride(QvDbObject& object, int code, const QvResBuf& value) {

@@ -35,6 +35,9 @@ void qvRemoveDimOverride(QvDbObject& object, int code);
 // The pairs of the list in chain in order (code, value item), up to the end of the list; an
 // item that breaks the list raises 69.
 std::vector<std::pair<int, QvResBufPtr>> qvDimOverridePairs(const QvResBuf* chain);
+// The pairs of object's list (its "ACAD" data) whose codes are from first to last, in order:
+// what qvDimOverridePairs of its chain gives for them, 69 included. Requires read access.
+std::vector<std::pair<int, QvResBufPtr>> qvDimOverridePairsIn(const QvDbObject& object, int first, int last);
 // The pairs of the list in chain in order up to the end of the list or up to an item that
 // breaks it, whichever comes first: the pairs a look-up by code reaches before the damage.
 std::vector<std::pair<int, QvResBufPtr>> qvDimOverridePairsBeforeDamage(const QvResBuf* chain);

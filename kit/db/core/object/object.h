@@ -109,6 +109,9 @@ class QvDbObject : public QvGiDrawable {
   // with the name, then one buffer per item. An empty name gives every application's data in
   // order. Null when there is none.
   virtual QvResBufPtr xData(const QvString& appName = QvString()) const;
+  // Whether the base xData(appName) gives a chain (appName not empty), found in place without
+  // one. Requires read access (61); damaged data is read as xData reads it and raises the same.
+  bool hasXData(const QvString& appName) const;
   // Replaces the data of each application the chain names (a 1001 buffer and the items up to
   // the next one; a name without items removes the application's data) and leaves the other
   // applications. Requires write access (62); a null chain changes nothing, a chain that does

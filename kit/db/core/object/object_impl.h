@@ -119,6 +119,8 @@ class QvDbObjectImpl : public QvKitAllocated {
   // The extended data of appName looked through for a text item that is one of texts, without
   // result buffers (see QvDbXDataBlock::searchTexts); nothing found without extended data.
   QvXDataTextSearch searchXDataTexts(const QvString& appName, std::initializer_list<const char16_t*> texts) const;
+  // The extended data as stored, for looks in place (null without extended data).
+  const QvDbXDataBlock* xdataBlock() const { return xdata_.get(); }
   // Replaces the data of the applications chain names (see QvDbObject::setXData); an
   // application's items reaching sizeLimit bytes are dropped with a warning. Marks the
   // extended data changed and the object changed.

@@ -7,6 +7,7 @@
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/xdata/xdata_block.h"
 #include "kit/db/core/xdata/xdata_codes.h"
+#include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 
 namespace {
@@ -19,6 +20,15 @@ constexpr std::uint32_t kSetXDataSizeLimit = 16384;
 QvResBufPtr QvDbObject::xData(const QvString& appName) const {
   requireReadAccess();
   return impl_->xdataToResBuf(appName, false);
+}
+
+bool QvDbObject::hasXData(const QvString& appName) const {
+  requireReadAccess();
+  try {
+    return impl_->searchXDataTexts(appName, {}).hasRecord;
+  } catch (const QvError&) {
+    return !impl_->xdataToResBuf(appName, false).isNull();
+  }
 }
 
 void QvDbObject::setXData(const QvResBuf* chain) {

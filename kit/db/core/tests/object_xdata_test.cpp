@@ -36,9 +36,11 @@ TEST_F(ObjectXDataTest, ReadingNeedsReadAccessAndAnObjectWithoutDataAnswersNull)
   QvDbObjectId id = addClosed("a", 1);
   auto* closed = static_cast<QvDbObject*>(id.stub()->object());
   EXPECT_EQ(qvCodeThrownBy([&] { closed->xData(); }), 61u);
+  EXPECT_EQ(qvCodeThrownBy([&] { closed->hasXData(u"APP"); }), 61u);
   QvDbObjectPtr reader = id.safeOpenObject(kQvDbForRead);
   EXPECT_TRUE(reader->xData().isNull());
   EXPECT_TRUE(reader->xData(u"APP").isNull());
+  EXPECT_FALSE(reader->hasXData(u"APP"));
 }
 
 TEST_F(ObjectXDataTest, SettingChecksAccessAndTheChainBeforeStoring) {
@@ -95,6 +97,30 @@ TEST_F(ObjectXDataTest, AnObjectOutsideADatabaseKeepsItsDataByApplicationName) {
   EXPECT_TRUE(object->xData(u"Acme").isNull());
   EXPECT_TRUE(object->xData(u"LATER").isNull());
   EXPECT_FALSE(object->xData(u"OTHER").isNull());
+}
+
+// Whether an application has data, told in place, is what its chain says, case-blind.
+TEST_F(ObjectXDataTest, AnApplicationHasDataWhereItsChainIsNotNull) {
+  NoticeLog log;
+  QvDbObjectPtr object = LoggedObject::make(&log, "held");
+  QvResBufPtr chain = chainOf({1001, 1070, 1001, 1040, 1000});
+  chain->setString(u"Acme");
+  chain->next()->next()->setString(u"OTHER");
+  object->setXData(chain.get());
+  const struct {
+    const char* what;
+    const char16_t* application;
+    bool held;
+  } cases[] = {{"the first", u"Acme", true},
+               {"the first in other case", u"ACME", true},
+               {"the second, its items after the first's", u"other", true},
+               {"a part of a name", u"Acm", false},
+               {"an application without data", u"NONE", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(object->hasXData(c.application), c.held);
+    EXPECT_EQ(!object->xData(c.application).isNull(), c.held);
+  }
 }
 
 TEST_F(ObjectXDataTest, TransformingNeedsWriteAccessOnlyForItemsThatMove) {

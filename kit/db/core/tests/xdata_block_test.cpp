@@ -353,7 +353,44 @@ TEST_F(XDataBlock, LengthsReadFromAFileAreCheckedAgainstTheBytesLeft) {
     block.assignRead(c.bytes, true);
     EXPECT_EQ(qvCodeThrownBy([&] { block.toResBuf(QvString(), false, nullptr); }), 83u);
     EXPECT_EQ(qvCodeThrownBy([&] { block.searchTexts(u"A", {u"x"}); }), 83u);
+    EXPECT_EQ(qvCodeThrownBy([&] { block.visitItems(u"A", [](const QvXDataIterator*) { return true; }); }), 83u);
   }
+}
+
+// The items of an application's records (name form, narrow): "A" holding a 1070 1, "B" a 1070 2,
+// "a" none, "A" a 1070 3.
+Bytes recordsOfOneApplication() {
+  return {1, 0, 'A', 3, 0, 70, 1, 0, 1, 0, 'B', 3, 0, 70, 2, 0, 1, 0, 'a', 0, 0, 1, 0, 'A', 3, 0, 70, 3, 0};
+}
+
+// A walk over an application's items meets what its chain holds, in its order: each record
+// (case-blind) as a 1001 buffer, then its items. It ends where the visit asks.
+TEST_F(XDataBlock, AWalkOverItemsMeetsTheApplicationsChainInOrder) {
+  QvDbXDataBlock block;
+  block.assignRead(recordsOfOneApplication(), true);
+  using Items = std::vector<std::pair<int, int>>;  // code, 16-bit value (0 for a 1001)
+  const auto chainOf = [&](const char16_t* application) {
+    Items items;
+    for (QvResBufPtr b = block.toResBuf(application, false, nullptr); b; b = b->next())
+      items.emplace_back(b->typeCode(), b->typeCode() == 1070 ? b->getInt16() : 0);
+    return items;
+  };
+  const auto walkOf = [&](const char16_t* application, std::size_t stopAfter) {
+    Items items;
+    block.visitItems(application, [&](const QvXDataIterator* item) {
+      items.emplace_back(item ? item->groupCode() : 1001, item ? item->getInt16() : 0);
+      return items.size() < stopAfter;
+    });
+    return items;
+  };
+  for (const char16_t* application : {u"A", u"a", u"B", u"C"}) {
+    SCOPED_TRACE(testing::Message() << char(application[0]));
+    const Items chain = chainOf(application);
+    EXPECT_EQ(walkOf(application, SIZE_MAX), chain);
+    for (std::size_t stop = 1; stop < chain.size(); ++stop)
+      EXPECT_EQ(walkOf(application, stop), Items(chain.begin(), chain.begin() + std::ptrdiff_t(stop)));
+  }
+  EXPECT_EQ(chainOf(u"A"), (Items{{1001, 0}, {1070, 1}, {1001, 0}, {1001, 0}, {1070, 3}}));
 }
 
 // A search for texts finds the application case-blind, as toResBuf does, and a text only in a

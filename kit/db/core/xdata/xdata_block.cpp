@@ -253,25 +253,27 @@ QvResBufPtr QvDbXDataBlock::toResBuf(const QvString& appName, bool handlesAsText
   return head;
 }
 
+bool QvDbXDataBlock::namesApp(const QvDbXDataAppEntry& entry, const QvString& appName) {
+  return sameAppName(entry.resolvedName(), appName);
+}
+
 QvXDataTextSearch QvDbXDataBlock::searchTexts(const QvString& appName,
                                              std::initializer_list<const char16_t*> texts) const {
   QvXDataTextSearch found;
-  std::uint32_t offset = 0;
-  QvDbXDataAppEntry entry;
-  while (nextRecord(offset, entry)) {
-    if (!sameAppName(entry.resolvedName(), appName)) continue;
-    found.hasRecord = true;
-    // Reading only: the iterator's writers are not used.
-    for (QvXDataIterator items = const_cast<QvDbXDataBlock*>(this)->itemsOf(entry); !items.atDataEnd(); items.skip()) {
-      if (items.groupCode() != kQvXDataText) continue;
-      const QvString text = items.getString();
-      for (const char16_t* wanted : texts)
-        if (text == wanted) {
-          found.holdsText = true;
-          return found;
-        }
+  visitItems(appName, [&](const QvXDataIterator* item) {
+    if (item == nullptr) {
+      found.hasRecord = true;
+      return true;
     }
-  }
+    if (item->groupCode() != kQvXDataText) return true;
+    const QvString text = item->getString();
+    for (const char16_t* wanted : texts)
+      if (text == wanted) {
+        found.holdsText = true;
+        return false;
+      }
+    return true;
+  });
   return found;
 }
 

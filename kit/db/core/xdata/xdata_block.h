@@ -91,6 +91,22 @@ class QvDbXDataBlock {
   // when it is not empty), then its items; null when there is none. All applications end at
   // the first one whose name cannot be had.
   QvResBufPtr toResBuf(const QvString& appName, bool handlesAsText, QvDbDatabase* database) const;
+  // Walks the records of appName as toResBuf walks them, in the order of its chain: visit is
+  // called with null where the chain has a record's 1001 buffer, then with an iterator at each
+  // of the record's items in turn (reading only). visit returns false to end the walk there
+  // (later items and records then go unchecked). Every item walked is checked as toResBuf
+  // checks it (83, 67). No result buffer is made.
+  template <class Visit>
+  void visitItems(const QvString& appName, Visit&& visit) const {
+    std::uint32_t offset = 0;
+    QvDbXDataAppEntry entry;
+    while (nextRecord(offset, entry)) {
+      if (!namesApp(entry, appName)) continue;
+      if (!visit(static_cast<const QvXDataIterator*>(nullptr))) return;
+      for (QvXDataIterator items = const_cast<QvDbXDataBlock*>(this)->itemsOf(entry); !items.atDataEnd(); items.skip())
+        if (!visit(&items)) return;
+    }
+  }
   // The records of appName (found as toResBuf finds them) looked through for a text item
   // (1000) that is one of texts, exactly; the look ends at the first one found. No result
   // buffer is made. Every item walked is checked as toResBuf checks it (83, 67).
@@ -120,6 +136,8 @@ class QvDbXDataBlock {
   // an object in a database) when the block is empty; the form as it was when step raises.
   template <class Step>
   auto inChosenForm(QvDbDatabase* database, Step&& step);
+  // Whether entry's record is one of appName's (case-blind, its name resolved).
+  static bool namesApp(const QvDbXDataAppEntry& entry, const QvString& appName);
   // A record appendRecord is appending: where it starts, where its data goes, and the form
   // the block had before.
   struct Appending {

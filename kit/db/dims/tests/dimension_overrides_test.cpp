@@ -147,6 +147,54 @@ TEST_F(DimensionOverridesTest, DamagedListsAreReadUpToTheDamage) {
   EXPECT_EQ(qvCodeThrownBy([&] { qvFindDimOverride(*dimension_, 41); }), eQvBadDxfSequence);
 }
 
+// An override looked up is the value item the list in its chain holds for the code, or the same
+// error: found before the closing brace only, after a code of its own, never past the damage.
+// The pairs of a range of codes are those of the chain's pairs, or the same error.
+TEST_F(DimensionOverridesTest, AnOverrideFoundIsTheOneItsChainHolds) {
+  const std::vector<std::pair<int, double>> lists[] = {
+      {},
+      {{1000, 0}},
+      {{1070, 41}, {1040, 2.0}, {1000, 0}, {1002, 0}, {1070, 41}, {1040, 0.5}, {1070, 140}, {1070, 3}, {1002, 1}},
+      {{1000, 0}, {1002, 0}, {1070, 41}, {1040, 0.5}, {1002, 1}, {1070, 140}, {1040, 9.0}},
+      {{1000, 0}, {1002, 0}, {1070, 41}, {1040, 0.5}, {1040, 3.0}, {1070, 140}, {1040, 9.0}, {1002, 1}},
+      {{1000, 0}, {1002, 0}, {1070, 41}, {1070, 140}, {1070, 140}, {1040, 3.0}},
+      {{1000, 0}, {1002, 0}, {1070, 41}, {1040, 0.5}, {1070, 140}},
+      {{1000, 0}, {1002, 0}, {1070, 3}, {1070, 7}, {1070, 41}, {1040, 0.5}, {1070, 290}, {1070, 1}, {1070, 140},
+       {1040, 0.2}, {1002, 1}},
+  };
+  database_->registerApplication(u"ACAD");
+  const auto described = [](const QvResBufPtr& item) {
+    if (item.isNull()) return std::string("none");
+    const int code = item->typeCode();
+    return std::to_string(code) + ":" + (code == 1070 ? std::to_string(item->getInt16()) : std::to_string(item->getDouble()));
+  };
+  for (std::size_t list = 0; list < std::size(lists); ++list) {
+    if (!lists[list].empty()) dimension_->setXData(chainOf(lists[list]).get());
+    const QvResBufPtr chain = dimension_->xData(u"ACAD");
+    for (const int code : {41, 140, 3}) {
+      SCOPED_TRACE(testing::Message() << "list " << list << ", code " << code);
+      std::string expected;
+      const QvResultCode expectedCode = qvCodeThrownBy(
+          [&] { expected = described(qvFindDimOverrideInList(qvFindDimOverrideList(chain.get()).get(), code)); });
+      std::string found;
+      EXPECT_EQ(qvCodeThrownBy([&] { found = described(qvFindDimOverride(*dimension_, code)); }), expectedCode);
+      EXPECT_EQ(found, expected);
+    }
+    SCOPED_TRACE(testing::Message() << "list " << list << ", pairs");
+    std::vector<std::string> expected, found;
+    const QvResultCode expectedCode = qvCodeThrownBy([&] {
+      for (const auto& [code, value] : qvDimOverridePairs(chain.get()))
+        if (code >= 41 && code <= 140) expected.push_back(std::to_string(code) + "=" + described(value));
+    });
+    EXPECT_EQ(qvCodeThrownBy([&] {
+                for (const auto& [code, value] : qvDimOverridePairsIn(*dimension_, 41, 140))
+                  found.push_back(std::to_string(code) + "=" + described(value));
+              }),
+              expectedCode);
+    EXPECT_EQ(found, expected);
+  }
+}
+
 // The item each kind of value is stored as, and what each typed read gives.
 TEST_F(DimensionOverridesTest, ItemsAndTypedReads) {
   EXPECT_EQ(qvFlagItem(2)->getInt16(), 1);
@@ -273,6 +321,7 @@ TEST_F(DimensionOverridesTest, LaterVariablesAreSavedWhereTheDimensionDiffersFro
   const Case cases[] = {
       {"the style's values", 1, true, {}, false},
       {"an override of its own", 0, true, {{1000, 0}, {1002, 0}, {1070, 290}, {1070, 1}, {1002, 1}}, true},
+      {"an override in a list left open", 0, true, {{1070, 5}, {1000, 0}, {1002, 0}, {1070, 290}, {1070, 1}}, true},
       {"an override before the damage",
        0,
        true,

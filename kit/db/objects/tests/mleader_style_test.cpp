@@ -269,13 +269,32 @@ TEST_F(MLeaderStyleTest, TheVersionMarkRaisesOneAndLeavesOtherContent) {
   const QvString app(kQvMLeaderStyleVersionApp);
   qvMarkMLeaderStyleVersion(style.get());
   EXPECT_EQ(markOf(*style), 2);
-  for (const std::int16_t stored : {std::int16_t(1), std::int16_t(5)}) {
+  // Only a 16-bit 1 as the first item is raised; a 1 elsewhere or of another kind stays.
+  const struct {
+    const char* what;
+    std::vector<QvResBufPtr> items;
+    std::vector<int> after;  // the codes, and the 16-bit values, of the items after the mark
+  } cases[] = {
+      {"a 1", {qvNewResBufInt16(kQvXDataInt16, 1)}, {kQvXDataInt16, 2}},
+      {"another version", {qvNewResBufInt16(kQvXDataInt16, 5)}, {kQvXDataInt16, 5}},
+      {"a 1 after another item", {qvNewResBufInt16(kQvXDataInt16, 5), qvNewResBufInt16(kQvXDataInt16, 1)},
+       {kQvXDataInt16, 5, kQvXDataInt16, 1}},
+      {"a 1 of another kind", {qvNewResBufInt32(kQvXDataInt32, 1)}, {kQvXDataInt32}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     QvResBufPtr head = QvResBuf::create(kQvXDataAppName);
     head->setString(app);
-    head->setNext(qvNewResBufInt16(kQvXDataInt16, stored).get());
+    QvResBuf* last = head.get();
+    for (const QvResBufPtr& item : c.items) last = last->setNext(item.get());
     style->setXData(head.get());
     qvMarkMLeaderStyleVersion(style.get());
-    EXPECT_EQ(markOf(*style), stored == 1 ? 2 : 5);
+    std::vector<int> after;
+    for (QvResBufPtr item = style->xData(app)->next(); item; item = item->next()) {
+      after.push_back(item->typeCode());
+      if (item->typeCode() == kQvXDataInt16) after.push_back(item->getInt16());
+    }
+    EXPECT_EQ(after, c.after);
   }
 }
 

@@ -107,6 +107,55 @@ TEST_F(TstyleRecord, TheTrueTypeDescriptionLivesInAcadDataUntilAFileNameReplaces
   EXPECT_TRUE(typeface.isEmpty());
 }
 
+// The description taken from "ACAD" items is the last typeface and the last word there,
+// whatever other items and applications stand around them; without them the style keeps its own.
+TEST_F(TstyleRecord, TheDescriptionTakenFromAcadDataIsTheLastOfEach) {
+  const auto text = [](int code, const char16_t* value) {
+    QvResBufPtr item = QvResBuf::create(code);
+    item->setString(value);
+    return item;
+  };
+  const auto word = [](int code, std::int32_t value) {
+    QvResBufPtr item = QvResBuf::create(code);
+    item->setInt32(value);
+    return item;
+  };
+  const auto other = [&] {
+    return std::vector<QvResBufPtr>{text(1001, u"OTHER"), text(1000, u"Other"), word(1071, 7)};
+  };
+  const auto acad = [&] {
+    return std::vector<QvResBufPtr>{text(1001, u"ACAD"), text(1000, u"First"), word(1071, 1),
+                                    text(1000, u"Last"), text(1002, u"{"), word(1071, 34), text(1002, u"}")};
+  };
+  const struct {
+    const char* what;
+    std::vector<QvResBufPtr> items;
+    const char* typeface;
+    std::uint32_t descriptor;
+  } cases[] = {
+      {"ACAD items between others", [&] {
+         std::vector<QvResBufPtr> items = other();
+         for (QvResBufPtr& item : acad()) items.push_back(item);
+         for (QvResBufPtr& item : other()) items.push_back(item);
+         return items;
+       }(), "Last", 34},
+      {"another application only", other(), "Kept", 9},
+      {"no extended data", {}, "Kept", 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TstyleRecordPtr style = QvDbTextStyleTableRecord::newInstance();
+    for (std::size_t i = 0; i + 1 < c.items.size(); ++i) c.items[i]->setNext(c.items[i + 1].get());
+    if (!c.items.empty()) style->setXData(c.items.front().get());
+    QvDbTextStyleTableRecordImpl& impl = *style->styleImpl();
+    impl.style.setTypeface(u"Kept");
+    impl.style.setFontDescriptor(9);
+    impl.takeFontXData(style.get());
+    EXPECT_EQ(symtabNarrow(impl.style.typeface()), c.typeface);
+    EXPECT_EQ(impl.style.fontDescriptor(), c.descriptor);
+  }
+}
+
 TEST_F(TstyleRecord, DwgFilesOfEveryVersionKeepTheStyleWithItsAcadData) {
   for (int version : {21, 23, 25, 27, 29}) {
     SCOPED_TRACE(version);
