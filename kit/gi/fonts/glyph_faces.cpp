@@ -21,14 +21,16 @@ double twiceArea(std::int32_t count, const QvGePoint3d* p) {
 struct Contour {
   double area = 0.0;
   std::int32_t count = 0;
-  std::int32_t offset = 0;
+  std::int32_t offset = 0;  // of its first point in the contours
+  std::int32_t first = 0;   // of its first vertex in the shell, which holds the kept contours alone
   bool hole = true;
   int parent = -1;
   bool nested = false;  // parent and hole found
 };
 
 // The contours of (more than no) area, by area, largest first (equal areas keep their order),
-// with covered the number of vertices they hold; each one's parent, the smallest larger one
+// with covered the number of vertices they hold and whether one of them comes after a contour
+// left out (the shell's vertices are then renumbered); each one's parent, the smallest larger one
 // holding its first and middle points, and whether it is a hole (its parent is none), found
 // when first asked for.
 class Nesting {
@@ -39,10 +41,11 @@ class Nesting {
     for (const std::int32_t count : contours.counts) {
       const double area = std::abs(twiceArea(count, points_ + offset));
       if (area > kNoArea) {
-        const Contour contour{area, count, offset, true, -1, false};
+        const Contour contour{area, count, offset, covered, true, -1, false};
         const auto at = std::upper_bound(list.begin(), list.end(), contour,
                                          [](const Contour& a, const Contour& b) { return a.area > b.area; });
         list.insert(at, contour);
+        renumbered = renumbered || covered != offset;
         covered += count;
       }
       offset += count;
@@ -68,6 +71,7 @@ class Nesting {
   }
 
   std::vector<Contour> list;
+  bool renumbered = false;
 
  private:
   void findParent(std::size_t u) {
@@ -120,10 +124,10 @@ class Reaches {
   static bool further(int s, double a, double b) { return s % 2 == 0 ? a < b : a > b; }
 
   // The first vertex, then the vertex of each side reached.
-  std::vector<QvGePoint3d> extremes(const QvGePoint3d* vertices) const {
+  std::vector<QvGePoint3d> extremes(const QvGePoint3d& first, const QvGePoint3d* vertices) const {
     std::vector<QvGePoint3d> points;
     points.reserve(1 + kSides);
-    points.push_back(vertices[0]);
+    points.push_back(first);
     for (const Reach& reach : side_)
       if (reach.index >= 0) points.push_back(vertices[reach.index]);
     return points;
@@ -139,10 +143,9 @@ class Reaches {
   Reach side_[kSides];
 };
 
-// Counts the vertices [first, first + count) below vertexCount.
-void countRange(Reaches& reaches, const QvGePoint3d* vertices, std::int32_t first, std::int32_t count,
-                std::int32_t vertexCount) {
-  const std::int32_t end = std::min(first + count, vertexCount);
+// Counts the vertices [first, first + count).
+void countRange(Reaches& reaches, const QvGePoint3d* vertices, std::int32_t first, std::int32_t count) {
+  const std::int32_t end = first + count;
   Reaches counted = reaches;  // a local copy the compiler keeps in registers
   for (std::int32_t i = first; i < end; ++i) counted.count(i, vertices[i]);
   reaches = counted;
@@ -183,23 +186,23 @@ bool qvPointInContour(std::int32_t count, const QvGePoint3d* v, double x, double
   return inside;
 }
 
-std::vector<std::int32_t> qvGlyphFaceList(const QvPolyPolygon3d& contours, std::int32_t& covered) {
-  std::vector<std::int32_t> faces;
-  covered = 0;
+QvGlyphShell qvGlyphShell(const QvPolyPolygon3d& contours) {
+  QvGlyphShell shell;
+  std::vector<std::int32_t>& faces = shell.faces;
   // At most one count per contour and one index per point.
   faces.reserve(contours.counts.size() + contours.points.size());
   if (contours.counts.size() == 1) {
-    covered = contours.counts[0];
-    faces.push_back(covered);
-    for (std::int32_t i = 0; i < covered; ++i) faces.push_back(i);
-    return faces;
+    shell.vertexCount = contours.counts[0];
+    faces.push_back(shell.vertexCount);
+    for (std::int32_t i = 0; i < shell.vertexCount; ++i) faces.push_back(i);
+    return shell;
   }
-  Nesting nesting(contours, covered);
+  Nesting nesting(contours, shell.vertexCount);
   std::vector<Contour>& list = nesting.list;
   for (std::size_t u = 0; u < list.size(); ++u) nesting.isHole(u);
   const auto append = [&](const Contour& contour, bool negative) {
     faces.push_back(negative ? -contour.count : contour.count);
-    for (std::int32_t i = 0; i < contour.count; ++i) faces.push_back(contour.offset + i);
+    for (std::int32_t i = 0; i < contour.count; ++i) faces.push_back(contour.first + i);
   };
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (list[i].hole) continue;
@@ -207,7 +210,12 @@ std::vector<std::int32_t> qvGlyphFaceList(const QvPolyPolygon3d& contours, std::
     for (std::size_t h = i + 1; h < list.size(); ++h)
       if (list[h].hole && list[h].parent == int(i)) append(list[h], true);
   }
-  return faces;
+  if (nesting.renumbered) {
+    shell.renumbered.resize(std::size_t(shell.vertexCount));
+    for (const Contour& contour : list)
+      std::copy_n(contours.points.begin() + contour.offset, contour.count, shell.renumbered.begin() + contour.first);
+  }
+  return shell;
 }
 
 std::vector<QvGePoint3d> qvShellExtremes(std::int32_t vertexCount, const QvGePoint3d* vertices,
@@ -224,30 +232,39 @@ std::vector<QvGePoint3d> qvShellExtremes(std::int32_t vertexCount, const QvGePoi
     }
     at += std::abs(n) + 1;
   }
-  return reaches.extremes(vertices);
+  return reaches.extremes(vertices[0], vertices);
 }
 
 std::vector<QvGePoint3d> qvGlyphExtremes(const QvPolyPolygon3d& contours, bool& hasFaces) {
   hasFaces = !contours.counts.empty();
   const QvGePoint3d* points = contours.points.data();
   if (contours.counts.size() == 1) {
-    // The face list is the one contour whole (qvGlyphFaceList).
+    // The shell is the one contour whole (qvGlyphShell).
     const std::int32_t count = contours.counts[0];
     if (count <= 0) return {};
     Reaches reaches;
-    countRange(reaches, points, 0, count, count);
-    return reaches.extremes(points);
+    countRange(reaches, points, 0, count);
+    return reaches.extremes(points[0], points);
   }
   std::int32_t covered = 0;
   Nesting nesting(contours, covered);
   hasFaces = !nesting.list.empty();
   if (covered <= 0) return {};
-  // Every contour's vertices counted, holes' too, which the face list leaves out: a side
-  // first reached furthest by a contour that is not a hole is reached there in the list.
+  // Every kept contour's vertices counted, holes' too, which the face list leaves out: a side
+  // first reached furthest by a contour that is not a hole is reached there in the list. The
+  // vertices are found where the contours hold them; the shell's first is that of the kept
+  // contour first in the contours.
   std::vector<Reaches> reaches(nesting.list.size());
-  for (std::size_t c = 0; c < reaches.size(); ++c)
-    countRange(reaches[c], points, nesting.list[c].offset, nesting.list[c].count, covered);
+  const Contour* first = &nesting.list[0];
+  for (std::size_t c = 0; c < reaches.size(); ++c) {
+    const Contour& contour = nesting.list[c];
+    countRange(reaches[c], points, contour.offset, contour.count);
+    first = contour.first == 0 ? &contour : first;
+  }
   Reaches all;
-  if (!mergeReaches(reaches, all, nesting)) return qvShellExtremes(covered, points, qvGlyphFaceList(contours, covered));
-  return all.extremes(points);
+  if (!mergeReaches(reaches, all, nesting)) {
+    const QvGlyphShell shell = qvGlyphShell(contours);
+    return qvShellExtremes(shell.vertexCount, shell.vertices(contours), shell.faces);
+  }
+  return all.extremes(points[first->offset], points);
 }

@@ -166,7 +166,7 @@ const QvTrueTypeFont::Glyph* QvTrueTypeFont::glyph(std::uint32_t code) {
 const QvTrueTypeFont::Glyph* QvTrueTypeFont::drawnGlyph(std::uint32_t code, QvGePoint2d& advance) {
   Glyph* found = keptGlyph(code);
   if (found != nullptr && !found->facesBuilt && !found->contours.empty()) {
-    found->faces = qvGlyphFaceList(found->contours, found->covered);
+    found->shell = qvGlyphShell(found->contours);
     found->facesBuilt = true;
   }
   advance = found != nullptr ? found->advance : QvGePoint2d();
@@ -203,9 +203,10 @@ QvResultCode QvTrueTypeFont::drawGlyph(std::uint32_t code, QvGePoint2d& advance,
   if (g == nullptr) return eQvCharacterNotFound;
   if (sink != nullptr && extremesOnly && g->hasFaces) {
     sink->onPolyline(static_cast<std::int32_t>(g->extremes.size()), g->extremes.data(), nullptr, nullptr, -1);
-  } else if (sink != nullptr && !extremesOnly && !g->faces.empty()) {
-    sink->onShell(g->covered, g->contours.points.data(), static_cast<std::int32_t>(g->faces.size()),
-                  g->faces.data(), nullptr, nullptr, nullptr);
+  } else if (sink != nullptr && !extremesOnly && !g->shell.faces.empty()) {
+    const QvGlyphShell& shell = g->shell;
+    sink->onShell(shell.vertexCount, shell.vertices(g->contours), static_cast<std::int32_t>(shell.faces.size()),
+                  shell.faces.data(), nullptr, nullptr, nullptr);
   }
   if (sink != nullptr && syntheticBold_) {
     const QvGePoint3d* points = g->contours.points.data();
@@ -242,12 +243,13 @@ QvResultCode QvTrueTypeFont::drawCharacterOutline(std::uint32_t code, QvGePoint2
         geometry.drawPolyline(2, box, nullptr, -1);
       }
     } else {
-      if (!g->faces.empty()) {
+      if (!g->shell.faces.empty()) {
         QvGiSubEntityTraits& traits = draw->subEntityTraits();
         const std::uint32_t fill = traits.fillType();
         traits.setFillType(kQvGiFillAlways);
-        geometry.drawShell(g->covered, g->contours.points.data(),
-                           static_cast<std::int32_t>(g->faces.size()), g->faces.data());
+        const QvGlyphShell& shell = g->shell;
+        geometry.drawShell(shell.vertexCount, shell.vertices(g->contours),
+                           static_cast<std::int32_t>(shell.faces.size()), shell.faces.data());
         traits.setFillType(fill);
       }
       const auto line = [&](double y) {

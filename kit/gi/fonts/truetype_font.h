@@ -12,6 +12,7 @@
 #include "kit/gi/fonts/face_match.h"
 #include "kit/gi/fonts/font_table.h"
 #include "kit/gi/fonts/freetype_face.h"
+#include "kit/gi/fonts/glyph_faces.h"
 #include "kit/gi/fonts/measured_walk.h"
 #include "kit/gi/fonts/shx_glyph.h"
 #include "kit/gi/fonts/truetype_engine.h"
@@ -78,8 +79,7 @@ class QvTrueTypeFont : public QvFont {
 
   struct Glyph {
     QvPolyPolygon3d contours;  // each closed by repeating its first point
-    std::vector<std::int32_t> faces;
-    std::int32_t covered = 0;
+    QvGlyphShell shell;  // found when the glyph is first drawn with its faces
     bool facesBuilt = false;
     // The first vertex, then the first of the faces' vertices with the least x, the greatest
     // x, the least y and the greatest y (qvGlyphExtremes), and whether there are faces; found

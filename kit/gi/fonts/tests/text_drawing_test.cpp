@@ -276,10 +276,11 @@ double shiftOf(const std::vector<QvGePoint3d>& shell, QvTrueTypeFont& font, std:
   QvGePoint2d advance;
   font.drawCharacter(code, advance, nullptr, {});  // the glyph with its faces, as drawn alone
   const QvTrueTypeFont::Glyph* glyph = font.glyph(code);
-  if (glyph == nullptr || shell.empty() || std::size_t(glyph->covered) != shell.size()) return NAN;
-  const double dx = shell[0].x - glyph->contours.points[0].x;
+  if (glyph == nullptr || shell.empty() || std::size_t(glyph->shell.vertexCount) != shell.size()) return NAN;
+  const QvGePoint3d* vertices = glyph->shell.vertices(glyph->contours);
+  const double dx = shell[0].x - vertices[0].x;
   for (std::size_t k = 0; k < shell.size(); ++k) {
-    const QvGePoint3d& p = glyph->contours.points[k];
+    const QvGePoint3d& p = vertices[k];
     if (std::fabs(shell[k].x - p.x - dx) > 1e-6 || std::fabs(shell[k].y - p.y) > 1e-6) return NAN;
   }
   return dx;

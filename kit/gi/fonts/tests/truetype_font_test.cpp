@@ -10,6 +10,7 @@
 #include <fstream>
 #include <limits>
 
+#include "kit/ge/extents3d.h"
 #include "kit/gi/conveyor/ext_accum.h"
 #include "kit/gi/conveyor/transform_stage.h"
 #include "kit/gi/fonts/freetype_face.h"
@@ -22,21 +23,31 @@
 
 namespace {
 
-// A shell as the conveyor receives it: outer faces and holes by their vertex counts' signs.
+// A shell as the conveyor receives it: outer faces and holes by their vertex counts' signs,
+// whether every index lies below the vertex count, the box of the vertices indexed there, and
+// the box of the polylines drawn.
 class ShellSink : public QvGiEmptyGeometry {
  public:
-  void onShell(std::int32_t vertexCount, const QvGePoint3d*, std::int32_t length,
+  void onShell(std::int32_t vertexCount, const QvGePoint3d* vertices, std::int32_t length,
                const std::int32_t* faces, const QvGiEdgeAttributes*, const QvGiFaceAttributes*,
                const QvGiVertexAttributes*) override {
     ++shells;
     for (std::int32_t i = 0; i < length; i += std::abs(faces[i]) + 1) {
       (faces[i] > 0 ? outer : holes) += 1;
-      for (std::int32_t k = 1; k <= std::abs(faces[i]); ++k)
-        inRange = inRange && faces[i + k] >= 0 && faces[i + k] < vertexCount;
+      for (std::int32_t k = 1; k <= std::abs(faces[i]); ++k) {
+        const bool in = faces[i + k] >= 0 && faces[i + k] < vertexCount;
+        inRange = inRange && in;
+        if (in) shellBox.addPoint(vertices[faces[i + k]]);
+      }
     }
+  }
+  void onPolyline(std::int32_t count, const QvGePoint3d* points, const QvGeVector3d*, const QvGeVector3d*,
+                  std::int32_t) override {
+    for (std::int32_t i = 0; i < count; ++i) linesBox.addPoint(points[i]);
   }
   int shells = 0, outer = 0, holes = 0;
   bool inRange = true;
+  QvGeExtents3d shellBox, linesBox;
 };
 
 class TrueTypeFontTest : public FontTest {
@@ -201,6 +212,28 @@ TEST_F(TrueTypeFontTest, FacesAreFoundByTheirDescription) {
   EXPECT_FALSE(engine.createFont(QvString(), {}));
 }
 
+// Glyphs whose first contour has no area (the face's marks drawn over a letter): the shell
+// indexes the vertices it is handed alone, and the box drawn for a measure is the shell's,
+// plain and sheared by synthetic italic.
+TEST_F(TrueTypeFontTest, GlyphsAfterAContourOfNoAreaAreWholeShells) {
+  const QvSmartPtr<QvTrueTypeFont> italic = QvTrueTypeFont::open(qvPathFromUtf8(path_), {1u << 24, QvString(), QvString()});
+  ASSERT_TRUE(italic);
+  for (QvTrueTypeFont* font : {font_.get(), italic.get()}) {
+    for (const char16_t code : u"\u00EE\u00EF\u00F9\u00FA\u00FB\u00FC\u010B\u0117\u0121\u016F\u0173\u017C") {
+      if (code == 0) continue;
+      SCOPED_TRACE(testing::Message() << "code " << std::uint32_t(code) << " italic " << font->syntheticItalic());
+      ShellSink shell, box;
+      QvGePoint2d advance;
+      EXPECT_EQ(font->drawCharacter(code, advance, &shell, {}), 0u);
+      EXPECT_EQ(font->drawCharacterForBox(code, advance, &box, {}), 0u);
+      EXPECT_EQ(shell.shells, 1);
+      EXPECT_TRUE(shell.inRange);
+      EXPECT_EQ(box.linesBox.minPoint(), shell.shellBox.minPoint());
+      EXPECT_EQ(box.linesBox.maxPoint(), shell.shellBox.maxPoint());
+    }
+  }
+}
+
 // Synthetic italic shears every vertex by tan(20 degrees); synthetic bold draws each contour's
 // outline after the shell.
 TEST_F(TrueTypeFontTest, SyntheticStylesShearAndOutlineTheGlyphs) {
@@ -226,7 +259,7 @@ TEST_F(TrueTypeFontTest, SyntheticStylesShearAndOutlineTheGlyphs) {
 
 // Squares nested in each other: the face list keeps outer contours with their holes after
 // them, an island inside a hole as an outer contour of its own, and leaves out a contour of
-// no area.
+// no area, the shell's vertices after it renumbered.
 TEST(GlyphFaceList, HolesAndIslandsFollowTheNesting) {
   const auto square = [](QvPolyPolygon3d& out, double half) {
     for (const auto& [x, y] : {std::pair{-half, -half}, {half, -half}, {half, half}, {-half, half}, {-half, -half}})
@@ -238,18 +271,77 @@ TEST(GlyphFaceList, HolesAndIslandsFollowTheNesting) {
   square(nested, 3.0);  // hole, 5-9
   square(nested, 0.0);  // no area, 10-14
   square(nested, 5.0);  // outer, 15-19
-  std::int32_t covered = 0;
-  EXPECT_EQ(qvGlyphFaceList(nested, covered),
-            (std::vector<std::int32_t>{5, 15, 16, 17, 18, 19, -5, 5, 6, 7, 8, 9, 5, 0, 1, 2, 3, 4}));
-  EXPECT_EQ(covered, 15);
+  const QvGlyphShell shell = qvGlyphShell(nested);
+  EXPECT_EQ(shell.faces, (std::vector<std::int32_t>{5, 10, 11, 12, 13, 14, -5, 5, 6, 7, 8, 9, 5, 0, 1, 2, 3, 4}));
+  EXPECT_EQ(shell.vertexCount, 15);
+  std::vector<QvGePoint3d> kept(nested.points.begin(), nested.points.begin() + 10);
+  kept.insert(kept.end(), nested.points.begin() + 15, nested.points.end());
+  EXPECT_EQ(shell.renumbered, kept);
   QvPolyPolygon3d one;
   square(one, 0.0);  // a single contour is kept whatever its area
-  EXPECT_EQ(qvGlyphFaceList(one, covered), (std::vector<std::int32_t>{5, 0, 1, 2, 3, 4}));
+  EXPECT_EQ(qvGlyphShell(one).faces, (std::vector<std::int32_t>{5, 0, 1, 2, 3, 4}));
+}
+
+// Contours of no area (a point, a line) before, between and after kept ones: the shell holds
+// the kept contours' vertices alone, in their order, every face index below its vertex count,
+// and its box is theirs; without a contour left out before a kept one, the shell is the
+// contours' own points, as the first of them.
+TEST(GlyphShell, HoldsTheKeptContoursAlone) {
+  using Ring = std::vector<QvGePoint3d>;
+  const auto rect = [](double x0, double y0, double x1, double y1) {
+    return Ring{{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {x0, y0, 0}};
+  };
+  const Ring big = rect(0, 0, 4, 4), small = rect(10, 0, 12, 3), hole = rect(1, 1, 2, 2);
+  const Ring point = rect(20, 20, 20, 20), line = rect(-9, -9, 30, -9);
+  const std::vector<std::int32_t> apart{5, 0, 1, 2, 3, 4, 5, 5, 6, 7, 8, 9};
+  const std::vector<std::int32_t> holed{5, 0, 1, 2, 3, 4, -5, 5, 6, 7, 8, 9};
+  const struct {
+    const char* name;
+    std::vector<Ring> rings;
+    std::vector<std::int32_t> faces;
+    bool ownPoints;  // the shell's vertices are the contours' own
+  } cases[] = {
+      {"none", {big, small}, apart, true},
+      {"first", {point, big, small}, apart, false},
+      {"between", {big, line, small}, apart, false},
+      {"last", {big, small, point}, apart, true},
+      {"two", {point, big, line, small}, apart, false},
+      {"before a hole", {big, point, hole}, holed, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvPolyPolygon3d contours;
+    std::vector<QvGePoint3d> kept;
+    for (const Ring& ring : c.rings) {
+      contours.points.insert(contours.points.end(), ring.begin(), ring.end());
+      contours.counts.push_back(std::int32_t(ring.size()));
+      if (ring != point && ring != line) kept.insert(kept.end(), ring.begin(), ring.end());
+    }
+    contours.points.shrink_to_fit();
+    const QvGlyphShell shell = qvGlyphShell(contours);
+    EXPECT_EQ(shell.faces, c.faces);
+    for (std::size_t at = 0; at < shell.faces.size(); at += std::size_t(std::abs(shell.faces[at])) + 1)
+      for (std::size_t k = 1; k <= std::size_t(std::abs(shell.faces[at])); ++k)
+        EXPECT_LT(shell.faces[at + k], shell.vertexCount);
+    ASSERT_EQ(shell.vertexCount, std::int32_t(kept.size()));
+    const QvGePoint3d* vertices = shell.vertices(contours);
+    EXPECT_EQ(vertices == contours.points.data(), c.ownPoints);
+    EXPECT_EQ(std::vector<QvGePoint3d>(vertices, vertices + shell.vertexCount), kept);
+    // The box of the extremes, found through the shell and contour by contour.
+    bool hasFaces = false;
+    for (const std::vector<QvGePoint3d>& extremes :
+         {qvShellExtremes(shell.vertexCount, vertices, shell.faces), qvGlyphExtremes(contours, hasFaces)}) {
+      QvGeExtents3d box;
+      for (const QvGePoint3d& p : extremes) box.addPoint(p);
+      EXPECT_EQ(box.minPoint(), QvGePoint3d(0, 0, 0));
+      EXPECT_EQ(box.maxPoint(), c.faces == holed ? QvGePoint3d(4, 4, 0) : QvGePoint3d(12, 4, 0));
+    }
+  }
 }
 
 // The extremes found contour by contour are, bit for bit, those found through the face list:
 // a single contour of any area, holes and islands, a contour of no area before a kept one
-// (whose vertices lie past those the list covers), a hole reaching past its owner (the list
+// (whose vertices the shell renumbers), a hole reaching past its owner (the list
 // counts no hole) and an island in it doing so (which it counts), contours reaching equally
 // far on a side (the larger one listed first, the sides' zeros of either sign), a vertex that
 // is not finite, and contours of no area alone.
@@ -294,13 +386,12 @@ TEST(GlyphExtremes, AreThoseOfTheFaceList) {
       contours.points.insert(contours.points.end(), ring.begin(), ring.end());
       contours.counts.push_back(std::int32_t(ring.size()));
     }
-    std::int32_t covered = 0;
-    const std::vector<std::int32_t> faces =
-        contours.empty() ? std::vector<std::int32_t>() : qvGlyphFaceList(contours, covered);
+    const QvGlyphShell shell = contours.empty() ? QvGlyphShell() : qvGlyphShell(contours);
     bool hasFaces = true;
     const std::vector<QvGePoint3d> found = qvGlyphExtremes(contours, hasFaces);
-    EXPECT_EQ(hasFaces, !faces.empty());
-    if (!contours.empty()) EXPECT_EQ(bits(found), bits(qvShellExtremes(covered, contours.points.data(), faces)));
+    EXPECT_EQ(hasFaces, !shell.faces.empty());
+    if (!contours.empty())
+      EXPECT_EQ(bits(found), bits(qvShellExtremes(shell.vertexCount, shell.vertices(contours), shell.faces)));
   }
   // The vertex that is not finite is left out, as the accumulator leaves it out: the first
   // vertex, then those of the least x, the greatest x, the least y and the greatest y.
@@ -324,12 +415,12 @@ TEST_F(TrueTypeFontTest, GlyphExtremesAreThoseOfTheFaceListForTheFacesGlyphs) {
       const QvTrueTypeFont::Glyph* glyph = font->glyph(code);
       if (glyph == nullptr || glyph->contours.empty()) continue;
       SCOPED_TRACE(testing::Message() << "code " << code << " italic " << font->syntheticItalic());
-      std::int32_t covered = 0;
-      const std::vector<std::int32_t> faces = qvGlyphFaceList(glyph->contours, covered);
-      const std::vector<QvGePoint3d> expected = qvShellExtremes(covered, glyph->contours.points.data(), faces);
+      const QvGlyphShell shell = qvGlyphShell(glyph->contours);
+      const std::vector<QvGePoint3d> expected =
+          qvShellExtremes(shell.vertexCount, shell.vertices(glyph->contours), shell.faces);
       bool hasFaces = false;
       const std::vector<QvGePoint3d> found = qvGlyphExtremes(glyph->contours, hasFaces);
-      EXPECT_EQ(hasFaces, !faces.empty());
+      EXPECT_EQ(hasFaces, !shell.faces.empty());
       ASSERT_EQ(found.size(), expected.size());
       for (std::size_t k = 0; k < found.size(); ++k) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(found[k].x), std::bit_cast<std::uint64_t>(expected[k].x));
