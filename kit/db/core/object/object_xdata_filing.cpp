@@ -54,27 +54,31 @@ void QvDbObjectImpl::convertXDataFor(const QvDbDwgFiler& filer) {
 }
 
 void QvDbObjectImpl::writeDwgXData(QvDbObject*, QvDbDwgFiler* filer) {
-  if (xdata_) {
-    convertXDataFor(*filer);
-    std::uint32_t offset = 0;
-    QvDbXDataAppEntry entry;
-    while (xdata_->nextRecord(offset, entry)) {
-      if (!xdata_->idForm() && database_ == nullptr) qvRaise(eQvNoDatabase);
-      filer->writeInt16(std::int16_t(entry.dataLength));
-      // A name that is not registered leads to a null reference. A file record carries the
-      // application's handle among its data, where readDwgXData takes it.
-      const QvDbObjectId appId =
-          xdata_->idForm() ? entry.appId : qvRegAppIdOfName(database_, entry.appName);
-      if (filer->filerKind() == kQvFileFiler)
-        filer->writeHandle(appId.handle());
-      else
-        filer->writeHardPointer(appId);
-      filer->writeBytes(entry.data, entry.dataLength);
-      if (filer->filerKind() == kQvIdFiler || filer->filerKind() == kQvWblockCloneFiler)
-        noteXDataLayers(filer, entry);
-    }
-  }
+  if (xdata_) writeDwgXDataRecords(filer);
   filer->writeInt16(0);
+}
+
+// The records of the block, each its length, its application and its items (most objects have
+// none: writeDwgXData leaves this out for them).
+void QvDbObjectImpl::writeDwgXDataRecords(QvDbDwgFiler* filer) {
+  convertXDataFor(*filer);
+  std::uint32_t offset = 0;
+  QvDbXDataAppEntry entry;
+  while (xdata_->nextRecord(offset, entry)) {
+    if (!xdata_->idForm() && database_ == nullptr) qvRaise(eQvNoDatabase);
+    filer->writeInt16(std::int16_t(entry.dataLength));
+    // A name that is not registered leads to a null reference. A file record carries the
+    // application's handle among its data, where readDwgXData takes it.
+    const QvDbObjectId appId =
+        xdata_->idForm() ? entry.appId : qvRegAppIdOfName(database_, entry.appName);
+    if (filer->filerKind() == kQvFileFiler)
+      filer->writeHandle(appId.handle());
+    else
+      filer->writeHardPointer(appId);
+    filer->writeBytes(entry.data, entry.dataLength);
+    if (filer->filerKind() == kQvIdFiler || filer->filerKind() == kQvWblockCloneFiler)
+      noteXDataLayers(filer, entry);
+  }
 }
 
 // Layers that items name (1003) are hard pointers to whoever collects references, so a layer
@@ -96,11 +100,17 @@ void QvDbObjectImpl::noteXDataLayers(QvDbDwgFiler* filer, const QvDbXDataAppEntr
 }
 
 void QvDbObjectImpl::readDwgXData(QvDbObject* object, QvDbDwgFiler* filer) {
-  auto size = std::uint16_t(filer->readInt16());
+  const auto size = std::uint16_t(filer->readInt16());
   if (size == 0) {
     xdata_.reset();
     return;
   }
+  readDwgXDataRecords(object, filer, size);
+}
+
+// The records of a block whose first length (not 0) is read (most objects have none:
+// readDwgXData leaves this out for them).
+void QvDbObjectImpl::readDwgXDataRecords(QvDbObject* object, QvDbDwgFiler* filer, std::uint16_t size) {
   const bool preR21 = preR21Version(filer->dwgVersion());
   auto block = std::make_unique<QvDbXDataBlock>();
   block->assignRead({}, preR21);

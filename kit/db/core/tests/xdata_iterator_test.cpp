@@ -258,6 +258,50 @@ bool xdataIterPutSample(QvXDataIterator& it, int code, const QvString& text = Qv
   return true;
 }
 
+// A reader new to the bytes finds every item's size as its writer laid it down: each code
+// byte's sample in the narrow and the wide form read back to its last byte (the bytes exact,
+// so that a size one too long reads past them), each code byte of no value kind 67, and the
+// R12 form's own sizes (a layer's and an application's index, a counted text and chunk).
+TEST_F(XDataIterator, AFreshReaderFindsTheSizeEachItemWasWrittenWith) {
+  for (const QvXDataForm form : {QvXDataForm::kNarrow, QvXDataForm::kWide}) {
+    for (int code = 1000; code < 1256; ++code) {
+      SCOPED_TRACE(testing::Message() << "form " << int(form) << ", code " << code);
+      Bytes bytes;
+      QvXDataIterator writer(bytes, form);
+      if (!xdataIterPutSample(writer, code)) {
+        bytes.assign(40, 0);
+        bytes[0] = std::uint8_t(code - 1000);
+        EXPECT_EQ(qvCodeThrownBy([&] { QvXDataIterator(bytes, form).valueSize(); }), 67u);
+        continue;
+      }
+      bytes.shrink_to_fit();
+      QvXDataIterator reader(bytes, form);
+      EXPECT_EQ(reader.valueSize(), bytes.size() - 1);
+      reader.skip();
+      EXPECT_TRUE(reader.atEnd());
+    }
+  }
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::uint32_t valueSize;
+  };
+  const Case r12Cases[] = {
+      {"layer index", {3, 5, 0}, 2},
+      {"application index", {1, 1, 0}, 2},
+      {"counted text", {0, 2, 'a', 'b'}, 3},
+      {"counted chunk", {4, 3, 1, 2, 3}, 4},
+      {"real", {40, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}, 8},
+      {"16-bit value", {70, 7, 0}, 2},
+  };
+  for (const Case& c : r12Cases) {
+    SCOPED_TRACE(c.what);
+    Bytes bytes = c.bytes;
+    bytes.shrink_to_fit();
+    EXPECT_EQ(QvXDataIterator(bytes, QvXDataForm::kR12).valueSize(), c.valueSize);
+  }
+}
+
 // An item copied into the other form is what the buffer route (currentItemAsResBuf, then
 // setItemFromResBuf) makes of it: the same bytes, positions after and code thrown, for every
 // code with a value, both ways, layers travelling as handle texts; texts of plain ASCII, empty,

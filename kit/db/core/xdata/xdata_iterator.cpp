@@ -59,7 +59,7 @@ double saneReal(const std::uint8_t* at) {
   return exponent == 0 || exponent == 0x7FF ? 0.0 : std::bit_cast<double>(bits);
 }
 
-std::uint32_t fixedSize(QvDxfValueKind kind) {
+constexpr std::uint32_t fixedSize(QvDxfValueKind kind) {
   switch (kind) {
     case kQvDxfBool:
     case kQvDxfInt8:
@@ -74,6 +74,36 @@ std::uint32_t fixedSize(QvDxfValueKind kind) {
       return 8;
   }
 }
+
+// How valueSize finds the size of an item's value, by its code byte: a width of its own, a
+// text's stored length, a layer's reference, a chunk's length byte, or none (no such code).
+enum class SizeRule : std::uint8_t { kNone, kFixed, kText, kLayer, kChunk };
+
+struct SizeFacts {
+  SizeRule rule = SizeRule::kNone;
+  std::uint8_t width = 0;
+};
+
+constexpr std::array<SizeFacts, 256> makeSizeTable() {
+  std::array<SizeFacts, 256> table{};
+  for (std::size_t byte = 0; byte < table.size(); ++byte) {
+    const QvDxfValueKind k = qvDxfValueKind(int(byte) + kQvXDataBase);
+    SizeFacts& facts = table[byte];
+    if (k == kQvDxfNoValue) continue;
+    if (k == kQvDxfName || k == kQvDxfText) {
+      facts.rule = SizeRule::kText;
+    } else if (k == kQvDxfLayerName) {
+      facts.rule = SizeRule::kLayer;
+    } else if (k == kQvDxfBinaryChunk) {
+      facts.rule = SizeRule::kChunk;
+    } else {
+      facts = {SizeRule::kFixed, std::uint8_t(fixedSize(k))};
+    }
+  }
+  return table;
+}
+
+constexpr std::array<SizeFacts, 256> kSizeTable = makeSizeTable();
 
 // How the narrow and the wide form store the value of an item, by its code byte, for the copy
 // between them: alike in a fixed width; as reals of a fixed width, alike but for those that
@@ -213,18 +243,16 @@ std::uint32_t QvXDataIterator::valueSize() const {
   if (sizeCache_ != 0) return sizeCache_;
   // The code and the bytes left found once: the position lies inside the bytes from here on.
   const int code = groupCode();
-  const QvDxfValueKind k = qvDxfValueKind(code);
-  if (k == kQvDxfNoValue) qvRaise(eQvInvalidGroupCode);
+  const SizeFacts facts = kSizeTable[std::size_t(code - kQvXDataBase)];
+  if (facts.rule == SizeRule::kNone) qvRaise(eQvInvalidGroupCode);
   const std::uint32_t left = bytesLeftForValue();
-  std::uint32_t size = 0;
-  if (k == kQvDxfName || k == kQvDxfText) {
+  std::uint32_t size = facts.width;
+  if (facts.rule == SizeRule::kText) {
     size = textSize(code, left);
-  } else if (k == kQvDxfLayerName) {
+  } else if (facts.rule == SizeRule::kLayer) {
     size = form_ == QvXDataForm::kR12 ? 2 : 8;
-  } else if (k == kQvDxfBinaryChunk) {
+  } else if (facts.rule == SizeRule::kChunk) {
     size = byteCountedSize(valueStart(), left);
-  } else {
-    size = fixedSize(k);
   }
   if (size > left) qvRaise(eQvObjectImproperlyRead);
   sizeCache_ = size;
