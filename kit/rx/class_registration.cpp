@@ -180,6 +180,12 @@ void qvRegisterClassSlot(QvRxClass*& slot, const QvProgramText& name, QvRxClass*
   registerSlotHashing(slot, QvString(name), parent, creation, facts);
 }
 
+void qvRegisterClassSlotHashed(QvRxClass*& slot, const QvProgramText& name, std::uint32_t nameHash,
+                               QvRxClass* parent, QvRxCreationFunction creation,
+                               const QvRxClassFacts& facts) {
+  registerSlot(slot, QvString(name), nameHash, parent, creation, facts);
+}
+
 // The root class is asked every time and the parent of the family or the root read through the
 // slot chosen between them, so that choice takes no branch that follows the records; a parent
 // by its function is rare.
