@@ -17,7 +17,7 @@ inline std::uint64_t qvUnitsWordAt(const char16_t* units) {
 
 // Four ASCII units with a-z made A-Z (0x20 less), as qvUpperCaseUnit maps them: a lane is lower
 // case when it reaches 'a' and not past 'z' (no lane carries into the next).
-inline std::uint64_t qvUpperAsciiLanes(std::uint64_t word) {
+constexpr std::uint64_t qvUpperAsciiLanes(std::uint64_t word) {
   const std::uint64_t fromA = word + 0x001f001f001f001fu;  // lane bit 7: unit >= 'a'
   const std::uint64_t pastZ = word + 0x0005000500050005u;  // lane bit 7: unit > 'z'
   const std::uint64_t lower = fromA & ~pastZ & 0x0080008000800080u;

@@ -31,18 +31,13 @@ QvDxfClassImpl* asRegistered(QvRxClass* descriptor) {
              : nullptr;
 }
 
-}  // namespace
-
-QvRxDictionary* qvClassDictionaryForRegistration() { return qvSystemHooks().classDictionary; }
-
-QvRxClass* qvRegisterClassDescriptor(QvString name, QvRxClass* parent,
-                                     QvRxCreationFunction creation, int drawingVersion,
-                                     int maintenanceVersion, std::uint32_t proxyFlags,
-                                     QvString dxfRecordName, QvString applicationName) {
-  QvRxClassFacts facts{drawingVersion, maintenanceVersion, proxyFlags};
+// qvRegisterClassDescriptor with the name's hash in the class dictionary given.
+QvRxClass* registerDescriptor(QvString name, std::uint32_t nameHash, QvRxClass* parent,
+                              QvRxCreationFunction creation, const QvRxClassFacts& facts,
+                              QvString dxfRecordName, QvString applicationName) {
   auto descriptor = QvRxObjectImpl<QvDxfClassImpl, QvRxClass>::createObject(
       qvCurrentModule, parent, creation, std::move(name), std::move(dxfRecordName),
-      std::move(applicationName), facts);
+      std::move(applicationName), facts, nameHash);
   auto* made = static_cast<QvDxfClassImpl*>(descriptor.get());
   if (QvRxClassDictionary* classes = qvSystemHooks().classDictionary)
     classes->setItemHashed(made->name(), made->nameHash(), made);
@@ -54,6 +49,20 @@ QvRxClass* qvRegisterClassDescriptor(QvString name, QvRxClass* parent,
     if (made->holdsParentModule) addReference(parentModule);
   }
   return made;
+}
+
+}  // namespace
+
+QvRxDictionary* qvClassDictionaryForRegistration() { return qvSystemHooks().classDictionary; }
+
+QvRxClass* qvRegisterClassDescriptor(QvString name, QvRxClass* parent,
+                                     QvRxCreationFunction creation, int drawingVersion,
+                                     int maintenanceVersion, std::uint32_t proxyFlags,
+                                     QvString dxfRecordName, QvString applicationName) {
+  const std::uint32_t nameHash = QvKeyLessNoCase::hash(qvKeyUnits(name));
+  return registerDescriptor(std::move(name), nameHash, parent, creation,
+                            {drawingVersion, maintenanceVersion, proxyFlags},
+                            std::move(dxfRecordName), std::move(applicationName));
 }
 
 void qvUnregisterClassDescriptor(QvRxClass* descriptor) {
@@ -141,28 +150,40 @@ QvString qvClassApplicationName(const char16_t* text) {
 
 namespace {
 
-// The slot's descriptor registered with the name given and the facts (the slot checked empty
-// by the caller).
-void registerSlot(QvRxClass*& slot, QvString name, QvRxClass* parent, QvRxCreationFunction creation,
-                  const QvRxClassFacts& facts) {
-  slot = qvRegisterClassDescriptor(std::move(name), parent, creation, facts.drawingVersion,
-                                   facts.maintenanceVersion, facts.proxyFlags,
-                                   factText(facts.dxfRecordName),
-                                   qvClassApplicationName(facts.applicationName));
+// The slot's descriptor registered with the name given, its hash in the class dictionary and
+// the facts; a slot that holds a descriptor already raises.
+void registerSlot(QvRxClass*& slot, QvString name, std::uint32_t nameHash, QvRxClass* parent,
+                  QvRxCreationFunction creation, const QvRxClassFacts& facts) {
+  if (slot != nullptr) qvRaise(eQvExtendedError);
+  slot = registerDescriptor(std::move(name), nameHash, parent, creation,
+                            {facts.drawingVersion, facts.maintenanceVersion, facts.proxyFlags},
+                            factText(facts.dxfRecordName),
+                            qvClassApplicationName(facts.applicationName));
+}
+
+// registerSlot with the name's hash taken of its units.
+void registerSlotHashing(QvRxClass*& slot, QvString name, QvRxClass* parent,
+                         QvRxCreationFunction creation, const QvRxClassFacts& facts) {
+  const std::uint32_t nameHash = QvKeyLessNoCase::hash(qvKeyUnits(name));
+  registerSlot(slot, std::move(name), nameHash, parent, creation, facts);
 }
 
 }  // namespace
 
 void qvRegisterClassSlot(QvRxClass*& slot, const char* name, QvRxClass* parent,
                          QvRxCreationFunction creation, const QvRxClassFacts& facts) {
-  if (slot != nullptr) qvRaise(eQvExtendedError);
-  registerSlot(slot, classNameText(name), parent, creation, facts);
+  registerSlotHashing(slot, classNameText(name), parent, creation, facts);
 }
 
 void qvRegisterClassSlot(QvRxClass*& slot, const QvProgramText& name, QvRxClass* parent,
                          QvRxCreationFunction creation, const QvRxClassFacts& facts) {
-  if (slot != nullptr) qvRaise(eQvExtendedError);
-  registerSlot(slot, QvString(name), parent, creation, facts);
+  registerSlotHashing(slot, QvString(name), parent, creation, facts);
+}
+
+void qvRegisterClassSlotHashed(QvRxClass*& slot, const QvProgramText& name, std::uint32_t nameHash,
+                               QvRxClass* parent, QvRxCreationFunction creation,
+                               const QvRxClassFacts& facts) {
+  registerSlot(slot, QvString(name), nameHash, parent, creation, facts);
 }
 
 // The root class is asked every time and the parent of the family or the root read through the
@@ -172,8 +193,8 @@ void qvRegisterClass(const QvRxClassRegistration& registration) {
   QvRxClass* root = QvRxObject::staticClass();
   QvRxClass* const* parentSlot = registration.parentSlot != nullptr ? registration.parentSlot : &root;
   QvRxClass* parent = registration.parentClass != nullptr ? registration.parentClass() : *parentSlot;
-  qvRegisterClassSlot(*registration.slot, registration.name, parent, registration.creation,
-                      registration.facts);
+  registerSlot(*registration.slot, QvString(registration.name), registration.nameHash, parent,
+               registration.creation, registration.facts);
 }
 
 void qvUnregisterClass(const QvRxClassRegistration& registration) {

@@ -25,6 +25,15 @@ QvRxClass* qvRegisterClassDescriptor(QvString name, QvRxClass* parent,
 // Removes the descriptor from the class dictionary, drops what registration took and releases
 // the caller's reference. Null does nothing.
 void qvUnregisterClassDescriptor(QvRxClass* descriptor);
+// qvRegisterClassSlot of a text of the program with the name's hash in the class dictionary
+// given (QvKeyLessNoCase::asciiHash of the name, made when the program is compiled).
+void qvRegisterClassSlotHashed(QvRxClass*& slot, const QvProgramText& name, std::uint32_t nameHash,
+                               QvRxClass* parent, QvRxCreationFunction creation,
+                               const QvRxClassFacts& facts);
+// A temporary name would leave the descriptor pointing at a record gone at the statement's end.
+void qvRegisterClassSlotHashed(QvRxClass*& slot, const QvProgramText&& name, std::uint32_t nameHash,
+                               QvRxClass* parent, QvRxCreationFunction creation,
+                               const QvRxClassFacts& facts) = delete;
 // An application name as a class's fact: empty for null or "", and the string the same thread's
 // call before gave when that held the same text (most classes name one of a few applications).
 QvString qvClassApplicationName(const char16_t* text);

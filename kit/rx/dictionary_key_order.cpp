@@ -7,18 +7,6 @@
 
 namespace {
 
-// One step of the keys' hash: a word of four 16-bit units mixed in.
-std::uint64_t hashStep(std::uint64_t hash, std::uint64_t word) {
-  hash = (hash ^ word) * 0x9e3779b97f4a7c15u;
-  return hash ^ (hash >> 29);
-}
-
-std::uint32_t hashEnd(std::uint64_t hash, std::size_t length) {
-  hash = hashStep(hash, length);
-  hash *= 0xbf58476d1ce4e5b9u;
-  return std::uint32_t(hash ^ (hash >> 32));
-}
-
 // The key's units from at (fewer than four) as they stand, packed as a word (the lanes past
 // them zero); a key of four units or more gives them as its last four shifted down.
 std::uint64_t tailWord(std::u16string_view key, std::size_t at) {
@@ -72,8 +60,8 @@ bool QvKeyLess::before(std::u16string_view a, std::u16string_view b) {
 std::uint32_t QvKeyLess::hash(std::u16string_view key) {
   std::uint64_t hash = 0;
   std::size_t at = 0;
-  for (; at + 4 <= key.size(); at += 4) hash = hashStep(hash, qvUnitsWordAt(key.data() + at));
-  return hashEnd(hashStep(hash, tailWord(key, at)), key.size());
+  for (; at + 4 <= key.size(); at += 4) hash = qvKeyHashStep(hash, qvUnitsWordAt(key.data() + at));
+  return qvKeyHashEnd(qvKeyHashStep(hash, tailWord(key, at)), key.size());
 }
 
 // Equal keys have equal upper-case units, whatever their own units: the hash is taken of
@@ -83,13 +71,13 @@ std::uint32_t QvKeyLessNoCase::hash(std::u16string_view key) {
   std::uint64_t hash = 0;
   std::size_t at = 0;
   for (; at + 8 <= key.size(); at += 8)
-    hash = hashStep(hash, upperWordAt(key.data() + at) ^ std::rotl(upperWordAt(key.data() + at + 4), 23));
+    hash = qvKeyHashStep(hash, upperWordAt(key.data() + at) ^ std::rotl(upperWordAt(key.data() + at + 4), 23));
   if (at + 4 <= key.size()) {
-    hash = hashStep(hash, upperWordAt(key.data() + at));
+    hash = qvKeyHashStep(hash, upperWordAt(key.data() + at));
     at += 4;
   }
   const std::uint64_t tail = tailWord(key, at);
   const std::uint64_t upperTail =
       (tail & kQvNotAsciiLanes) == 0 ? qvUpperAsciiLanes(tail) : packed(key.data() + at, key.size() - at, upperUnit);
-  return hashEnd(hashStep(hash, upperTail), key.size());
+  return qvKeyHashEnd(qvKeyHashStep(hash, upperTail), key.size());
 }

@@ -52,10 +52,12 @@ struct Row {
   int parent;  // slot rows only
   int group;
   const QvRxClassRegistration* built;
+  std::uint32_t nameHash;  // slot rows only: the class dictionary's hash of the name
 };
 
-#define QV_CORE_CLASS(name, parent, group) {QV_PROGRAM_TEXT(#name), parentRow(#parent), group, nullptr},
-#define QV_CORE_CLASS_BUILT(name, group) {QV_PROGRAM_TEXT(#name), kObjectRow, group, &name::classRegistration},
+#define QV_CORE_CLASS(name, parent, group) \
+  {QV_PROGRAM_TEXT(#name), parentRow(#parent), group, nullptr, QvKeyLessNoCase::asciiHash(u"" #name)},
+#define QV_CORE_CLASS_BUILT(name, group) {QV_PROGRAM_TEXT(#name), kObjectRow, group, &name::classRegistration, 0},
 constinit const Row rows[] = {
 #include "kit/rx/core_classes.def"
 };
@@ -71,7 +73,7 @@ void registerRow(int i) {
   if (row.built != nullptr)
     qvRegisterClass(*row.built);
   else
-    qvRegisterClassSlot(slots[std::size_t(i)], row.name, parentOf(row), nullptr, {});
+    qvRegisterClassSlotHashed(slots[std::size_t(i)], row.name, row.nameHash, parentOf(row), nullptr, {});
 }
 
 void unregisterRow(int i) {

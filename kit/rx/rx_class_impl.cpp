@@ -46,9 +46,10 @@ void QvRxClassConsImpl::setCreationFunction(QvRxCreationFunction function) {
 
 QvDxfClassImpl::QvDxfClassImpl(QvRxModule* module, QvRxClass* parent,
                                QvRxCreationFunction creation, QvString name, QvString dxfName,
-                               QvString appName, const QvRxClassFacts& facts)
+                               QvString appName, const QvRxClassFacts& facts,
+                               std::uint32_t nameHash)
     : QvRxNamedClassImpl(module, parent, creation, std::move(name)),
-      nameHash_(QvKeyLessNoCase::hash(qvKeyUnits(this->name()))),
+      nameHash_(nameHash),
       dxfName_(std::move(dxfName)),
       appName_(std::move(appName)),
       proxyFlags_(facts.proxyFlags),

@@ -73,9 +73,11 @@ class QvRxNamedClassImpl : public QvRxClassConsImpl {
 
 class QvDxfClassImpl : public QvRxNamedClassImpl {
  public:
-  // Versions are kept as 16-bit values; the texts are taken over as for the name.
+  // Versions are kept as 16-bit values; the texts are taken over as for the name. nameHash is
+  // QvKeyLessNoCase::hash of the name's units.
   QvDxfClassImpl(QvRxModule* module, QvRxClass* parent, QvRxCreationFunction creation,
-                 QvString name, QvString dxfName, QvString appName, const QvRxClassFacts& facts);
+                 QvString name, QvString dxfName, QvString appName, const QvRxClassFacts& facts,
+                 std::uint32_t nameHash);
 
   // Descriptors are made many to a block (descriptor_blocks.h).
   static void* operator new(std::size_t size);

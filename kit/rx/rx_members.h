@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "kit/rx/dictionary_key_order.h"
 #include "kit/rx/rx_object.h"
 #include "kit/rx/wide_string.h"
 
@@ -57,6 +58,7 @@ struct QvRxClassRegistration {
   QvRxCreationFunction creation;
   QvRxClassFacts facts;
   QvProgramText name;
+  std::uint32_t nameHash;  // the class dictionary's hash of the name, made with the record
 };
 // registerClass() and unregisterClass() of the record's class.
 void qvRegisterClass(const QvRxClassRegistration& registration);
@@ -109,7 +111,8 @@ QvRxObject* qvCreateFromClassSlot(const QvRxClass* slot);
   QvRxClass* Class::classDescriptor_ = nullptr;                                          \
   constinit const QvRxClassRegistration Class::classRegistration{                        \
       &Class::classDescriptor_, qvParentSlotOf<Parent>(), qvParentClassOf<Parent>(),     \
-      Creation, QvRxClassFacts{__VA_ARGS__}, QV_PROGRAM_TEXT(Name)};                     \
+      Creation, QvRxClassFacts{__VA_ARGS__}, QV_PROGRAM_TEXT(Name),                     \
+      QvKeyLessNoCase::asciiHash(u"" Name)};                                              \
   void Class::registerClass() { qvRegisterClass(classRegistration); }                    \
   void Class::unregisterClass() { qvUnregisterClass(classRegistration); }                \
   QvSmartPtr<Class> Class::newInstance() {                                               \

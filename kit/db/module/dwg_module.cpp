@@ -82,6 +82,7 @@ struct BuiltInRow {
   int drawingVersion;
   int maintenanceVersion;
   std::uint32_t proxyFlags;
+  std::uint32_t nameHash;  // the class dictionary's hash of the name
   // The built class's descriptor pointer and creation function; null while it is not built.
   QvRxClass*& (*slot)();
   QvRxCreationFunction creation;
@@ -482,9 +483,10 @@ static_assert(builtInNamesDiffer(), "a built-in row's name names one row");
 #define QV_PENDING_PARENT(name, parent, creation)
 #define QV_BUILT_IN_CLASS(index, name, dxfName, application, parent, drawingVersion,                  \
                           maintenanceVersion, proxyFlags, impl)                                      \
-  {index, name, parent, placeOf(parent), drawingVersion, maintenanceVersion, proxyFlags, impl,     \
-   &qvProgramTextOf<name>, &qvProgramTextOf<dxfName>, &qvProgramTextOf<application>},
-const BuiltInRow kBuiltInRows[] = {
+  {index, name, parent, placeOf(parent), drawingVersion, maintenanceVersion, proxyFlags,         \
+   QvKeyLessNoCase::asciiHash(name), impl, &qvProgramTextOf<name>, &qvProgramTextOf<dxfName>,    \
+   &qvProgramTextOf<application>},
+constinit const BuiltInRow kBuiltInRows[] = {
 #include "kit/db/module/classes.def"
 };
 #undef QV_NOT_BUILT_CLASS
@@ -589,7 +591,8 @@ void QvDwgModule::registerBuiltIn(std::size_t row) {
   std::optional<QvDbDwgClassMap::Entry>& entry = table_[std::size_t(fact.index)];
   entry.emplace(this, parentOfRow(row), fact.creation, QvString(*fact.nameText),
                 QvString(*fact.dxfNameText), QvString(*fact.applicationText),
-                QvRxClassFacts{fact.drawingVersion, fact.maintenanceVersion, fact.proxyFlags});
+                QvRxClassFacts{fact.drawingVersion, fact.maintenanceVersion, fact.proxyFlags},
+                fact.nameHash);
   if (QvRxClassDictionary* classes = qvSystemHooks().classDictionary)
     classes->setItemHashed(entry->name(), entry->nameHash(), &*entry);
   if (fact.slot != nullptr) fact.slot() = &*entry;

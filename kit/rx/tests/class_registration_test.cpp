@@ -129,7 +129,7 @@ TEST_F(ClassRegistrationTest, LookUpsByNameFollowEveryChangeOfTheEntries) {
   auto is = [](QvRxClass* cls) { return [cls] { return cls; }; };
   auto indexOf = [&](const char16_t* name) { return classes_->indexOfName(name); };
   QvStaticRxObject<QvDxfClassImpl> kept(nullptr, nullptr, nullptr, QvString(u"Kept"), QvString(), QvString(),
-                                        QvRxClassFacts{});
+                                        QvRxClassFacts{}, QvKeyLessNoCase::asciiHash(u"Kept"));
   QvRxClass* root = QvRxObject::staticClass();
   const struct Step {
     const char* what;

@@ -95,6 +95,23 @@ TEST(Dictionary, KeysEqualWithoutCaseHashAlikeAtEveryLength) {
   }
 }
 
+// The case-blind hash made while compiling (of a class's name) is the run-time hash of the same
+// ASCII key at every length, whichever step of the hash holds each unit, the units beside the
+// letters ('@', '[', '`', '{') kept as they are and the letters taken without case.
+TEST(Dictionary, TheHashMadeWhileCompilingIsTheRunTimeHashOfAnAsciiKey) {
+  constexpr std::uint32_t made = QvKeyLessNoCase::asciiHash(u"AcDbBlockTableRecord");
+  EXPECT_EQ(made, QvKeyLessNoCase::hash(u"ACDBBLOCKTABLERECORD"));
+  const std::u16string units = u"a@Z[`z{0_9mQ";
+  for (std::size_t length = 0; length < 20; ++length) {
+    for (std::size_t start = 0; start < units.size(); ++start) {
+      std::u16string key;
+      for (std::size_t i = 0; i < length; ++i) key += units[(start + i) % units.size()];
+      SCOPED_TRACE(std::string(key.begin(), key.end()));
+      EXPECT_EQ(QvKeyLessNoCase::asciiHash(key), QvKeyLessNoCase::hash(key));
+    }
+  }
+}
+
 // The case-sensitive order compares the units as numbers from 0 to 0xFFFF, whichever step of
 // four holds the first that differ and whichever byte of it differs, a unit after it ordered
 // the other way or not, and a key before every longer key it begins. The keys are held in

@@ -9,6 +9,7 @@
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/dwg/tests/dwg_test_support.h"
 #include "kit/rx/class_registration.h"
+#include "kit/rx/dictionary_key_order.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 
 namespace {
@@ -24,7 +25,7 @@ class DwgClassMap : public KitRunTime {
         {80, u"AcDbPlaceHolder"}, {81, u"AcDbVbaProject"}, {82, u"AcDbLayout"}};
     for (const auto& [number, name] : builtIns)
       table_[std::size_t(number)].emplace(nullptr, nullptr, nullptr, QvString(name), QvString(),
-                                          QvString(), QvRxClassFacts{});
+                                          QvString(), QvRxClassFacts{}, QvKeyLessNoCase::asciiHash(name));
     QvDbDwgClassMap::publishBuiltInTable(&table_);
     specials_ = {make(u"AcDbProxyEntity"), make(u"AcDbProxyObject"), make(u"AcDbColor")};
     map_.emplace();
@@ -163,9 +164,11 @@ TEST_F(DwgClassMap, BuiltInAnswersFollowTheTableAndTheRegistrations) {
   EXPECT_TRUE(numbered(entry(17)));
   EXPECT_TRUE(numbered(specials_.proxyObject));
   EXPECT_FALSE(numbered(fileClasses_[5]));
-  table_[40].emplace(nullptr, nullptr, nullptr, QvString(u"AcDbLate"), QvString(), QvString(), QvRxClassFacts{});
+  table_[40].emplace(nullptr, nullptr, nullptr, QvString(u"AcDbLate"), QvString(), QvString(), QvRxClassFacts{},
+                     QvKeyLessNoCase::asciiHash(u"AcDbLate"));
   EXPECT_TRUE(numbered(entry(40)));
-  table_[0].emplace(nullptr, nullptr, nullptr, QvString(u"AcDbNone"), QvString(), QvString(), QvRxClassFacts{});
+  table_[0].emplace(nullptr, nullptr, nullptr, QvString(u"AcDbNone"), QvString(), QvString(), QvRxClassFacts{},
+                    QvKeyLessNoCase::asciiHash(u"AcDbNone"));
   EXPECT_FALSE(numbered(entry(0))) << "number 0 names no class";
   QvDbDwgClassMap::publishBuiltInTable(nullptr);
   EXPECT_FALSE(numbered(entry(17)));

@@ -9,6 +9,7 @@
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/object/editor.h"
 #include "kit/db/core/database/standard_names.h"
+#include "kit/rx/case_mapping.h"
 #include "kit/rx/class_dictionary.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/rx_class.h"
@@ -133,6 +134,34 @@ TEST_F(DwgModuleStart, StopTakesAwayEveryClassItsStartRegisteredAndASecondStartM
   EXPECT_EQ(registeredClasses(), started);
   module_->stopModule();
   EXPECT_EQ(registeredClasses(), before);
+}
+
+// Every class in the class dictionary, from the classes registering themselves and the
+// built-in rows alike, is found by its name in upper and in lower case, after a start and after
+// a stop and a second start.
+TEST_F(DwgModuleStart, EveryRegisteredClassIsFoundByItsNameInAnyCase) {
+  const auto expectFoundInAnyCase = [] {
+    std::size_t classes = 0;
+    for (auto it = qvClassDictionary()->newIterator(kQvDictIterEntries); !it->done(); it->next()) {
+      const auto* cls = dynamic_cast<const QvRxClass*>(it->object().get());
+      if (cls == nullptr) continue;
+      ++classes;
+      std::u16string upper = qvText(it->key()), lower = upper;
+      for (char16_t& unit : upper) unit = qvUpperCaseUnit(unit);
+      for (char16_t& unit : lower) unit = qvLowerCaseUnit(unit);
+      SCOPED_TRACE(narrowed(it->key()));
+      EXPECT_EQ(qvFindRegisteredClass(upper.c_str()), cls);
+      EXPECT_EQ(qvFindRegisteredClass(QvString(lower.c_str())), cls);
+    }
+    return classes;
+  };
+  module_->startModule();
+  EXPECT_GT(expectFoundInAnyCase(), 300u);
+  module_->stopModule();
+  EXPECT_EQ(qvFindRegisteredClass(u"acdbline"), nullptr);
+  module_->startModule();
+  EXPECT_GT(expectFoundInAnyCase(), 300u);
+  module_->stopModule();
 }
 
 // A built-in class's name, DXF name and application share texts of the program in read-only
