@@ -232,7 +232,7 @@ TEST_F(XDataBlock, AppendedRecordsAreThoseAPutAtTheEndStores) {
 class XDataBlockAppNames final : public QvDbSymbolLookupOps {
  public:
   XDataBlockAppNames(QvDbObjectId first, QvDbObjectId second)
-      : first_(first), second_(second), dbServices_(QvDbServices{.symbolLookups = this}) {}
+      : first_(first), second_(second), dbServices_(lookupsOf(this)) {}
   QvDbObjectId regAppIdOfName(QvDbDatabase*, const QvString& name) const override {
     if (qvText(name) == u"FIRST") return first_;
     return qvText(name) == u"SECOND" ? second_ : QvDbObjectId();
@@ -246,6 +246,13 @@ class XDataBlockAppNames final : public QvDbSymbolLookupOps {
   QvDbObjectId registerApplication(QvDbDatabase*, const QvString&, bool&) override { return {}; }
 
  private:
+  // The services with this table's look-ups alone.
+  static QvDbServices lookupsOf(QvDbSymbolLookupOps* ops) {
+    QvDbServices services;
+    services.symbolLookups = ops;
+    return services;
+  }
+
   QvDbObjectId first_, second_;
   QvDbServicesScope dbServices_;
 };
@@ -457,7 +464,9 @@ TEST_F(XDataBlock, TheSoleRecordOfAnApplicationIsFoundOnlyWhenNoOtherNamesIt) {
     std::optional<std::uint32_t> found;
     EXPECT_EQ(qvCodeThrownBy([&] { found = block.findSoleRecord(QvString(c.app)); }), c.raised);
     EXPECT_EQ(found, c.found);
-    if (c.found) EXPECT_EQ(block.findRecord(QvString(c.app)), *c.found);
+    if (c.found) {
+      EXPECT_EQ(block.findRecord(QvString(c.app)), *c.found);
+    }
   }
 }
 

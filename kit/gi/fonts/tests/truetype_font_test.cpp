@@ -390,8 +390,9 @@ TEST(GlyphExtremes, AreThoseOfTheFaceList) {
     bool hasFaces = true;
     const std::vector<QvGePoint3d> found = qvGlyphExtremes(contours, hasFaces);
     EXPECT_EQ(hasFaces, !shell.faces.empty());
-    if (!contours.empty())
+    if (!contours.empty()) {
       EXPECT_EQ(bits(found), bits(qvShellExtremes(shell.vertexCount, shell.vertices(contours), shell.faces)));
+    }
   }
   // The vertex that is not finite is left out, as the accumulator leaves it out: the first
   // vertex, then those of the least x, the greatest x, the least y and the greatest y.
