@@ -26,19 +26,14 @@ constexpr int kLastReference = QvDimVarGroup::DIMLTEX2;
 bool holdsOverrideList(const QvDbDimension& dimension) {
   dimension.requireReadAccess();
   const QvString app(kQvDimOverrideApplication);
-  const QvDbXDataBlock* block = dimension.impl()->xdataBlock();
-  if (block == nullptr) return false;
-  try {
-    bool opening = false;
-    block->visitItems(app, [&](const QvXDataIterator* item) {
-      if (item != nullptr && item->groupCode() == kQvXDataControl && item->getString() == u"{") opening = true;
-      return true;
-    });
+  bool opening = false;
+  if (dimension.impl()->visitXDataInPlace(app, [&](const QvXDataIterator* item) {
+        if (item != nullptr && item->groupCode() == kQvXDataControl && item->getString() == u"{") opening = true;
+        return true;
+      }))
     return opening;
-  } catch (const QvError&) {
-    const QvResBufPtr chain = dimension.xData(app);
-    return !chain.isNull() && !qvFindDimOverrideList(chain.get()).isNull();
-  }
+  const QvResBufPtr chain = dimension.xData(app);
+  return !chain.isNull() && !qvFindDimOverrideList(chain.get()).isNull();
 }
 
 }  // namespace

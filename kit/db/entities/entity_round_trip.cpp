@@ -147,11 +147,9 @@ Items markersFor(const QvDbEntityImpl& impl, int version) {
 // items answer as a record holding one of them: the walk over their result buffers then meets
 // the damage as it always did.
 QvXDataTextSearch searchAcadTexts(const QvDbEntityImpl& impl, std::initializer_list<const char16_t*> texts) {
-  try {
-    return impl.searchXDataTexts(qvFixedText<kAcadApp>(), texts);
-  } catch (const QvError&) {
-    return {true, true};
-  }
+  QvXDataTextLook look(texts);
+  if (!impl.visitXDataInPlace(qvFixedText<kAcadApp>(), look)) return {true, true};
+  return look.found;
 }
 
 // Whether an annotative entity saved into a file that holds no annotative data (R2000 and 2004

@@ -106,24 +106,17 @@ struct PlacedItem {
 // The buffers of the object's chain of app, its items read in place and checked as the chain
 // checks them; false for damaged items (items then incomplete).
 bool placedItemsOf(const QvDbObject& object, const QvString& app, std::vector<PlacedItem>& items) {
-  const QvDbXDataBlock* block = object.impl()->xdataBlock();
-  if (block == nullptr) return true;
-  try {
-    block->visitItems(app, [&](const QvXDataIterator* at) {
-      PlacedItem& item = items.emplace_back();
-      if (at == nullptr) return true;
-      item.at = *at;
-      item.code = at->groupCode();
-      const bool control = item.code == kQvXDataControl;
-      item.opening = control && at->getString() == u"{";
-      item.closing = control && !item.opening;
-      if (item.code == kQvXDataInt16) item.number = at->getInt16();
-      return true;
-    });
-  } catch (const QvError&) {
-    return false;
-  }
-  return true;
+  return object.impl()->visitXDataInPlace(app, [&](const QvXDataIterator* at) {
+    PlacedItem& item = items.emplace_back();
+    if (at == nullptr) return true;
+    item.at = *at;
+    item.code = at->groupCode();
+    const bool control = item.code == kQvXDataControl;
+    item.opening = control && at->getString() == u"{";
+    item.closing = control && !item.opening;
+    if (item.code == kQvXDataInt16) item.number = at->getInt16();
+    return true;
+  });
 }
 
 // Walks the pairs of the list in items as the walk over its chain does (69 where a code item

@@ -24,11 +24,15 @@ QvResBufPtr QvDbObject::xData(const QvString& appName) const {
 
 bool QvDbObject::hasXData(const QvString& appName) const {
   requireReadAccess();
-  try {
-    return impl_->searchXDataTexts(appName, {}).hasRecord;
-  } catch (const QvError&) {
-    return !impl_->xdataToResBuf(appName, false).isNull();
-  }
+  // The items are walked to their end, unread: damaged ones are read through their chain,
+  // which raises as it always did.
+  bool found = false;
+  if (impl_->visitXDataInPlace(appName, [&](const QvXDataIterator* item) {
+        found = found || item == nullptr;
+        return true;
+      }))
+    return found;
+  return !impl_->xdataToResBuf(appName, false).isNull();
 }
 
 void QvDbObject::setXData(const QvResBuf* chain) {
@@ -45,12 +49,6 @@ QvResBufPtr QvDbObjectImpl::xdataToResBuf(const QvString& appName,
                                           bool handlesAsText) const {
   if (!xdata_) return QvResBufPtr();
   return xdata_->toResBuf(appName, handlesAsText, database_);
-}
-
-QvXDataTextSearch QvDbObjectImpl::searchXDataTexts(const QvString& appName,
-                                                  std::initializer_list<const char16_t*> texts) const {
-  if (!xdata_) return {};
-  return xdata_->searchTexts(appName, texts);
 }
 
 void QvDbObjectImpl::setXDataFromResBuf(const QvResBuf* chain, bool handlesAsText,

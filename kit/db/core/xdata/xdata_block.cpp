@@ -257,24 +257,26 @@ bool QvDbXDataBlock::namesApp(const QvDbXDataAppEntry& entry, const QvString& ap
   return sameAppName(entry.resolvedName(), appName);
 }
 
+bool QvXDataTextLook::operator()(const QvXDataIterator* item) {
+  if (item == nullptr) {
+    found.hasRecord = true;
+    return true;
+  }
+  if (item->groupCode() != kQvXDataText) return true;
+  const QvString text = item->getString();
+  for (const char16_t* wanted : texts_)
+    if (text == wanted) {
+      found.holdsText = true;
+      return false;
+    }
+  return true;
+}
+
 QvXDataTextSearch QvDbXDataBlock::searchTexts(const QvString& appName,
                                              std::initializer_list<const char16_t*> texts) const {
-  QvXDataTextSearch found;
-  visitItems(appName, [&](const QvXDataIterator* item) {
-    if (item == nullptr) {
-      found.hasRecord = true;
-      return true;
-    }
-    if (item->groupCode() != kQvXDataText) return true;
-    const QvString text = item->getString();
-    for (const char16_t* wanted : texts)
-      if (text == wanted) {
-        found.holdsText = true;
-        return false;
-      }
-    return true;
-  });
-  return found;
+  QvXDataTextLook look(texts);
+  visitItems(appName, look);
+  return look.found;
 }
 
 void QvDbXDataBlock::storeResBuf(const QvResBuf* chain, bool handlesAsText,

@@ -32,6 +32,18 @@ struct QvXDataTextSearch {
   bool holdsText = false;
 };
 
+// A visitor of QvDbXDataBlock::visitItems looking for a text item (1000) that is one of texts,
+// exactly: it ends the walk at the first one found. found holds what the walk met.
+class QvXDataTextLook {
+ public:
+  explicit QvXDataTextLook(std::initializer_list<const char16_t*> texts) : texts_(texts) {}
+  bool operator()(const QvXDataIterator* item);
+  QvXDataTextSearch found;
+
+ private:
+  std::initializer_list<const char16_t*> texts_;
+};
+
 class QvDbXDataBlock {
  public:
   using Bytes = QvXDataIterator::Bytes;
