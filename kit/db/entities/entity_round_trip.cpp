@@ -236,7 +236,7 @@ void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
     if (!wasModified) clearState(kQvOpenGraphicsModified);
   }
   // An R12 file knows no annotative objects: the entity goes without its annotative record.
-  if (version <= kQvDwgVersionR12 && xdataToResBuf(kQvAnnotativeApplication, false)) {
+  if (version <= kQvDwgVersionR12 && hasXData(QvString(kQvAnnotativeApplication))) {
     if (hasState(kQvOpenForWrite)) object->requireWriteAccess();
     setXDataFromResBuf(newText(kQvXDataAppName, QvString(kQvAnnotativeApplication)).get(), false, kXDataSizeLimit);
     if (!wasModified) clearState(kQvOpenGraphicsModified);

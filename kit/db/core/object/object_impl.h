@@ -117,6 +117,9 @@ class QvDbObjectImpl : public QvKitAllocated {
 
   // Extended data (see QvDbObject::xData); handle items as hexadecimal text when asked.
   QvResBufPtr xdataToResBuf(const QvString& appName, bool handlesAsText) const;
+  // Whether appName has extended data: what xdataToResBuf's chain being there says, told in
+  // place (damaged items raise as the chain does). QvDbObject::hasXData checks access first.
+  bool hasXData(const QvString& appName) const;
   // Walks the items of appName in place as QvDbXDataBlock::visitItems walks them (visit gets
   // null at each record's start, then each item; false ends the walk). False when an item
   // walked is damaged (the walk ends there); true, nothing visited, without extended data.

@@ -24,15 +24,7 @@ QvResBufPtr QvDbObject::xData(const QvString& appName) const {
 
 bool QvDbObject::hasXData(const QvString& appName) const {
   requireReadAccess();
-  // The items are walked to their end, unread: damaged ones are read through their chain,
-  // which raises as it always did.
-  bool found = false;
-  if (impl_->visitXDataInPlace(appName, [&](const QvXDataIterator* item) {
-        found = found || item == nullptr;
-        return true;
-      }))
-    return found;
-  return !impl_->xdataToResBuf(appName, false).isNull();
+  return impl_->hasXData(appName);
 }
 
 void QvDbObject::setXData(const QvResBuf* chain) {
@@ -49,6 +41,18 @@ QvResBufPtr QvDbObjectImpl::xdataToResBuf(const QvString& appName,
                                           bool handlesAsText) const {
   if (!xdata_) return QvResBufPtr();
   return xdata_->toResBuf(appName, handlesAsText, database_);
+}
+
+bool QvDbObjectImpl::hasXData(const QvString& appName) const {
+  // The items are walked to their end, unread: damaged ones are read through their chain,
+  // which raises as it always did.
+  bool found = false;
+  if (visitXDataInPlace(appName, [&](const QvXDataIterator* item) {
+        found = found || item == nullptr;
+        return true;
+      }))
+    return found;
+  return !xdataToResBuf(appName, false).isNull();
 }
 
 void QvDbObjectImpl::setXDataFromResBuf(const QvResBuf* chain, bool handlesAsText,
