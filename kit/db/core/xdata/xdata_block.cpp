@@ -94,24 +94,32 @@ std::uint32_t QvDbXDataBlock::recordSizeFor(const QvDbXDataAppEntry& entry) cons
   return appSize + kLengthSize + entry.dataLength;
 }
 
-std::uint32_t QvDbXDataBlock::findRecord(const QvString& appName) const {
+template <class Step>
+void QvDbXDataBlock::forEachRecordOf(const QvString& appName, Step&& step) const {
   std::uint32_t offset = 0;
   QvDbXDataAppEntry entry;
-  for (std::uint32_t at = 0; nextRecord(offset, entry); at = offset) {
-    if (sameAppName(entry.resolvedName(), appName)) return at;
-  }
-  return std::uint32_t(bytes_.size());
+  for (std::uint32_t at = 0; nextRecord(offset, entry); at = offset)
+    if (namesApp(entry, appName) && !step(at)) return;
+}
+
+std::uint32_t QvDbXDataBlock::findRecord(const QvString& appName) const {
+  auto found = std::uint32_t(bytes_.size());
+  forEachRecordOf(appName, [&](std::uint32_t at) {
+    found = at;
+    return false;
+  });
+  return found;
 }
 
 std::optional<std::uint32_t> QvDbXDataBlock::findSoleRecord(const QvString& appName) const {
   std::optional<std::uint32_t> found;
-  std::uint32_t offset = 0;
-  QvDbXDataAppEntry entry;
-  for (std::uint32_t at = 0; nextRecord(offset, entry); at = offset) {
-    if (!sameAppName(entry.resolvedName(), appName)) continue;
-    if (found) return std::nullopt;
+  bool another = false;
+  forEachRecordOf(appName, [&](std::uint32_t at) {
+    another = found.has_value();
     found = at;
-  }
+    return !another;
+  });
+  if (another) return std::nullopt;
   return found;
 }
 

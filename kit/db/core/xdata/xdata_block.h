@@ -150,6 +150,10 @@ class QvDbXDataBlock {
   auto inChosenForm(QvDbDatabase* database, Step&& step);
   // Whether entry's record is one of appName's (case-blind, its name resolved).
   static bool namesApp(const QvDbXDataAppEntry& entry, const QvString& appName);
+  // Calls step with the offset of each record of appName in turn (found as namesApp finds
+  // them) until step returns false.
+  template <class Step>
+  void forEachRecordOf(const QvString& appName, Step&& step) const;
   // A record appendRecord is appending: where it starts, where its data goes, and the form
   // the block had before.
   struct Appending {
