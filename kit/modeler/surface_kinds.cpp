@@ -46,7 +46,7 @@ QvResBufPtr savedByChain(bool withValue) {
 void markSavedBy(QvDbSurfaceImpl& impl, QvDbObject* object, int fileKind, int version) {
   impl.QvDbObjectImpl::prepareForSave(object, fileKind, version);
   // The marker an earlier save put on goes first: it belongs to that file only.
-  if (impl.savedByMarked && impl.xdataToResBuf(QvString(kSavedByApp), false))
+  if (impl.savedByMarked && impl.hasXData(QvString(kSavedByApp)))
     impl.setXDataFromResBuf(savedByChain(false).get(), false, kSavedByXDataLimit);
   impl.savedByMarked = false;
   if (version < kQvDwgVersionR13Early || version > kQvDwgVersionR2004) return;
@@ -58,7 +58,7 @@ void markSavedBy(QvDbSurfaceImpl& impl, QvDbObject* object, int fileKind, int ve
 void dropSavedBy(QvDbSurfaceImpl& impl, QvDbObject* object, int context, int version) {
   impl.QvDbObjectImpl::convertForVersion(object, context, version);
   if (impl.isBeingSaved() || version > kQvDwgVersionR2004) return;
-  if (!impl.xdataToResBuf(QvString(kSavedByApp), false)) return;
+  if (!impl.hasXData(QvString(kSavedByApp))) return;
   impl.setXDataFromResBuf(savedByChain(false).get(), false, kSavedByXDataLimit);
 }
 

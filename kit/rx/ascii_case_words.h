@@ -2,6 +2,7 @@
 // unit is ASCII: shared by the case-blind compare and the case-blind hash.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -13,6 +14,18 @@ inline std::uint64_t qvUnitsWordAt(const char16_t* units) {
   std::uint64_t word;
   std::memcpy(&word, units, sizeof word);
   return word;
+}
+
+// The order (-1 or 1) of the first unit that differs between two unequal words: the lowest in
+// memory, whose lane the lowest set bit of their difference falls in on a little-endian
+// machine, the word's highest lane otherwise.
+inline int qvFirstUnequalUnitOrder(std::uint64_t a, std::uint64_t b) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const int shift = std::countr_zero(a ^ b) & ~15;
+    return ((a >> shift) & 0xffff) < ((b >> shift) & 0xffff) ? -1 : 1;
+  } else {
+    return a < b ? -1 : 1;
+  }
 }
 
 // Four ASCII units with a-z made A-Z (0x20 less), as qvUpperCaseUnit maps them: a lane is lower

@@ -1,7 +1,6 @@
 #include "kit/rx/case_mapping.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <iterator>
 
@@ -49,16 +48,6 @@ char16_t qvLowerCaseUnit(char16_t unit) {
 
 namespace {
 
-// The order of the first unit that differs between two unequal words (memory order).
-int firstUnequalUnitOrder(std::uint64_t a, std::uint64_t b) {
-  if constexpr (std::endian::native == std::endian::little) {
-    const int shift = std::countr_zero(a ^ b) & ~15;
-    return ((a >> shift) & 0xffff) < ((b >> shift) & 0xffff) ? -1 : 1;
-  } else {
-    return a < b ? -1 : 1;  // the first unit is the word's highest lane
-  }
-}
-
 // Unit by unit over the simple upper-case mappings, from i up to end; kept out of line, so that
 // the word steps around it need few registers.
 [[gnu::noinline]] int compareUnitByUnit(const char16_t* a, const char16_t* b, int i, int end) {
@@ -83,7 +72,7 @@ int compareAsciiFour(const char16_t* a, const char16_t* b) {
   if (((wordA | wordB) & kQvNotAsciiLanes) != 0) return kNotAsciiFour;
   wordA = qvUpperAsciiLanes(wordA);
   wordB = qvUpperAsciiLanes(wordB);
-  return wordA == wordB ? 0 : firstUnequalUnitOrder(wordA, wordB);
+  return wordA == wordB ? 0 : qvFirstUnequalUnitOrder(wordA, wordB);
 }
 
 // The order of the first common units: four at a step while they are ASCII, units short of four

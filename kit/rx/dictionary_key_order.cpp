@@ -40,17 +40,14 @@ std::uint64_t upperWordAt(const char16_t* units) {
 
 }  // namespace
 
-// The first unit that differs between two words of four: the lowest in memory, whose lane the
-// lowest set bit of their difference falls in on a little-endian machine, the highest otherwise.
+// Four units a step, the first unequal unit of two words found within them.
 bool QvKeyLess::before(std::u16string_view a, std::u16string_view b) {
   const std::size_t common = std::min(a.size(), b.size());
   std::size_t at = 0;
   for (; at + 4 <= common; at += 4) {
-    const std::uint64_t difference = qvUnitsWordAt(a.data() + at) ^ qvUnitsWordAt(b.data() + at);
-    if (difference == 0) continue;
-    const int bit = std::endian::native == std::endian::little ? std::countr_zero(difference) : std::countl_zero(difference);
-    const std::size_t lane = at + std::size_t(bit / 16);
-    return a[lane] < b[lane];
+    const std::uint64_t wordA = qvUnitsWordAt(a.data() + at);
+    const std::uint64_t wordB = qvUnitsWordAt(b.data() + at);
+    if (wordA != wordB) return qvFirstUnequalUnitOrder(wordA, wordB) < 0;
   }
   for (; at < common; ++at)
     if (a[at] != b[at]) return a[at] < b[at];

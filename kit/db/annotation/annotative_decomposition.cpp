@@ -456,7 +456,7 @@ bool QvDbAnnotativeDecompositionPE::decomposeForSave(QvDbObject* object, int, in
   if (entity->ownerId().openObjectWithResult(owner, kQvDbForRead) == eQvOk && owner) {
     auto* reference = dynamic_cast<QvDbBlockReference*>(owner.get());
     if (reference != nullptr &&
-        (reference->xData(QvString(kQvAnnotativeDecompositionApplication)) || decomposes(*reference, fidelity)))
+        (reference->hasXData(QvString(kQvAnnotativeDecompositionApplication)) || decomposes(*reference, fidelity)))
       return false;
   }
   if (decomposes(*entity, fidelity))

@@ -264,7 +264,7 @@ QvDbSymbolTablePtr tableOf(QvDbObjectId id) {
 // Whether reference is a plain block reference carrying the marker.
 bool carriesMarker(const QvDbBlockReference& reference) {
   return reference.runtimeClass() == QvDbBlockReference::staticClass() &&
-         reference.xData(QvString(kQvAnnotativeDecompositionApplication));
+         reference.hasXData(QvString(kQvAnnotativeDecompositionApplication));
 }
 
 // Counts the entity of id on its layer, and a block reference's attributes on theirs; a plain

@@ -5,8 +5,6 @@
 #include "kit/db/core/header/dim_override_list.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_impl.h"
-#include "kit/db/core/xdata/xdata_block.h"
-#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/dims/dim_style_vars.h"
 #include "kit/db/dims/dimension.h"
 #include "kit/db/symtab/dim_style_table_record.h"
@@ -19,27 +17,6 @@ namespace {
 // The variables kept as references have the groups from DIMTXSTY's to DIMLTEX2's.
 constexpr int kTextStyle = QvDimVarGroup::DIMTXSTY;
 constexpr int kLastReference = QvDimVarGroup::DIMLTEX2;
-
-// Whether the dimension's "ACAD" data holds an override list (a 1002 "{"), its items read in
-// place and checked as their chain checks them. Damaged items are read through their chain,
-// which raises as it always did.
-bool holdsOverrideList(const QvDbDimension& dimension) {
-  dimension.requireReadAccess();
-  const QvString app(kQvDimOverrideApplication);
-  const QvDbXDataBlock* block = dimension.impl()->xdataBlock();
-  if (block == nullptr) return false;
-  try {
-    bool opening = false;
-    block->visitItems(app, [&](const QvXDataIterator* item) {
-      if (item != nullptr && item->groupCode() == kQvXDataControl && item->getString() == u"{") opening = true;
-      return true;
-    });
-    return opening;
-  } catch (const QvError&) {
-    const QvResBufPtr chain = dimension.xData(app);
-    return !chain.isNull() && !qvFindDimOverrideList(chain.get()).isNull();
-  }
-}
 
 }  // namespace
 
@@ -94,7 +71,7 @@ void qvSaveLaterDimensionVars(QvDbDimension& dimension) {
   auto style = QvSmartPtr<QvDbDimStyleTableRecord>::cast(
       dimension.dimensionImpl()->dimStyleId.openObject(kQvDbForRead).get());
   // Without an override list every variable is the style's: none differs, nothing is written.
-  if (!style.isNull() && !holdsOverrideList(dimension)) return;
+  if (!style.isNull() && !qvHoldsDimOverrideList(dimension)) return;
   const QvDimensionInfo effective = qvEffectiveDimVars(dimension);
   const QvDimensionInfo defaults;
   const QvDimensionInfo& compared = style.isNull() ? defaults : *style->dimStyleImpl();

@@ -147,11 +147,9 @@ Items markersFor(const QvDbEntityImpl& impl, int version) {
 // items answer as a record holding one of them: the walk over their result buffers then meets
 // the damage as it always did.
 QvXDataTextSearch searchAcadTexts(const QvDbEntityImpl& impl, std::initializer_list<const char16_t*> texts) {
-  try {
-    return impl.searchXDataTexts(qvFixedText<kAcadApp>(), texts);
-  } catch (const QvError&) {
-    return {true, true};
-  }
+  QvXDataTextLook look(texts);
+  if (!impl.visitXDataInPlace(qvFixedText<kAcadApp>(), look)) return {true, true};
+  return look.found;
 }
 
 // Whether an annotative entity saved into a file that holds no annotative data (R2000 and 2004
@@ -238,7 +236,7 @@ void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
     if (!wasModified) clearState(kQvOpenGraphicsModified);
   }
   // An R12 file knows no annotative objects: the entity goes without its annotative record.
-  if (version <= kQvDwgVersionR12 && xdataToResBuf(kQvAnnotativeApplication, false)) {
+  if (version <= kQvDwgVersionR12 && hasXData(QvString(kQvAnnotativeApplication))) {
     if (hasState(kQvOpenForWrite)) object->requireWriteAccess();
     setXDataFromResBuf(newText(kQvXDataAppName, QvString(kQvAnnotativeApplication)).get(), false, kXDataSizeLimit);
     if (!wasModified) clearState(kQvOpenGraphicsModified);

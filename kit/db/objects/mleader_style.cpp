@@ -269,21 +269,15 @@ enum class VersionData { kNone, kMarkable, kOther };
 // Damaged data answers kMarkable: reading its chain then meets the damage as it always did.
 VersionData versionDataOf(const QvDbObject& style, const QvString& app) {
   style.requireReadAccess();
-  const QvDbXDataBlock* block = style.impl()->xdataBlock();
   VersionData found = VersionData::kNone;
   int seen = 0;  // the chain's buffers walked
-  try {
-    if (block != nullptr)
-      block->visitItems(app, [&](const QvXDataIterator* item) {
-        if (++seen == 1) found = VersionData::kOther;
-        if (seen == 2 && item != nullptr && item->groupCode() == kQvXDataInt16 && item->getInt16() == 1)
-          found = VersionData::kMarkable;
-        return true;
-      });
-  } catch (const QvError&) {
-    return VersionData::kMarkable;
-  }
-  return found;
+  const bool whole = style.impl()->visitXDataInPlace(app, [&](const QvXDataIterator* item) {
+    if (++seen == 1) found = VersionData::kOther;
+    if (seen == 2 && item != nullptr && item->groupCode() == kQvXDataInt16 && item->getInt16() == 1)
+      found = VersionData::kMarkable;
+    return true;
+  });
+  return whole ? found : VersionData::kMarkable;
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ void QvDbLayerTableRecordImpl::prepareForSave(QvDbObject* object, int fileKind, 
       qvKeepsRoundTripData(database()))
     qvAppendRoundTripItems(object, roundTripChain(*layer, version));
   QvPlotStyleRef<QvDbSymbolTableRecordImpl>::prepareForSave(object, fileKind, version);
-  if (fileKind != kDwgSave && version <= kQvDwgVersionR14 && xdataToResBuf(kExemptApp, false)) {
+  if (fileKind != kDwgSave && version <= kQvDwgVersionR14 && hasXData(QvString(kExemptApp))) {
     QvResBufPtr nameOnly = QvResBuf::create(1001);
     nameOnly->setString(QvString(kExemptApp));
     layer->setXData(nameOnly.get());

@@ -214,19 +214,12 @@ struct FontItems {
 // The items read in place, checked as their chain checks them; nothing read when they are
 // damaged (false).
 bool readFontItems(const QvDbObject& record, const QvString& app, FontItems& found) {
-  const QvDbXDataBlock* block = record.impl()->xdataBlock();
-  if (block == nullptr) return true;
-  try {
-    block->visitItems(app, [&](const QvXDataIterator* item) {
-      const int code = item != nullptr ? item->groupCode() : 0;
-      if (code == 1000) found.typeface = item->getString();
-      if (code == 1071) found.descriptor = std::uint32_t(item->getInt32());
-      return true;
-    });
-  } catch (const QvError&) {
-    return false;
-  }
-  return true;
+  return record.impl()->visitXDataInPlace(app, [&](const QvXDataIterator* item) {
+    const int code = item != nullptr ? item->groupCode() : 0;
+    if (code == 1000) found.typeface = item->getString();
+    if (code == 1071) found.descriptor = std::uint32_t(item->getInt32());
+    return true;
+  });
 }
 
 }  // namespace

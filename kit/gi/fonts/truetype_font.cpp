@@ -163,24 +163,30 @@ const QvTrueTypeFont::Glyph* QvTrueTypeFont::glyph(std::uint32_t code) {
   return keptGlyph(code);
 }
 
-const QvTrueTypeFont::Glyph* QvTrueTypeFont::drawnGlyph(std::uint32_t code, QvGePoint2d& advance) {
-  Glyph* found = keptGlyph(code);
-  if (found != nullptr && !found->facesBuilt && !found->contours.empty()) {
-    found->shell = qvGlyphShell(found->contours);
-    found->facesBuilt = true;
+namespace {
+
+// found (null when none) with what build fills made once, built marking it made (a glyph of
+// no contours gets nothing made); advance takes its advance.
+template <class Glyph, class Build>
+const Glyph* builtOnce(Glyph* found, bool Glyph::*built, QvGePoint2d& advance, Build&& build) {
+  if (found != nullptr && !(found->*built) && !found->contours.empty()) {
+    build(*found);
+    found->*built = true;
   }
   advance = found != nullptr ? found->advance : QvGePoint2d();
   return found;
 }
 
+}  // namespace
+
+const QvTrueTypeFont::Glyph* QvTrueTypeFont::drawnGlyph(std::uint32_t code, QvGePoint2d& advance) {
+  return builtOnce(keptGlyph(code), &Glyph::facesBuilt, advance,
+                   [](Glyph& glyph) { glyph.shell = qvGlyphShell(glyph.contours); });
+}
+
 const QvTrueTypeFont::Glyph* QvTrueTypeFont::boxedGlyph(std::uint32_t code, QvGePoint2d& advance) {
-  Glyph* found = keptGlyph(code);
-  if (found != nullptr && !found->extremesBuilt && !found->contours.empty()) {
-    found->extremes = qvGlyphExtremes(found->contours, found->hasFaces);
-    found->extremesBuilt = true;
-  }
-  advance = found != nullptr ? found->advance : QvGePoint2d();
-  return found;
+  return builtOnce(keptGlyph(code), &Glyph::extremesBuilt, advance,
+                   [](Glyph& glyph) { glyph.extremes = qvGlyphExtremes(glyph.contours, glyph.hasFaces); });
 }
 
 QvResultCode QvTrueTypeFont::drawCharacter(std::uint32_t code, QvGePoint2d& advance,

@@ -93,6 +93,11 @@ std::vector<std::pair<int, QvResBufPtr>> qvDimOverridePairsBeforeDamage(const Qv
 
 namespace {
 
+// Whether the item at at opens a list (a 1002 "{").
+bool opensList(const QvXDataIterator& at) {
+  return at.groupCode() == kQvXDataControl && at.getString() == u"{";
+}
+
 // One buffer of an object's chain as its items read in place give it: a 1001 buffer (no place)
 // or an item at its place.
 struct PlacedItem {
@@ -106,24 +111,16 @@ struct PlacedItem {
 // The buffers of the object's chain of app, its items read in place and checked as the chain
 // checks them; false for damaged items (items then incomplete).
 bool placedItemsOf(const QvDbObject& object, const QvString& app, std::vector<PlacedItem>& items) {
-  const QvDbXDataBlock* block = object.impl()->xdataBlock();
-  if (block == nullptr) return true;
-  try {
-    block->visitItems(app, [&](const QvXDataIterator* at) {
-      PlacedItem& item = items.emplace_back();
-      if (at == nullptr) return true;
-      item.at = *at;
-      item.code = at->groupCode();
-      const bool control = item.code == kQvXDataControl;
-      item.opening = control && at->getString() == u"{";
-      item.closing = control && !item.opening;
-      if (item.code == kQvXDataInt16) item.number = at->getInt16();
-      return true;
-    });
-  } catch (const QvError&) {
-    return false;
-  }
-  return true;
+  return object.impl()->visitXDataInPlace(app, [&](const QvXDataIterator* at) {
+    PlacedItem& item = items.emplace_back();
+    if (at == nullptr) return true;
+    item.at = *at;
+    item.code = at->groupCode();
+    item.opening = opensList(*at);
+    item.closing = item.code == kQvXDataControl && !item.opening;
+    if (item.code == kQvXDataInt16) item.number = at->getInt16();
+    return true;
+  });
 }
 
 // Walks the pairs of the list in items as the walk over its chain does (69 where a code item
@@ -151,6 +148,21 @@ std::size_t placedOverride(const std::vector<PlacedItem>& items, int code) {
 }
 
 }  // namespace
+
+bool qvHoldsDimOverrideList(const QvDbObject& object) {
+  const QvString app(kQvDimOverrideApplication);
+  object.requireReadAccess();
+  // The items are read in place; damaged ones are read through their chain, which raises as
+  // it always did.
+  bool opening = false;
+  if (object.impl()->visitXDataInPlace(app, [&](const QvXDataIterator* at) {
+        opening = opening || (at != nullptr && opensList(*at));
+        return true;
+      }))
+    return opening;
+  const QvResBufPtr chain = object.xData(app);
+  return !chain.isNull() && !qvFindDimOverrideList(chain.get()).isNull();
+}
 
 QvResBufPtr qvFindDimOverride(const QvDbObject& object, int code) {
   const QvString app(kQvDimOverrideApplication);

@@ -23,6 +23,9 @@ inline constinit const QvProgramText kQvDimOverrideApplication = QV_PROGRAM_TEXT
 QvResBufPtr qvFindDimOverrideList(const QvResBuf* chain);
 // The value item of the first pair of code after the "{" item start; null when there is none.
 QvResBufPtr qvFindDimOverrideInList(const QvResBuf* start, int code);
+// Whether object's "ACAD" data holds a list (a "{" item): what qvFindDimOverrideList of its
+// chain says, a damaged chain raising as reading it does. Requires read access.
+bool qvHoldsDimOverrideList(const QvDbObject& object);
 // The value item stored for code in object's "ACAD" data (a copy: changing it changes nothing);
 // null when there is none. Requires read access.
 QvResBufPtr qvFindDimOverride(const QvDbObject& object, int code);

@@ -29,8 +29,9 @@ enum class QvAuditFact : std::uint8_t {
   OpensEvenErased,     // the id opens for read, erased or not (a persistent reactor)
   OpensAsRegApp,       // the id opens as an application record
   LayerMaterial,       // the id opens, is not erased and has a name in the dictionary (other)
+  Count,               // the number of questions (not one itself): new ones go before it
 };
-inline constexpr std::size_t kQvAuditFactCount = std::size_t(QvAuditFact::LayerMaterial) + 1;
+inline constexpr std::size_t kQvAuditFactCount = std::size_t(QvAuditFact::Count);
 
 class QvAuditMemo {
  public:

@@ -4,13 +4,15 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "kit/db/core/ids/kit_allocated.h"
 #include "kit/db/core/ids/object_id.h"
 #include "kit/db/core/object/object_reactor.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/xdata_block.h"
+#include "kit/rx/error.h"
 #include "kit/rx/shared_array.h"
 
 class QvAuditInfo;
@@ -47,7 +49,6 @@ enum QvDbOpenState : std::uint16_t {
 };
 
 class QvDbXDataBlock;
-struct QvXDataTextSearch;
 class QvXDataIterator;
 struct QvDbXDataAppEntry;
 
@@ -116,9 +117,22 @@ class QvDbObjectImpl : public QvKitAllocated {
 
   // Extended data (see QvDbObject::xData); handle items as hexadecimal text when asked.
   QvResBufPtr xdataToResBuf(const QvString& appName, bool handlesAsText) const;
-  // The extended data of appName looked through for a text item that is one of texts, without
-  // result buffers (see QvDbXDataBlock::searchTexts); nothing found without extended data.
-  QvXDataTextSearch searchXDataTexts(const QvString& appName, std::initializer_list<const char16_t*> texts) const;
+  // Whether appName has extended data: what xdataToResBuf's chain being there says, told in
+  // place (damaged items raise as the chain does). QvDbObject::hasXData checks access first.
+  bool hasXData(const QvString& appName) const;
+  // Walks the items of appName in place as QvDbXDataBlock::visitItems walks them (visit gets
+  // null at each record's start, then each item; false ends the walk). False when an item
+  // walked is damaged (the walk ends there); true, nothing visited, without extended data.
+  template <class Visit>
+  bool visitXDataInPlace(const QvString& appName, Visit&& visit) const {
+    if (!xdata_) return true;
+    try {
+      xdata_->visitItems(appName, std::forward<Visit>(visit));
+    } catch (const QvError&) {
+      return false;
+    }
+    return true;
+  }
   // The extended data as stored, for looks in place (null without extended data).
   const QvDbXDataBlock* xdataBlock() const { return xdata_.get(); }
   // Replaces the data of the applications chain names (see QvDbObject::setXData); an

@@ -24,11 +24,7 @@ QvResBufPtr QvDbObject::xData(const QvString& appName) const {
 
 bool QvDbObject::hasXData(const QvString& appName) const {
   requireReadAccess();
-  try {
-    return impl_->searchXDataTexts(appName, {}).hasRecord;
-  } catch (const QvError&) {
-    return !impl_->xdataToResBuf(appName, false).isNull();
-  }
+  return impl_->hasXData(appName);
 }
 
 void QvDbObject::setXData(const QvResBuf* chain) {
@@ -47,10 +43,16 @@ QvResBufPtr QvDbObjectImpl::xdataToResBuf(const QvString& appName,
   return xdata_->toResBuf(appName, handlesAsText, database_);
 }
 
-QvXDataTextSearch QvDbObjectImpl::searchXDataTexts(const QvString& appName,
-                                                  std::initializer_list<const char16_t*> texts) const {
-  if (!xdata_) return {};
-  return xdata_->searchTexts(appName, texts);
+bool QvDbObjectImpl::hasXData(const QvString& appName) const {
+  // The items are walked to their end, unread: damaged ones are read through their chain,
+  // which raises as it always did.
+  bool found = false;
+  if (visitXDataInPlace(appName, [&](const QvXDataIterator* item) {
+        found = found || item == nullptr;
+        return true;
+      }))
+    return found;
+  return !xdataToResBuf(appName, false).isNull();
 }
 
 void QvDbObjectImpl::setXDataFromResBuf(const QvResBuf* chain, bool handlesAsText,

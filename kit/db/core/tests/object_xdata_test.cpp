@@ -99,7 +99,8 @@ TEST_F(ObjectXDataTest, AnObjectOutsideADatabaseKeepsItsDataByApplicationName) {
   EXPECT_FALSE(object->xData(u"OTHER").isNull());
 }
 
-// Whether an application has data, told in place, is what its chain says, case-blind.
+// Whether an application has data, told in place (by the object and by its record), is what
+// its chain says, case-blind.
 TEST_F(ObjectXDataTest, AnApplicationHasDataWhereItsChainIsNotNull) {
   NoticeLog log;
   QvDbObjectPtr object = LoggedObject::make(&log, "held");
@@ -119,6 +120,7 @@ TEST_F(ObjectXDataTest, AnApplicationHasDataWhereItsChainIsNotNull) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(object->hasXData(c.application), c.held);
+    EXPECT_EQ(object->impl()->hasXData(c.application), c.held);
     EXPECT_EQ(!object->xData(c.application).isNull(), c.held);
   }
 }

@@ -94,24 +94,32 @@ std::uint32_t QvDbXDataBlock::recordSizeFor(const QvDbXDataAppEntry& entry) cons
   return appSize + kLengthSize + entry.dataLength;
 }
 
-std::uint32_t QvDbXDataBlock::findRecord(const QvString& appName) const {
+template <class Step>
+void QvDbXDataBlock::forEachRecordOf(const QvString& appName, Step&& step) const {
   std::uint32_t offset = 0;
   QvDbXDataAppEntry entry;
-  for (std::uint32_t at = 0; nextRecord(offset, entry); at = offset) {
-    if (sameAppName(entry.resolvedName(), appName)) return at;
-  }
-  return std::uint32_t(bytes_.size());
+  for (std::uint32_t at = 0; nextRecord(offset, entry); at = offset)
+    if (namesApp(entry, appName) && !step(at)) return;
+}
+
+std::uint32_t QvDbXDataBlock::findRecord(const QvString& appName) const {
+  auto found = std::uint32_t(bytes_.size());
+  forEachRecordOf(appName, [&](std::uint32_t at) {
+    found = at;
+    return false;
+  });
+  return found;
 }
 
 std::optional<std::uint32_t> QvDbXDataBlock::findSoleRecord(const QvString& appName) const {
   std::optional<std::uint32_t> found;
-  std::uint32_t offset = 0;
-  QvDbXDataAppEntry entry;
-  for (std::uint32_t at = 0; nextRecord(offset, entry); at = offset) {
-    if (!sameAppName(entry.resolvedName(), appName)) continue;
-    if (found) return std::nullopt;
+  bool another = false;
+  forEachRecordOf(appName, [&](std::uint32_t at) {
+    another = found.has_value();
     found = at;
-  }
+    return !another;
+  });
+  if (another) return std::nullopt;
   return found;
 }
 
@@ -257,24 +265,26 @@ bool QvDbXDataBlock::namesApp(const QvDbXDataAppEntry& entry, const QvString& ap
   return sameAppName(entry.resolvedName(), appName);
 }
 
+bool QvXDataTextLook::operator()(const QvXDataIterator* item) {
+  if (item == nullptr) {
+    found.hasRecord = true;
+    return true;
+  }
+  if (item->groupCode() != kQvXDataText) return true;
+  const QvString text = item->getString();
+  for (const char16_t* wanted : texts_)
+    if (text == wanted) {
+      found.holdsText = true;
+      return false;
+    }
+  return true;
+}
+
 QvXDataTextSearch QvDbXDataBlock::searchTexts(const QvString& appName,
                                              std::initializer_list<const char16_t*> texts) const {
-  QvXDataTextSearch found;
-  visitItems(appName, [&](const QvXDataIterator* item) {
-    if (item == nullptr) {
-      found.hasRecord = true;
-      return true;
-    }
-    if (item->groupCode() != kQvXDataText) return true;
-    const QvString text = item->getString();
-    for (const char16_t* wanted : texts)
-      if (text == wanted) {
-        found.holdsText = true;
-        return false;
-      }
-    return true;
-  });
-  return found;
+  QvXDataTextLook look(texts);
+  visitItems(appName, look);
+  return look.found;
 }
 
 void QvDbXDataBlock::storeResBuf(const QvResBuf* chain, bool handlesAsText,

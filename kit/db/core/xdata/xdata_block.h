@@ -32,6 +32,18 @@ struct QvXDataTextSearch {
   bool holdsText = false;
 };
 
+// A visitor of QvDbXDataBlock::visitItems looking for a text item (1000) that is one of texts,
+// exactly: it ends the walk at the first one found. found holds what the walk met.
+class QvXDataTextLook {
+ public:
+  explicit QvXDataTextLook(std::initializer_list<const char16_t*> texts) : texts_(texts) {}
+  bool operator()(const QvXDataIterator* item);
+  QvXDataTextSearch found;
+
+ private:
+  std::initializer_list<const char16_t*> texts_;
+};
+
 class QvDbXDataBlock {
  public:
   using Bytes = QvXDataIterator::Bytes;
@@ -138,6 +150,10 @@ class QvDbXDataBlock {
   auto inChosenForm(QvDbDatabase* database, Step&& step);
   // Whether entry's record is one of appName's (case-blind, its name resolved).
   static bool namesApp(const QvDbXDataAppEntry& entry, const QvString& appName);
+  // Calls step with the offset of each record of appName in turn (found as namesApp finds
+  // them) until step returns false.
+  template <class Step>
+  void forEachRecordOf(const QvString& appName, Step&& step) const;
   // A record appendRecord is appending: where it starts, where its data goes, and the form
   // the block had before.
   struct Appending {

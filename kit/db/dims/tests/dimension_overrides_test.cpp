@@ -149,11 +149,13 @@ TEST_F(DimensionOverridesTest, DamagedListsAreReadUpToTheDamage) {
 
 // An override looked up is the value item the list in its chain holds for the code, or the same
 // error: found before the closing brace only, after a code of its own, never past the damage.
-// The pairs of a range of codes are those of the chain's pairs, or the same error.
+// The pairs of a range of codes are those of the chain's pairs, or the same error. Whether a
+// list is held is whether its chain holds a "{", a closing brace alone no list.
 TEST_F(DimensionOverridesTest, AnOverrideFoundIsTheOneItsChainHolds) {
   const std::vector<std::pair<int, double>> lists[] = {
       {},
       {{1000, 0}},
+      {{1000, 0}, {1002, 1}, {1070, 41}, {1040, 0.5}},
       {{1070, 41}, {1040, 2.0}, {1000, 0}, {1002, 0}, {1070, 41}, {1040, 0.5}, {1070, 140}, {1070, 3}, {1002, 1}},
       {{1000, 0}, {1002, 0}, {1070, 41}, {1040, 0.5}, {1002, 1}, {1070, 140}, {1040, 9.0}},
       {{1000, 0}, {1002, 0}, {1070, 41}, {1040, 0.5}, {1040, 3.0}, {1070, 140}, {1040, 9.0}, {1002, 1}},
@@ -171,6 +173,7 @@ TEST_F(DimensionOverridesTest, AnOverrideFoundIsTheOneItsChainHolds) {
   for (std::size_t list = 0; list < std::size(lists); ++list) {
     if (!lists[list].empty()) dimension_->setXData(chainOf(lists[list]).get());
     const QvResBufPtr chain = dimension_->xData(u"ACAD");
+    EXPECT_EQ(qvHoldsDimOverrideList(*dimension_), !qvFindDimOverrideList(chain.get()).isNull()) << "list " << list;
     for (const int code : {41, 140, 3}) {
       SCOPED_TRACE(testing::Message() << "list " << list << ", code " << code);
       std::string expected;
