@@ -94,17 +94,9 @@ std::uint32_t QvDbXDataBlock::recordSizeFor(const QvDbXDataAppEntry& entry) cons
   return appSize + kLengthSize + entry.dataLength;
 }
 
-template <class Step>
-void QvDbXDataBlock::forEachRecordOf(const QvString& appName, Step&& step) const {
-  std::uint32_t offset = 0;
-  QvDbXDataAppEntry entry;
-  for (std::uint32_t at = 0; nextRecord(offset, entry); at = offset)
-    if (namesApp(entry, appName) && !step(at)) return;
-}
-
 std::uint32_t QvDbXDataBlock::findRecord(const QvString& appName) const {
   auto found = std::uint32_t(bytes_.size());
-  forEachRecordOf(appName, [&](std::uint32_t at) {
+  forEachRecordOf(appName, [&](std::uint32_t at, const QvDbXDataAppEntry&) {
     found = at;
     return false;
   });
@@ -114,7 +106,7 @@ std::uint32_t QvDbXDataBlock::findRecord(const QvString& appName) const {
 std::optional<std::uint32_t> QvDbXDataBlock::findSoleRecord(const QvString& appName) const {
   std::optional<std::uint32_t> found;
   bool another = false;
-  forEachRecordOf(appName, [&](std::uint32_t at) {
+  forEachRecordOf(appName, [&](std::uint32_t at, const QvDbXDataAppEntry&) {
     another = found.has_value();
     found = at;
     return !another;

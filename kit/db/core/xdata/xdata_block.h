@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 
 #include "kit/db/core/xdata/xdata_iterator.h"
 #include "kit/ge/transform3d.h"
@@ -110,14 +111,12 @@ class QvDbXDataBlock {
   // checks it (83, 67). No result buffer is made.
   template <class Visit>
   void visitItems(const QvString& appName, Visit&& visit) const {
-    std::uint32_t offset = 0;
-    QvDbXDataAppEntry entry;
-    while (nextRecord(offset, entry)) {
-      if (!namesApp(entry, appName)) continue;
-      if (!visit(static_cast<const QvXDataIterator*>(nullptr))) return;
+    forEachRecordOf(appName, [&](std::uint32_t, const QvDbXDataAppEntry& entry) {
+      if (!visit(static_cast<const QvXDataIterator*>(nullptr))) return false;
       for (QvXDataIterator items = const_cast<QvDbXDataBlock*>(this)->itemsOf(entry); !items.atDataEnd(); items.skip())
-        if (!visit(&items)) return;
-    }
+        if (!visit(&items)) return false;
+      return true;
+    });
   }
   // The records of appName (found as toResBuf finds them) looked through for a text item
   // (1000) that is one of texts, exactly; the look ends at the first one found. No result
@@ -150,10 +149,15 @@ class QvDbXDataBlock {
   auto inChosenForm(QvDbDatabase* database, Step&& step);
   // Whether entry's record is one of appName's (case-blind, its name resolved).
   static bool namesApp(const QvDbXDataAppEntry& entry, const QvString& appName);
-  // Calls step with the offset of each record of appName in turn (found as namesApp finds
-  // them) until step returns false.
+  // Calls step with the offset and the entry of each record of appName in turn (found as
+  // namesApp finds them) until step returns false.
   template <class Step>
-  void forEachRecordOf(const QvString& appName, Step&& step) const;
+  void forEachRecordOf(const QvString& appName, Step&& step) const {
+    std::uint32_t offset = 0;
+    QvDbXDataAppEntry entry;
+    for (std::uint32_t at = 0; nextRecord(offset, entry); at = offset)
+      if (namesApp(entry, appName) && !step(at, std::as_const(entry))) return;
+  }
   // A record appendRecord is appending: where it starts, where its data goes, and the form
   // the block had before.
   struct Appending {
