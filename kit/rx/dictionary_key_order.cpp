@@ -62,19 +62,11 @@ std::uint32_t QvKeyLess::hash(std::u16string_view key) {
 }
 
 // Equal keys have equal upper-case units, whatever their own units: the hash is taken of
-// those (a unit outside ASCII may map into it, as dotless i does), eight units a step (the
-// second word turned so that its lanes lie across the first's), then four, then the rest.
+// those (a unit outside ASCII may map into it, as dotless i does).
 std::uint32_t QvKeyLessNoCase::hash(std::u16string_view key) {
-  std::uint64_t hash = 0;
-  std::size_t at = 0;
-  for (; at + 8 <= key.size(); at += 8)
-    hash = qvKeyHashStep(hash, upperWordAt(key.data() + at) ^ std::rotl(upperWordAt(key.data() + at + 4), 23));
-  if (at + 4 <= key.size()) {
-    hash = qvKeyHashStep(hash, upperWordAt(key.data() + at));
-    at += 4;
-  }
-  const std::uint64_t tail = tailWord(key, at);
-  const std::uint64_t upperTail =
-      (tail & kQvNotAsciiLanes) == 0 ? qvUpperAsciiLanes(tail) : packed(key.data() + at, key.size() - at, upperUnit);
-  return qvKeyHashEnd(qvKeyHashStep(hash, upperTail), key.size());
+  return qvKeyHashNoCase(key.size(), [key](std::size_t at, std::size_t count) {
+    if (count == 4) return upperWordAt(key.data() + at);
+    const std::uint64_t tail = tailWord(key, at);
+    return (tail & kQvNotAsciiLanes) == 0 ? qvUpperAsciiLanes(tail) : packed(key.data() + at, key.size() - at, upperUnit);
+  });
 }

@@ -43,6 +43,22 @@ struct QvKeyLess {
   bool operator()(const QvString& a, const QvString& b) const { return (*this)(qvKeyUnits(a), qvKeyUnits(b)); }
 };
 
+// The case-blind hash's walk over a key of size units: eight units a step (the second word
+// turned so that its lanes lie across the first's), then four, then the rest; upperWord(at,
+// count) gives the upper-case mappings of the count units from at (four, or the fewer left)
+// packed as one word. The run-time hash and the one made while compiling both walk through it.
+template <class UpperWord>
+constexpr std::uint32_t qvKeyHashNoCase(std::size_t size, UpperWord&& upperWord) {
+  std::uint64_t hash = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= size; at += 8) hash = qvKeyHashStep(hash, upperWord(at, 4) ^ std::rotl(upperWord(at + 4, 4), 23));
+  if (at + 4 <= size) {
+    hash = qvKeyHashStep(hash, upperWord(at, 4));
+    at += 4;
+  }
+  return qvKeyHashEnd(qvKeyHashStep(hash, upperWord(at, size - at)), size);
+}
+
 // Ordinal order of the simple upper-case mappings: keys equal without case are one key.
 struct QvKeyLessNoCase {
   static constexpr bool kCaseSensitive = false;
@@ -66,15 +82,7 @@ struct QvKeyLessNoCase {
       for (std::size_t i = 0; i < count; ++i) word |= std::uint64_t(key[at + i]) << (16 * i);
       return qvUpperAsciiLanes(word);
     };
-    std::uint64_t hash = 0;
-    std::size_t at = 0;
-    for (; at + 8 <= key.size(); at += 8)
-      hash = qvKeyHashStep(hash, upperWord(at, 4) ^ std::rotl(upperWord(at + 4, 4), 23));
-    if (at + 4 <= key.size()) {
-      hash = qvKeyHashStep(hash, upperWord(at, 4));
-      at += 4;
-    }
-    return qvKeyHashEnd(qvKeyHashStep(hash, upperWord(at, key.size() - at)), key.size());
+    return qvKeyHashNoCase(key.size(), upperWord);
   }
   bool operator()(const QvString& a, const QvString& b) const { return (*this)(qvKeyUnits(a), qvKeyUnits(b)); }
 };
