@@ -156,8 +156,9 @@ TEST_F(XDataFiling, TheApplicationsOfAFileRecordReadBackInTurn) {
   EXPECT_TRUE(other->xData().isNull());
 }
 
+// Among them applications of a single byte: a code whose value the length leaves no room for.
 TEST_F(XDataFiling, ALengthRunningPastTheRecordFailsTheObjectWith83) {
-  const Bytes damaged[] = {{0, 0x10, 0, 30, 'a'}, {4, 200, 1, 2}, {40, 0, 0, 0}};
+  const Bytes damaged[] = {{0, 0x10, 0, 30, 'a'}, {4, 200, 1, 2}, {40, 0, 0, 0}, {2}, {70}};
   for (const Bytes& data : damaged) {
     QvDbObjectPtr object = LoggedObject::make(&log_, "o");
     KindedCopyFiler file(kQvFileFiler, kQvDwgVersionR2000);
