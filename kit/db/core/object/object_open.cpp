@@ -112,14 +112,18 @@ QvDbObject* heldObject(QvRxObject* held, const QvRxClass* objectClass, bool know
   return static_cast<QvDbObject*>(held->queryProtocol(objectClass));
 }
 
-// heldObject for the open, inline where the stub knows a database object whose type needs no
-// protocol walk: that object is held itself, its reference not yet added (counted false; the
-// open counts it in place, without a call). Otherwise heldObject's answer (counted true).
+// heldObject for the open of what stub holds, inline where the stub knows a database object
+// whose type needs no protocol walk: that object is held itself, its reference not yet added
+// (counted false; the open counts it in place, without a call). Otherwise heldObject's answer
+// (counted true), asked of the held object's protocol at once where the stub holds the
+// loader's stand-in, which is no database object.
 [[gnu::always_inline]] inline QvDbObject* openedObject(QvRxObject* held, const QvRxClass* objectClass,
-                                                     bool known, bool& counted) {
+                                                     const QvDbStub& stub, bool& counted) {
+  const bool known = stub.hasFlags(kQvStubHoldsDbObject);
   counted = !known || qvProtocolMayBeExtended(objectClass);
   if (!counted) [[likely]]
     return static_cast<QvDbObject*>(held);
+  if (stub.hasFlags(kQvStubLoadPending)) return static_cast<QvDbObject*>(held->queryProtocol(objectClass));
   return heldObject(held, objectClass, known);
 }
 
@@ -214,7 +218,7 @@ QvResultCode QvDbObjectId::openObjectWithResult(QvDbObjectPtr& out, QvDbOpenMode
   QvRxObject* held = stub->object();
   bool counted = true;
   QvDbObject* object =
-      held == nullptr ? nullptr : openedObject(held, objectClass, stub->hasFlags(kQvStubHoldsDbObject), counted);
+      held == nullptr ? nullptr : openedObject(held, objectClass, *stub, counted);
   if (object == nullptr) [[unlikely]] {
     stub->markErasedPermanently();
     return stub->classNotBuilt() != nullptr ? eQvNotApplicable : eQvWasPermanentlyErased;

@@ -114,6 +114,41 @@ TEST_F(OpeningTest, StandInPutWhereAnObjectWasIsAskedForTheObject) {
   }
 }
 
+// A stand-in answers through its protocol query whether or not its stub is marked as waiting
+// for the loader: the object it reads, which the stub keeps, or nothing (89).
+TEST_F(OpeningTest, StandInAnswersAsItsQueryGivesWithOrWithoutTheLoadPendingMark) {
+  struct Case {
+    const char* name;
+    bool loadPending;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"pending, reads", true, true},
+      {"pending, reads nothing", true, false},
+      {"unmarked, reads", false, true},
+      {"unmarked, reads nothing", false, false},
+  };
+  QvDbHandle handle = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvDbObjectPtr read = c.reads ? LoggedObject::make(nullptr, "read") : QvDbObjectPtr();
+    if (read) read->impl()->setOpenMode(-1);
+    QvDbStub* stub = table_->addStub(nullptr, ++handle);
+    stub->setObjectSlot(QvRxObjectImpl<StandIn>::createObject(read.get()).get());
+    if (c.loadPending) stub->setFlags(kQvStubLoadPending);
+    QvDbObjectPtr out;
+    EXPECT_EQ(QvDbObjectId(stub).openObjectWithResult(out, kQvDbForRead),
+              c.reads ? eQvOk : eQvWasPermanentlyErased);
+    EXPECT_EQ(out.get(), read.get());
+    if (c.reads) {
+      EXPECT_EQ(stub->object(), read.get()) << "the stub keeps the object read";
+      EXPECT_EQ(read->referenceCount(), 3) << "ours, the stub's and the open's";
+    } else {
+      EXPECT_TRUE(stub->hasFlags(kQvStubErasedForGood));
+    }
+  }
+}
+
 TEST_F(OpeningTest, WriteWhileNotifyingGives93AndReadSucceeds) {
   QvDbObjectId id = addClosed("a", 1);
   QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);
