@@ -25,6 +25,10 @@
 
 namespace {
 
+// The most ids a file record's list is given room for before its references are read: past
+// this a count the handle stream cannot back takes no more memory than its references do.
+constexpr std::size_t kListRoomBeforeReading = 4096;
+
 // The entity of id opened for read (erased ones too); null when it does not open or is no
 // entity.
 QvDbEntityPtr openEntity(QvDbObjectId id) {
@@ -281,11 +285,12 @@ void QvEntityContainer::readDwgList(QvDbDwgFiler* filer) {
   const std::int32_t count = filer->readInt32();
   // Each reference takes at least one unit of what is left. File records keep their references
   // in a handle stream of their own, past the data part: there each reference read uses up
-  // handle data instead (83 past its end), so the list grows as it is read.
+  // handle data instead (83 past its end), so the list is given room for a bounded count and
+  // grows past it as it is read.
   const bool inFile = kind == kQvFileFiler;
   if (count < 0 || (!inFile && std::uint64_t(count) > qvDwgUnitsLeft(filer))) qvRaise(eQvObjectImproperlyRead);
   std::vector<QvDbObjectId> read;
-  if (!inFile) read.reserve(std::size_t(count));
+  read.reserve(inFile ? std::min(std::size_t(count), kListRoomBeforeReading) : std::size_t(count));
   for (std::int32_t i = 0; i < count; ++i) read.push_back(filer->readHardOwner());
   if (kind == kQvCopyFiler) return;
   clear();

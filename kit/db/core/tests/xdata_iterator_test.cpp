@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string_view>
 #include <tuple>
 
 #include "kit/db/core/tests/filing_classes_fixture.h"
@@ -176,6 +177,57 @@ TEST_F(XDataIterator, AnItemEndingAtTheLastByteReadsWholeAndACutOneGives83) {
       } else {
         EXPECT_EQ(qvCodeThrownBy([&] { it.valueSize(); }), 83u);
       }
+    }
+  }
+}
+
+// textIs answers as a comparison with getString's text would, unit for unit, in every form:
+// narrow plain ASCII and wide texts compared in place, others (a code page's bytes, an escape,
+// R12 texts, braces) through getString; each item also cut short gives 83 as getString does.
+TEST_F(XDataIterator, ATextIsComparedAsGetStringReadsIt) {
+  struct Case {
+    const char* what;
+    QvXDataForm form;
+    Bytes item;
+    std::u16string_view text;
+    bool same;
+  };
+  const Bytes narrow{0, 6, 0, 30, 'R', 'T', 'L', 'w', 'P', 's'};
+  const Bytes wide{0, 3, 0, 'a', 0, 0x2D, 0x4E, 'c', 0};
+  const Case cases[] = {
+      {"narrow, the same", QvXDataForm::kNarrow, narrow, u"RTLwPs", true},
+      {"narrow, one short", QvXDataForm::kNarrow, narrow, u"RTLwP", false},
+      {"narrow, one more", QvXDataForm::kNarrow, narrow, u"RTLwPsX", false},
+      {"narrow, other case", QvXDataForm::kNarrow, narrow, u"rtlwps", false},
+      {"narrow, last unit differs", QvXDataForm::kNarrow, narrow, u"RTLwPt", false},
+      {"narrow empty", QvXDataForm::kNarrow, {0, 0, 0, 30}, u"", true},
+      {"narrow empty, a text asked", QvXDataForm::kNarrow, {0, 0, 0, 30}, u"a", false},
+      {"narrow escape", QvXDataForm::kNarrow, {0, 7, 0, 30, '\\', 'U', '+', '0', '0', 'E', '4'}, u"\u00e4", true},
+      {"narrow escape, its bytes", QvXDataForm::kNarrow, {0, 7, 0, 30, '\\', 'U', '+', '0', '0', 'E', '4'},
+       u"\\U+00E4", false},
+      {"wide, the same", QvXDataForm::kWide, wide, u"a\u4e2dc", true},
+      {"wide, low byte alike", QvXDataForm::kWide, wide, u"a\u002dc", false},
+      {"wide, one short", QvXDataForm::kWide, wide, u"a\u4e2d", false},
+      {"wide empty", QvXDataForm::kWide, {0, 0, 0}, u"", true},
+      {"R12 text", QvXDataForm::kR12, {0, 3, 'a', 'b', 'c'}, u"abc", true},
+      {"R12 text, other", QvXDataForm::kR12, {0, 3, 'a', 'b', 'c'}, u"abd", false},
+      {"opening brace", QvXDataForm::kWide, {2, 0}, u"{", true},
+      {"closing brace", QvXDataForm::kNarrow, {2, 1}, u"{", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes bytes = c.item;
+    bytes.shrink_to_fit();
+    const QvXDataIterator it(bytes, c.form);
+    EXPECT_EQ(it.textIs(c.text), c.same);
+    const QvString read = it.getString();
+    EXPECT_EQ(std::u16string_view(read.c_str(), std::size_t(read.length())) == c.text, c.same);
+    for (std::size_t length = 1; length < c.item.size(); ++length) {
+      SCOPED_TRACE(testing::Message() << length << " bytes");
+      Bytes cut(c.item.begin(), c.item.begin() + std::ptrdiff_t(length));
+      cut.shrink_to_fit();
+      const QvXDataIterator short_(cut, c.form);
+      EXPECT_EQ(qvCodeThrownBy([&] { short_.textIs(c.text); }), 83u);
     }
   }
 }

@@ -263,9 +263,8 @@ bool QvXDataTextLook::operator()(const QvXDataIterator* item) {
     return true;
   }
   if (item->groupCode() != kQvXDataText) return true;
-  const QvString text = item->getString();
   for (const char16_t* wanted : texts_)
-    if (text == wanted) {
+    if (item->textIs(wanted)) {
       found.holdsText = true;
       return false;
     }

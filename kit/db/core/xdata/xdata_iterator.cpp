@@ -294,6 +294,27 @@ QvString QvXDataIterator::getString() const {
   return QvString();
 }
 
+bool QvXDataIterator::textIs(std::u16string_view text) const {
+  const bool inPlace = form_ != QvXDataForm::kR12 && groupCode() != kQvXDataControl;
+  const std::uint32_t size = inPlace ? valueSize() : 0;
+  const std::uint8_t* at = inPlace ? valueAt(size) : nullptr;
+  const auto* chars = reinterpret_cast<const char*>(at);
+  if (inPlace && form_ == QvXDataForm::kNarrow && size >= 3 && qvPlainAsciiBytes(chars + 3, size - 3)) {
+    if (size - 3 != text.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (char16_t(std::uint8_t(chars[3 + i])) != text[i]) return false;
+    return true;
+  }
+  if (inPlace && form_ == QvXDataForm::kWide) {
+    if ((size - 2) / 2 != text.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (readLittle<char16_t>(at + 2 + 2 * i) != text[i]) return false;
+    return true;
+  }
+  const QvString value = getString();
+  return std::size_t(value.length()) == text.size() && std::u16string_view(value.c_str(), text.size()) == text;
+}
+
 bool QvXDataIterator::getBool() const { return *valueAt(1) != 0; }
 
 std::int8_t QvXDataIterator::getInt8() const { return std::int8_t(*valueAt(1)); }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "kit/db/core/xdata/res_buf.h"
@@ -48,6 +49,10 @@ class QvXDataIterator {
   std::uint32_t valueSize() const;
 
   QvString getString() const;
+  // Whether getString would answer text, unit for unit; a text of plain ASCII in the narrow
+  // form and any wide one are compared where they lie, without a string made. Raises as
+  // getString does.
+  bool textIs(std::u16string_view text) const;
   bool getBool() const;
   std::int8_t getInt8() const;
   std::int16_t getInt16() const;

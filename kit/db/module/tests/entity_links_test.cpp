@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <deque>
 #include <optional>
 #include <sstream>
@@ -28,6 +29,8 @@
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/rx/error.h"
+#include "kit/rx/raise.h"
 
 namespace {
 
@@ -224,6 +227,68 @@ TEST_F(EntityLinks, AListWhoseLinksStopEarlyIsCompletedAndTheBreakReportedOnce) 
     EXPECT_EQ(space->blockImpl()->entities.ids(), (std::vector<QvDbObjectId>{a, b, c}));
     EXPECT_EQ(info.errorsFoundCount(), audited ? 1 : 0);
     EXPECT_EQ(services_.warnings.size(), audited ? 0u : 1u);
+  }
+}
+
+// A 2004 file record's list: its count, then its ids from the handle stream, which raises 83
+// past its end. The ids read in order, also past the room the list is first given (5000); a
+// count above the references present (up to the largest count) raises 83 and leaves the list
+// as it was.
+class CountedListReaderBase : public RecordLogFilerBase {
+ public:
+  CountedListReaderBase() : RecordLogFilerBase(kQvFileFiler, 25) {}
+  std::int32_t readInt32() override { return count; }
+  QvDbObjectId readHardOwner() override {
+    if (owners.empty()) qvRaise(eQvObjectImproperlyRead);
+    const QvDbObjectId id = owners.front();
+    owners.pop_front();
+    return id;
+  }
+  std::int32_t count = 0;
+  std::deque<QvDbObjectId> owners;
+};
+using CountedListReader = QvStaticRxObject<CountedListReaderBase>;
+
+TEST_F(EntityLinks, AFileListReadsItsCountOfIdsAndRaisesWhenTheHandlesRunOut) {
+  const QvDbObjectId a = addLine(), b = addLine();
+  const std::vector<QvDbObjectId> kept{b, a};
+  const std::vector<QvDbObjectId> many(5000, a);
+  struct Case {
+    const char* name;
+    std::int32_t count;
+    std::vector<QvDbObjectId> owners;
+    bool raises;
+  };
+  const Case cases[] = {
+      {"none", 0, {}, false},
+      {"two in order", 2, {b, a}, false},
+      {"past the first room", 5000, many, false},
+      {"one short", 3, {b, a}, true},
+      {"largest count", INT32_MAX, {a, b, a}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvDbBlockTableRecordPtr space = model();
+    QvEntityContainer& entities = space->blockImpl()->entities;
+    CountedListReader keep;
+    keep.count = 2;
+    keep.owners = {kept.begin(), kept.end()};
+    entities.readDwgList(&keep);
+    CountedListReader reader;
+    reader.count = c.count;
+    reader.owners = {c.owners.begin(), c.owners.end()};
+    if (c.raises) {
+      EXPECT_THROW(
+          try { entities.readDwgList(&reader); } catch (const QvError& error) {
+            EXPECT_EQ(error.code(), eQvObjectImproperlyRead);
+            throw;
+          },
+          QvError);
+      EXPECT_EQ(entities.ids(), kept);
+    } else {
+      entities.readDwgList(&reader);
+      EXPECT_EQ(entities.ids(), c.owners);
+    }
   }
 }
 

@@ -485,7 +485,10 @@ void markSavedByObjectVersion(QvDbObject* object) {
 
 // Whether items are the mark and one 16-bit item after it, as markSavedByObjectVersion puts them.
 bool holdsMarkAlone(QvXDataIterator& items) {
-  if (items.atDataEnd() || items.groupCode() != kQvXDataText || items.getString() != savedByMark()) return false;
+  const QvString& mark = savedByMark();
+  if (items.atDataEnd() || items.groupCode() != kQvXDataText ||
+      !items.textIs(std::u16string_view(mark.c_str(), std::size_t(mark.length()))))
+    return false;
   if (!items.next() || items.groupCode() != kQvXDataInt16) return false;
   return !items.next();
 }
