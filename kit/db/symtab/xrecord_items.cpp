@@ -1230,8 +1230,8 @@ void qvXrecordAppendReal(QvXrecordBytes& bytes, int code, double value) {
   appendCoded(bytes, code, [&] { putReal(bytes, value); });
 }
 
-std::optional<QvResultCode> qvXrecordForEachOwnerReference(
-    const QvXrecordBytes& bytes, QvXrecordForm form, const std::function<void(std::uint64_t, QvDxfValueKind)>& note) {
+std::optional<QvResultCode> qvXrecordWalkOwnerReferences(const QvXrecordBytes& bytes, QvXrecordForm form,
+                                                         QvXrecordOwnerNote note, void* context) {
   // An owner's handle cut short stops the walk where stepping past it raises.
   std::optional<QvResultCode> status = eQvOk;
   try {
@@ -1243,7 +1243,7 @@ std::optional<QvResultCode> qvXrecordForEachOwnerReference(
             return false;
           }
           try {
-            note(littleEndian(value, kHandleWidth), qvDxfValueKind(code));
+            note(context, littleEndian(value, kHandleWidth), qvDxfValueKind(code));
           } catch (const QvError&) {
             status.reset();
             return false;
