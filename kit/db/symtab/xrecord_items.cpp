@@ -484,11 +484,13 @@ void appendSaneReals(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_
     if (saneReal(at + offset) == 0.0) std::memset(bytes.data() + start + offset, 0, 8);
 }
 
-// The position after the binary chunks from at on, each read whole and of a code below the
-// last ruled one; a chunk cut short, or any other item, is left to the walk's own step.
+// The position after the binary chunks from at (at most size) on, each read whole and of a
+// code below the last ruled one; a chunk cut short, or any other item, is left to the walk's
+// own step. Every step leaves at within the bytes, so a chunk's code and length byte fit
+// while at + kCodeSize < size.
 [[gnu::always_inline]] inline std::size_t chunkRunEnd(const CodeTable& table, const std::uint8_t* data,
                                                       std::size_t size, std::size_t at) {
-  while (size - at > kCodeSize) {
+  while (at + kCodeSize < size) {
     const int next = codeAt(data + at);
     if (next >= kRuledCodeCount || table.sizeRules[std::size_t(next)] != kSizedByLengthByte) break;
     const std::size_t end = at + kCodeSize + 1 + data[at + kCodeSize];
@@ -517,7 +519,7 @@ template <bool kVisitEveryItem = false, class VisitItem, class VisitOwner>
   std::size_t at = 0;
   // Every step leaves at within the bytes (a step past them raises): the walk goes on while a
   // code fits, and a byte left over after the last item is an item cut inside its code.
-  while (size - at >= kCodeSize) {
+  while (at + kCodeSize <= size) {
     const int code = codeAt(data + at);
     visitItem(at, code);
     const std::size_t valueAt = at + kCodeSize;
@@ -567,7 +569,9 @@ enum class KeptTexts { kNone, kWide, kNarrowPlain };
   const std::uint8_t* const data = bytes.data();
   const std::size_t size = bytes.size();
   std::size_t end = at;
-  while (size - end >= kCodeSize) {
+  // end never passes size (an item running past it ends the run): a code fits while
+  // end + kCodeSize <= size.
+  while (end + kCodeSize <= size) {
     const int code = codeAt(data + end);
     const CodeFacts facts = factsIn(table, code);
     const bool text = texts != KeptTexts::kNone && facts.copy == ItemCopy::kText;
