@@ -66,10 +66,16 @@ void putLittleEndian(QvXrecordBytes& bytes, std::uint64_t value, int width) {
   for (int i = 0; i < width; ++i) bytes.push_back(std::uint8_t(value >> (8 * i)));
 }
 
-// value's low two bytes at out, little-endian (a code, a count or a unit written in place).
-void storeTwoBytes(std::uint8_t* out, std::uint32_t value) {
-  out[0] = std::uint8_t(value);
-  out[1] = std::uint8_t(value >> 8);
+// value's low two bytes at out, little-endian (a code, a count or a unit written in place), in
+// one store on a little-endian machine.
+[[gnu::always_inline]] inline void storeTwoBytes(std::uint8_t* out, std::uint32_t value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto low = std::uint16_t(value);
+    std::memcpy(out, &low, sizeof low);
+  } else {
+    out[0] = std::uint8_t(value);
+    out[1] = std::uint8_t(value >> 8);
+  }
 }
 
 // Zero, subnormal, infinite and not-a-number reals read as 0.0.
