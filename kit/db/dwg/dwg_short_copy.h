@@ -1,6 +1,6 @@
 // The copy the page expanders make of literal runs and matches, and the object loader of a
 // record's bytes out of its pages: most are a few bytes long, so runs of up to 32 bytes are
-// moved by two fixed-size copies that may overlap each other, and longer ones 32 (or 64) bytes
+// moved by two fixed-size copies that may overlap each other, and longer ones 32 (or 128) bytes
 // a step, instead of a call to memcpy.
 #pragma once
 
@@ -18,13 +18,22 @@ __attribute__((target("avx2"))) inline void qvDwgMove32(std::uint8_t* out, const
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)));
 }
 
-// qvDwgCopyLong in 32-byte moves, two a step.
+// qvDwgCopyLong in 32-byte moves, four a step while more than 128 bytes are left (the
+// records of large xrecords, copied out of their pages), then the rest as before: two, one,
+// and the last 32 bytes.
 __attribute__((target("avx2"))) inline void qvDwgCopyLongWide(std::uint8_t* out, const std::uint8_t* in,
                                                               std::size_t count) {
   std::size_t i = 0;
-  for (; i + 64 < count; i += 64) {
+  for (; i + 128 < count; i += 128) {
     qvDwgMove32(out + i, in + i);
     qvDwgMove32(out + i + 32, in + i + 32);
+    qvDwgMove32(out + i + 64, in + i + 64);
+    qvDwgMove32(out + i + 96, in + i + 96);
+  }
+  if (i + 64 < count) {
+    qvDwgMove32(out + i, in + i);
+    qvDwgMove32(out + i + 32, in + i + 32);
+    i += 64;
   }
   if (i + 32 < count) qvDwgMove32(out + i, in + i);
   qvDwgMove32(out + count - 32, in + count - 32);
@@ -32,7 +41,7 @@ __attribute__((target("avx2"))) inline void qvDwgCopyLongWide(std::uint8_t* out,
 #endif
 
 // Copies count bytes (more than 32) from in to out, 32 bytes a step and the last 32 bytes
-// once more (64 a step where the processor has 32-byte moves): long runs of a page (stored
+// once more (128 a step where the processor has 32-byte moves): long runs of a page (stored
 // data that does not compress) stay on vector moves rather than the string move memcpy turns
 // to for large counts.
 inline void qvDwgCopyLong(std::uint8_t* out, const std::uint8_t* in, std::size_t count) {

@@ -43,22 +43,65 @@ void writeCodedRawDouble(QvDwgStream& stream, unsigned code, double value) {
 }
 
 #if defined(__x86_64__)
-// As shiftedBytesBySixteen below, 32 bytes a step.
+// The masks and shift counts of a shift by s bits, for shiftedBytesBySixteen's steps. A
+// byte's upper bits are its own shifted up, its lower ones the next byte's shifted down
+// (shifts of 16-bit lanes, the bits crossing between a lane's bytes masked off).
+struct ShiftOfSixteen {
+  __m128i upper, lower, up, down;
+};
+
+ShiftOfSixteen shiftOfSixteen(unsigned s) {
+  return {_mm_set1_epi8(char(0xFF << s)), _mm_set1_epi8(char(0xFF >> (8 - s))), _mm_cvtsi32_si128(int(s)),
+          _mm_cvtsi32_si128(int(8 - s))};
+}
+
+// One step of shiftedBytesBySixteen: out[0 .. 15] from in[0 .. 16].
+inline void shiftSixteen(std::uint8_t* out, const std::uint8_t* in, const ShiftOfSixteen& by) {
+  const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 1));
+  const __m128i bytes = _mm_or_si128(_mm_and_si128(_mm_sll_epi16(here, by.up), by.upper),
+                                     _mm_and_si128(_mm_srl_epi16(next, by.down), by.lower));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+}
+
+// The same masks and counts for shiftedBytesByThirtyTwo's steps.
+struct ShiftOfThirtyTwo {
+  __m256i upper, lower;
+  __m128i up, down;
+};
+
+// One step of shiftedBytesByThirtyTwo: out[0 .. 31] from in[0 .. 32].
+__attribute__((target("avx2"))) inline void shiftThirtyTwo(std::uint8_t* out, const std::uint8_t* in,
+                                                           const ShiftOfThirtyTwo& by) {
+  const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+  const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 1));
+  const __m256i bytes = _mm256_or_si256(_mm256_and_si256(_mm256_sll_epi16(here, by.up), by.upper),
+                                        _mm256_and_si256(_mm256_srl_epi16(next, by.down), by.lower));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
+}
+
+// shiftedBytesBySixteen below for a count of 32 or more, 32 bytes a step: four steps a turn
+// while they fit (long runs, such as the binary chunks of large xrecords, take fewer turns),
+// then one a turn, then one of sixteen bytes when that fits (its masks made only then).
 __attribute__((target("avx2"))) std::uint32_t shiftedBytesByThirtyTwo(std::uint8_t* out, const std::uint8_t* in,
                                                                       std::uint32_t count, unsigned s) {
-  const __m256i upper = _mm256_set1_epi8(char(0xFF << s));
-  const __m256i lower = _mm256_set1_epi8(char(0xFF >> (8 - s)));
-  const __m128i up = _mm_cvtsi32_si128(int(s));
-  const __m128i down = _mm_cvtsi32_si128(int(8 - s));
-  const std::size_t steps = count / 32;
-  for (std::size_t k = 0; k < 32 * steps; k += 32) {
-    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k));
-    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k + 1));
-    const __m256i bytes = _mm256_or_si256(_mm256_and_si256(_mm256_sll_epi16(here, up), upper),
-                                          _mm256_and_si256(_mm256_srl_epi16(next, down), lower));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), bytes);
+  const ShiftOfThirtyTwo by{_mm256_set1_epi8(char(0xFF << s)), _mm256_set1_epi8(char(0xFF >> (8 - s))),
+                            _mm_cvtsi32_si128(int(s)), _mm_cvtsi32_si128(int(8 - s))};
+  const std::uint8_t* const end = in + count;
+  const std::uint8_t* from = in;
+  std::uint8_t* to = out;
+  for (; end - from >= 128; from += 128, to += 128) {
+    shiftThirtyTwo(to, from, by);
+    shiftThirtyTwo(to + 32, from + 32, by);
+    shiftThirtyTwo(to + 64, from + 64, by);
+    shiftThirtyTwo(to + 96, from + 96, by);
   }
-  return std::uint32_t(32 * steps);
+  for (; end - from >= 32; from += 32, to += 32) shiftThirtyTwo(to, from, by);
+  if (end - from >= 16) {
+    shiftSixteen(to, from, shiftOfSixteen(s));
+    from += 16;
+  }
+  return std::uint32_t(from - in);
 }
 #endif
 
@@ -68,20 +111,9 @@ __attribute__((target("avx2"))) std::uint32_t shiftedBytesByThirtyTwo(std::uint8
 std::uint32_t shiftedBytesBySixteen(std::uint8_t* out, const std::uint8_t* in, std::uint32_t count, unsigned s) {
   std::uint32_t k = 0;
 #if defined(__x86_64__)
-  if (count >= 32 && Processor().avx2) k = shiftedBytesByThirtyTwo(out, in, count, s);
-  // A byte's upper bits are its own shifted up, its lower ones the next byte's shifted down
-  // (shifts of 16-bit lanes, the bits crossing between a lane's bytes masked off).
-  const __m128i upper = _mm_set1_epi8(char(0xFF << s));
-  const __m128i lower = _mm_set1_epi8(char(0xFF >> (8 - s)));
-  const __m128i up = _mm_cvtsi32_si128(int(s));
-  const __m128i down = _mm_cvtsi32_si128(int(8 - s));
-  for (; count - k >= 16; k += 16) {
-    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k + 1));
-    const __m128i bytes = _mm_or_si128(_mm_and_si128(_mm_sll_epi16(here, up), upper),
-                                       _mm_and_si128(_mm_srl_epi16(next, down), lower));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bytes);
-  }
+  if (count >= 32 && Processor().avx2) return shiftedBytesByThirtyTwo(out, in, count, s);
+  const ShiftOfSixteen by = shiftOfSixteen(s);
+  for (; count - k >= 16; k += 16) shiftSixteen(out + k, in + k, by);
 #else
   (void)out;
   (void)in;

@@ -66,10 +66,16 @@ void putLittleEndian(QvXrecordBytes& bytes, std::uint64_t value, int width) {
   for (int i = 0; i < width; ++i) bytes.push_back(std::uint8_t(value >> (8 * i)));
 }
 
-// value's low two bytes at out, little-endian (a code, a count or a unit written in place).
-void storeTwoBytes(std::uint8_t* out, std::uint32_t value) {
-  out[0] = std::uint8_t(value);
-  out[1] = std::uint8_t(value >> 8);
+// value's low two bytes at out, little-endian (a code, a count or a unit written in place), in
+// one store on a little-endian machine.
+[[gnu::always_inline]] inline void storeTwoBytes(std::uint8_t* out, std::uint32_t value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto low = std::uint16_t(value);
+    std::memcpy(out, &low, sizeof low);
+  } else {
+    out[0] = std::uint8_t(value);
+    out[1] = std::uint8_t(value >> 8);
+  }
 }
 
 // Zero, subnormal, infinite and not-a-number reals read as 0.0.
@@ -484,11 +490,13 @@ void appendSaneReals(QvXrecordBytes& bytes, const std::uint8_t* at, std::uint32_
     if (saneReal(at + offset) == 0.0) std::memset(bytes.data() + start + offset, 0, 8);
 }
 
-// The position after the binary chunks from at on, each read whole and of a code below the
-// last ruled one; a chunk cut short, or any other item, is left to the walk's own step.
+// The position after the binary chunks from at (at most size) on, each read whole and of a
+// code below the last ruled one; a chunk cut short, or any other item, is left to the walk's
+// own step. Every step leaves at within the bytes, so a chunk's code and length byte fit
+// while at + kCodeSize < size.
 [[gnu::always_inline]] inline std::size_t chunkRunEnd(const CodeTable& table, const std::uint8_t* data,
                                                       std::size_t size, std::size_t at) {
-  while (size - at > kCodeSize) {
+  while (at + kCodeSize < size) {
     const int next = codeAt(data + at);
     if (next >= kRuledCodeCount || table.sizeRules[std::size_t(next)] != kSizedByLengthByte) break;
     const std::size_t end = at + kCodeSize + 1 + data[at + kCodeSize];
@@ -517,7 +525,7 @@ template <bool kVisitEveryItem = false, class VisitItem, class VisitOwner>
   std::size_t at = 0;
   // Every step leaves at within the bytes (a step past them raises): the walk goes on while a
   // code fits, and a byte left over after the last item is an item cut inside its code.
-  while (size - at >= kCodeSize) {
+  while (at + kCodeSize <= size) {
     const int code = codeAt(data + at);
     visitItem(at, code);
     const std::size_t valueAt = at + kCodeSize;
@@ -567,7 +575,9 @@ enum class KeptTexts { kNone, kWide, kNarrowPlain };
   const std::uint8_t* const data = bytes.data();
   const std::size_t size = bytes.size();
   std::size_t end = at;
-  while (size - end >= kCodeSize) {
+  // end never passes size (an item running past it ends the run): a code fits while
+  // end + kCodeSize <= size.
+  while (end + kCodeSize <= size) {
     const int code = codeAt(data + end);
     const CodeFacts facts = factsIn(table, code);
     const bool text = texts != KeptTexts::kNone && facts.copy == ItemCopy::kText;
@@ -1230,8 +1240,8 @@ void qvXrecordAppendReal(QvXrecordBytes& bytes, int code, double value) {
   appendCoded(bytes, code, [&] { putReal(bytes, value); });
 }
 
-std::optional<QvResultCode> qvXrecordForEachOwnerReference(
-    const QvXrecordBytes& bytes, QvXrecordForm form, const std::function<void(std::uint64_t, QvDxfValueKind)>& note) {
+std::optional<QvResultCode> qvXrecordWalkOwnerReferences(const QvXrecordBytes& bytes, QvXrecordForm form,
+                                                         QvXrecordOwnerNote note, void* context) {
   // An owner's handle cut short stops the walk where stepping past it raises.
   std::optional<QvResultCode> status = eQvOk;
   try {
@@ -1243,7 +1253,7 @@ std::optional<QvResultCode> qvXrecordForEachOwnerReference(
             return false;
           }
           try {
-            note(littleEndian(value, kHandleWidth), qvDxfValueKind(code));
+            note(context, littleEndian(value, kHandleWidth), qvDxfValueKind(code));
           } catch (const QvError&) {
             status.reset();
             return false;

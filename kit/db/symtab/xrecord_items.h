@@ -7,7 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <type_traits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -164,12 +164,23 @@ QvXrecordBytes qvXrecordJoinPieces(const std::vector<QvXrecordPiece>& pieces, co
 // after another (appendCurrentAndNext): the items that keep their bytes go over in runs. A
 // damaged item raises the cursor's error with the items before it appended.
 void qvXrecordCopyItems(QvXrecordBytes& copy, const QvXrecordBytes& bytes, QvXrecordForm form);
-// note(handle, kind) for each item of an owner kind (soft or hard) in turn, up to the first
-// damaged item: what a walk with a cursor that stops at the first error finds. Answers what
-// qvXrecordItemsStatus answers, found in the same walk; none when note raises (the walk stops
-// there, the error passed over).
+// note(context, handle, kind) for each item of an owner kind (soft or hard) in turn, up to the
+// first damaged item: what a walk with a cursor that stops at the first error finds. Answers
+// what qvXrecordItemsStatus answers, found in the same walk; none when note raises (the walk
+// stops there, the error passed over).
+using QvXrecordOwnerNote = void (*)(void* context, std::uint64_t handle, QvDxfValueKind kind);
+std::optional<QvResultCode> qvXrecordWalkOwnerReferences(const QvXrecordBytes& bytes, QvXrecordForm form,
+                                                         QvXrecordOwnerNote note, void* context);
+// qvXrecordWalkOwnerReferences with note(handle, kind) called in place (no copy of note made).
+template <class Note>
 std::optional<QvResultCode> qvXrecordForEachOwnerReference(const QvXrecordBytes& bytes, QvXrecordForm form,
-                                    const std::function<void(std::uint64_t, QvDxfValueKind)>& note);
+                                                           Note&& note) {
+  using Callable = std::remove_reference_t<Note>;
+  return qvXrecordWalkOwnerReferences(
+      bytes, form,
+      [](void* context, std::uint64_t handle, QvDxfValueKind kind) { (*static_cast<Callable*>(context))(handle, kind); },
+      const_cast<void*>(static_cast<const void*>(&note)));
+}
 // The code the first damaged item gives when read (67 for a code of no value kind, 28 for a
 // value running past the buffer); 0 when every item reads.
 QvResultCode qvXrecordItemsStatus(const QvXrecordBytes& bytes, QvXrecordForm form);

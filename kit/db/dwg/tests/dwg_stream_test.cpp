@@ -1235,6 +1235,37 @@ TEST(DwgStreamBits, ByteRunsReadUpToTheLastByteOfAnExactArray) {
   }
 }
 
+// Long byte runs at every bit phase (1 to 7): the lengths around the vector steps of 16 and
+// 32 bytes and the turns of four 32-byte steps, each run ending in the last byte of an array of
+// exact length (the last step's second load reaches that byte, nothing past it) or starting in
+// the array's first byte with bytes after it, read as the bytes one at a time do.
+TEST(DwgStreamBits, LongByteRunsAtABitShiftReadUpToTheLastByte) {
+  std::mt19937 random(37);
+  for (unsigned count : {31u, 32u, 33u, 48u, 63u, 64u, 65u, 96u, 127u, 128u, 129u, 159u, 160u, 161u, 255u, 256u,
+                         257u, 300u, 4096u}) {
+    for (unsigned phase = 1; phase < 8; ++phase) {
+      for (const bool atEnd : {true, false}) {
+        // The run spans count + 1 bytes: two bytes before it when it ends in the last one,
+        // five after it otherwise.
+        const unsigned before = atEnd ? 2 : 0, after = atEnd ? 0 : 5;
+        std::vector<std::uint8_t> bytes(before + count + 1 + after);
+        for (std::uint8_t& b : bytes) b = std::uint8_t(random());
+        const unsigned start = 8 * before + phase;
+        QvDwgStream run, single;
+        for (QvDwgStream* s : {&run, &single}) {
+          s->init(bytes.data(), std::uint32_t(bytes.size()));
+          s->seek(start, 0);
+        }
+        std::vector<std::uint8_t> read(count), expected(count);
+        run.readBytes(read.data(), count);
+        for (std::uint8_t& b : expected) b = std::uint8_t(single.readBits(8));
+        ASSERT_EQ(read, expected) << count << " bytes at bit " << start << " of " << bytes.size() << " bytes";
+        ASSERT_EQ(run.position(), start + 8 * count);
+      }
+    }
+  }
+}
+
 // A handle of every byte count (0 to 8) and code, at every bit phase, ending on the array's
 // last bit, just before it or well inside the array, reads as its code byte and then its bytes
 // one at a time; a count past 8 or past the record's end fails with 83 whatever the phase and
