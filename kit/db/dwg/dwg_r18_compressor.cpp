@@ -14,8 +14,6 @@ constexpr std::size_t kShortOffset = 0x400;
 constexpr std::size_t kMiddleOffset = 0x4000;
 constexpr std::size_t kSearchMargin = 19;
 constexpr std::uint8_t kTerminator = 0x11;
-// The bytes of one move of the copies that may write past what they copy.
-constexpr std::size_t kStep = 16;
 
 [[noreturn]] void invalid() { throw QvError(eQvInvalidInput); }
 
@@ -79,15 +77,15 @@ class Expander {
       value += 255;
     }
   }
-  // A literal run (4 bytes or more): where it is 2 * kStep bytes long or shorter and both
-  // buffers hold 2 * kStep bytes from it on, two moves; else qvDwgCopyApart's choice without its
-  // test for shorter counts.
+  // A literal run (4 bytes or more): where it is 32 bytes long or shorter and both buffers hold
+  // 32 bytes from it on, two 16-byte moves; else qvDwgCopyApart's choice without its test for
+  // shorter counts.
   void copyLiterals(std::size_t count) {
     const std::size_t inRoom = std::size_t(inEnd_ - in_), outRoom = std::size_t(outEnd_ - out_);
     if (inRoom < count || outRoom < count) invalid();
-    if (count <= 2 * kStep && inRoom >= 2 * kStep && outRoom >= 2 * kStep) {
-      moveStep(out_, in_);
-      moveStep(out_ + kStep, in_ + kStep);
+    if (count <= 32 && inRoom >= 32 && outRoom >= 32) {
+      qvDwgMove16(out_, in_);
+      qvDwgMove16(out_ + 16, in_ + 16);
     } else if (count <= 16) {
       qvDwgCopyFourToSixteen(out_, in_, count);
     } else {
@@ -133,26 +131,9 @@ class Expander {
       literals = b1 & 3;
     }
     if (offset > std::size_t(out_ - outStart_) || length > std::size_t(outEnd_ - out_)) invalid();
-    copyMatch(offset, length);
+    qvDwgCopyMatchInRoom(out_, offset, length, std::size_t(outEnd_ - out_));
     out_ += length;
     return literals;
-  }
-
-  // A match from kStep bytes back or farther, with 2 * kStep bytes of room past its end: kStep
-  // bytes a step from its start, two steps at least (each step reads only bytes before its
-  // own, all written by then); else as qvDwgCopyMatch copies it.
-  void copyMatch(std::size_t offset, std::size_t length) {
-    if (offset < kStep || std::size_t(outEnd_ - out_) - length < 2 * kStep) return qvDwgCopyMatch(out_, offset, length);
-    const std::uint8_t* from = out_ - offset;
-    moveStep(out_, from);
-    moveStep(out_ + kStep, from + kStep);
-    for (std::size_t i = 2 * kStep; i < length; i += kStep) moveStep(out_ + i, from + i);
-  }
-  // One step of the copies above, read whole before it is written.
-  static void moveStep(std::uint8_t* out, const std::uint8_t* in) {
-    std::uint8_t step[kStep];
-    __builtin_memcpy(step, in, kStep);
-    __builtin_memcpy(out, step, kStep);
   }
 
   const std::uint8_t* in_;
