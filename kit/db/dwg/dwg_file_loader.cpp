@@ -347,7 +347,7 @@ void QvDwgFileLoader::checkObjectHandles() {
 void QvDwgFileLoader::checkObjectHandle(QvDbHandle handle, std::uint64_t offset, QvArray<std::uint8_t>& head,
                                         QvDwgRecordStreams& streams, const QvDwgFileFacts& recordFacts) {
   // No check value is read here: the bytes go past the running value.
-  const RecordSize size = readObjectSize(offset, false);
+  const RecordSize size = readObjectSize(offset, SizeCheck::none);
   head.resize(std::min<std::uint64_t>(size.bytes, kObjectHeadBytes));
   if (head.length() != 0) readRecordBytes(head.mutableData(), std::uint32_t(head.length()));
   // The record's own data size, even when only its head was read: the 2010 form finds its
@@ -490,7 +490,7 @@ void QvDwgFileLoader::readRecordBytes(std::uint8_t* out, std::uint32_t count) {
   }
 }
 
-QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset, bool checked) {
+QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset, SizeCheck check) {
   // What the stream holds from the record on, counted down as its sizes are read: each read
   // is checked as requireBytes checks it, without asking the stream again.
   std::uint64_t left = 0;
@@ -546,23 +546,32 @@ QvDwgFileLoader::RecordSize QvDwgFileLoader::readObjectSize(std::uint64_t offset
   // The section stands right behind the sizes.
   if (inPlace != 0) paged_->unread(inPlace - used);
   if (size > kMaxRecordBytes || handleBits > size * 8 || size + 2 > left) needsRecovery();
-  if (checked) crc_->setCheckValue(qvCrc16(kQvDwgSectionCrcSeed, bytes, used));
+  if (check == SizeCheck::leftInPlace && inPlace != 0) return {size, handleBits, bytes, used};
+  if (check != SizeCheck::none) crc_->setCheckValue(qvCrc16(kQvDwgSectionCrcSeed, bytes, used));
   return {size, handleBits};
 }
 
 std::uint64_t QvDwgFileLoader::readObjectRecord(std::uint64_t offset, RecordBuffers& record) {
-  const RecordSize size = readObjectSize(offset, true);
+  const bool kept = paged_ != nullptr && paged_->keepsLoadedPages();
+  const RecordSize size = readObjectSize(offset, kept ? SizeCheck::leftInPlace : SizeCheck::folded);
   const auto count = std::uint32_t(size.bytes);
-  // The data and the stored check value, folded into the running value in one go.
-  const std::uint8_t* data = inPlaceRecord(count + 2);
+  const std::uint8_t* data = kept ? inPlaceRecord(count + 2) : nullptr;
   const bool copied = data == nullptr;
-  if (copied) {
-    record.bytes.resize(0);
-    std::uint8_t* copy = record.bytes.lengthenUnset(count + 2);
-    readRecordBytes(copy, count + 2);
-    data = copy;
+  if (size.unfolded != nullptr && data == size.unfolded + size.unfoldedCount) {
+    // The sizes stand right before the data in place: sizes, data and stored check value in
+    // one fold.
+    crc_->setCheckValue(qvCrc16(kQvDwgSectionCrcSeed, size.unfolded, size.unfoldedCount + count + 2));
+  } else {
+    if (size.unfolded != nullptr) crc_->setCheckValue(qvCrc16(kQvDwgSectionCrcSeed, size.unfolded, size.unfoldedCount));
+    if (copied) {
+      record.bytes.resize(0);
+      std::uint8_t* copy = record.bytes.lengthenUnset(count + 2);
+      readRecordBytes(copy, count + 2);
+      data = copy;
+    }
+    // The data and the stored check value, folded into the running value in one go.
+    crc_->setCheckValue(qvCrc16(std::uint16_t(crc_->checkValue()), data, count + 2));
   }
-  crc_->setCheckValue(qvCrc16(std::uint16_t(crc_->checkValue()), data, count + 2));
   if (copied) {
     record.bytes.resize(count);
     data = record.bytes.begin();
@@ -574,7 +583,6 @@ std::uint64_t QvDwgFileLoader::readObjectRecord(std::uint64_t offset, RecordBuff
 }
 
 const std::uint8_t* QvDwgFileLoader::inPlaceRecord(std::uint32_t count) {
-  if (paged_ == nullptr || !paged_->keepsLoadedPages()) return nullptr;
   const QvDwgPagedStream::Run run = paged_->takeRun(count);
   if (run.bytes != nullptr && run.count == count) return run.bytes;
   paged_->unread(run.count);

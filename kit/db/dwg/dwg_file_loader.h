@@ -113,18 +113,27 @@ class QvDwgFileLoader : public QvDwgInController {
   struct RecordSize {
     std::uint64_t bytes;
     std::uint64_t handleBits;
+    // Where a checked read left the sizes' bytes out of the running check value: their place
+    // in a loaded part of a section that keeps its pages (else nullptr), and their count.
+    const std::uint8_t* unfolded = nullptr;
+    std::uint32_t unfoldedCount = 0;
   };
+  // What readObjectSize does with the sizes' bytes and the running check value: nothing; start
+  // the value with them; or, where they stand in place in a section that keeps its pages,
+  // leave them to the caller (who folds them with the data behind them in one go), else start
+  // the value with them.
+  enum class SizeCheck { none, folded, leftInPlace };
   // Reads the sizes of the record at offset, checked to fit the file with its check value
-  // (169), and when checked starts the running check value with them; the stream then stands
-  // at the record's data.
-  RecordSize readObjectSize(std::uint64_t offset, bool checked);
+  // (169), the running check value treated as check says. The stream then stands at the
+  // record's data.
+  RecordSize readObjectSize(std::uint64_t offset, SizeCheck check);
   struct RecordBuffers;
   // The record of one object: sizes, data, check value; returns the handle bits. The data are
   // read in place where one loaded part of a section that keeps its pages holds the record,
   // else copied into record.bytes.
   std::uint64_t readObjectRecord(std::uint64_t offset, RecordBuffers& record);
-  // The next count bytes of a paged section that keeps its pages, read in place where one loaded
-  // part holds them all; null otherwise, the stream left where it stands.
+  // The next count bytes of paged_, a section that keeps its pages, read in place where one
+  // loaded part holds them all; null otherwise, the stream left where it stands.
   const std::uint8_t* inPlaceRecord(std::uint32_t count);
   // Count bytes of the stream read into out; a paged section's straight out of its pages (no
   // byte written twice). The running check value is left alone.

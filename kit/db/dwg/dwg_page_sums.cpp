@@ -40,6 +40,19 @@ std::size_t sumBlocksBySixteen(std::uint32_t& sum1, std::uint32_t& sum2, const s
   return 16 * blocks;
 }
 
+// Pair k of data.
+__attribute__((target("avx2"))) inline __m256i loadPair(const std::uint8_t* data, std::size_t k) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32 * k));
+}
+
+// weighted with two pairs' products added: in 16-bit lanes, then widened.
+__attribute__((target("avx2"))) inline __m256i weighedPairs(__m256i weighted, __m256i d0, __m256i d1,
+                                                             __m256i pairWeights) {
+  const __m256i products =
+      _mm256_add_epi16(_mm256_maddubs_epi16(d0, pairWeights), _mm256_maddubs_epi16(d1, pairWeights));
+  return _mm256_add_epi32(weighted, _mm256_madd_epi16(products, _mm256_set1_epi16(1)));
+}
+
 // Two blocks in one 32-byte step: the pair adds to the second sum 32 times the first sum before
 // it, each byte of its first block weighted 16 more (it stays in the first sum through the
 // second block) and each of its second block as it is. The weights (1 to 32) multiply the bytes
@@ -56,24 +69,36 @@ __attribute__((target("avx2"))) std::size_t sumBlockPairs(std::uint32_t& sum1, s
   const __m128i bytesOfWeights = _mm_packs_epi16(first, last);
   const __m256i pairWeights = _mm256_setr_m128i(_mm_add_epi8(bytesOfWeights, _mm_set1_epi8(16)), bytesOfWeights);
   __m256i bytes = zero, earlier = zero, weighted = zero;
-  // An odd pair first, alone, then two pairs a step.
+  // The pairs past a multiple of four first: an odd one alone, then two in one step; then four
+  // a step.
   std::size_t k = pairs % 2;
   if (k != 0) {
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
+    const __m256i d = loadPair(data, 0);
     bytes = _mm256_sad_epu8(d, zero);
     weighted = _mm256_madd_epi16(_mm256_maddubs_epi16(d, pairWeights), ones);
   }
-  for (; k < pairs; k += 2) {
-    const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32 * k));
-    const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32 * k + 32));
+  if (pairs % 4 >= 2) {
+    const __m256i d0 = loadPair(data, k), d1 = loadPair(data, k + 1);
     // earlier takes the first sum as it stands before each pair: twice the sum before the
     // step, and the first pair's bytes once.
     const __m256i sum0 = _mm256_sad_epu8(d0, zero);
     earlier = _mm256_add_epi32(earlier, _mm256_add_epi32(_mm256_slli_epi32(bytes, 1), sum0));
     bytes = _mm256_add_epi32(bytes, _mm256_add_epi32(sum0, _mm256_sad_epu8(d1, zero)));
-    const __m256i products =
-        _mm256_add_epi16(_mm256_maddubs_epi16(d0, pairWeights), _mm256_maddubs_epi16(d1, pairWeights));
-    weighted = _mm256_add_epi32(weighted, _mm256_madd_epi16(products, ones));
+    weighted = weighedPairs(weighted, d0, d1, pairWeights);
+    k += 2;
+  }
+  for (; k < pairs; k += 4) {
+    const __m256i d0 = loadPair(data, k), d1 = loadPair(data, k + 1);
+    const __m256i d2 = loadPair(data, k + 2), d3 = loadPair(data, k + 3);
+    // earlier takes four times the sum before the step and the sums the bytes add after the
+    // first, second and third pairs.
+    const __m256i afterOne = _mm256_sad_epu8(d0, zero);
+    const __m256i afterTwo = _mm256_add_epi32(afterOne, _mm256_sad_epu8(d1, zero));
+    const __m256i afterThree = _mm256_add_epi32(afterTwo, _mm256_sad_epu8(d2, zero));
+    const __m256i added = _mm256_add_epi32(afterOne, _mm256_add_epi32(afterTwo, afterThree));
+    earlier = _mm256_add_epi32(earlier, _mm256_add_epi32(_mm256_slli_epi32(bytes, 2), added));
+    bytes = _mm256_add_epi32(bytes, _mm256_add_epi32(afterThree, _mm256_sad_epu8(d3, zero)));
+    weighted = weighedPairs(weighedPairs(weighted, d0, d1, pairWeights), d2, d3, pairWeights);
   }
   // The lanes' totals: earlier, weighted, bytes.
   alignas(32) std::uint32_t lanes[3][8];

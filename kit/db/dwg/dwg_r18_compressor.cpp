@@ -1,5 +1,6 @@
 #include "kit/db/dwg/dwg_r18_compressor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -16,30 +17,30 @@ constexpr std::uint8_t kTerminator = 0x11;
 
 [[noreturn]] void invalid() { throw QvError(eQvInvalidInput); }
 
-// The reading side of an expansion: every step checked against both buffers.
+// The reading side of an expansion: every step checked against both buffers. Where the output
+// has the room, copies move whole steps and may write past the bytes they copy (never past the
+// output's end): what follows writes over those bytes, and the expansion's end zeroes the rest.
 class Expander {
  public:
   Expander(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize)
       : in_(in), inEnd_(in + inSize), out_(out), outStart_(out), outEnd_(out + outSize) {}
 
-  // Answers the bytes written. Input that ends before the terminator is refused where the
-  // next byte is wanted.
+  // Answers the bytes written and zeroes the rest of the output. Input that ends before the
+  // terminator is refused where the next byte is wanted.
   std::size_t run() {
     std::size_t literals = 0;
     for (;;) {
-      std::uint8_t opcode = 0;
-      if (literals != 0) {
-        copyCarriedLiterals(literals);
+      copyCarriedLiterals(literals);
+      std::uint8_t opcode = next();
+      if (opcode < 0x10) {
+        // A literal run stands only where the match before carries no literals.
+        if (literals != 0) invalid();
+        copyLiterals(literalRunLength(opcode));
         opcode = next();
-      } else {
-        opcode = next();
-        if (opcode < 0x10) {
-          copyLiterals(literalRunLength(opcode));
-          opcode = next();
-        }
       }
       if (opcode == kTerminator) {
         need(2);
+        std::fill(out_, outEnd_, std::uint8_t(0));
         return std::size_t(out_ - outStart_);
       }
       // Every match is 3 bytes or longer, so a full output refuses it.
@@ -76,23 +77,37 @@ class Expander {
       value += 255;
     }
   }
-  // A run opcode gives 4 bytes or more, so the copy is qvDwgCopyApart's choice without its
-  // test for shorter counts.
+  // A literal run (4 bytes or more): where it is 32 bytes long or shorter and both buffers hold
+  // 32 bytes from it on, two 16-byte moves; else qvDwgCopyApart's choice without its test for
+  // shorter counts.
   void copyLiterals(std::size_t count) {
-    if (std::size_t(inEnd_ - in_) < count || std::size_t(outEnd_ - out_) < count) invalid();
-    if (count <= 16)
+    const std::size_t inRoom = std::size_t(inEnd_ - in_), outRoom = std::size_t(outEnd_ - out_);
+    if (inRoom < count || outRoom < count) invalid();
+    if (count <= 32 && inRoom >= 32 && outRoom >= 32) {
+      qvDwgMove16(out_, in_);
+      qvDwgMove16(out_ + 16, in_ + 16);
+    } else if (count <= 16) {
       qvDwgCopyFourToSixteen(out_, in_, count);
-    else
+    } else {
       qvDwgCopyShort(out_, in_, count);
+    }
     in_ += count;
     out_ += count;
   }
-  // The 1 to 3 literals a match carries: bytes 0, count / 2 and count - 1 name them all.
+  // The 0 to 3 literals a match carries: where both buffers hold four bytes, four moved
+  // whatever the count; else bytes 0, count / 2 and count - 1, which name them all.
   void copyCarriedLiterals(std::size_t count) {
-    if (std::size_t(inEnd_ - in_) < count || std::size_t(outEnd_ - out_) < count) invalid();
-    out_[0] = in_[0];
-    out_[count / 2] = in_[count / 2];
-    out_[count - 1] = in_[count - 1];
+    const std::size_t inRoom = std::size_t(inEnd_ - in_), outRoom = std::size_t(outEnd_ - out_);
+    if (inRoom >= 4 && outRoom >= 4) {
+      std::uint8_t four[4];
+      __builtin_memcpy(four, in_, 4);
+      __builtin_memcpy(out_, four, 4);
+    } else if (count != 0) {
+      if (inRoom < count || outRoom < count) invalid();
+      out_[0] = in_[0];
+      out_[count / 2] = in_[count / 2];
+      out_[count - 1] = in_[count - 1];
+    }
     in_ += count;
     out_ += count;
   }
@@ -116,7 +131,7 @@ class Expander {
       literals = b1 & 3;
     }
     if (offset > std::size_t(out_ - outStart_) || length > std::size_t(outEnd_ - out_)) invalid();
-    qvDwgCopyMatch(out_, offset, length);
+    qvDwgCopyMatchInRoom(out_, offset, length, std::size_t(outEnd_ - out_));
     out_ += length;
     return literals;
   }

@@ -17,11 +17,11 @@ class QvDwgR18Compressor {
   // bytes has no coded form: code 5.
   void compress(const std::uint8_t* input, std::size_t count, std::vector<std::uint8_t>& out);
   // Expands inputSize bytes of coded input into output, which holds outputSize bytes; returns
-  // the bytes written, always the first ones of output: bytes the stream does not reach keep
-  // their value. A stream that does not fit both buffers (a match
+  // the bytes written, always the first ones of output: bytes the stream does not reach are
+  // zeroed. A stream that does not fit both buffers (a match
   // reaching before the output's start or past its end, literals past either end, a byte below
-  // 0x10 where an opcode must stand, no terminator) gives code 5; nothing is written outside
-  // the output.
+  // 0x10 where an opcode must stand, no terminator) gives code 5, the output's bytes then left
+  // unspecified; nothing is written outside the output.
   static std::size_t decompress(const std::uint8_t* input, std::size_t inputSize, std::uint8_t* output,
                                 std::size_t outputSize);
   // Where a coded input's bytes begin when it is one literal run of exactly outputSize bytes

@@ -218,16 +218,14 @@ void QvDwgR18PagedStream::loadPage(Page& page) {
     page.bytesAt = kQvDwgR18DataPageHeaderSize + plainAt;
     return;
   }
-  // What the stored bytes do not reach reads as zeros.
+  // What the stored bytes do not reach reads as zeros (the expansion zeroes it itself).
   QvDwgPageBytes buffer(pageSize);
-  std::size_t written = 0;
   if (compression == 2) {
-    written = QvDwgR18Compressor::decompress(data, count, buffer.data(), buffer.size());
+    QvDwgR18Compressor::decompress(data, count, buffer.data(), buffer.size());
   } else {
     if (count > buffer.size()) needsRecovery();
-    written = std::size_t(std::copy(data, data + count, buffer.begin()) - buffer.begin());
+    std::fill(std::copy(data, data + count, buffer.begin()), buffer.end(), std::uint8_t(0));
   }
-  std::fill(buffer.begin() + std::ptrdiff_t(written), buffer.end(), std::uint8_t(0));
   page.buffer = std::move(buffer);
   page.bytesAt = 0;
 }

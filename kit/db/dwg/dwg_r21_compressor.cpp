@@ -1,5 +1,6 @@
 #include "kit/db/dwg/dwg_r21_compressor.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -215,14 +216,17 @@ inline void unshuffleRun(const std::uint8_t* stored, std::size_t count, std::uin
 
 // The reading side of an expansion: every step checked against both buffers. While the input
 // holds kAmple bytes or more, the bytes of an opcode are read without a check each: no opcode
-// takes more (the counts of long literal runs, which may, are checked as they are read).
+// takes more (the counts of long literal runs, which may, are checked as they are read). Where
+// the output has the room, a match moves in whole steps that may write past it (never past the
+// output's end): what follows writes over those bytes, and the expansion's end zeroes the rest.
 class Expander {
  public:
   Expander(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize)
       : in_(in), inEnd_(in + inSize), out_(out), outStart_(out), outEnd_(out + outSize) {}
 
+  // Answers the bytes written and zeroes the rest of the output.
   std::size_t run() {
-    if (in_ == inEnd_) return 0;
+    if (in_ == inEnd_) return finish();
     bool afterLiterals = false;
     if (*in_ >= 0x20 && *in_ <= 0x2F) {
       need(4);
@@ -237,11 +241,16 @@ class Expander {
     }
     while (std::size_t(inEnd_ - in_) >= kAmple) afterLiterals = step<false>(afterLiterals);
     while (in_ != inEnd_) afterLiterals = step<true>(afterLiterals);
-    return std::size_t(out_ - outStart_);
+    return finish();
   }
 
  private:
   static constexpr std::size_t kAmple = 8;
+
+  std::size_t finish() {
+    std::fill(out_, outEnd_, std::uint8_t(0));
+    return std::size_t(out_ - outStart_);
+  }
 
   // One opcode and what it copies; answers whether literals ended it.
   template <bool kChecked>
@@ -323,7 +332,7 @@ class Expander {
     }
     if (length != 0) {
       if (distance == 0 || distance > std::size_t(out_ - outStart_) || length > room()) invalid();
-      qvDwgCopyMatch(out_, distance, length);
+      qvDwgCopyMatchInRoom(out_, distance, length, room());
       out_ += length;
     }
     return last & 7u;

@@ -21,8 +21,9 @@ class QvDwgR21Compressor {
   // input as it is when out is not smaller.
   void compress(const std::uint8_t* input, std::size_t count, std::vector<std::uint8_t>& out);
   // Expands all inputSize bytes of coded input into output (outputSize bytes); returns the bytes
-  // written. A literal run or match past either buffer, a match reaching before the output's
-  // start, or an opcode cut short gives code 5; nothing is written outside the output.
+  // written, the first ones of output, and zeroes the rest. A literal run or match past either
+  // buffer, a match reaching before the output's start, or an opcode cut short gives code 5
+  // (the output's bytes then unspecified); nothing is written outside the output.
   static std::size_t decompress(const std::uint8_t* input, std::size_t inputSize, std::uint8_t* output,
                                 std::size_t outputSize);
 

@@ -160,11 +160,9 @@ void QvDwgR21PagedStream::loadPage(PageRecord& page) {
   if (page.storedSize == page.dataSize) {
     buffer = std::move(stored);
   } else {
-    // What the expansion does not reach reads as zeros.
+    // What the expansion does not reach reads as zeros (the expansion zeroes it itself).
     buffer.resize(std::size_t(page.dataSize));
-    const std::size_t written =
-        QvDwgR21Compressor::decompress(stored.data(), stored.size(), buffer.data(), buffer.size());
-    std::fill(buffer.begin() + std::ptrdiff_t(written), buffer.end(), std::uint8_t(0));
+    QvDwgR21Compressor::decompress(stored.data(), stored.size(), buffer.data(), buffer.size());
   }
   if (qvDwgR21DataCheck(buffer.data(), buffer.size(), seed) != page.dataCheck) throw QvError(eQvDwgCrcDoesNotMatch);
   page.buffer = std::move(buffer);

@@ -1,7 +1,8 @@
 // The copy the page expanders make of literal runs and matches, and the object loader of a
 // record's bytes out of its pages: most are a few bytes long, so runs of up to 32 bytes are
 // moved by two fixed-size copies that may overlap each other, and longer ones 32 (or 128) bytes
-// a step, instead of a call to memcpy.
+// a step, instead of a call to memcpy; where the output has room past a match, it moves in
+// whole 16-byte steps.
 #pragma once
 
 #include <cstddef>
@@ -131,4 +132,24 @@ inline void qvDwgCopyMatch(std::uint8_t* out, std::size_t distance, std::size_t 
     return;
   }
   for (; i < length; ++i) out[i] = out[i - period];
+}
+
+// One 16-byte step of the copies that may write past what they copy, read whole before it is
+// written.
+inline void qvDwgMove16(std::uint8_t* out, const std::uint8_t* in) {
+  std::uint8_t step[16];
+  __builtin_memcpy(step, in, 16);
+  __builtin_memcpy(out, step, 16);
+}
+
+// Copies a match as qvDwgCopyMatch does, where room (the output's bytes from out on, length or
+// more) leaves 32 bytes past the match and distance is 16 or more: 16 bytes a step from the
+// match's start, two steps at least, each reading only bytes before its own (all written by
+// then). Up to 31 bytes past the match, all inside the room, may be written over.
+inline void qvDwgCopyMatchInRoom(std::uint8_t* out, std::size_t distance, std::size_t length, std::size_t room) {
+  if (distance < 16 || room - length < 32) return qvDwgCopyMatch(out, distance, length);
+  const std::uint8_t* from = out - distance;
+  qvDwgMove16(out, from);
+  qvDwgMove16(out + 16, from + 16);
+  for (std::size_t i = 32; i < length; i += 16) qvDwgMove16(out + i, from + i);
 }

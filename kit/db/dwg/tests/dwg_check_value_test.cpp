@@ -75,9 +75,10 @@ std::uint32_t pageChecksumByteByByte(std::uint32_t seed, const std::uint8_t* byt
   return std::uint32_t(sum2 << 16 | sum1);
 }
 
-// Lengths around the eight-, sixteen- and 32-byte steps and the 5552-byte chunk after which the
-// sums are reduced; all-0xFF bytes and a high seed give the largest sums; random bytes (fixed
-// seed) read from an unaligned start.
+// Lengths around the eight-, sixteen- and 32-byte steps, the steps of two and four pairs of
+// blocks (64 and 128 bytes, with one pair, two or three left before them) and the 5552-byte
+// chunk after which the sums are reduced; all-0xFF bytes and a high seed give the largest sums;
+// random bytes (fixed seed) read from an unaligned start.
 TEST(DwgPageChecksum, EveryLengthAndSeedSumsAsByteByByte) {
   std::vector<std::uint8_t> mixed(11200), full(11200, 0xFF), random(11201);
   for (std::size_t i = 0; i < mixed.size(); ++i) mixed[i] = std::uint8_t(i * 97 + 13);
@@ -85,7 +86,9 @@ TEST(DwgPageChecksum, EveryLengthAndSeedSumsAsByteByByte) {
   for (std::uint8_t& b : random) b = std::uint8_t(generator());
   for (const std::uint8_t* bytes : {mixed.data(), full.data(), random.data() + 1}) {
     for (std::uint32_t seed : {0u, 0x12345678u, 0xFFF0FFF0u}) {
-      for (std::size_t count : {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 47, 48, 63, 64, 5551, 5552, 5553, 5560, 11104, 11111, 11200}) {
+      for (std::size_t count : {0,   1,   7,   8,   9,   15,  16,   17,   31,   32,   47,    48,    63,   64,
+                                95,  96,  127, 128, 129, 160, 191, 192, 224, 255, 256, 5551, 5552, 5553,
+                                5560, 11104, 11111, 11200}) {
         SCOPED_TRACE(testing::Message() << "seed " << seed << ", count " << count << ", bytes " << (bytes == full.data() ? "all 0xFF" : bytes == mixed.data() ? "mixed" : "random"));
         EXPECT_EQ(qvDwgPageChecksum(seed, bytes, count), pageChecksumByteByByte(seed, bytes, count));
       }

@@ -118,7 +118,7 @@ TEST(DwgR18CompressorTest, CompressThenExpandGivesTheInputBack) {
 }
 
 // Expanding into a larger output answers the bytes written, the first ones of the output, and
-// leaves the rest as it was (the paged stream zeroes that rest itself).
+// zeroes the rest (what the paged stream reads there).
 TEST(DwgR18CompressorTest, ExpandingAnswersTheBytesWrittenFromTheOutputsStart) {
   for (const R18Bytes& input : {R18Bytes{}, r18RandomBytes(4, 1), r18RandomBytes(1000, 2), R18Bytes(300, 0),
                                 r18RepeatAt(40, 0x4001)}) {
@@ -126,14 +126,14 @@ TEST(DwgR18CompressorTest, ExpandingAnswersTheBytesWrittenFromTheOutputsStart) {
     R18Bytes output(input.size() + 64, 0x5A);
     EXPECT_EQ(QvDwgR18Compressor::decompress(coded.data(), coded.size(), output.data(), output.size()), input.size());
     EXPECT_TRUE(std::equal(input.begin(), input.end(), output.begin())) << input.size();
-    EXPECT_TRUE(std::all_of(output.begin() + std::ptrdiff_t(input.size()), output.end(), [](std::uint8_t b) { return b == 0x5A; }))
+    EXPECT_TRUE(std::all_of(output.begin() + std::ptrdiff_t(input.size()), output.end(), [](std::uint8_t b) { return b == 0; }))
         << input.size();
   }
 }
 
 // Every run length the expander copies in its short and long forms (literal runs and matches
-// of 1 to 97 bytes, matches overlapping what they copy or not) expands back to the input, and
-// the last copy leaves the bytes past the output's end as they were.
+// of 1 to 97 bytes, matches overlapping what they copy or not) expands back to the input, the
+// output's rest zeroed and the bytes past the output's end as they were.
 TEST(DwgR18CompressorTest, ShortAndLongLiteralRunsAndMatchesExpandExactly) {
   // Both sides of every bound of the copy forms: 4, 8, 16 and 32 bytes, and the 32-byte steps
   // of the long form.
@@ -159,11 +159,64 @@ TEST(DwgR18CompressorTest, ShortAndLongLiteralRunsAndMatchesExpandExactly) {
           ending.insert(ending.end(), more.begin(), more.end());
           const R18Bytes coded = r18Compressed(ending);
           R18Bytes output(ending.size() + 40, 0x5A);
-          ASSERT_EQ(QvDwgR18Compressor::decompress(coded.data(), coded.size(), output.data(), output.size()),
+          ASSERT_EQ(QvDwgR18Compressor::decompress(coded.data(), coded.size(), output.data(), output.size() - 20),
                     ending.size());
           EXPECT_TRUE(std::equal(ending.begin(), ending.end(), output.begin()));
-          EXPECT_TRUE(std::all_of(output.begin() + std::ptrdiff_t(ending.size()), output.end(),
-                                  [](std::uint8_t b) { return b == 0x5A; }));
+          const auto rest = output.begin() + std::ptrdiff_t(ending.size()), past = output.end() - 20;
+          EXPECT_TRUE(std::all_of(rest, past, [](std::uint8_t b) { return b == 0; }));
+          EXPECT_TRUE(std::all_of(past, output.end(), [](std::uint8_t b) { return b == 0x5A; }));
+        }
+      }
+    }
+  }
+}
+
+// Streams coded by hand whose last step (a literal run of 4 to 40 bytes after a match, or a
+// match of 3 to 40 bytes from 1 to 100 bytes back carrying 0 to 3 literals) ends 0 to 33 bytes
+// before the end of an output of exact size, read from an input of exact size: the copies that
+// move whole steps where there is room stay inside both buffers, and the expansion gives the
+// bytes copied one at a time and zeroes the rest.
+TEST(DwgR18CompressorTest, LastStepsNearTheEndsOfExactBuffersExpandExactly) {
+  const R18Bytes head = r18RandomBytes(100, 7);
+  // The head as one run (0x00, then 100 - 18), then a match of 3 from 50 back, no literals.
+  R18Bytes start = {0x00, 82};
+  start.insert(start.end(), head.begin(), head.end());
+  start.insert(start.end(), {0x21, (49 & 0x3F) << 2, 49 >> 6});
+  R18Bytes startPlain = head;
+  for (int i = 0; i < 3; ++i) startPlain.push_back(startPlain[startPlain.size() - 50]);
+  const std::size_t distances[] = {0, 1, 3, 15, 16, 17, 31, 32, 33, 100};
+  const std::size_t rests[] = {0, 1, 2, 3, 4, 13, 15, 16, 17, 28, 31, 32, 33};
+  for (const std::size_t distance : distances) {
+    for (std::size_t length = distance == 0 ? 4 : 3; length <= 40; ++length) {
+      for (std::size_t literals = 0; literals <= (distance == 0 ? 0 : 3); ++literals) {
+        // Distance 0: a run of length bytes; else a match in the two-byte-offset form.
+        R18Bytes coded = start, plain = startPlain;
+        const R18Bytes fresh = r18RandomBytes(length + literals, unsigned(length * 5 + literals));
+        if (distance == 0) {
+          if (length <= 18) coded.push_back(std::uint8_t(length - 3));
+          else coded.insert(coded.end(), {0x00, std::uint8_t(length - 18)});
+          coded.insert(coded.end(), fresh.begin(), fresh.end());
+          plain.insert(plain.end(), fresh.begin(), fresh.end());
+        } else {
+          if (length <= 33) coded.push_back(std::uint8_t(0x20 | (length - 2)));
+          else coded.insert(coded.end(), {0x20, std::uint8_t(length - 33)});
+          const std::size_t v = distance - 1;
+          coded.insert(coded.end(), {std::uint8_t(((v & 0x3F) << 2) | literals), std::uint8_t(v >> 6)});
+          for (std::size_t i = 0; i < length; ++i) plain.push_back(plain[plain.size() - distance]);
+          coded.insert(coded.end(), fresh.begin(), fresh.begin() + std::ptrdiff_t(literals));
+          plain.insert(plain.end(), fresh.begin(), fresh.begin() + std::ptrdiff_t(literals));
+        }
+        coded.insert(coded.end(), {0x11, 0x00, 0x00});
+        coded.shrink_to_fit();
+        for (const std::size_t rest : rests) {
+          SCOPED_TRACE(testing::Message() << distance << " " << length << " " << literals << " " << rest);
+          R18Bytes output(plain.size() + rest, 0x5A);
+          output.shrink_to_fit();
+          ASSERT_EQ(QvDwgR18Compressor::decompress(coded.data(), coded.size(), output.data(), output.size()),
+                    plain.size());
+          EXPECT_TRUE(std::equal(plain.begin(), plain.end(), output.begin()));
+          EXPECT_TRUE(std::all_of(output.begin() + std::ptrdiff_t(plain.size()), output.end(),
+                                  [](std::uint8_t b) { return b == 0; }));
         }
       }
     }

@@ -208,6 +208,42 @@ TEST(R21CompressorTest, ShortMatchesAndTailsExpandExactly) {
   }
 }
 
+// Streams whose last match (3 to 40 bytes, from 1 to 100 bytes back) carries 0 to 3 literals
+// and ends 0 to 33 bytes before the end of an output of exact size, read from an input of exact
+// size: the matches that move whole steps where there is room stay inside the output, and the
+// expansion gives the input and zeroes the rest (the whole output for an empty stream).
+TEST(R21CompressorTest, LastMatchesNearTheEndOfAnExactOutputExpandExactly) {
+  R21Bytes untouched(40, 0x5A);
+  EXPECT_EQ(QvDwgR21Compressor::decompress(nullptr, 0, untouched.data(), untouched.size()), 0u);
+  EXPECT_EQ(untouched, R21Bytes(40, 0));
+  QvDwgR21Compressor engine;
+  const std::size_t distances[] = {1, 3, 15, 16, 17, 31, 32, 33, 100};
+  const std::size_t rests[] = {0, 1, 2, 3, 4, 13, 15, 16, 17, 28, 31, 32, 33};
+  for (const std::size_t distance : distances) {
+    for (std::size_t length = 3; length <= 40; ++length) {
+      for (std::size_t literals = 0; literals <= 3; ++literals) {
+        R21Bytes input = r21Unrepeated(100, unsigned(distance * 41 + length));
+        for (std::size_t i = 0; i < length; ++i) input.push_back(input[input.size() - distance]);
+        const R21Bytes run = r21Unrepeated(literals, unsigned(length + 500));
+        input.insert(input.end(), run.begin(), run.end());
+        R21Bytes coded;
+        engine.compress(input.data(), input.size(), coded);
+        coded.shrink_to_fit();
+        for (const std::size_t rest : rests) {
+          SCOPED_TRACE(testing::Message() << distance << " " << length << " " << literals << " " << rest);
+          R21Bytes output(input.size() + rest, 0x5A);
+          output.shrink_to_fit();
+          ASSERT_EQ(QvDwgR21Compressor::decompress(coded.data(), coded.size(), output.data(), output.size()),
+                    input.size());
+          EXPECT_TRUE(std::equal(input.begin(), input.end(), output.begin()));
+          EXPECT_TRUE(std::all_of(output.begin() + std::ptrdiff_t(input.size()), output.end(),
+                                  [](std::uint8_t b) { return b == 0; }));
+        }
+      }
+    }
+  }
+}
+
 // Damaged streams: literals or matches past the source or the output, matches before the
 // output's start or of distance 0, long literal counts past the output; each gives 5 and the
 // guard bytes behind the output stay.
