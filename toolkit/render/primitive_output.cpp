@@ -1,6 +1,7 @@
 #include "toolkit/render/detail/primitive_output.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -247,10 +248,29 @@ void resetState(HctDashState* s) {
   std::memset(s->drawnMarks, 0, sizeof s->drawnMarks);
 }
 
+constexpr uint64_t kEverySlot = (uint64_t{1} << kHctPatternSlots) - 1;
+
+// Puts every slot not known to hold its reset state back to it.
+void resetUsedSlots(HctPatternWork* work) {
+  for (uint64_t used = ~work->resetSlots & kEverySlot; used != 0; used &= used - 1) {
+    resetState(&work->slots[std::countr_zero(used)]);
+  }
+  work->resetSlots = kEverySlot;
+}
+
+// The slots a walk of the records first to last may change: slot 0 alone for a shared
+// pattern.
+uint64_t walkedSlots(bool shared, int32_t first, int32_t last) {
+  if (shared) return 1;
+  if (first > last) return 0;
+  // first and last lie in 0..kHctPatternSlots - 1 (hctPrimitiveRecords).
+  return ((uint64_t{1} << (last + 1)) - 1) & ~((uint64_t{1} << first) - 1);
+}
+
 // Resets every record's state and recomputes P for the new sequence.
 void restartPattern(HctPatternWork* work, const HctLinetypeRecord* linetype, double scale,
                     bool wide, double minimumDash) {
-  for (HctDashState& s : work->slots) resetState(&s);
+  resetUsedSlots(work);
   double length = linetype->patternLength;
   if (wide) {
     length = 0.0;
@@ -516,6 +536,27 @@ void flushPendingStarts(const Primitive& g) {
   }
 }
 
+// The segment of g (its linetype applying, or wide) in its records: patterned or solid.
+void drawPrimitive(Primitive* g, const HctRenderState* state, uint16_t type) {
+  const HctViewState* view = g->view;
+  const bool inPolyline = view->polyline.active && !state->drawing3dPolyline;
+  const bool patternOn = g->applies && !view->linetypesHidden && (patternedKind(type) || inPolyline) &&
+                         g->scale > 0.0 && std::isfinite(g->scale);
+  if (!patternOn) {
+    drawSolidInRecords(*g);
+    return;
+  }
+  g->endless = (type == kHctEntSpline || type == kHctEntLeader || view->polyline.active) &&
+               !view->restartPatternPerVertex;
+  if (g->shared) {
+    drawPatterned(*g, g->p0, g->p1, 0);
+    return;
+  }
+  for (int32_t slot = g->first; slot <= g->last; ++slot) {
+    if (hctRecordDrawn(view, slot)) drawPatterned(*g, g->p0, g->p1, slot);
+  }
+}
+
 }  // namespace
 
 void hctPrimitiveRecords(const HctViewState* view, const HctEntityHeader* entity, int32_t* first,
@@ -652,10 +693,7 @@ void hctResetDashStates() {
   HctRenderState* state = hctRenderState();
   if (!state) return;
   // Thin solid segments leave the slots alone, so most resets find nothing to do.
-  if (!state->pattern.slotsReset) {
-    for (HctDashState& s : state->pattern.slots) resetState(&s);
-    state->pattern.slotsReset = 1;
-  }
+  resetUsedSlots(&state->pattern);
   state->pattern.restartPending = 1;
 }
 
@@ -690,7 +728,6 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
     drawInRecords(drawing, view, transforms, first, last, p0, p1);
     return;
   }
-  work->slotsReset = 0;  // the walk below may change any slot
   Primitive g{};
   g.drawing = drawing;
   g.view = view;
@@ -718,24 +755,12 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
     if (wide) flushPendingStarts(g);
     restartPattern(g.work, g.linetype, g.scale, wide != nullptr, g.minimumDash);
   }
-  const uint16_t type = entity ? entity->type : 0;
-  const bool inPolyline = view->polyline.active && !state->drawing3dPolyline;
-  const bool patternOn = applies && !view->linetypesHidden &&
-                         (patternedKind(type) || inPolyline) && g.scale > 0.0 &&
-                         std::isfinite(g.scale);
-  if (!patternOn) {
-    drawSolidInRecords(g);
-    return;
-  }
-  g.endless = (type == kHctEntSpline || type == kHctEntLeader || view->polyline.active) &&
-              !view->restartPatternPerVertex;
-  if (g.shared) {
-    drawPatterned(g, p0, p1, 0);
-    return;
-  }
-  for (int32_t slot = g.first; slot <= g.last; ++slot) {
-    if (hctRecordDrawn(view, slot)) drawPatterned(g, p0, p1, slot);
-  }
+  // The walk may change these slots, and so may what a linetype element draws during it
+  // (whose own restart sets them reset): they are marked before and after.
+  const uint64_t walked = walkedSlots(g.shared, g.first, g.last);
+  work->resetSlots &= ~walked;
+  drawPrimitive(&g, state, entity ? entity->type : 0);
+  work->resetSlots &= ~walked;
 }
 
 namespace {

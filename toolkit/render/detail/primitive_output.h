@@ -58,7 +58,7 @@ struct HctPatternWork {
   HctDashState slots[kHctPatternSlots];
   double patternDevice;    // P: the pattern length in device units
   uint8_t restartPending;  // a new sequence met a segment whose linetype did not apply
-  uint8_t slotsReset;      // every slot holds its reset state: no pattern or wide piece used one since
+  uint64_t resetSlots;     // bit k: slot k holds its reset state (no pattern or wide piece used it since)
   HctPoint3d previousStart;  // start of the last primitive (wide joins)
   double previousEndWidth[kHctPatternSlots];
   HctWidePiece held[kHctPatternSlots];
