@@ -89,11 +89,8 @@ struct Primitive {
   const HctWideSegment* wide;         // null for a thin segment
   HctPoint3d p0, p1;                  // the segment
   HctPoint3d previousStart;           // start of the primitive before
+  const HctEndsMeasure* within;       // counts the pieces drawn in record 0 (may be null)
 };
-
-void drawInRecord(const Primitive& g, const HctPoint3d& a, const HctPoint3d& b, int32_t slot) {
-  if (hctRecordDrawn(g.view, slot)) hctDrawViewportSegment(g.drawing, a, b, g.transforms, slot);
-}
 
 // a-b in every drawn record from first to last.
 void drawInRecords(HctDrawing* drawing, const HctViewState* view, const HctMatrix* transforms,
@@ -103,12 +100,40 @@ void drawInRecords(HctDrawing* drawing, const HctViewState* view, const HctMatri
   }
 }
 
+// drawInRecords in a run whose every point lies inside the bounds (hctEmitPrimitiveWithin):
+// in record 0 only what the segment counts there. Out of line: the pieces of other runs keep
+// their short path.
+[[gnu::noinline]] void countInRecords(const HctEndsMeasure& within, const HctViewState* view,
+                                      const HctMatrix* transforms, int32_t first, int32_t last, const HctPoint3d& a,
+                                      const HctPoint3d& b) {
+  for (int32_t slot = first; slot <= last; ++slot) {
+    if (!hctRecordDrawn(view, slot)) continue;
+    if (slot == 0) {
+      hctMeasureSegmentsWithin(within, 1);
+    } else {
+      hctDrawViewportSegment(within.drawing, a, b, transforms, slot);
+    }
+  }
+}
+
+void drawInRecord(const Primitive& g, const HctPoint3d& a, const HctPoint3d& b, int32_t slot) {
+  if (g.within != nullptr) {
+    countInRecords(*g.within, g.view, g.transforms, slot, slot, a, b);
+  } else if (hctRecordDrawn(g.view, slot)) {
+    hctDrawViewportSegment(g.drawing, a, b, g.transforms, slot);
+  }
+}
+
 void drawInRange(const Primitive& g, const HctPoint3d& a, const HctPoint3d& b) {
-  drawInRecords(g.drawing, g.view, g.transforms, g.first, g.last, a, b);
+  if (g.within != nullptr) {
+    countInRecords(*g.within, g.view, g.transforms, g.first, g.last, a, b);
+  } else {
+    drawInRecords(g.drawing, g.view, g.transforms, g.first, g.last, a, b);
+  }
 }
 
 // A piece in its record, or in every record of the range when the pattern is shared.
-void drawPiece(const Primitive& g, const HctPoint3d& a, const HctPoint3d& b, int32_t slot) {
+[[gnu::always_inline]] inline void drawPiece(const Primitive& g, const HctPoint3d& a, const HctPoint3d& b, int32_t slot) {
   if (g.shared) {
     drawInRange(g, a, b);
   } else {
@@ -703,10 +728,13 @@ int32_t hctNextPatternSequence(HctDrawing* drawing) {
   return ++view->primitiveCounter;
 }
 
-void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
-                      const HctMatrix* blockMatrix, const HctMatrix* transforms,
-                      HctLinetypeRecord* linetype, HctDrawing* styleDrawing,
-                      const HctWideSegment* wide, int32_t sequence, double fitLength) {
+namespace {
+
+// hctEmitPrimitive, its pieces in record 0 counted where within is given. Inlined in both
+// callers: hctEmitPrimitive's own, without within, keeps its thin solid segments' short path.
+[[gnu::always_inline]] inline void emitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1, const HctMatrix* blockMatrix,
+                   const HctMatrix* transforms, HctLinetypeRecord* linetype, HctDrawing* styleDrawing,
+                   const HctWideSegment* wide, int32_t sequence, double fitLength, const HctEndsMeasure* within) {
   HctViewState* view = hctViewOf(drawing);
   HctRenderState* state = hctRenderState();
   if (!view || !state || !transforms || !finite3(p0) || !finite3(p1)) return;
@@ -725,7 +753,11 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
   if (!applies && !wide) {
     // A thin solid segment (most of what is drawn) needs no pattern state.
     if (newSequence) work->restartPending = 1;
-    drawInRecords(drawing, view, transforms, first, last, p0, p1);
+    if (within != nullptr) {
+      countInRecords(*within, view, transforms, first, last, p0, p1);
+    } else {
+      drawInRecords(drawing, view, transforms, first, last, p0, p1);
+    }
     return;
   }
   Primitive g{};
@@ -746,6 +778,7 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
   g.p0 = p0;
   g.p1 = p1;
   g.previousStart = previousStart;
+  g.within = within;
   g.shared = hctPatternShared(drawing, g.first);
   // Patterns are walked from what is visible on the device, wide pieces clipped there.
   if (hctKeepingFrame()) hctFrameSpoiled();
@@ -761,6 +794,23 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
   work->resetSlots &= ~walked;
   drawPrimitive(&g, state, entity ? entity->type : 0);
   work->resetSlots &= ~walked;
+}
+
+}  // namespace
+
+void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
+                      const HctMatrix* blockMatrix, const HctMatrix* transforms,
+                      HctLinetypeRecord* linetype, HctDrawing* styleDrawing,
+                      const HctWideSegment* wide, int32_t sequence, double fitLength) {
+  emitPrimitive(drawing, p0, p1, blockMatrix, transforms, linetype, styleDrawing, wide, sequence, fitLength,
+                nullptr);
+}
+
+void hctEmitPrimitiveWithin(const HctEndsMeasure& measure, HctPoint3d& p0, HctPoint3d& p1,
+                            const HctMatrix* blockMatrix, const HctMatrix* transforms,
+                            HctLinetypeRecord* linetype, HctDrawing* styleDrawing, int32_t sequence) {
+  emitPrimitive(measure.drawing, p0, p1, blockMatrix, transforms, linetype, styleDrawing, nullptr, sequence, 0.0,
+                &measure);
 }
 
 namespace {
