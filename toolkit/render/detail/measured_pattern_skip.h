@@ -20,18 +20,18 @@ struct HctWalk;
 // segment: those whose both ends lie in box (in the hatch's coordinates).
 struct HctMeasuredPieces {
   HctEndsMeasure measure;
-  HctMeasuredBox box;
+  HctMeasuredBox box;   // the loops' box and a reach around it of 1e-10 of its size and coordinates
   HctWalk* dashedWalk;  // the walk, where its linetype has dashes (each piece walks them); else null
   double z;             // the hatch's elevation
 };
 
 // Whether the pieces of the walk's current HATCH, laid across loops whose hctHatchLoopsBox is
 // loopsBox at elevation z, may be taken by hctMeasuredPieceAddsNothing, with *pieces set where
-// they may. True only where
-// hctMeasuredDrawUnseen holds, the walk draws its segments to record 0 alone, the pass measures them by their ends (hctBeginEndsMeasure) in the world
-// as they are (not extruded), bounds are gathered, z moves no device point and the loops'
-// box through record 0's transform, padded far beyond any rounding of its points
-// (hctMeasuredBoxInside), lies inside the bounds.
+// they may. True only where hctMeasuredDrawUnseen holds, the walk draws its segments to
+// record 0 alone, the pass measures them by their ends (hctBeginEndsMeasure) in the world as
+// they are (not extruded), bounds are gathered, z moves no device point and the loops' box
+// with its reach, through record 0's transform and padded far beyond any rounding of its
+// points (hctMeasuredBoxInside), lies inside the bounds.
 bool hctBeginMeasuredPieces(HctWalk* walk, const HctMeasuredBox& loopsBox, double z, HctMeasuredPieces* pieces);
 
 // Whether the piece from-to (at the elevation hctBeginMeasuredPieces was given) lies in the

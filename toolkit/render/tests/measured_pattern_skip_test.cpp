@@ -333,6 +333,18 @@ TEST_F(MeasuredPatternSkip, PiecesOutsideTheBoundsOrTheLoopsBoxAreDrawn) {
   EXPECT_EQ(measure(kPatterns[3], kEarlier[9], true).skipped, 3u);
 }
 
+// Where the bounds hold the hatch with room to spare, every piece is taken, also those whose
+// ends the crossings place a rounding off the loops' box; a straight piece counts one tick.
+TEST_F(MeasuredPatternSkip, EveryPieceIsTakenFromWiderBounds) {
+  const BoundsCase& wider = kEarlier[0];
+  for (const PatternCase* c : {&kPatterns[0], &kPatterns[1], &kPatterns[2]}) {
+    SCOPED_TRACE(c->name);
+    const Measured drawn = measure(*c, wider, false);
+    EXPECT_GT(drawn.ticks, 0u);
+    EXPECT_EQ(measure(*c, wider, true).skipped, drawn.ticks);
+  }
+}
+
 // Outside a measuring pass every piece reaches the device.
 TEST_F(MeasuredPatternSkip, OnlyAMeasuringPassTakesPieces) {
   HctList* list = listOf(kPatterns[0]);
