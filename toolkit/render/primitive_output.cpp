@@ -53,6 +53,15 @@ double elementLength(const HctLinetypeRecord* linetype, int k) {
   return std::isfinite(e) ? e : 0.0;
 }
 
+// Whether a walk of the linetype draws shapes or texts at its elements' ends.
+bool marksElements(const HctLinetypeRecord* linetype) {
+  for (int k = 0; k < elementCount(linetype); ++k) {
+    const HctDashEntry& dash = linetype->dashes[k];
+    if ((dash.elementFlags & kHctDashText) || dash.shapeNumber != 0) return true;
+  }
+  return false;
+}
+
 bool carriesText(const HctLinetypeRecord* linetype) {
   for (int k = 0; k < elementCount(linetype); ++k) {
     if (linetype->dashes[k].elementFlags & kHctDashText) return true;
@@ -90,6 +99,7 @@ struct Primitive {
   HctPoint3d p0, p1;                  // the segment
   HctPoint3d previousStart;           // start of the primitive before
   const HctEndsMeasure* within;       // counts the pieces drawn in record 0 (may be null)
+  int32_t* heldTicks;                 // with within, for record 0 alone: the pieces counted after the walk
 };
 
 // a-b in every drawn record from first to last.
@@ -117,7 +127,9 @@ void drawInRecords(HctDrawing* drawing, const HctViewState* view, const HctMatri
 }
 
 void drawInRecord(const Primitive& g, const HctPoint3d& a, const HctPoint3d& b, int32_t slot) {
-  if (g.within != nullptr) {
+  if (g.heldTicks != nullptr && slot == 0) {
+    ++*g.heldTicks;
+  } else if (g.within != nullptr) {
     countInRecords(*g.within, g.view, g.transforms, slot, slot, a, b);
   } else if (hctRecordDrawn(g.view, slot)) {
     hctDrawViewportSegment(g.drawing, a, b, g.transforms, slot);
@@ -125,7 +137,9 @@ void drawInRecord(const Primitive& g, const HctPoint3d& a, const HctPoint3d& b, 
 }
 
 void drawInRange(const Primitive& g, const HctPoint3d& a, const HctPoint3d& b) {
-  if (g.within != nullptr) {
+  if (g.heldTicks != nullptr) {
+    ++*g.heldTicks;
+  } else if (g.within != nullptr) {
     countInRecords(*g.within, g.view, g.transforms, g.first, g.last, a, b);
   } else {
     drawInRecords(g.drawing, g.view, g.transforms, g.first, g.last, a, b);
@@ -788,12 +802,19 @@ namespace {
     if (wide) flushPendingStarts(g);
     restartPattern(g.work, g.linetype, g.scale, wide != nullptr, g.minimumDash);
   }
+  // In record 0 alone, with nothing drawn between its pieces, the walk's ticks are counted
+  // after it, at the same counts.
+  int32_t heldTicks = 0;
+  if (within != nullptr && first == 0 && last == 0 && hctRecordDrawn(view, 0) && !marksElements(g.linetype)) {
+    g.heldTicks = &heldTicks;
+  }
   // The walk may change these slots, and so may what a linetype element draws during it
   // (whose own restart sets them reset): they are marked before and after.
   const uint64_t walked = walkedSlots(g.shared, g.first, g.last);
   work->resetSlots &= ~walked;
   drawPrimitive(&g, state, entity ? entity->type : 0);
   work->resetSlots &= ~walked;
+  if (heldTicks > 0) hctMeasureSegmentsWithin(*within, heldTicks);
 }
 
 }  // namespace
