@@ -1,6 +1,7 @@
 #include "toolkit/render/detail/primitive_output.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -52,6 +53,15 @@ double elementLength(const HctLinetypeRecord* linetype, int k) {
   return std::isfinite(e) ? e : 0.0;
 }
 
+// Whether a walk of the linetype draws shapes or texts at its elements' ends.
+bool marksElements(const HctLinetypeRecord* linetype) {
+  for (int k = 0; k < elementCount(linetype); ++k) {
+    const HctDashEntry& dash = linetype->dashes[k];
+    if ((dash.elementFlags & kHctDashText) || dash.shapeNumber != 0) return true;
+  }
+  return false;
+}
+
 bool carriesText(const HctLinetypeRecord* linetype) {
   for (int k = 0; k < elementCount(linetype); ++k) {
     if (linetype->dashes[k].elementFlags & kHctDashText) return true;
@@ -88,11 +98,9 @@ struct Primitive {
   const HctWideSegment* wide;         // null for a thin segment
   HctPoint3d p0, p1;                  // the segment
   HctPoint3d previousStart;           // start of the primitive before
+  const HctEndsMeasure* within;       // counts the pieces drawn in record 0 (may be null)
+  int32_t* heldTicks;                 // with within, for record 0 alone: the pieces counted after the walk
 };
-
-void drawInRecord(const Primitive& g, const HctPoint3d& a, const HctPoint3d& b, int32_t slot) {
-  if (hctRecordDrawn(g.view, slot)) hctDrawViewportSegment(g.drawing, a, b, g.transforms, slot);
-}
 
 // a-b in every drawn record from first to last.
 void drawInRecords(HctDrawing* drawing, const HctViewState* view, const HctMatrix* transforms,
@@ -102,12 +110,44 @@ void drawInRecords(HctDrawing* drawing, const HctViewState* view, const HctMatri
   }
 }
 
+// drawInRecords in a run whose every point lies inside the bounds (hctEmitPrimitiveWithin):
+// in record 0 only what the segment counts there. Out of line: the pieces of other runs keep
+// their short path.
+[[gnu::noinline]] void countInRecords(const HctEndsMeasure& within, const HctViewState* view,
+                                      const HctMatrix* transforms, int32_t first, int32_t last, const HctPoint3d& a,
+                                      const HctPoint3d& b) {
+  for (int32_t slot = first; slot <= last; ++slot) {
+    if (!hctRecordDrawn(view, slot)) continue;
+    if (slot == 0) {
+      hctMeasureSegmentsWithin(within, 1);
+    } else {
+      hctDrawViewportSegment(within.drawing, a, b, transforms, slot);
+    }
+  }
+}
+
+void drawInRecord(const Primitive& g, const HctPoint3d& a, const HctPoint3d& b, int32_t slot) {
+  if (g.heldTicks != nullptr && slot == 0) {
+    ++*g.heldTicks;
+  } else if (g.within != nullptr) {
+    countInRecords(*g.within, g.view, g.transforms, slot, slot, a, b);
+  } else if (hctRecordDrawn(g.view, slot)) {
+    hctDrawViewportSegment(g.drawing, a, b, g.transforms, slot);
+  }
+}
+
 void drawInRange(const Primitive& g, const HctPoint3d& a, const HctPoint3d& b) {
-  drawInRecords(g.drawing, g.view, g.transforms, g.first, g.last, a, b);
+  if (g.heldTicks != nullptr) {
+    ++*g.heldTicks;
+  } else if (g.within != nullptr) {
+    countInRecords(*g.within, g.view, g.transforms, g.first, g.last, a, b);
+  } else {
+    drawInRecords(g.drawing, g.view, g.transforms, g.first, g.last, a, b);
+  }
 }
 
 // A piece in its record, or in every record of the range when the pattern is shared.
-void drawPiece(const Primitive& g, const HctPoint3d& a, const HctPoint3d& b, int32_t slot) {
+[[gnu::always_inline]] inline void drawPiece(const Primitive& g, const HctPoint3d& a, const HctPoint3d& b, int32_t slot) {
   if (g.shared) {
     drawInRange(g, a, b);
   } else {
@@ -247,10 +287,29 @@ void resetState(HctDashState* s) {
   std::memset(s->drawnMarks, 0, sizeof s->drawnMarks);
 }
 
+constexpr uint64_t kEverySlot = (uint64_t{1} << kHctPatternSlots) - 1;
+
+// Puts every slot not known to hold its reset state back to it.
+void resetUsedSlots(HctPatternWork* work) {
+  for (uint64_t used = ~work->resetSlots & kEverySlot; used != 0; used &= used - 1) {
+    resetState(&work->slots[std::countr_zero(used)]);
+  }
+  work->resetSlots = kEverySlot;
+}
+
+// The slots a walk of the records first to last may change: slot 0 alone for a shared
+// pattern.
+uint64_t walkedSlots(bool shared, int32_t first, int32_t last) {
+  if (shared) return 1;
+  if (first > last) return 0;
+  // first and last lie in 0..kHctPatternSlots - 1 (hctPrimitiveRecords).
+  return ((uint64_t{1} << (last + 1)) - 1) & ~((uint64_t{1} << first) - 1);
+}
+
 // Resets every record's state and recomputes P for the new sequence.
 void restartPattern(HctPatternWork* work, const HctLinetypeRecord* linetype, double scale,
                     bool wide, double minimumDash) {
-  for (HctDashState& s : work->slots) resetState(&s);
+  resetUsedSlots(work);
   double length = linetype->patternLength;
   if (wide) {
     length = 0.0;
@@ -516,6 +575,27 @@ void flushPendingStarts(const Primitive& g) {
   }
 }
 
+// The segment of g (its linetype applying, or wide) in its records: patterned or solid.
+void drawPrimitive(Primitive* g, const HctRenderState* state, uint16_t type) {
+  const HctViewState* view = g->view;
+  const bool inPolyline = view->polyline.active && !state->drawing3dPolyline;
+  const bool patternOn = g->applies && !view->linetypesHidden && (patternedKind(type) || inPolyline) &&
+                         g->scale > 0.0 && std::isfinite(g->scale);
+  if (!patternOn) {
+    drawSolidInRecords(*g);
+    return;
+  }
+  g->endless = (type == kHctEntSpline || type == kHctEntLeader || view->polyline.active) &&
+               !view->restartPatternPerVertex;
+  if (g->shared) {
+    drawPatterned(*g, g->p0, g->p1, 0);
+    return;
+  }
+  for (int32_t slot = g->first; slot <= g->last; ++slot) {
+    if (hctRecordDrawn(view, slot)) drawPatterned(*g, g->p0, g->p1, slot);
+  }
+}
+
 }  // namespace
 
 void hctPrimitiveRecords(const HctViewState* view, const HctEntityHeader* entity, int32_t* first,
@@ -652,10 +732,7 @@ void hctResetDashStates() {
   HctRenderState* state = hctRenderState();
   if (!state) return;
   // Thin solid segments leave the slots alone, so most resets find nothing to do.
-  if (!state->pattern.slotsReset) {
-    for (HctDashState& s : state->pattern.slots) resetState(&s);
-    state->pattern.slotsReset = 1;
-  }
+  resetUsedSlots(&state->pattern);
   state->pattern.restartPending = 1;
 }
 
@@ -665,10 +742,13 @@ int32_t hctNextPatternSequence(HctDrawing* drawing) {
   return ++view->primitiveCounter;
 }
 
-void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
-                      const HctMatrix* blockMatrix, const HctMatrix* transforms,
-                      HctLinetypeRecord* linetype, HctDrawing* styleDrawing,
-                      const HctWideSegment* wide, int32_t sequence, double fitLength) {
+namespace {
+
+// hctEmitPrimitive, its pieces in record 0 counted where within is given. Inlined in both
+// callers: hctEmitPrimitive's own, without within, keeps its thin solid segments' short path.
+[[gnu::always_inline]] inline void emitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1, const HctMatrix* blockMatrix,
+                   const HctMatrix* transforms, HctLinetypeRecord* linetype, HctDrawing* styleDrawing,
+                   const HctWideSegment* wide, int32_t sequence, double fitLength, const HctEndsMeasure* within) {
   HctViewState* view = hctViewOf(drawing);
   HctRenderState* state = hctRenderState();
   if (!view || !state || !transforms || !finite3(p0) || !finite3(p1)) return;
@@ -687,10 +767,13 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
   if (!applies && !wide) {
     // A thin solid segment (most of what is drawn) needs no pattern state.
     if (newSequence) work->restartPending = 1;
-    drawInRecords(drawing, view, transforms, first, last, p0, p1);
+    if (within != nullptr) {
+      countInRecords(*within, view, transforms, first, last, p0, p1);
+    } else {
+      drawInRecords(drawing, view, transforms, first, last, p0, p1);
+    }
     return;
   }
-  work->slotsReset = 0;  // the walk below may change any slot
   Primitive g{};
   g.drawing = drawing;
   g.view = view;
@@ -709,6 +792,7 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
   g.p0 = p0;
   g.p1 = p1;
   g.previousStart = previousStart;
+  g.within = within;
   g.shared = hctPatternShared(drawing, g.first);
   // Patterns are walked from what is visible on the device, wide pieces clipped there.
   if (hctKeepingFrame()) hctFrameSpoiled();
@@ -718,24 +802,36 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
     if (wide) flushPendingStarts(g);
     restartPattern(g.work, g.linetype, g.scale, wide != nullptr, g.minimumDash);
   }
-  const uint16_t type = entity ? entity->type : 0;
-  const bool inPolyline = view->polyline.active && !state->drawing3dPolyline;
-  const bool patternOn = applies && !view->linetypesHidden &&
-                         (patternedKind(type) || inPolyline) && g.scale > 0.0 &&
-                         std::isfinite(g.scale);
-  if (!patternOn) {
-    drawSolidInRecords(g);
-    return;
+  // In record 0 alone, with nothing drawn between its pieces, the walk's ticks are counted
+  // after it, at the same counts.
+  int32_t heldTicks = 0;
+  if (within != nullptr && first == 0 && last == 0 && hctRecordDrawn(view, 0) && !marksElements(g.linetype)) {
+    g.heldTicks = &heldTicks;
   }
-  g.endless = (type == kHctEntSpline || type == kHctEntLeader || view->polyline.active) &&
-              !view->restartPatternPerVertex;
-  if (g.shared) {
-    drawPatterned(g, p0, p1, 0);
-    return;
-  }
-  for (int32_t slot = g.first; slot <= g.last; ++slot) {
-    if (hctRecordDrawn(view, slot)) drawPatterned(g, p0, p1, slot);
-  }
+  // The walk may change these slots, and so may what a linetype element draws during it
+  // (whose own restart sets them reset): they are marked before and after.
+  const uint64_t walked = walkedSlots(g.shared, g.first, g.last);
+  work->resetSlots &= ~walked;
+  drawPrimitive(&g, state, entity ? entity->type : 0);
+  work->resetSlots &= ~walked;
+  if (heldTicks > 0) hctMeasureSegmentsWithin(*within, heldTicks);
+}
+
+}  // namespace
+
+void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
+                      const HctMatrix* blockMatrix, const HctMatrix* transforms,
+                      HctLinetypeRecord* linetype, HctDrawing* styleDrawing,
+                      const HctWideSegment* wide, int32_t sequence, double fitLength) {
+  emitPrimitive(drawing, p0, p1, blockMatrix, transforms, linetype, styleDrawing, wide, sequence, fitLength,
+                nullptr);
+}
+
+void hctEmitPrimitiveWithin(const HctEndsMeasure& measure, HctPoint3d& p0, HctPoint3d& p1,
+                            const HctMatrix* blockMatrix, const HctMatrix* transforms,
+                            HctLinetypeRecord* linetype, HctDrawing* styleDrawing, int32_t sequence) {
+  emitPrimitive(measure.drawing, p0, p1, blockMatrix, transforms, linetype, styleDrawing, nullptr, sequence, 0.0,
+                &measure);
 }
 
 namespace {

@@ -58,7 +58,7 @@ struct HctPatternWork {
   HctDashState slots[kHctPatternSlots];
   double patternDevice;    // P: the pattern length in device units
   uint8_t restartPending;  // a new sequence met a segment whose linetype did not apply
-  uint8_t slotsReset;      // every slot holds its reset state: no pattern or wide piece used one since
+  uint64_t resetSlots;     // bit k: slot k holds its reset state (no pattern or wide piece used it since)
   HctPoint3d previousStart;  // start of the last primitive (wide joins)
   double previousEndWidth[kHctPatternSlots];
   HctWidePiece held[kHctPatternSlots];
@@ -77,6 +77,16 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
                       const HctMatrix* blockMatrix, const HctMatrix* transforms,
                       HctLinetypeRecord* linetype, HctDrawing* styleDrawing,
                       const HctWideSegment* wide, int32_t sequence, double fitLength);
+
+// hctEmitPrimitive of thin segment p0-p1 without a fit length, drawn with transforms whose
+// record 0 is the one of a run hctBeginEndsMeasure took, where every point of the segment,
+// rounded as a dash of it is placed, lies inside the bounds the run widens (the caller
+// vouches for that): the same pattern walk and bookkeeping, each piece drawn in record 0
+// counted by hctMeasureSegmentsWithin of one instead of placed on the device (they would
+// widen the bounds by nothing).
+void hctEmitPrimitiveWithin(const HctEndsMeasure& measure, HctPoint3d& p0, HctPoint3d& p1,
+                            const HctMatrix* blockMatrix, const HctMatrix* transforms,
+                            HctLinetypeRecord* linetype, HctDrawing* styleDrawing, int32_t sequence);
 
 // hctEmitPrimitive without a wide segment for the count - 1 segments points[k]-points[k + 1]
 // in a row, with the same sequence and fit length: the same output, the per-segment steps

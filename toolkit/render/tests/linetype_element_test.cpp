@@ -1,7 +1,8 @@
 // Complex linetype elements: a shape or text placed at the pattern point, turned with the
 // line (or not, with the absolute flag), scaled by the element and the linetype scales and
 // by a fixed style height; a style found only in the parent drawing of an external
-// reference; what is skipped; and the pattern walk drawing each element once per repetition.
+// reference; what is skipped; the pattern walk drawing each element once per repetition; and
+// a measuring pass counting the walk's pieces as its drawing ticks, its elements among them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/detail/linetype_element.h"
 #include "toolkit/render/detail/primitive_output.h"
+#include "toolkit/render/detail/segment_output.h"
+#include "toolkit/render/draw_budget.h"
 #include "toolkit/render/tests/text_render_support.h"
 #include "toolkit/text/style_fonts.h"
 
@@ -283,5 +286,78 @@ TEST_F(LinetypeElementTest, PatternWalkDrawsEachElementOncePerRepetition) {
   }
 }
 
-}  // namespace
+// A stop procedure that asks the draw to stop at its stopAt-th question (never below 1).
+struct StopAt {
+  static inline int stopAt = 0, asked = 0;
+  static int32_t proc(void*) { return stopAt >= 1 && ++asked >= stopAt ? 1 : 0; }
+};
 
+// In a measuring pass whose bounds hold the line, a walk whose pieces are counted in record 0
+// (hctEmitPrimitiveWithin) ticks, stops and widens as the walk that draws them, with the
+// shapes of its elements drawn between its pieces (bars reaching past the line's end, which
+// widen the bounds until the draw stops) and counting ticks of their own: ticked every three
+// primitives, stopped at the second or fifth question or never.
+TEST_F(LinetypeElementTest, AWalkCountedInsideTheBoundsTicksAsItsDrawing) {
+  HctViewState* view = hctViewOf(drawing);
+  HctRenderState* state = hctRenderState();
+  view->records[0].scale = view->records[0].workingScale = text_render::kDeviceScale;
+  HctMatrix transforms[kHctMaxViewportRecords];
+  transforms[0] = view->records[0].matrix;
+  HctLinetypeRecord ties{};
+  ties.handle = hctHandleFromU32(0x53);
+  ties.dashCount = 3;
+  ties.dashes[0].length = 0.5;
+  ties.dashes[1] = shapeElement(131, 0.1);  // a bar 1 long
+  ties.dashes[2].length = -0.25;
+  ties.patternLength = 0.95;
+  struct Walked {
+    uint64_t ticks, widenings;
+    std::vector<double> bounds;
+    int asked;
+    uint8_t stopped;
+    bool operator==(const Walked&) const = default;
+  };
+  const HctMatrix& m = transforms[0];
+  const auto widen = [&](double x, double y) {
+    hctWidenBounds(view, x * m.m[0][0] + y * m.m[1][0] + m.m[3][0], x * m.m[0][1] + y * m.m[1][1] + m.m[3][1]);
+  };
+  const auto walk = [&](bool counted) {
+    view->boundsMinX = view->boundsMinY = HUGE_VAL;
+    view->boundsMaxX = view->boundsMaxY = -HUGE_VAL;
+    widen(-1, -1);
+    widen(9.6, 1);
+    state->drawStopped = 0;
+    view->tickCounter = 0;
+    StopAt::asked = 0;
+    const uint64_t ticks = hctTicksCounted(), widenings = hctBoundsWidenings();
+    HctPoint3d a{0, 0, 0}, b{9.5, 0, 0};
+    const int32_t sequence = hctNextPatternSequence(drawing);
+    HctEndsMeasure measure{};
+    if (!counted) {
+      hctEmitPrimitive(drawing, a, b, nullptr, transforms, &ties, drawing, nullptr, sequence, 0.0);
+    } else if (hctBeginEndsMeasure(drawing, transforms, &measure)) {
+      hctEmitPrimitiveWithin(measure, a, b, nullptr, transforms, &ties, drawing, sequence);
+    }
+    return Walked{hctTicksCounted() - ticks, hctBoundsWidenings() - widenings,
+                  {view->boundsMinX, view->boundsMinY, view->boundsMaxX, view->boundsMaxY}, StopAt::asked,
+                  state->drawStopped};
+  };
+  state->measuringPass = 1;
+  view->extentsGathered = 0;
+  state->tickInterval = 3;
+  hctSetStopProc(&StopAt::proc);
+  for (const int stopAt : {0, 2, 5}) {
+    SCOPED_TRACE(stopAt);
+    StopAt::stopAt = stopAt;
+    const Walked drawn = walk(false);
+    EXPECT_GT(drawn.widenings, 2 * drawn.asked);
+    const Walked w = walk(true);
+    EXPECT_TRUE(w == drawn) << drawn.bounds[2] << " " << w.bounds[2] << " " << drawn.ticks << " " << w.ticks;
+  }
+  hctSetStopProc(nullptr);
+  state->tickInterval = 100;
+  state->drawStopped = 0;
+  state->measuringPass = 0;
+}
+
+}  // namespace

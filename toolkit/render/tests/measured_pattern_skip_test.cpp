@@ -3,15 +3,17 @@
 // the same bits, with the same primitives counted for the tick procedure, the same stops, the
 // same pattern state and the same pieces kept for the page, for patterns of lines, of dashes
 // and dots, turned, far out, at an elevation (in a view that moves points by it too),
-// extruded, through a dashed linetype, with pieces reaching past the loops' box, and placed by
-// block references (scaled, turned, mirrored), from bounds around, at, just inside each side
-// of and beside the hatch's own.
+// extruded, through linetypes of dashes, of dots alone and of dashes too fine to show (each
+// piece walking its pattern), with pieces reaching past the loops' box, and placed by block
+// references (scaled, turned, mirrored), from bounds around, at, just inside each side of and
+// beside the hatch's own.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <span>
 #include <string>
@@ -21,6 +23,7 @@
 #include "toolkit/render/detail/block_frames.h"
 #include "toolkit/render/detail/hatch_keep.h"
 #include "toolkit/render/detail/measured_pattern_skip.h"
+#include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/draw_budget.h"
 #include "toolkit/render/render_state.h"
@@ -69,6 +72,18 @@ HatchPattern dashesAndDots() {
 // Vertical lines 25 apart, one of them 5e-7 left of the near-vertical edge's top.
 HatchPattern vertical() { return HatchPattern().family(kPi / 2, 199.9999995, 0, -25, 0); }
 
+// The entity linetype a hatch's pieces are drawn through: none, or one whose pattern each
+// piece walks.
+struct LinetypeOf {
+  const char* name;
+  std::vector<double> elements;  // lengths: dashes, gaps (negative), dots (0)
+};
+const LinetypeOf kDashed{"SKIPDASH", {4, -1.5}};
+const LinetypeOf kDotted{"SKIPDOT", {0, -0.75}};
+// Pieces longer than a thousand patterns draw solid; the shorter walk a pattern too fine to
+// show on the device, also drawn solid.
+const LinetypeOf kTooFine{"SKIPFINE", {0.03, -0.02}};
+
 // A block reference placing the hatch's block (none: the hatch is drawn as it is).
 struct PatternCase {
   const char* name;
@@ -77,7 +92,7 @@ struct PatternCase {
   double elevation;
   bool tilted;  // the view moves a point by its z
   bool extruded;
-  bool dashedLinetype;
+  const LinetypeOf* linetype;  // the entity's (none: continuous)
   const HatchPlacement* block;
   bool takes;  // whether pieces are taken where the bounds hold the hatch
 };
@@ -86,16 +101,25 @@ const HatchPlacement kHugeTurned{1e5, 1e5, kPi / 5, {40, -12.25, 0}};
 const HatchPlacement kMirrored{-0.5, 0.75, -kPi / 3, {700, 300, 0}};
 
 const PatternCase kPatterns[] = {
-    {"lines over an island", squareWithIsland, diagonal, 0, false, false, false, nullptr, true},
-    {"dashes and dots over slanted edges", slantedQuadrilateral, dashesAndDots, 0, false, false, false, nullptr, true},
-    {"dashes and dots far out", farOut, dashesAndDots, 0, false, false, false, nullptr, true},
-    {"lines reaching past the loops' box", reachingPastItsBox, vertical, 0, false, false, false, nullptr, true},
-    {"lines at an elevation", squareWithIsland, diagonal, 12.5, false, false, false, nullptr, true},
-    {"lines at an elevation in a tilted view", squareWithIsland, diagonal, 12.5, true, false, false, nullptr, false},
-    {"lines extruded", squareWithIsland, diagonal, 0, false, true, false, nullptr, false},
-    {"lines through a dashed linetype", squareWithIsland, diagonal, 0, false, false, true, nullptr, false},
-    {"dashes and dots in a huge turned block", slantedQuadrilateral, dashesAndDots, 0, false, false, false, &kHugeTurned, true},
-    {"lines in a mirrored block", squareWithIsland, diagonal, 0, false, false, false, &kMirrored, true},
+    {"lines over an island", squareWithIsland, diagonal, 0, false, false, nullptr, nullptr, true},
+    {"dashes and dots over slanted edges", slantedQuadrilateral, dashesAndDots, 0, false, false, nullptr, nullptr, true},
+    {"dashes and dots far out", farOut, dashesAndDots, 0, false, false, nullptr, nullptr, true},
+    {"lines reaching past the loops' box", reachingPastItsBox, vertical, 0, false, false, nullptr, nullptr, true},
+    {"lines at an elevation", squareWithIsland, diagonal, 12.5, false, false, nullptr, nullptr, true},
+    {"lines at an elevation in a tilted view", squareWithIsland, diagonal, 12.5, true, false, nullptr, nullptr, false},
+    {"lines extruded", squareWithIsland, diagonal, 0, false, true, nullptr, nullptr, false},
+    {"lines through a dashed linetype", squareWithIsland, diagonal, 0, false, false, &kDashed, nullptr, true},
+    {"dashes and dots through a dashed linetype", slantedQuadrilateral, dashesAndDots, 0, false, false, &kDashed, nullptr, true},
+    {"lines through a dotted linetype", squareWithIsland, diagonal, 0, false, false, &kDotted, nullptr, true},
+    {"lines through a linetype too fine to show", squareWithIsland, diagonal, 0, false, false, &kTooFine, nullptr, true},
+    {"dashes and dots far out through a dashed linetype", farOut, dashesAndDots, 0, false, false, &kDashed, nullptr, true},
+    {"lines reaching past the loops' box through a dashed linetype", reachingPastItsBox, vertical, 0, false, false, &kDashed, nullptr, true},
+    {"lines at an elevation through a dotted linetype", squareWithIsland, diagonal, 12.5, false, false, &kDotted, nullptr, true},
+    {"lines extruded through a dashed linetype", squareWithIsland, diagonal, 0, false, true, &kDashed, nullptr, false},
+    {"dashes and dots in a huge turned block through a dashed linetype", slantedQuadrilateral, dashesAndDots, 0, false, false, &kDashed, &kHugeTurned, true},
+    {"lines in a mirrored block through a dotted linetype", squareWithIsland, diagonal, 0, false, false, &kDotted, &kMirrored, true},
+    {"dashes and dots in a huge turned block", slantedQuadrilateral, dashesAndDots, 0, false, false, nullptr, &kHugeTurned, true},
+    {"lines in a mirrored block", squareWithIsland, diagonal, 0, false, false, nullptr, &kMirrored, true},
 };
 
 // Earlier bounds as fractions of the box the hatch's own drawing gathers, or device units
@@ -121,6 +145,7 @@ struct Measured {
   uint64_t ticks;
   uint64_t skipped;
   int32_t primitiveCounter, lastPatternSequence;  // the linetype pattern's state
+  std::vector<uint64_t> dashStates;                // and each record's place in it
   int stopsAsked;
   uint8_t stopped;
   int32_t result;  // the draw's
@@ -146,17 +171,20 @@ class MeasuredPatternSkip : public PlacedHatchTest {
     DispatchTest::TearDown();
   }
 
-  HctHandle dashedLinetype() {
-    if (dashed.dashCount != 0) return dashed.handle;
-    hctInitLinetypeRecord(&dashed);
-    std::strncpy(dashed.name, "SKIPDASH", sizeof dashed.name - 1);
-    dashed.handle = built.newHandle();
-    dashed.dashCount = 2;
-    dashed.dashes[0].length = 4;
-    dashed.dashes[1].length = -1.5;
-    dashed.patternLength = 5.5;
-    EXPECT_EQ(hctAddLinetype(dwg(), &dashed), 1);
-    return dashed.handle;
+  // The linetype's record, added to the drawing the first time it is asked for.
+  HctHandle linetypeHandle(const LinetypeOf& of) {
+    HctLinetypeRecord& lt = linetypes[of.name];
+    if (lt.dashCount != 0) return lt.handle;
+    hctInitLinetypeRecord(&lt);
+    std::strncpy(lt.name, of.name, sizeof lt.name - 1);
+    lt.handle = built.newHandle();
+    lt.dashCount = static_cast<int16_t>(of.elements.size());
+    for (size_t k = 0; k < of.elements.size(); ++k) {
+      lt.dashes[k].length = of.elements[k];
+      lt.patternLength += std::fabs(of.elements[k]);
+    }
+    EXPECT_EQ(hctAddLinetype(dwg(), &lt), 1);
+    return lt.handle;
   }
 
   TestEntity hatchOf(const PatternCase& c) {
@@ -167,8 +195,8 @@ class MeasuredPatternSkip : public PlacedHatchTest {
       e.header.extrusion = {0.6, 0, -0.8};
       hctUpdateExtrusionFlag(&e.header);
     }
-    if (c.dashedLinetype) {
-      e.header.linetype = dashedLinetype();
+    if (c.linetype != nullptr) {
+      e.header.linetype = linetypeHandle(*c.linetype);
       e.header.linetypeScale = 1;
     }
     return e;
@@ -222,6 +250,7 @@ class MeasuredPatternSkip : public PlacedHatchTest {
     m.skipped = hctMeasuredPiecesSkipped() - skipped;
     m.primitiveCounter = view->primitiveCounter;
     m.lastPatternSequence = view->lastPatternSequence;
+    m.dashStates = dashStatesOf(state->pattern);
     m.stopsAsked = StopAt::asked;
     m.stopped = state->drawStopped;
     return m;
@@ -239,6 +268,7 @@ class MeasuredPatternSkip : public PlacedHatchTest {
       EXPECT_EQ(left.ticks, drawn.ticks);
       EXPECT_EQ(left.primitiveCounter, drawn.primitiveCounter);
       EXPECT_EQ(left.lastPatternSequence, drawn.lastPatternSequence);
+      EXPECT_EQ(left.dashStates, drawn.dashStates);
       EXPECT_EQ(left.stopsAsked, drawn.stopsAsked);
       EXPECT_EQ(left.stopped, drawn.stopped);
       EXPECT_EQ(left.result, drawn.result);
@@ -249,7 +279,19 @@ class MeasuredPatternSkip : public PlacedHatchTest {
     return taken;
   }
 
-  HctLinetypeRecord dashed{};
+  // Every record's dash state, the pattern length and the last start, field by field.
+  static std::vector<uint64_t> dashStatesOf(const HctPatternWork& work) {
+    std::vector<uint64_t> v{bitsOf(work.patternDevice), work.restartPending, work.resetSlots,
+                            bitsOf(work.previousStart.x), bitsOf(work.previousStart.y), bitsOf(work.previousStart.z)};
+    for (const HctDashState& d : work.slots) {
+      v.insert(v.end(), {bitsOf(d.startDash), static_cast<uint64_t>(d.patternsLeft), d.startPending, d.needsInit,
+                         d.firstWidePiece, d.dotsOnly, static_cast<uint64_t>(d.element), bitsOf(d.carried)});
+      v.insert(v.end(), std::begin(d.drawnMarks), std::end(d.drawnMarks));
+    }
+    return v;
+  }
+
+  std::map<std::string, HctLinetypeRecord> linetypes;
 };
 
 // Each case with the ticks counted every hundred primitives, every three, and stopped at the
@@ -289,6 +331,18 @@ TEST_F(MeasuredPatternSkip, PiecesOutsideTheBoundsOrTheLoopsBoxAreDrawn) {
   }
   // Its lines 25 apart across 100: four pieces, one of which reaches past the box.
   EXPECT_EQ(measure(kPatterns[3], kEarlier[9], true).skipped, 3u);
+}
+
+// Where the bounds hold the hatch with room to spare, every piece is taken, also those whose
+// ends the crossings place a rounding off the loops' box; a straight piece counts one tick.
+TEST_F(MeasuredPatternSkip, EveryPieceIsTakenFromWiderBounds) {
+  const BoundsCase& wider = kEarlier[0];
+  for (const PatternCase* c : {&kPatterns[0], &kPatterns[1], &kPatterns[2]}) {
+    SCOPED_TRACE(c->name);
+    const Measured drawn = measure(*c, wider, false);
+    EXPECT_GT(drawn.ticks, 0u);
+    EXPECT_EQ(measure(*c, wider, true).skipped, drawn.ticks);
+  }
 }
 
 // Outside a measuring pass every piece reaches the device.

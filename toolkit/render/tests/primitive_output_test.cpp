@@ -131,25 +131,41 @@ TEST_F(PrimitiveTest, NewSequenceMetBySolidSegmentStillRestartsThePattern) {
 }
 
 // Resetting the dash states at an entity's start leaves every record's state as a reset
-// gives it, whether the entity before walked a pattern or drew thin solid segments only.
+// gives it, whether the entity before walked a pattern or drew thin solid segments only, in
+// a view of one record and in one whose records walk patterns of their own (records 1 to 3
+// of a paper layout).
 TEST_F(PrimitiveTest, AResetLeavesEveryRecordsDashStateAsNew) {
   HctLinetypeRecord lt = linetypeOf({0.5, -0.25});
-  scaledView(1000.0);
+  const struct {
+    const char* name;
+    int16_t records;  // 0: one record in model space
+  } views[] = {{"one record", 0}, {"records of their own", 4}};
+  // What a reset gives, taken before any record walked a pattern.
   HctPatternWork& work = hctRenderState()->pattern;
-  emit({0, 0, 0}, {5.3, 0, 0}, &lt, hctNextPatternSequence(&drawing));
   hctResetDashStates();
   std::vector<uint8_t> reset(sizeof work.slots);
   std::memcpy(reset.data(), work.slots, reset.size());
   const auto slotsAsReset = [&] { return std::memcmp(reset.data(), work.slots, reset.size()) == 0; };
-  for (bool patternBetween : {true, false}) {
-    emit({0, 10, 0}, {3.7, 10, 0}, &lt, hctNextPatternSequence(&drawing));  // mid-pattern
-    EXPECT_FALSE(slotsAsReset());
+  for (const auto& v : views) {
+    SCOPED_TRACE(v.name);
+    HctViewState* view = v.records == 0 ? scaledView(1000.0) : paperView(v.records);
+    for (int i = 0; i < v.records; ++i) {
+      view->records[i].workingScale = 1000.0;
+      matrices[i].m[0][0] = matrices[i].m[1][1] = 1000.0;
+    }
+    emit({0, 0, 0}, {5.3, 0, 0}, &lt, hctNextPatternSequence(&drawing));
     hctResetDashStates();
-    if (patternBetween) emit({0, 20, 0}, {2.9, 20, 0}, &lt, hctNextPatternSequence(&drawing));
-    emit({0, 30, 0}, {4, 30, 0}, nullptr, hctNextPatternSequence(&drawing));  // thin solid
-    hctResetDashStates();
-    EXPECT_TRUE(slotsAsReset()) << patternBetween;
-    EXPECT_EQ(work.restartPending, 1);
+    EXPECT_TRUE(slotsAsReset());
+    for (bool patternBetween : {true, false}) {
+      emit({0, 10, 0}, {3.7, 10, 0}, &lt, hctNextPatternSequence(&drawing));  // mid-pattern
+      EXPECT_FALSE(slotsAsReset());
+      hctResetDashStates();
+      if (patternBetween) emit({0, 20, 0}, {2.9, 20, 0}, &lt, hctNextPatternSequence(&drawing));
+      emit({0, 30, 0}, {4, 30, 0}, nullptr, hctNextPatternSequence(&drawing));  // thin solid
+      hctResetDashStates();
+      EXPECT_TRUE(slotsAsReset()) << patternBetween;
+      EXPECT_EQ(work.restartPending, 1);
+    }
   }
 }
 
