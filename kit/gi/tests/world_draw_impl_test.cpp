@@ -5,6 +5,7 @@
 
 #include "kit/gi/drawable.h"
 #include "kit/gi/tests/world_draw_stub.h"
+#include "kit/rx/rx_class.h"
 #include "kit/rx/tests/kit_runtime_fixture.h"
 
 namespace {
@@ -44,6 +45,44 @@ TEST_F(WorldDrawImplTest, TraitsStoreWhatIsSetAndAnswerEachInterface) {
   QvGiWorldDraw& world = draw;
   EXPECT_EQ(QvSmartPtr<QvGiWorldGeometry>::cast(&world).get(), &draw.geometry());
   EXPECT_TRUE(QvSmartPtr<QvGiViewportDraw>::cast(&world).isNull());
+}
+
+// Each interface is answered as its own part of the object; the traits too when an extension
+// attached for them to the world draw's or the world geometry's class answers first, as the walk
+// asks those classes before the traits.
+TEST_F(WorldDrawImplTest, TheTraitsAnswerAfterTheDrawsAndTheGeometrysExtensions) {
+  PlainWorldDraw draw;
+  const QvRxObject* traits = &draw.subEntityTraits();
+  const QvRxObject* world = static_cast<QvGiWorldDraw*>(&draw);
+  const QvRxObject* geometry = &draw.geometry();
+  struct Asked {
+    const char* what;
+    QvRxClass* cls;
+    const QvRxObject* answer;
+  };
+  const Asked asked[] = {
+      {"traits", QvGiSubEntityTraits::staticClass(), traits},
+      {"drawable traits", QvGiDrawableTraits::staticClass(), traits},
+      {"world draw", QvGiWorldDraw::staticClass(), world},
+      {"common draw", QvGiCommonDraw::staticClass(), world},
+      {"world geometry", QvGiWorldGeometry::staticClass(), geometry},
+      {"the root", QvRxObject::staticClass(), world},
+      {"no class", nullptr, nullptr},
+  };
+  for (const Asked& a : asked) EXPECT_EQ(draw.queryProtocol(a.cls), a.answer) << a.what;
+
+  const QvRxClass* protocol = QvGiSubEntityTraits::staticClass();
+  const std::pair<const char*, QvRxClass*> holders[] = {{"world draw", QvGiWorldDraw::staticClass()},
+                                                        {"geometry", QvGiGeometry::staticClass()}};
+  for (const auto& [name, holder] : holders) {
+    const auto extension = QvRxObjectImpl<QvGiContext>::createObject();
+    holder->attachProtocolExtension(protocol, extension.get());
+    QvRxObject* answer = draw.queryProtocol(protocol);
+    EXPECT_EQ(answer, extension.get()) << "the extension of the " << name;
+    if (answer != nullptr) answer->releaseReference();
+    holder->detachProtocolExtension(protocol);
+    EXPECT_EQ(draw.queryProtocol(protocol), traits) << "detached from the " << name;
+  }
 }
 
 TEST_F(WorldDrawImplTest, ANullContextAttachesTheDummyContext) {

@@ -38,8 +38,11 @@ class QvObjectWithImpl final : private QvEmbeddedImpl<Impl>, public I {
   static QvSmartPtr<I> newObject() {
     auto* pair = new (std::nothrow) QvObjectWithImpl();
     if (pair == nullptr) return nullptr;
+    // A registered I answers its own descriptor with the object itself, at the first level of
+    // the walk: the pair is that answer, holding its one reference.
+    if (I::staticClass() != nullptr) return QvSmartPtr<I>::adopt(pair);
     QvRxObjectPtr created = QvRxObjectPtr::adopt(static_cast<I*>(pair));
-    // Checked: throws code 63 when the pair does not answer as I.
+    // Checked: throws code 63, as the walk finds no answer without a descriptor.
     return QvSmartPtr<I>(created);
   }
   // The creation function: newObject's object holding one reference, or null.

@@ -113,6 +113,9 @@ TEST_F(ConstructPairTest, NewInstanceChecksTheClassAndAbstractClassesCreateNothi
   EXPECT_EQ(qvCodeThrownBy([] { ConstructWideShape::newInstance(); }), eQvNotThatKindOfClass);
   ConstructWideShape::unregisterClass();
   EXPECT_EQ(qvCodeThrownBy([] { ConstructWideShape::newInstance(); }), 254u);
+  // Without its descriptor the pair answers as no class: 63, and the pair is freed.
+  EXPECT_EQ(qvCodeThrownBy([] { ConstructWideShape::constructInstance(); }), eQvNotThatKindOfClass);
+  EXPECT_EQ(constructRecordsAlive, 0);
   ConstructWideShape::registerClass();
 }
 
