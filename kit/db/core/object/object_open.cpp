@@ -166,11 +166,26 @@ const QvDbObject* qvDbReadableInPlace(QvDbObjectId id) {
   return object != nullptr && openVeto(*object, kQvDbForRead) == eQvOk ? object : nullptr;
 }
 
-const QvDbObject* qvDbInPlaceAsReadOpen(QvDbObjectId id) {
-  const QvDbObject* object = heldInPlace(id);
+namespace {
+
+// object (held in place, or null) when a read open of it would be allowed and leave it as it
+// is; null otherwise.
+const QvDbObject* asReadOpen(const QvDbObject* object) {
   if (object == nullptr || qvDbFirstObjectOverrule(*object) != nullptr || openVeto(*object, kQvDbForRead) != eQvOk)
     return nullptr;
   return readOpenAllowedLeavesAsItIs(*object) ? object : nullptr;
+}
+
+}  // namespace
+
+const QvDbObject* qvDbInPlaceAsReadOpen(QvDbObjectId id) { return asReadOpen(heldInPlace(id)); }
+
+const QvDbObject* qvDbInPlaceAsReadOpenOf(QvDbObjectId id, const QvRxClass* wanted) {
+  if (wanted == nullptr || qvProtocolMayBeExtended(wanted)) return nullptr;
+  const QvDbObject* object = heldInPlace(id);
+  if (object == nullptr) return nullptr;
+  const QvRxClass* objectClass = object->runtimeClass();
+  return objectClass != nullptr && objectClass->isDescendantOf(wanted) ? asReadOpen(object) : nullptr;
 }
 
 QvDbObject* qvDbOpenableInPlace(QvDbObjectId id) {
