@@ -16,6 +16,10 @@ QvDbObject* qvDbHeldObject(QvRxObject* held);
 // As qvDbHeldObject, in an owning pointer; null for null and while the object class is not
 // registered (where that query answers null too).
 QvDbObjectPtr qvDbHeldObjectPtr(QvRxObject* held);
+// qvDbHeldObjectPtr(held.get()), taking over held's reference (held left null) where the
+// object answers itself, so that no reference is added and dropped; held is left as it is
+// otherwise.
+QvDbObjectPtr qvDbTakeHeldObject(QvRxObjectPtr& held);
 
 // The object of id as a read open would hand it out, when that object sits in memory under
 // its own stub (loaded, not erased, not redirected) and its open veto lets it be read: found

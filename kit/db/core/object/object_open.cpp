@@ -137,6 +137,16 @@ QvDbObjectPtr qvDbHeldObjectPtr(QvRxObject* held) {
   return QvDbObjectPtr::adopt(heldObject(held, objectClass));
 }
 
+QvDbObjectPtr qvDbTakeHeldObject(QvRxObjectPtr& held) {
+  const QvRxClass* objectClass = QvDbObject::staticClass();
+  if (!held || objectClass == nullptr) return QvDbObjectPtr();
+  if (QvDbObject* object = castWithoutWalk(held.get(), objectClass, false)) {
+    held.detach();
+    return QvDbObjectPtr::adopt(object);
+  }
+  return QvDbObjectPtr::adopt(static_cast<QvDbObject*>(held->queryProtocol(objectClass)));
+}
+
 namespace {
 
 // The database object id's stub holds in place (loaded, not redirected nor erased), as the

@@ -286,6 +286,28 @@ TEST_F(OpeningTest, ReadOpenInPlaceOfAClassNeedsAnObjectOfThatClass) {
   EXPECT_EQ(stateOf(plain), 0) << "nothing is opened";
 }
 
+// Taking the held object over from its owning pointer: a database object moves the pointer's
+// reference into the answer, no reference added; a stand-in is asked and kept.
+TEST_F(OpeningTest, TakingTheHeldObjectMovesTheReferenceOfAnObjectAndAsksAStandIn) {
+  QvDbObjectPtr read = LoggedObject::make(nullptr, "read");
+  QvRxObject* object = LoggedObject::make(nullptr, "made").detach();
+  QvRxObjectPtr made = QvRxObjectPtr::adopt(object);
+  QvDbObjectPtr taken = qvDbTakeHeldObject(made);
+  EXPECT_EQ(static_cast<QvRxObject*>(taken.get()), object);
+  EXPECT_TRUE(made.isNull()) << "its reference moved";
+  EXPECT_EQ(taken->referenceCount(), 1);
+
+  QvRxObjectPtr standIn = QvRxObjectImpl<StandIn>::createObject(read.get());
+  const QvRxObject* kept = standIn.get();
+  QvDbObjectPtr answered = qvDbTakeHeldObject(standIn);
+  EXPECT_EQ(answered.get(), read.get());
+  EXPECT_EQ(standIn.get(), kept) << "the stand-in stays";
+  EXPECT_EQ(read->referenceCount(), 2) << "ours and the answer's";
+
+  QvRxObjectPtr none;
+  EXPECT_TRUE(qvDbTakeHeldObject(none).isNull());
+}
+
 TEST_F(OpeningTest, RedirectedIdsAcrossTwoTablesCompareEqual) {
   int tagA = 0, tagB = 0;
   auto* databaseA = reinterpret_cast<QvDbDatabase*>(&tagA);
