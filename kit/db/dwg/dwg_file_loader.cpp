@@ -641,10 +641,10 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, RecordBuffers& record, std::uin
     if (kind.entities && version <= kQvDwgVersionR2000) keepEntityLinks(stub, in, version);
     return;
   }
-  QvDbObjectPtr open = qvDbHeldObjectPtr(made.get());
+  // The object answering for itself, open takes over the reference it was made with: the one
+  // beside the stub's, whose release is the close.
+  QvDbObjectPtr open = qvDbTakeHeldObject(made);
   if (!open) needsRecovery();
-  // The object answering for itself, the reference it was made with goes now: open holds the
-  // one beside the stub's, whose release is the close.
   if (static_cast<QvRxObject*>(open.get()) == made.get()) made.release();
   stub->setObject(open.get());
   stub->clearFlags(kQvStubLoadPending);

@@ -542,7 +542,7 @@ void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStrea
   QvArray<std::uint8_t>& data = recordData_;
   QvArray<std::uint8_t>& handles = recordHandles_;
   QvArray<std::uint8_t>& texts = recordTexts_;
-  const int version = dwgVersion();
+  const int version = facts.version;
   if (version >= kQvDwgVersionR2007Early) {
     for (QvArray<std::uint8_t>* bytes : {&data, &handles, &texts}) QvDwgStream::recycleBuffer(*bytes);
     static_cast<QvDwgR21FileSplitStream&>(bits).attachBuffersFor(&data, &handles, &texts, facts);

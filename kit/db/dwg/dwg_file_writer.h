@@ -57,6 +57,10 @@ class QvDwgFileWriter : public QvDwgFileController {
   virtual void writeDatabase(QvDbDatabase* database);
 
   QvDbDatabase* database() const override { return database_; }
+  // Final here, so that the writer's own per-record steps ask it without a virtual call.
+  int dwgVersion(int* maintenanceRelease = nullptr) const final {
+    return QvDwgFileController::dwgVersion(maintenanceRelease);
+  }
   // The objects go out in handle order, not by the references that lead to them.
   bool gathersNotedReferences() const override { return false; }
   QvCodePageId drawingCodePage() const override;

@@ -1,6 +1,8 @@
 #include "kit/db/symtab/symbol_lookups.h"
 
+#include "kit/db/core/object/base_function.h"
 #include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/object/held_object.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/symbol_lookup_ops.h"
@@ -20,7 +22,16 @@ QvDbSymbolTablePtr openTable(QvDbObjectId tableId, QvDbOpenMode mode) {
   return QvDbSymbolTablePtr(tableId.safeOpenObject(mode));
 }
 
+// The table of tableId found in memory where a read open of it and its close would change
+// nothing and its class looks names up as the table class does; null otherwise.
+const QvDbSymbolTable* tableInPlace(QvDbObjectId tableId) {
+  const auto* table =
+      static_cast<const QvDbSymbolTable*>(qvDbInPlaceAsReadOpenOf(tableId, QvDbSymbolTable::staticClass()));
+  return table != nullptr && qvTakesBaseFunction<&QvDbSymbolTable::lookupRecordId>(*table) ? table : nullptr;
+}
+
 QvDbObjectId lookUp(QvDbObjectId tableId, const QvString& name) {
+  if (const QvDbSymbolTable* table = tableInPlace(tableId)) return table->tableImpl()->findByName(name, false);
   const QvDbSymbolTablePtr table = openTable(tableId, kQvDbForRead);
   return table ? table->lookupRecordId(name) : QvDbObjectId();
 }

@@ -7,6 +7,7 @@
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/stub_marks.h"
+#include "kit/db/core/object/held_object.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/rx/wide_string.h"
@@ -92,10 +93,17 @@ int QvDbSymbolTableImpl::auditNames(QvAuditInfo* info) {
   Position previous = 0;
   for (Position at = 0; at < index_.size(); ++at) {
     const Position item = index_[at];
-    QvDbObjectPtr object = items_[item].openObject(kQvDbForRead);
-    if (!object) continue;
-    QvDbSymbolTableRecordPtr record(object);  // 63 when it is no record
-    if (!needsUniqueName(record.get())) continue;
+    // Found in place where a read open would change nothing; opened otherwise.
+    QvDbSymbolTableRecordPtr opened;
+    const auto* record = static_cast<const QvDbSymbolTableRecord*>(
+        qvDbInPlaceAsReadOpenOf(items_[item], QvDbSymbolTableRecord::staticClass()));
+    if (record == nullptr) {
+      QvDbObjectPtr object = items_[item].openObject(kQvDbForRead);
+      if (!object) continue;
+      opened = QvDbSymbolTableRecordPtr(object);  // 63 when it is no record
+      record = opened.get();
+    }
+    if (!needsUniqueName(record)) continue;
     const QvString name = record->recordImpl()->name();
     const bool duplicate = !name.isEmpty() && name.c_str()[0] != u'*' &&
                            namesEqual(name, previousName);
@@ -106,7 +114,8 @@ int QvDbSymbolTableImpl::auditNames(QvAuditInfo* info) {
     }
     ++errors;
     // Of the two, the record added later gets the new name; the other stays the previous one.
-    QvDbSymbolTableRecordPtr renamed = record;
+    QvDbSymbolTableRecordPtr renamed =
+        opened ? opened : QvDbSymbolTableRecordPtr(items_[item].safeOpenObject(kQvDbForRead));
     if (previous > item) {
       renamed = QvDbSymbolTableRecordPtr(items_[previous].safeOpenObject(kQvDbForRead));
       previous = item;

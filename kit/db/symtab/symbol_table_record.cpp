@@ -389,16 +389,9 @@ bool QvDbSymbolTableRecord::flagBit5() const {
 namespace {
 
 // The record of id as the read open below would give it, found in memory without that open
-// when the open and its close would change nothing: a database object in place whose class
-// descends from the record class, while no descriptor extends the record protocol (the query
-// walks the same classes and answers the object itself). Null when only the open can tell.
+// when the open and its close would change nothing. Null when only the open can tell.
 const QvDbSymbolTableRecord* recordInPlace(QvDbObjectId id) {
-  const QvDbObject* object = qvDbInPlaceAsReadOpen(id);
-  const QvRxClass* recordClass = QvDbSymbolTableRecord::staticClass();
-  if (object == nullptr || recordClass == nullptr || qvProtocolMayBeExtended(recordClass)) return nullptr;
-  const QvRxClass* objectClass = object->runtimeClass();
-  if (objectClass == nullptr || !objectClass->isDescendantOf(recordClass)) return nullptr;
-  return static_cast<const QvDbSymbolTableRecord*>(object);
+  return static_cast<const QvDbSymbolTableRecord*>(qvDbInPlaceAsReadOpenOf(id, QvDbSymbolTableRecord::staticClass()));
 }
 
 }  // namespace

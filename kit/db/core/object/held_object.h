@@ -4,6 +4,7 @@
 #include "kit/db/core/ids/object_id.h"
 
 class QvDbObject;
+class QvRxClass;
 class QvRxObject;
 
 // held->queryProtocol(QvDbObject::staticClass()) as a QvDbObject (a reference added), or null.
@@ -15,6 +16,10 @@ QvDbObject* qvDbHeldObject(QvRxObject* held);
 // As qvDbHeldObject, in an owning pointer; null for null and while the object class is not
 // registered (where that query answers null too).
 QvDbObjectPtr qvDbHeldObjectPtr(QvRxObject* held);
+// qvDbHeldObjectPtr(held.get()), taking over held's reference (held left null) where the
+// object answers itself, so that no reference is added and dropped; held is left as it is
+// otherwise.
+QvDbObjectPtr qvDbTakeHeldObject(QvRxObjectPtr& held);
 
 // The object of id as a read open would hand it out, when that object sits in memory under
 // its own stub (loaded, not erased, not redirected) and its open veto lets it be read: found
@@ -36,6 +41,12 @@ bool qvDbReadOpenLeavesAsItIs(const QvDbObject& object);
 // overrule would take the open, so that an open following a null sees the vetoes a plain open
 // would.
 const QvDbObject* qvDbInPlaceAsReadOpen(QvDbObjectId id);
+
+// qvDbInPlaceAsReadOpen's object when its class descends from wanted and no descriptor
+// extends wanted's protocol, so that the query for wanted answers the object itself: the
+// classes are looked at before the open veto is asked. Null otherwise (and for a null
+// wanted), when only the open can tell.
+const QvDbObject* qvDbInPlaceAsReadOpenOf(QvDbObjectId id, const QvRxClass* wanted);
 
 // The object of id when it sits in memory under its own stub (loaded, not redirected, erased
 // or not) with no overrule: what an open of it does is then its open code (qvDbOpenCode), its

@@ -30,8 +30,9 @@ bool passesXDataAsResBufs(int kind) {
   return kind == kQvIdXlateFiler || kind == kQvIdFiler || kind == 8;
 }
 
-void writeReactors(QvDbDwgFiler* filer, const QvArray<QvDbObjectId>& reactors) {
-  if (filer->filerKind() != kQvFileFiler) {
+// kind is the filer's kind.
+void writeReactors(QvDbDwgFiler* filer, int kind, const QvArray<QvDbObjectId>& reactors) {
+  if (kind != kQvFileFiler) {
     filer->writeInt32(std::int32_t(reactors.length()));
     for (const QvDbObjectId& id : reactors) filer->writeSoftPointer(id);
     return;
@@ -47,8 +48,9 @@ void writeReactors(QvDbDwgFiler* filer, const QvArray<QvDbObjectId>& reactors) {
 
 // A damaged count never reserves room for ids that are not there: the array grows chunk by
 // chunk as ids are read, and the filer's end-of-data error ends a count that runs too long.
-void readReactors(QvDbDwgFiler* filer, QvArray<QvDbObjectId>& reactors) {
-  const bool file = filer->filerKind() == kQvFileFiler;
+// kind is the filer's kind.
+void readReactors(QvDbDwgFiler* filer, int kind, QvArray<QvDbObjectId>& reactors) {
+  const bool file = kind == kQvFileFiler;
   const auto count = std::uint32_t(filer->readInt32());
   reactors.resize(0);
   for (std::uint32_t done = 0; done < count;) {
@@ -73,10 +75,11 @@ void writeExtensionDictionary(QvDbDwgFiler* filer, QvDbObjectId dictionary) {
 }
 
 // A record saying it has none keeps the one the object holds, but for an undo record: the
-// object had no extension dictionary then, so the one it was given since is taken back.
-void readExtensionDictionary(QvDbDwgFiler* filer, QvDbObjectId& dictionary) {
+// object had no extension dictionary then, so the one it was given since is taken back. kind
+// is the filer's kind.
+void readExtensionDictionary(QvDbDwgFiler* filer, int kind, QvDbObjectId& dictionary) {
   if (filer->dwgVersion() >= kQvDwgVersionR2004Early && filer->readBoolean()) {
-    if (filer->filerKind() == kQvUndoFiler) dictionary = QvDbObjectId();
+    if (kind == kQvUndoFiler) dictionary = QvDbObjectId();
     return;
   }
   dictionary = filer->readHardOwner();
@@ -103,7 +106,7 @@ void QvDbObject::writeDwgObjectPart(QvDbDwgFiler* filer, bool withOwner) const {
     filer->writeHardPointer(owner);
   else if (kind != kQvCopyFiler && withOwner)
     filer->writeSoftPointer(owner);
-  writeReactors(filer, impl_->persistentReactors_);
+  writeReactors(filer, kind, impl_->persistentReactors_);
   writeExtensionDictionary(filer, impl_->extensionDictionary_);
 }
 
@@ -121,8 +124,8 @@ void QvDbObject::readDwgObjectPart(QvDbDwgFiler* filer, bool withOwner) {
     if (flags & kUndoEraseUndoneFlag) impl_->setState(kQvOpenEraseUndone);
   }
   if (kind != kQvCopyFiler && (withOwner || kind != kQvFileFiler)) readOwner(filer, kind);
-  readReactors(filer, impl_->persistentReactors_);
-  readExtensionDictionary(filer, impl_->extensionDictionary_);
+  readReactors(filer, kind, impl_->persistentReactors_);
+  readExtensionDictionary(filer, kind, impl_->extensionDictionary_);
 }
 
 // The owner goes into the stub when it is not null. A file record without one, for an object

@@ -137,6 +137,16 @@ QvDbObjectPtr qvDbHeldObjectPtr(QvRxObject* held) {
   return QvDbObjectPtr::adopt(heldObject(held, objectClass));
 }
 
+QvDbObjectPtr qvDbTakeHeldObject(QvRxObjectPtr& held) {
+  const QvRxClass* objectClass = QvDbObject::staticClass();
+  if (!held || objectClass == nullptr) return QvDbObjectPtr();
+  if (QvDbObject* object = castWithoutWalk(held.get(), objectClass, false)) {
+    held.detach();
+    return QvDbObjectPtr::adopt(object);
+  }
+  return QvDbObjectPtr::adopt(static_cast<QvDbObject*>(held->queryProtocol(objectClass)));
+}
+
 namespace {
 
 // The database object id's stub holds in place (loaded, not redirected nor erased), as the
@@ -166,11 +176,26 @@ const QvDbObject* qvDbReadableInPlace(QvDbObjectId id) {
   return object != nullptr && openVeto(*object, kQvDbForRead) == eQvOk ? object : nullptr;
 }
 
-const QvDbObject* qvDbInPlaceAsReadOpen(QvDbObjectId id) {
-  const QvDbObject* object = heldInPlace(id);
+namespace {
+
+// object (held in place, or null) when a read open of it would be allowed and leave it as it
+// is; null otherwise.
+const QvDbObject* asReadOpen(const QvDbObject* object) {
   if (object == nullptr || qvDbFirstObjectOverrule(*object) != nullptr || openVeto(*object, kQvDbForRead) != eQvOk)
     return nullptr;
   return readOpenAllowedLeavesAsItIs(*object) ? object : nullptr;
+}
+
+}  // namespace
+
+const QvDbObject* qvDbInPlaceAsReadOpen(QvDbObjectId id) { return asReadOpen(heldInPlace(id)); }
+
+const QvDbObject* qvDbInPlaceAsReadOpenOf(QvDbObjectId id, const QvRxClass* wanted) {
+  if (wanted == nullptr || qvProtocolMayBeExtended(wanted)) return nullptr;
+  const QvDbObject* object = heldInPlace(id);
+  if (object == nullptr) return nullptr;
+  const QvRxClass* objectClass = object->runtimeClass();
+  return objectClass != nullptr && objectClass->isDescendantOf(wanted) ? asReadOpen(object) : nullptr;
 }
 
 QvDbObject* qvDbOpenableInPlace(QvDbObjectId id) {

@@ -249,6 +249,65 @@ TEST_F(OpeningTest, ReadInPlaceAnswersAsAReadOpenWithoutOpening) {
   EXPECT_TRUE(log_.empty()) << "read in place or opened for read, nobody is told";
 }
 
+// An object in place answers for a class only when its own class descends from that class
+// and a read open would leave it as it is; the classes are looked at before the veto, which a
+// class the object is not of is never asked.
+TEST_F(OpeningTest, ReadOpenInPlaceOfAClassNeedsAnObjectOfThatClass) {
+  const QvDbObjectId plain = addClosed("plain", 1);
+  const QvDbObjectId vetoed = addClosed("vetoed", 2);
+  static_cast<LoggedObject*>(vetoed.stub()->object())->openVeto = 77;
+  const QvDbObjectId erased = addClosed("erased", 3);
+  erased.stub()->setFlags(kQvStubErased);
+  struct Case {
+    const char* name;
+    QvDbObjectId id;
+    const QvRxClass* wanted;
+    bool inPlace;
+    int vetoAsks;
+  };
+  const Case cases[] = {
+      {"its own class", plain, LoggedObject::staticClass(), true, 1},
+      {"a base class", plain, QvDbObject::staticClass(), true, 1},
+      {"a class it is not of", plain, QvDbObjectReactor::staticClass(), false, 0},
+      {"no class", plain, nullptr, false, 0},
+      {"vetoed", vetoed, LoggedObject::staticClass(), false, 1},
+      {"erased", erased, LoggedObject::staticClass(), false, 0},
+      {"null id", QvDbObjectId(), LoggedObject::staticClass(), false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* object = c.id.isNull() ? nullptr : static_cast<LoggedObject*>(c.id.stub()->object());
+    if (object != nullptr) object->openChecks = 0;
+    const QvDbObject* found = qvDbInPlaceAsReadOpenOf(c.id, c.wanted);
+    EXPECT_EQ(found != nullptr, c.inPlace);
+    if (found != nullptr) EXPECT_EQ(static_cast<const QvRxObject*>(found), c.id.stub()->object());
+    if (object != nullptr) EXPECT_EQ(object->openChecks, c.vetoAsks);
+  }
+  EXPECT_EQ(stateOf(plain), 0) << "nothing is opened";
+}
+
+// Taking the held object over from its owning pointer: a database object moves the pointer's
+// reference into the answer, no reference added; a stand-in is asked and kept.
+TEST_F(OpeningTest, TakingTheHeldObjectMovesTheReferenceOfAnObjectAndAsksAStandIn) {
+  QvDbObjectPtr read = LoggedObject::make(nullptr, "read");
+  QvRxObject* object = LoggedObject::make(nullptr, "made").detach();
+  QvRxObjectPtr made = QvRxObjectPtr::adopt(object);
+  QvDbObjectPtr taken = qvDbTakeHeldObject(made);
+  EXPECT_EQ(static_cast<QvRxObject*>(taken.get()), object);
+  EXPECT_TRUE(made.isNull()) << "its reference moved";
+  EXPECT_EQ(taken->referenceCount(), 1);
+
+  QvRxObjectPtr standIn = QvRxObjectImpl<StandIn>::createObject(read.get());
+  const QvRxObject* kept = standIn.get();
+  QvDbObjectPtr answered = qvDbTakeHeldObject(standIn);
+  EXPECT_EQ(answered.get(), read.get());
+  EXPECT_EQ(standIn.get(), kept) << "the stand-in stays";
+  EXPECT_EQ(read->referenceCount(), 2) << "ours and the answer's";
+
+  QvRxObjectPtr none;
+  EXPECT_TRUE(qvDbTakeHeldObject(none).isNull());
+}
+
 TEST_F(OpeningTest, RedirectedIdsAcrossTwoTablesCompareEqual) {
   int tagA = 0, tagB = 0;
   auto* databaseA = reinterpret_cast<QvDbDatabase*>(&tagA);

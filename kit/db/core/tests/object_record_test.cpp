@@ -126,6 +126,36 @@ TEST_F(CommonRecord, ReadingAFileRecordDropsNullReactorsAndAFlagKeepsTheDictiona
   EXPECT_EQ(r2000.tell(), r2000.length());
 }
 
+// A record saying it has no extension dictionary keeps the object's, but for an undo record,
+// which takes back the one given since.
+TEST_F(CommonRecord, ARecordWithoutDictionaryKeepsTheObjectsButForAnUndoRecord) {
+  struct Case {
+    const char* what;
+    int kind;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a file record", kQvFileFiler, true},
+      {"a copy", kQvCopyFiler, true},
+      {"an undo record", kQvUndoFiler, false},
+  };
+  QvDbHandle handle = 0x40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QvDbObjectId id = subject(true, handle++);
+    QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);
+    KindedCopyFiler filer(c.kind, kQvDwgVersionNewest);
+    if (c.kind == kQvUndoFiler) filer.writeUInt8(0);
+    if (c.kind != kQvCopyFiler) filer.writeSoftPointer(owner_);
+    filer.writeInt32(0);
+    filer.writeBoolean(true);
+    filer.seek(0, 0);
+    object->readDwgFields(&filer);
+    EXPECT_EQ(object->extensionDictionary(), c.kept ? dictionary_ : QvDbObjectId());
+    EXPECT_EQ(filer.tell(), filer.length());
+  }
+}
+
 TEST_F(CommonRecord, AFileRecordWithoutOwnerInADatabaseGoesToTheOwnerRepairList) {
   QvDbDatabasePtr database = newDatabase();
   QvDbObjectPtr object = LoggedObject::make(&log_, "o");

@@ -13,6 +13,7 @@
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
+#include "kit/db/symtab/symbol_lookups.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/gi/linetype_traits.h"
 #include "kit/db/core/tests/marker_dxf_filer.h"
@@ -437,6 +438,30 @@ class LtypeTable : public LtypeRecord {
   }
   QvSmartPtr<QvDbSymbolTable> table_;
 };
+
+// The name look-ups of the services answer as the table's own look-up, the slots too, whether
+// the table is closed (found in place), open for read or open for write.
+TEST_F(LtypeTable, TheServicesLookUpsAnswerAsTheTablesOwnOpenOrClosed) {
+  const QvDbObjectId byLayer = ltypeAdd(u"ByLayer");
+  const QvDbObjectId continuous = ltypeAdd(u"Continuous");
+  const QvDbObjectId tableId = table_->objectId();
+  table_.release();
+  QvDbDatabaseImpl& impl = *database_->databaseImpl();
+  impl.regAppTableId = tableId;
+  impl.layerTableId = tableId;
+  QvDbSymbolLookupOps& lookups = *qvSymtabSymbolLookups();
+  // The mode the table is held open in while looking up; -1: closed.
+  for (int held : {-1, int(kQvDbForRead), int(kQvDbForWrite)}) {
+    SCOPED_TRACE(held);
+    const QvDbObjectPtr open = held < 0 ? QvDbObjectPtr() : tableId.safeOpenObject(QvDbOpenMode(held));
+    for (const auto& [name, id] : {std::pair{u"bylayer", byLayer}, {u"CONTINUOUS", continuous}, {u"none", QvDbObjectId()}}) {
+      EXPECT_EQ(lookups.regAppIdOfName(database_.get(), QvString(name)), id) << symtabNarrow(QvString(name));
+      EXPECT_EQ(lookups.layerIdOfName(database_.get(), QvString(name)), id) << symtabNarrow(QvString(name));
+    }
+  }
+  impl.regAppTableId = QvDbObjectId();
+  impl.layerTableId = QvDbObjectId();
+}
 
 TEST_F(LtypeTable, ByBlockAndByLayerLiveInSlotsFoundInAnyCase) {
   const QvDbObjectId byBlock = ltypeAdd(u"BYBLOCK");

@@ -18,26 +18,36 @@ std::string symtabGenerated(QvDbObjectId id) { return symtabNarrow(qvAuditGenera
 }  // namespace
 
 TEST_F(SymtabTest, AuditRenamesTheLaterOfTwoRecordsSharingANameWhenFixing) {
-  for (bool fix : {false, true}) {
-    useNewTable();
-    QvDbObjectId first = add(u"Wall");
-    add(u"*A");
-    QvDbObjectId later = add(u"other");
-    add(u"*B");
-    symtabForceName(later, u"WALL");
-    symtabForceName(table_->lookupRecordId(u"*B"), u"*a");  // anonymous names may repeat
-    tableImpl()->setSorted(false);
-    SymtabAuditLog audit(fix);
-    tableImpl()->audit(table_.get(), &audit);
-    EXPECT_EQ(audit.errorsFoundCount(), 1);
-    EXPECT_EQ(audit.errorsFixedCount(), fix ? 1 : 0);
-    ASSERT_EQ(audit.lines.size(), 1u);
-    EXPECT_NE(audit.lines[0].find("Duplicate record name \"WALL\" -> " + symtabGenerated(later)),
-              std::string::npos)
-        << audit.lines[0];
-    EXPECT_EQ(qvText(qvRecordNameOfId(first)), u"Wall");
-    EXPECT_EQ(symtabNarrow(qvRecordNameOfId(later)), fix ? symtabGenerated(later) : "WALL");
-    if (fix) EXPECT_EQ(table_->lookupRecordId(qvAuditGeneratedName(later)), later);
+  // Which record is given the other's name afterwards: the later (met second along the index)
+  // or the first (met first, so that the later one is met before it).
+  struct Case {
+    const char* what;
+    bool forceFirst;
+  };
+  for (const Case& c : {Case{"the later renamed", false}, Case{"the first renamed", true}}) {
+    for (bool fix : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (fix ? ", fixing" : ""));
+      useNewTable();
+      QvDbObjectId first = add(c.forceFirst ? u"other" : u"Wall");
+      add(u"*A");
+      QvDbObjectId later = add(c.forceFirst ? u"Wall" : u"other");
+      add(u"*B");
+      symtabForceName(c.forceFirst ? first : later, u"WALL");
+      symtabForceName(table_->lookupRecordId(u"*B"), u"*a");  // anonymous names may repeat
+      tableImpl()->setSorted(false);
+      SymtabAuditLog audit(fix);
+      tableImpl()->audit(table_.get(), &audit);
+      EXPECT_EQ(audit.errorsFoundCount(), 1);
+      EXPECT_EQ(audit.errorsFixedCount(), fix ? 1 : 0);
+      ASSERT_EQ(audit.lines.size(), 1u);
+      const std::string laterName = c.forceFirst ? "Wall" : "WALL";
+      EXPECT_NE(audit.lines[0].find("Duplicate record name \"" + laterName + "\" -> " + symtabGenerated(later)),
+                std::string::npos)
+          << audit.lines[0];
+      EXPECT_EQ(qvText(qvRecordNameOfId(first)), c.forceFirst ? u"WALL" : u"Wall");
+      EXPECT_EQ(symtabNarrow(qvRecordNameOfId(later)), fix ? symtabGenerated(later) : laterName);
+      if (fix) EXPECT_EQ(table_->lookupRecordId(qvAuditGeneratedName(later)), later);
+    }
   }
 }
 
