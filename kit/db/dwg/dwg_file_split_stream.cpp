@@ -120,16 +120,14 @@ void QvDwgFileSplitStream::readReferencesLeft(std::vector<QvDbFiledReference>& r
 std::uint64_t QvDwgFileSplitStream::readReferenceHandle(QvDbReferenceType* kind) {
   std::uint64_t value = 0;
   const int code = handleStream_->readHandleWithCode(value) >> 4;
-  QvDbReferenceType found = kQvSoftPointerRef;
+  // The absolute codes (2 to 5), which nearly every reference has, are told from the relative
+  // ones by one comparison: a jump on the code itself is mispredicted at each change of kind.
+  if (unsigned(code - 2) <= 3) {
+    if (kind != nullptr) *kind = QvDbReferenceType(code & 3);
+    return value;
+  }
   std::uint64_t handle = 0;
   switch (code) {
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-      found = QvDbReferenceType(code & 3);
-      handle = value;
-      break;
     case 6:
       handle = currentHandle_ + 1;
       break;
@@ -145,7 +143,7 @@ std::uint64_t QvDwgFileSplitStream::readReferenceHandle(QvDbReferenceType* kind)
     default:
       qvRaise(eQvDwgFileNeedsRecovery);
   }
-  if (kind != nullptr) *kind = found;
+  if (kind != nullptr) *kind = kQvSoftPointerRef;
   return handle;
 }
 
