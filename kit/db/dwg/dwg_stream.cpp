@@ -39,7 +39,7 @@ double clampCoordinate(double v) {
 // A two-bit code, then the raw real: as writeBits(code, 2) and writeRawDouble(value) write them.
 void writeCodedRawDouble(QvDwgStream& stream, unsigned code, double value) {
   const std::uint64_t stored = __builtin_bswap64(qvDwgRealBits(value));
-  stream.writeBitsTwice(std::uint64_t(code & 3) << 32 | stored >> 32, 2 + 32, stored & 0xFFFFFFFF, 32);
+  stream.writeCodeAndWord(code & 3, 2, stored);
 }
 
 #if defined(__x86_64__)
@@ -603,10 +603,9 @@ void QvDwgStream::writeBitsAnywhere(std::uint64_t value, unsigned n) {
   advanceWrittenTo(start * 8 + span);
 }
 
-[[gnu::noinline]] void QvDwgStream::writeBitsTwiceAnywhere(std::uint64_t first, unsigned n, std::uint64_t second,
-                                                          unsigned m) {
-  writeBits(first, n);
-  writeBits(second, m);
+[[gnu::noinline]] void QvDwgStream::writeCodeAndWordAnywhere(std::uint64_t code, unsigned c, std::uint64_t word) {
+  writeBits(code << 32 | word >> 32, c + 32);
+  writeBits(word & 0xFFFFFFFF, 32);
 }
 
 void QvDwgStream::writeRawShort(std::int16_t value) {
@@ -626,7 +625,7 @@ void QvDwgStream::rewriteRawLong(std::uint32_t at, std::int32_t value) {
 
 void QvDwgStream::writeRawDouble(double value) {
   const std::uint64_t stored = __builtin_bswap64(qvDwgRealBits(value));
-  writeBitsTwice(stored >> 32, 32, stored & 0xFFFFFFFF, 32);
+  writeCodeAndWord(0, 0, stored);
 }
 
 void QvDwgStream::writeInt16(std::int16_t value) {
