@@ -7,7 +7,9 @@
 #include "kit/rx/raise.h"
 
 int QvDwgFileStream::dwgVersion(int* maintenanceRelease) const {
-  if (facts_.controller != nullptr && !facts_.versionFixed) return facts_.controller->dwgVersion(maintenanceRelease);
+  // A loader's and a writer's streams hold the version for good: that is looked at first, and
+  // alone for them.
+  if (!facts_.versionFixed && facts_.controller != nullptr) return facts_.controller->dwgVersion(maintenanceRelease);
   return qvDwgVersionAnswer(facts_.version, facts_.maintenance, maintenanceRelease);
 }
 
