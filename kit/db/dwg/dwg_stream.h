@@ -254,8 +254,19 @@ class QvDwgStream : public QvDbDwgFiler {
   // The bits from the read position, first bit highest: the next 57 at least, zeros past the
   // array. Only the bits up to the read limit are the stream's. The word is chosen, then shifted
   // once: wordInArray in one branch and a shift in the other cost the near-limit reads more.
+  // Within eight bytes of the end of an array of eight at least (where most reads near a
+  // record's end stand), the word is the last eight moved up by those before the index, without
+  // a call.
   std::uint64_t peekWord() const {
-    const std::uint64_t word = index() + 8 <= size_ ? loadBigEndian(data_ + index()) : loadTail();
+    const std::uint32_t at = index();
+    std::uint64_t word;
+    if (at + 8 <= size_) {
+      word = loadBigEndian(data_ + at);
+    } else if (at < size_ && size_ >= 8) {
+      word = loadBigEndian(data_ + size_ - 8) << (8 * (at + 8 - size_));
+    } else {
+      word = loadTail();
+    }
     return word << shift();
   }
   // Whether the 57 bits from the read position (all a read takes from one word) lie before the
