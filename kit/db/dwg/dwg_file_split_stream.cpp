@@ -3,7 +3,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/rx/raise.h"
 
-QvDwgFileSplitStream::QvDwgFileSplitStream() : handleStream_(&handles_) {}
+QvDwgFileSplitStream::QvDwgFileSplitStream() { useHandleStream(&handles_); }
 
 void QvDwgFileSplitStream::initForBytes(const std::uint8_t* data, std::uint32_t size,
                                         const QvDwgFileFacts& facts) {
@@ -19,7 +19,7 @@ void QvDwgFileSplitStream::attachBitsFor(const QvDwgBitArray* bits, const QvDwgF
 }
 
 void QvDwgFileSplitStream::resetForReading() {
-  handleStream_ = &handles_;
+  useHandleStream(&handles_);
   handleBuffer_ = nullptr;
   sizeField_ = -1;
   dataSize_ = 0;
@@ -29,7 +29,7 @@ void QvDwgFileSplitStream::resetForReading() {
 void QvDwgFileSplitStream::attachBufferFor(QvArray<std::uint8_t>* bytes,
                                            const QvDwgFileFacts& facts) {
   QvDwgFileStream::attachBufferFor(bytes, facts);
-  handleStream_ = this;
+  useHandleStream(this);
   handleBuffer_ = nullptr;
   sizeField_ = -1;
 }
@@ -71,13 +71,13 @@ void QvDwgFileSplitStream::appendHandlePart() {
 }
 
 void QvDwgFileSplitStream::writeHandlesInto(QvArray<std::uint8_t>* handles) {
-  handleStream_ = &handles_;
+  useHandleStream(&handles_);
   handleBuffer_ = handles;
   sizeField_ = -1;
 }
 
 void QvDwgFileSplitStream::setSplit(bool split) {
-  handleStream_ = split ? &handles_ : static_cast<QvDwgFileStream*>(this);
+  useHandleStream(split ? &handles_ : static_cast<QvDwgFileStream*>(this));
 }
 
 bool QvDwgFileSplitStream::boundDataPart(std::uint32_t end) {
@@ -145,10 +145,6 @@ std::uint64_t QvDwgFileSplitStream::readReferenceHandle(QvDbReferenceType* kind)
   }
   if (kind != nullptr) *kind = kQvSoftPointerRef;
   return handle;
-}
-
-void QvDwgFileSplitStream::writeReferenceHandle(QvDbReferenceType kind, std::uint64_t handle) {
-  handleStream_->writeHandleWithCode(codeOfKind(kind), handle);
 }
 
 void QvDwgFileSplitStream::writeRelativeReference(std::uint64_t base, std::uint64_t target) {

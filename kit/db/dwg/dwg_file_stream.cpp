@@ -50,10 +50,6 @@ std::uint64_t QvDwgFileStream::readReferenceHandle(QvDbReferenceType* kind) {
   return handle;
 }
 
-void QvDwgFileStream::writeReferenceHandle(QvDbReferenceType kind, std::uint64_t handle) {
-  writeHandleWithCode(codeOfKind(kind), handle);
-}
-
 QvDbObjectId QvDwgFileStream::idFromHandle(QvDbHandle handle) {
   QvDbDatabase* const owner = handle == kQvDbNullHandle ? nullptr : database();
   if (owner == nullptr) return QvDbObjectId();
