@@ -312,6 +312,21 @@ std::int64_t QvDwgStream::readInt64() {
 }
 
 double QvDwgStream::readDouble() {
+  // Where the code, a raw real after it and the byte after that lie before the limit (67 bits),
+  // one check serves the code and the real.
+  if (std::uint64_t(position()) + 67 > readLimit_) return readDoubleNearLimit();
+  const auto code = unsigned(wordInArray() >> 62);
+  advance(2);
+  if (code == 0) {
+    const std::uint64_t bits = wordAtPosition();
+    advance(64);
+    return qvDwgSaneReal(__builtin_bswap64(bits));
+  }
+  if (code == 3) qvRaise(eQvObjectImproperlyRead);
+  return code == 1 ? 1.0 : 0.0;
+}
+
+[[gnu::noinline]] double QvDwgStream::readDoubleNearLimit() {
   switch (readBits(2)) {
     case 0:
       return readRawDouble();

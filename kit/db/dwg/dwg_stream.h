@@ -284,6 +284,8 @@ class QvDwgStream : public QvDbDwgFiler {
   std::uint64_t takeCoded(std::uint32_t widths);
   // takeCoded where the 57 bits from the position reach past the read limit.
   std::uint64_t takeCodedNearLimit(std::uint32_t widths);
+  // readDouble where the limit lies within the next 67 bits.
+  double readDoubleNearLimit();
   // readRawDouble where the limit lies within the next 65 bits.
   double readRawDoubleInHalves();
   // readHandleWithCode where the handle is not within the next word and the limit.
