@@ -3,7 +3,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/rx/raise.h"
 
-QvDwgFileSplitStream::QvDwgFileSplitStream() : handleStream_(&handles_) {}
+QvDwgFileSplitStream::QvDwgFileSplitStream() { useHandleStream(&handles_); }
 
 void QvDwgFileSplitStream::initForBytes(const std::uint8_t* data, std::uint32_t size,
                                         const QvDwgFileFacts& facts) {
@@ -19,7 +19,7 @@ void QvDwgFileSplitStream::attachBitsFor(const QvDwgBitArray* bits, const QvDwgF
 }
 
 void QvDwgFileSplitStream::resetForReading() {
-  handleStream_ = &handles_;
+  useHandleStream(&handles_);
   handleBuffer_ = nullptr;
   sizeField_ = -1;
   dataSize_ = 0;
@@ -29,7 +29,7 @@ void QvDwgFileSplitStream::resetForReading() {
 void QvDwgFileSplitStream::attachBufferFor(QvArray<std::uint8_t>* bytes,
                                            const QvDwgFileFacts& facts) {
   QvDwgFileStream::attachBufferFor(bytes, facts);
-  handleStream_ = this;
+  useHandleStream(this);
   handleBuffer_ = nullptr;
   sizeField_ = -1;
 }
@@ -71,13 +71,13 @@ void QvDwgFileSplitStream::appendHandlePart() {
 }
 
 void QvDwgFileSplitStream::writeHandlesInto(QvArray<std::uint8_t>* handles) {
-  handleStream_ = &handles_;
+  useHandleStream(&handles_);
   handleBuffer_ = handles;
   sizeField_ = -1;
 }
 
 void QvDwgFileSplitStream::setSplit(bool split) {
-  handleStream_ = split ? &handles_ : static_cast<QvDwgFileStream*>(this);
+  useHandleStream(split ? &handles_ : static_cast<QvDwgFileStream*>(this));
 }
 
 bool QvDwgFileSplitStream::boundDataPart(std::uint32_t end) {
@@ -120,16 +120,14 @@ void QvDwgFileSplitStream::readReferencesLeft(std::vector<QvDbFiledReference>& r
 std::uint64_t QvDwgFileSplitStream::readReferenceHandle(QvDbReferenceType* kind) {
   std::uint64_t value = 0;
   const int code = handleStream_->readHandleWithCode(value) >> 4;
-  QvDbReferenceType found = kQvSoftPointerRef;
+  // The absolute codes (2 to 5), which nearly every reference has, are told from the relative
+  // ones by one comparison: a jump on the code itself is mispredicted at each change of kind.
+  if (unsigned(code - 2) <= 3) {
+    if (kind != nullptr) *kind = QvDbReferenceType(code & 3);
+    return value;
+  }
   std::uint64_t handle = 0;
   switch (code) {
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-      found = QvDbReferenceType(code & 3);
-      handle = value;
-      break;
     case 6:
       handle = currentHandle_ + 1;
       break;
@@ -145,12 +143,8 @@ std::uint64_t QvDwgFileSplitStream::readReferenceHandle(QvDbReferenceType* kind)
     default:
       qvRaise(eQvDwgFileNeedsRecovery);
   }
-  if (kind != nullptr) *kind = found;
+  if (kind != nullptr) *kind = kQvSoftPointerRef;
   return handle;
-}
-
-void QvDwgFileSplitStream::writeReferenceHandle(QvDbReferenceType kind, std::uint64_t handle) {
-  handleStream_->writeHandleWithCode(codeOfKind(kind), handle);
 }
 
 void QvDwgFileSplitStream::writeRelativeReference(std::uint64_t base, std::uint64_t target) {

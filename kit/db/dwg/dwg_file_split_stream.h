@@ -61,8 +61,8 @@ class QvDwgFileSplitStream : public QvDwgFileStream {
   // The data part's size in bits (read by beginObject, or given, or set by finishBuffer).
   std::uint32_t dataSize() const { return dataSize_; }
 
+  // References are written into the handle stream (writeReferenceHandle).
   std::uint64_t readReferenceHandle(QvDbReferenceType* kind = nullptr) override;
-  void writeReferenceHandle(QvDbReferenceType kind, std::uint64_t handle) override;
   // The target's handle relative to the base's in the shortest form, into the handle stream.
   void writeRelativeReference(std::uint64_t base, std::uint64_t target);
 
@@ -84,6 +84,11 @@ class QvDwgFileSplitStream : public QvDwgFileStream {
   bool boundDataPart(std::uint32_t end);
 
  private:
+  // The stream references are read from and written into: the handle stream or this one.
+  void useHandleStream(QvDwgFileStream* stream) {
+    handleStream_ = stream;
+    setReferenceStream(stream);
+  }
   // What a reading binding sets beyond the two streams' own: split, no size field, data size
   // and current handle 0.
   void resetForReading();
@@ -94,7 +99,7 @@ class QvDwgFileSplitStream : public QvDwgFileStream {
   // mark) behind it; the handle array stays bound to the handle stream.
   void appendHandlePart();
 
-  QvDwgFileStream* handleStream_;
+  QvDwgFileStream* handleStream_ = nullptr;
   std::int64_t sizeField_ = -1;
   std::uint32_t dataSize_ = 0;
   std::uint64_t currentHandle_ = 0;

@@ -7,7 +7,9 @@
 #include "kit/rx/raise.h"
 
 int QvDwgFileStream::dwgVersion(int* maintenanceRelease) const {
-  if (facts_.controller != nullptr && !facts_.versionFixed) return facts_.controller->dwgVersion(maintenanceRelease);
+  // A loader's and a writer's streams hold the version for good: that is looked at first, and
+  // alone for them.
+  if (!facts_.versionFixed && facts_.controller != nullptr) return facts_.controller->dwgVersion(maintenanceRelease);
   return qvDwgVersionAnswer(facts_.version, facts_.maintenance, maintenanceRelease);
 }
 
@@ -46,10 +48,6 @@ std::uint64_t QvDwgFileStream::readReferenceHandle(QvDbReferenceType* kind) {
   const std::uint8_t first = readHandleWithCode(handle);
   if (kind != nullptr) *kind = QvDbReferenceType((first >> 4) & 3);
   return handle;
-}
-
-void QvDwgFileStream::writeReferenceHandle(QvDbReferenceType kind, std::uint64_t handle) {
-  writeHandleWithCode(codeOfKind(kind), handle);
 }
 
 QvDbObjectId QvDwgFileStream::idFromHandle(QvDbHandle handle) {

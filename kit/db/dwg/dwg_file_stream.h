@@ -55,8 +55,11 @@ class QvDwgFileStream : public QvDwgStream {
 
   // Reads a reference: the handle of its code field, the kind (code and 3) into kind.
   virtual std::uint64_t readReferenceHandle(QvDbReferenceType* kind = nullptr);
-  // Writes a reference of the kind as its code field (2, 3, 4 or 5).
-  virtual void writeReferenceHandle(QvDbReferenceType kind, std::uint64_t handle);
+  // Writes a reference of the kind as its code field (2, 3, 4 or 5) into the stream references
+  // go to (this one unless setReferenceStream named another), without a virtual call.
+  void writeReferenceHandle(QvDbReferenceType kind, std::uint64_t handle) {
+    referenceStream_->writeHandleWithCode(codeOfKind(kind), handle);
+  }
 
   // References as ids: the handle read and looked up (idFromHandle). Owner readers note what
   // they read (kind 3); owner writers write handle 0 for a null or erased id and note the
@@ -77,6 +80,8 @@ class QvDwgFileStream : public QvDwgStream {
   virtual QvDbObjectId idFromHandle(QvDbHandle handle);
 
  protected:
+  // The stream writeReferenceHandle writes into (held by this stream, which stays bound to it).
+  void setReferenceStream(QvDwgStream* stream) { referenceStream_ = stream; }
   QvDbObjectId readOwner();
   void writeOwner(QvDbReferenceType kind, QvDbObjectId id);
   // The handle code of a reference kind: 2 soft owner, 3 hard owner, 5 hard pointer, else 4
@@ -92,4 +97,5 @@ class QvDwgFileStream : public QvDwgStream {
 
  private:
   QvDwgFileFacts facts_;
+  QvDwgStream* referenceStream_ = this;
 };

@@ -39,7 +39,7 @@ double clampCoordinate(double v) {
 // A two-bit code, then the raw real: as writeBits(code, 2) and writeRawDouble(value) write them.
 void writeCodedRawDouble(QvDwgStream& stream, unsigned code, double value) {
   const std::uint64_t stored = __builtin_bswap64(qvDwgRealBits(value));
-  stream.writeBitsTwice(std::uint64_t(code & 3) << 32 | stored >> 32, 2 + 32, stored & 0xFFFFFFFF, 32);
+  stream.writeCodeAndWord(code & 3, 2, stored);
 }
 
 #if defined(__x86_64__)
@@ -344,6 +344,21 @@ std::int64_t QvDwgStream::readInt64() {
 }
 
 double QvDwgStream::readDouble() {
+  // Where the code, a raw real after it and the byte after that lie before the limit (67 bits),
+  // one check serves the code and the real.
+  if (std::uint64_t(position()) + 67 > readLimit_) return readDoubleNearLimit();
+  const auto code = unsigned(wordInArray() >> 62);
+  advance(2);
+  if (code == 0) {
+    const std::uint64_t bits = wordAtPosition();
+    advance(64);
+    return qvDwgSaneReal(__builtin_bswap64(bits));
+  }
+  if (code == 3) qvRaise(eQvObjectImproperlyRead);
+  return code == 1 ? 1.0 : 0.0;
+}
+
+[[gnu::noinline]] double QvDwgStream::readDoubleNearLimit() {
   switch (readBits(2)) {
     case 0:
       return readRawDouble();
@@ -635,10 +650,9 @@ void QvDwgStream::writeBitsAnywhere(std::uint64_t value, unsigned n) {
   advanceWrittenTo(start * 8 + span);
 }
 
-[[gnu::noinline]] void QvDwgStream::writeBitsTwiceAnywhere(std::uint64_t first, unsigned n, std::uint64_t second,
-                                                          unsigned m) {
-  writeBits(first, n);
-  writeBits(second, m);
+[[gnu::noinline]] void QvDwgStream::writeCodeAndWordAnywhere(std::uint64_t code, unsigned c, std::uint64_t word) {
+  writeBits(code << 32 | word >> 32, c + 32);
+  writeBits(word & 0xFFFFFFFF, 32);
 }
 
 void QvDwgStream::writeRawShort(std::int16_t value) {
@@ -658,7 +672,7 @@ void QvDwgStream::rewriteRawLong(std::uint32_t at, std::int32_t value) {
 
 void QvDwgStream::writeRawDouble(double value) {
   const std::uint64_t stored = __builtin_bswap64(qvDwgRealBits(value));
-  writeBitsTwice(stored >> 32, 32, stored & 0xFFFFFFFF, 32);
+  writeCodeAndWord(0, 0, stored);
 }
 
 void QvDwgStream::writeInt16(std::int16_t value) {

@@ -194,12 +194,13 @@ class QvDwgStream : public QvDbDwgFiler {
     if (appendsOverZeros()) return appendedTo(appendWordAt(position_, value, n));
     putWordInPlace(value, n);
   }
-  // writeBits(first, n) then writeBits(second, m) (each 1 to 57 bits), the array looked at
-  // once when it holds the 16 bytes from the write position.
-  void writeBitsTwice(std::uint64_t first, unsigned n, std::uint64_t second, unsigned m) {
-    if (!writesInPlace(std::uint64_t(index()) + 16)) return writeBitsTwiceAnywhere(first, n, second, m);
-    if (appendsOverZeros()) return appendedTo(appendWordAt(appendWordAt(position_, first, n), second, m));
-    advanceWrittenTo(putWordAt(putWordAt(position_, first, n), second, m));
+  // writeBits(code, c) (c 0 to 7 bits, none for 0) then the 64 bits of word, first bit highest
+  // (a raw real and the code before it), the array looked at once when it holds the 16 bytes
+  // from the write position.
+  void writeCodeAndWord(std::uint64_t code, unsigned c, std::uint64_t word) {
+    if (!writesInPlace(std::uint64_t(index()) + 16)) return writeCodeAndWordAnywhere(code, c, word);
+    if (appendsOverZeros()) return appendedTo(appendCodeAndWordAt(position_, code, c, word));
+    advanceWrittenTo(putWordAt(putWordAt(position_, code << 32 | word >> 32, c + 32), word & 0xFFFFFFFF, 32));
   }
 
   // Makes an array a write left (finished or not, at most lengthened since, its memory past its
@@ -253,8 +254,19 @@ class QvDwgStream : public QvDbDwgFiler {
   // The bits from the read position, first bit highest: the next 57 at least, zeros past the
   // array. Only the bits up to the read limit are the stream's. The word is chosen, then shifted
   // once: wordInArray in one branch and a shift in the other cost the near-limit reads more.
+  // Within eight bytes of the end of an array of eight at least (where most reads near a
+  // record's end stand), the word is the last eight moved up by those before the index, without
+  // a call.
   std::uint64_t peekWord() const {
-    const std::uint64_t word = index() + 8 <= size_ ? loadBigEndian(data_ + index()) : loadTail();
+    const std::uint32_t at = index();
+    std::uint64_t word;
+    if (at + 8 <= size_) {
+      word = loadBigEndian(data_ + at);
+    } else if (at < size_ && size_ >= 8) {
+      word = loadBigEndian(data_ + size_ - 8) << (8 * (at + 8 - size_));
+    } else {
+      word = loadTail();
+    }
     return word << shift();
   }
   // Whether the 57 bits from the read position (all a read takes from one word) lie before the
@@ -272,6 +284,8 @@ class QvDwgStream : public QvDbDwgFiler {
   std::uint64_t takeCoded(std::uint32_t widths);
   // takeCoded where the 57 bits from the position reach past the read limit.
   std::uint64_t takeCodedNearLimit(std::uint32_t widths);
+  // readDouble where the limit lies within the next 67 bits.
+  double readDoubleNearLimit();
   // readRawDouble where the limit lies within the next 65 bits.
   double readRawDoubleInHalves();
   // readHandleWithCode where the handle is not within the next word and the limit.
@@ -335,12 +349,25 @@ class QvDwgStream : public QvDbDwgFiler {
     storeBigEndian(bytes, std::uint64_t(bytes[0]) << 56 | (value << (64 - n)) >> (at & 7));
     return at + n;
   }
+  // writeCodeAndWord's bits from at, where the bits from at on are zero: the 16 bytes from the
+  // byte of at (which the array holds) stored as two words, from the bits before at in its byte,
+  // the code and the word, without reading the bytes after it.
+  std::uint32_t appendCodeAndWordAt(std::uint32_t at, std::uint64_t code, unsigned c, std::uint64_t word) {
+    // The code and the word as one 128-bit run, first bit highest: high, then after.
+    const std::uint64_t high = c == 0 ? word : code << (64 - c) | word >> c;
+    const std::uint64_t after = c == 0 ? 0 : word << (64 - c);
+    const unsigned s = at & 7;
+    std::uint8_t* bytes = const_cast<std::uint8_t*>(data_) + (at >> 3);
+    storeBigEndian(bytes, std::uint64_t(bytes[0]) << 56 | high >> s);
+    storeBigEndian(bytes + 8, high << (63 - s) << 1 | after >> s);
+    return at + c + 64;
+  }
   // The bits of writeBits into the 8 bytes from the write position, which the array holds.
   void putWordInPlace(std::uint64_t value, unsigned n) { advanceWrittenTo(putWordAt(position_, value, n)); }
   // writeBits where the array may have to grow first, or the bits reach its last 8 bytes.
   void writeBitsAnywhere(std::uint64_t value, unsigned n);
-  // writeBitsTwice where the array does not hold the 16 bytes from the write position.
-  void writeBitsTwiceAnywhere(std::uint64_t first, unsigned n, std::uint64_t second, unsigned m);
+  // writeCodeAndWord where the array does not hold the 16 bytes from the write position.
+  void writeCodeAndWordAnywhere(std::uint64_t code, unsigned c, std::uint64_t word);
   // The code byte head, then the count (7 or 8) bytes of handle, highest first.
   void writeLongHandle(std::uint64_t head, std::uint64_t handle, unsigned count);
   // Moves to the bit end, the end of bits just written, raising the end mark and the limit

@@ -52,6 +52,38 @@ TEST(DwgFileLoader, RecordStreamsAnswerTheFilesVersion) {
   }
 }
 
+// A record stream asks its controller for the version each time unless its facts hold the
+// version for good (or name no controller): then it answers the facts' own, whatever the
+// controller answers by then.
+TEST(DwgFileLoader, RecordStreamsAskTheControllerUnlessTheirFactsHoldTheVersion) {
+  const struct {
+    const char* name;
+    bool controller;
+    bool fixed;
+    int version;
+    int maintenance;
+  } cases[] = {
+      {"a controller, the version not held", true, false, kQvDwgVersionR2007, 107},
+      {"a controller, the version held", true, true, kQvDwgVersionR2000, 3},
+      {"no controller", false, false, kQvDwgVersionR2000, 3},
+  };
+  QvArray<std::uint8_t> bytes;
+  bytes.resize(4);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvStaticRxObject<FactsLoader> loader;
+    loader.setDwgVersion(kQvDwgVersionR2004, 4);
+    const QvDwgFileFacts facts{kQvDwgVersionR2000, 3, kQvCodePageAnsi1252, c.controller ? &loader : nullptr,
+                               c.fixed};
+    QvDwgFileSplitStream stream;
+    stream.initFor(&bytes, facts);
+    loader.setDwgVersion(kQvDwgVersionR2007, 107);
+    int place = -1;
+    EXPECT_EQ(stream.dwgVersion(&place), c.version);
+    EXPECT_EQ(place, c.maintenance);
+  }
+}
+
 class DwgFileLoaderDatabase : public DwgDatabaseTest {};
 
 // A record stream bound with a loader's facts answers the loader's database, without a

@@ -123,7 +123,8 @@ TEST(DwgSplitStream, WritersPickCodesByKind) {
   w.finishBuffer();
   EXPECT_EQ(qvDwgTestHex(r.data), "21 12 30 30 52 12 34 40 A2 0F D1");
 
-  // Extended data keep their handles in the data part while the split is off.
+  // Extended data keep their handles in the data part while the split is off: the byte written
+  // after the split is on again follows the first handle, and the second handle the data part.
   Record s;
   QvDwgFileSplitStream split;
   split.attachBuffersFor(&s.data, &s.handles, kR2000);
@@ -131,8 +132,9 @@ TEST(DwgSplitStream, WritersPickCodesByKind) {
   split.writeReferenceHandle(kQvSoftPointerRef, 7);
   split.setSplit(true);
   split.writeReferenceHandle(kQvSoftPointerRef, 8);
+  split.writeUInt8(0xAA);
   split.finishBuffer();
-  EXPECT_EQ(qvDwgTestHex(s.data), "41 07 41 08");
+  EXPECT_EQ(qvDwgTestHex(s.data), "41 07 AA 41 08");
 }
 
 TEST(DwgSplitStream, DamagedSizesLeaveTheMarksOrFail) {

@@ -525,6 +525,11 @@ TEST(DwgStreamErrors, BadRecordsGiveTheirCodes) {
   } cases[] = {
       {"bit pair 11 before a coded long", "11", {}, [](QvDwgStream& s) { s.readInt32(); }, 83},
       {"bit pair 11 before a coded real", "11", {}, [](QvDwgStream& s) { s.readDouble(); }, 83},
+      // The same with a whole raw value's bits after the pair, where the value is read at once.
+      {"bit pair 11 before a coded long, bits after it", "11", std::vector<std::uint8_t>(16, 0),
+       [](QvDwgStream& s) { s.readInt32(); }, 83},
+      {"bit pair 11 before a coded real, bits after it", "11", std::vector<std::uint8_t>(16, 0),
+       [](QvDwgStream& s) { s.readDouble(); }, 83},
       {"handle byte count 9", "", {0x49, 1, 2, 3, 4, 5, 6, 7, 8, 9},
        [](QvDwgStream& s) { s.readHandle(); }, 83},
       {"handle count beyond the record", "", {0x44, 1, 2},
