@@ -781,7 +781,9 @@ bool shapeFontsIn(const HctMTextKept& kept) {
 
 // In a measuring pass, whether the drawing pass of an MText whose measuring pass kept its
 // lines in kept may be left out (detail/measured_mtext_skip.h): its shrunk block inside the
-// bounds (shrunkBlock); then the drawing pass sizes what it would draw, taking the kept lines
+// bounds (shrunkBlock), and where it has font commands, every glyph hull its measuring asked
+// for still kept (hullsAllKept: a text of several fonts is most often a long one, whose
+// sizing would meet a drawn glyph that asks the host again late, in vain); then the drawing pass sizes what it would draw, taking the kept lines
 // (a line it would measure again leaves the sizing unsure) and the fonts of its font commands
 // where the search answers without the host (findFont), its glyphs' strokes sized where a
 // font of the text is a shape font (shapeFontsIn) or its codes look like drawing lines
@@ -789,8 +791,8 @@ bool shapeFontsIn(const HctMTextKept& kept) {
 // selected, as the drawing selects them.
 bool drawingAddsNothing(HctDrawing* drawing, HctMTextData* data, const PreparedText& prepared, const HctMatrix& frame,
                         int16_t colour, int16_t colourByLayer, int16_t colourByBlock, double width,
-                        const HctMTextKept& kept, HctMTextGlyphMeasures* measures) {
-  if (kept.first.text.font == nullptr) return false;
+                        const HctMTextKept& kept, HctMTextGlyphMeasures* measures, bool hullsAllKept) {
+  if (kept.first.text.font == nullptr || (!kept.lookups.empty() && !hullsAllKept)) return false;
   HctMTextSizing sizing;
   if (!hctBeginMTextSizing(drawing, frame, &sizing)) return false;
   sizing.glyphStrokes = shapeFontsIn(kept) || codesDrawLines(prepared.text);
@@ -883,14 +885,16 @@ int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const 
     HctMTextKept* keep = keepMeasures ? &kept : nullptr;
     HctMTextGlyphMeasures glyphs;
     HctMTextGlyphMeasures* measures = keepMeasures ? &glyphs : nullptr;
+    const uint64_t lostBefore = hctGlyphHullsLost();
     result = runPass(drawing, &data, prepared, entityMatrix, colour, colourByLayer, colourByBlock, 0, width,
                      &extentsWidth, &extentsHeight, keep, nullptr, measures);
+    const bool hullsAllKept = hctGlyphHullsLost() == lostBefore;
     const double measuredWidth = extentsWidth, measuredHeight = extentsHeight;
     const bool leftStackEmpty = positionStackEmpty();
     data.extentsWidth = extentsWidth;
     data.extentsHeight = extentsHeight;
     if (result != 0 && !(measuring && drawingAddsNothing(drawing, &data, prepared, entityMatrix, colour, colourByLayer,
-                                                        colourByBlock, width, kept, measures)))
+                                                        colourByBlock, width, kept, measures, hullsAllKept)))
       result = runPass(drawing, &data, prepared, entityMatrix, colour, colourByLayer, colourByBlock, 1, width,
                        &extentsWidth, &extentsHeight, nullptr, keep, measures);
     if (layouts != nullptr && measuring && result == 1 && leftStackEmpty)

@@ -278,6 +278,8 @@ TEST_F(MeasuredMTextSkip, LeavingMTextsOutGathersTheSameBounds) {
        5, 0, false, nullptr, 0},
       {"a font command in a mirrored block", "W\\Fboxes;Og", {100, 80, 0}, 20, 0, 2, 0, false, &kMirrored, 0},
       {"a font command, vertical", "A\\Fboxes;BO\\PgQ", {10, 20, 0}, 2.5, 0, 1, 0, true, nullptr, 0},
+      {"a font command and a glyph without a hull drawn", "A\\Fskip.ttf|b1;g W", {10, 20, 0}, 2.5, 0, 1, 0, false,
+       nullptr, 0},
   };
   for (const MTextCase& c : texts) expectSameMeasured(c, strokeBounds());
 }
