@@ -134,6 +134,10 @@ void handOut(const KeptHull& slot, HctGlyphShape* shape, const HctRingBox** hull
   *hullBox = &slot.box;
 }
 
+// Answers handed out that were not kept or whose slot another answer took (process-wide, as
+// the cache).
+uint64_t gLost = 0;
+
 // The procedure asked for a glyph not kept; its answer kept in slot where it can be (out of
 // line: the kept answers are the common case).
 [[gnu::noinline]] int32_t askAndKeep(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* frame,
@@ -141,9 +145,11 @@ void handOut(const KeptHull& slot, HctGlyphShape* shape, const HctRingBox** hull
                                      KeptHull* slot, const HctRingBox** hullBox) {
   const int32_t result = proc(code, frame, request, kHctGlyphWantHull, shape, user);
   if (result == 0 && keepable(*shape)) {
+    if (slot->scope == scope) ++gLost;  // another glyph's answer, taken over
     keep(slot, scope, code, request, *shape);
     if (slot->scope == scope) *hullBox = &slot->box;
   }
+  if (*hullBox == nullptr) ++gLost;
   return result;
 }
 
@@ -157,6 +163,7 @@ template <bool hold>
   HullSlots* slots = kept.depth == 0 || request == nullptr ? nullptr : slotsOf(kept);
   if (slots == nullptr) {
     hctDropHeldHull();  // the procedure may change any request
+    ++gLost;
     return proc(code, frame, request, kHctGlyphWantHull, shape, user);
   }
   if (kept.proc != proc || kept.user != user) {
@@ -219,3 +226,5 @@ bool hctKeptGlyphHull(HctGlyphOutlineProc proc, uint16_t code, const HctFontRequ
   handOut(slot, shape, hullBox);
   return true;
 }
+
+uint64_t hctGlyphHullsLost() { return gLost; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "toolkit/core/font.h"
+#include "toolkit/render/detail/arc_output.h"
 #include "toolkit/render/detail/glyph_hull_cache.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/segment_output.h"
@@ -23,8 +24,7 @@ uint64_t gSkipped = 0;
 HctMTextSizing* gSizing = nullptr;
 HctGlyphProcs gUnder{};
 
-// A stroke is sized through record 0's glyph matrix where the pass makes it; an arc drawn is
-// not sized.
+// A stroke is sized through record 0's glyph matrix where the pass makes it.
 void sizeSegment(HctDrawing*, const HctPoint3d& start, const HctPoint3d& end, const HctMatrix* transforms) {
   if (!gSizing->glyphStrokes || transforms == nullptr)
     gSizing->unsure = true;
@@ -32,9 +32,55 @@ void sizeSegment(HctDrawing*, const HctPoint3d& start, const HctPoint3d& end, co
     hctSizeMTextStroke(gSizing, start, end, transforms[0]);
 }
 
-void sizeArc(HctDrawing*, const HctPoint3d&, double, double, double, const HctMatrix*, int16_t, int32_t, HctTextBox*,
-             const HctMatrix*) {
-  gSizing->unsure = true;
+// Widens the sizing's stroke ends by the device points of a stroke's ends through device;
+// false (the sizing unsure) where strokes are not measured thin or an end is not finite.
+bool widenByStroke(HctMTextSizing* sizing, const HctPoint3d& a, const HctPoint3d& b, const HctMatrix& device) {
+  if (!sizing->thin) {
+    sizing->unsure = true;
+    return false;
+  }
+  const HctDeviceOffset ends[2] = {hctMeasuredDevicePoint(a, device), hctMeasuredDevicePoint(b, device)};
+  // (An end with a coordinate not finite is not finite on the device either.)
+  for (const HctDeviceOffset& d : ends) {
+    if (!std::isfinite(d.x) || !std::isfinite(d.y)) {
+      sizing->unsure = true;
+      return false;
+    }
+    hctWidenMeasuredSpan(&sizing->strokeEnds, d);
+  }
+  return true;
+}
+
+// An arc is sized as the renderer's arc procedure draws it (hctDrawArc): with the pen up and
+// no box to widen nothing; else the chords, each widening the box where it is tracked, and
+// with the pen down and matrices sized as strokes (without matrices nothing is drawn), in a
+// run of the arc's own (its chain number taken where nothing is drawn too).
+void sizeArc(HctDrawing* drawing, const HctPoint3d& centre, double startAngle, double endAngle, double radius,
+             const HctMatrix* transforms, int16_t penDown, int32_t trackBox, HctTextBox* box,
+             const HctMatrix* boxMatrix) {
+  HctMTextSizing* sizing = gSizing;
+  HctTextBox* const tracked = trackBox != 0 ? box : nullptr;
+  if (penDown == 0 && tracked == nullptr) return;
+  const bool strokes = penDown != 0 && transforms != nullptr;
+  if (strokes && !sizing->glyphStrokes) {
+    sizing->unsure = true;
+    return;
+  }
+  HctArcChords chords = hctArcChords(drawing, transforms, centre, startAngle, endAngle, radius);
+  if (chords.count == 0) return;
+  sizing->runs->push_back(HctMTextStrokeRun{0, {}, true});
+  HctMTextStrokeRun& run = sizing->runs->back();
+  HctPoint3d start = chords.end();
+  for (int32_t k = 0; k < chords.count; ++k) {
+    const HctPoint3d end = chords.next();
+    if (tracked != nullptr) hctExtendTextBox(start, end, tracked, boxMatrix);
+    if (strokes) {
+      if (!widenByStroke(sizing, start, end, transforms[0])) return;
+      ++run.count;
+      run.lastStart = start;
+    }
+    start = end;
+  }
 }
 
 // Widens the box by the glyph-unit point (x, y) placed by local (glyph units to block
@@ -110,8 +156,11 @@ void sizeTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, HctDr
 
 bool hctBeginMTextSizing(HctDrawing* drawing, const HctMatrix& frame, HctMTextSizing* sizing) {
   static std::vector<int16_t> colours;
+  static std::vector<HctMTextStrokeRun> runs;
   colours.clear();
+  runs.clear();
   sizing->colours = &colours;
+  sizing->runs = &runs;
   const HctRenderState* state = hctRenderState();
   const HctViewState* view = hctViewOf(drawing);
   if (!gSkipOn || !hctMeasuredDrawUnseen(drawing, view) || state->currentEntity == nullptr ||
@@ -139,21 +188,11 @@ void HctMTextSizingScope::uninstall() {
 }
 
 void hctSizeMTextStroke(HctMTextSizing* sizing, const HctPoint3d& a, const HctPoint3d& b, const HctMatrix& device) {
-  if (!sizing->thin) {
-    sizing->unsure = true;
-    return;
-  }
-  const HctDeviceOffset ends[2] = {hctMeasuredDevicePoint(a, device), hctMeasuredDevicePoint(b, device)};
-  // (An end with a coordinate not finite is not finite on the device either.)
-  for (const HctDeviceOffset& d : ends) {
-    if (!std::isfinite(d.x) || !std::isfinite(d.y)) {
-      sizing->unsure = true;
-      return;
-    }
-    hctWidenMeasuredSpan(&sizing->strokeEnds, d);
-  }
-  ++sizing->strokes;
-  sizing->lastStrokeStart = a;
+  if (!widenByStroke(sizing, a, b, device)) return;
+  std::vector<HctMTextStrokeRun>& runs = *sizing->runs;
+  if (runs.empty() || runs.back().arc) runs.push_back(HctMTextStrokeRun{0, {}, false});
+  ++runs.back().count;
+  runs.back().lastStart = a;
 }
 
 bool hctMTextBoxInside(const HctMTextSizing& sizing, const HctMeasuredBox& box) {
@@ -162,9 +201,17 @@ bool hctMTextBoxInside(const HctMTextSizing& sizing, const HctMeasuredBox& box) 
 
 namespace {
 
-// Whether the stroke ends found so far lie inside the bounds or on their edge.
+// Whether the stroke ends found so far lie inside the bounds or on their edge (an arc drawn
+// with the pen up has none).
 bool strokesInside(const HctMTextSizing& sizing) {
-  return sizing.strokes == 0 || hctMeasuredSpanInside(sizing.strokeEnds, *sizing.bounds);
+  const std::vector<HctMTextStrokeRun>& runs = *sizing.runs;
+  const bool none = std::all_of(runs.begin(), runs.end(), [](const HctMTextStrokeRun& run) { return run.count == 0; });
+  return none || hctMeasuredSpanInside(sizing.strokeEnds, *sizing.bounds);
+}
+
+bool runsCountable(const std::vector<HctMTextStrokeRun>& runs) {
+  return std::all_of(runs.begin(), runs.end(),
+                     [](const HctMTextStrokeRun& run) { return run.count <= static_cast<uint64_t>(INT32_MAX); });
 }
 
 }  // namespace
@@ -178,10 +225,12 @@ bool hctMTextSizedInside(HctMTextSizing* sizing) {
 
 bool hctMeasuredMTextAddsNothing(HctDrawing* drawing, HctMTextSizing* sizing) {
   if (!hctMTextSizedInside(sizing)) return false;
-  if (sizing->strokes > static_cast<uint64_t>(INT32_MAX)) return false;
+  if (!runsCountable(*sizing->runs)) return false;
   hctCountTicks(drawing, hctViewOf(drawing), sizing->fills);
-  if (sizing->strokes > 0)
-    hctEmitThinMeasuredWithin(sizing->thinMeasure, sizing->lastStrokeStart, static_cast<int32_t>(sizing->strokes), 0);
+  for (const HctMTextStrokeRun& run : *sizing->runs) {
+    const int32_t sequence = run.arc ? hctNextPatternSequence(drawing) : 0;
+    hctEmitThinMeasuredWithin(sizing->thinMeasure, run.lastStart, static_cast<int32_t>(run.count), sequence);
+  }
   ++gSkipped;
   return true;
 }

@@ -110,9 +110,19 @@ void applyHeight(HctMTextState* s, const HctMTextToken& token) {
   s->unitScale = unitScale;
 }
 
+// The font a font command names. A pass that sizes its drawing takes only what the search
+// answers without asking the host or changing anything (the drawing after it, or the one it
+// stands for, asks the same and gets the same); where the search would ask, the sizing is
+// unsure and the answer null.
 HctFont* findFont(HctMTextPass* pass, const char* name, uint8_t kinds) {
   hctMTextMeasuresMoveOn(pass);
-  return hctFindFontFileInternal(pass->drawing, name, kinds, hctBuiltinSimplexFont(), nullptr, -1);
+  HctFont* const fallback = hctBuiltinSimplexFont();
+  if (pass->sizing == nullptr) [[likely]]
+    return hctFindFontFileInternal(pass->drawing, name, kinds, fallback, nullptr, -1);
+  HctFont* font = nullptr;
+  if (hctFindFontFileQuietly(pass->drawing, name, kinds, fallback, nullptr, -1, &font)) return font;
+  pass->sizing->unsure = true;
+  return nullptr;
 }
 
 // The font of a font command: the next of the pass's fed fonts, else the one looked up;
@@ -759,21 +769,33 @@ bool codesDrawLines(const char* text) {
   return false;
 }
 
+// Whether the text's first font or a font its measuring looked up for a font command is a
+// shape font (its glyphs are drawn as strokes).
+bool shapeFontsIn(const HctMTextKept& kept) {
+  const auto shape = [](const HctFont* font) { return font != nullptr && (font->fontKind & kHctFontTrueType) == 0; };
+  if (shape(kept.first.text.font)) return true;
+  for (const HctMTextFontLookup& lookup : kept.lookups)
+    if (shape(lookup.font)) return true;
+  return false;
+}
+
 // In a measuring pass, whether the drawing pass of an MText whose measuring pass kept its
-// lines in kept may be left out (detail/measured_mtext_skip.h): no font looked up by a font
-// command (the drawing looks it up again, and the host sees that) and its shrunk block inside
-// the bounds (shrunkBlock); then the drawing pass sizes what it would draw, taking the kept
-// lines (a line it would measure again leaves the sizing unsure), its glyphs' strokes sized
-// where the text's font is a shape font or its codes look like drawing lines (codesDrawLines),
-// and where that adds nothing to the bounds the colours it would select are selected, as the
-// drawing selects them.
+// lines in kept may be left out (detail/measured_mtext_skip.h): its shrunk block inside the
+// bounds (shrunkBlock), and where it has font commands, every glyph hull its measuring asked
+// for still kept (hullsAllKept: a text of several fonts is most often a long one, whose
+// sizing would meet a drawn glyph that asks the host again late, in vain); then the drawing pass sizes what it would draw, taking the kept lines
+// (a line it would measure again leaves the sizing unsure) and the fonts of its font commands
+// where the search answers without the host (findFont), its glyphs' strokes sized where a
+// font of the text is a shape font (shapeFontsIn) or its codes look like drawing lines
+// (codesDrawLines), and where that adds nothing to the bounds the colours it would select are
+// selected, as the drawing selects them.
 bool drawingAddsNothing(HctDrawing* drawing, HctMTextData* data, const PreparedText& prepared, const HctMatrix& frame,
                         int16_t colour, int16_t colourByLayer, int16_t colourByBlock, double width,
-                        const HctMTextKept& kept, HctMTextGlyphMeasures* measures) {
-  if (!kept.lookups.empty() || kept.first.text.font == nullptr) return false;
+                        const HctMTextKept& kept, HctMTextGlyphMeasures* measures, bool hullsAllKept) {
+  if (kept.first.text.font == nullptr || (!kept.lookups.empty() && !hullsAllKept)) return false;
   HctMTextSizing sizing;
   if (!hctBeginMTextSizing(drawing, frame, &sizing)) return false;
-  sizing.glyphStrokes = (kept.first.text.font->fontKind & kHctFontTrueType) == 0 || codesDrawLines(prepared.text);
+  sizing.glyphStrokes = shapeFontsIn(kept) || codesDrawLines(prepared.text);
   if (!hctMTextBoxInside(sizing, shrunkBlock(*data))) return false;
   double extentsWidth = 0, extentsHeight = 0;
   runPass(drawing, data, prepared, frame, colour, colourByLayer, colourByBlock, 1, width, &extentsWidth, &extentsHeight,
@@ -863,14 +885,16 @@ int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const 
     HctMTextKept* keep = keepMeasures ? &kept : nullptr;
     HctMTextGlyphMeasures glyphs;
     HctMTextGlyphMeasures* measures = keepMeasures ? &glyphs : nullptr;
+    const uint64_t lostBefore = hctGlyphHullsLost();
     result = runPass(drawing, &data, prepared, entityMatrix, colour, colourByLayer, colourByBlock, 0, width,
                      &extentsWidth, &extentsHeight, keep, nullptr, measures);
+    const bool hullsAllKept = hctGlyphHullsLost() == lostBefore;
     const double measuredWidth = extentsWidth, measuredHeight = extentsHeight;
     const bool leftStackEmpty = positionStackEmpty();
     data.extentsWidth = extentsWidth;
     data.extentsHeight = extentsHeight;
     if (result != 0 && !(measuring && drawingAddsNothing(drawing, &data, prepared, entityMatrix, colour, colourByLayer,
-                                                        colourByBlock, width, kept, measures)))
+                                                        colourByBlock, width, kept, measures, hullsAllKept)))
       result = runPass(drawing, &data, prepared, entityMatrix, colour, colourByLayer, colourByBlock, 1, width,
                        &extentsWidth, &extentsHeight, nullptr, keep, measures);
     if (layouts != nullptr && measuring && result == 1 && leftStackEmpty)

@@ -82,6 +82,7 @@ struct FontSearch {
   HctFont* fallback;
   bool trueType;
   HctFontStyleTags tags;
+  const char* nameKey;  // what the font is cached by: the work name, else the alternate name
   char work[kHctFontNameSize];
   char path[kHctFontPathSize];
   HctFontRequest request;
@@ -278,34 +279,75 @@ void hctRequestTrueTypeFont(HctDrawing* drawing, const char* name, const char* a
   if (!copyName(path, kHctFontPathSize, resolved)) path[0] = '\0';
 }
 
-HctFont* hctFindFontFileInternal(HctDrawing* drawing, const char* name, uint8_t kinds, HctFont* fallback,
-                                 const char* alternateName, int32_t styleWord) {
-  if (name == nullptr) name = "";
-  if (name[0] == '\0' && alternateName == nullptr) return fallback;
-  if (drawing == nullptr) return fallback;
+namespace {
 
-  FontSearch search{};
-  search.drawing = drawing;
-  search.name = name;
-  search.alternateName = alternateName;
-  search.kinds = kinds;
-  search.fallback = fallback;
-  if (!copyName(search.work, sizeof search.work, name)) return missing(search);
+// Where a search stands after the steps that ask the host nothing: answered (the fallback, a
+// built-in or a cached font), the name to be remembered as missing (the answer is then the
+// fallback), or the host to be asked.
+enum class SearchStart { kAnswered, kMissing, kAskHost };
+
+// Sets the search of name up (work, trueType, tags, nameKey) and takes the steps that ask the
+// host nothing and change nothing: an empty name, no drawing, a name too long, in the missing
+// ring or naming the built-in GDT font, a font of the drawing cached by the name.
+SearchStart startSearch(FontSearch& search, int32_t styleWord, HctFont** answer) {
+  *answer = search.fallback;
+  const char* name = search.name;
+  const char* alternateName = search.alternateName;
+  if ((name[0] == '\0' && alternateName == nullptr) || search.drawing == nullptr) return SearchStart::kAnswered;
+  if (!copyName(search.work, sizeof search.work, name)) return SearchStart::kMissing;
   search.trueType = (alternateName != nullptr && alternateName[0] != '\0') || isTrueTypeName(name);
   search.tags = search.trueType ? hctParseFontStyleTags(name, styleWord) : HctFontStyleTags{styleWord, false};
   if (search.tags.honoured) *std::strchr(search.work, '|') = '\0';
 
-  if (hctIsMissingFont(drawing, name) == 1 ||
-      (alternateName != nullptr && alternateName[0] != '\0' && hctIsMissingFont(drawing, alternateName) == 1))
-    return fallback;
-  const int32_t codePage = hctCurrentCodePage();
-  if (!search.trueType && !hctAddShxExtension(search.work, sizeof search.work, codePage)) return missing(search);
-  if (isGdtName(search.work)) return hctBuiltinGdtFont();
-  const int32_t style = search.tags.style;
+  if (hctIsMissingFont(search.drawing, name) == 1 ||
+      (alternateName != nullptr && alternateName[0] != '\0' && hctIsMissingFont(search.drawing, alternateName) == 1))
+    return SearchStart::kAnswered;
+  if (!search.trueType && !hctAddShxExtension(search.work, sizeof search.work, hctCurrentCodePage()))
+    return SearchStart::kMissing;
+  if (isGdtName(search.work)) {
+    *answer = hctBuiltinGdtFont();
+    return SearchStart::kAnswered;
+  }
   // A style that names no file is known by its face: styles of different faces stay apart.
-  const char* nameKey = search.work[0] != '\0' || alternateName == nullptr ? search.work : alternateName;
-  if (HctFont* cached = cachedOfKind(hctFindLoadedFontByName(drawing, nameKey, style), kinds)) return cached;
+  search.nameKey = search.work[0] != '\0' || alternateName == nullptr ? search.work : alternateName;
+  if (HctFont* cached = cachedOfKind(hctFindLoadedFontByName(search.drawing, search.nameKey, search.tags.style),
+                                     search.kinds)) {
+    *answer = cached;
+    return SearchStart::kAnswered;
+  }
+  return SearchStart::kAskHost;
+}
 
+FontSearch newSearch(HctDrawing* drawing, const char* name, uint8_t kinds, HctFont* fallback,
+                     const char* alternateName) {
+  FontSearch search{};
+  search.drawing = drawing;
+  search.name = name != nullptr ? name : "";
+  search.alternateName = alternateName;
+  search.kinds = kinds;
+  search.fallback = fallback;
+  return search;
+}
+
+}  // namespace
+
+bool hctFindFontFileQuietly(HctDrawing* drawing, const char* name, uint8_t kinds, HctFont* fallback,
+                            const char* alternateName, int32_t styleWord, HctFont** found) {
+  FontSearch search = newSearch(drawing, name, kinds, fallback, alternateName);
+  return startSearch(search, styleWord, found) == SearchStart::kAnswered;
+}
+
+HctFont* hctFindFontFileInternal(HctDrawing* drawing, const char* name, uint8_t kinds, HctFont* fallback,
+                                 const char* alternateName, int32_t styleWord) {
+  FontSearch search = newSearch(drawing, name, kinds, fallback, alternateName);
+  HctFont* answer = nullptr;
+  switch (startSearch(search, styleWord, &answer)) {
+    case SearchStart::kAnswered: return answer;
+    case SearchStart::kMissing: return missing(search);
+    case SearchStart::kAskHost: break;
+  }
+  const int32_t codePage = hctCurrentCodePage();
+  const int32_t style = search.tags.style;
   resolvePath(search);
   if (search.path[0] == '\0') {
     if (isAmGdtName(search.work)) return hctBuiltinGdtFont();
@@ -323,7 +365,7 @@ HctFont* hctFindFontFileInternal(HctDrawing* drawing, const char* name, uint8_t 
   HctFont* font = search.trueType ? loadTrueTypeFont(search, &result) : loadShapeFont(search, search.path, &result);
   if (font == nullptr) return result;
   std::memcpy(font->path, key, sizeof font->path);
-  copyName(font->requestedName, sizeof font->requestedName, nameKey);
+  copyName(font->requestedName, sizeof font->requestedName, search.nameKey);
   appendFont(drawing, font);
   if (hctStrCmpNoCase(baseName(font->path), "SIMPLEX6.SHX") == 0) font->fontKind |= kHctFontSimplex6;
   return font;

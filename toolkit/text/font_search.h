@@ -82,6 +82,14 @@ void hctRequestTrueTypeFont(HctDrawing* drawing, const char* name, const char* a
 HctFont* hctFindFontFileInternal(HctDrawing* drawing, const char* name, uint8_t kinds, HctFont* fallback,
                                  const char* alternateName, int32_t styleWord);
 
+// Whether hctFindFontFileInternal with the same arguments would answer without asking the
+// host anything and without changing anything (the fallback for an empty name, a name in the
+// missing ring or without a drawing, the built-in GDT font, a font of the drawing cached by
+// the name), its answer then in *found. False (*found unspecified) where it would ask the
+// host or remember the name as missing.
+bool hctFindFontFileQuietly(HctDrawing* drawing, const char* name, uint8_t kinds, HctFont* fallback,
+                            const char* alternateName, int32_t styleWord, HctFont** found);
+
 // A TrueType font record for a request the host has resolved (its face name set), added
 // to the drawing's font list. Null for a null drawing, a face name of 256 bytes or more, or
 // on memory shortage (error 293).

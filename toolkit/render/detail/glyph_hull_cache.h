@@ -34,6 +34,11 @@ int32_t hctGlyphHull(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* fram
 bool hctKeptGlyphHull(HctGlyphOutlineProc proc, uint16_t code, const HctFontRequest* request, void* user,
                       HctGlyphShape* shape, const HctRingBox** hullBox);
 
+// How many answers hctGlyphHull and hctGlyphHullHeld handed out since the process began that
+// a glyph asked for again would not find kept: those they did not keep, and kept ones whose
+// slot another glyph's answer took.
+uint64_t hctGlyphHullsLost();
+
 // A kept answer held from a glyph's measuring for its drawing right after it, which takes it
 // (hctTakeHeldHull) instead of looking the glyph up again. Whatever could change the answer or
 // the request drops it: every call of the procedure (through the cache or for an outline), a

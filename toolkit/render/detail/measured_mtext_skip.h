@@ -16,12 +16,22 @@
 
 struct HctDrawing;
 
+// A run of strokes a sized drawing would hand on one after another with one sequence: how
+// many, the start of the last, and whether they are the chords of an arc (whose drawing takes
+// a chain number for them) or strokes of their own (sequence 0).
+struct HctMTextStrokeRun {
+  uint64_t count;
+  HctPoint3d lastStart;
+  bool arc;
+};
+
 // What a sizing drawing pass found: the box of every glyph hull point it would fill (block
 // coordinates), the fills it would count for the tick procedure and the colours it would
-// select, in order (in a process-wide list hctBeginMTextSizing empties: one MText is sized at
-// a time); the device box of the ends of every stroke it would draw (glyph strokes, over- and
-// underlines, stack bars), projected as the segment code projects them, how many there are
-// and the start of the last, as the drawing hands it on; and what it sizes against: the
+// select, in order; the device box of the ends of every stroke it would draw (glyph strokes,
+// arcs' chords, over- and underlines, stack bars), projected as the segment code projects
+// them, and its strokes as the runs the drawing hands them on in, in order (the colours and
+// the runs in process-wide lists hctBeginMTextSizing empties: one MText is sized at a time);
+// and what it sizes against: the
 // gathered bounds and the matrix from block coordinates to the device, and whether its strokes
 // would go to the segment code as thin segments measured by their ends in record 0 alone
 // (thin: hctBeginThinMeasure took them, into thinMeasure). glyphStrokes: the pass makes
@@ -34,8 +44,7 @@ struct HctMTextSizing {
   HctMeasuredBox box{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   uint64_t fills = 0;
   HctMeasuredSpan strokeEnds;
-  uint64_t strokes = 0;
-  HctPoint3d lastStrokeStart{};
+  std::vector<HctMTextStrokeRun>* runs = nullptr;
   std::vector<int16_t>* colours = nullptr;
   const HctViewState* bounds = nullptr;
   HctMatrix device{};
@@ -48,7 +57,7 @@ struct HctMTextSizing {
 // holds, the current entity goes to record 0 alone and the bounds are gathered there, and no
 // text frame is asked for. Where it may, *sizing is set to size against those bounds through
 // frame and record 0's matrix, and asked once whether its strokes would be measured thin.
-// Either way its colours are the process-wide list, emptied.
+// Either way its colours and runs are the process-wide lists, emptied.
 bool hctBeginMTextSizing(HctDrawing* drawing, const HctMatrix& frame, HctMTextSizing* sizing);
 
 // For the life of the scope (one line of a drawing pass, opened inside its text's draw scope:
@@ -60,8 +69,12 @@ bool hctBeginMTextSizing(HctDrawing* drawing, const HctMatrix& frame, HctMTextSi
 // finite (a glyph without hull points counts nothing), and moves the pen by its advance. A
 // stroke (a shape glyph's, an over- or underline) is sized through the first of the matrices
 // it is drawn with (hctSizeMTextStroke) where the sizing has glyphStrokes and it has them;
-// otherwise it leaves the sizing unsure, as does every other glyph drawn and every arc. A
-// glyph measured goes through the procedures that were installed. The procedures before it
+// otherwise it leaves the sizing unsure, as does every other glyph drawn. An arc is taken as
+// the chords the arc code makes (hctArcChords), noted as an arc's run: they widen the box it
+// comes with where it is to be widened, and where the pen is down and it comes with matrices
+// they are sized as strokes (the sizing unsure where it has no glyphStrokes); an arc with the
+// pen up and no box, or not finite, draws nothing and is passed over. A glyph measured goes
+// through the procedures that were installed. The procedures before it
 // are put back at its end. (The drawing pass makes no device matrices for glyphs while it
 // sizes, but record 0's where the sizing has glyphStrokes.)
 class HctMTextSizingScope {
@@ -85,9 +98,10 @@ class HctMTextSizingScope {
 };
 
 // Sizes the stroke a-b the drawing would hand the segment code with device as its record 0
-// matrix: its ends' device points widen the sizing's stroke ends, it is counted and a is noted
-// as the last start; ends not finite, or not on the device, or strokes not measured thin
-// (the sizing's thin), leave the sizing unsure.
+// matrix: its ends' device points widen the sizing's stroke ends, and it is counted in the
+// last run (a new one where that is an arc's) with a noted as the run's last start; ends not
+// finite, or not on the device, or strokes not measured thin (the sizing's thin), leave the
+// sizing unsure.
 void hctSizeMTextStroke(HctMTextSizing* sizing, const HctPoint3d& a, const HctPoint3d& b, const HctMatrix& device);
 
 // Whether a box in block coordinates through the sizing's device matrix lies inside its
@@ -103,9 +117,10 @@ bool hctMTextSizedInside(HctMTextSizing* sizing);
 // Whether the sized drawing would leave the gathered bounds as they are (hctMTextSizedInside)
 // and, where it found strokes, whether the drawing would hand them to the segment code as
 // thin segments measured by their ends in record 0 alone (the sizing's thin). Where it says
-// true, it counts the fills for the tick procedure, the strokes as their drawing would count
-// them and note the pattern state (hctEmitThinMeasuredWithin), and the MText among those it
-// said true of; the caller selects the colours.
+// true, it counts the fills for the tick procedure, the strokes run by run as their drawing
+// would count them and note the pattern state (hctEmitThinMeasuredWithin), each arc's run
+// taking its chain number in its turn, and the MText among those it said true of; the caller
+// selects the colours.
 bool hctMeasuredMTextAddsNothing(HctDrawing* drawing, HctMTextSizing* sizing);
 
 // Whether hctBeginMTextSizing may say true (on at start; off, every MText is drawn).

@@ -137,6 +137,40 @@ TEST(GlyphHulls, AKeptHullIsWhatTheProcedureAnswersAndIsAskedForOnce) {
   }
 }
 
+// The answers a glyph asked for again would not find kept are counted as lost: one not kept
+// (outside any scope, with an outline, failing) and a kept one whose slot another answer
+// takes (the same record renamed); one kept, or found kept, loses nothing.
+TEST(GlyphHulls, AnswersNotKeptOrTakenOverAreCountedAsLost) {
+  HctFontRequest arial = request("arial.ttf", "Arial", 0);
+  const struct {
+    const char* name;
+    uint16_t code;
+    const char* rename;  // names the record's face anew before the call (null: as it is)
+    bool scoped;
+    uint64_t lost;
+  } asks[] = {
+      {"A outside any scope", 'A', nullptr, false, 1},
+      {"A", 'A', nullptr, true, 0},
+      {"A again", 'A', nullptr, true, 0},
+      {"B", 'B', nullptr, true, 0},
+      {"A of the record renamed, in A's slot", 'A', "Arial Narrow", true, 1},
+      {"a glyph with an outline", 800, nullptr, true, 1},
+      {"a failing glyph", 901, nullptr, true, 1},
+  };
+  std::unique_ptr<HctGlyphHullScope> scope;  // made at the first ask in a scope
+  for (const auto& ask : asks) {
+    SCOPED_TRACE(ask.name);
+    if (ask.scoped && scope == nullptr) scope = std::make_unique<HctGlyphHullScope>();
+    if (ask.rename) std::strncpy(arial.faceName, ask.rename, sizeof arial.faceName - 1);
+    HctTextFrame frame{10, 20};
+    HctGlyphShape shape{};
+    const HctRingBox* hullBox = nullptr;
+    const uint64_t before = hctGlyphHullsLost();
+    hctGlyphHull(CountingGlyphs::outline, ask.code, &frame, &arial, &shape, nullptr, &hullBox);
+    EXPECT_EQ(hctGlyphHullsLost() - before, ask.lost);
+  }
+}
+
 // Scopes nest: the inner one's end keeps the answers, the outermost one's drops them.
 TEST(GlyphHulls, TheOutermostScopeKeepsTheAnswers) {
   HctFontRequest font = request("arial.ttf", "Arial", 0);

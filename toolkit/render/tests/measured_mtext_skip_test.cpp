@@ -3,8 +3,9 @@
 // same primitives counted for the tick procedure, the same calls reaching the host and the
 // same pattern state left, for MTexts of paragraphs, wrapped lines, attachments, stacks with
 // and without bars, over-, under- and strike-through lines, colours and formatting codes, font
-// commands, glyphs the host has no fill hull or no answer for, shape fonts (their strokes and
-// arcs), frames asked for by a leader, a thickness, vertical and turned text, in blocks
+// commands (to shape and TrueType fonts, nested, to fonts missing and to fonts the search asks
+// the host for every time), glyphs the host has no fill hull or no answer for, shape fonts
+// (their strokes and arcs, with the pen down and up), frames asked for by a leader, a thickness, vertical and turned text, in blocks
 // scaled, turned, mirrored, far out and overflowing the device, huge, inside, across and
 // outside the earlier bounds.
 #include <gtest/gtest.h>
@@ -55,15 +56,24 @@ struct MTextCase {
 };
 
 // What a measuring left for what follows beside the bounds and ticks: the calls the host
-// received and the pattern state (the last start, whether a restart is pending and the last
-// sequence).
+// received and the pattern state (the last start, whether a restart is pending, the last
+// sequence and the chain numbers taken).
 struct LeftOver {
   std::vector<RecordedCall> calls;
   std::vector<uint64_t> pattern;
 };
 
-// Shape glyphs: box "A", "B" and "C", "g" reaching below the baseline, "O" a circle (an arc).
-const std::vector<text_render::ShapeSpec>& mtextShapes() { return text_render::boxShapes(); }
+// Shape glyphs: box "A", "B" and "C", "g" reaching below the baseline, "O" a circle (an arc),
+// "Q" a circle passed with the pen up (it draws nothing, its box is not widened) and a stroke
+// after it.
+const std::vector<text_render::ShapeSpec>& mtextShapes() {
+  static const std::vector<text_render::ShapeSpec> shapes = [] {
+    std::vector<text_render::ShapeSpec> all = text_render::boxShapes();
+    all.push_back({81, "penupring", "2,8,(2,0),10,(2,000),1,8,(4,0),0"});
+    return all;
+  }();
+  return shapes;
+}
 
 class MeasuredMTextSkip : public TrueTypeSkipTest {
  protected:
@@ -109,7 +119,7 @@ class MeasuredMTextSkip : public TrueTypeSkipTest {
   // own box, then again, and an "i" after it, from the earlier bounds, with or without
   // leaving MTexts out; the calls the host received from the second drawing on in *left,
   // its glyph and font requests counted last, and the pattern state after it (set to another
-  // start and sequence before, so that what the MText notes shows).
+  // start, sequence and chain number before, so that what the MText notes shows).
   Gathered measure(const MTextCase& c, const BoundsCase& earlier, bool skip, LeftOver* left) {
     HctRenderState* state = hctRenderState();
     HctViewState* root = hctViewOf(drawing);
@@ -127,6 +137,7 @@ class MeasuredMTextSkip : public TrueTypeSkipTest {
     state->pattern.previousStart = {-1, -2, -3};
     state->pattern.restartPending = 0;
     root->lastPatternSequence = 7;
+    root->primitiveCounter = 40;
     SkipGlyphs::fontRequests = SkipGlyphs::calls = 0;
     draw(c, c.text);
     draw(c, "i");
@@ -135,7 +146,7 @@ class MeasuredMTextSkip : public TrueTypeSkipTest {
     left->calls.push_back(RecordedCall{"glyph and font requests", {SkipGlyphs::calls, SkipGlyphs::fontRequests}});
     const HctPoint3d& start = state->pattern.previousStart;
     left->pattern = {bitsOf(start.x), bitsOf(start.y), bitsOf(start.z), state->pattern.restartPending,
-                     static_cast<uint64_t>(root->lastPatternSequence)};
+                     static_cast<uint64_t>(root->lastPatternSequence), static_cast<uint64_t>(root->primitiveCounter)};
     return {boundsBitsOf(root), hctTicksCounted() - ticks, hctMeasuredMTextsSkipped() - skipped};
   }
 
@@ -241,6 +252,38 @@ TEST_F(MeasuredMTextSkip, LeavingMTextsOutGathersTheSameBounds) {
       {"in a shape font in a block overflowing the device", "AB", {0.5, 0.25, 0}, 2.5, 0, 1, 0, false,
        &kOverflowing, 0, true},
       {"in a shape font and thick", "AB", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, true, 2},
+      {"in a shape font with an arc passed with the pen up", "AQOg", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0,
+       true},
+      {"in a shape font with arcs, turned and underlined", "\\LOAO\\l gQ", {30, 5, 0}, 4, 0, 9, pi / 7, false,
+       nullptr, 0, true},
+      {"in a shape font with arcs, vertical", "AO\\PQOg", {10, 20, 0}, 2.5, 0, 1, 0, true, nullptr, 0, true},
+      {"in a shape font with arcs, stacked", "O\\SO/Q;g", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, true},
+      {"in a shape font, stacked over a circle", "g\\SA/O;", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, true},
+      {"in a shape font with arcs in a block scaled and turned", "OgQ", {2, 3, 0}, 1.5, 0, 1, 0.1, false,
+       &kScaledTurned, 0, true},
+      {"in a shape font with arcs in a block far out", "OQ", {0.5, 0.25, 0}, 1e-3, 0, 1, 0, false, &kFar, 0, true},
+      {"in a shape font with arcs in a block overflowing the device", "AO", {0.5, 0.25, 0}, 2.5, 0, 1, 0, false,
+       &kOverflowing, 0, true},
+      {"a font command to a shape font", "A\\Fboxes;BOg\\Fskip.ttf|b1;gW", {10, 20, 0}, 2.5, 0, 1, 0, false,
+       nullptr, 0},
+      {"a font command from a shape font to a TrueType one", "A\\fskip.ttf|b1|i1;gW", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0,
+       true},
+      {"font commands in nested groups", "{\\Fboxes;A{\\Fskip.ttf|b1;g{\\Fboxes;O}W}Q}i", {10, 20, 0}, 2.5, 0, 1,
+       0, false, nullptr, 0},
+      {"a font command to a font missing", "A\\Fnofont;AOg\\Fnofont;B", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr,
+       0},
+      {"a font command the search asks the host for each time", "A\\FSKIP.TTF;gW", {10, 20, 0}, 2.5, 0, 1, 0,
+       false, nullptr, 0},
+      {"a font command, stacked and wrapped", "\\Fboxes;A\\S1/2;g O\\Fskip.ttf|b1; gW Ag", {10, 20, 0}, 2.5, 6,
+       5, 0, false, nullptr, 0},
+      {"a font command in a mirrored block", "W\\Fboxes;Og", {100, 80, 0}, 20, 0, 2, 0, false, &kMirrored, 0},
+      {"a font command, vertical", "A\\Fboxes;BO\\PgQ", {10, 20, 0}, 2.5, 0, 1, 0, true, nullptr, 0},
+      {"font commands, coloured", "A\\C3;\\Fboxes;O{\\C5;\\Fskip.ttf|b1;g}B\\C256;Q", {10, 20, 0}, 2.5, 0, 1, 0,
+       false, nullptr, 0},
+      {"font commands in a block scaled and turned", "g\\Fboxes;OA\\P\\Fskip.ttf|b1;W", {2, 3, 0}, 1.5, 0, 1, 0.1,
+       false, &kScaledTurned, 0},
+      {"a font command and a glyph without hull points", "A\\Fskip.ttf|b1;g W", {10, 20, 0}, 2.5, 0, 1, 0, false,
+       nullptr, 0},
   };
   for (const MTextCase& c : texts) expectSameMeasured(c, strokeBounds());
 }
@@ -279,10 +322,31 @@ TEST_F(MeasuredMTextSkip, MTextsInsideTheBoundsAreLeftOut) {
       {{"in a shape font", "ABg\\PCA", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, true}, leftHalf, 1},
       {{"in a shape font, lined and stacked", "\\LA\\S1/2;g\\l B\\OC\\S2#3;", {10, 20, 0}, 2.5, 0, 1, 0, false,
         nullptr, 0, true}, wider, 2},
-      {{"in a shape font with an arc", "AOg", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, true}, wider, 1},
+      {{"in a shape font with an arc", "AOg", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, true}, wider, 2},
+      {{"in a shape font with an arc", "AOg", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, true}, leftHalf, 1},
+      {{"in a shape font with an arc passed with the pen up", "AQOg", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0,
+        true}, wider, 2},
+      {{"in a shape font, stacked over a circle", "g\\SA/O;", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, true},
+       wider, 2},
+      {{"in a shape font with arcs, vertical", "AO\\PQOg", {10, 20, 0}, 2.5, 0, 1, 0, true, nullptr, 0, true}, wider,
+       1},
       {{"in a shape font, vertical", "ABg\\PC", {10, 20, 0}, 2.5, 0, 1, 0, true, nullptr, 0, true}, wider, 2},
       {{"in a shape font, vertical and lined", "\\LAB\\OgC", {10, 20, 0}, 2.5, 0, 1, 0, true, nullptr, 0, true}, wider, 2},
-      {{"a font command", "A\\Fskip.ttf|b1;gW", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 1},
+      {{"a font command", "A\\Fskip.ttf|b1;gW", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 2},
+      {{"a font command to a shape font", "A\\Fboxes;BOg\\Fskip.ttf|b1;gW", {10, 20, 0}, 2.5, 0, 1, 0, false,
+        nullptr, 0}, wider, 2},
+      {{"font commands in nested groups", "{\\Fboxes;A{\\Fskip.ttf|b1;g{\\Fboxes;O}W}Q}i", {10, 20, 0}, 2.5, 0,
+        1, 0, false, nullptr, 0}, wider, 2},
+      {{"a font command to a font missing", "A\\Fnofont;AOg\\Fnofont;B", {10, 20, 0}, 2.5, 0, 1, 0, false,
+        nullptr, 0}, wider, 2},
+      {{"font commands, coloured", "A\\C3;\\Fboxes;O{\\C5;\\Fskip.ttf|b1;g}B\\C256;Q", {10, 20, 0}, 2.5, 0, 1, 0,
+        false, nullptr, 0}, wider, 2},
+      {{"font commands in a block scaled and turned", "g\\Fboxes;OA\\P\\Fskip.ttf|b1;W", {2, 3, 0}, 1.5, 0, 1, 0.1,
+        false, &kScaledTurned, 0}, wider, 2},
+      {{"a font command and a glyph without hull points", "A\\Fskip.ttf|b1;g W", {10, 20, 0}, 2.5, 0, 1, 0, false,
+        nullptr, 0}, wider, 2},
+      {{"a font command the search asks the host for each time", "A\\FSKIP.TTF;gW", {10, 20, 0}, 2.5, 0, 1, 0,
+        false, nullptr, 0}, wider, 1},
       {{"a hull of two points", "A|g", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 1},
       {{"a glyph the host has not", "AXg", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 1},
       {{"a hull not finite", "A&g", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 1},
@@ -324,32 +388,46 @@ TEST_F(MeasuredMTextSkip, ALeftOutMTextLeavesThePassAsItsDrawingDoes) {
   hctRenderState()->measuringPass = 0;
 }
 
-// The procedures a sizing installs leave it unsure at every arc drawn and at every stroke
-// (over- and underlines, shape glyphs) where it does not size strokes or the stroke comes
-// without matrices, and are put back at its end.
+// The procedures a sizing installs leave it unsure at every stroke (over- and underlines,
+// shape glyphs) and every arc drawn with the pen down where it does not size strokes or the
+// stroke comes without matrices; an arc drawn without matrices draws nothing but takes its
+// chain number, and is noted as an arc's run of no strokes. They are put back at its end.
 TEST_F(MeasuredMTextSkip, SizingLeavesStrokesAndArcsUnsure) {
   const HctGlyphProcs before = hctGlyphContext().procs;
-  const auto stroke = [&] {
-    hctGlyphContext().procs.segment(drawing, {0, 0, 0}, {1, 0, 0}, nullptr);
-  };
-  const auto arc = [&] {
-    hctGlyphContext().procs.arc(drawing, {0, 0, 0}, 0, 1, 1, nullptr, 1, 0, nullptr, nullptr);
+  HctMatrix identity;
+  hctMatrixSetIdentity(&identity);
+  const auto stroke = [&] { hctGlyphContext().procs.segment(drawing, {0, 0, 0}, {1, 0, 0}, nullptr); };
+  const auto arc = [&](const HctMatrix* transforms) {
+    return [this, transforms] {
+      hctGlyphContext().procs.arc(drawing, {0, 0, 0}, 0, 1, 1, transforms, 1, 0, nullptr, nullptr);
+    };
   };
   const struct {
     const char* name;
     std::function<void()> draw;
     bool glyphStrokes;
-  } cases[] = {{"a stroke", stroke, false}, {"an arc", arc, false}, {"a stroke without matrices", stroke, true},
-               {"an arc where strokes are sized", arc, true}};
-  for (const auto& [name, draw, glyphStrokes] : cases) {
+    bool unsure;
+  } cases[] = {{"a stroke", stroke, false, true},
+               {"an arc with matrices", arc(&identity), false, true},
+               {"a stroke without matrices", stroke, true, true},
+               {"an arc without matrices", arc(nullptr), false, false},
+               {"an arc without matrices where strokes are sized", arc(nullptr), true, false}};
+  for (const auto& [name, draw, glyphStrokes, unsure] : cases) {
     SCOPED_TRACE(name);
     HctMTextSizing sizing;
+    std::vector<HctMTextStrokeRun> runs;
+    sizing.runs = &runs;
     sizing.glyphStrokes = glyphStrokes;
     {
       const HctMTextSizingScope scope(&sizing);
       draw();
     }
-    EXPECT_TRUE(sizing.unsure);
+    EXPECT_EQ(sizing.unsure, unsure);
+    if (!unsure) {
+      ASSERT_EQ(runs.size(), 1u);
+      EXPECT_TRUE(runs[0].arc);
+      EXPECT_EQ(runs[0].count, 0u);
+    }
     EXPECT_EQ(hctGlyphContext().procs.segment, before.segment);
     EXPECT_EQ(hctGlyphContext().procs.arc, before.arc);
     EXPECT_EQ(hctGlyphContext().procs.outlineGlyph, before.outlineGlyph);

@@ -197,4 +197,56 @@ TEST_F(FontSearch, ACachedFontOfAnotherKindIsNotReturned) {
   EXPECT_EQ(hostCalls_.size(), 2u);
 }
 
+
+// A quiet search answers what the search would answer where that asks the host nothing and
+// changes nothing (the cache by name of the kinds asked for, the missing ring, the built-in
+// GDT font, an empty name), and refuses where the search would ask or remember a name: after
+// a quiet search the host has seen nothing and the ring is as it was, and an answered one is
+// what the search gives, without asking either.
+TEST_F(FontSearch, AQuietSearchAnswersOnlyWithoutTheHost) {
+  addFont("txt.shx", kFont);
+  HctFont* txt = find("txt");
+  find("m1");
+  HctFont* bold = find("arial.ttf|b1", kHctFontKindsShapeOrTrueType);
+  HctFont* face = find("", kHctFontKindsShapeOrTrueType, hctBuiltinSimplexFont(), "Times");
+  const std::string tooLong(300, 'n');
+  const struct {
+    const char* name;
+    uint8_t kinds;
+    const char* alternate;
+    bool answered;
+    HctFont* font;  // where answered
+  } cases[] = {
+      {"", kHctFontKindsShape, nullptr, true, hctBuiltinSimplexFont()},
+      {"gdt.shx", kHctFontKindsShape, nullptr, true, hctBuiltinGdtFont()},
+      {"txt", kHctFontKindsShape, nullptr, true, txt},
+      {"TXT.SHX", kHctFontKindsShape, nullptr, true, txt},
+      {"txt", kHctFontKindsBig, nullptr, false, nullptr},
+      {"m1", kHctFontKindsShape, nullptr, true, hctBuiltinSimplexFont()},
+      {"m2", kHctFontKindsShape, nullptr, false, nullptr},
+      {"arial.ttf|b1", kHctFontKindsShapeOrTrueType, nullptr, true, bold},
+      {"arial.ttf|b0", kHctFontKindsShapeOrTrueType, nullptr, false, nullptr},
+      {"", kHctFontKindsShapeOrTrueType, "Times", true, face},
+      {"", kHctFontKindsShapeOrTrueType, "Courier", false, nullptr},
+      {tooLong.c_str(), kHctFontKindsShape, nullptr, false, nullptr},
+      {"amgdt", kHctFontKindsShape, nullptr, false, nullptr},
+  };
+  const HctMissingFontRing ring = *hctMissingFontRing(drawing_);
+  const size_t calls = hostCalls_.size(), requests = TrueTypeHost::requests().size();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name).substr(0, 20) + (c.alternate != nullptr ? c.alternate : ""));
+    HctFont* font = nullptr;
+    EXPECT_EQ(hctFindFontFileQuietly(drawing_, c.name, c.kinds, hctBuiltinSimplexFont(), c.alternate, -1, &font),
+              c.answered);
+    EXPECT_EQ(hostCalls_.size(), calls);
+    EXPECT_EQ(TrueTypeHost::requests().size(), requests);
+    EXPECT_EQ(std::memcmp(hctMissingFontRing(drawing_), &ring, sizeof ring), 0);
+    if (!c.answered) continue;
+    EXPECT_EQ(font, c.font);
+    EXPECT_EQ(find(c.name, c.kinds, hctBuiltinSimplexFont(), c.alternate), font);
+    EXPECT_EQ(hostCalls_.size(), calls);
+    EXPECT_EQ(TrueTypeHost::requests().size(), requests);
+  }
+}
+
 }  // namespace
