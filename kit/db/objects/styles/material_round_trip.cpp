@@ -356,24 +356,46 @@ void saveAdvancedProperties(Impl& impl, QvDbObject* object, int version, const R
   });
 }
 
-// The section's items: key, values, sources (with the diffuse texture's items after its source).
-QvResBufPtr sectionChain(Impl& impl) {
-  QvResBufChainBuilder chain;
-  const auto& rows = kSectionRows.rows();
-  setNumber(chain.addKey(QvString(kSectionKey), rows.front().dxf), rows.front().type, rows.front().get(impl));
-  for (std::size_t i = 1; i < rows.size(); ++i) addNumber(chain, rows[i].dxf, rows[i].type, rows[i].get(impl));
+// Hands the section's items to add(code, fill) in order, fill(item) setting an item's value:
+// key, values, sources (with the diffuse texture's items after its source).
+template <class Add>
+void addSectionItems(Impl& impl, Add&& add) {
+  const auto number = [&](int code, QvFieldType type, const QvFieldValue& value) {
+    add(code, [&](QvResBuf& item) { setNumber(&item, type, value); });
+  };
+  const auto numbersOf = [&](const auto& rows, auto& record) {
+    for (const auto& row : rows.rows()) number(row.dxf, row.type, row.get(record));
+  };
+  add(kQvRoundTripKey, [](QvResBuf& item) { item.setString(QvString(kSectionKey)); });
+  numbersOf(kSectionRows, impl);
   for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) {
     const QvGiMaterialChannelMap& stored = impl.storedMaps[std::size_t(channel)];
-    addNumber(chain, qvMaterialSourceRow(channel).dxf, QvFieldType::kInt16, QvFieldValue::of(stored.source));
+    number(qvMaterialSourceRow(channel).dxf, QvFieldType::kInt16, QvFieldValue::of(stored.source));
     if (channel != kQvDiffuseChannel || stored.source != kProcedural) continue;
     const QvGiProceduralTexturePtr texture = QvGiProceduralTexturePtr::cast(stored.texture.get());
     if (!texture) continue;
-    addNumber(chain, qvTextureKindGroup(), QvFieldType::kInt16, QvFieldValue::of(std::int32_t(texture->proceduralKind())));
-    if (auto wood = QvGiWoodTexturePtr::cast(texture.get())) appendRows(chain, qvTextureSectionRows().wood, *wood);
-    if (auto marble = QvGiMarbleTexturePtr::cast(texture.get()))
-      appendRows(chain, qvTextureSectionRows().marble, *marble);
+    number(qvTextureKindGroup(), QvFieldType::kInt16, QvFieldValue::of(std::int32_t(texture->proceduralKind())));
+    if (auto wood = QvGiWoodTexturePtr::cast(texture.get())) numbersOf(qvTextureSectionRows().wood, *wood);
+    if (auto marble = QvGiMarbleTexturePtr::cast(texture.get())) numbersOf(qvTextureSectionRows().marble, *marble);
   }
+}
+
+// The section's items as a chain of result buffers.
+QvResBufPtr sectionChain(Impl& impl) {
+  QvResBufChainBuilder chain;
+  addSectionItems(impl, [&](int code, const auto& fill) { fill(*chain.add(code)); });
   return chain.take();
+}
+
+// Appends the section's items to bytes in form, each filled into one result buffer in turn
+// and appended as the chain's item of it would be.
+void appendSectionItems(Impl& impl, QvXrecordBytes& bytes, QvXrecordForm form) {
+  const QvResBufPtr item = QvResBuf::create(kQvRoundTripKey);
+  addSectionItems(impl, [&](int code, const auto& fill) {
+    item->setTypeCode(code);
+    fill(*item);
+    qvXrecordAppendItem(bytes, form, *item);
+  });
 }
 
 // The section's place among the round-trip items: its key and the end of the items it holds
@@ -397,8 +419,7 @@ bool sectionStands(Impl& impl, const QvRoundTripItemView& view, std::size_t star
   try {
     QvXrecordItemCursor cursor(&stored, form);
     for (std::size_t at = 0; !cursor.atEnd(); ++at, cursor.next()) {
-      if (at == start)
-        for (QvResBufPtr item = sectionChain(impl); item; item = item->next()) qvXrecordAppendItem(made, form, *item);
+      if (at == start) appendSectionItems(impl, made, form);
       if (at < start || at >= end) cursor.appendCurrentTo(made, form);
     }
   } catch (const QvError&) {
