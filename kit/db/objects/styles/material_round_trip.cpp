@@ -356,24 +356,78 @@ void saveAdvancedProperties(Impl& impl, QvDbObject* object, int version, const R
   });
 }
 
-// The section's items: key, values, sources (with the diffuse texture's items after its source).
-QvResBufPtr sectionChain(Impl& impl) {
-  QvResBufChainBuilder chain;
-  const auto& rows = kSectionRows.rows();
-  setNumber(chain.addKey(QvString(kSectionKey), rows.front().dxf), rows.front().type, rows.front().get(impl));
-  for (std::size_t i = 1; i < rows.size(); ++i) addNumber(chain, rows[i].dxf, rows[i].type, rows[i].get(impl));
+// Hands the section's items to sink in order, each as sink.text(code, text) or
+// sink.number(code, type, value): key, values, sources (with the diffuse texture's items after
+// its source).
+template <class Sink>
+void addSectionItems(Impl& impl, Sink& sink) {
+  const auto numbersOf = [&](const auto& rows, auto& record) {
+    for (const auto& row : rows.rows()) sink.number(row.dxf, row.type, row.get(record));
+  };
+  sink.text(kQvRoundTripKey, QvString(kSectionKey));
+  numbersOf(kSectionRows, impl);
   for (int channel = 0; channel < kQvMaterialChannelCount; ++channel) {
     const QvGiMaterialChannelMap& stored = impl.storedMaps[std::size_t(channel)];
-    addNumber(chain, qvMaterialSourceRow(channel).dxf, QvFieldType::kInt16, QvFieldValue::of(stored.source));
+    sink.number(qvMaterialSourceRow(channel).dxf, QvFieldType::kInt16, QvFieldValue::of(stored.source));
     if (channel != kQvDiffuseChannel || stored.source != kProcedural) continue;
     const QvGiProceduralTexturePtr texture = QvGiProceduralTexturePtr::cast(stored.texture.get());
     if (!texture) continue;
-    addNumber(chain, qvTextureKindGroup(), QvFieldType::kInt16, QvFieldValue::of(std::int32_t(texture->proceduralKind())));
-    if (auto wood = QvGiWoodTexturePtr::cast(texture.get())) appendRows(chain, qvTextureSectionRows().wood, *wood);
-    if (auto marble = QvGiMarbleTexturePtr::cast(texture.get()))
-      appendRows(chain, qvTextureSectionRows().marble, *marble);
+    sink.number(qvTextureKindGroup(), QvFieldType::kInt16, QvFieldValue::of(std::int32_t(texture->proceduralKind())));
+    if (auto wood = QvGiWoodTexturePtr::cast(texture.get())) numbersOf(qvTextureSectionRows().wood, *wood);
+    if (auto marble = QvGiMarbleTexturePtr::cast(texture.get())) numbersOf(qvTextureSectionRows().marble, *marble);
   }
-  return chain.take();
+}
+
+// Takes the section's items into a chain of result buffers.
+struct SectionChain {
+  void text(int code, const QvString& text) { chain.addText(code, text); }
+  void number(int code, QvFieldType type, const QvFieldValue& value) { addNumber(chain, code, type, value); }
+  QvResBufChainBuilder chain;
+};
+
+// Appends the section's items to bytes in form, as qvXrecordAppendItem appends the chain's
+// items: a real, 16-bit or 32-bit number (most of them) through the appender of its kind, any
+// other item through one result buffer filled in turn.
+class SectionBytes {
+ public:
+  SectionBytes(QvXrecordBytes& bytes, QvXrecordForm form) : bytes_(bytes), form_(form) {}
+
+  void text(int code, const QvString& text) {
+    QvResBuf& item = buffer(code);
+    item.setString(text);
+    qvXrecordAppendItem(bytes_, form_, item);
+  }
+  void number(int code, QvFieldType type, const QvFieldValue& value) {
+    switch (qvDxfValueKind(code)) {
+      case kQvDxfReal: return qvXrecordAppendReal(bytes_, code, type == QvFieldType::kReal ? value.real : value.integer);
+      case kQvDxfInt16: return qvXrecordAppendInt16(bytes_, code, std::int16_t(value.integer));
+      case kQvDxfInt32: return qvXrecordAppendInt32(bytes_, code, value.integer);
+      default: {
+        QvResBuf& item = buffer(code);
+        setNumber(&item, type, value);
+        qvXrecordAppendItem(bytes_, form_, item);
+      }
+    }
+  }
+
+ private:
+  // The one result buffer, with code.
+  QvResBuf& buffer(int code) {
+    if (!item_) item_ = QvResBuf::create(code);
+    item_->setTypeCode(code);
+    return *item_;
+  }
+
+  QvXrecordBytes& bytes_;
+  QvXrecordForm form_;
+  QvResBufPtr item_;
+};
+
+// The section's items as a chain of result buffers.
+QvResBufPtr sectionChain(Impl& impl) {
+  SectionChain sink;
+  addSectionItems(impl, sink);
+  return sink.chain.take();
 }
 
 // The section's place among the round-trip items: its key and the end of the items it holds
@@ -397,8 +451,10 @@ bool sectionStands(Impl& impl, const QvRoundTripItemView& view, std::size_t star
   try {
     QvXrecordItemCursor cursor(&stored, form);
     for (std::size_t at = 0; !cursor.atEnd(); ++at, cursor.next()) {
-      if (at == start)
-        for (QvResBufPtr item = sectionChain(impl); item; item = item->next()) qvXrecordAppendItem(made, form, *item);
+      if (at == start) {
+        SectionBytes section(made, form);
+        addSectionItems(impl, section);
+      }
       if (at < start || at >= end) cursor.appendCurrentTo(made, form);
     }
   } catch (const QvError&) {

@@ -509,16 +509,20 @@ TEST_F(MaterialTest, ASaveBefore2007WritesTheSectionAgainOnlyIntoARecordThatDiff
     QvXrecordForm form;
     bool changed;    // a value of the section assigned since the first save
     bool rewritten;  // a bool of 5 and a real that is no number before the section
-  } cases[] = {{"as the save writes it", QvXrecordForm::kWide, false, false},
-               {"narrow", QvXrecordForm::kNarrow, false, false},
-               {"a value changed since", QvXrecordForm::kWide, true, false},
-               {"items rewritten before it", QvXrecordForm::kWide, false, true},
-               {"items rewritten before it, narrow", QvXrecordForm::kNarrow, false, true}};
-  const char16_t* const names[] = {u"A", u"B", u"C", u"D", u"E"};
+    bool wood;       // a wood diffuse texture, whose items follow the diffuse source
+  } cases[] = {{"as the save writes it", QvXrecordForm::kWide, false, false, false},
+               {"narrow", QvXrecordForm::kNarrow, false, false, false},
+               {"a value changed since", QvXrecordForm::kWide, true, false, false},
+               {"items rewritten before it", QvXrecordForm::kWide, false, true, false},
+               {"items rewritten before it, narrow", QvXrecordForm::kNarrow, false, true, false},
+               {"with a wood texture's items", QvXrecordForm::kWide, false, false, true},
+               {"with a wood texture's items, narrow", QvXrecordForm::kNarrow, false, false, true}};
+  const char16_t* const names[] = {u"A", u"B", u"C", u"D", u"E", u"F", u"G"};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
     SCOPED_TRACE(c.what);
     const QvDbMaterialPtr twice = sample(names[i]);
+    if (c.wood) twice->assignDiffuse(ownColor(0xC2ABCDEF), woodMap());
     twice->materialImpl()->prepareForSave(twice.get(), 0, kR2000);
     QvDbXrecordImpl* stored = roundTripRecordOf(twice.get());
     stored->changeItems() = qvXrecordConvertItems(stored->items(), QvXrecordForm::kWide, c.form);
