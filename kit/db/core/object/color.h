@@ -55,7 +55,7 @@ class QvCmColorBase {
   virtual QvString displayText() const = 0;
 };
 
-class QvCmColor : public QvCmColorBase {
+class QvCmColor final : public QvCmColorBase {
  public:
   // By layer, unnamed.
   QvCmColor() = default;
