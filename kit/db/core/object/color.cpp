@@ -20,7 +20,10 @@ const char16_t* indexName(int index) {
 
 }  // namespace
 
-QvCmColor::QvCmColor(int method) : word_(0) { QvCmColorWord::setMethodOf(word_, method); }
+void QvCmColor::setOtherMethod(int method) {
+  word_ = 0;
+  QvCmColorWord::setMethodOf(word_, method);
+}
 
 // What the assignment from any colour does, read from the members: no class derives from this
 // one, so they are what its accessors answer.
