@@ -20,10 +20,18 @@ const char16_t* indexName(int index) {
 
 }  // namespace
 
-QvCmColor::QvCmColor(int method) : word_(0) { setColorMethod(method); }
+void QvCmColor::setOtherMethod(int method) {
+  word_ = 0;
+  QvCmColorWord::setMethodOf(word_, method);
+}
 
+// What the assignment from any colour does, read from the members: no class derives from this
+// one, so they are what its accessors answer.
 QvCmColor& QvCmColor::operator=(const QvCmColor& other) {
-  return *this = static_cast<const QvCmColorBase&>(other);
+  QvCmColorWord::setColorOf(word_, other.word_);
+  colorName_ = other.colorName_;
+  bookName_ = other.bookName_;
+  return *this;
 }
 
 QvCmColor& QvCmColor::operator=(const QvCmColorBase& other) {

@@ -128,6 +128,43 @@ TEST(ColorFiling, NamesFlaggedOnAColourOtherThanATrueColourAreReadPastAndDropped
   }
 }
 
+// A colour read from the 2004 form holds its word as stored; assigning it passes the word
+// through the copy rule (stray bits dropped, an index or method outside the rule refused with
+// the target left as it was) and takes its names.
+TEST(ColorFiling, AssigningAColourReadFromA2004FileAppliesTheCopyRule) {
+  struct Case {
+    std::uint32_t stored;
+    std::uint32_t assigned;  // 0: refused
+  } cases[] = {
+      {word(195, 0x120005), word(195, 5)},     {word(192, 0x1234), word(192)},
+      {word(196, 0xAB0007), word(196, 7)},     {word(194, 0x223344), word(194, 0x223344)},
+      {word(193, 0x10), word(193)},            {word(197, 3), word(195, 7)},
+      {word(195, 300), 0},                     {word(199, 1), 0},
+  };
+  for (const Case& c : cases) {
+    CopyFiler filer;
+    filer.writeInt16(0);
+    filer.writeInt32(std::int32_t(c.stored));
+    filer.writeUInt8(3);
+    filer.writeString(u"Leaf");
+    filer.writeString(u"GREENS");
+    filer.seek(0, kQvSeekFromStart);
+    QvCmColor read;
+    read.readDwgR18(&filer);
+    QvCmColor target = named(u"Moss", u"BOOK");
+    const QvCmColor before = target;
+    if (c.assigned == 0) {
+      EXPECT_EQ(qvCodeThrownBy([&] { target = read; }), eQvInvalidInput) << std::hex << c.stored;
+      EXPECT_TRUE(target == before) << std::hex << c.stored;
+      continue;
+    }
+    target = read;
+    EXPECT_EQ(target.entityColor(), c.assigned) << std::hex << c.stored;
+    EXPECT_EQ(qvText(target.colorName()), qvText(read.colorName())) << std::hex << c.stored;
+    EXPECT_EQ(qvText(target.bookName()), qvText(read.bookName())) << std::hex << c.stored;
+  }
+}
+
 TEST(ColorFiling, AnIndexGroupFollowedByATrueColourGivesTheTrueColour) {
   RecordingDxfFiler filer;
   filer.writeInt16(62, 5);
