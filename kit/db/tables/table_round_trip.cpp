@@ -276,6 +276,10 @@ bool filesWhole(const QvValue& value) {
   if ((value.flags() & kQvValueNotSet) != 0 || !value.hasDataType()) return false;
   // A payload of another kind than its type's is refused by the writing: known without it.
   if (!value.payloadFitsType()) return false;
+  // A fitting integer, real or text goes out, as the rest of the value does, as plain items
+  // that a copy filer takes without fail.
+  const std::int32_t type = value.dataType();
+  if (type == kQvValueInt32 || type == kQvValueReal || type == kQvValueText) return true;
   try {
     QvStaticRxObject<QvDbDwgCopyFiler> filer;
     value.writeDwgFields(&filer);
