@@ -114,6 +114,9 @@ class QvValue : public QvRxObject {
   // (announced starts at -1 and carries the data type the chain names), then the end.
   void readResBufItem(const QvResBuf& item, std::int32_t& announced, QvDbDatabase* database);
   void finishResBufChain();
+  // Takes what source's chain reads back to, as readResBufChain of writeResBufChain's chain
+  // does with database; an integer, real or text payload is taken without making the chain.
+  void readChainOf(const QvValue& source, QvDbDatabase* database = nullptr);
 
   virtual QvResultCode readDwgFields(QvDbDwgFiler* filer);
   virtual QvResultCode writeDwgFields(QvDbDwgFiler* filer) const;

@@ -272,11 +272,9 @@ QvValuePtr copiedValue(const QvValuePtr& source) {
     made->setFormat(source->format());
     return made;
   }
-  QvSmartPtr<QvResBuf> chain;
-  source->writeResBufChain(chain);
   // An id goes through the chain as its handle: it is looked up where the id lives.
   const bool holdsId = source->dataType() == kQvValueObjectId && source->payloadFitsType();
-  made->readResBufChain(chain.get(), holdsId ? source->objectIdValue().database() : nullptr);
+  made->readChainOf(*source, holdsId ? source->objectIdValue().database() : nullptr);
   return made;
 }
 

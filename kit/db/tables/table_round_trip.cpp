@@ -224,15 +224,13 @@ class KeptValueReading {
   QvKeptCellValue kept_;
 };
 
-// The value kept in xrecord's items, each read into one buffer where it is stored: an item
-// that does not read raises here, as the xrecord's chain of them would.
-QvKeptCellValue keptValueOf(const QvDbXrecord& xrecord, QvDbDatabase* database) {
+// The value kept in xrecord's items, each read into item where it is stored: an item that
+// does not read raises here, as the xrecord's chain of them would.
+QvKeptCellValue keptValueOf(const QvDbXrecord& xrecord, QvResBuf& item, QvDbDatabase* database) {
   KeptValueReading reading(database);
-  const QvDbXrecordIteratorPtr items = xrecord.newIterator();
-  const QvResBufPtr item = QvResBuf::create(kQvResBufNone);
-  for (; !items->atEnd(); items->next()) {
-    items->currentInto(*item);
-    reading.take(*item);
+  for (const QvDbXrecordIteratorPtr items = xrecord.newIterator(); !items->atEnd(); items->next()) {
+    items->currentInto(item);
+    reading.take(item);
   }
   return reading.finish();
 }
@@ -246,6 +244,8 @@ std::vector<SavedCell> savedCells(QvDbObjectId id, std::size_t count, QvDbDataba
   if (!table) qvRaise(eQvNotThatKindOfClass);
   if (table->columnCount() != kCellDataColumns || table->rowCount() != count) return {};
   std::vector<SavedCell> cells(count);
+  // One buffer holds each item of every cell's value in turn.
+  const QvResBufPtr item = QvResBuf::create(kQvResBufNone);
   for (std::uint32_t row = 0; row < count; ++row) {
     QvDbDataCellPtr items[kCellDataColumns];
     for (std::uint32_t column = 0; column < kCellDataColumns; ++column) {
@@ -265,7 +265,7 @@ std::vector<SavedCell> savedCells(QvDbObjectId id, std::size_t count, QvDbDataba
     }
     const QvSmartPtr<QvDbXrecord> xrecord = QvSmartPtr<QvDbXrecord>::cast(record.get());
     if (!xrecord) qvRaise(eQvNotThatKindOfClass);
-    cell.value = keptValueOf(*xrecord, database);
+    cell.value = keptValueOf(*xrecord, *item, database);
   }
   return cells;
 }
@@ -276,6 +276,10 @@ bool filesWhole(const QvValue& value) {
   if ((value.flags() & kQvValueNotSet) != 0 || !value.hasDataType()) return false;
   // A payload of another kind than its type's is refused by the writing: known without it.
   if (!value.payloadFitsType()) return false;
+  // A fitting integer, real or text goes out, as the rest of the value does, as plain items
+  // that a copy filer takes without fail.
+  const std::int32_t type = value.dataType();
+  if (type == kQvValueInt32 || type == kQvValueReal || type == kQvValueText) return true;
   try {
     QvStaticRxObject<QvDbDwgCopyFiler> filer;
     value.writeDwgFields(&filer);

@@ -514,3 +514,90 @@ TEST_F(ValueTest, ChainTypeCodesChooseThePayload) {
                                          buffer(310, [&](QvResBuf& b) { b.setBinaryChunk(three); })});
   EXPECT_EQ(codeOf([&] { made()->readResBufChain(shortDate.get()); }), 83u);
 }
+
+namespace {
+
+// Every part a value's chain carries or leaves alone, payload included.
+void expectSameValue(const QvValue& read, const QvValue& expected) {
+  EXPECT_EQ(read.dataType(), expected.dataType());
+  EXPECT_EQ(read.flags(), expected.flags());
+  EXPECT_EQ(read.unitType(), expected.unitType());
+  EXPECT_EQ(read.format(), expected.format());
+  EXPECT_EQ(read.displayText(), expected.displayText());
+  const QvValueImpl& a = read.valueImpl();
+  const QvValueImpl& b = expected.valueImpl();
+  ASSERT_EQ(a.varType(), b.varType());
+  switch (a.varType()) {
+    case QvVariant::kInt32: EXPECT_EQ(a.asInt32(), b.asInt32()); break;
+    case QvVariant::kDouble: EXPECT_EQ(a.getDouble(), b.getDouble()); break;
+    case QvVariant::kString: EXPECT_EQ(a.getString(), b.getString()); break;
+    case QvVariant::kInt64: EXPECT_EQ(a.asInt64(), b.asInt64()); break;
+    case QvFieldVariant::kPoint3d: EXPECT_EQ(a.getPoint3d(), b.getPoint3d()); break;
+    case QvFieldVariant::kObjectId: EXPECT_EQ(a.getObjectId(), b.getObjectId()); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+// A value read from another as from its chain ends as the chain read back leaves it, into a
+// new value and into one holding something else: each payload (the 2D point turned 3D),
+// an object id, one whose flags say it holds none, one of no type and one untyped.
+TEST_F(ValueTest, AValueReadAsItsChainEndsAsTheChainReadBack) {
+  struct Source {
+    const char* name;
+    std::function<void(QvValue&)> set;
+  };
+  std::vector<Source> sources;
+  for (const Payload& payload : kPayloads) sources.push_back({payload.name, payload.set});
+  sources.push_back({"not set", [](QvValue& v) {
+                       v.setDouble(4.0);
+                       v.valueImpl().flags |= kQvValueNotSet;
+                     }});
+  const QvDbObjectId id = add<QvDbXrecord>()->objectId();
+  sources.push_back({"object id", [id](QvValue& v) { v.setObjectId(id); }});
+  sources.push_back({"no type", [](QvValue& v) {
+                       v.valueImpl().dataType = kQvValueUnknown;
+                       v.valueImpl().flags = 0;
+                     }});
+  sources.push_back({"untyped", [](QvValue& v) { v.valueImpl().flags = 0; }});
+  const auto fill = [](QvValue& value) {
+    value.valueImpl().flags |= 0x40;
+    value.setUnitType(3);
+    value.setFormat(QvString(u"%lu2"));
+    value.valueImpl().displayText = QvString(u"shown");
+  };
+  for (const Source& source : sources) {
+    for (const bool heldBefore : {false, true}) {
+      SCOPED_TRACE(std::string(source.name) + (heldBefore ? " into a held value" : " into a new value"));
+      QvValuePtr value = made();
+      source.set(*value);
+      fill(*value);
+      QvValuePtr expected = made(), read = made();
+      if (heldBefore)
+        for (QvValue* target : {expected.get(), read.get()}) {
+          target->setPoint3d(QvGePoint3d(7, 8, 9));
+          target->setUnitType(5);
+        }
+      QvResBufPtr head;
+      ASSERT_TRUE(value->writeResBufChain(head));
+      ASSERT_TRUE(expected->readResBufChain(head.get(), database_.get()));
+      read->readChainOf(*value, database_.get());
+      expectSameValue(*read, *expected);
+    }
+  }
+  // A payload of another kind than its type's raises as writing its chain does, the value read
+  // into left as it was.
+  QvValuePtr mismatched = made();
+  mismatched->setString(QvString(u"text"));
+  mismatched->valueImpl().dataType = kQvValueReal;
+  QvValuePtr read = made();
+  read->setInt32(9);
+  QvResBufPtr head;
+  const std::uint32_t chainCode = codeOf([&] { mismatched->writeResBufChain(head); });
+  EXPECT_NE(chainCode, 0u);
+  EXPECT_EQ(codeOf([&] { read->readChainOf(*mismatched); }), chainCode);
+  std::int32_t held = 0;
+  EXPECT_TRUE(read->getInt32(held));
+  EXPECT_EQ(held, 9);
+}
