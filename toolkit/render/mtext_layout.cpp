@@ -616,6 +616,7 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   if (recording != nullptr) {
     recording->first = cs;
     recording->started = true;
+    recording->vertical = pass.vertical;
     pass.fed = std::move(recording->fed);
     recording->fed.clear();
   }
@@ -747,14 +748,17 @@ int32_t drawKeptLayout(HctDrawing* drawing, HctMTextData data, const KeptLayout&
 // The block's box the measuring found (data's extents, placed by attachment as the lines
 // are), shrunk on every side by the text height (to its middle where it is smaller): where
 // even that reaches beyond the bounds, the drawing most likely widens them, and sizing it
-// would be in vain.
-HctMeasuredBox shrunkBlock(const HctMTextData& data) {
+// would be in vain. Vertical text keeps the shrunk box's top edge alone: its lines are
+// columns side by side from the top, its extents' width one column's and its height their
+// advance and the last one's depth, so that below the first glyphs nothing of the box is
+// sure to be drawn.
+HctMeasuredBox shrunkBlock(const HctMTextData& data, bool vertical) {
   const double width = data.extentsWidth, height = data.extentsHeight;
   const BlockBox block = blockBox(data.attachment, width, height);
   const double left = block.left, top = block.top;
   const double shrinkX = std::min(std::abs(data.textHeight), width / 2);
   const double shrinkY = std::min(std::abs(data.textHeight), height / 2);
-  return {left + shrinkX, top - height + shrinkY, left + width - shrinkX, top - shrinkY};
+  return {left + shrinkX, vertical ? top - shrinkY : top - height + shrinkY, left + width - shrinkX, top - shrinkY};
 }
 
 // Whether the text's codes look like drawing over- or underlines ("\L", "\O"). A guess (an
@@ -796,7 +800,7 @@ bool drawingAddsNothing(HctDrawing* drawing, HctMTextData* data, const PreparedT
   HctMTextSizing sizing;
   if (!hctBeginMTextSizing(drawing, frame, &sizing)) return false;
   sizing.glyphStrokes = shapeFontsIn(kept) || codesDrawLines(prepared.text);
-  if (!hctMTextBoxInside(sizing, shrunkBlock(*data))) return false;
+  if (!hctMTextBoxInside(sizing, shrunkBlock(*data, kept.vertical))) return false;
   double extentsWidth = 0, extentsHeight = 0;
   runPass(drawing, data, prepared, frame, colour, colourByLayer, colourByBlock, 1, width, &extentsWidth, &extentsHeight,
           nullptr, &kept, measures, false, &sizing);

@@ -101,6 +101,7 @@ inline constexpr size_t kHctMTextKeptLinesMax = 2048;
 struct HctMTextKept {
   bool started = false;       // the measuring pass reached its lines (first is set)
   HctMTextCursorState first;  // the state the measuring pass started from
+  bool vertical = false;      // its lines are columns (set with first)
   std::deque<HctMTextKeptLine> lines;  // grows without moving what it holds
   std::vector<HctMTextFontLookup> lookups;  // of all lines, in the order they were made
   // Fonts looked up again for a measuring to come: it takes them, in order, instead of

@@ -5,7 +5,8 @@
 // and without bars, over-, under- and strike-through lines, colours and formatting codes, font
 // commands (to shape and TrueType fonts, nested, to fonts missing and to fonts the search asks
 // the host for every time), glyphs the host has no fill hull or no answer for, shape fonts
-// (their strokes and arcs, with the pen down and up), frames asked for by a leader, a thickness, vertical and turned text, in blocks
+// (their strokes and arcs, with the pen down and up, across and in vertical columns from
+// each side), frames asked for by a leader, a thickness, vertical and turned text, in blocks
 // scaled, turned, mirrored, far out and overflowing the device, huge, inside, across and
 // outside the earlier bounds.
 #include <gtest/gtest.h>
@@ -278,6 +279,22 @@ TEST_F(MeasuredMTextSkip, LeavingMTextsOutGathersTheSameBounds) {
        5, 0, false, nullptr, 0},
       {"a font command in a mirrored block", "W\\Fboxes;Og", {100, 80, 0}, 20, 0, 2, 0, false, &kMirrored, 0},
       {"a font command, vertical", "A\\Fboxes;BO\\PgQ", {10, 20, 0}, 2.5, 0, 1, 0, true, nullptr, 0},
+      {"in a shape font with arcs, vertical and turned", "OAQ\\POg", {30, 5, 0}, 4, 0, 1, pi / 7, true, nullptr, 0,
+       true},
+      {"in a shape font with arcs, vertical in columns from the middle", "Og\\PAQO\\PO", {10, 20, 0}, 2.5, 0, 5, 0,
+       true, nullptr, 0, true},
+      {"in a shape font with arcs, vertical from the bottom right and lined", "\\LOA\\l\\PgO", {10, 20, 0}, 2.5, 0,
+       9, 0, true, nullptr, 0, true},
+      {"in a shape font with arcs, vertical and wrapped", "AO gQ OO", {10, 20, 0}, 2.5, 6, 1, 0, true, nullptr, 0,
+       true},
+      {"in a shape font with arcs, vertical in a mirrored block", "OgQ\\PO", {100, 80, 0}, 20, 0, 2, 0, true,
+       &kMirrored, 0, true},
+      {"in a shape font with arcs, vertical in a block scaled and turned", "AO\\PQg", {2, 3, 0}, 1.5, 0, 7, 0.1,
+       true, &kScaledTurned, 0, true},
+      {"in a shape font with arcs, vertical in a block far out", "OQ\\PO", {0.5, 0.25, 0}, 1e-3, 0, 1, 0, true,
+       &kFar, 0, true},
+      {"in a shape font with arcs, vertical in a block overflowing the device", "AO", {0.5, 0.25, 0}, 2.5, 0, 1, 0,
+       true, &kOverflowing, 0, true},
       {"font commands, coloured", "A\\C3;\\Fboxes;O{\\C5;\\Fskip.ttf|b1;g}B\\C256;Q", {10, 20, 0}, 2.5, 0, 1, 0,
        false, nullptr, 0},
       {"font commands in a block scaled and turned", "g\\Fboxes;OA\\P\\Fskip.ttf|b1;W", {2, 3, 0}, 1.5, 0, 1, 0.1,
@@ -329,7 +346,19 @@ TEST_F(MeasuredMTextSkip, MTextsInsideTheBoundsAreLeftOut) {
       {{"in a shape font, stacked over a circle", "g\\SA/O;", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, true},
        wider, 2},
       {{"in a shape font with arcs, vertical", "AO\\PQOg", {10, 20, 0}, 2.5, 0, 1, 0, true, nullptr, 0, true}, wider,
-       1},
+       2},
+      {{"in a shape font with arcs, vertical", "AO\\PQOg", {10, 20, 0}, 2.5, 0, 1, 0, true, nullptr, 0, true},
+       leftHalf, 1},
+      {{"in a shape font with arcs, vertical and turned", "OAQ\\POg", {30, 5, 0}, 4, 0, 1, pi / 7, true, nullptr, 0,
+        true}, wider, 2},
+      {{"in a shape font with arcs, vertical in columns from the middle", "Og\\PAQO\\PO", {10, 20, 0}, 2.5, 0, 5, 0,
+        true, nullptr, 0, true}, wider, 2},
+      {{"in a shape font with arcs, vertical from the middle right", "OA\\PgO", {10, 20, 0}, 2.5, 0, 6, 0, true,
+        nullptr, 0, true}, wider, 2},
+      {{"in a shape font with arcs, vertical in a mirrored block", "OgQ\\PO", {100, 80, 0}, 20, 0, 2, 0, true,
+        &kMirrored, 0, true}, wider, 2},
+      {{"in a shape font with arcs, vertical in a block scaled and turned", "AO\\PQg", {2, 3, 0}, 1.5, 0, 1, 0.1,
+        true, &kScaledTurned, 0, true}, wider, 2},
       {{"in a shape font, vertical", "ABg\\PC", {10, 20, 0}, 2.5, 0, 1, 0, true, nullptr, 0, true}, wider, 2},
       {{"in a shape font, vertical and lined", "\\LAB\\OgC", {10, 20, 0}, 2.5, 0, 1, 0, true, nullptr, 0, true}, wider, 2},
       {{"a font command", "A\\Fskip.ttf|b1;gW", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 2},
