@@ -213,7 +213,8 @@ class AuditWalk {
     QvDbAuditDwgFiler& filer = *filer_;
     filer.setOwnAuditFixed(ownAuditFixed);
     try {
-      if (object.writeDwgFields(&filer) == eQvOk) filer.repairObject(object);
+      // A filer that found nothing has nothing to repair.
+      if (object.writeDwgFields(&filer) == eQvOk && filer.found() != 0) filer.repairObject(object);
     } catch (const QvError&) {
       // Fields that cannot be filed here (an object of a class not built among them) are the
       // writer's to refuse, naming what it met; the audit goes on.
