@@ -300,6 +300,15 @@ TEST_F(SeededFaults, EachFaultIsReportedRepairedWhenFixingAndGoneAfterwards) {
        {"AcDbLine%H: Owner Id %A -> Set to AcDbBlockTableRecord%M"},
        {"Invalid"},
        [&] { return entity(seeded)->ownerId() != database_->modelSpaceId(); }},
+      {"a line starting out of range",
+       [&] {
+         seeded = addLine();
+         QvSmartPtr<QvDbLine>::cast(seeded.openObject(kQvDbForWrite).get())->assignStartPoint({1e100, 2, 3});
+         return narrow(qvAuditIdText(seeded));
+       },
+       {"AcDbLine%H: X coordinate - 1e+100 -> Set to 0"},
+       {"Invalid"},
+       [&] { return QvSmartPtr<QvDbLine>::cast(seeded.openObject(kQvDbForRead).get())->startPoint().x == 1e100; }},
       {"an entity colour index of 300",
        [&] {
          seeded = addLine();

@@ -119,18 +119,14 @@ class AuditWalk {
   void noteOwned(QvDbObjectId id) {
     if (qvStubErased(id.stub())) return;
     std::uint8_t& marks = marks_.at(id.stub());
-    if ((marks & kOwned) == 0) {
-      marks = std::uint8_t(marks | kOwned);
-      const bool audited = (marks & kAudited) != 0;
-      checkOwner(id);
-      if (!audited) pending_.push_back(id);
+    if ((marks & kOwned) != 0) {
+      if (current_ != nullptr) reportSecondOwner(id);
       return;
     }
-    if (current_ == nullptr) return;
-    info_.countErrorsFound(1);
-    info_.printObjectError(current_, message(eQvDuplicateOwnershipText, qvAuditIdText(id)),
-                           message(eQvInvalidText), message(eQvRemovedText));
-    if (fix_ && forget(*current_, id)) info_.countErrorsFixed(1);
+    marks = std::uint8_t(marks | kOwned);
+    const bool audited = (marks & kAudited) != 0;
+    if (current_ != nullptr && !namesOwnerInPlace(id.stub(), currentId_)) checkOwner(id);
+    if (!audited) pending_.push_back(id);
   }
 
  private:
@@ -207,6 +203,7 @@ class AuditWalk {
   // what it checks.
   void auditFiledValues(QvDbObject& object, bool ownAuditFixed) {
     current_ = &object;
+    currentId_ = object.objectId();
     // One filer serves object after object until one finds a bad value (a repair keeps bytes):
     // the next object then has a new one.
     if (filer_ && filer_->found() == 0)
@@ -216,7 +213,8 @@ class AuditWalk {
     QvDbAuditDwgFiler& filer = *filer_;
     filer.setOwnAuditFixed(ownAuditFixed);
     try {
-      if (object.writeDwgFields(&filer) == eQvOk) filer.repairObject(object);
+      // A filer that found nothing has nothing to repair.
+      if (object.writeDwgFields(&filer) == eQvOk && filer.found() != 0) filer.repairObject(object);
     } catch (const QvError&) {
       // Fields that cannot be filed here (an object of a class not built among them) are the
       // writer's to refuse, naming what it met; the audit goes on.
@@ -224,13 +222,21 @@ class AuditWalk {
     current_ = nullptr;
   }
 
-  // The owned object must name the object owning it as its owner.
-  void checkOwner(QvDbObjectId id) {
-    if (current_ == nullptr || namesOwnerInPlace(id.stub(), current_->objectId())) return;
+  // id, owned already, is claimed by the object being audited too: that reference is removed.
+  [[gnu::noinline]] void reportSecondOwner(QvDbObjectId id) {
+    info_.countErrorsFound(1);
+    info_.printObjectError(current_, message(eQvDuplicateOwnershipText, qvAuditIdText(id)),
+                           message(eQvInvalidText), message(eQvRemovedText));
+    if (fix_ && forget(*current_, id)) info_.countErrorsFixed(1);
+  }
+
+  // The owned object, when its stub does not show it in place, must name the object being
+  // audited as its owner.
+  [[gnu::noinline]] void checkOwner(QvDbObjectId id) {
     if (id.database() != current_->database()) return;
     QvDbObjectPtr owned;
     if (id.openObjectWithResult(owned, kQvDbForRead) != eQvOk) return;
-    const QvDbObjectId owner = current_->objectId();
+    const QvDbObjectId owner = currentId_;
     if (owned->ownerId() == owner) return;
     info_.countErrorsFound(1);
     info_.printObjectError(owned.get(), message(eQvOwnerIdText, qvAuditIdText(owned->ownerId())),
@@ -296,6 +302,7 @@ class AuditWalk {
   std::vector<QvDbObjectId> pending_;  // the objects auditTree is still to audit, in turn
   QvDbStubMarks marks_;  // kOwned, kAudited
   QvDbObject* current_ = nullptr;          // the object filing its references
+  QvDbObjectId currentId_;                 // its id, while current_ is set
   std::optional<QvStaticRxObject<QvDbAuditDwgFiler>> filer_;  // the filer of auditFiledValues
 };
 

@@ -95,7 +95,7 @@ void QvDbAuditDwgFiler::writeScale3d(const QvGeScale3d& value) {
   if (keepsBytes()) QvDbDwgCopyFiler::writeScale3d(QvGeScale3d(factors[0], factors[1], factors[2]));
 }
 
-// A reference goes on to the references on the first write, to the bytes on a repair's.
+// An owner reference goes on to the references on the first write, to the bytes on a repair's.
 void QvDbAuditDwgFiler::writeSoftOwner(QvDbObjectId id) {
   if (keepsBytes())
     QvDbDwgCopyFiler::writeSoftOwner(id);
@@ -110,18 +110,13 @@ void QvDbAuditDwgFiler::writeHardOwner(QvDbObjectId id) {
     references_->writeHardOwner(id);
 }
 
+// A pointer is no one's to claim: it goes to the bytes on a repair's write, nowhere before.
 void QvDbAuditDwgFiler::writeSoftPointer(QvDbObjectId id) {
-  if (keepsBytes())
-    QvDbDwgCopyFiler::writeSoftPointer(id);
-  else if (references_ != nullptr)
-    references_->writeSoftPointer(id);
+  if (keepsBytes()) QvDbDwgCopyFiler::writeSoftPointer(id);
 }
 
 void QvDbAuditDwgFiler::writeHardPointer(QvDbObjectId id) {
-  if (keepsBytes())
-    QvDbDwgCopyFiler::writeHardPointer(id);
-  else if (references_ != nullptr)
-    references_->writeHardPointer(id);
+  if (keepsBytes()) QvDbDwgCopyFiler::writeHardPointer(id);
 }
 
 bool QvDbAuditDwgFiler::repairObject(QvDbObject& object) {

@@ -1,10 +1,10 @@
 // The filer an audited object writes its DWG fields into: every real, coordinate, offset and
 // scale factor is checked on its way through (a magnitude of 1e100 or more is out of range,
 // and so is a scale factor within 1e-10 of 0), each bad value is reported and counted, and
-// every reference is handed on to the audit's reference filer. Nothing is kept while the
-// object writes; a repair has the object write its fields once more, kept as a copy filer
-// keeps them with the bad ones replaced (reported and referenced only the first time), and
-// read them back from the same filer.
+// every owner reference (soft or hard) is handed on to the audit's reference filer; pointers
+// are not. Nothing is kept while the object writes; a repair has the object write its fields
+// once more, kept as a copy filer keeps them with the bad ones replaced (reported and
+// referenced only the first time), and read them back from the same filer.
 #pragma once
 
 #include "kit/db/core/filers/dwg_copy_filer.h"
@@ -15,7 +15,7 @@ class QvDbObject;
 class QvDbAuditDwgFiler : public QvDbDwgCopyFiler {
  public:
   // object is the object writing into the filer; references (may be null) receives every
-  // reference. Without info nothing is checked.
+  // owner reference. Without info nothing is checked.
   QvDbAuditDwgFiler(const QvDbObject* object, QvDbDwgFiler* references, QvAuditInfo* info);
 
   const QvDbAuditDwgFiler* auditFiler() const final { return this; }

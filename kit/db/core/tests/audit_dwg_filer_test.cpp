@@ -13,8 +13,8 @@
 
 namespace audit_dwg_filer_tests {
 
-// An object filing a point, a text, a scale, an owned reference and a real after the common
-// part.
+// An object filing a point, a text, a scale, an owned reference, two pointers and a real after
+// the common part.
 class MeasuredObject : public LoggedObject {
  public:
   MeasuredObject() : LoggedObject(nullptr, "measured") {}
@@ -25,6 +25,8 @@ class MeasuredObject : public LoggedObject {
     filer->writeString(label);
     filer->writeScale3d(scale);
     filer->writeHardOwner(owned);
+    filer->writeHardPointer(pointed);
+    filer->writeSoftPointer(softPointed);
     filer->writeDouble(size);
     return eQvOk;
   }
@@ -34,6 +36,8 @@ class MeasuredObject : public LoggedObject {
     label = filer->readString();
     scale = filer->readScale3d();
     owned = filer->readHardOwner();
+    pointed = filer->readHardPointer();
+    softPointed = filer->readSoftPointer();
     size = filer->readDouble();
     return eQvOk;
   }
@@ -42,6 +46,8 @@ class MeasuredObject : public LoggedObject {
   QvString label = u"kept";
   QvGeScale3d scale;
   QvDbObjectId owned;
+  QvDbObjectId pointed;
+  QvDbObjectId softPointed;
   double size = 0.0;
 };
 
@@ -81,6 +87,8 @@ TEST_F(AuditDwgFilerTest, BadValuesAreReportedOnceAndOnlyThemReplacedOnRepair) {
       made->scale = c.scale;
       made->size = c.size;
       made->owned = addClosed("owned", 0x40 + n);
+      made->pointed = addClosed("pointed", 0x50 + n);
+      made->softPointed = addClosed("soft pointed", 0x60 + n);
       const QvDbObjectId id = addObject(held, 0x10 + n);
       QvDbObjectPtr object = id.safeOpenObject(kQvDbForRead);
 
@@ -105,7 +113,8 @@ TEST_F(AuditDwgFilerTest, BadValuesAreReportedOnceAndOnlyThemReplacedOnRepair) {
       EXPECT_EQ(info.lines, c.found) << "a repair reports nothing again";
       EXPECT_EQ(info.errorsFoundCount(), c.found);
       EXPECT_EQ(info.errorsFixedCount(), c.fix ? c.found : 0);
-      ASSERT_EQ(references.references.size(), handedBefore + 1) << "a repair hands on no reference again";
+      // Only the owner reference is handed on, and a repair hands on none again.
+      ASSERT_EQ(references.references.size(), handedBefore + 1);
       EXPECT_EQ(references.references.back().second, made->owned);
 
       EXPECT_EQ(made->corner, c.cornerAfter);
@@ -115,6 +124,8 @@ TEST_F(AuditDwgFilerTest, BadValuesAreReportedOnceAndOnlyThemReplacedOnRepair) {
       EXPECT_EQ(made->size, c.sizeAfter);
       EXPECT_EQ(made->label, QvString(u"kept"));
       EXPECT_EQ(made->owned.handle(), QvDbHandle(0x40 + n));
+      EXPECT_EQ(made->pointed.handle(), QvDbHandle(0x50 + n));
+      EXPECT_EQ(made->softPointed.handle(), QvDbHandle(0x60 + n));
     }
   }
 }
