@@ -9,16 +9,6 @@
 #include "kit/rx/code_page.h"
 #include "kit/rx/stream_buf.h"
 
-// A version answer: version, its maintenance release stored where the caller asks for it. The
-// record filers ask with and without in turn: the release goes into the caller's place or into
-// a local, the place picked without a branch.
-inline int qvDwgVersionAnswer(int version, int maintenance, int* maintenanceRelease) {
-  int unasked = 0;
-  int* const into = maintenanceRelease != nullptr ? maintenanceRelease : &unasked;
-  *into = maintenance;
-  return version;
-}
-
 // Where the sections of an R13-R2000 file lie: the locator records 0 to 5 of the file header
 // (header variables, classes, object map, free-space data, template, auxiliary header) and the
 // preview address.

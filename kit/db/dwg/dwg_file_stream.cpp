@@ -17,29 +17,36 @@ QvDbDatabase* QvDwgFileStream::database() const {
   return facts_.versionFixed ? facts_.database : QvDwgStream::database();
 }
 
-void QvDwgFileStream::initForBytes(const std::uint8_t* data, std::uint32_t size, const QvDwgFileFacts& facts) {
+void QvDwgFileStream::keepFacts(const QvDwgFileFacts& facts) {
   facts_ = facts;
+  // dwgVersion answers the facts' version for good, or while no controller is there to ask.
+  const bool held = facts.versionFixed || facts.controller == nullptr;
+  holdVersion(held ? facts.version : 0, facts.maintenance);
+}
+
+void QvDwgFileStream::initForBytes(const std::uint8_t* data, std::uint32_t size, const QvDwgFileFacts& facts) {
+  keepFacts(facts);
   init(data, size);
 }
 
 void QvDwgFileStream::attachBitsFor(const QvDwgBitArray* bits, const QvDwgFileFacts& facts) {
-  facts_ = facts;
+  keepFacts(facts);
   attachBits(bits);
 }
 
 void QvDwgFileStream::attachBufferFor(QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts) {
-  facts_ = facts;
+  keepFacts(facts);
   attachBuffer(bytes);
 }
 
 void QvDwgFileStream::attachRecycledBufferFor(QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts) {
-  facts_ = facts;
+  keepFacts(facts);
   attachRecycledBuffer(bytes);
 }
 
 bool QvDwgFileStream::rewriteFromStartFor(const QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts) {
   if (!rewriteFromStart(bytes)) return false;
-  facts_ = facts;
+  keepFacts(facts);
   return true;
 }
 

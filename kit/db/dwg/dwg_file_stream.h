@@ -41,7 +41,9 @@ class QvDwgFileStream : public QvDwgStream {
   bool rewriteFromStartFor(const QvArray<std::uint8_t>* bytes, const QvDwgFileFacts& facts);
 
   int filerKind() const override { return kQvFileFiler; }
-  int dwgVersion(int* maintenanceRelease = nullptr) const override;
+  // Final, so that filingVersion's answer while the version is held (keepFacts) is the one it
+  // gives.
+  int dwgVersion(int* maintenanceRelease = nullptr) const final;
   QvDbDatabase* database() const override;
   QvDbFilerController* controller() const override { return facts_.controller; }
   QvCodePageId textCodePage() const override { return facts_.codePage; }
@@ -96,6 +98,9 @@ class QvDwgFileStream : public QvDwgStream {
   }
 
  private:
+  // Keeps the facts and holds the version dwgVersion answers from them.
+  void keepFacts(const QvDwgFileFacts& facts);
+
   QvDwgFileFacts facts_;
   QvDwgStream* referenceStream_ = this;
 };

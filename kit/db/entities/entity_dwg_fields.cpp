@@ -172,7 +172,7 @@ void readLinks(Context& context, QvDbDwgFiler* filer) {
 
 void writeColor(Impl& impl, QvDbDwgFiler* filer) {
   const int index = QvCmColorWord::colorIndexOf(impl.colorWord);
-  if (filer->dwgVersion() <= kQvDwgVersionR2000) {
+  if (filer->filingVersion() <= kQvDwgVersionR2000) {
     filer->writeInt16(std::int16_t(index));
     return;
   }
@@ -195,7 +195,7 @@ void writeColor(Impl& impl, QvDbDwgFiler* filer) {
 
 void readColor(Context& context, QvDbDwgFiler* filer) {
   Impl& impl = context.impl;
-  const bool wide = filer->dwgVersion() > kQvDwgVersionR2000;
+  const bool wide = filer->filingVersion() > kQvDwgVersionR2000;
   const std::uint16_t flags = std::uint16_t(filer->readInt16());
   std::int16_t index = wide ? std::int16_t(flags & kColorIndexMask) : std::int16_t(flags);
   qvColorFromDxfIndexGroup(index, filer, context.record);

@@ -385,7 +385,7 @@ const QvFieldRows<QvDbEntityImpl>& qvEntityFields() { return kEntityFields; }
 
 void qvWriteEntityDwgRows(QvDbEntityImpl& impl, QvDbDwgFiler* filer) {
   const QvFieldRow<Impl>* rows = kEntityFields.rows().data();
-  const int version = filer->dwgVersion();
+  const int version = filer->filingVersion();
   forEachDwgRow(
       version, [&](auto row) { QvFieldRows<Impl>::writeDwgRow(rows[row.value], impl, filer, version); },
       std::make_index_sequence<kRowCount>());
@@ -393,7 +393,7 @@ void qvWriteEntityDwgRows(QvDbEntityImpl& impl, QvDbDwgFiler* filer) {
 
 void qvReadEntityDwgRows(QvFieldContext<QvDbEntityImpl>& context, QvDbDwgFiler* filer) {
   const QvFieldRow<Impl>* rows = kEntityFields.rows().data();
-  const int version = filer->dwgVersion();
+  const int version = filer->filingVersion();
   forEachDwgRow(
       version, [&](auto row) { QvFieldRows<Impl>::readDwgRow(rows[row.value], context, filer, version); },
       std::make_index_sequence<kRowCount>());

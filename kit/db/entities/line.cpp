@@ -28,7 +28,7 @@ constexpr int kNormalPrecision = 16;
 
 // DWG files after R14 code the two ends together where the stream can; elsewhere two points.
 bool codesEndsTogether(QvDbDwgFiler* filer) {
-  return filer->dwgVersion() > kQvDwgVersionR14 && filer->filerKind() == kQvFileFiler && filer->compactLinePoints();
+  return filer->filingVersion() > kQvDwgVersionR14 && filer->filerKind() == kQvFileFiler && filer->compactLinePoints();
 }
 void writeDwgEnds(Impl& impl, QvDbDwgFiler* filer) {
   if (codesEndsTogether(filer)) {

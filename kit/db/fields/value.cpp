@@ -205,7 +205,7 @@ std::vector<std::uint8_t> readCounted(QvDbDwgFiler* filer) {
 // Texts go out as a narrow text with its zero byte into files of 2004 and older, as UTF-16
 // with a zero character everywhere else; a reader takes the form its writer chose.
 bool narrowText(const QvDbDwgFiler* filer) {
-  return filer->filerKind() == kQvFileFiler && !withFlags(filer->dwgVersion());
+  return filer->filerKind() == kQvFileFiler && !withFlags(filer->filingVersion());
 }
 void writeText(QvDbDwgFiler* filer, const QvString& text) {
   std::vector<std::uint8_t> bytes;
@@ -240,7 +240,7 @@ QvString readText(QvDbDwgFiler* filer) {
 }
 
 void writeDwgPayload(Impl& impl, QvDbDwgFiler* filer) {
-  const int version = filer->dwgVersion();
+  const int version = filer->filingVersion();
   if (withFlags(version) && notSet(impl)) return;
   switch (impl.dataType) {
     case kQvValueUnknown: filer->writeInt32(0); break;
@@ -261,7 +261,7 @@ void writeDwgPayload(Impl& impl, QvDbDwgFiler* filer) {
 
 void readDwgPayload(Context& context, QvDbDwgFiler* filer) {
   Impl& impl = context.impl;
-  const int version = filer->dwgVersion();
+  const int version = filer->filingVersion();
   if (withFlags(version) && notSet(impl)) {
     resetPayload(impl);
     return;
@@ -415,7 +415,7 @@ bool readDxfEnd(Context& context, QvDbDxfFiler* filer, int group, int code) {
   return true;
 }
 
-void writeDwgDataType(Impl& impl, QvDbDwgFiler* filer) { filer->writeInt32(writtenDataType(impl, filer->dwgVersion())); }
+void writeDwgDataType(Impl& impl, QvDbDwgFiler* filer) { filer->writeInt32(writtenDataType(impl, filer->filingVersion())); }
 void readDwgDataType(Context& context, QvDbDwgFiler* filer) { context.impl.dataType = filer->readInt32(); }
 
 constexpr QvFieldVersions kWithFlags{kQvDwgVersionR2004, INT_MAX};
@@ -450,7 +450,7 @@ QV_FIELD_ROWS_END(kValueFields)
 
 // A writing of a value whose payload the form holds needs the payload.
 QvResultCode writeDwgItems(Context& context, QvDbDwgFiler* filer) {
-  if (writesPayload(context.impl, true, filer->dwgVersion())) requirePayload(context.impl);
+  if (writesPayload(context.impl, true, filer->filingVersion())) requirePayload(context.impl);
   kValueFields.writeDwg(context.impl, filer);
   return eQvOk;
 }

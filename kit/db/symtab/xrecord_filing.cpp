@@ -143,7 +143,7 @@ const QvDbXrecord& xrecordOf(const XrecordContext& context) { return *static_cas
 QvResultCode writeDwgItems(XrecordContext& context, QvDbDwgFiler* filer) {
   const QvDbXrecordImpl& impl = context.impl;
   const QvDbXrecord& xrecord = xrecordOf(context);
-  const int version = filer->dwgVersion();
+  const int version = filer->filingVersion();
   if (filesItemsAsResBufs(filer, xrecord)) {
     for (QvXrecordItemCursor cursor(&impl.items(), impl.form); !cursor.atEnd(); cursor.next())
       qvWriteResBufToDwg(filer, cursor.currentAsResBuf().get(), xrecord.database());
@@ -166,7 +166,7 @@ QvResultCode writeDwgItems(XrecordContext& context, QvDbDwgFiler* filer) {
 QvResultCode readDwgItems(XrecordContext& context, QvDbDwgFiler* filer) {
   QvDbXrecordImpl& impl = context.impl;
   auto& xrecord = *static_cast<QvDbXrecord*>(context.record);
-  const int version = filer->dwgVersion();
+  const int version = filer->filingVersion();
   if (filesItemsAsResBufs(filer, xrecord)) {
     QvResBufPtr head;
     QvResBuf* last = nullptr;

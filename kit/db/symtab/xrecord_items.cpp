@@ -773,7 +773,7 @@ class DxfItemsReading {
         filer_(filer),
         runs_(chunkRunsOf(filer)),
         codePage_(std::uint8_t(qvSystemServices()->systemCodePage())) {
-    form_ = filer.filerKind() == kQvFileFiler ? QvXrecordForm::kNarrow : qvXrecordFormFor(filer.dwgVersion());
+    form_ = filer.filerKind() == kQvFileFiler ? QvXrecordForm::kNarrow : qvXrecordFormFor(filer.filingVersion());
   }
 
   // The items read so far in the wide form.

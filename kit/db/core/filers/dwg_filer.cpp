@@ -38,7 +38,7 @@ void QvDbDwgFiler::noteReference(QvDbObjectId id, int referenceType) {
 
 namespace {
 
-bool compact(QvDbDwgFiler* filer) { return filer->dwgVersion() >= kQvDwgVersionCompact; }
+bool compact(QvDbDwgFiler* filer) { return filer->filingVersion() >= kQvDwgVersionCompact; }
 
 bool isUnitZ(const QvGeVector3d& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 1.0; }
 

@@ -59,6 +59,16 @@ inline constexpr int kQvDwgVersionR2010 = 29;       // "AC1024"
 inline constexpr int kQvDwgVersionNewest = kQvDwgVersionR2010;
 inline constexpr int kQvDwgMaintenanceNewest = 6;
 
+// A version answer: version, its maintenance release stored where the caller asks for it. The
+// record filers ask with and without in turn: the release goes into the caller's place or into
+// a local, the place picked without a branch.
+inline int qvDwgVersionAnswer(int version, int maintenance, int* maintenanceRelease) {
+  int unasked = 0;
+  int* const into = maintenanceRelease != nullptr ? maintenanceRelease : &unasked;
+  *into = maintenance;
+  return version;
+}
+
 class QvDbFiler : public QvRxObject {
   QV_RX_DECLARE_MEMBERS(QvDbFiler)
 
@@ -79,4 +89,24 @@ class QvDbFiler : public QvRxObject {
 
   // The controller's audit record; null without a controller or audit.
   QvAuditInfo* auditRecord() const;
+
+  // dwgVersion's answer, taken from the filer itself without a virtual call while it holds the
+  // answer (holdVersion), else asked of dwgVersion. Objects ask it as they file their fields.
+  int filingVersion(int* maintenanceRelease = nullptr) const {
+    if (heldVersion_ == 0) return dwgVersion(maintenanceRelease);
+    return qvDwgVersionAnswer(heldVersion_, heldMaintenance_, maintenanceRelease);
+  }
+
+ protected:
+  // The answer filingVersion gives while version is not 0: a filer holds only what its
+  // dwgVersion answers and keeps answering until the next holdVersion; version 0 lets
+  // filingVersion ask dwgVersion again.
+  void holdVersion(int version, int maintenance) {
+    heldVersion_ = version;
+    heldMaintenance_ = maintenance;
+  }
+
+ private:
+  int heldVersion_ = 0;
+  int heldMaintenance_ = 0;
 };

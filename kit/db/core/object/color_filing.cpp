@@ -81,14 +81,14 @@ void QvCmColor::writeDxf(QvDbDxfFiler* filer, int offset) const {
 }
 
 void QvCmColor::readDwg(QvDbDwgFiler* filer) {
-  if (filer->dwgVersion() > kQvDwgVersionR2000) return readDwgR18(filer);
+  if (filer->filingVersion() > kQvDwgVersionR2000) return readDwgR18(filer);
   std::int16_t index = filer->readInt16();
   qvColorFromDxfIndexGroup(index, filer, nullptr);
   setColorIndex(index);
 }
 
 void QvCmColor::writeDwg(QvDbDwgFiler* filer) const {
-  if (filer->dwgVersion() > kQvDwgVersionR2000) return writeDwgR18(filer);
+  if (filer->filingVersion() > kQvDwgVersionR2000) return writeDwgR18(filer);
   filer->writeInt16(std::int16_t(colorIndex()));
 }
 

@@ -155,7 +155,7 @@ void QvDbObject::geometryNotice(const QvDbObject*) {}
 
 int QvDbObject::saveVersionFor(const QvDbFiler* filer, int* maintenanceVersion) const {
   int maintenance = 0;
-  int version = filer->dwgVersion(&maintenance);
+  int version = filer->filingVersion(&maintenance);
   if (keepsOriginalVersion()) {
     if (const QvRxClass* cls = runtimeClass()) {
       int classMaintenance = 0;

@@ -65,7 +65,7 @@ void readReactors(QvDbDwgFiler* filer, int kind, QvArray<QvDbObjectId>& reactors
 }
 
 void writeExtensionDictionary(QvDbDwgFiler* filer, QvDbObjectId dictionary) {
-  if (filer->dwgVersion() < kQvDwgVersionR2004Early) {
+  if (filer->filingVersion() < kQvDwgVersionR2004Early) {
     filer->writeHardOwner(dictionary);
     return;
   }
@@ -78,7 +78,7 @@ void writeExtensionDictionary(QvDbDwgFiler* filer, QvDbObjectId dictionary) {
 // object had no extension dictionary then, so the one it was given since is taken back. kind
 // is the filer's kind.
 void readExtensionDictionary(QvDbDwgFiler* filer, int kind, QvDbObjectId& dictionary) {
-  if (filer->dwgVersion() >= kQvDwgVersionR2004Early && filer->readBoolean()) {
+  if (filer->filingVersion() >= kQvDwgVersionR2004Early && filer->readBoolean()) {
     if (kind == kQvUndoFiler) dictionary = QvDbObjectId();
     return;
   }

@@ -50,7 +50,7 @@ void checkItemLengths(std::vector<std::uint8_t>& data, std::uint32_t start, std:
 }  // namespace
 
 void QvDbObjectImpl::convertXDataFor(const QvDbDwgFiler& filer) {
-  if (xdata_) xdata_->convertTo(preR21Version(filer.dwgVersion()), database_);
+  if (xdata_) xdata_->convertTo(preR21Version(filer.filingVersion()), database_);
 }
 
 void QvDbObjectImpl::writeDwgXData(QvDbObject*, QvDbDwgFiler* filer) {
@@ -111,7 +111,7 @@ void QvDbObjectImpl::readDwgXData(QvDbObject* object, QvDbDwgFiler* filer) {
 // The records of a block whose first length (not 0) is read (most objects have none:
 // readDwgXData leaves this out for them).
 void QvDbObjectImpl::readDwgXDataRecords(QvDbObject* object, QvDbDwgFiler* filer, std::uint16_t size) {
-  const bool preR21 = preR21Version(filer->dwgVersion());
+  const bool preR21 = preR21Version(filer->filingVersion());
   auto block = std::make_unique<QvDbXDataBlock>();
   block->assignRead({}, preR21);
   const bool file = filer->filerKind() == kQvFileFiler;
