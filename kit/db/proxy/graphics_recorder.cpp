@@ -639,7 +639,7 @@ QvArray<std::uint8_t> recordInto(QvGrRecorder& recorder, const QvDbEntity& entit
   if (drawn != Drawn::kMoved && recordsBoxOnly(entity))
     qvDrawExtentsBox(entity, recorder, qvDrawnClassName(entity));
   else if (drawn == Drawn::kStoredAtSave)
-    qvDrawStoredGraphics(entity, recorder);
+    qvDrawStoredGraphics(entity, recorder, &recorder);
   else
     entity.drawWorld(&recorder);
   return recorder.stream();
@@ -665,16 +665,19 @@ bool keptByReplay(std::span<const std::uint8_t> bytes) {
   return bits == 0 || qvGrUsableDouble(bits);
 }
 
-// Whether a record at at, of size bytes, is one the recorder writes back as it is: a
-// selection marker, or a polyline without normal whose coordinates the replay keeps.
-bool recordWrittenBack(std::span<const std::uint8_t> stream, std::size_t at, std::size_t size) {
-  const auto type = QvGrRecordType(wordAt(stream, at + 4));
+// Whether the record (as long as its head says) is one a recorder that folds nothing writes
+// back as it lies: a selection marker, or a polyline without normal or a polygon whose
+// coordinates the replay keeps.
+bool writtenBackAsItLies(std::span<const std::uint8_t> record) {
+  const std::size_t size = record.size();
+  if (size < 12) return false;
+  const auto type = QvGrRecordType(wordAt(record, 4));
   if (type == QvGrRecordType::SelectionMarker) return size == 12;
-  if (type != QvGrRecordType::Polyline || size < 12) return false;
-  const std::uint64_t count = wordAt(stream, at + 8);
+  if (type != QvGrRecordType::Polyline && type != QvGrRecordType::Polygon) return false;
+  const std::uint64_t count = wordAt(record, 8);
   if (count > 0x7FFFFFFF || size != 12 + 24 * count) return false;
-  for (std::size_t value = at + 12; value < at + size; value += 8)
-    if (!keptByReplay(stream.subspan(value, 8))) return false;
+  for (std::size_t value = 12; value < size; value += 8)
+    if (!keptByReplay(record.subspan(value, 8))) return false;
   return true;
 }
 
@@ -689,7 +692,7 @@ bool writtenBackAsStored(std::span<const std::uint8_t> stream) {
   while (at < stream.size()) {
     if (stream.size() - at < 8) return false;
     const std::size_t size = wordAt(stream, at);
-    if (size > stream.size() - at || !recordWrittenBack(stream, at, size)) return false;
+    if (size > stream.size() - at || !writtenBackAsItLies(stream.subspan(at, size))) return false;
     at += size;
     ++records;
   }
@@ -697,6 +700,15 @@ bool writtenBackAsStored(std::span<const std::uint8_t> stream) {
 }
 
 }  // namespace
+
+// A geometry record goes out after the trait changes its drawing writes first.
+bool QvGrRecorder::takeRecord(std::span<const std::uint8_t> record) {
+  if (foldsTransforms() || !writtenBackAsItLies(record)) return false;
+  if (QvGrRecordType(wordAt(record, 4)) != QvGrRecordType::SelectionMarker) writeTraitChanges();
+  bytes(record.data(), record.size());
+  ++records_;
+  return true;
+}
 
 QvArray<std::uint8_t> qvRecordStoredGraphics(const QvDbEntity& entity, std::int32_t version) {
   const QvArray<std::uint8_t>* stored = entity.impl()->graphicsBytes();

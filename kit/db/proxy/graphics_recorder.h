@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "kit/db/core/filers/filer.h"
@@ -20,7 +21,7 @@
 
 class QvDbEntity;
 
-class QvGrRecorder : public QvGiWorldDrawImpl {
+class QvGrRecorder : public QvGiWorldDrawImpl, public QvGrRecordTaker {
  public:
   QvGrRecorder(std::int32_t version, const QvGrStreamReferences& references);
   // A recorder that moves everything drawn by matrix (a uniformly scaled turn): transforms are
@@ -33,6 +34,9 @@ class QvGrRecorder : public QvGiWorldDrawImpl {
   std::int32_t recordCount() const { return records_; }
   // Takes the traits now set as the ones the stream starts from.
   void startFromCurrentTraits() { written_ = traitsData(); }
+  // Unless it folds transforms, takes a selection marker, and a polyline without normal or a
+  // polygon whose coordinates a replay keeps as they lie, as it records them.
+  bool takeRecord(std::span<const std::uint8_t> record) override;
 
   std::uint32_t regenerationKind() const override { return kQvGiRegenProxyGraphics; }
   bool isDrawAborted() const override { return false; }

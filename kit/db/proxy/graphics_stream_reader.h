@@ -7,8 +7,10 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,10 +20,15 @@
 #include "kit/ge/transform3d.h"
 #include "kit/ge/vector3d.h"
 
-// The count (at most 8) bytes at bytes as a little-endian number.
+// The count (at most 8) bytes at bytes as a little-endian number (on a little-endian host one
+// load).
 inline std::uint64_t qvGrLittleEndian(const std::uint8_t* bytes, int count) {
   std::uint64_t value = 0;
-  for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&value, bytes, std::size_t(count));
+  } else {
+    for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
+  }
   return value;
 }
 

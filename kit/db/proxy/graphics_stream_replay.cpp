@@ -203,16 +203,27 @@ void replayRecord(Replay& r, std::int32_t type, QvGrReplayOutcome& outcome) {
   }
 }
 
+// Whether the taker took the record of size bytes at start, which must lie within the stream.
+bool taken(QvGrRecordTaker* taker, std::span<const std::uint8_t> stream, std::size_t start, std::size_t size) {
+  return taker != nullptr && size <= stream.size() - start && taker->takeRecord(stream.subspan(start, size));
+}
+
 // Reads one record head and replays the record, whose handler reads no further than the
-// record's end; false when the framing fails. A record that runs past the end of the data is
-// still replayed if its data is complete.
-bool replayNext(Replay& r, QvGrReplayOutcome& outcome) {
+// record's end, unless the taker takes it; false when the framing fails. A record that runs
+// past the end of the data is still replayed if its data is complete.
+bool replayNext(Replay& r, std::span<const std::uint8_t> stream, QvGrRecordTaker* taker,
+                QvGrReplayOutcome& outcome) {
   const std::size_t start = r.in.position();
   if (r.in.remaining() < 8) return false;
   const std::int32_t size = r.in.readInt32();
   const std::int32_t type = r.in.readInt32();
   if (size < 8) return false;
   const std::size_t end = start + std::size_t(size);
+  if (taken(taker, stream, start, std::size_t(size))) {
+    ++outcome.recordsDrawn;
+    r.in.seek(end);
+    return true;
+  }
   r.in.setLimit(end);
   replayRecord(r, type, outcome);
   r.in.setLimit(r.in.size());
@@ -224,7 +235,7 @@ bool replayNext(Replay& r, QvGrReplayOutcome& outcome) {
 }  // namespace
 
 QvGrReplayOutcome qvReplayGraphicsStream(std::span<std::uint8_t> stream, QvGiWorldDraw& draw,
-                                         const QvGrStreamReferences& references) {
+                                         const QvGrStreamReferences& references, QvGrRecordTaker* taker) {
   QvGrReplayOutcome outcome;
   if (stream.empty()) return outcome;
   if (stream.size() < 8) {
@@ -235,7 +246,7 @@ QvGrReplayOutcome qvReplayGraphicsStream(std::span<std::uint8_t> stream, QvGiWor
   in.seek(8);  // the size and count words: readers use neither
   Replay replay{in, draw, draw.geometry(), draw.subEntityTraits(), references};
   while (in.position() < in.size()) {
-    if (!replayNext(replay, outcome)) {
+    if (!replayNext(replay, stream, taker, outcome)) {
       outcome.framingIntact = false;
       break;
     }

@@ -55,8 +55,19 @@ struct QvGrReplayOutcome {
   std::int32_t recordsSkipped = 0;  // records of types that stand for nothing (or not drawn yet)
 };
 
+// A draw that writes some records of a stream as they lie (a recording in the stream's own
+// form): the replay offers it each whole record before decoding it.
+class QvGrRecordTaker {
+ public:
+  virtual ~QvGrRecordTaker() = default;
+  // Whether it took record (head included, lying within the stream), writing what replaying
+  // the record into it would write; a record not taken is replayed.
+  virtual bool takeRecord(std::span<const std::uint8_t> record) = 0;
+};
+
 // The records go to the world draw's geometry and traits; a lightweight polyline record is
 // drawn by a polyline of its own through the world draw. The bytes may be changed: doubles
-// that cannot be drawn are zeroed where they lie.
+// that cannot be drawn are zeroed where they lie. Records the taker takes count as drawn.
 QvGrReplayOutcome qvReplayGraphicsStream(std::span<std::uint8_t> stream, QvGiWorldDraw& draw,
-                                         const QvGrStreamReferences& references);
+                                         const QvGrStreamReferences& references,
+                                         QvGrRecordTaker* taker = nullptr);

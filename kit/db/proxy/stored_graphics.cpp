@@ -35,7 +35,7 @@ void drawPolyline(QvGiWorldDraw& draw, std::initializer_list<QvGePoint3d> points
 
 }  // namespace
 
-bool qvDrawStoredGraphics(const QvDbEntity& entity, QvGiWorldDraw& draw) {
+bool qvDrawStoredGraphics(const QvDbEntity& entity, QvGiWorldDraw& draw, QvGrRecordTaker* taker) {
   QvDbDatabase* database = entity.database() != nullptr ? entity.database() : draw.context()->database();
   const std::int32_t show = proxyShow(database);
   if (show != kShowGraphics && !drawsFullGraphics(draw.regenerationKind())) {
@@ -46,7 +46,7 @@ bool qvDrawStoredGraphics(const QvDbEntity& entity, QvGiWorldDraw& draw) {
   if (stored == nullptr || stored->isEmpty()) return true;
   const std::span<std::uint8_t> bytes(stored->mutableData(), stored->length());
   const QvGrDatabaseReferences references(database);
-  return qvReplayGraphicsStream(bytes, draw, references).framingIntact;
+  return qvReplayGraphicsStream(bytes, draw, references, taker).framingIntact;
 }
 
 QvString qvDrawnClassName(const QvDbEntity& entity) {

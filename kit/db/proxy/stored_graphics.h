@@ -7,10 +7,12 @@
 
 class QvDbEntity;
 class QvGiWorldDraw;
+class QvGrRecordTaker;
 
 // False when the framing of the stored stream fails: what was drawn before stays drawn and
-// the caller decides what else to draw (or to report).
-bool qvDrawStoredGraphics(const QvDbEntity& entity, QvGiWorldDraw& draw);
+// the caller decides what else to draw (or to report). The taker (a recording into draw) may
+// take records of the stream as they lie.
+bool qvDrawStoredGraphics(const QvDbEntity& entity, QvGiWorldDraw& draw, QvGrRecordTaker* taker = nullptr);
 
 // The entity's extents as a wire box (one rectangle at the lower z, and a second with four
 // joining edges when the box has depth) and the name at its lower corner; nothing when the

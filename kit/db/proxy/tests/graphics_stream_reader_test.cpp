@@ -1,9 +1,11 @@
-// The stream reader's padded strings: where each one ends, and that a string without its
-// terminator inside the data is an error rather than a read past the end.
+// The stream reader's values and padded strings: numbers read lowest byte first up to the
+// very end of the data, where each string ends, and that a value or string not inside the
+// data is an error rather than a read past the end.
 #include "kit/db/proxy/graphics_stream_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,46 @@
 #include "kit/rx/error.h"
 
 namespace {
+
+// Each value the last bytes of data exactly as long as the stream (bytes 1, 2, ... 8 in
+// order); one byte fewer is cut short.
+TEST(GraphicsStreamReaderTest, NumbersReadLowestByteFirstUpToTheEnd) {
+  const struct {
+    const char* name;
+    std::size_t width;
+    std::uint64_t (*read)(QvGrStreamReader&);
+    std::uint64_t value;
+  } cases[] = {
+      {"int16", 2, [](QvGrStreamReader& in) { return std::uint64_t(std::uint16_t(in.readInt16())); }, 0x0201},
+      {"int32", 4, [](QvGrStreamReader& in) { return std::uint64_t(in.readUInt32()); }, 0x04030201},
+      {"uint64", 8, [](QvGrStreamReader& in) { return in.readUInt64(); }, 0x0807060504030201},
+      {"double", 8,
+       [](QvGrStreamReader& in) {
+         const double value = in.readDouble();
+         std::uint64_t bits;
+         std::memcpy(&bits, &value, 8);
+         return bits;
+       },
+       0x0807060504030201},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::size_t lead : {0u, 3u}) {
+      std::vector<std::uint8_t> bytes(lead, 0xEE);
+      for (std::size_t i = 0; i < c.width; ++i) bytes.push_back(std::uint8_t(i + 1));
+      bytes.shrink_to_fit();
+      QvGrStreamReader in(bytes);
+      in.seek(lead);
+      EXPECT_EQ(c.read(in), c.value);
+      EXPECT_TRUE(in.atEnd());
+      bytes.pop_back();
+      bytes.shrink_to_fit();
+      QvGrStreamReader cut(bytes);
+      cut.seek(lead);
+      EXPECT_THROW(c.read(cut), QvError);
+    }
+  }
+}
 
 TEST(GraphicsStreamReaderTest, EightBitStringsEndOnTheirPaddedSize) {
   const struct {

@@ -5,20 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/entities/circle.h"
 #include "kit/db/entities/entity_with_gr_data_pe.h"
+#include "kit/db/entities/explode_sink.h"
 #include "kit/db/entities/polyline_2d.h"
 #include "kit/db/entities/tests/entity_test_support.h"
+#include "kit/db/proxy/database_stream_references.h"
 #include "kit/db/proxy/graphics_recorder.h"
 #include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
 #include "kit/gi/world_draw.h"
 #include "kit/modeler/sub_d_mesh.h"
 #include "kit/db/text/rtext.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -62,6 +67,37 @@ class StoredGraphicsTest : public EntityTest {
 
 const char* const kStored = "polyline 0,0,1 2,0,1 2,3,1";
 constexpr std::int32_t kR2000Version = 23;
+
+// The stream's bytes with its head holding its length and its count of records.
+std::vector<std::uint8_t> framed(StreamBuilder s) {
+  std::int32_t records = 0;
+  for (std::size_t at = 8; at + 8 <= s.bytes.size(); ++records) {
+    std::uint32_t size = 0;
+    for (int i = 0; i < 4; ++i) size |= std::uint32_t(s.bytes[at + i]) << (8 * i);
+    at += size;
+  }
+  const auto word = [&](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) s.bytes[at + i] = std::uint8_t(value >> (8 * i));
+  };
+  word(0, std::uint32_t(s.bytes.size()));
+  word(4, std::uint32_t(records));
+  return s.bytes;
+}
+
+// What a recording writes of the graphics the entity keeps when every record is decoded and
+// drawn into it (none taken as it lies).
+std::vector<std::uint8_t> recordedByDecoding(const QvDbEntity& entity, std::int32_t version) {
+  const QvGrDatabaseReferences references(entity.database());
+  QvGrRecorder recorder(version, references);
+  const QvDrawingContextScope drawing(recorder, entity.database());
+  entity.setDrawTraits(&recorder);
+  recorder.startFromCurrentTraits();
+  const QvArray<std::uint8_t>& kept = *entity.impl()->graphicsBytes();
+  std::vector<std::uint8_t> bytes(kept.begin(), kept.end());
+  qvReplayGraphicsStream(bytes, recorder, references);
+  const QvArray<std::uint8_t> stream = recorder.stream();
+  return {stream.begin(), stream.end()};
+}
 
 TEST_F(StoredGraphicsTest, ProxyShowDecidesTheDisplayOnlyAndTheOtherKindsDrawInFull) {
   const std::vector<std::string> graphics = {kStored};
@@ -133,20 +169,6 @@ TEST_F(StoredGraphicsTest, ProxyGraphicsOffRecordsBoxesAtASave) {
 // stream the recording's own form shows: a zeroed coordinate (-0.0, a subnormal), a record
 // shortened to its data, the head's true count, a trait the entity already has left out.
 TEST_F(StoredGraphicsTest, RecordingKeptGraphicsWritesWhatAReplayWouldWrite) {
-  const auto framed = [](StreamBuilder s) {
-    std::int32_t records = 0;
-    for (std::size_t at = 8; at + 8 <= s.bytes.size(); ++records) {
-      std::uint32_t size = 0;
-      for (int i = 0; i < 4; ++i) size |= std::uint32_t(s.bytes[at + i]) << (8 * i);
-      at += size;
-    }
-    const auto word = [&](std::size_t at, std::uint32_t value) {
-      for (int i = 0; i < 4; ++i) s.bytes[at + i] = std::uint8_t(value >> (8 * i));
-    };
-    word(0, std::uint32_t(s.bytes.size()));
-    word(4, std::uint32_t(records));
-    return s.bytes;
-  };
   const auto markerAndLine = [](double x, std::int32_t markerSize = 12) {
     StreamBuilder s;
     s.open(19).int32(7);
@@ -178,6 +200,78 @@ TEST_F(StoredGraphicsTest, RecordingKeptGraphicsWritesWhatAReplayWouldWrite) {
     for (const std::uint8_t byte : c.kept) graphics.append(byte);
     const QvArray<std::uint8_t> recorded = qvRecordStoredGraphics(*entity, kR2000Version);
     EXPECT_EQ(std::vector<std::uint8_t>(recorded.begin(), recorded.end()), c.written);
+  }
+}
+
+// Markers, polylines and polygons a recording takes as they lie among records it decodes come
+// out as decoding them all writes: a geometry record after the trait changes drawn before it,
+// a marker before them; a coordinate the replay zeroes, a record longer than its data, a count
+// that does not fit, a record past the end, a normal, and an older file's folded transform
+// decoded. The graphics stream fuzz seeds (every record kind, a hostile stream) as well.
+TEST_F(StoredGraphicsTest, RecordsTakenAsTheyLieComeOutAsDecodingThemWrites) {
+  const auto polyline = [](StreamBuilder& s, double x, std::int32_t type = 6) -> StreamBuilder& {
+    return s.open(type).int32(2).point(x, 1, 2).point(3, 4, 5);
+  };
+  StreamBuilder colorLine;
+  colorLine.open(14).int32(3).close();
+  polyline(colorLine, 1).close();
+  StreamBuilder weightPolygon;
+  weightPolygon.open(23).int32(30).close();
+  polyline(weightPolygon, 1, 7).close();
+  StreamBuilder markerBetween;
+  markerBetween.open(14).int32(5).close().open(19).int32(9).close();
+  polyline(markerBetween, 1).close().open(19).int32(10).close();
+  StreamBuilder negativeZero, subnormal, padded, shortCount, normal;
+  for (StreamBuilder* s : {&negativeZero, &subnormal, &padded, &shortCount, &normal}) s->open(14).int32(2).close();
+  polyline(negativeZero, -0.0).close();
+  polyline(subnormal, 4.9e-324).close();
+  polyline(padded, 1).int32(0).close();
+  shortCount.open(6).int32(3).point(1, 1, 2).point(3, 4, 5).close();
+  polyline(normal, 1, 32).point(0, 0, 1).close();
+  StreamBuilder pastTheEnd = colorLine;
+  pastTheEnd.open(6).int32(3).point(2, 1, 2).point(3, 4, 5).closeWithSize(12 + 24 * 3);
+  StreamBuilder folded;
+  folded.open(29).matrix(5).close().open(14).int32(4).close();
+  polyline(folded, 1).close().open(19).int32(3).close().open(31).close();
+  StreamBuilder untraited;
+  untraited.open(19).int32(1).close();
+  polyline(untraited, 1, 7).close();
+  struct Case {
+    std::string name;
+    std::vector<std::uint8_t> kept;
+    std::int32_t version;
+  };
+  std::vector<Case> cases = {
+      Case{"after a colour", framed(colorLine), kR2000Version},
+      Case{"polygon after a lineweight", framed(weightPolygon), kR2000Version},
+      Case{"markers around a line", framed(markerBetween), kR2000Version},
+      Case{"sign of zero", framed(negativeZero), kR2000Version},
+      Case{"subnormal", framed(subnormal), kR2000Version},
+      Case{"longer than its data", framed(padded), kR2000Version},
+      Case{"count past the record", framed(shortCount), kR2000Version},
+      Case{"past the end", framed(pastTheEnd), kR2000Version},
+      Case{"with a normal", framed(normal), kR2000Version},
+      Case{"folded transform", framed(folded), kQvDwgVersionR14},
+      Case{"moved in a later file", framed(folded), kR2000Version},
+      Case{"no trait at all", framed(untraited), kQvDwgVersionR14},
+  };
+  const std::string seeds = std::string(testSourceDir()) + "/kit/db/proxy/fuzz/seeds/";
+  for (const char* seed : {"geometry.bin", "hostile.bin", "mesh_and_shell.bin", "texts.bin", "traits.bin",
+                           "transforms_and_clip.bin"}) {
+    std::ifstream file(seeds + seed, std::ios::binary);
+    ASSERT_TRUE(file) << seeds + seed;
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (const std::int32_t version : {kQvDwgVersionR14, kR2000Version}) cases.push_back({seed, bytes, version});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " for version " + std::to_string(c.version));
+    const QvDbProxyEntityPtr entity = proxy();
+    QvArray<std::uint8_t>& graphics = entity->proxyImpl()->graphics;
+    graphics = QvArray<std::uint8_t>();
+    for (const std::uint8_t byte : c.kept) graphics.append(byte);
+    const std::vector<std::uint8_t> decoded = recordedByDecoding(*entity, c.version);
+    const QvArray<std::uint8_t> recorded = qvRecordStoredGraphics(*entity, c.version);
+    EXPECT_EQ(std::vector<std::uint8_t>(recorded.begin(), recorded.end()), decoded);
   }
 }
 
