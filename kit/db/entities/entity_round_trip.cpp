@@ -166,8 +166,10 @@ bool decomposedForSave(QvDbEntityImpl& impl, QvDbObject* object, int fileKind, i
   if (set == nullptr || set->entries().empty()) return false;
   try {
     if (!qvIsAnnotative(object)) return false;
-  } catch (const QvError&) {
-    return false;  // a damaged annotative record: saved as it stands
+  } catch (const QvError& error) {
+    // A damaged annotative record: saved as it stands. Memory running out fails the save.
+    if (error.code() == eQvOutOfMemory) throw;
+    return false;
   }
   return qvAnnotativeObjectPE(object).decomposeForSave(object, fileKind, version);
 }
