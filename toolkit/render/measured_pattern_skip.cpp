@@ -41,8 +41,7 @@ HctMeasuredBox withReach(const HctMeasuredBox& b) {
                                         const HctPoint2d& to) {
   HctWalk* walk = pieces.dashedWalk;
   HctPoint3d a{from.x, from.y, pieces.z}, b{to.x, to.y, pieces.z};
-  hctEmitPrimitiveWithin(pieces.measure, a, b, &walk->transform, walk->matrices, walk->linetype,
-                         walk->linetypeDrawing, hctNextPatternSequence(walk->drawing), pieces.dashesMark);
+  hctWalkDashedSegment(walk, a, b, walk->matrices, &pieces.measure, pieces.dashesMark);
 }
 
 }  // namespace
