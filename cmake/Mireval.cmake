@@ -60,6 +60,16 @@ function(mireval_add_folders)
   endforeach()
 endfunction()
 
+# mireval_allow_pmf_conversions(file...)
+# The calling folder's files read whether a class overrides a virtual function through GCC's
+# conversion of a bound member function (kit/db/core's object/base_function.h); GCC reports
+# every instantiation of that conversion, which is meant there, so its warning is off for them.
+function(mireval_allow_pmf_conversions)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -Wno-pmf-conversions)
+  endif()
+endfunction()
+
 # mireval_library(NAME [DEPS lib...] [TEST_DEPS lib...] [ROOMS folder...])
 # A static library made of every .cpp of the calling folder and of its ROOMS sub-folders
 # (tests/ excluded). Its tests/ folder, when present, becomes one GoogleTest program, linked

@@ -383,8 +383,7 @@ bool hctWalkTextDrawnAsStrokes(HctWalk* walk) {
 
 void hctWalkSegment(HctWalk* walk, HctPoint3d p0, HctPoint3d p1, const HctMatrix* matrices) {
   if (hctWalkDashed(walk)) {
-    hctEmitPrimitive(walk->drawing, p0, p1, &walk->transform, matrices, walk->linetype,
-                     walk->linetypeDrawing, nullptr, hctNextPatternSequence(walk->drawing), 0.0);
+    hctWalkDashedSegment(walk, p0, p1, matrices, nullptr, false);
     return;
   }
   int32_t first = 0, last = -1;

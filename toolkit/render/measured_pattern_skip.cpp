@@ -41,8 +41,7 @@ HctMeasuredBox withReach(const HctMeasuredBox& b) {
                                         const HctPoint2d& to) {
   HctWalk* walk = pieces.dashedWalk;
   HctPoint3d a{from.x, from.y, pieces.z}, b{to.x, to.y, pieces.z};
-  hctEmitPrimitiveWithin(pieces.measure, a, b, &walk->transform, walk->matrices, walk->linetype,
-                         walk->linetypeDrawing, hctNextPatternSequence(walk->drawing));
+  hctWalkDashedSegment(walk, a, b, walk->matrices, &pieces.measure, pieces.dashesMark);
 }
 
 }  // namespace
@@ -60,6 +59,7 @@ bool hctBeginMeasuredPieces(HctWalk* walk, const HctMeasuredBox& loopsBox, doubl
   if (z * m.m[2][0] != 0.0 || z * m.m[2][1] != 0.0) return false;
   pieces->box = withReach(loopsBox);
   pieces->dashedWalk = hctWalkDashed(walk) ? walk : nullptr;
+  pieces->dashesMark = pieces->dashedWalk != nullptr && hctLinetypeMarksElements(walk->linetype);
   pieces->z = z;
   return finiteBox(pieces->box) && hctMeasuredBoxInside(pieces->box, m, *measure.bounds);
 }

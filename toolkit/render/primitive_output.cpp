@@ -53,14 +53,8 @@ double elementLength(const HctLinetypeRecord* linetype, int k) {
   return std::isfinite(e) ? e : 0.0;
 }
 
-// Whether a walk of the linetype draws shapes or texts at its elements' ends.
-bool marksElements(const HctLinetypeRecord* linetype) {
-  for (int k = 0; k < elementCount(linetype); ++k) {
-    const HctDashEntry& dash = linetype->dashes[k];
-    if ((dash.elementFlags & kHctDashText) || dash.shapeNumber != 0) return true;
-  }
-  return false;
-}
+// Whether the element draws a shape or a text at its end.
+bool marksAtEnd(const HctDashEntry& dash) { return (dash.elementFlags & kHctDashText) || dash.shapeNumber != 0; }
 
 bool carriesText(const HctLinetypeRecord* linetype) {
   for (int k = 0; k < elementCount(linetype); ++k) {
@@ -110,37 +104,28 @@ void drawInRecords(HctDrawing* drawing, const HctViewState* view, const HctMatri
   }
 }
 
-// drawInRecords in a run whose every point lies inside the bounds (hctEmitPrimitiveWithin):
-// in record 0 only what the segment counts there. Out of line: the pieces of other runs keep
-// their short path.
-[[gnu::noinline]] void countInRecords(const HctEndsMeasure& within, const HctViewState* view,
-                                      const HctMatrix* transforms, int32_t first, int32_t last, const HctPoint3d& a,
-                                      const HctPoint3d& b) {
-  for (int32_t slot = first; slot <= last; ++slot) {
-    if (!hctRecordDrawn(view, slot)) continue;
-    if (slot == 0) {
-      hctMeasureSegmentsWithin(within, 1);
-    } else {
-      hctDrawViewportSegment(within.drawing, a, b, transforms, slot);
-    }
+// A piece of a run whose every point lies inside the bounds (hctEmitPrimitiveWithin), whose
+// caller draws record 0 alone: counted there, now or, where heldTicks is given, after the
+// walk. Out of line: the pieces of other runs keep their short path.
+[[gnu::noinline]] void countInRecordZero(const HctEndsMeasure& within, int32_t* heldTicks) {
+  if (heldTicks != nullptr) {
+    ++*heldTicks;
+  } else {
+    hctMeasureSegmentsWithin(within, 1);
   }
 }
 
 void drawInRecord(const Primitive& g, const HctPoint3d& a, const HctPoint3d& b, int32_t slot) {
-  if (g.heldTicks != nullptr && slot == 0) {
-    ++*g.heldTicks;
-  } else if (g.within != nullptr) {
-    countInRecords(*g.within, g.view, g.transforms, slot, slot, a, b);
+  if (g.within != nullptr) {
+    countInRecordZero(*g.within, g.heldTicks);
   } else if (hctRecordDrawn(g.view, slot)) {
     hctDrawViewportSegment(g.drawing, a, b, g.transforms, slot);
   }
 }
 
 void drawInRange(const Primitive& g, const HctPoint3d& a, const HctPoint3d& b) {
-  if (g.heldTicks != nullptr) {
-    ++*g.heldTicks;
-  } else if (g.within != nullptr) {
-    countInRecords(*g.within, g.view, g.transforms, g.first, g.last, a, b);
+  if (g.within != nullptr) {
+    countInRecordZero(*g.within, g.heldTicks);
   } else {
     drawInRecords(g.drawing, g.view, g.transforms, g.first, g.last, a, b);
   }
@@ -481,8 +466,8 @@ void drawCompletedElement(const Primitive& g, HctDashState* s, int16_t element,
                           const HctPoint3d& at, int32_t slot) {
   if (element < 0 || element >= elementCount(g.linetype) || s->drawnMarks[element]) return;
   const HctDashEntry& dash = g.linetype->dashes[element];
+  if (!marksAtEnd(dash)) return;
   const bool text = (dash.elementFlags & kHctDashText) != 0;
-  if (!text && dash.shapeNumber == 0) return;
   const char* string = text ? elementText(g.linetype, dash) : nullptr;
   if (text && string == nullptr) return;
   const double angle = std::atan2(g.p1.y - g.p0.y, g.p1.x - g.p0.x);
@@ -597,6 +582,13 @@ void drawPrimitive(Primitive* g, const HctRenderState* state, uint16_t type) {
 }
 
 }  // namespace
+
+bool hctLinetypeMarksElements(const HctLinetypeRecord* linetype) {
+  for (int k = 0; k < elementCount(linetype); ++k) {
+    if (marksAtEnd(linetype->dashes[k])) return true;
+  }
+  return false;
+}
 
 void hctPrimitiveRecords(const HctViewState* view, const HctEntityHeader* entity, int32_t* first,
                          int32_t* last) {
@@ -744,11 +736,13 @@ int32_t hctNextPatternSequence(HctDrawing* drawing) {
 
 namespace {
 
-// hctEmitPrimitive, its pieces in record 0 counted where within is given. Inlined in both
+// hctEmitPrimitive, its pieces in record 0 counted where within is given (marks: whether the
+// linetype marks its elements, hctLinetypeMarksElements; read with within only). Inlined in both
 // callers: hctEmitPrimitive's own, without within, keeps its thin solid segments' short path.
 [[gnu::always_inline]] inline void emitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1, const HctMatrix* blockMatrix,
                    const HctMatrix* transforms, HctLinetypeRecord* linetype, HctDrawing* styleDrawing,
-                   const HctWideSegment* wide, int32_t sequence, double fitLength, const HctEndsMeasure* within) {
+                   const HctWideSegment* wide, int32_t sequence, double fitLength, const HctEndsMeasure* within,
+                   bool marks) {
   HctViewState* view = hctViewOf(drawing);
   HctRenderState* state = hctRenderState();
   if (!view || !state || !transforms || !finite3(p0) || !finite3(p1)) return;
@@ -768,7 +762,7 @@ namespace {
     // A thin solid segment (most of what is drawn) needs no pattern state.
     if (newSequence) work->restartPending = 1;
     if (within != nullptr) {
-      countInRecords(*within, view, transforms, first, last, p0, p1);
+      countInRecordZero(*within, nullptr);
     } else {
       drawInRecords(drawing, view, transforms, first, last, p0, p1);
     }
@@ -805,7 +799,7 @@ namespace {
   // In record 0 alone, with nothing drawn between its pieces, the walk's ticks are counted
   // after it, at the same counts.
   int32_t heldTicks = 0;
-  if (within != nullptr && first == 0 && last == 0 && hctRecordDrawn(view, 0) && !marksElements(g.linetype)) {
+  if (within != nullptr && !marks) {
     g.heldTicks = &heldTicks;
   }
   // The walk may change these slots, and so may what a linetype element draws during it
@@ -824,14 +818,15 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
                       HctLinetypeRecord* linetype, HctDrawing* styleDrawing,
                       const HctWideSegment* wide, int32_t sequence, double fitLength) {
   emitPrimitive(drawing, p0, p1, blockMatrix, transforms, linetype, styleDrawing, wide, sequence, fitLength,
-                nullptr);
+                nullptr, false);
 }
 
 void hctEmitPrimitiveWithin(const HctEndsMeasure& measure, HctPoint3d& p0, HctPoint3d& p1,
                             const HctMatrix* blockMatrix, const HctMatrix* transforms,
-                            HctLinetypeRecord* linetype, HctDrawing* styleDrawing, int32_t sequence) {
+                            HctLinetypeRecord* linetype, HctDrawing* styleDrawing, int32_t sequence,
+                            bool linetypeMarks) {
   emitPrimitive(measure.drawing, p0, p1, blockMatrix, transforms, linetype, styleDrawing, nullptr, sequence, 0.0,
-                &measure);
+                &measure, linetypeMarks);
 }
 
 namespace {

@@ -645,7 +645,6 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, RecordBuffers& record, std::uin
   // beside the stub's, whose release is the close.
   QvDbObjectPtr open = qvDbTakeHeldObject(made);
   if (!open) needsRecovery();
-  if (static_cast<QvRxObject*>(open.get()) == made.get()) made.release();
   stub->setObject(open.get());
   stub->clearFlags(kQvStubLoadPending);
   stub->setFlags(kQvStubJustRead);

@@ -10,6 +10,7 @@
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/detail/entity_dispatch.h"
+#include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/view_types.h"
 
@@ -126,6 +127,23 @@ inline bool hctWalkDashed(const HctWalk* walk) {
 // Draws segment p0-p1 (block coordinates) of the current entity: through the pattern path
 // when the resolved linetype has dashes, else straight to every drawn record of the range.
 void hctWalkSegment(HctWalk* walk, HctPoint3d p0, HctPoint3d p1, const HctMatrix* matrices);
+
+// hctWalkSegment's pattern path for a walk whose linetype has dashes: hctEmitPrimitive, or
+// where within is given hctEmitPrimitiveWithin of it (linetypeMarks: hctLinetypeMarksElements
+// of the walk's linetype), with the walk's transform, linetype and next sequence; p0 and p1
+// are scratch as there. Inline: each caller keeps its own branch alone.
+[[gnu::always_inline]] inline void hctWalkDashedSegment(HctWalk* walk, HctPoint3d& p0, HctPoint3d& p1,
+                                                        const HctMatrix* matrices, const HctEndsMeasure* within,
+                                                        bool linetypeMarks) {
+  const int32_t sequence = hctNextPatternSequence(walk->drawing);
+  if (within != nullptr) {
+    hctEmitPrimitiveWithin(*within, p0, p1, &walk->transform, matrices, walk->linetype, walk->linetypeDrawing,
+                           sequence, linetypeMarks);
+  } else {
+    hctEmitPrimitive(walk->drawing, p0, p1, &walk->transform, matrices, walk->linetype, walk->linetypeDrawing,
+                     nullptr, sequence, 0.0);
+  }
+}
 
 // --- Property resolution (entity_properties.cpp) -------------------------------------------
 

@@ -22,6 +22,7 @@ struct HctMeasuredPieces {
   HctEndsMeasure measure;
   HctMeasuredBox box;   // the loops' box and a reach around it of 1e-10 of its size and coordinates
   HctWalk* dashedWalk;  // the walk, where its linetype has dashes (each piece walks them); else null
+  bool dashesMark;      // with dashedWalk: hctLinetypeMarksElements of its linetype
   double z;             // the hatch's elevation
 };
 

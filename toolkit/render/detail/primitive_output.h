@@ -80,13 +80,18 @@ void hctEmitPrimitive(HctDrawing* drawing, HctPoint3d& p0, HctPoint3d& p1,
 
 // hctEmitPrimitive of thin segment p0-p1 without a fit length, drawn with transforms whose
 // record 0 is the one of a run hctBeginEndsMeasure took, where every point of the segment,
-// rounded as a dash of it is placed, lies inside the bounds the run widens (the caller
-// vouches for that): the same pattern walk and bookkeeping, each piece drawn in record 0
-// counted by hctMeasureSegmentsWithin of one instead of placed on the device (they would
-// widen the bounds by nothing).
+// rounded as a dash of it is placed, lies inside the bounds the run widens, for a current
+// entity drawn in record 0 alone (hctMeasuredInRecordZeroAlone; the caller vouches for
+// both): the same pattern walk and bookkeeping, each piece counted by
+// hctMeasureSegmentsWithin of one instead of placed on the device (they would widen the
+// bounds by nothing). linetypeMarks is hctLinetypeMarksElements of linetype.
 void hctEmitPrimitiveWithin(const HctEndsMeasure& measure, HctPoint3d& p0, HctPoint3d& p1,
                             const HctMatrix* blockMatrix, const HctMatrix* transforms,
-                            HctLinetypeRecord* linetype, HctDrawing* styleDrawing, int32_t sequence);
+                            HctLinetypeRecord* linetype, HctDrawing* styleDrawing, int32_t sequence,
+                            bool linetypeMarks);
+
+// Whether a walk of the linetype draws shapes or texts at its elements' ends.
+bool hctLinetypeMarksElements(const HctLinetypeRecord* linetype);
 
 // hctEmitPrimitive without a wide segment for the count - 1 segments points[k]-points[k + 1]
 // in a row, with the same sequence and fit length: the same output, the per-segment steps

@@ -336,7 +336,8 @@ TEST_F(LinetypeElementTest, AWalkCountedInsideTheBoundsTicksAsItsDrawing) {
     if (!counted) {
       hctEmitPrimitive(drawing, a, b, nullptr, transforms, &ties, drawing, nullptr, sequence, 0.0);
     } else if (hctBeginEndsMeasure(drawing, transforms, &measure)) {
-      hctEmitPrimitiveWithin(measure, a, b, nullptr, transforms, &ties, drawing, sequence);
+      hctEmitPrimitiveWithin(measure, a, b, nullptr, transforms, &ties, drawing, sequence,
+                             hctLinetypeMarksElements(&ties));
     }
     return Walked{hctTicksCounted() - ticks, hctBoundsWidenings() - widenings,
                   {view->boundsMinX, view->boundsMinY, view->boundsMaxX, view->boundsMaxY}, StopAt::asked,

@@ -17,8 +17,8 @@ QvDbObject* qvDbHeldObject(QvRxObject* held);
 // registered (where that query answers null too).
 QvDbObjectPtr qvDbHeldObjectPtr(QvRxObject* held);
 // qvDbHeldObjectPtr(held.get()), taking over held's reference (held left null) where the
-// object answers itself, so that no reference is added and dropped; held is left as it is
-// otherwise.
+// object answers itself, so that the answer holds the one reference held held; held is left
+// as it is otherwise.
 QvDbObjectPtr qvDbTakeHeldObject(QvRxObjectPtr& held);
 
 // The object of id as a read open would hand it out, when that object sits in memory under

@@ -144,7 +144,14 @@ QvDbObjectPtr qvDbTakeHeldObject(QvRxObjectPtr& held) {
     held.detach();
     return QvDbObjectPtr::adopt(object);
   }
-  return QvDbObjectPtr::adopt(static_cast<QvDbObject*>(held->queryProtocol(objectClass)));
+  QvRxObject* answer = held->queryProtocol(objectClass);
+  if (answer == held.get()) {
+    // The object answering itself: held's reference moves into the answer, the added one is
+    // dropped.
+    held.detach();
+    answer->releaseReference();
+  }
+  return QvDbObjectPtr::adopt(static_cast<QvDbObject*>(answer));
 }
 
 namespace {

@@ -306,6 +306,17 @@ TEST_F(OpeningTest, TakingTheHeldObjectMovesTheReferenceOfAnObjectAndAsksAStandI
 
   QvRxObjectPtr none;
   EXPECT_TRUE(qvDbTakeHeldObject(none).isNull());
+
+  // Where the object class's protocol may be extended the object is asked, and answering
+  // itself it moves the pointer's reference all the same.
+  QvDbObjectReactor::staticClass()->attachProtocolExtension(QvDbObject::staticClass(), read.get());
+  QvRxObject* asked = LoggedObject::make(nullptr, "asked").detach();
+  QvRxObjectPtr askedPtr = QvRxObjectPtr::adopt(asked);
+  QvDbObjectPtr itself = qvDbTakeHeldObject(askedPtr);
+  QvDbObjectReactor::staticClass()->detachProtocolExtension(QvDbObject::staticClass());
+  EXPECT_EQ(static_cast<QvRxObject*>(itself.get()), asked);
+  EXPECT_TRUE(askedPtr.isNull()) << "its reference moved";
+  EXPECT_EQ(itself->referenceCount(), 1);
 }
 
 TEST_F(OpeningTest, RedirectedIdsAcrossTwoTablesCompareEqual) {
