@@ -53,6 +53,11 @@ class QvCmColorWord {
   // 200 clear the rest; 195 and 196 keep bits 0-15; 197 gives method 195 with index 7. The
   // new method.
   static std::uint8_t setMethodOf(std::uint32_t& word, int method);
+  // Whether setMethodOf gives a cleared word the method's bits alone (every method but 197 and
+  // those it refuses), without the call.
+  static bool methodAloneOnClearedWord(int method) {
+    return (method >= kQvColorByLayer && method <= kQvColorByPen) || method == kQvColorNone;
+  }
   static std::uint8_t methodOf(std::uint32_t word) { return std::uint8_t(word >> 24); }
   // 256 by layer, 0 by block, 257 none, 7 by pen and foreground, the nearest palette index of
   // a true colour, bits 0-15 of a colour index; 0 for other methods.

@@ -202,11 +202,11 @@ bool hctMTextBoxInside(const HctMTextSizing& sizing, const HctMeasuredBox& box) 
 namespace {
 
 // Whether the stroke ends found so far lie inside the bounds or on their edge (an arc drawn
-// with the pen up has none).
+// with the pen up has none). Asked while the sizing is not unsure, where every widening of the
+// ends comes with a counted stroke: ends not widened are no strokes.
 bool strokesInside(const HctMTextSizing& sizing) {
-  const std::vector<HctMTextStrokeRun>& runs = *sizing.runs;
-  const bool none = std::all_of(runs.begin(), runs.end(), [](const HctMTextStrokeRun& run) { return run.count == 0; });
-  return none || hctMeasuredSpanInside(sizing.strokeEnds, *sizing.bounds);
+  const HctMeasuredSpan& ends = sizing.strokeEnds;
+  return ends.lowX > ends.highX || hctMeasuredSpanInside(ends, *sizing.bounds);
 }
 
 bool runsCountable(const std::vector<HctMTextStrokeRun>& runs) {

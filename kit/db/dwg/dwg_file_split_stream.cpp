@@ -3,7 +3,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/rx/raise.h"
 
-QvDwgFileSplitStream::QvDwgFileSplitStream() { useHandleStream(&handles_); }
+QvDwgFileSplitStream::QvDwgFileSplitStream() { setReferenceStream(&handles_); }
 
 void QvDwgFileSplitStream::initForBytes(const std::uint8_t* data, std::uint32_t size,
                                         const QvDwgFileFacts& facts) {
@@ -19,7 +19,7 @@ void QvDwgFileSplitStream::attachBitsFor(const QvDwgBitArray* bits, const QvDwgF
 }
 
 void QvDwgFileSplitStream::resetForReading() {
-  useHandleStream(&handles_);
+  setReferenceStream(&handles_);
   handleBuffer_ = nullptr;
   sizeField_ = -1;
   dataSize_ = 0;
@@ -29,7 +29,7 @@ void QvDwgFileSplitStream::resetForReading() {
 void QvDwgFileSplitStream::attachBufferFor(QvArray<std::uint8_t>* bytes,
                                            const QvDwgFileFacts& facts) {
   QvDwgFileStream::attachBufferFor(bytes, facts);
-  useHandleStream(this);
+  setReferenceStream(this);
   handleBuffer_ = nullptr;
   sizeField_ = -1;
 }
@@ -71,13 +71,13 @@ void QvDwgFileSplitStream::appendHandlePart() {
 }
 
 void QvDwgFileSplitStream::writeHandlesInto(QvArray<std::uint8_t>* handles) {
-  useHandleStream(&handles_);
+  setReferenceStream(&handles_);
   handleBuffer_ = handles;
   sizeField_ = -1;
 }
 
 void QvDwgFileSplitStream::setSplit(bool split) {
-  useHandleStream(split ? &handles_ : static_cast<QvDwgFileStream*>(this));
+  setReferenceStream(split ? &handles_ : static_cast<QvDwgStream*>(this));
 }
 
 bool QvDwgFileSplitStream::boundDataPart(std::uint32_t end) {
@@ -109,8 +109,8 @@ void QvDwgFileSplitStream::finishBuffer() {
 
 void QvDwgFileSplitStream::readReferencesLeft(std::vector<QvDbFiledReference>& references) {
   // The padding after the last reference fills the record's last byte at most.
-  const std::uint32_t end = handleStream_->endMark() - handleStream_->bitsLeft() % 8;
-  while (handleStream_->position() < end) {
+  const std::uint32_t end = referenceStream()->endMark() - referenceStream()->bitsLeft() % 8;
+  while (referenceStream()->position() < end) {
     QvDbReferenceType kind = kQvSoftPointerRef;
     const QvDbHandle handle = readReferenceHandle(&kind);
     references.push_back({handle, idFromHandle(handle), int(kind)});
@@ -119,7 +119,7 @@ void QvDwgFileSplitStream::readReferencesLeft(std::vector<QvDbFiledReference>& r
 
 std::uint64_t QvDwgFileSplitStream::readReferenceHandle(QvDbReferenceType* kind) {
   std::uint64_t value = 0;
-  const int code = handleStream_->readHandleWithCode(value) >> 4;
+  const int code = referenceStream()->readHandleWithCode(value) >> 4;
   // The absolute codes (2 to 5), which nearly every reference has, are told from the relative
   // ones by one comparison: a jump on the code itself is mispredicted at each change of kind.
   if (unsigned(code - 2) <= 3) {
@@ -148,14 +148,14 @@ std::uint64_t QvDwgFileSplitStream::readReferenceHandle(QvDbReferenceType* kind)
 }
 
 void QvDwgFileSplitStream::writeRelativeReference(std::uint64_t base, std::uint64_t target) {
-  handleStream_->writeRelativeHandle(base, target);
+  referenceStream()->writeRelativeHandle(base, target);
 }
 
 QvDwgStreamPositions QvDwgFileSplitStream::positions() const {
-  return QvDwgStreamPositions{position(), -1, handleStream_->position()};
+  return QvDwgStreamPositions{position(), -1, referenceStream()->position()};
 }
 
 void QvDwgFileSplitStream::setPositions(const QvDwgStreamPositions& positions) {
   seek(positions.data, 0);
-  if (handleStream_ != this) handleStream_->seek(positions.handles, 0);
+  if (isSplit()) referenceStream()->seek(positions.handles, 0);
 }

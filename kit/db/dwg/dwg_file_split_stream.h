@@ -45,7 +45,7 @@ class QvDwgFileSplitStream : public QvDwgFileStream {
   std::span<const std::uint8_t> finishRecord();
   // True sends references to the embedded handle stream, false into the data stream itself.
   void setSplit(bool split);
-  bool isSplit() const { return handleStream_ != this; }
+  bool isSplit() const { return referenceStream() != this; }
 
   // Reading, at the data size: its raw long bounds the data part (when the array holds that
   // many bits) and the handle stream moves there.
@@ -68,8 +68,8 @@ class QvDwgFileSplitStream : public QvDwgFileStream {
 
   // Records kept whole as bits: the handle stream's bits from its position to its end are
   // taken, and bits are put at the handle stream's position.
-  std::uint32_t takeHandleBits(QvDwgBitArray& bits) { return handleStream_->takeBits(bits); }
-  std::uint32_t putHandleBits(const QvDwgBitArray& bits) { return handleStream_->putBits(bits); }
+  std::uint32_t takeHandleBits(QvDwgBitArray& bits) { return referenceStream()->takeBits(bits); }
+  std::uint32_t putHandleBits(const QvDwgBitArray& bits) { return referenceStream()->putBits(bits); }
 
   void readReferencesLeft(std::vector<QvDbFiledReference>& references) override;
 
@@ -77,18 +77,12 @@ class QvDwgFileSplitStream : public QvDwgFileStream {
   virtual void setPositions(const QvDwgStreamPositions& positions);
 
  protected:
-  QvDwgStream& handleStream() { return *handleStream_; }
   void setDataSize(std::uint32_t bits) { dataSize_ = bits; }
   // Reading: bounds the data part at end and moves the handle stream there when the array
   // holds end bits.
   bool boundDataPart(std::uint32_t end);
 
  private:
-  // The stream references are read from and written into: the handle stream or this one.
-  void useHandleStream(QvDwgFileStream* stream) {
-    handleStream_ = stream;
-    setReferenceStream(stream);
-  }
   // What a reading binding sets beyond the two streams' own: split, no size field, data size
   // and current handle 0.
   void resetForReading();
@@ -99,7 +93,6 @@ class QvDwgFileSplitStream : public QvDwgFileStream {
   // mark) behind it; the handle array stays bound to the handle stream.
   void appendHandlePart();
 
-  QvDwgFileStream* handleStream_ = nullptr;
   std::int64_t sizeField_ = -1;
   std::uint32_t dataSize_ = 0;
   std::uint64_t currentHandle_ = 0;

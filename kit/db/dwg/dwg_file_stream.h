@@ -84,6 +84,7 @@ class QvDwgFileStream : public QvDwgStream {
  protected:
   // The stream writeReferenceHandle writes into (held by this stream, which stays bound to it).
   void setReferenceStream(QvDwgStream* stream) { referenceStream_ = stream; }
+  QvDwgStream* referenceStream() const { return referenceStream_; }
   QvDbObjectId readOwner();
   void writeOwner(QvDbReferenceType kind, QvDbObjectId id);
   // The handle code of a reference kind: 2 soft owner, 3 hard owner, 5 hard pointer, else 4

@@ -282,9 +282,7 @@ double QvDwgStream::readRawDouble() {
   // (one check). A real ending exactly at the limit, or cut off by it, is read in halves, which
   // give the same bits and the same error.
   if (std::uint64_t(position()) + 65 > readLimit_) return readRawDoubleInHalves();
-  const std::uint64_t bits = wordAtPosition();
-  advance(64);
-  return qvDwgSaneReal(__builtin_bswap64(bits));
+  return rawDoubleInArray();
 }
 
 [[gnu::noinline]] double QvDwgStream::readRawDoubleInHalves() {
@@ -349,11 +347,7 @@ double QvDwgStream::readDouble() {
   if (std::uint64_t(position()) + 67 > readLimit_) return readDoubleNearLimit();
   const auto code = unsigned(wordInArray() >> 62);
   advance(2);
-  if (code == 0) {
-    const std::uint64_t bits = wordAtPosition();
-    advance(64);
-    return qvDwgSaneReal(__builtin_bswap64(bits));
-  }
+  if (code == 0) return rawDoubleInArray();
   if (code == 3) qvRaise(eQvObjectImproperlyRead);
   return code == 1 ? 1.0 : 0.0;
 }

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "kit/db/core/filers/dwg_filer.h"
+#include "kit/db/core/filers/stored_real_bits.h"
 #include "kit/db/dwg/dwg_bit_array.h"
 #include "kit/ge/point2d.h"
 #include "kit/ge/point3d.h"
@@ -294,6 +295,13 @@ class QvDwgStream : public QvDbDwgFiler {
   // holds nine bytes from the index (a byte moved down by 8 bits is none of them).
   std::uint64_t wordAtPosition() const {
     return loadBigEndian(data_ + index()) << shift() | std::uint64_t(data_[index() + 8]) >> (8 - shift());
+  }
+  // The raw real at the read position, the position moved past it; the caller has made sure
+  // the array holds nine bytes from the index (as for wordAtPosition).
+  double rawDoubleInArray() {
+    const std::uint64_t bits = wordAtPosition();
+    advance(64);
+    return qvDwgSaneReal(__builtin_bswap64(bits));
   }
   void advance(unsigned n) { position_ += n; }
   [[noreturn]] void failRead(std::uint64_t n) const;

@@ -20,15 +20,10 @@ const char16_t* indexName(int index) {
 
 }  // namespace
 
-void QvCmColor::setOtherMethod(int method) {
-  word_ = 0;
-  QvCmColorWord::setMethodOf(word_, method);
-}
-
 // What the assignment from any colour does, read from the members: no class derives from this
 // one, so they are what its accessors answer.
 QvCmColor& QvCmColor::operator=(const QvCmColor& other) {
-  QvCmColorWord::setColorOf(word_, other.word_);
+  setEntityColor(other.word_);
   colorName_ = other.colorName_;
   bookName_ = other.bookName_;
   return *this;

@@ -62,7 +62,7 @@ class QvCmColor final : public QvCmColorBase {
   // Unnamed, with the method set (code 5 for an invalid one). From a cleared word every method
   // but foreground keeps its bits alone.
   explicit QvCmColor(int method) : word_(std::uint32_t(method) << 24) {
-    if ((method < kQvColorByLayer || method > kQvColorByPen) && method != kQvColorNone) setOtherMethod(method);
+    if (!QvCmColorWord::methodAloneOnClearedWord(method)) setColorMethod(method);
   }
   QvCmColor(const QvCmColor& other) = default;
   // The other's word through the copy rule, then its names.
@@ -116,8 +116,6 @@ class QvCmColor final : public QvCmColorBase {
  private:
   QvRgb rgb() const;
   void setByte(int shift, std::uint8_t value);
-  // The method set on a cleared word (code 5 for an invalid one).
-  void setOtherMethod(int method);
 
   std::uint32_t word_ = std::uint32_t(kQvColorByLayer) << 24;
   QvString colorName_;
