@@ -25,6 +25,17 @@ QvCmColor named(const char16_t* colorName, const char16_t* bookName) {
 
 QvCmColor fromIndexOf(const QvCmColor& color) { return indexed(color.colorIndex()); }
 
+// A 2004 colour record of colourWord flagging both names, "Leaf" of the book "GREENS", the
+// filer put back at its start.
+void writeNamedRecord(QvDbDwgFiler& filer, std::uint32_t colourWord) {
+  filer.writeInt16(0);
+  filer.writeInt32(std::int32_t(colourWord));
+  filer.writeUInt8(3);
+  filer.writeString(u"Leaf");
+  filer.writeString(u"GREENS");
+  filer.seek(0, kQvSeekFromStart);
+}
+
 struct RoundTrip {
   const char* what;
   QvCmColor color;
@@ -107,12 +118,7 @@ TEST(ColorFiling, NamesFlaggedOnAColourOtherThanATrueColourAreReadPastAndDropped
   // when written and read again. The true colour keeps its names.
   for (std::uint32_t colourWord : {word(195, 4), word(0, 0x300004), word(194, 0x102030)}) {
     CopyFiler filer;
-    filer.writeInt16(0);
-    filer.writeInt32(std::int32_t(colourWord));
-    filer.writeUInt8(3);
-    filer.writeString(u"Leaf");
-    filer.writeString(u"GREENS");
-    filer.seek(0, kQvSeekFromStart);
+    writeNamedRecord(filer, colourWord);
     QvCmColor color;
     color.readDwgR18(&filer);
     EXPECT_EQ(filer.tell(), filer.length()) << std::hex << colourWord;
@@ -143,12 +149,7 @@ TEST(ColorFiling, AssigningAColourReadFromA2004FileAppliesTheCopyRule) {
   };
   for (const Case& c : cases) {
     CopyFiler filer;
-    filer.writeInt16(0);
-    filer.writeInt32(std::int32_t(c.stored));
-    filer.writeUInt8(3);
-    filer.writeString(u"Leaf");
-    filer.writeString(u"GREENS");
-    filer.seek(0, kQvSeekFromStart);
+    writeNamedRecord(filer, c.stored);
     QvCmColor read;
     read.readDwgR18(&filer);
     QvCmColor target = named(u"Moss", u"BOOK");
