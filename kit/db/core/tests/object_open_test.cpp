@@ -241,7 +241,9 @@ TEST_F(OpeningTest, ReadInPlaceAnswersAsAReadOpenWithoutOpening) {
     SCOPED_TRACE(c.name);
     const QvDbObject* inPlace = qvDbReadableInPlace(c.id);
     EXPECT_EQ(inPlace != nullptr, c.inPlace);
-    if (inPlace != nullptr) EXPECT_EQ(stateOf(c.id), 0) << "nothing is opened";
+    if (inPlace != nullptr) {
+      EXPECT_EQ(stateOf(c.id), 0) << "nothing is opened";
+    }
     const QvDbReadAccess access(c.id);
     EXPECT_EQ(static_cast<const QvRxObject*>(access.get()), c.answer);
   }
@@ -280,8 +282,12 @@ TEST_F(OpeningTest, ReadOpenInPlaceOfAClassNeedsAnObjectOfThatClass) {
     if (object != nullptr) object->openChecks = 0;
     const QvDbObject* found = qvDbInPlaceAsReadOpenOf(c.id, c.wanted);
     EXPECT_EQ(found != nullptr, c.inPlace);
-    if (found != nullptr) EXPECT_EQ(static_cast<const QvRxObject*>(found), c.id.stub()->object());
-    if (object != nullptr) EXPECT_EQ(object->openChecks, c.vetoAsks);
+    if (found != nullptr) {
+      EXPECT_EQ(static_cast<const QvRxObject*>(found), c.id.stub()->object());
+    }
+    if (object != nullptr) {
+      EXPECT_EQ(object->openChecks, c.vetoAsks);
+    }
   }
   EXPECT_EQ(stateOf(plain), 0) << "nothing is opened";
 }

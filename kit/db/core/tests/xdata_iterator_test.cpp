@@ -381,8 +381,9 @@ TEST_F(XDataIterator, CopiedItemsHoldWhatTheBufferRouteStores) {
         };
         const auto direct = copied(true);
         EXPECT_EQ(direct, copied(false)) << "code " << code << ", text " << &text - texts;
-        if (code == 1000 || code == 1005 || code == 1010 || code == 1040 || code == 1071)
+        if (code == 1000 || code == 1005 || code == 1010 || code == 1040 || code == 1071) {
           EXPECT_EQ(std::get<0>(direct), 0u) << "code " << code;
+        }
       }
     }
   }
@@ -438,7 +439,9 @@ TEST_F(XDataIterator, ItemsCopiedAtOnceAreThoseCopiedOneByOne) {
           const Bytes before{0x46, 7, 0};  // an item already there
           const auto atOnce = copiedIntoTheOtherForm(source, from, limit, handles, before, true);
           EXPECT_EQ(atOnce, copiedIntoTheOtherForm(source, from, limit, handles, before, false));
-          if (handles) EXPECT_EQ(std::get<0>(atOnce) == 0, cut == 0);
+          if (handles) {
+            EXPECT_EQ(std::get<0>(atOnce) == 0, cut == 0);
+          }
         }
       }
     }

@@ -386,12 +386,16 @@ TEST_F(LtypeRecord, AuditMendsSingleElementsUnknownTypesLengthsAndDescriptions) 
       audit.setFixErrors(fix);
       record->linetypeImpl()->audit(record.get(), &audit);
       ASSERT_EQ(audit.lines.size(), 1u);
-      if (fix) EXPECT_EQ(audit.lines[0], c.line);
+      if (fix) {
+        EXPECT_EQ(audit.lines[0], c.line);
+      }
       EXPECT_EQ(audit.errorsFoundCount(), 1);
       EXPECT_EQ(audit.errorsFixedCount(), fix ? 1 : 0);
       if (!fix) continue;
       EXPECT_EQ(record->linetypeImpl()->dashes.size(), c.dashesAfter);
-      if (c.dashesAfter == 0) EXPECT_EQ(record->patternLength(), 0.0);
+      if (c.dashesAfter == 0) {
+        EXPECT_EQ(record->patternLength(), 0.0);
+      }
       for (const QvLinetypeDash& dash : record->linetypeImpl()->dashes)
         EXPECT_EQ(dash.elementType & ~7, 0) << "an unknown element becomes a zero dot";
     }
@@ -493,7 +497,9 @@ TEST_F(LtypeTable, ByBlockAndByLayerLiveInSlotsFoundInAnyCase) {
     EXPECT_EQ(ltypeNarrow(ltypeSlots().nameAtIndex(c.index)), c.name);
     EXPECT_EQ(ltypeSlots().indexOfName(QvString(std::u16string(c.name, c.name + std::strlen(c.name)).c_str())),
               c.index);
-    if (!c.id.isNull()) EXPECT_EQ(ltypeSlots().idAtIndex(c.index), c.id);
+    if (!c.id.isNull()) {
+      EXPECT_EQ(ltypeSlots().idAtIndex(c.index), c.id);
+    }
   }
 }
 

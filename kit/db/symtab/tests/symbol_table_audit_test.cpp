@@ -46,7 +46,9 @@ TEST_F(SymtabTest, AuditRenamesTheLaterOfTwoRecordsSharingANameWhenFixing) {
           << audit.lines[0];
       EXPECT_EQ(qvText(qvRecordNameOfId(first)), c.forceFirst ? u"WALL" : u"Wall");
       EXPECT_EQ(symtabNarrow(qvRecordNameOfId(later)), fix ? symtabGenerated(later) : laterName);
-      if (fix) EXPECT_EQ(table_->lookupRecordId(qvAuditGeneratedName(later)), later);
+      if (fix) {
+        EXPECT_EQ(table_->lookupRecordId(qvAuditGeneratedName(later)), later);
+      }
     }
   }
 }

@@ -552,7 +552,9 @@ TEST_F(MaterialTest, ASaveBefore2007WritesTheSectionAgainOnlyIntoARecordThatDiff
     EXPECT_EQ(saved->xrecordImpl()->form, c.form);
     EXPECT_EQ(saved->xrecordImpl()->items(), itemsAsResultBuffersWriteThem(before, c.form));
     EXPECT_EQ(saved->xrecordImpl()->items() != before, c.rewritten);
-    if (c.form == QvXrecordForm::kWide) EXPECT_EQ(saved->objectId().stub()->hasFlags(kQvStubModified), c.rewritten);
+    if (c.form == QvXrecordForm::kWide) {
+      EXPECT_EQ(saved->objectId().stub()->hasFlags(kQvStubModified), c.rewritten);
+    }
   }
 }
 
