@@ -36,7 +36,9 @@ bool hctKeptGlyphHull(HctGlyphOutlineProc proc, uint16_t code, const HctFontRequ
 
 // How many answers hctGlyphHull and hctGlyphHullHeld handed out since the process began that
 // a glyph asked for again would not find kept: those they did not keep, and kept ones whose
-// slot another glyph's answer took.
+// slot another glyph's answer took. Answers dropped all at once because the scope is asked
+// for another procedure or user value are not counted: a caller that looks for kept answers
+// after such a drop finds them missing (hctKeptGlyphHull answers false).
 uint64_t hctGlyphHullsLost();
 
 // A kept answer held from a glyph's measuring for its drawing right after it, which takes it
