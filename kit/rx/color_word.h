@@ -52,6 +52,8 @@ class QvCmColorWord {
   // Sets the method (192-197, 200; code 5 for others, the word unchanged): 192, 193, 194 and
   // 200 clear the rest; 195 and 196 keep bits 0-15; 197 gives method 195 with index 7. The
   // new method.
+  // (methodAloneOnClearedWord below names the methods whose case leaves a cleared word with
+  // their bits alone: keep the two in step.)
   static std::uint8_t setMethodOf(std::uint32_t& word, int method);
   // Whether setMethodOf gives a cleared word the method's bits alone (every method but 197 and
   // those it refuses), without the call.

@@ -9,7 +9,7 @@
 int QvDwgFileStream::dwgVersion(int* maintenanceRelease) const {
   // A loader's and a writer's streams hold the version for good: that is looked at first, and
   // alone for them.
-  if (!facts_.versionFixed && facts_.controller != nullptr) return facts_.controller->dwgVersion(maintenanceRelease);
+  if (!answersFromFacts(facts_)) return facts_.controller->dwgVersion(maintenanceRelease);
   return qvDwgVersionAnswer(facts_.version, facts_.maintenance, maintenanceRelease);
 }
 
@@ -19,9 +19,7 @@ QvDbDatabase* QvDwgFileStream::database() const {
 
 void QvDwgFileStream::keepFacts(const QvDwgFileFacts& facts) {
   facts_ = facts;
-  // dwgVersion answers the facts' version for good, or while no controller is there to ask.
-  const bool held = facts.versionFixed || facts.controller == nullptr;
-  holdVersion(held ? facts.version : 0, facts.maintenance);
+  holdVersion(answersFromFacts(facts) ? facts.version : 0, facts.maintenance);
 }
 
 void QvDwgFileStream::initForBytes(const std::uint8_t* data, std::uint32_t size, const QvDwgFileFacts& facts) {

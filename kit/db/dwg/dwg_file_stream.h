@@ -101,6 +101,11 @@ class QvDwgFileStream : public QvDwgStream {
  private:
   // Keeps the facts and holds the version dwgVersion answers from them.
   void keepFacts(const QvDwgFileFacts& facts);
+  // Whether dwgVersion answers the facts' own version: for good, or while no controller is
+  // there to ask.
+  static bool answersFromFacts(const QvDwgFileFacts& facts) {
+    return facts.versionFixed || facts.controller == nullptr;
+  }
 
   QvDwgFileFacts facts_;
   QvDwgStream* referenceStream_ = this;

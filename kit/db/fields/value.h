@@ -33,6 +33,12 @@ enum QvValueDataType : std::int32_t {
   kQvValueUntyped = 512,  // a new value's type; raw bytes when it has a payload
 };
 
+// Whether a payload of type is a plain integer, real or text: filed and read back as the one
+// item of its kind, without a conversion of its own.
+inline constexpr bool qvValuePlainPayload(std::int32_t type) {
+  return type == kQvValueInt32 || type == kQvValueReal || type == kQvValueText;
+}
+
 // Flag bit: no payload has been stored.
 inline constexpr std::int32_t kQvValueNotSet = 1;
 // The seconds of a date value that holds no date (what the older files keep for one).

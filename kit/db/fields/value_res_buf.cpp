@@ -156,16 +156,18 @@ void QvValue::finishResBufChain() { impl_.flags &= ~kQvValueNotSet; }
 void QvValue::readChainOf(const QvValue& source, QvDbDatabase* database) {
   const QvValueImpl& from = source.impl_;
   const std::int32_t flags = from.flags;
-  const bool payload = (flags & kQvValueNotSet) == 0;
-  if (payload && from.dataType == kQvValueInt32) setInt32(from.asInt32());
-  else if (payload && from.dataType == kQvValueReal) setDouble(source.realValue());
-  else if (payload && from.dataType == kQvValueText) setString(source.stringValue());
-  else {
+  if ((flags & kQvValueNotSet) != 0 || !qvValuePlainPayload(from.dataType)) {
     QvResBufPtr chain;
     source.writeResBufChain(chain);
     readResBufChain(chain.get(), database);
     return;
   }
+  if (from.dataType == kQvValueInt32)
+    setInt32(from.asInt32());
+  else if (from.dataType == kQvValueReal)
+    setDouble(source.realValue());
+  else
+    setString(source.stringValue());
   // The chain's flags come before its payload, whose storing clears kQvValueNotSet.
   impl_.flags = flags & ~kQvValueNotSet;
   impl_.unitType = from.unitType;

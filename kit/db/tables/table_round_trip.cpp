@@ -278,8 +278,7 @@ bool filesWhole(const QvValue& value) {
   if (!value.payloadFitsType()) return false;
   // A fitting integer, real or text goes out, as the rest of the value does, as plain items
   // that a copy filer takes without fail.
-  const std::int32_t type = value.dataType();
-  if (type == kQvValueInt32 || type == kQvValueReal || type == kQvValueText) return true;
+  if (qvValuePlainPayload(value.dataType())) return true;
   try {
     QvStaticRxObject<QvDbDwgCopyFiler> filer;
     value.writeDwgFields(&filer);

@@ -80,6 +80,7 @@ class OwnershipFiler : public QvIdFiler {
   explicit OwnershipFiler(AuditWalk& walk) : walk_(walk) {}
   void writeSoftOwner(QvDbObjectId id) override;
   void writeHardOwner(QvDbObjectId id) override;
+  // The audit's filer hands on owner references alone; these stay for the interface.
   void writeSoftPointer(QvDbObjectId) override {}
   void writeHardPointer(QvDbObjectId) override {}
 
@@ -213,8 +214,7 @@ class AuditWalk {
     QvDbAuditDwgFiler& filer = *filer_;
     filer.setOwnAuditFixed(ownAuditFixed);
     try {
-      // A filer that found nothing has nothing to repair.
-      if (object.writeDwgFields(&filer) == eQvOk && filer.found() != 0) filer.repairObject(object);
+      if (object.writeDwgFields(&filer) == eQvOk) filer.repairObject(object);
     } catch (const QvError&) {
       // Fields that cannot be filed here (an object of a class not built among them) are the
       // writer's to refuse, naming what it met; the audit goes on.

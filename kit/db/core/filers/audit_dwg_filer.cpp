@@ -119,8 +119,8 @@ void QvDbAuditDwgFiler::writeHardPointer(QvDbObjectId id) {
   if (keepsBytes()) QvDbDwgCopyFiler::writeHardPointer(id);
 }
 
-bool QvDbAuditDwgFiler::repairObject(QvDbObject& object) {
-  if (found_ == 0 || info_ == nullptr) return false;
+bool QvDbAuditDwgFiler::repairFound(QvDbObject& object) {
+  if (info_ == nullptr) return false;
   info_->countErrorsFound(found_);
   if (!info_->shouldFixErrors()) return false;
   try {

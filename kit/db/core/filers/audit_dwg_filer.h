@@ -22,8 +22,9 @@ class QvDbAuditDwgFiler : public QvDbDwgCopyFiler {
 
   // After object wrote its fields: the bad values found are counted and, when the audit
   // fixes, the object (opened for write) reads its fields back with the replacements and they
-  // are counted fixed. True when the object was repaired.
-  bool repairObject(QvDbObject& object);
+  // are counted fixed. True when the object was repaired. Inline: most objects have nothing
+  // to repair.
+  bool repairObject(QvDbObject& object) { return found_ != 0 && repairFound(object); }
   // Serves object next as a new filer would, nothing found for it yet. Only a filer that found
   // nothing (so kept no bytes) is restarted.
   void restart(const QvDbObject* object);
@@ -48,6 +49,8 @@ class QvDbAuditDwgFiler : public QvDbDwgCopyFiler {
   void writeHardPointer(QvDbObjectId id) override;
 
  private:
+  // repairObject where bad values were found.
+  bool repairFound(QvDbObject& object);
   // value, or its replacement when it is out of range (reported under name).
   double checked(double value, const char16_t* name, double replacement = 0.0);
   void report(const char16_t* name, double value, double replacement);
