@@ -123,24 +123,47 @@ bool takeHatchBackReferences(Items& items, QvDbEntityImpl& impl) {
   return found;
 }
 
-Items markersFor(const QvDbEntityImpl& impl, int version) {
-  const bool lineWeight = version <= kQvDwgVersionR14 && impl.lineWeight != QvDbEntityImpl::kLineWeightByLayer;
-  const bool trueColor = version <= kQvDwgVersionR2000 && QvCmColorWord::methodOf(impl.colorWord) == kQvColorByColor;
-  Items added;
-  added.reserve((lineWeight ? 2 : 0) + (trueColor ? 4 : 0));
-  if (lineWeight) {
-    added.push_back(newText(kQvXDataText, qvFixedText<kLineWeightMarker>()));
-    added.push_back(qvNewResBufInt16(kQvXDataInt16, std::int16_t(qvLineWeightToIndexTable(impl.lineWeight) + kLineWeightIndexOffset)));
+// The markers an older file needs: the lineweight's before R2000, the true colour's up to
+// R2000.
+struct Markers {
+  bool lineWeight;
+  bool trueColor;
+
+  std::size_t count() const { return (lineWeight ? 2 : 0) + (trueColor ? 4 : 0); }
+};
+
+Markers markersFor(const QvDbEntityImpl& impl, int version) {
+  return {version <= kQvDwgVersionR14 && impl.lineWeight != QvDbEntityImpl::kLineWeightByLayer,
+          version <= kQvDwgVersionR2000 && QvCmColorWord::methodOf(impl.colorWord) == kQvColorByColor};
+}
+
+// The markers' items put right after the application's name (the first item), the lineweight's
+// first.
+void insertMarkers(Items& items, const QvDbEntityImpl& impl, const Markers& markers) {
+  auto at = items.begin() + 1;
+  const auto put = [&](QvResBufPtr item) { at = items.insert(at, std::move(item)) + 1; };
+  if (markers.lineWeight) {
+    put(newText(kQvXDataText, qvFixedText<kLineWeightMarker>()));
+    put(qvNewResBufInt16(kQvXDataInt16, std::int16_t(qvLineWeightToIndexTable(impl.lineWeight) + kLineWeightIndexOffset)));
   }
-  if (trueColor) {
+  if (markers.trueColor) {
     const int nearest = QvCmColorWord::colorIndexOf(impl.colorWord);
     const std::int16_t flags = impl.colorObjectId.isNull() ? kTrueColorFlags : kNamedColorFlags;
-    added.push_back(newText(kQvXDataText, qvFixedText<kTrueColorMarker>()));
-    added.push_back(qvNewResBufInt16(kQvXDataInt16, std::int16_t(nearest | flags)));
-    added.push_back(qvNewResBufInt32(kQvXDataInt32, std::int32_t(impl.colorWord)));
-    added.push_back(newText(kQvXDataText, qvFixedText<kNoColorName>()));
+    put(newText(kQvXDataText, qvFixedText<kTrueColorMarker>()));
+    put(qvNewResBufInt16(kQvXDataInt16, std::int16_t(nearest | flags)));
+    put(qvNewResBufInt32(kQvXDataInt32, std::int32_t(impl.colorWord)));
+    put(newText(kQvXDataText, qvFixedText<kNoColorName>()));
   }
-  return added;
+}
+
+// The "ACAD" items of chain (the entity's own), or the application's name alone when there are
+// none, with room for room more.
+Items acadItems(const QvResBufPtr& chain, std::size_t room) {
+  if (chain) return qvTakeXDataItems(chain, room);
+  Items items;
+  items.reserve(1 + room);
+  items.push_back(newText(kQvXDataAppName, qvFixedText<kAcadApp>()));
+  return items;
 }
 
 // The entity's "ACAD" items looked through for any of texts without result buffers. Damaged
@@ -245,18 +268,17 @@ void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
   }
   if (decomposedForSave(*this, object, fileKind, version)) return;
   if (fileKind != 0 || version <= kQvDwgVersionR12) return;
-  Items added = markersFor(*this, version);
+  const Markers markers = markersFor(*this, version);
   // With no marker to add and none left in the "ACAD" items there is nothing to change.
-  if (added.empty() && !searchAcadTexts(*this, {kLineWeightMarker, kTrueColorMarker}).holdsText) {
+  if (markers.count() == 0 && !searchAcadTexts(*this, {kLineWeightMarker, kTrueColorMarker}).holdsText) {
     if (!wasModified) clearState(kQvOpenGraphicsModified);
     return;
   }
-  QvResBufPtr chain = xdataToResBuf(qvFixedText<kAcadApp>(), false);
-  Items items = chain ? qvTakeXDataItems(chain) : Items{newText(kQvXDataAppName, qvFixedText<kAcadApp>())};
+  Items items = acadItems(xdataToResBuf(qvFixedText<kAcadApp>(), false), markers.count());
   // A save before this one left its items: they are made again.
   bool changed = takeMarkers(items, nullptr);
-  if (!added.empty()) {
-    items.insert(items.begin() + 1, added.begin(), added.end());
+  if (markers.count() != 0) {
+    insertMarkers(items, *this, markers);
     changed = true;
   }
   if (changed) {

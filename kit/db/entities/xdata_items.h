@@ -32,10 +32,11 @@ inline QvXDataItems qvXDataItemsOf(const QvResBuf* chain) {
 }
 
 // The items of a chain made for the caller alone (an object's extended data as result buffers),
-// taken as they are: nobody else holds them, so none needs copying.
-inline QvXDataItems qvTakeXDataItems(const QvResBufPtr& chain) {
+// taken as they are: nobody else holds them, so none needs copying. The list has room for room
+// items more, which the caller adds.
+inline QvXDataItems qvTakeXDataItems(const QvResBufPtr& chain, std::size_t room = 0) {
   QvXDataItems items;
-  items.reserve(qvResBufChainLength(chain.get()));
+  items.reserve(qvResBufChainLength(chain.get()) + room);
   for (QvResBuf* item = chain.get(); item != nullptr; item = item->next().get()) items.emplace_back(item);
   return items;
 }

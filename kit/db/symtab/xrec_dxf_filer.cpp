@@ -6,8 +6,19 @@
 #include "kit/db/symtab/xrecord_items.h"
 #include "kit/rx/raise.h"
 
+namespace {
+
+// A cursor on the first of xrecord's items, once its access allows reading.
+QvXrecordItemCursor firstItemOf(const QvDbXrecord& xrecord) {
+  xrecord.requireReadAccess();
+  const QvDbXrecordImpl& impl = *xrecord.xrecordImpl();
+  return QvXrecordItemCursor(&impl.items(), impl.form);
+}
+
+}  // namespace
+
 QvDbXrecDxfFiler::QvDbXrecDxfFiler(QvDbXrecord* xrecord, QvDbDatabase* database)
-    : xrecord_(xrecord), iterator_(xrecord->newIterator()), database_(database) {}
+    : xrecord_(xrecord), cursor_(firstItemOf(*xrecord)), database_(database) {}
 
 int QvDbXrecDxfFiler::dwgVersion(int* maintenanceRelease) const {
   if (maintenanceRelease != nullptr) *maintenanceRelease = kQvDwgMaintenanceNewest;
@@ -27,19 +38,19 @@ bool QvDbXrecDxfFiler::atSubclassMarker(const QvString&) { qvRaise(eQvNotApplica
 
 // ---- reading
 
-bool QvDbXrecDxfFiler::atSubclassDataEnd() { return !pushedBack_ && iterator_->atEnd(); }
+bool QvDbXrecDxfFiler::atSubclassDataEnd() { return !pushedBack_ && cursor_.atEnd(); }
 
 int QvDbXrecDxfFiler::nextGroupCode() {
   if (pushedBack_) {
     pushedBack_ = false;
   } else {
-    if (iterator_->atEnd()) qvRaise(eQvInvalidIndex);
+    if (cursor_.atEnd()) qvRaise(eQvInvalidIndex);
     // The buffer read last is filled again when nobody else holds it.
     if (current_ && current_->referenceCount() == 1)
-      iterator_->currentInto(*current_);
+      cursor_.currentInto(*current_);
     else
-      current_ = iterator_->currentAsResBuf();
-    iterator_->next();
+      current_ = cursor_.currentAsResBuf();
+    cursor_.next();
   }
   return current_->typeCode();
 }

@@ -85,7 +85,8 @@ class QvDbXrecDxfFiler : public QvDbDxfFiler {
   void append(const QvResBufPtr& item);
 
   QvDbXrecordPtr xrecord_;
-  QvDbXrecordIteratorPtr iterator_;
+  // Over the xrecord's live items, as its iterator walks them (the filer keeps the xrecord).
+  QvXrecordItemCursor cursor_;
   QvDbDatabase* database_;
   QvResBufPtr current_;
   bool pushedBack_ = false;

@@ -629,7 +629,11 @@ class RewrittenRoom {
   // bytes written use, give or take a step.
   static constexpr std::size_t kStep = 512;
 
-  void grow(std::size_t count) { bytes_.resize(used_ + std::max(count, kStep)); }
+  // A step, or what is left of the capacity when that is less, so that the room made first
+  // for small items is used before a larger block is taken; count bytes at least.
+  void grow(std::size_t count) {
+    bytes_.resize(used_ + std::max(count, std::min(kStep, bytes_.capacity() - used_)));
+  }
 
   QvXrecordBytes& bytes_;
   std::size_t used_ = 0;

@@ -4,6 +4,7 @@
 #include "kit/db/core/object/audit_info.h"
 #include <functional>
 
+#include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/symtab/xrec_dxf_filer.h"
@@ -377,6 +378,17 @@ TEST_F(XrecordTest, TheXrecordFilerReadsBackWhatItWrote) {
   EXPECT_EQ(filer.readInt32(), 77);
   EXPECT_TRUE(filer.atSubclassDataEnd());
   EXPECT_EQ(qvCodeThrownBy([&] { filer.nextGroupCode(); }), eQvInvalidIndex);
+}
+
+// The xrecord filer, like the xrecord's iterator, needs the xrecord open for read.
+TEST_F(XrecordTest, TheXrecordFilerNeedsTheXrecordOpenForRead) {
+  QvDbXrecordPtr xrecord = newXrecord();
+  const QvDbObjectId id = database_->addObject(xrecord.get());
+  xrecord = nullptr;  // closed
+  auto* closed = static_cast<QvDbXrecord*>(id.stub()->object());
+  EXPECT_EQ(qvCodeThrownBy([&] { closed->newIterator(); }), eQvNotOpenForRead);
+  EXPECT_EQ(qvCodeThrownBy([&] { QvStaticRxObject<QvDbXrecDxfFiler> filer(closed, database_.get()); }),
+            eQvNotOpenForRead);
 }
 
 // An xrecord's DXF fields: the subclass, the merge style only when not 0, then every item but
