@@ -11,12 +11,14 @@
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/proxy/proxy_dxf_form.h"
 #include "kit/db/proxy/proxy_messages.h"
 #include "kit/db/proxy/proxy_wrapper_classes.h"
 #include "kit/rx/class_registration.h"
+#include "kit/rx/likely_type_cast.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -194,7 +196,9 @@ void QvProxyStuff::readDwgFields(QvDbDwgFiler* filer) {
   stringBitCount = 0;
   // The texts of the class's fields in 2007 and later records lie in a stream of their own,
   // kept for the fields to be read again (data in DXF form keeps its texts with its items).
-  if (auto* split = dynamic_cast<QvDwgR21FileSplitStream*>(filer); split != nullptr && !dataIsDxf)
+  // Files up to 2004 are read by the plain split stream, which keeps its texts in its data.
+  if (auto* split = qvLikelyTypeCast<QvDwgR21FileSplitStream, QvDwgFileSplitStream>(filer);
+      split != nullptr && !dataIsDxf)
     stringBitCount = split->takeTextBits(strings);
   readFileReferences(filer);
 }
