@@ -147,6 +147,14 @@ void writeReferenceOfKind(QvDbDwgFiler* filer, QvProxyReferenceKind kind, QvDbOb
   }
 }
 
+// filer as the stream of 2007 and later records, which keeps their texts apart; null for any
+// other filer. The split streams files are read by are told by their type ids: the plain one
+// (up to 2004, its texts in its data) is none, the one of 2010 and later is one.
+QvDwgR21FileSplitStream* textStreamOf(QvDbDwgFiler* filer) {
+  if (qvIsJustType<QvDwgFileSplitStream>(filer)) return nullptr;
+  return qvLikelyTypeCast<QvDwgR21FileSplitStream, QvDwgR24FileSplitStream>(filer);
+}
+
 }  // namespace
 
 std::uint32_t QvProxyStuff::proxyFlags() const {
@@ -196,9 +204,7 @@ void QvProxyStuff::readDwgFields(QvDbDwgFiler* filer) {
   stringBitCount = 0;
   // The texts of the class's fields in 2007 and later records lie in a stream of their own,
   // kept for the fields to be read again (data in DXF form keeps its texts with its items).
-  // Files up to 2004 are read by the plain split stream, which keeps its texts in its data.
-  if (auto* split = qvLikelyTypeCast<QvDwgR21FileSplitStream, QvDwgFileSplitStream>(filer);
-      split != nullptr && !dataIsDxf)
+  if (auto* split = textStreamOf(filer); split != nullptr && !dataIsDxf)
     stringBitCount = split->takeTextBits(strings);
   readFileReferences(filer);
 }
