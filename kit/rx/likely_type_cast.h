@@ -13,13 +13,19 @@ bool qvIsJustType(const S* object) {
 }
 
 // object as a T, as dynamic_cast<T*>(object) answers it (null for null). An object of just the
-// type Likely (a T: the type most objects met there have) is told by one look at its type id,
-// sparing the walk of the class hierarchy and the comparison of type names; an object of any
+// type Likely (the type most objects met there have) is told by one look at its type id,
+// sparing the walk of the class hierarchy and the comparison of type names: a static cast where
+// Likely is a T, null where it is not (an object of just that type holds no T). An object of any
 // other type is cast by the C++ run time.
 template <class T, class Likely = std::remove_cv_t<T>, class S>
 T* qvLikelyTypeCast(S* object) {
-  static_assert(std::is_base_of_v<std::remove_cv_t<T>, Likely>);
+  static_assert(std::is_base_of_v<std::remove_cv_t<S>, Likely>);
   using Cast = std::conditional_t<std::is_const_v<S>, const Likely, Likely>;
-  if (qvIsJustType<Likely>(object)) return static_cast<Cast*>(object);
+  if (qvIsJustType<Likely>(object)) {
+    if constexpr (std::is_base_of_v<std::remove_cv_t<T>, Likely>)
+      return static_cast<Cast*>(object);
+    else
+      return nullptr;
+  }
   return dynamic_cast<T*>(object);
 }

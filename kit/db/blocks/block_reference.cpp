@@ -169,7 +169,7 @@ void QvDbBlockReferenceImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   validateScaleFactors(object, info);
   QvDbObjectPtr opened;
   if (!blockRecordId.isNull() && blockRecordId.openObjectWithResult(opened, kQvDbForRead) == 0 &&
-      dynamic_cast<QvDbBlockTableRecord*>(opened.get()) != nullptr)
+      qvLikelyPairCast<QvDbBlockTableRecord, QvDbBlockTableRecordImpl>(opened.get()) != nullptr)
     return;
   QvDbHostAppServices* services = servicesOf(*this);
   QvDbObjectPtr erased;

@@ -10,6 +10,7 @@
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/dxf_r12_record.h"
@@ -51,11 +52,13 @@ class BlockNameDxfLoadResolver : public QvDbDxfLoadResolver {
   QvString name_;
 };
 
-// The name of the block record of id; empty when it opens to no block record.
+// The name of the block record of id; empty when it opens to no block record (mostly a block
+// table record).
 QvString blockName(QvDbObjectId id) {
   QvDbObjectPtr opened;
   if (id.isNull() || id.openObjectWithResult(opened, kQvDbForRead, true) != 0) return QvString();
-  auto* record = dynamic_cast<QvDbSymbolTableRecord*>(opened.get());
+  using BlockRecord = QvObjectWithImpl<QvDbBlockTableRecord, QvDbBlockTableRecordImpl>;
+  auto* record = qvLikelyTypeCast<QvDbSymbolTableRecord, BlockRecord>(opened.get());
   return record != nullptr ? record->recordName() : QvString();
 }
 

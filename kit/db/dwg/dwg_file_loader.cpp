@@ -24,6 +24,7 @@
 #include "kit/rx/class_registration.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
+#include "kit/rx/likely_type_cast.h"
 #include "kit/rx/rx_class_impl.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/dwg_messages.h"
@@ -142,7 +143,9 @@ QvRxObjectPtr createObjectOf(const QvRxClass& cls, const QvProxyClass* fileClass
       if (QvRxObject* proxy = fileClass->createProxyInstance()) return QvRxObjectPtr::adopt(proxy);
     if (const QvRxClass* registered = qvFindRegisteredClass(fileClass->className())) maker = registered;
   }
-  if (maker->creationFunction() == nullptr && dynamic_cast<const QvRxClassConsImpl*>(maker) != nullptr)
+  // A file's proxy class (the maker of most records of classes numbered by the file) is none.
+  if (maker->creationFunction() == nullptr &&
+      qvLikelyTypeCast<const QvRxClassConsImpl, QvRxObjectImpl<QvProxyClass>>(maker) != nullptr)
     return QvRxObjectPtr();
   return QvRxObjectPtr::adopt(cls.createInstance());
 }

@@ -10,9 +10,11 @@ QvEntityVersionExplode& qvEntityVersionExplode() {
   return explode;
 }
 
+// The version is asked first: a save of a later one (most saves) needs no look at the class.
 bool qvExplodedForR12Save(QvDbObject* object, int version, int lastVersion) {
+  if (version > lastVersion) return false;
   auto* entity = dynamic_cast<QvDbEntity*>(object);
-  if (version > lastVersion || entity == nullptr || object->objectId().isNull()) return false;
+  if (entity == nullptr || object->objectId().isNull()) return false;
   const QvEntityVersionExplode explode = qvEntityVersionExplode();
   if (explode == nullptr) return false;
   object->requireWriteAccess();

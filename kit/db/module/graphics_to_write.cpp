@@ -2,6 +2,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/object/object_impl.h"
 #include "kit/db/entities/polyline.h"
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/proxy/graphics_recorder.h"
@@ -21,14 +22,27 @@ bool fromDwg(const QvDbEntity& entity, const QvArray<std::uint8_t>* graphics) {
   return database == nullptr || database->databaseImpl()->sourceFormat != kReadFromDxf;
 }
 
-// Kept graphics go out as they are unless they came from DXF or from a file newer than the one
-// written (whose records older files draw by other rules).
-bool keepsStoredGraphics(const QvDbEntity& entity, const QvArray<std::uint8_t>* graphics, int version) {
-  if (!fromDwg(entity, graphics)) return false;
-  const QvDbDatabase* database = entity.database();
+// Whether graphics kept from database's file may go out as they are in a file of version: not
+// when that file is newer than the one written (its records older files draw by other rules).
+bool versionsKeepGraphics(const QvDbDatabase* database, int version) {
   if (database == nullptr) return true;
   const int source = int(database->originalFileVersion());
   return !(source > kQvDwgVersionR2000 && version < source);
+}
+
+// Kept graphics go out as they are unless they came from DXF or from a file newer than the one
+// written.
+bool keepsStoredGraphics(const QvDbEntity& entity, const QvArray<std::uint8_t>* graphics, int version) {
+  return fromDwg(entity, graphics) && versionsKeepGraphics(entity.database(), version);
+}
+
+// Whether entity is a proxy whose own graphics go out as they are. The versions are asked first,
+// of the database the entity's record holds (the one entity.database() answers): where they
+// keep no graphics, no proxy's do, and the entity's class needs no looking up.
+bool proxyKeepsItsGraphics(const QvDbEntity& entity, int version) {
+  if (!versionsKeepGraphics(entity.impl()->database(), version)) return false;
+  const auto* proxy = dynamic_cast<const QvDbProxyEntity*>(&entity);
+  return proxy != nullptr && keepsStoredGraphics(*proxy, &proxy->proxyImpl()->graphics, version);
 }
 
 // A table of a newer file goes out with what it draws: the save writes its "*T" block, made
@@ -43,9 +57,7 @@ bool qvGraphicsToWrite(const QvDbObject& object, int version, QvArray<std::uint8
   if (entity == nullptr) return false;
   const QvRxClass* cls = object.runtimeClass();
   if (cls == QvDbPolyline::staticClass() || cls == QvDbHatch::staticClass()) return false;
-  if (const auto* proxy = dynamic_cast<const QvDbProxyEntity*>(entity);
-      proxy != nullptr && keepsStoredGraphics(*proxy, &proxy->proxyImpl()->graphics, version))
-    return false;
+  if (proxyKeepsItsGraphics(*entity, version)) return false;
   // A class newer than the file goes out as an older reader sees a proxy: with the graphics
   // it was read with (those its own program drew; from a newer file, recorded again for this
   // one, a table's drawn again), else with what it draws.

@@ -11,12 +11,14 @@
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/proxy/proxy_dxf_form.h"
 #include "kit/db/proxy/proxy_messages.h"
 #include "kit/db/proxy/proxy_wrapper_classes.h"
 #include "kit/rx/class_registration.h"
+#include "kit/rx/likely_type_cast.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -145,6 +147,14 @@ void writeReferenceOfKind(QvDbDwgFiler* filer, QvProxyReferenceKind kind, QvDbOb
   }
 }
 
+// filer as the stream of 2007 and later records, which keeps their texts apart; null for any
+// other filer. The split streams files are read by are told by their type ids: the plain one
+// (up to 2004, its texts in its data) is none, the one of 2010 and later is one.
+QvDwgR21FileSplitStream* textStreamOf(QvDbDwgFiler* filer) {
+  if (qvIsJustType<QvDwgFileSplitStream>(filer)) return nullptr;
+  return qvLikelyTypeCast<QvDwgR21FileSplitStream, QvDwgR24FileSplitStream>(filer);
+}
+
 }  // namespace
 
 std::uint32_t QvProxyStuff::proxyFlags() const {
@@ -194,7 +204,7 @@ void QvProxyStuff::readDwgFields(QvDbDwgFiler* filer) {
   stringBitCount = 0;
   // The texts of the class's fields in 2007 and later records lie in a stream of their own,
   // kept for the fields to be read again (data in DXF form keeps its texts with its items).
-  if (auto* split = dynamic_cast<QvDwgR21FileSplitStream*>(filer); split != nullptr && !dataIsDxf)
+  if (auto* split = textStreamOf(filer); split != nullptr && !dataIsDxf)
     stringBitCount = split->takeTextBits(strings);
   readFileReferences(filer);
 }

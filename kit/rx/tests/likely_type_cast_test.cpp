@@ -1,6 +1,7 @@
 // The likely-type cast answers as the C++ cast for objects of every kind: of just the likely
 // type, of another type of the class asked for, of a type derived from the likely one, of no
-// such class, behind a second root, and null.
+// such class, behind a second root, and null; with a likely type of the class asked for and
+// with one of no such class.
 #include "kit/rx/likely_type_cast.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +26,11 @@ struct Case {
   Asked* asked;
 };
 
-template <class Source, class Target>
+template <class Source, class Target, class LikelyType = Likely>
 void expectEachCase(const Case (&cases)[7]) {
   for (const Case& c : cases) {
     Source* object = c.object;
-    Target* answer = qvLikelyTypeCast<Target, Likely>(object);
+    Target* answer = qvLikelyTypeCast<Target, LikelyType>(object);
     EXPECT_EQ(answer, c.asked) << c.name;
   }
 }
@@ -52,6 +53,10 @@ TEST(LikelyTypeCast, AnswersAsTheCppCastForEveryKindOfObject) {
   };
   expectEachCase<Root, Asked>(cases);
   expectEachCase<const Root, const Asked>(cases);
+  // A likely type that is no Asked: an object of just that type answers null, one of a type
+  // derived from it (the second root) is still cast.
+  expectEachCase<Root, Asked, Unrelated>(cases);
+  expectEachCase<const Root, const Asked, Unrelated>(cases);
   EXPECT_EQ((qvLikelyTypeCast<Likely, Likely>(static_cast<Root*>(&other))), nullptr);
   EXPECT_EQ((qvLikelyTypeCast<Likely, Likely>(static_cast<Root*>(&below))), &below);
 }

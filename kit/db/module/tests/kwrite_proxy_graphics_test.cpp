@@ -1,6 +1,7 @@
 // Graphics of proxy entities in a DWG save: stored graphics that draw something come back
 // drawing the same, empty ones are recorded as the empty stream, and an entity whose
-// recording fails goes out without graphics, reported, while the save goes on.
+// recording fails goes out without graphics, reported, while the save goes on. Stored graphics
+// go out as they are unless the drawing's file is newer than the one written.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +9,9 @@
 
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/db_services.h"
+#include "kit/db/core/filers/filer.h"
 #include "kit/db/core/tests/recording_services.h"
+#include "kit/db/module/graphics_to_write.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/proxy/graphics_stream_replay.h"
 #include "kit/db/proxy/proxy_entity.h"
@@ -28,14 +31,20 @@ class KwriteProxyGraphicsTest : public KwriteTest {
     model->appendEntity(proxy.get());
     return database;
   }
+  // The first proxy entity in database's model space, open for read.
+  static QvDbProxyEntityPtr firstProxy(QvDbDatabase& database) {
+    QvDbBlockTableRecordPtr model(database.databaseImpl()->modelSpaceIdCache.openObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step()) {
+      QvDbProxyEntityPtr proxy = QvDbProxyEntityPtr::cast(it->entity(kQvDbForRead).get());
+      if (!proxy.isNull()) return proxy;
+    }
+    return QvDbProxyEntityPtr();
+  }
   // The graphics of the first proxy entity in model space of a drawing read from bytes.
   std::vector<std::uint8_t> graphicsReadBack(std::vector<std::uint8_t>& bytes) {
     QvDbDatabasePtr read = loaderRead(bytes, false);
-    QvDbBlockTableRecordPtr model(read->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForRead));
-    for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step()) {
-      QvDbProxyEntityPtr proxy = QvDbProxyEntityPtr::cast(it->entity(kQvDbForRead).get());
-      if (!proxy.isNull()) return {proxy->proxyImpl()->graphics.begin(), proxy->proxyImpl()->graphics.end()};
-    }
+    QvDbProxyEntityPtr proxy = firstProxy(*read);
+    if (!proxy.isNull()) return {proxy->proxyImpl()->graphics.begin(), proxy->proxyImpl()->graphics.end()};
     ADD_FAILURE() << "no proxy entity read back";
     return {};
   }
@@ -80,6 +89,30 @@ TEST_F(KwriteProxyGraphicsTest, ARecordingThatFailsLeavesTheEntityWithoutGraphic
   ASSERT_EQ(services_.warnings.size(), 1u);
   EXPECT_NE(services_.warnings[0].find(u"Object of class AcDbProxyEntity, handle "), std::u16string::npos)
       << std::string(services_.warnings[0].begin(), services_.warnings[0].end());
+}
+
+TEST_F(KwriteProxyGraphicsTest, StoredGraphicsGoOutAsTheyAreUnlessTheDrawingsFileIsNewer) {
+  const struct {
+    const char* name;
+    int original;
+    int written;
+    bool kept;
+  } cases[] = {
+      {"a file of the version written", kQvDwgVersionR2000, kQvDwgVersionR2000, true},
+      {"an older file", kQvDwgVersionR14, kQvDwgVersionR2000, true},
+      {"a file up to 2000 written older", kQvDwgVersionR2000, kQvDwgVersionR14, true},
+      {"a newer file", kQvDwgVersionR2004, kQvDwgVersionR2000, false},
+      {"a newer file written as R14", kQvDwgVersionR2004, kQvDwgVersionR14, false},
+  };
+  for (const auto& c : cases) {
+    QvDbDatabasePtr database = drawingWithProxy(squareGraphics());
+    database->databaseImpl()->originalVersion = QvDbFileVersion(c.original);
+    QvDbProxyEntityPtr proxy = firstProxy(*database);
+    ASSERT_FALSE(proxy.isNull()) << c.name;
+    QvArray<std::uint8_t> recorded;
+    // The service answers false where the entity's own graphics go out.
+    EXPECT_EQ(!qvGraphicsToWrite(*proxy, c.written, recorded), c.kept) << c.name;
+  }
 }
 
 }  // namespace
