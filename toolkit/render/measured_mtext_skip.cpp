@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/font.h"
 #include "toolkit/render/detail/arc_output.h"
 #include "toolkit/render/detail/glyph_hull_cache.h"
@@ -24,31 +25,60 @@ uint64_t gSkipped = 0;
 HctMTextSizing* gSizing = nullptr;
 HctGlyphProcs gUnder{};
 
-// A stroke is sized through record 0's glyph matrix where the pass makes it.
+// A stroke is sized through the glyph matrices of the sizing's records where the pass makes
+// them.
 void sizeSegment(HctDrawing*, const HctPoint3d& start, const HctPoint3d& end, const HctMatrix* transforms) {
   if (!gSizing->glyphStrokes || transforms == nullptr)
     gSizing->unsure = true;
   else
-    hctSizeMTextStroke(gSizing, start, end, transforms[0]);
+    hctSizeMTextStroke(gSizing, start, end, transforms);
 }
 
-// Widens the sizing's stroke ends by the device points of a stroke's ends through device;
-// false (the sizing unsure) where strokes are not measured thin or an end is not finite.
-bool widenByStroke(HctMTextSizing* sizing, const HctPoint3d& a, const HctPoint3d& b, const HctMatrix& device) {
-  if (!sizing->thin) {
-    sizing->unsure = true;
-    return false;
-  }
+// Whether the device points of a stroke's ends through device are finite (an end with a
+// coordinate not finite is not finite on the device either); widens the stroke ends by them
+// where the record gathers bounds.
+[[gnu::always_inline]] inline bool widenInRecord(HctMTextSizing* sizing, const HctPoint3d& a, const HctPoint3d& b,
+                                                 const HctMatrix& device, bool gathers) {
   const HctDeviceOffset ends[2] = {hctMeasuredDevicePoint(a, device), hctMeasuredDevicePoint(b, device)};
-  // (An end with a coordinate not finite is not finite on the device either.)
   for (const HctDeviceOffset& d : ends) {
-    if (!std::isfinite(d.x) || !std::isfinite(d.y)) {
-      sizing->unsure = true;
-      return false;
-    }
-    hctWidenMeasuredSpan(&sizing->strokeEnds, d);
+    if (!std::isfinite(d.x) || !std::isfinite(d.y)) return false;
+    if (gathers) hctWidenMeasuredSpan(&sizing->strokeEnds, d);
   }
   return true;
+}
+
+bool finitePoint(const HctPoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// widenInRecord of the stroke in every record of a sizing that is not for record 0 alone (no
+// record gathers bounds where its strokes are thin); where it has none, whether the ends are
+// finite (the drawing notes nothing of a stroke whose ends are not).
+// Out of line: record 0's strokes keep their short path.
+[[gnu::noinline]] bool widenInRecords(HctMTextSizing* sizing, const HctPoint3d& a, const HctPoint3d& b,
+                                      const HctMatrix* transforms) {
+  const std::vector<HctMTextSizedRecord>& records = *sizing->records;
+  if (records.empty()) return finitePoint(a) && finitePoint(b);
+  return std::all_of(records.begin(), records.end(), [&](const HctMTextSizedRecord& record) {
+    return widenInRecord(sizing, a, b, transforms != nullptr ? transforms[record.slot] : record.device, false);
+  });
+}
+
+// Widens the sizing's stroke ends by the device points of a stroke's ends in every record of
+// the sizing, through the record's slot of transforms (null: a and b are block coordinates,
+// taken through the record's device matrix); false (the sizing unsure) where strokes are not
+// measured thin, or an end is not finite on a record's device (or, where the sizing has no
+// records, not finite).
+// (Inline: each stroke asks it.)
+[[gnu::always_inline]] inline bool widenByStroke(HctMTextSizing* sizing, const HctPoint3d& a, const HctPoint3d& b,
+                                                 const HctMatrix* transforms) {
+  if (sizing->thin) {
+    if (sizing->bounds != nullptr) {
+      if (widenInRecord(sizing, a, b, transforms != nullptr ? transforms[0] : sizing->device, true)) return true;
+    } else if (widenInRecords(sizing, a, b, transforms)) {
+      return true;
+    }
+  }
+  sizing->unsure = true;
+  return false;
 }
 
 // An arc is sized as the renderer's arc procedure draws it (hctDrawArc): with the pen up and
@@ -75,7 +105,7 @@ void sizeArc(HctDrawing* drawing, const HctPoint3d& centre, double startAngle, d
     const HctPoint3d end = chords.next();
     if (tracked != nullptr) hctExtendTextBox(start, end, tracked, boxMatrix);
     if (strokes) {
-      if (!widenByStroke(sizing, start, end, transforms[0])) return;
+      if (!widenByStroke(sizing, start, end, transforms)) return;
       ++run.count;
       run.lastStart = start;
     }
@@ -154,23 +184,61 @@ void sizeTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, HctDr
 
 }  // namespace
 
-bool hctBeginMTextSizing(HctDrawing* drawing, const HctMatrix& frame, HctMTextSizing* sizing) {
-  static std::vector<int16_t> colours;
-  static std::vector<HctMTextStrokeRun> runs;
-  colours.clear();
-  runs.clear();
-  sizing->colours = &colours;
-  sizing->runs = &runs;
-  const HctRenderState* state = hctRenderState();
-  const HctViewState* view = hctViewOf(drawing);
-  if (!gSkipOn || !hctMeasuredDrawUnseen(drawing, view) || state->currentEntity == nullptr ||
-      !hctMeasuredInRecordZeroAlone(view, *state->currentEntity) || !hctHandleIsNull(hctMTextFrameRequest().handle))
-    return false;
+namespace {
+
+// Sizing for record 0 alone: against its gathered bounds, its strokes measured thin where they
+// would be.
+bool beginRecordZeroSizing(HctDrawing* drawing, const HctViewState* view, const HctMatrix& frame,
+                           HctMTextSizing* sizing) {
   sizing->bounds = hctBoundsView(view, 0);
   if (sizing->bounds == nullptr) return false;
   hctMatrixMultiply(frame, view->records[0].matrix, &sizing->device);
+  sizing->records->push_back(HctMTextSizedRecord{sizing->device, sizing->bounds, 0});
   sizing->thin = hctBeginThinMeasure(drawing, &sizing->device, nullptr, &sizing->thinMeasure) &&
                  !sizing->thinMeasure.useOcs;
+  return true;
+}
+
+// Sizing for the drawn records of [first, last] where that is not record 0 drawn alone: each
+// against its own bounds through its own matrix (none where none is drawn); its strokes
+// measured thin where every record's segments only count their ticks (hctBeginEndsMeasure
+// takes them, in the world as they are, and no record gathers bounds).
+void beginRecordsSizing(HctDrawing* drawing, const HctViewState* view, const HctMatrix& frame, int32_t first,
+                        int32_t last, HctMTextSizing* sizing) {
+  bool gathers = false;
+  for (int32_t i = first; i <= last && i < kHctMaxViewportRecords; ++i) {
+    if (!hctRecordDrawn(view, i)) continue;
+    HctMTextSizedRecord record{{}, hctBoundsView(view, i), i};
+    hctMatrixMultiply(frame, view->records[i].matrix, &record.device);
+    sizing->records->push_back(record);
+    gathers = gathers || record.bounds != nullptr;
+  }
+  sizing->thin = !gathers && hctBeginEndsMeasure(drawing, &sizing->device, &sizing->thinMeasure) &&
+                 !sizing->thinMeasure.useOcs;
+}
+
+}  // namespace
+
+bool hctBeginMTextSizing(HctDrawing* drawing, const HctMatrix& frame, HctMTextSizing* sizing) {
+  static std::vector<int16_t> colours;
+  static std::vector<HctMTextStrokeRun> runs;
+  static std::vector<HctMTextSizedRecord> records;
+  colours.clear();
+  runs.clear();
+  records.clear();
+  sizing->colours = &colours;
+  sizing->runs = &runs;
+  sizing->records = &records;
+  const HctRenderState* state = hctRenderState();
+  const HctViewState* view = hctViewOf(drawing);
+  if (!gSkipOn || !hctMeasuredDrawUnseen(drawing, view) || state->currentEntity == nullptr ||
+      !hctHandleIsNull(hctMTextFrameRequest().handle))
+    return false;
+  if (hctMeasuredInRecordZeroAlone(view, *state->currentEntity))
+    return beginRecordZeroSizing(drawing, view, frame, sizing);
+  int32_t first = 0, last = -1;
+  hctRecordRange(view, (state->currentEntity->flags & kHctEntFlagPaperSpace) != 0, &first, &last);
+  beginRecordsSizing(drawing, view, frame, first, last, sizing);
   return true;
 }
 
@@ -187,23 +255,40 @@ void HctMTextSizingScope::uninstall() {
   gUnder = savedProcs_;
 }
 
-void hctSizeMTextStroke(HctMTextSizing* sizing, const HctPoint3d& a, const HctPoint3d& b, const HctMatrix& device) {
-  if (!widenByStroke(sizing, a, b, device)) return;
+void hctSizeMTextStroke(HctMTextSizing* sizing, const HctPoint3d& a, const HctPoint3d& b,
+                        const HctMatrix* transforms) {
+  if (!widenByStroke(sizing, a, b, transforms)) return;
   std::vector<HctMTextStrokeRun>& runs = *sizing->runs;
   if (runs.empty() || runs.back().arc) runs.push_back(HctMTextStrokeRun{0, {}, false});
   ++runs.back().count;
   runs.back().lastStart = a;
 }
 
+namespace {
+
+// hctMTextBoxInside of a sizing that is not for record 0 alone. Out of line: record 0's
+// sizings keep their short path.
+[[gnu::noinline]] bool boxInsideRecords(const HctMTextSizing& sizing, const HctMeasuredBox& box) {
+  constexpr double reach = kHctMeasuredFiniteReach;
+  return std::all_of(sizing.records->begin(), sizing.records->end(), [&](const HctMTextSizedRecord& record) {
+    return record.bounds != nullptr ? hctMeasuredBoxInside(box, record.device, *record.bounds)
+                                    : hctMeasuredBoxWithin(box, record.device, -reach, -reach, reach, reach);
+  });
+}
+
+}  // namespace
+
 bool hctMTextBoxInside(const HctMTextSizing& sizing, const HctMeasuredBox& box) {
-  return hctMeasuredBoxInside(box, sizing.device, *sizing.bounds);
+  if (sizing.bounds != nullptr) return hctMeasuredBoxInside(box, sizing.device, *sizing.bounds);  // record 0 alone
+  return boxInsideRecords(sizing, box);
 }
 
 namespace {
 
 // Whether the stroke ends found so far lie inside the bounds or on their edge (an arc drawn
 // with the pen up has none). Asked while the sizing is not unsure, where every widening of the
-// ends comes with a counted stroke: ends not widened are no strokes.
+// ends comes with a counted stroke: ends not widened are no strokes. (Ends are widened only
+// where strokes are measured thin, in record 0 alone, whose bounds the sizing holds.)
 bool strokesInside(const HctMTextSizing& sizing) {
   const HctMeasuredSpan& ends = sizing.strokeEnds;
   return ends.lowX > ends.highX || hctMeasuredSpanInside(ends, *sizing.bounds);
@@ -227,12 +312,21 @@ bool hctMeasuredMTextAddsNothing(HctDrawing* drawing, HctMTextSizing* sizing) {
   if (!hctMTextSizedInside(sizing)) return false;
   if (!runsCountable(*sizing->runs)) return false;
   hctCountTicks(drawing, hctViewOf(drawing), sizing->fills);
+  const auto records = static_cast<int32_t>(sizing->records->size());
   for (const HctMTextStrokeRun& run : *sizing->runs) {
     const int32_t sequence = run.arc ? hctNextPatternSequence(drawing) : 0;
-    hctEmitThinMeasuredWithin(sizing->thinMeasure, run.lastStart, static_cast<int32_t>(run.count), sequence);
+    const auto count = static_cast<int32_t>(run.count);
+    if (sizing->bounds != nullptr)
+      hctEmitThinMeasuredWithin(sizing->thinMeasure, run.lastStart, count, sequence);
+    else
+      hctEmitThinCountedInRecords(sizing->thinMeasure, run.lastStart, count, records, sequence);
   }
   ++gSkipped;
   return true;
+}
+
+int32_t hctMTextSizingSlots(const HctMTextSizing& sizing) {
+  return sizing.records->empty() ? 1 : sizing.records->back().slot + 1;
 }
 
 void hctUseMeasuredMTextSkip(bool on) { gSkipOn = on; }

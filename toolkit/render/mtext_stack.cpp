@@ -75,7 +75,7 @@ void drawBar(HctMTextPass* pass, HctMTextRun* run, HctPoint3d a, HctPoint3d b) {
   hctExtendTextBox(a, b, &run->box, nullptr);
   if (!run->draw) return;
   if (pass->sizing != nullptr) {
-    hctSizeMTextStroke(pass->sizing, a, b, pass->sizing->device);  // drawn through frame x record 0's matrix
+    hctSizeMTextStroke(pass->sizing, a, b, nullptr);  // drawn through frame x each record's matrix
     return;
   }
   for (int32_t i = 0; i < pass->recordCount; ++i)

@@ -70,9 +70,10 @@ inline void hctWidenMeasuredSpan(HctMeasuredSpan* span, const HctDeviceOffset& d
 }
 
 // Whether the box's corners through m (hctMeasuredDevicePoint), padded far beyond any rounding
-// of points placed inside the box, lie inside the gathered bounds. False where the pad is not
-// finite. (Inline: texts ask it one by one.)
-inline bool hctMeasuredBoxInside(const HctMeasuredBox& box, const HctMatrix& m, const HctViewState& bounds) {
+// of points placed inside the box, lie inside the device box (x0, y0) to (x1, y1). False where
+// the pad is not finite. (Inline: texts ask it one by one.)
+inline bool hctMeasuredBoxWithin(const HctMeasuredBox& box, const HctMatrix& m, double x0, double y0, double x1,
+                                 double y1) {
   HctMeasuredSpan span;
   double terms = 0;
   for (const double x : {box.x0, box.x1}) {
@@ -85,6 +86,10 @@ inline bool hctMeasuredBoxInside(const HctMeasuredBox& box, const HctMatrix& m, 
   const double pad = kHctMeasuredPadOfSize * ((span.highX - span.lowX) + (span.highY - span.lowY)) +
                      kHctMeasuredPadOfTerms * terms;
   if (!std::isfinite(pad)) return false;
-  return bounds.boundsMinX <= span.lowX - pad && span.highX + pad <= bounds.boundsMaxX &&
-         bounds.boundsMinY <= span.lowY - pad && span.highY + pad <= bounds.boundsMaxY;
+  return x0 <= span.lowX - pad && span.highX + pad <= x1 && y0 <= span.lowY - pad && span.highY + pad <= y1;
+}
+
+// hctMeasuredBoxWithin the gathered bounds.
+inline bool hctMeasuredBoxInside(const HctMeasuredBox& box, const HctMatrix& m, const HctViewState& bounds) {
+  return hctMeasuredBoxWithin(box, m, bounds.boundsMinX, bounds.boundsMinY, bounds.boundsMaxX, bounds.boundsMaxY);
 }

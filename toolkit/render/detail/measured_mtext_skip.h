@@ -1,9 +1,10 @@
 // A measuring pass leaves out the drawing of an MText that would widen the gathered bounds by
 // nothing: its drawing pass is first run so that it only sizes what it would draw (each
 // glyph's kept hull placed as the drawing places it, each stroke's ends projected as the
-// segment code projects them), and where all of it lies inside the bounds gathered so far
-// (the hulls padded far beyond any rounding of their points, the strokes' ends exactly), the
-// drawing is left out. The bounds only grow, so the frame comes out the same.
+// segment code projects them), and where in every record it is drawn to all of it lies inside
+// the bounds gathered so far (the hulls padded far beyond any rounding of their points, the
+// strokes' ends exactly), or lands finite on the device of a viewport record that gathers no
+// bounds, the drawing is left out. The bounds only grow, so the frame comes out the same.
 #pragma once
 
 #include <cmath>
@@ -25,17 +26,28 @@ struct HctMTextStrokeRun {
   bool arc;
 };
 
+// One drawn record an MText's drawing goes to: the matrix from block coordinates to the
+// device there (the MText's frame times the record's matrix), the gathered bounds its output
+// widens (hctBoundsView), or null where it widens none, and its slot.
+struct HctMTextSizedRecord {
+  HctMatrix device;
+  const HctViewState* bounds;
+  int32_t slot;
+};
+
 // What a sizing drawing pass found: the box of every glyph hull point it would fill (block
 // coordinates), the fills it would count for the tick procedure and the colours it would
 // select, in order; the device box of the ends of every stroke it would draw (glyph strokes,
 // arcs' chords, over- and underlines, stack bars), projected as the segment code projects
-// them, and its strokes as the runs the drawing hands them on in, in order (the colours and
-// the runs in process-wide lists hctBeginMTextSizing empties: one MText is sized at a time);
-// and what it sizes against: the
-// gathered bounds and the matrix from block coordinates to the device, and whether its strokes
-// would go to the segment code as thin segments measured by their ends in record 0 alone
-// (thin: hctBeginThinMeasure took them, into thinMeasure). glyphStrokes: the pass makes
-// record 0's glyph matrices, so that strokes drawn through them may be sized. unsure: it met
+// them, and its strokes as the runs the drawing hands them on in, in order; and what it sizes
+// against: every drawn record the drawing goes to (records; none where it reaches none), and
+// where that is record 0 alone its gathered bounds and matrix from block coordinates to the
+// device again (bounds, device), and whether its strokes would go to the segment code as thin
+// segments measured by their ends (thin: in record 0 alone hctBeginThinMeasure took them, into
+// thinMeasure; elsewhere hctBeginEndsMeasure, where no record gathers bounds). The colours,
+// the runs and the records are process-wide lists hctBeginMTextSizing empties: one MText is
+// sized at a time. glyphStrokes: the pass makes the glyph matrices of the records' slots
+// (hctMTextSizingSlots), so that strokes drawn through them may be sized. unsure: it met
 // something that would widen the bounds or that it cannot size without drawing (the drawing is
 // then not left out).
 struct HctMTextSizing {
@@ -46,6 +58,7 @@ struct HctMTextSizing {
   HctMeasuredSpan strokeEnds;
   std::vector<HctMTextStrokeRun>* runs = nullptr;
   std::vector<int16_t>* colours = nullptr;
+  std::vector<HctMTextSizedRecord>* records = nullptr;
   const HctViewState* bounds = nullptr;
   HctMatrix device{};
   bool thin = false;
@@ -54,10 +67,11 @@ struct HctMTextSizing {
 
 // Whether the drawing of an MText placed by frame (block coordinates to world) in the
 // measuring pass in progress may be sized instead: the skip is on, hctMeasuredDrawUnseen
-// holds, the current entity goes to record 0 alone and the bounds are gathered there, and no
-// text frame is asked for. Where it may, *sizing is set to size against those bounds through
-// frame and record 0's matrix, and asked once whether its strokes would be measured thin.
-// Either way its colours and runs are the process-wide lists, emptied.
+// holds, the current entity is drawn, no text frame is asked for, and where it goes to record
+// 0 alone the bounds are gathered there. Where it may, *sizing is set to size against every
+// drawn record of the entity's range (hctRecordRange; hctRecordDrawn), each through frame and
+// its own matrix against its own bounds, and asked once whether its strokes would be measured
+// thin. Either way its colours, runs and records are the process-wide lists, emptied.
 bool hctBeginMTextSizing(HctDrawing* drawing, const HctMatrix& frame, HctMTextSizing* sizing);
 
 // For the life of the scope (one line of a drawing pass, opened inside its text's draw scope:
@@ -76,7 +90,7 @@ bool hctBeginMTextSizing(HctDrawing* drawing, const HctMatrix& frame, HctMTextSi
 // pen up and no box, or not finite, draws nothing and is passed over. A glyph measured goes
 // through the procedures that were installed. The procedures before it
 // are put back at its end. (The drawing pass makes no device matrices for glyphs while it
-// sizes, but record 0's where the sizing has glyphStrokes.)
+// sizes, but those of the slots hctMTextSizingSlots counts where the sizing has glyphStrokes.)
 class HctMTextSizingScope {
  public:
   // Inline: a line drawn without sizing opens one too.
@@ -97,30 +111,44 @@ class HctMTextSizingScope {
   bool installed_;
 };
 
-// Sizes the stroke a-b the drawing would hand the segment code with device as its record 0
-// matrix: its ends' device points widen the sizing's stroke ends, and it is counted in the
-// last run (a new one where that is an arc's) with a noted as the run's last start; ends not
-// finite, or not on the device, or strokes not measured thin (the sizing's thin), leave the
+// Sizes the stroke a-b the drawing would hand the segment code with transforms, a matrix for
+// each slot up to the sizing's last record's (null: a and b are block coordinates, drawn
+// through each record's device matrix): its ends' device points in each of the sizing's records
+// widen the sizing's stroke ends where the record gathers bounds, and it is counted in the last
+// run (a new one where that is an arc's) with a noted as the run's last start; ends not finite,
+// or not on a record's device, or strokes not measured thin (the sizing's thin), leave the
 // sizing unsure.
-void hctSizeMTextStroke(HctMTextSizing* sizing, const HctPoint3d& a, const HctPoint3d& b, const HctMatrix& device);
+void hctSizeMTextStroke(HctMTextSizing* sizing, const HctPoint3d& a, const HctPoint3d& b,
+                        const HctMatrix* transforms);
 
-// Whether a box in block coordinates through the sizing's device matrix lies inside its
-// bounds as hctMeasuredBoxInside tells.
+// How many slots of glyph matrices the sizing's strokes are drawn through: up to its last
+// record's (1 where it has none: its strokes still come with matrices).
+int32_t hctMTextSizingSlots(const HctMTextSizing& sizing);
+
+// How far from the device's origin a sized box may reach, in each coordinate, in a record that
+// gathers no bounds: far below the largest double, so that the rounding of any other way of
+// placing and projecting its points leaves them finite.
+inline constexpr double kHctMeasuredFiniteReach = 1e300;
+
+// Whether a box in block coordinates is sure to change nothing in every record of the sizing:
+// through the record's matrix it lies inside the record's bounds as hctMeasuredBoxInside tells,
+// or, where the record gathers no bounds, inside the reach of kHctMeasuredFiniteReach (every
+// point of it then lands on the device finite, whatever the rounding).
 bool hctMTextBoxInside(const HctMTextSizing& sizing, const HctMeasuredBox& box);
 
 // Whether what the sizing found so far leaves the bounds as they are: it is not unsure, its
-// box (an empty box widens nothing) through its device matrix lies inside its bounds as
-// hctMeasuredBoxInside tells, and its stroke ends lie inside them or on their edge (widening
+// box (an empty box widens nothing) changes nothing in any of its records (hctMTextBoxInside),
+// and its stroke ends lie inside them or on their edge (widening
 // the bounds by such a point changes nothing); where not, the sizing becomes unsure.
 bool hctMTextSizedInside(HctMTextSizing* sizing);
 
 // Whether the sized drawing would leave the gathered bounds as they are (hctMTextSizedInside)
 // and, where it found strokes, whether the drawing would hand them to the segment code as
-// thin segments measured by their ends in record 0 alone (the sizing's thin). Where it says
-// true, it counts the fills for the tick procedure, the strokes run by run as their drawing
-// would count them and note the pattern state (hctEmitThinMeasuredWithin), each arc's run
-// taking its chain number in its turn, and the MText among those it said true of; the caller
-// selects the colours.
+// thin segments measured by their ends (the sizing's thin). Where it says true, it counts the
+// fills for the tick procedure, the strokes run by run as their drawing would count them and
+// note the pattern state (in record 0 alone hctEmitThinMeasuredWithin, elsewhere
+// hctEmitThinCountedInRecords of the sizing's records), each arc's run taking its chain number
+// in its turn, and the MText among those it said true of; the caller selects the colours.
 bool hctMeasuredMTextAddsNothing(HctDrawing* drawing, HctMTextSizing* sizing);
 
 // Whether hctBeginMTextSizing may say true (on at start; off, every MText is drawn).

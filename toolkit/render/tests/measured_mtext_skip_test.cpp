@@ -8,7 +8,8 @@
 // (their strokes and arcs, with the pen down and up, across and in vertical columns from
 // each side), frames asked for by a leader, a thickness, vertical and turned text, in blocks
 // scaled, turned, mirrored, far out and overflowing the device, huge, inside, across and
-// outside the earlier bounds.
+// outside the earlier bounds; and MTexts of model space drawn through viewport records of a
+// sheet, scaled, turned, mirrored, clipped, frozen, none, and overflowing the device in one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -106,6 +107,7 @@ class MeasuredMTextSkip : public TrueTypeSkipTest {
     data.style = c.shape ? (c.vertical ? shapedStanding : shaped) : c.vertical ? standing : upright;
     HctEntityHeader header{};
     header.type = kHctEntMText;
+    header.flags = entityFlags;
     header.extrusion = HctPoint3d{0, 0, 1};
     header.thickness = c.thickness;
     if (c.frameMargin > 0) hctMTextFrameRequest() = HctMTextFrameRequest{upright, c.frameMargin};
@@ -173,8 +175,23 @@ class MeasuredMTextSkip : public TrueTypeSkipTest {
     return measure(c, earlier, true, &left).skipped;
   }
 
-  HctHandle shaped{}, shapedStanding{};
+  // A sheet (paper mode) whose viewport records 1 and up have the given matrices and
+  // rectangles, and the skipped records of a layer frozen in some of them.
+  void useViewports(std::span<const HctMatrix> matrices, std::span<const HctDeviceBox> rects, uint64_t skipMask) {
+    HctViewState* view = hctViewOf(drawing);
+    view->paperMode = 1;
+    view->recordCount = static_cast<int32_t>(matrices.size()) + 1;
+    view->skipMask = skipMask;
+    view->enabledMask = ~uint64_t{0};
+    for (size_t i = 0; i < matrices.size(); ++i) {
+      view->records[i + 1] = view->records[0];
+      view->records[i + 1].matrix = matrices[i];
+      view->records[i + 1].clampedRect = rects[i];
+    }
+  }
 
+  HctHandle shaped{}, shapedStanding{};
+  uint8_t entityFlags = 0;  // of the MTexts drawn
 };
 
 const HctMatrix kScaledTurned = blockMatrix(3.5, pi / 5, 40, -12.25, false);
@@ -303,6 +320,107 @@ TEST_F(MeasuredMTextSkip, LeavingMTextsOutGathersTheSameBounds) {
        nullptr, 0},
   };
   for (const MTextCase& c : texts) expectSameMeasured(c, strokeBounds());
+}
+
+// Viewport records of a sheet, each mapping drawing units to the device as record 0 does,
+// scaled, turned and moved; one whose device the MTexts' glyphs overflow; a rectangle the
+// MTexts lie far outside of.
+const HctMatrix kViewScaled = blockMatrix(text_render::kDeviceScale * 0.5, 0, 2000, 300, false);
+const HctMatrix kViewTurned = blockMatrix(text_render::kDeviceScale * 3, pi / 3, -500, 7000, false);
+const HctMatrix kViewMirrored = blockMatrix(text_render::kDeviceScale * 0.25, -pi / 5, 100, 100, true);
+const HctMatrix kViewOverflowing = blockMatrix(1e307, 0, 0, 0, false);
+// Scaled so far that only what lies a little off the origin overflows the device.
+const HctMatrix kViewVast = blockMatrix(1e308, 0, 0, 0, false);
+constexpr HctDeviceBox kOpenRect{-1e9, -1e9, 1e9, 1e9};
+constexpr HctDeviceBox kFarRect{-1e9, -1e9, -1e8, -1e8};
+
+// A sheet of viewport records an MText of model space is drawn through (or, on paper, record
+// 0 alone): their matrices and rectangles, the records a layer frozen there skips, and how
+// many of an MText in a TrueType font and the "i" after it a pass that leaves MTexts out leaves
+// out (the MText's own bounds gather nothing in viewport records, so each earlier bounds
+// gives the same).
+struct SheetCase {
+  const char* name;
+  std::vector<HctMatrix> records;
+  std::vector<HctDeviceBox> rects;
+  uint64_t skipMask;
+  bool onPaper;
+  uint64_t skipped;
+};
+
+const std::vector<SheetCase>& sheets() {
+  static const std::vector<SheetCase> all = {
+      {"no viewport records", {}, {}, 0, false, 2},
+      {"one record, scaled", {kViewScaled}, {kOpenRect}, 0, false, 2},
+      {"scaled, turned and mirrored records", {kViewScaled, kViewTurned, kViewMirrored},
+       {kOpenRect, kOpenRect, kOpenRect}, 0, false, 2},
+      {"a record the MText lies outside the rectangle of", {kViewScaled, kViewTurned}, {kFarRect, kOpenRect}, 0,
+       false, 2},
+      {"a record whose device it overflows after one it fits", {kViewScaled, kViewOverflowing},
+       {kOpenRect, kOpenRect}, 0, false, 0},
+      {"a record whose device it overflows before one it fits", {kViewOverflowing, kViewTurned},
+       {kOpenRect, kOpenRect}, 0, false, 0},
+      {"the overflowing record frozen", {kViewScaled, kViewOverflowing}, {kOpenRect, kOpenRect}, uint64_t{1} << 2,
+       false, 2},
+      {"every record frozen, one overflowing", {kViewOverflowing, kViewTurned}, {kOpenRect, kOpenRect},
+       (uint64_t{1} << 1) | (uint64_t{1} << 2), false, 2},
+      {"a record whose device all but the origin overflows", {kViewScaled, kViewVast}, {kOpenRect, kOpenRect}, 0,
+       false, 0},
+      {"on paper over records", {kViewScaled, kViewOverflowing}, {kOpenRect, kOpenRect}, 0, true, 2},
+      {"on paper, record 0 frozen", {kViewScaled}, {kOpenRect}, 1, true, 2},
+  };
+  return all;
+}
+
+// MTexts of model space drawn through the viewport records of a sheet, where a record's device
+// gathers no bounds: the sized drawing is left out only where every drawn record takes it
+// finite, counting each stroke's tick in every record, and still the pass gathers the same
+// bounds, counts the same ticks, makes the same calls and leaves the same pattern state.
+TEST_F(MeasuredMTextSkip, LeavingMTextsOutThroughViewportsGathersTheSameBounds) {
+  const MTextCase texts[] = {
+      {"plain", "AgW\\PWi", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0},
+      {"coloured and stacked over a bar", "A\\C3;g\\S1/2;{\\C5;W}", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0},
+      {"underlined, turned", "\\LAg\\l W", {30, 5, 0}, 4, 0, 7, pi / 7, false, nullptr, 0},
+      {"a glyph the host has not", "AXg", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0},
+      {"in a block scaled and turned", "giW\\PA", {2, 3, 0}, 1.5, 0, 1, 0.1, false, &kScaledTurned, 0},
+      {"underlined and thick", "\\LAg", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, false, 2},
+      {"in a shape font, lined and stacked", "\\LA\\S1/2;g\\l B\\OC\\S2#3;", {10, 20, 0}, 2.5, 0, 1, 0, false,
+       nullptr, 0, true},
+      {"in a shape font with arcs, the pen up and down", "AQOg", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0,
+       true},
+      {"in a shape font with arcs, vertical in a mirrored block", "OgQ\\PO", {100, 80, 0}, 20, 0, 2, 0, true,
+       &kMirrored, 0, true},
+      {"in a shape font in a block overflowing the device", "AB", {0.5, 0.25, 0}, 2.5, 0, 1, 0, false,
+       &kOverflowing, 0, true},
+      {"in a shape font, centred on the origin", "AB", {0, 0, 0}, 2.5, 0, 5, 0, false, nullptr, 0, true},
+      {"a stack of empty parts, its bar alone, its middle on the origin", "\\S/;", {0, 0, 0}, 10, 0, 4, 0, false,
+       nullptr, 0},
+      {"in a shape font, stacked and so high its bar is not finite", "A\\S1/2;", {0, 0, 0}, 1.7e308, 0, 1, 0, false,
+       nullptr, 0, true},
+      {"a font command to a shape font", "A\\Fboxes;BOg\\Fskip.ttf|b1;gW", {10, 20, 0}, 2.5, 0, 1, 0, false,
+       nullptr, 0},
+  };
+  const BoundsCase earlier[] = {earlierBounds()[0], earlierBounds()[14]};  // a tenth wider, none
+  for (const SheetCase& sheet : sheets()) {
+    SCOPED_TRACE(sheet.name);
+    useViewports(sheet.records, sheet.rects, sheet.skipMask);
+    entityFlags = sheet.onPaper ? kHctEntFlagPaperSpace : 0;
+    for (const MTextCase& c : texts) expectSameMeasured(c, earlier);
+  }
+}
+
+// Through the viewport records of each sheet, an MText in a TrueType font and the "i" after it
+// are left out where every drawn record takes them finite (on paper, where record 0's bounds
+// hold them).
+TEST_F(MeasuredMTextSkip, MTextsThroughViewportsAreLeftOutWhereEveryRecordIsSure) {
+  const MTextCase c{"plain", "AgW\\PWi", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0};
+  const BoundsCase wider{"a tenth wider", -0.1, -0.1, 1.1, 1.1};
+  for (const SheetCase& sheet : sheets()) {
+    SCOPED_TRACE(sheet.name);
+    useViewports(sheet.records, sheet.rects, sheet.skipMask);
+    entityFlags = sheet.onPaper ? kHctEntFlagPaperSpace : 0;
+    EXPECT_EQ(skippedOf(c, wider), sheet.skipped);
+  }
 }
 
 // The MTexts the bounds hold are left out, so the comparison above sees the skipping: the
