@@ -8,6 +8,24 @@
 
 #include "common/paths/path_match.h"
 
+namespace {
+
+// Turns folder (a path ending in '/') into the folder holding it and part into folder's last
+// part; false, both left as they were, for the current folder, the root and a last part ".."
+// (names kept for a folder need not hold it).
+bool stepOut(std::string& folder, std::string& part) {
+  if (folder.size() < 2) return false;
+  const std::size_t slash = folder.rfind('/', folder.size() - 2);
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  std::string last = folder.substr(start, folder.size() - 1 - start);
+  if (last == "..") return false;
+  part = std::move(last);
+  folder.resize(start);
+  return true;
+}
+
+}  // namespace
+
 std::optional<FolderListings::Names> FolderListings::listing(const std::string& folder) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return std::nullopt;
@@ -37,11 +55,22 @@ bool FolderListings::Names::holdsNoCase(const std::string& name) const {
   return false;
 }
 
-bool FolderListings::mayHold(const std::string& folder, const std::string& name) {
-  const std::lock_guard<std::mutex> guard(lock_);
+const std::optional<FolderListings::Names>& FolderListings::listed(const std::string& folder) {
   auto found = listings_.find(folder);
   if (found == listings_.end()) found = listings_.emplace(folder, listing(folder)).first;
-  return !found->second || found->second->holdsNoCase(name);
+  return found->second;
+}
+
+bool FolderListings::mayHold(const std::string& folder, const std::string& name) {
+  const std::lock_guard<std::mutex> guard(lock_);
+  std::string at = folder;
+  std::string part = name;
+  for (;;) {
+    if (const std::optional<Names>& names = listed(at)) return names->holdsNoCase(part);
+    // A folder that cannot be listed holds nothing when the folder holding it is listed and
+    // has no entry equal to its last part: the plain search stops there too.
+    if (!stepOut(at, part)) return true;
+  }
 }
 
 std::string FolderListings::resolveNoCase(const std::string& path) {

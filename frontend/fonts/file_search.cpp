@@ -6,16 +6,17 @@
 #include <system_error>
 
 #include "frontend/fonts/font_catalog.h"
-#include "common/paths/path_match.h"
+#include "common/paths/folder_listings.h"
 #include "toolkit/session/drawing_host.h"
 
 namespace {
 
 constexpr size_t kPathBufferSize = kHctFilePathSize;
 
-// The file path names, as it exists on disk; none when it does not exist or is a folder.
-std::optional<std::string> ExistingFile(const std::string& path) {
-  std::string found = pathResolveNoCase(path);
+// The file path names, as it exists on disk; none when it does not exist or is a folder. The
+// folders listed are kept in listings.
+std::optional<std::string> ExistingFile(const std::string& path, FolderListings& listings) {
+  std::string found = listings.resolveNoCase(path);
   if (found.empty()) return std::nullopt;
   std::error_code error;
   if (std::filesystem::is_directory(found, error)) return std::nullopt;
@@ -34,16 +35,33 @@ void Store(char* buffer, const std::string& text) {
   std::memcpy(buffer, text.c_str(), text.size() + 1);
 }
 
+// FindInFolders with the folders listed in listings.
+std::optional<std::string> FindListed(std::string_view name, const std::vector<std::string>& folders,
+                                      size_t maxLength, FolderListings& listings) {
+  const std::string_view bare = BaseFileName(name);
+  if (bare.empty() || bare == "." || bare == "..") return std::nullopt;
+  for (const std::string& folder : folders) {
+    const std::string candidate = JoinFolder(folder, bare);
+    if (candidate.size() >= maxLength) continue;
+    std::optional<std::string> found = ExistingFile(candidate, listings);
+    if (found && found->size() < maxLength) return found;
+  }
+  return std::nullopt;
+}
+
+// One search lists each folder it looks in once (the program's folder is looked in for the
+// name and again for its "fonts" folder).
 void Search(char* name, char* out, const std::vector<std::string>& folders, bool chinese) {
   if (name == nullptr || out == nullptr || chinese) return;
   const std::string_view text(name, strnlen(name, kPathBufferSize));
   const std::string whole(text);
-  if (std::optional<std::string> found = ExistingFile(whole);
+  FolderListings listings;
+  if (std::optional<std::string> found = ExistingFile(whole, listings);
       found && found->size() < kPathBufferSize) {
     Store(out, *found);
     return;
   }
-  if (std::optional<std::string> found = FindInFolders(text, folders, kPathBufferSize)) {
+  if (std::optional<std::string> found = FindListed(text, folders, kPathBufferSize, listings)) {
     Store(out, *found);
     Store(name, *found);
   }
@@ -102,15 +120,8 @@ std::vector<std::string> XrefFolders(const FileSearchSettings& settings) {
 std::optional<std::string> FindInFolders(std::string_view name,
                                          const std::vector<std::string>& folders,
                                          size_t maxLength) {
-  const std::string_view bare = BaseFileName(name);
-  if (bare.empty() || bare == "." || bare == "..") return std::nullopt;
-  for (const std::string& folder : folders) {
-    const std::string candidate = JoinFolder(folder, bare);
-    if (candidate.size() >= maxLength) continue;
-    std::optional<std::string> found = ExistingFile(candidate);
-    if (found && found->size() < maxLength) return found;
-  }
-  return std::nullopt;
+  FolderListings listings;
+  return FindListed(name, folders, maxLength, listings);
 }
 
 void SearchFontFile(char* name, char* out, const FileSearchSettings& settings) {

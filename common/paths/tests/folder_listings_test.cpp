@@ -54,6 +54,11 @@ TEST_F(FolderListingsTest, AnswersEveryNameAsThePlainSearch) {
       "\\Fonts\\Sub\\txt.shx", "/missing/romans.shx", "/other/ROMANS.shx", "/other/Arial.ttf",
       "/Fonts//romans.shx", "/Fonts/./Big.shx",  "/other/../Fonts/BIG.shx",
       "/Fonts/v./X.SHX",    "/./Fonts/v./x.shx", // a folder ending in "." is no "." part
+      // Folders that cannot be listed, answered by the folders holding them where those can be.
+      "/missing/sub/x.shx", "/Fonts/nosub/x.shx", "/FONTS/nosub/x.shx", "/FONTS/SUB/txt.shx",
+      "/Fonts/romans.shx/x.shx",                  // a file taken for a folder
+      "/Fonts/Gone.shx/x.shx",                    // a link to nothing taken for a folder
+      "/missing/../Fonts/Big.shx", "/Fonts/nosub/../Big.shx", "/missing//x.shx",
   };
   FolderListings listings;
   for (int pass = 0; pass < 2; ++pass) {  // the second pass answers from the kept listings
@@ -83,6 +88,19 @@ TEST_F(FolderListingsTest, AFolderNamedWithDotPartsAnswersFromItsListing) {
   FolderListings listings;
   ASSERT_EQ(listings.resolveNoCase(root_ + "/Fonts/./ROMANS.SHX"), root_ + "/Fonts/./romans.shx");
   for (const char* name : {"/Fonts/late.shx", "/Fonts/./later.shx"}) expectMadeLaterIsNotListed(listings, name);
+}
+
+// A folder that cannot be listed is looked for in the folders holding it: a name below one
+// that the nearest listed folder did not hold at the first look stays unfound when the folders
+// are made afterwards, however deep it lies.
+TEST_F(FolderListingsTest, AFolderMissingFromItsListedFolderIsNotLookedInAgain) {
+  FolderListings listings;
+  for (const std::string folder : {"/other/new", "/other/New2/deep"}) {
+    const std::string name = folder + "/x.shx";
+    ASSERT_EQ(listings.resolveNoCase(root_ + name), "");
+    std::filesystem::create_directories(root_ + folder);
+    expectMadeLaterIsNotListed(listings, name);
+  }
 }
 
 // Names kept for a folder answer for it as its listing would: an entry on disk they lack is
