@@ -183,6 +183,8 @@ class QvDbObjectImpl : public QvKitAllocated {
     if (hasState(kQvOpenForNotify)) return kQvDbForNotify;
     return -1;
   }
+  // Whether the object is open in some mode (openMode() is not -1), told by one test.
+  bool isOpen() const { return hasState(kQvOpenForRead | kQvOpenForWrite | kQvOpenForNotify); }
 
   // The owner id kept in the stub; the null id without a stub.
   QvDbObjectId ownerIdOfStub() const;
