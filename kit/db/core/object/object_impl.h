@@ -183,6 +183,8 @@ class QvDbObjectImpl : public QvKitAllocated {
     if (hasState(kQvOpenForNotify)) return kQvDbForNotify;
     return -1;
   }
+  // Whether the object is open in some mode (openMode() is not -1), told by one test.
+  bool isOpen() const { return hasState(kQvOpenForRead | kQvOpenForWrite | kQvOpenForNotify); }
 
   // The owner id kept in the stub; the null id without a stub.
   QvDbObjectId ownerIdOfStub() const;
@@ -251,20 +253,25 @@ class QvDbObjectImpl : public QvKitAllocated {
   void reportXDataFinding(QvDbObject* object, QvAuditInfo* audit, const QvString& value,
                           const QvString& validation, const QvString& fix);
 
+  // What every open, access check and close reads or writes comes first, next to the public
+  // object's header (the record follows it in the object's block): the count, the open state,
+  // the undo depths and nesting a close resets, then the stub, the database and the transient
+  // reactors a close looks at.
   std::int32_t refCount_ = 1;
-  // Null until the object first gets extended data.
-  std::unique_ptr<QvDbXDataBlock> xdata_;
-  QvDbObjectId id_;
-  QvDbDatabase* database_ = nullptr;
+  std::uint16_t openState_ = kQvOpenNewObject;
   std::int32_t fullRecordDepth_ = 0;
+  std::int32_t transactionMarkDepth_ = 0;
+  std::int32_t nestingCount_ = 0;
   // The undo step (the database's count of undo marks) of the object's last full record: an
   // object held open across marks is recorded again in each step.
   std::uint32_t fullRecordStep_ = 0;
-  std::int32_t transactionMarkDepth_ = 0;
-  std::int32_t nestingCount_ = 0;
-  std::uint16_t openState_ = kQvOpenNewObject;
-  QvDbObjectId extensionDictionary_;
-  QvArray<QvDbObjectId> persistentReactors_;
+  QvDbObjectId id_;
+  QvDbDatabase* database_ = nullptr;
   QvArray<QvDbObjectReactorPtr> transientReactors_;
+  // Null until the object first gets extended data. Declared before the persistent reactors,
+  // so that a record going frees that list's buffer before the extended data.
+  std::unique_ptr<QvDbXDataBlock> xdata_;
+  QvArray<QvDbObjectId> persistentReactors_;
+  QvDbObjectId extensionDictionary_;
   QvGsNode* graphicsCache_ = nullptr;
 };

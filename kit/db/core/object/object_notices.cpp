@@ -53,7 +53,7 @@ bool toldInPlace(QvDbObject& reactor) {
   QvDbObjectImpl& impl = *reactor.impl();
   if (impl.isClosedAlone())
     return qvTakesBaseFunction<&QvDbObject::onClose>(reactor) && qvDatabasePager(impl.database()) == nullptr;
-  if (impl.openMode() == -1 || impl.referenceCount() < 2) return false;
+  if (!impl.isOpen() || impl.referenceCount() < 2) return false;
   if (qvDbOpenCode(reactor, kQvDbForNotify) == eQvOk) impl.setOpenMode(kQvDbForNotify);
   return true;
 }

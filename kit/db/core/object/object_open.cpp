@@ -56,7 +56,7 @@ QvResultCode checkReopen(const QvDbObjectImpl& impl, QvDbOpenMode mode) {
 // qvDbOpenCode, inline for the open.
 [[gnu::always_inline]] inline QvResultCode openCode(const QvDbObject& object, QvDbOpenMode mode) {
   const QvResultCode code = openVeto(object, mode);
-  return code == eQvOk && object.impl()->openMode() != -1 ? checkReopen(*object.impl(), mode) : code;
+  return code == eQvOk && object.impl()->isOpen() ? checkReopen(*object.impl(), mode) : code;
 }
 
 // Whether objects of a C++ type are database objects whose QvRxObject base is the pointer
@@ -172,7 +172,7 @@ const QvDbObject* heldInPlace(QvDbObjectId id) {
 // qvDbReadOpenLeavesAsItIs).
 bool readOpenAllowedLeavesAsItIs(const QvDbObject& object) {
   const QvDbObjectImpl& impl = *object.impl();
-  if (impl.openMode() == -1) return impl.referenceCount() == 1 && qvDatabasePager(impl.database()) == nullptr;
+  if (!impl.isOpen()) return impl.referenceCount() == 1 && qvDatabasePager(impl.database()) == nullptr;
   return impl.referenceCount() >= 2 && impl.hasState(kQvOpenForRead);
 }
 
@@ -260,12 +260,12 @@ QvResultCode QvDbObjectId::openObjectWithResult(QvDbObjectPtr& out, QvDbOpenMode
   // A loader's stand-in answered with the real object: the stub keeps the object from now on.
   if (held != object) [[unlikely]]
     stub->setObjectSlot(object);
-  const int current = impl.openMode();
+  const bool wasOpen = impl.isOpen();
   if (QvResultCode code = openCode(*object, mode); code != eQvOk) [[unlikely]] {
     --impl.refCount_;  // the query's reference goes without a close; the stub still holds one
     return code;
   }
-  if (current == -1) {
+  if (!wasOpen) {
     if (erasedStub(*stub))
       impl.setState(kQvOpenErasedWhenOpened);
     else

@@ -48,6 +48,37 @@ TEST_F(OpeningTest, ErasedObjectsOpenOnlyWhenAskedFor) {
   EXPECT_TRUE(out->isErasedState());
 }
 
+// The erase state an object had when its first open began is kept by the opens that follow
+// while it is open, whatever their mode; the open after its close takes the state anew.
+TEST_F(OpeningTest, TheEraseStateWhenOpenedIsTakenByTheFirstOpenAlone) {
+  struct Case {
+    QvDbOpenMode first;
+    QvDbOpenMode again;
+    bool erasedFirst;
+  };
+  const Case cases[] = {
+      {kQvDbForRead, kQvDbForRead, false},  {kQvDbForRead, kQvDbForWrite, true},
+      {kQvDbForWrite, kQvDbForRead, false}, {kQvDbForWrite, kQvDbForNotify, true},
+      {kQvDbForNotify, kQvDbForRead, true}, {kQvDbForNotify, kQvDbForWrite, false},
+  };
+  QvDbHandle handle = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "modes " << c.first << " then " << c.again << ", erased " << c.erasedFirst);
+    const QvDbObjectId id = addClosed("a", handle++);
+    if (c.erasedFirst) id.stub()->setFlags(kQvStubErased);
+    {
+      QvDbObjectPtr first = id.safeOpenObject(c.first, true);
+      if (c.erasedFirst)
+        id.stub()->clearFlags(kQvStubErased);
+      else
+        id.stub()->setFlags(kQvStubErased);
+      QvDbObjectPtr again = id.safeOpenObject(c.again, true);
+      EXPECT_EQ(again->impl()->hasState(kQvOpenErasedWhenOpened), c.erasedFirst);
+    }
+    EXPECT_EQ(id.safeOpenObject(kQvDbForRead, true)->impl()->hasState(kQvOpenErasedWhenOpened), !c.erasedFirst);
+  }
+}
+
 TEST_F(OpeningTest, StubWithoutObjectGives89AndStaysPermanentlyErased) {
   for (bool erasedBefore : {false, true}) {
     QvDbStub* stub = table_->addStub(nullptr, erasedBefore ? 10 : 11);
