@@ -1,5 +1,6 @@
-// The instruction sets the folding and decoding loops choose between, asked of the processor
-// once, at the first call, with three cpuid queries. The compiler's own probe
+// The instruction sets the folding and decoding loops choose between, and whether the processor
+// has a random number generator, asked of the processor once, at the first call, with three
+// cpuid queries. The compiler's own probe
 // (__builtin_cpu_supports) runs at every start of the program and asks a dozen, each of which
 // a virtual machine answers slowly.
 #pragma once
@@ -12,6 +13,7 @@ struct ProcessorFeatures {
   bool sse41 = false;
   bool pclmul = false;
   bool avx2 = false;  // and the system saves the wide registers
+  bool rdrand = false;
 };
 
 namespace processor_detail {
@@ -32,6 +34,7 @@ inline ProcessorFeatures AskProcessor() {
   features.pclmul = (ecx & bit_PCLMUL) != 0;
   features.ssse3 = (ecx & bit_SSSE3) != 0;
   features.sse41 = (ecx & bit_SSE4_1) != 0;
+  features.rdrand = (ecx & bit_RDRND) != 0;
   const bool wideRegisters = (ecx & bit_OSXSAVE) != 0 && SystemKeepsWideRegisters();
   if (maxLeaf >= 7 && wideRegisters) {
     __cpuid_count(7, 0, eax, ebx, ecx, edx);
