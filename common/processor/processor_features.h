@@ -1,7 +1,7 @@
-// The instruction sets the folding and decoding loops choose between, asked of the processor
-// once, at the first call, with three cpuid queries. The compiler's own probe
-// (__builtin_cpu_supports) runs at every start of the program and asks a dozen, each of which
-// a virtual machine answers slowly.
+// The instruction sets the folding and decoding loops choose between, and whether the processor
+// has a random number generator, asked of the processor once, at the first call, with three
+// cpuid queries. The compiler's own probe (__builtin_cpu_supports) runs at every start of the
+// program and asks a dozen, each of which a virtual machine answers slowly.
 #pragma once
 
 #if defined(__x86_64__)
@@ -12,15 +12,18 @@ struct ProcessorFeatures {
   bool sse41 = false;
   bool pclmul = false;
   bool avx2 = false;  // and the system saves the wide registers
+  bool rdrand = false;
+  // AVX-512 F and BW with 512-bit carry-less products, the system saving the 512-bit registers.
+  bool wideCarryless = false;
 };
 
 namespace processor_detail {
 
-// Whether the system saves the SSE and AVX registers across switches (XCR0 bits 1 and 2).
-inline bool SystemKeepsWideRegisters() {
+// The register states the system saves across switches (XCR0).
+inline unsigned SavedRegisterStates() {
   unsigned low = 0, high = 0;
   __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-  return (low & 6u) == 6u;
+  return low;
 }
 
 inline ProcessorFeatures AskProcessor() {
@@ -32,26 +35,16 @@ inline ProcessorFeatures AskProcessor() {
   features.pclmul = (ecx & bit_PCLMUL) != 0;
   features.ssse3 = (ecx & bit_SSSE3) != 0;
   features.sse41 = (ecx & bit_SSE4_1) != 0;
-  const bool wideRegisters = (ecx & bit_OSXSAVE) != 0 && SystemKeepsWideRegisters();
-  if (maxLeaf >= 7 && wideRegisters) {
+  features.rdrand = (ecx & bit_RDRND) != 0;
+  const unsigned saved = (ecx & bit_OSXSAVE) != 0 ? SavedRegisterStates() : 0;
+  // The SSE and AVX states (bits 1 and 2), and for 512-bit steps the AVX-512 ones (5 to 7).
+  if (maxLeaf >= 7 && (saved & 6u) == 6u) {
     __cpuid_count(7, 0, eax, ebx, ecx, edx);
     features.avx2 = (ebx & bit_AVX2) != 0;
+    features.wideCarryless = (saved & 0xE6u) == 0xE6u && (ebx & bit_AVX512F) != 0 &&
+                             (ebx & bit_AVX512BW) != 0 && (ecx & bit_VPCLMULQDQ) != 0;
   }
   return features;
-}
-
-// AVX-512 F and BW with 512-bit carry-less products, the system saving the 512-bit registers
-// (XCR0 bits 5 to 7 besides 1 and 2).
-inline bool AskWideCarryless() {
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if (__get_cpuid_max(0, nullptr) < 7) return false;
-  __cpuid(1, eax, ebx, ecx, edx);
-  if ((ecx & bit_OSXSAVE) == 0) return false;
-  unsigned saved = 0, high = 0;
-  __asm__("xgetbv" : "=a"(saved), "=d"(high) : "c"(0));
-  if ((saved & 0xE6u) != 0xE6u) return false;
-  __cpuid_count(7, 0, eax, ebx, ecx, edx);
-  return (ebx & bit_AVX512F) != 0 && (ebx & bit_AVX512BW) != 0 && (ecx & bit_VPCLMULQDQ) != 0;
 }
 
 }  // namespace processor_detail
@@ -61,10 +54,6 @@ inline const ProcessorFeatures& Processor() {
   return features;
 }
 
-// Whether the folding loops may take 512-bit steps: asked apart from Processor(), once, by
-// those loops alone.
-inline bool ProcessorHasWideCarryless() {
-  static const bool has = processor_detail::AskWideCarryless();
-  return has;
-}
+// Whether the folding loops may take 512-bit steps.
+inline bool ProcessorHasWideCarryless() { return Processor().wideCarryless; }
 #endif

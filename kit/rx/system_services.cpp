@@ -1,5 +1,8 @@
 #include "kit/rx/system_services.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +10,7 @@
 #include <random>
 #include <string_view>
 
+#include "common/processor/processor_features.h"
 #include "kit/rx/code_page_table.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_buf.h"
@@ -83,15 +87,32 @@ QvString ExSystemServices::formatMessageArgs(QvResultCode code, QvFormatArgs arg
 
 namespace {
 
-// The processor's random number generator where it has one (a fraction of a microsecond a
-// value), else the library's default device. The default device asks the processor's entropy
-// source first, which costs tens of microseconds a value on a virtual machine.
-std::random_device makeGuidDevice() {
-  try {
-    return std::random_device("rdrand");
-  } catch (const std::exception&) {
-    return std::random_device();
+#if defined(__x86_64__)
+// A value of the processor's random number generator, asked up to 100 times as the library's
+// device asks it; false when it gives none.
+__attribute__((target("rdrnd"))) bool processorRandom(unsigned& value) {
+  for (int tries = 0; tries < 100; ++tries)
+    if (_rdrand32_step(&value) != 0) return true;
+  return false;
+}
+#endif
+
+// Values of the processor's random number generator where it has one (a fraction of a
+// microsecond a value), asked directly: the library's device, made for it, asks the processor
+// for its features again, which costs microseconds on a virtual machine. Else values of the
+// thread's library device, made on first use, which asks the processor's entropy source first.
+// False when the processor's generator gives none.
+bool randomValues(unsigned (&values)[16]) {
+#if defined(__x86_64__)
+  if (Processor().rdrand) {
+    for (unsigned& value : values)
+      if (!processorRandom(value)) return false;
+    return true;
   }
+#endif
+  thread_local std::random_device device;
+  for (unsigned& value : values) value = device();
+  return true;
 }
 
 // The bytes from the system's generator; false when it gives none.
@@ -99,22 +120,20 @@ bool systemRandomBytes(std::uint8_t (&bytes)[16]) { return ::getentropy(bytes, s
 
 }  // namespace
 
-// Each byte is a value of the thread's device, made on first use. A processor generator that
-// is stuck (every value the same, as some processors give after a sleep) is passed over for
-// the system's generator. The text ("{8-4-4-4-12}" upper-case hex digits) is written unit by
-// unit: the digits need no code page.
+// Each byte is a value of the generator randomValues asks. A processor generator that fails or
+// is stuck (every value the same, as some processors give after a sleep) is passed over for the
+// system's generator. The text ("{8-4-4-4-12}" upper-case hex digits) is written unit by unit:
+// the digits need no code page.
 QvString ExSystemServices::newGuidText() {
-  thread_local std::random_device device = makeGuidDevice();
+  unsigned values[16];
+  const bool given = randomValues(values);
   std::uint8_t bytes[16];
-  unsigned first = 0;
   bool allSame = true;
   for (std::size_t i = 0; i < std::size(bytes); ++i) {
-    const unsigned value = device();
-    if (i == 0) first = value;
-    allSame = allSame && value == first;
-    bytes[i] = std::uint8_t(value);
+    allSame = allSame && values[i] == values[0];
+    bytes[i] = std::uint8_t(values[i]);
   }
-  if (allSame) systemRandomBytes(bytes);
+  if (!given || allSame) systemRandomBytes(bytes);
   bytes[6] = std::uint8_t((bytes[6] & 0x0F) | 0x40);  // version 4
   bytes[8] = std::uint8_t((bytes[8] & 0x3F) | 0x80);  // variant 1
   static constexpr char16_t kDigits[] = u"0123456789ABCDEF";

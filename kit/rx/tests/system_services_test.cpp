@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kit/rx/file_buf.h"
 #include "kit/rx/file_path.h"
@@ -58,6 +60,33 @@ TEST(SystemServices, MessagesAreFilledOnlyWhenArgumentsCome) {
   EXPECT_EQ(text[15], u'4');
   EXPECT_NE(std::u16string_view(u"89AB").find(text[20]), std::u16string_view::npos);
   EXPECT_NE(qvText(guid), qvText(services.newGuidText()));
+}
+
+// Every byte of a GUID is a value of its own: across GUIDs each digit but the version's takes
+// more than one value, and within one the bytes besides the version's and the variant's are not
+// all one value (chances of 16^-63 and 256^-13 of a false alarm).
+TEST(SystemServices, GuidDigitsAreEachRandom) {
+  QvStaticRxObject<ExSystemServices> services;
+  std::u16string first;
+  std::vector<bool> varies(38, false);
+  for (int n = 0; n < 64; ++n) {
+    SCOPED_TRACE(n);
+    const std::u16string text = qvText(services.newGuidText());
+    ASSERT_EQ(text.size(), 38u);
+    if (n == 0) first = text;
+    for (std::size_t i = 0; i < text.size(); ++i) varies[i] = varies[i] || text[i] != first[i];
+    std::u16string digits;
+    for (char16_t unit : text)
+      if (unit != u'{' && unit != u'}' && unit != u'-') digits += unit;
+    std::set<std::u16string> bytes;
+    for (std::size_t byte = 0; byte < 16; ++byte)
+      if (byte != 6 && byte != 8) bytes.insert(digits.substr(2 * byte, 2));
+    EXPECT_GT(bytes.size(), 1u);
+  }
+  for (std::size_t i = 1; i < 37; ++i) {
+    const bool fixed = i == 9 || i == 14 || i == 15 || i == 19 || i == 24;
+    EXPECT_EQ(varies[i], !fixed) << i;
+  }
 }
 
 TEST(SystemServices, FileTestsAnswerWithoutThrowing) {
