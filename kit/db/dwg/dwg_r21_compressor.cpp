@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -261,7 +262,7 @@ class Expander {
       return true;
     }
     const std::size_t count = match<kChecked>(opcode, afterLiterals);
-    copyLiterals(count);
+    copyCarriedLiterals(count);
     return count != 0;
   }
 
@@ -297,6 +298,24 @@ class Expander {
     unshuffleRun(in_, count, out_, byShuffles_);
     in_ += count;
     out_ += count;
+  }
+
+  // The 0 to 7 literals a match's last byte carries. Up to 3 stand in reverse order: where both
+  // buffers hold 4 bytes, the 4 stored bytes reversed and moved down past those not taken are
+  // written whatever the count (what follows writes over the bytes past it); else copyLiterals.
+  void copyCarriedLiterals(std::size_t count) {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (count < 4 && std::size_t(inEnd_ - in_) >= 4 && room() >= 4) {
+        std::uint32_t stored = 0;
+        std::memcpy(&stored, in_, 4);
+        const auto plain = std::uint32_t(std::uint64_t(__builtin_bswap32(stored)) >> (8 * (4 - count)));
+        std::memcpy(out_, &plain, 4);
+        in_ += count;
+        out_ += count;
+        return;
+      }
+    }
+    copyLiterals(count);
   }
 
   // Reads the match of opcode, copies it and returns the literal count its last byte carries.

@@ -5,6 +5,7 @@
 // whole 16-byte steps.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -142,12 +143,70 @@ inline void qvDwgMove16(std::uint8_t* out, const std::uint8_t* in) {
   __builtin_memcpy(out, step, 16);
 }
 
-// Copies a match as qvDwgCopyMatch does, where room (the output's bytes from out on, length or
-// more) leaves 32 bytes past the match and distance is 16 or more: 16 bytes a step from the
-// match's start, two steps at least, each reading only bytes before its own (all written by
-// then). Up to 31 bytes past the match, all inside the room, may be written over.
+#if defined(__x86_64__)
+// The byte shuffles of a repeat of distance bytes (2 to 15): start takes the 16 bytes from the
+// repeat's start (the bytes past the repeat's own unread) to its bytes over and over (byte k:
+// byte k mod distance); step takes 16 bytes of the repeat to the 16 that follow them (byte k:
+// byte (k + 16) mod distance).
+struct QvDwgRepeatShuffles {
+  alignas(16) std::uint8_t start[16];
+  alignas(16) std::uint8_t step[16];
+};
+
+constexpr std::array<QvDwgRepeatShuffles, 16> qvDwgRepeatShuffleTable() {
+  std::array<QvDwgRepeatShuffles, 16> table{};
+  for (std::size_t distance = 2; distance < 16; ++distance)
+    for (std::size_t k = 0; k < 16; ++k) {
+      table[distance].start[k] = std::uint8_t(k % distance);
+      table[distance].step[k] = std::uint8_t((k + 16) % distance);
+    }
+  return table;
+}
+
+inline constexpr std::array<QvDwgRepeatShuffles, 16> kQvDwgRepeatShuffles = qvDwgRepeatShuffleTable();
+
+// Copies a match that reaches into what it writes from distance (2 to 15) bytes back, as
+// qvDwgCopyMatch does, where room (the output's bytes from out on, length or more) is 16 or
+// more: 16 bytes a step from one lane that holds the repeat and is shuffled on to the next 16
+// bytes, so that no step reads what the step before wrote, while a whole step fits the room;
+// the last bytes past those a byte at a time. Reads 16 bytes from distance back; writes inside
+// the room, up to 15 bytes past the match.
+__attribute__((target("ssse3"))) inline void qvDwgRepeatShort(std::uint8_t* out, std::size_t distance,
+                                                              std::size_t length, std::size_t room) {
+  auto load = [](const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+  const QvDwgRepeatShuffles& shuffles = kQvDwgRepeatShuffles[distance];
+  __m128i lane = _mm_shuffle_epi8(load(out - distance), load(shuffles.start));
+  const __m128i step = load(shuffles.step);
+  const std::size_t steps = length < room - 15 ? length : room - 15;
+  std::size_t i = 0;
+  for (; i < steps; i += 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), lane);
+    lane = _mm_shuffle_epi8(lane, step);
+  }
+  for (; i < length; ++i) out[i] = out[i - distance];
+}
+#endif
+
+// Copies a match as qvDwgCopyMatch does, room being the output's bytes from out on (length or
+// more): a distance of 2 to 15 that the match reaches past repeats one shuffled lane
+// (qvDwgRepeatShort) where the room is 16 bytes or more and the processor has byte shuffles.
+inline void qvDwgCopyMatchNear(std::uint8_t* out, std::size_t distance, std::size_t length, std::size_t room) {
+#if defined(__x86_64__)
+  if (distance > 1 && distance < 16 && distance < length && room >= 16 && Processor().ssse3)
+    return qvDwgRepeatShort(out, distance, length, room);
+#else
+  (void)room;
+#endif
+  qvDwgCopyMatch(out, distance, length);
+}
+
+// Copies a match as qvDwgCopyMatch does, room being the output's bytes from out on (length or
+// more). Where the room leaves 32 bytes past the match and distance is 16 or more: 16 bytes a
+// step from the match's start, two steps at least, each reading only bytes before its own (all
+// written by then); else qvDwgCopyMatchNear. Up to 31 bytes past the match, all inside the
+// room, may be written over.
 inline void qvDwgCopyMatchInRoom(std::uint8_t* out, std::size_t distance, std::size_t length, std::size_t room) {
-  if (distance < 16 || room - length < 32) return qvDwgCopyMatch(out, distance, length);
+  if (distance < 16 || room - length < 32) return qvDwgCopyMatchNear(out, distance, length, room);
   const std::uint8_t* from = out - distance;
   qvDwgMove16(out, from);
   qvDwgMove16(out + 16, from + 16);

@@ -31,4 +31,27 @@ TEST(DwgShortCopy, LongCopiesWriteTheirCountOfBytesUpToTheBufferEnds) {
   }
 }
 
+// Matches from 1 to 20 bytes back, 1 to 60 bytes long, whose bytes start at the buffer's
+// start, in a room 0 to 40 bytes past their end that is the rest of the buffer: each repeats
+// the bytes its distance back, at the buffer's exact ends, whichever copy the room and the
+// distance take (bytes past the match, inside the room, may be written over).
+TEST(DwgShortCopy, MatchesInTheirRoomRepeatTheirBytesInsideExactBuffers) {
+  std::mt19937 random(43);
+  for (std::size_t distance = 1; distance <= 20; ++distance) {
+    for (std::size_t length = 1; length <= 60; ++length) {
+      for (std::size_t past : {0u, 1u, 2u, 14u, 15u, 16u, 17u, 31u, 32u, 33u, 40u}) {
+        SCOPED_TRACE(testing::Message() << distance << " back, " << length << " long, room " << past << " past");
+        std::vector<std::uint8_t> copied(distance + length + past);
+        for (std::uint8_t& b : copied) b = std::uint8_t(random());
+        std::vector<std::uint8_t> expected = copied;
+        for (std::size_t i = distance; i < distance + length; ++i) expected[i] = expected[i - distance];
+        qvDwgCopyMatchInRoom(copied.data() + distance, distance, length, length + past);
+        copied.resize(distance + length);
+        expected.resize(distance + length);
+        EXPECT_EQ(copied, expected);
+      }
+    }
+  }
+}
+
 }  // namespace

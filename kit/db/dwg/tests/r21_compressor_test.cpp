@@ -244,6 +244,32 @@ TEST(R21CompressorTest, LastMatchesNearTheEndOfAnExactOutputExpandExactly) {
   }
 }
 
+// Streams whose last match carries 1 to 3 literals that fill an output of exact size, followed
+// by one more match (a short form of 3 bytes): the input holds 4 bytes or more at the
+// literals, the output only the literals, and the match past the output gives 5 without a
+// byte written past the output's end.
+TEST(R21CompressorTest, CarriedLiteralsThatFillTheOutputLeaveNothingPastItsEnd) {
+  QvDwgR21Compressor engine;
+  for (const std::size_t distance : {1u, 3u, 17u}) {
+    for (const std::size_t length : {3u, 8u, 20u}) {
+      for (std::size_t literals = 1; literals <= 3; ++literals) {
+        SCOPED_TRACE(testing::Message() << distance << " " << length << " " << literals);
+        R21Bytes input = r21Unrepeated(100, unsigned(distance * 41 + length));
+        for (std::size_t i = 0; i < length; ++i) input.push_back(input[input.size() - distance]);
+        const R21Bytes run = r21Unrepeated(literals, unsigned(length + 500));
+        input.insert(input.end(), run.begin(), run.end());
+        R21Bytes coded;
+        engine.compress(input.data(), input.size(), coded);
+        coded.insert(coded.end(), {0x30, 0x00, 0x00});
+        coded.shrink_to_fit();
+        R21Bytes output(input.size());
+        output.shrink_to_fit();
+        EXPECT_EQ(r21ExpandCode(coded, output, output.size()), 5u);
+      }
+    }
+  }
+}
+
 // Damaged streams: literals or matches past the source or the output, matches before the
 // output's start or of distance 0, long literal counts past the output; each gives 5 and the
 // guard bytes behind the output stay.
