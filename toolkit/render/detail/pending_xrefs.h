@@ -85,6 +85,11 @@ void hctFreeClipRecords(HctClipRecord* chain);
 // NUL-terminated. 1; 0 for a null chain or path, or when the blob cannot grow.
 int32_t hctAppendPath(HctBlob* chain, const char* path);
 
+// As hctAppendPath for the drawing's own path, resolved at the first call for the drawing and
+// kept with it while it is open (drawing->resolvedPath): the walks of its layouts look it up
+// once. 0 for a null chain or drawing, or when memory is short.
+int32_t hctAppendDrawingPath(HctBlob* chain, HctDrawing* drawing);
+
 // 1 when the path, resolved and upper-cased as hctAppendPath keeps it, equals an entry of
 // the chain; 0 otherwise (also for a null or empty chain or path): "A.DWG" is not
 // "DATA.DWG". An unterminated last entry counts up to the end of the blob.
