@@ -184,21 +184,37 @@ int32_t hctAppendDrawingPath(HctBlob* chain, HctDrawing* drawing) {
   return drawing->resolvedPath ? appendResolved(chain, drawing->resolvedPath) : 0;
 }
 
-int32_t hctPathInChain(HctBlob* chain, const char* path) {
-  if (!path || !path[0]) return 0;
+char* hctChainEntryOf(const char* path) { return path ? upperCopy(path) : nullptr; }
+
+int32_t hctAppendChainEntry(HctBlob* chain, const char* entry) {
+  if (!chain || !entry) return 0;
+  HctStream* stream = hctStreamOpenAppend(chain);
+  int32_t ok = stream && hctStreamWrite(stream, entry, std::strlen(entry) + 1) ? 1 : 0;
+  if (stream && !hctStreamClose(stream)) ok = 0;
+  return ok;
+}
+
+int32_t hctChainHolds(HctBlob* chain, const char* entry) {
+  if (!entry || !entry[0]) return 0;
   int32_t size = 0;
   char* bytes = readWholeBlob(chain, &size);
   if (!bytes) return 0;
-  char* upper = upperCopy(path);
   int32_t found = 0;
-  for (int32_t at = 0; upper && !found && at < size;) {
-    const char* entry = bytes + at;
-    const size_t length = std::strlen(entry);  // the buffer ends with a NUL
-    found = length > 0 && std::strcmp(entry, upper) == 0 ? 1 : 0;
+  for (int32_t at = 0; !found && at < size;) {
+    const char* held = bytes + at;
+    const size_t length = std::strlen(held);  // the buffer ends with a NUL
+    found = length > 0 && std::strcmp(held, entry) == 0 ? 1 : 0;
     at += static_cast<int32_t>(length) + 1;
   }
-  hctSysFree(upper);
   hctSysFree(bytes);
+  return found;
+}
+
+int32_t hctPathInChain(HctBlob* chain, const char* path) {
+  if (!path || !path[0] || hctBlobSize(chain) <= 0) return 0;
+  char* entry = upperCopy(path);
+  const int32_t found = hctChainHolds(chain, entry);
+  hctSysFree(entry);
   return found;
 }
 

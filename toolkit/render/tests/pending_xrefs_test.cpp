@@ -9,6 +9,7 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/list.h"
+#include "toolkit/core/runtime.h"
 #include "toolkit/core/tests/drawing_builder.h"
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/render/detail/pending_xrefs.h"
@@ -45,7 +46,12 @@ TEST(PathChain, FindsAPathThatResolvesToAnEntry) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(hctPathInChain(chain.blob, c.path), c.found);
+    char* entry = hctChainEntryOf(c.path);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(hctChainHolds(chain.blob, entry), c.found);
+    hctSysFree(entry);
   }
+  EXPECT_EQ(hctChainHolds(chain.blob, nullptr), 0);
   EXPECT_EQ(hctPathInChain(nullptr, "/plans/site.dwg"), 0);
   BlobHolder empty;
   EXPECT_EQ(hctPathInChain(empty.blob, "/plans/site.dwg"), 0);
@@ -96,17 +102,24 @@ TEST(PathChain, DrawingPathEntryIsThePathsOwn) {
     SCOPED_TRACE(name);
     const std::string path = (root / name).string();
     DrawingHolder opened(path);
-    BlobHolder walks, plain;
+    BlobHolder walks, plain, entries;
+    char* entry = hctChainEntryOf(path.c_str());
+    ASSERT_NE(entry, nullptr);
     for (int walk = 0; walk < 2; ++walk) {
       ASSERT_EQ(hctAppendDrawingPath(walks.blob, opened.drawing), 1);
       ASSERT_EQ(hctAppendPath(plain.blob, path.c_str()), 1);
+      ASSERT_EQ(hctAppendChainEntry(entries.blob, entry), 1);
     }
+    hctSysFree(entry);
     EXPECT_EQ(blobBytes(walks.blob), blobBytes(plain.blob));
+    EXPECT_EQ(blobBytes(entries.blob), blobBytes(plain.blob));
     EXPECT_EQ(hctPathInChain(walks.blob, path.c_str()), 1);
   }
   EXPECT_EQ(hctAppendDrawingPath(nullptr, nullptr), 0);
   BlobHolder chain;
   EXPECT_EQ(hctAppendDrawingPath(chain.blob, nullptr), 0);
+  EXPECT_EQ(hctAppendChainEntry(chain.blob, nullptr), 0);
+  EXPECT_EQ(hctChainEntryOf(nullptr), nullptr);
   EXPECT_EQ(hctBlobSize(chain.blob), 0);
 }
 
