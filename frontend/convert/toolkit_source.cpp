@@ -8,6 +8,7 @@
 #include "frontend/convert/releases_read.h"
 #include "frontend/convert/toolkit_bridge.h"
 #include "frontend/convert/toolkit_device.h"
+#include "frontend/fonts/file_search.h"
 #include "toolkit/session/drawing_kind.h"
 #include "toolkit/session/toolkit_open.h"
 
@@ -80,6 +81,7 @@ ToolkitDrawingSource::~ToolkitDrawingSource() {
 
 bool ToolkitDrawingSource::Open(const std::filesystem::path& path, std::string& reason) {
   Close();
+  StartDrawingSearches();
   wantsResave_ = false;
   installationLacks_ = false;
   endedForResave_ = false;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <system_error>
 
 #include "frontend/fonts/font_catalog.h"
@@ -49,13 +51,13 @@ std::optional<std::string> FindListed(std::string_view name, const std::vector<s
   return std::nullopt;
 }
 
-// One search lists each folder it looks in once (the program's folder is looked in for the
+// A search with the folders listed in listings (the program's folder is looked in for the
 // name and again for its "fonts" folder).
-void Search(char* name, char* out, const std::vector<std::string>& folders, bool chinese) {
+void Search(char* name, char* out, const std::vector<std::string>& folders, bool chinese,
+            FolderListings& listings) {
   if (name == nullptr || out == nullptr || chinese) return;
   const std::string_view text(name, strnlen(name, kPathBufferSize));
   const std::string whole(text);
-  FolderListings listings;
   if (std::optional<std::string> found = ExistingFile(whole, listings);
       found && found->size() < kPathBufferSize) {
     Store(out, *found);
@@ -70,6 +72,23 @@ void Search(char* name, char* out, const std::vector<std::string>& folders, bool
 FileSearchSettings& ProcessSettings() {
   static FileSearchSettings settings;
   return settings;
+}
+
+// The folders the host procedures' searches listed since the current drawing's open began.
+struct DrawingListings {
+  std::mutex lock;
+  std::shared_ptr<FolderListings> listings = std::make_shared<FolderListings>();
+};
+
+DrawingListings& ProcessListings() {
+  static DrawingListings* const held = new DrawingListings;  // lives as long as any search
+  return *held;
+}
+
+std::shared_ptr<FolderListings> CurrentListings() {
+  DrawingListings& held = ProcessListings();
+  const std::lock_guard<std::mutex> guard(held.lock);
+  return held.listings;
 }
 
 }  // namespace
@@ -125,17 +144,30 @@ std::optional<std::string> FindInFolders(std::string_view name,
 }
 
 void SearchFontFile(char* name, char* out, const FileSearchSettings& settings) {
-  Search(name, out, FontFolders(settings), settings.chineseSystem);
+  FolderListings listings;
+  Search(name, out, FontFolders(settings), settings.chineseSystem, listings);
 }
 
 void SearchXrefFile(char* name, char* out, const FileSearchSettings& settings) {
-  Search(name, out, XrefFolders(settings), settings.chineseSystem);
+  FolderListings listings;
+  Search(name, out, XrefFolders(settings), settings.chineseSystem, listings);
 }
 
-void SetFileSearchSettings(FileSearchSettings settings) { ProcessSettings() = std::move(settings); }
+void SetFileSearchSettings(FileSearchSettings settings) {
+  ProcessSettings() = std::move(settings);
+  StartDrawingSearches();
+}
+
+void StartDrawingSearches() {
+  auto fresh = std::make_shared<FolderListings>();
+  DrawingListings& held = ProcessListings();
+  const std::lock_guard<std::mutex> guard(held.lock);
+  held.listings = std::move(fresh);
+}
 
 void FindFontFile(char* name, char* out, void* /*userValue*/) {
-  SearchFontFile(name, out, ProcessSettings());
+  const FileSearchSettings& settings = ProcessSettings();
+  Search(name, out, FontFolders(settings), settings.chineseSystem, *CurrentListings());
 }
 
 std::string FindXrefPath(std::string_view name) {
@@ -143,6 +175,7 @@ std::string FindXrefPath(std::string_view name) {
   char buffer[kPathBufferSize] = {};
   char found[kPathBufferSize] = {};
   std::memcpy(buffer, name.data(), name.size());
-  SearchXrefFile(buffer, found, ProcessSettings());
+  const FileSearchSettings& settings = ProcessSettings();
+  Search(buffer, found, XrefFolders(settings), settings.chineseSystem, *CurrentListings());
   return std::string(found, strnlen(found, sizeof found));
 }

@@ -60,12 +60,20 @@ void SearchXrefFile(char* name, char* out, const FileSearchSettings& settings);
 // --- Host procedures over process-wide settings --------------------------------------------
 
 // Settings the two procedures below use until changed (start: empty lists, no program
-// folder). Set at the start of every conversion.
+// folder). Set at the start of every conversion; the folders listed so far are forgotten.
 void SetFileSearchSettings(FileSearchSettings settings);
 
-// Font-file host procedure: SearchFontFile with the process-wide settings.
+// Begins the searches of a drawing being opened: the two procedures below list each folder
+// once from here until the next call (a file made or removed in a folder listed since is
+// not seen until then), so the searches of one drawing share their listings and no drawing
+// sees another's.
+void StartDrawingSearches();
+
+// Font-file host procedure: SearchFontFile with the process-wide settings and the current
+// drawing's listings.
 void FindFontFile(char* name, char* out, void* userValue);
 
 // The path of the external reference's drawing name names (SearchXrefFile with the
-// process-wide settings); empty when it is not found or name does not fit the buffers.
+// process-wide settings and the current drawing's listings); empty when it is not found or
+// name does not fit the buffers.
 std::string FindXrefPath(std::string_view name);

@@ -123,6 +123,7 @@ int hctFreeDrawing(HctDrawing* drawing) {
     freeFont(font);
   }
   hctSysFree(drawing->classEntityFlags);
+  hctSysFree(drawing->resolvedPath);
   hctSysFree(drawing->header);
   if (drawing->file != nullptr) hctSysFclose(drawing->file);
   hctSysFree(drawing);

@@ -186,6 +186,10 @@ struct HctDrawing {
   const HctReaderTable* readerTable;
   HctHandle nextHandle;  // the next handle hctNewHandle gives out
   HctDrawing* xrefParent;  // the drawing that opened this one as an external reference
+  // The path as the renderer's path chains resolve it (links, "." and ".." followed, made
+  // absolute; not upper-cased), looked up at the drawing's first walk and kept while it is
+  // open; null before. hctFreeDrawing frees it.
+  char* resolvedPath;
 };
 
 // A new, empty drawing: zero-filled, its twelve record lists and the viewport-entity index

@@ -587,17 +587,15 @@ void fillInsertingLayer(HctWalk* walk, HctPendingXref* record) {
   hctGetLinetypeByHandle(owner, layer.linetype, &record->layerLinetype);
 }
 
-// Hands the external reference of this BLOCK to the layout driver, which draws it after the
-// block in its own view. A reference to a drawing already in the path chain (one of its own
-// parents) is not drawn. Always 0: the walk of the reference's block ends here.
-int32_t queueXref(HctWalk* walk, const char* path) {
+// Queues the reference to path, whose path-chain entry is entry (null when memory was
+// short: the new chain then lacks it), with a copy of the walk's chain that ends with it.
+void queueXrefRecord(HctWalk* walk, const char* path, const char* entry) {
   const HctDrawCall& call = *walk->call;
-  if (hctPathInChain(call.pathChain, path)) return 0;
   const HctRenderState* state = hctRenderState();
   if (std::strlen(path) >= sizeof(HctPendingXref::path)) {
     // A path the record cannot hold would name another file once cut: not drawn.
     if (state->procs.xrefFailed) state->procs.xrefFailed(path, hctUserValue(walk->drawing));
-    return 0;
+    return;
   }
   auto* record = static_cast<HctPendingXref*>(hctSysZeroAlloc(sizeof(HctPendingXref)));
   HctBlob* chain = hctBlobNew(kHctDefaultChunkSize);
@@ -606,7 +604,7 @@ int32_t queueXref(HctWalk* walk, const char* path) {
     hctBlobFree(chain);
     hctSetLastError(kHctErrGeneral);
     hctReportFatal(2);
-    return 0;
+    return;
   }
   copyText(record->path, path);
   record->transform = walk->transform;
@@ -623,13 +621,23 @@ int32_t queueXref(HctWalk* walk, const char* path) {
   record->skipMask = call.skipMask;
   record->xrefLevel = call.xrefLevel;
   if (call.pathChain) hctCopyBlob(chain, call.pathChain);
-  hctAppendPath(chain, path);
+  hctAppendChainEntry(chain, entry);
   record->pathChain = chain;
   record->clipRecords = hctCopyClipRecords(walk->view->clipRecords);
   record->insertDrawing = state->xrefDrawing;
   record->insertHandle = state->xrefInsert;
   if (!hctQueuePendingXref(walk->drawing, record)) hctReleasePendingXref(record);
   hctSysFree(record);
+}
+
+// Hands the external reference of this BLOCK to the layout driver, which draws it after the
+// block in its own view. A reference to a drawing already in the path chain (one of its own
+// parents) is not drawn. The path is resolved once, for the check and the new chain. Always
+// 0: the walk of the reference's block ends here.
+int32_t queueXref(HctWalk* walk, const char* path) {
+  char* entry = hctChainEntryOf(path);
+  if (!hctChainHolds(walk->call->pathChain, entry)) queueXrefRecord(walk, path, entry);
+  hctSysFree(entry);
   return 0;
 }
 

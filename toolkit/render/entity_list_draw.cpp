@@ -37,7 +37,7 @@ struct WalkBuffers {
   HctBlob* pathChain = nullptr;
 
   // Allocates every record. False (what was made is freed by release) on memory shortage.
-  bool allocate(const HctDrawing* drawing) {
+  bool allocate(HctDrawing* drawing) {
     pending = static_cast<HctPendingXref*>(hctSysMalloc(sizeof(HctPendingXref)));
     if (!pending) {
       reportNoMemory(kHctErrGeneral);
@@ -50,7 +50,7 @@ struct WalkBuffers {
     }
     deferred = hctListNew();
     pathChain = hctBlobNew(kHctDefaultChunkSize);
-    if (!deferred || !pathChain || !hctAppendPath(pathChain, drawing->path)) {
+    if (!deferred || !pathChain || !hctAppendDrawingPath(pathChain, drawing)) {
       reportNoMemory(kHctErrGeneral);
       return false;
     }

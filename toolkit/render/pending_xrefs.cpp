@@ -7,6 +7,7 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/codepage.h"
 #include "toolkit/core/context.h"
+#include "toolkit/core/drawing.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
@@ -50,9 +51,8 @@ char* readWholeBlob(HctBlob* blob, int32_t* size) {
 }
 
 // The path resolved (symbolic links, "." and ".." followed where the folders exist, made
-// absolute) and upper-cased as the chain keeps it, in a new buffer; null when memory is
-// short.
-char* upperCopy(const char* path) {
+// absolute) in a new buffer; null when memory is short.
+char* resolvedCopy(const char* path) {
   std::string resolved;
   try {
     std::error_code error;
@@ -65,7 +65,29 @@ char* upperCopy(const char* path) {
   auto* copy = static_cast<char*>(hctSysMalloc(resolved.size() + 1));
   if (!copy) return nullptr;
   std::memcpy(copy, resolved.c_str(), resolved.size() + 1);
-  hctStrUpperMbcs(copy, codePageIndex());
+  return copy;
+}
+
+// Appends a resolved path upper-cased as the chain keeps it. 1; 0 when memory is short or
+// the blob cannot grow.
+int32_t appendResolved(HctBlob* chain, const char* resolved) {
+  const size_t size = std::strlen(resolved) + 1;
+  auto* upper = static_cast<char*>(hctSysMalloc(size));
+  if (!upper) return 0;
+  std::memcpy(upper, resolved, size);
+  hctStrUpperMbcs(upper, codePageIndex());
+  HctStream* stream = hctStreamOpenAppend(chain);
+  int32_t ok = stream && hctStreamWrite(stream, upper, std::strlen(upper) + 1) ? 1 : 0;
+  if (stream && !hctStreamClose(stream)) ok = 0;
+  hctSysFree(upper);
+  return ok;
+}
+
+// The path resolved and upper-cased as the chain keeps it, in a new buffer; null when memory
+// is short.
+char* upperCopy(const char* path) {
+  char* copy = resolvedCopy(path);
+  if (copy) hctStrUpperMbcs(copy, codePageIndex());
   return copy;
 }
 
@@ -150,30 +172,49 @@ void hctFreeClipRecords(HctClipRecord* chain) {
 
 int32_t hctAppendPath(HctBlob* chain, const char* path) {
   if (!chain || !path) return 0;
-  char* upper = upperCopy(path);
-  if (!upper) return 0;
-  HctStream* stream = hctStreamOpenAppend(chain);
-  int32_t ok = stream && hctStreamWrite(stream, upper, std::strlen(upper) + 1) ? 1 : 0;
-  if (stream && !hctStreamClose(stream)) ok = 0;
-  hctSysFree(upper);
+  char* resolved = resolvedCopy(path);
+  const int32_t ok = resolved ? appendResolved(chain, resolved) : 0;
+  hctSysFree(resolved);
   return ok;
 }
 
-int32_t hctPathInChain(HctBlob* chain, const char* path) {
-  if (!path || !path[0]) return 0;
+int32_t hctAppendDrawingPath(HctBlob* chain, HctDrawing* drawing) {
+  if (!chain || !drawing) return 0;
+  if (!drawing->resolvedPath) drawing->resolvedPath = resolvedCopy(drawing->path);
+  return drawing->resolvedPath ? appendResolved(chain, drawing->resolvedPath) : 0;
+}
+
+char* hctChainEntryOf(const char* path) { return path ? upperCopy(path) : nullptr; }
+
+int32_t hctAppendChainEntry(HctBlob* chain, const char* entry) {
+  if (!chain || !entry) return 0;
+  HctStream* stream = hctStreamOpenAppend(chain);
+  int32_t ok = stream && hctStreamWrite(stream, entry, std::strlen(entry) + 1) ? 1 : 0;
+  if (stream && !hctStreamClose(stream)) ok = 0;
+  return ok;
+}
+
+int32_t hctChainHolds(HctBlob* chain, const char* entry) {
+  if (!entry || !entry[0]) return 0;
   int32_t size = 0;
   char* bytes = readWholeBlob(chain, &size);
   if (!bytes) return 0;
-  char* upper = upperCopy(path);
   int32_t found = 0;
-  for (int32_t at = 0; upper && !found && at < size;) {
-    const char* entry = bytes + at;
-    const size_t length = std::strlen(entry);  // the buffer ends with a NUL
-    found = length > 0 && std::strcmp(entry, upper) == 0 ? 1 : 0;
+  for (int32_t at = 0; !found && at < size;) {
+    const char* held = bytes + at;
+    const size_t length = std::strlen(held);  // the buffer ends with a NUL
+    found = length > 0 && std::strcmp(held, entry) == 0 ? 1 : 0;
     at += static_cast<int32_t>(length) + 1;
   }
-  hctSysFree(upper);
   hctSysFree(bytes);
+  return found;
+}
+
+int32_t hctPathInChain(HctBlob* chain, const char* path) {
+  if (!path || !path[0] || hctBlobSize(chain) <= 0) return 0;
+  char* entry = upperCopy(path);
+  const int32_t found = hctChainHolds(chain, entry);
+  hctSysFree(entry);
   return found;
 }
 

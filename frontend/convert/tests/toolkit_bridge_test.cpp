@@ -20,6 +20,8 @@
 #include "frontend/convert/stop_signals.h"
 #include "frontend/convert/toolkit_device.h"
 #include "frontend/convert/toolkit_source.h"
+#include "frontend/fonts/file_search.h"
+#include "frontend/platform/tests/test_folders.h"
 #include "frontend/pdf/tests/pdf_test_support.h"
 #include "toolkit/render/device_procs.h"
 #include "toolkit/render/trace_device.h"
@@ -128,6 +130,27 @@ fs::path DamagedDxf(const fs::path& to, int64_t& line) {
   line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
   std::ofstream(to, std::ios::binary) << text;
   return to;
+}
+
+// Each drawing's open begins its own font and external-reference searches: a file made in
+// a folder the searches of one drawing listed is found from the next drawing's open on.
+TEST_F(ToolkitBridgeTest, EachOpenedDrawingListsTheSearchFoldersAnew) {
+  TempFolder folder;
+  FileSearchSettings settings;
+  settings.shx = folder.path().string();
+  SetFileSearchSettings(settings);
+  std::string reason;
+  char name[kHctFilePathSize] = "late.shx";
+  char out[kHctFilePathSize] = "";
+  ASSERT_TRUE(Source().Open(kLayouts, reason)) << reason;
+  FindFontFile(name, out, nullptr);
+  WriteTextFile(folder / "late.shx", "x");
+  FindFontFile(name, out, nullptr);
+  EXPECT_STREQ(out, "") << "the drawing's searches keep their first listing";
+  ASSERT_TRUE(Source().Open(kLayouts, reason)) << reason;
+  FindFontFile(name, out, nullptr);
+  EXPECT_EQ(std::string(out), (folder / "late.shx").string());
+  SetFileSearchSettings({});
 }
 
 TEST_F(ToolkitBridgeTest, DrawingsThatCannotBeOpenedLeaveNoDrawingAndSayWhy) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,58 @@ TEST_F(FileSearchTest, FolderOrderAndHostProcedures) {
   EXPECT_EQ(FindXrefPath("elsewhere.dwg"), "");
   EXPECT_EQ(FindXrefPath(std::string(kHctFilePathSize, 'a')), "") << "a name too long for the buffers";
   FindFontFile(nullptr, out, nullptr);  // null buffers do nothing
+  SetFileSearchSettings({});
+}
+
+// The host procedures' searches of one drawing answer as searches of their own would, from
+// listings kept since the drawing's open began.
+TEST_F(FileSearchTest, HostSearchesOfOneDrawingAnswerAsSearchesOfTheirOwn) {
+  std::filesystem::create_symlink(folder_ / "shx2/Romans.SHX", folder_ / "shx/alias.shx");
+  std::filesystem::create_symlink(folder_ / "gone.shx", folder_ / "shx/dangling.shx");
+  SetFileSearchSettings(settings_);
+  StartDrawingSearches();
+  const auto host = [](char* name, char* out, const FileSearchSettings&) {
+    FindFontFile(name, out, nullptr);
+  };
+  const std::string names[] = {
+      "romans.shx",          // another case, in the second Shx folder
+      "C:\X\TXT.SHX",      // a drawing's path, found by its bare name
+      Path("SHX\TXT.SHX"),  // an existing file as it stands
+      "ALIAS.SHX",           // a link to a font file
+      "dangling.shx",        // a link to nothing
+      "folder.shx",          // a folder where a file is sought
+      Path("shx2/folder.shx"),
+      "nothere.shx",
+      Path("missing/txt.shx"),  // in a folder that does not exist
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const auto alone = Run(SearchFontFile, name, settings_);
+    EXPECT_EQ(Run(host, name, settings_), alone);
+    EXPECT_EQ(Run(host, name, settings_), alone) << "searched again from the kept listings";
+  }
+  SetFileSearchSettings({});
+}
+
+// A file made in a folder the drawing's searches listed is seen by the host procedures from
+// the next drawing's open on; a search of its own sees it at once.
+TEST_F(FileSearchTest, HostSearchesListEachFolderOncePerDrawing) {
+  SetFileSearchSettings(settings_);
+  StartDrawingSearches();
+  char name[kHctFilePathSize] = "late.shx";
+  char out[kHctFilePathSize] = "";
+  FindFontFile(name, out, nullptr);
+  EXPECT_EQ(FindXrefPath("later.dwg"), "");
+  WriteTextFile(folder_ / "acad2/late.shx", "x");
+  WriteTextFile(folder_ / "xref/later.dwg", "x");
+  FindFontFile(name, out, nullptr);
+  EXPECT_STREQ(out, "");
+  EXPECT_EQ(FindXrefPath("later.dwg"), "");
+  EXPECT_EQ(Run(SearchFontFile, "late.shx", settings_).second, Path("acad2/late.shx"));
+  StartDrawingSearches();
+  FindFontFile(name, out, nullptr);
+  EXPECT_EQ(std::string(out), Path("acad2/late.shx"));
+  EXPECT_EQ(FindXrefPath("LATER.DWG"), Path("xref/later.dwg"));
   SetFileSearchSettings({});
 }
 

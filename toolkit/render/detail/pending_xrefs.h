@@ -85,10 +85,27 @@ void hctFreeClipRecords(HctClipRecord* chain);
 // NUL-terminated. 1; 0 for a null chain or path, or when the blob cannot grow.
 int32_t hctAppendPath(HctBlob* chain, const char* path);
 
+// As hctAppendPath for the drawing's own path, resolved at the first call for the drawing and
+// kept with it while it is open (drawing->resolvedPath): the walks of its layouts look it up
+// once. 0 for a null chain or drawing, or when memory is short.
+int32_t hctAppendDrawingPath(HctBlob* chain, HctDrawing* drawing);
+
 // 1 when the path, resolved and upper-cased as hctAppendPath keeps it, equals an entry of
 // the chain; 0 otherwise (also for a null or empty chain or path): "A.DWG" is not
 // "DATA.DWG". An unterminated last entry counts up to the end of the blob.
 int32_t hctPathInChain(HctBlob* chain, const char* path);
+
+// The path resolved and upper-cased as hctAppendPath keeps it, in a new buffer the caller
+// frees with hctSysFree: one look-up serves hctChainHolds and hctAppendChainEntry. Null for
+// a null path or when memory is short.
+char* hctChainEntryOf(const char* path);
+
+// hctPathInChain for an entry made by hctChainEntryOf (0 for a null or empty one).
+int32_t hctChainHolds(HctBlob* chain, const char* entry);
+
+// Appends an entry made by hctChainEntryOf with its NUL. 1; 0 for a null chain or entry, or
+// when the blob cannot grow.
+int32_t hctAppendChainEntry(HctBlob* chain, const char* entry);
 
 // Appends every byte of from to to (a new blob becomes a copy). 1; 0 for a null blob or
 // when the bytes cannot be written.
