@@ -76,9 +76,7 @@ int32_t appendResolved(HctBlob* chain, const char* resolved) {
   if (!upper) return 0;
   std::memcpy(upper, resolved, size);
   hctStrUpperMbcs(upper, codePageIndex());
-  HctStream* stream = hctStreamOpenAppend(chain);
-  int32_t ok = stream && hctStreamWrite(stream, upper, std::strlen(upper) + 1) ? 1 : 0;
-  if (stream && !hctStreamClose(stream)) ok = 0;
+  const int32_t ok = hctAppendChainEntry(chain, upper);
   hctSysFree(upper);
   return ok;
 }
