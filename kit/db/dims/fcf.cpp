@@ -45,8 +45,8 @@ using Type = QvFieldType;
 constexpr int kNormalPrecision = 16;
 constexpr QvFieldVersions kUpToR14{.upTo = kQvDwgVersionR14};
 const char16_t kFcfMarker[] = u"AcDbFcf";
-const QvFieldValue kUnitX = QvFieldValue::of(QvGeVector3d(1.0, 0.0, 0.0));
-const QvFieldValue kUnitZ = QvFieldValue::of(QvGeVector3d(0.0, 0.0, 1.0));
+constexpr QvGeVector3d kUnitX{1.0, 0.0, 0.0};
+constexpr QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
 
 // The text a file filer of a version before 2007 holds: narrowed for the fonts of the style's
 // text style.
@@ -87,9 +87,10 @@ QV_FIELD_ROWS_BEGIN(QvDbFcfImpl)
     {QV_MEMBER(text), .type = Type::kText, .dxf = 1, .dwg = kQvDwgPlain, .dwgPlace = 7, .dump = 1,
      .hand = {.writeDwg = writeTextDwg, .writeDxf = writeTextDxf}},
     {QV_MEMBER(normal), .type = Type::kNormal, .dxf = 210, .dxfWrite = QvDxfWrite::kUnlessDefault,
-     .digits = kNormalPrecision, .dwg = kQvDwgPlain, .dwgPlace = 6, .byDefault = kUnitZ},
+     .digits = kNormalPrecision, .dwg = kQvDwgPlain, .dwgPlace = 6, .byDefault = QvFieldValue::of(kUnitZ)},
     {QV_MEMBER(direction), .type = Type::kVector3d, .dxf = 11, .dxfWrite = QvDxfWrite::kUnlessDefault,
-     .digits = kNormalPrecision, .dwg = kQvDwgPlain, .dwgPlace = 5, .dump = 4, .byDefault = kUnitX},
+     .digits = kNormalPrecision, .dwg = kQvDwgPlain, .dwgPlace = 5, .dump = 4,
+     .byDefault = QvFieldValue::of(kUnitX)},
     {.member = "legacyZero", .get = zero, .set = dropValue, .type = Type::kInt16, .dwg = kQvDwgPlain,
      .dwgVersions = kUpToR14, .dwgPlace = 1},
     {QV_MEMBER(legacyValue), .type = Type::kReal, .dwg = kQvDwgPlain, .dwgVersions = kUpToR14, .dwgPlace = 2},

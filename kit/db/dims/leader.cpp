@@ -33,8 +33,8 @@ using Impl = QvDbLeaderImpl;
 constexpr std::int16_t kArrowBlockR13 = 4;
 constexpr std::int16_t kArrowBlockLater = 8;
 const char16_t kLeaderMarker[] = u"AcDbLeader";
-const QvGeVector3d kUnitX{1.0, 0.0, 0.0};
-const QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
+constexpr QvGeVector3d kUnitX{1.0, 0.0, 0.0};
+constexpr QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
 constexpr int kNormalPrecision = 16;
 constexpr double kLengthTolerance = 1e-10;
 // A hook line is drawn when the last segment meets the annotation's direction at an angle
@@ -77,10 +77,6 @@ void takeTextSizeFromAnnotation(Impl& impl) {
 using Context = QvFieldContext<Impl>;
 using Type = QvFieldType;
 constexpr QvDxfWrite kUnlessDefault = QvDxfWrite::kUnlessDefault;
-const QvFieldValue kOne = QvFieldValue::of(std::int32_t(1));
-const QvFieldValue kNoAnnotationValue = QvFieldValue::of(std::int32_t(QvDbLeaderImpl::kNoAnnotation));
-const QvFieldValue kUnitXValue = QvFieldValue::of(kUnitX);
-const QvFieldValue kUnitZValue = QvFieldValue::of(kUnitZ);
 
 const QvDbLeader& leaderOf(const Context& context) { return static_cast<const QvDbLeader&>(*context.record); }
 
@@ -128,11 +124,13 @@ void writeByBlockColor(const Context& context, QvDbDxfFiler* filer, int group) {
 
 QV_FIELD_ROWS_BEGIN(QvDbLeaderImpl)
     {QV_MEMBER(dimStyleId), .type = Type::kId, .dxf = 3, .hand = {.writeDxf = writeStyleName, .readDxf = readStyleName}},
-    {QV_MEMBER(hasArrowhead), .type = Type::kInt16, .dxf = 71, .dxfWrite = kUnlessDefault, .dump = 1, .byDefault = kOne},
+    {QV_MEMBER(hasArrowhead), .type = Type::kInt16, .dxf = 71, .dxfWrite = kUnlessDefault, .dump = 1,
+     .byDefault = QvFieldValue::of(1)},
     {QV_MEMBER(isSplinePath), .type = Type::kInt16, .dxf = 72, .dxfWrite = kUnlessDefault, .dump = 2},
     {QV_MEMBER(annotationType), .type = Type::kInt16, .dxf = 73, .dxfWrite = kUnlessDefault,
-     .byDefault = kNoAnnotationValue},
-    {QV_MEMBER(hookLineOnXDir), .type = Type::kInt16, .dxf = 74, .dxfWrite = kUnlessDefault, .byDefault = kOne},
+     .byDefault = QvFieldValue::of(std::int32_t(QvDbLeaderImpl::kNoAnnotation))},
+    {QV_MEMBER(hookLineOnXDir), .type = Type::kInt16, .dxf = 74, .dxfWrite = kUnlessDefault,
+     .byDefault = QvFieldValue::of(1)},
     {QV_MEMBER(hookLinePresent), .type = Type::kInt16, .dxf = 75, .dxfWrite = kUnlessDefault},
     {QV_MEMBER(textHeight), .type = Type::kReal, .dxf = 40, .dxfWrite = kUnlessDefault},
     {QV_MEMBER(textWidth), .type = Type::kReal, .dxf = 41, .dxfWrite = kUnlessDefault},
@@ -141,13 +139,13 @@ QV_FIELD_ROWS_BEGIN(QvDbLeaderImpl)
     {QV_MEMBER(byBlockColorIndex), .type = Type::kInt16, .dxf = 77, .hand = {.writeDxf = writeByBlockColor}},
     {QV_MEMBER(annotationId), .type = Type::kId, .dxf = 340, .dxfWrite = kUnlessDefault},
     {QV_MEMBER(horizontalDirection), .type = Type::kVector3d, .dxf = 211, .dxfWrite = kUnlessDefault,
-     .digits = kNormalPrecision, .byDefault = kUnitXValue},
+     .digits = kNormalPrecision, .byDefault = QvFieldValue::of(kUnitX)},
     {QV_MEMBER(blockOffset), .type = Type::kVector3d, .dxf = 212, .dxfWrite = kUnlessDefault,
      .digits = kNormalPrecision},
     {QV_MEMBER(offsetFromAnnotation), .type = Type::kVector3d, .dxf = 213, .dxfWrite = kUnlessDefault,
      .digits = kNormalPrecision},
     {QV_MEMBER(normal), .type = Type::kVector3d, .dxf = 210, .dxfWrite = kUnlessDefault, .digits = kNormalPrecision,
-     .byDefault = kUnitZValue},
+     .byDefault = QvFieldValue::of(kUnitZ)},
 QV_FIELD_ROWS_END(kLeaderFields)
 
 }  // namespace

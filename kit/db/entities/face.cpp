@@ -78,7 +78,7 @@ void readDwgFace(Context& context, QvDbDwgFiler* filer) {
 // The row of corner index: DXF group 10 + index, filed in DWG by the face's own form. The flat
 // R12 form writes 2D corners and no flags.
 template <unsigned index>
-QvFieldRow<Impl> cornerRow(const char* member) {
+constexpr QvFieldRow<Impl> cornerRow(const char* member) {
   return {.member = member,
           .get = [](Impl& impl) { return qvFieldValueOf(impl.corners[index]); },
           .set = [](Context& context, QvFieldValue value, const QvDbFiler*) { context.impl.corners[index] = value.point; },

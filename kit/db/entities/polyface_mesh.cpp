@@ -63,7 +63,7 @@ void writeFaceIndex(const QvFieldContext<FaceImpl>& context, QvDbDxfFiler* filer
 }
 // The vertex index at place: DXF group 71 + place, a 16-bit DWG item.
 template <std::size_t place>
-QvFieldRow<FaceImpl> faceIndexRow(const char* member) {
+constexpr QvFieldRow<FaceImpl> faceIndexRow(const char* member) {
   return {.member = member,
           .get = [](FaceImpl& impl) { return qvFieldValueOf(impl.indices[place]); },
           .set = [](QvFieldContext<FaceImpl>& context, QvFieldValue value,
@@ -96,11 +96,6 @@ using face::kFaceRecordFields;
 void writeSurfaceType(const QvFieldContext<MeshImpl>& context, QvDbDxfFiler* filer, int group) {
   if (!context.r12) filer->writeInt16Opt(group, context.impl.curveType, 0);
 }
-QvFieldRow<MeshImpl> surfaceTypeRow() {
-  QvFieldRow<MeshImpl> row = qvHeavyCurveTypeRow<MeshImpl>(kQvEveryVersion);
-  row.hand.writeDxf = writeSurfaceType;
-  return row;
-}
 
 // DXF order: 66, the origin, flags (with 64), normal (not in R12), the vertex and face counts,
 // surface type. DWG order: the counts, the list. Widths, other counts and the normal read are
@@ -115,7 +110,7 @@ QV_FIELD_ROWS_BEGIN(QvDbPolyFaceMeshImpl)
      .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 1, .dump = 4},
     {QV_MEMBER(faceCount), .type = QvFieldType::kInt16, .dxf = 72, .dxfWrite = QvDxfWrite::kUnlessDefault,
      .inR12 = true, .dwg = kQvDwgPlain, .dwgPlace = 2, .dump = 5},
-    surfaceTypeRow(),
+    qvHeavyCurveTypeRow<MeshImpl>(kQvEveryVersion, 0, writeSurfaceType),
     qvHeavyVerticesRow<MeshImpl>(3),
 QV_FIELD_ROWS_END(kPolyFaceMeshFields)
 }  // namespace mesh

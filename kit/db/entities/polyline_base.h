@@ -102,7 +102,7 @@ inline constexpr QvFieldVersions kQvAfterFlatR12{.above = kQvDwgVersionR9};
 
 // 66: the vertices follow (1).
 template <class Impl>
-QvFieldRow<Impl> qvVerticesFollowRow() {
+constexpr QvFieldRow<Impl> qvVerticesFollowRow() {
   return {.member = "verticesFollow",
           .get = [](Impl&) { return QvFieldValue::of(std::int32_t(1)); },
           .set = qvHeavyDropped<Impl>,
@@ -112,7 +112,7 @@ QvFieldRow<Impl> qvVerticesFollowRow() {
 }
 // 10: the origin, (0, 0, 0); left out of the flat R12 forms.
 template <class Impl>
-QvFieldRow<Impl> qvHeavyOriginRow() {
+constexpr QvFieldRow<Impl> qvHeavyOriginRow() {
   return {.member = "origin",
           .get = qvHeavyZero<Impl>,
           .set = qvHeavyDropped<Impl>,
@@ -123,7 +123,7 @@ QvFieldRow<Impl> qvHeavyOriginRow() {
 }
 // 70: the flags with the bit of the record's kind, always written.
 template <class Impl, std::uint16_t kind>
-QvFieldRow<Impl> qvHeavyFlagsRow() {
+constexpr QvFieldRow<Impl> qvHeavyFlagsRow() {
   return {.member = "recordFlags",
           .get = [](Impl& impl) { return QvFieldValue::of(std::int32_t(std::int16_t(impl.flags | kind))); },
           .set = [](QvFieldContext<Impl>& context, QvFieldValue value,
@@ -136,8 +136,8 @@ QvFieldRow<Impl> qvHeavyFlagsRow() {
 // A value kept by another record kind, written as 0 (unless the filer writes default values):
 // a width (40, 41) or a mesh count (71-74).
 template <class Impl>
-QvFieldRow<Impl> qvHeavyZeroRow(const char* member, QvFieldType type, int group,
-                                QvFieldVersions versions = kQvEveryVersion) {
+constexpr QvFieldRow<Impl> qvHeavyZeroRow(const char* member, QvFieldType type, int group,
+                                          QvFieldVersions versions = kQvEveryVersion) {
   return {.member = member,
           .get = qvHeavyZero<Impl>,
           .set = qvHeavyDropped<Impl>,
@@ -150,7 +150,7 @@ QvFieldRow<Impl> qvHeavyZeroRow(const char* member, QvFieldType type, int group,
 // 210: the normal of a record in world coordinates, (0, 0, 1), left out unless the filer
 // writes default values.
 template <class Impl>
-QvFieldRow<Impl> qvHeavyNormalRow(bool inR12) {
+constexpr QvFieldRow<Impl> qvHeavyNormalRow(bool inR12) {
   return {.member = "normal",
           .get = [](Impl&) { return QvFieldValue::of(QvGeVector3d(0.0, 0.0, 1.0)); },
           .set = qvHeavyDropped<Impl>,
@@ -163,9 +163,10 @@ QvFieldRow<Impl> qvHeavyNormalRow(bool inR12) {
           .byDefault = QvFieldValue::of(QvGeVector3d(0.0, 0.0, 1.0))};
 }
 // 75: the curve or surface type, left out at 0, in the versions given; a 16-bit DWG item at
-// dwgPlace (0: none).
+// dwgPlace (0: none); written to DXF by writeDxf when one is given.
 template <class Impl>
-QvFieldRow<Impl> qvHeavyCurveTypeRow(QvFieldVersions versions, int dwgPlace = 0) {
+constexpr QvFieldRow<Impl> qvHeavyCurveTypeRow(QvFieldVersions versions, int dwgPlace = 0,
+                                               decltype(QvFieldHand<Impl>::writeDxf) writeDxf = nullptr) {
   using QvFieldRowImpl = Impl;
   return {QV_MEMBER(curveType),
           .type = QvFieldType::kInt16,
@@ -175,11 +176,12 @@ QvFieldRow<Impl> qvHeavyCurveTypeRow(QvFieldVersions versions, int dwgPlace = 0)
           .inR12 = true,
           .dwg = dwgPlace != 0 ? kQvDwgPlain : kQvDwgNone,
           .dwgPlace = dwgPlace,
-          .dump = 6};
+          .dump = 6,
+          .hand = {.writeDxf = writeDxf}};
 }
 // The DWG tail: the vertex list and its sequence end, at the place given.
 template <class Impl>
-QvFieldRow<Impl> qvHeavyVerticesRow(int dwgPlace) {
+constexpr QvFieldRow<Impl> qvHeavyVerticesRow(int dwgPlace) {
   return {.member = "vertices",
           .dwg = kQvDwgPlain,
           .dwgPlace = dwgPlace,

@@ -77,7 +77,7 @@ void cornersToWorld(Context& context, QvDbFiler*) { context.impl.cornersToWorld(
 
 // The row of corner index: DXF group 10 + index, filed in DWG with the others.
 template <unsigned index>
-QvFieldRow<Impl> cornerRow(const char* member) {
+constexpr QvFieldRow<Impl> cornerRow(const char* member) {
   return {.member = member,
           .dxf = 10 + int(index),
           .inR12 = true,

@@ -45,8 +45,6 @@ bool readDxfClipPoint(ReferenceContext& context, QvDbDxfFiler* filer, int group,
   return true;
 }
 
-const QvFieldValue kUnitScale = QvFieldValue::of(1.0);
-
 // DXF order; the DWG order by place. The flags are left out at the value a reader starts
 // from, so that every value comes back. The definition is a plain pointer: its owner is its
 // dictionary, which an owning reference would take it from.
@@ -56,11 +54,11 @@ QV_FIELD_ROWS_BEGIN(QvDbUnderlayReferenceImpl)
     {QV_MEMBER(position), .type = QvFieldType::kPoint3d, .dxf = 10, .dwg = kQvDwgPlain, .dwgPlace = 2, .dump = 2,
      .accepts = qvFieldIsFinite},
     {QV_MEMBER(scaleX), .type = QvFieldType::kReal, .dxf = 41, .dxfWrite = QvDxfWrite::kUnlessDefault,
-     .dwg = kQvDwgPlain, .dwgPlace = 4, .dump = 3, .byDefault = kUnitScale},
+     .dwg = kQvDwgPlain, .dwgPlace = 4, .dump = 3, .byDefault = QvFieldValue::of(1.0)},
     {QV_MEMBER(scaleY), .type = QvFieldType::kReal, .dxf = 42, .dxfWrite = QvDxfWrite::kUnlessDefault,
-     .dwg = kQvDwgPlain, .dwgPlace = 5, .dump = 4, .byDefault = kUnitScale},
+     .dwg = kQvDwgPlain, .dwgPlace = 5, .dump = 4, .byDefault = QvFieldValue::of(1.0)},
     {QV_MEMBER(scaleZ), .type = QvFieldType::kReal, .dxf = 43, .dxfWrite = QvDxfWrite::kUnlessDefault,
-     .dwg = kQvDwgPlain, .dwgPlace = 6, .dump = 5, .byDefault = kUnitScale},
+     .dwg = kQvDwgPlain, .dwgPlace = 6, .dump = 5, .byDefault = QvFieldValue::of(1.0)},
     {QV_MEMBER(rotation), .type = QvFieldType::kAngle, .dxf = 50, .dxfWrite = QvDxfWrite::kUnlessDefault,
      .dwg = kQvDwgPlain, .dwgPlace = 3, .dump = 6},
     {QV_MEMBER(normal), .type = QvFieldType::kVector3d, .dxf = 210, .dxfWrite = QvDxfWrite::kUnlessDefault,

@@ -115,9 +115,15 @@ class QvFieldRows {
 
   // The function of QV_FIELD_ROWS_BEGIN and _END, which makes its list at its first call.
   using List = std::span<const Row> (*)();
+  // Where a list's DWG order is kept once made (null until then).
+  using KeptOrder = std::atomic<const void* const*>;
 
-  // The rows of list, made when first asked for, not at the program's start.
-  constexpr QvFieldRows(List list, AfterRead afterRead = nullptr) : list_(list), afterRead_(afterRead) {}
+  // The rows of list, made when first asked for, not at the program's start; their DWG order
+  // is kept in *keptAt, a slot of the program's life that only this list uses. The macros give
+  // a zero-initialised one, which lies beside the list's first-use guard that a first use
+  // writes anyway: this object is only read, and the page holding it is never copied.
+  constexpr QvFieldRows(List list, KeptOrder* keptAt, AfterRead afterRead = nullptr)
+      : list_(list), keptAt_(keptAt), afterRead_(afterRead) {}
   // Refers to rows, a list that lives as long as the program (a function's static one).
   constexpr QvFieldRows(const Row* rows, std::size_t count, AfterRead afterRead = nullptr)
       : rows_(rows, count), afterRead_(afterRead) {}
@@ -128,11 +134,12 @@ class QvFieldRows {
   // The rows in DWG order: by place, rows sharing a place in list order, then a null. Made once
   // per row list (the lists live as long as the program), then kept.
   const void* const* keptDwgOrder() const {
-    const void* const* kept = dwgOrder_.load(std::memory_order_acquire);
+    KeptOrder& slot = keptAt_ != nullptr ? *keptAt_ : dwgOrder_;
+    const void* const* kept = slot.load(std::memory_order_acquire);
     if (kept == nullptr) {
       const std::span<const Row> list = rows();
       kept = qvMakeDwgOrder(list.data(), list.empty() ? nullptr : &list.front().dwgPlace, sizeof(Row), list.size());
-      dwgOrder_.store(kept, std::memory_order_release);
+      slot.store(kept, std::memory_order_release);
     }
     return kept;
   }
@@ -302,9 +309,10 @@ class QvFieldRows {
   }
   List list_ = nullptr;
   std::span<const Row> rows_;
+  KeptOrder* keptAt_ = nullptr;
   AfterRead afterRead_ = nullptr;
-  // The kept DWG order, once asked for.
-  mutable std::atomic<const void* const*> dwgOrder_ = nullptr;
+  // The kept DWG order of rows given as an array, once asked for.
+  mutable KeptOrder dwgOrder_ = nullptr;
 };
 
 // The first columns of a row filing the member NAME of the list's record as it is kept: its
@@ -344,16 +352,18 @@ class QvFieldRows {
   using QvFieldRowImpl = ImplType;                                         \
   static std::span<const QvFieldRow<QvFieldRowImpl>> qvFieldRowList() {   \
     static const QvFieldRow<QvFieldRowImpl> list[] = {
-#define QV_FIELD_ROWS_END(name) \
-  };                            \
-  return list;                  \
-  }                             \
-  const QvFieldRows<QvFieldRowImpl> name(qvFieldRowList);
-#define QV_FIELD_ROWS_END_AFTER(name, afterRead) \
-  };                                             \
-  return list;                                   \
-  }                                              \
-  const QvFieldRows<QvFieldRowImpl> name(qvFieldRowList, afterRead);
+#define QV_FIELD_ROWS_END(name)                                             \
+  };                                                                        \
+  return list;                                                              \
+  }                                                                         \
+  static constinit QvFieldRows<QvFieldRowImpl>::KeptOrder name##DwgOrder{}; \
+  const QvFieldRows<QvFieldRowImpl> name(qvFieldRowList, &name##DwgOrder);
+#define QV_FIELD_ROWS_END_AFTER(name, afterRead)                            \
+  };                                                                        \
+  return list;                                                              \
+  }                                                                         \
+  static constinit QvFieldRows<QvFieldRowImpl>::KeptOrder name##DwgOrder{}; \
+  const QvFieldRows<QvFieldRowImpl> name(qvFieldRowList, &name##DwgOrder, afterRead);
 
 // The positional row form of the older .def files, which a source includes between
 // QV_FIELD_ROWS_BEGIN and QV_FIELD_ROWS_END with QV_FIELD defined as QV_FIELD_ROW and

@@ -194,6 +194,13 @@ TEST_F(HeavyPolylineTest, MeshesAndFaceRecordsKeepTheirRecordsInEveryForm) {
   }
   EXPECT_EQ(ownCodes(dxfItems(*faces)), (std::vector<int>{66, 10, 70, 71, 72}));
   EXPECT_EQ(valueOf(dxfItems(*faces), 70), 64);
+  // The surface type, read from 75, is written back outside the R12 form only.
+  std::vector<RecordedItem> typedItems = dxfItems(*faces);
+  typedItems.push_back({.code = 75, .integer = 6});
+  const QvDbPolyFaceMeshPtr typed = dxfRead<QvDbPolyFaceMesh>(typedItems);
+  EXPECT_EQ(ownCodes(dxfItems(*typed)), (std::vector<int>{66, 10, 70, 71, 72, 75}));
+  EXPECT_EQ(valueOf(dxfItems(*typed), 75), 6);
+  EXPECT_EQ(itemOf(dxfItems(*typed, kR12Dxf, true), 75), nullptr);
   EXPECT_EQ(make<QvDbPolyFaceMeshVertex>()->flags(), 192);
 
   // Negative indices mark invisible edges; 74 is left out at 0, the others always written.
