@@ -220,12 +220,14 @@ bool hctBeginMTextSizing(HctDrawing* drawing, const HctMatrix& frame, HctMTextSi
   static std::vector<int16_t> colours;
   static std::vector<HctMTextStrokeRun> runs;
   static std::vector<HctMTextSizedRecord> records;
+  static std::vector<HctMatrix> matrices;
   colours.clear();
   runs.clear();
   records.clear();
   sizing->colours = &colours;
   sizing->runs = &runs;
   sizing->records = &records;
+  sizing->matrices = &matrices;
   const HctRenderState* state = hctRenderState();
   const HctViewState* view = hctViewOf(drawing);
   if (!gSkipOn || !hctMeasuredDrawUnseen(drawing, view) || state->currentEntity == nullptr ||

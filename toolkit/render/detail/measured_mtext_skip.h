@@ -44,7 +44,9 @@ struct HctMTextSizedRecord {
 // none where it reaches none), and whether its strokes would go to the segment code as thin
 // segments measured by their ends (thin: in record 0 alone hctBeginThinMeasure took them, into
 // thinMeasure; elsewhere hctBeginEndsMeasure would take them). The colours, the runs and the
-// records are process-wide lists hctBeginMTextSizing empties: one MText is sized at a time. glyphStrokes: the pass makes the glyph matrices of the records' slots
+// records are process-wide lists hctBeginMTextSizing empties, and the glyph matrices its
+// drawing pass makes another (hctMTextSizingMatrices): one MText is sized at a time.
+// glyphStrokes: the pass makes the glyph matrices of the records' slots
 // (hctMTextSizingSlots), so that strokes drawn through them may be sized. unsure: it met
 // something that would widen the bounds or that it cannot size without drawing (the drawing is
 // then not left out).
@@ -57,6 +59,7 @@ struct HctMTextSizing {
   std::vector<HctMTextStrokeRun>* runs = nullptr;
   std::vector<int16_t>* colours = nullptr;
   std::vector<HctMTextSizedRecord>* records = nullptr;
+  std::vector<HctMatrix>* matrices = nullptr;
   const HctViewState* bounds = nullptr;
   HctMatrix device{};
   bool thin = false;
@@ -123,6 +126,16 @@ void hctSizeMTextStroke(HctMTextSizing* sizing, const HctPoint3d& a, const HctPo
 // How many slots of glyph matrices the sizing's strokes are drawn through: up to its last
 // record's (1 where it has none: its strokes still come with matrices).
 int32_t hctMTextSizingSlots(const HctMTextSizing& sizing);
+
+// Room for the glyph matrices of slots records and the rows of theirs that stay the same (2 x
+// slots, and 2 at least) in the sizing's process-wide list, which only grows; not null.
+// (Inline: every sized MText asks it.)
+inline HctMatrix* hctMTextSizingMatrices(HctMTextSizing* sizing, int32_t slots) {
+  std::vector<HctMatrix>& matrices = *sizing->matrices;
+  const size_t needed = slots > 1 ? 2 * static_cast<size_t>(slots) : 2;
+  if (matrices.size() < needed) matrices.resize(needed);
+  return matrices.data();
+}
 
 // How far from the device's origin a sized box may reach, in each coordinate, in a record that
 // gathers no bounds: far below the largest double, so that the rounding of any other way of
