@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "toolkit/core/entity_records.h"
 #include "toolkit/core/font.h"
 #include "toolkit/render/detail/arc_output.h"
 #include "toolkit/render/detail/glyph_hull_cache.h"
@@ -193,28 +192,26 @@ bool beginRecordZeroSizing(HctDrawing* drawing, const HctViewState* view, const 
   sizing->bounds = hctBoundsView(view, 0);
   if (sizing->bounds == nullptr) return false;
   hctMatrixMultiply(frame, view->records[0].matrix, &sizing->device);
-  sizing->records->push_back(HctMTextSizedRecord{sizing->device, sizing->bounds, 0});
   sizing->thin = hctBeginThinMeasure(drawing, &sizing->device, nullptr, &sizing->thinMeasure) &&
                  !sizing->thinMeasure.useOcs;
   return true;
 }
 
-// Sizing for the drawn records of [first, last] where that is not record 0 drawn alone: each
-// against its own bounds through its own matrix (none where none is drawn); its strokes
-// measured thin where every record's segments only count their ticks (hctBeginEndsMeasure
-// takes them, in the world as they are, and no record gathers bounds).
+// Sizing for the drawn records of [first, last] (last clamped to the records there are) where
+// that is not record 0 drawn alone: each through its own matrix (none where none is drawn). No
+// record there gathers bounds (hctBoundsView gathers in record 0 alone), so its strokes are
+// measured thin where the segment code would take them as a run measured by their ends
+// (hctBeginEndsMeasure, asked only that: each segment then only counts its tick).
 void beginRecordsSizing(HctDrawing* drawing, const HctViewState* view, const HctMatrix& frame, int32_t first,
                         int32_t last, HctMTextSizing* sizing) {
-  bool gathers = false;
-  for (int32_t i = first; i <= last && i < kHctMaxViewportRecords; ++i) {
+  for (int32_t i = first; i <= last; ++i) {
     if (!hctRecordDrawn(view, i)) continue;
-    HctMTextSizedRecord record{{}, hctBoundsView(view, i), i};
+    HctMTextSizedRecord record{{}, i};
     hctMatrixMultiply(frame, view->records[i].matrix, &record.device);
     sizing->records->push_back(record);
-    gathers = gathers || record.bounds != nullptr;
   }
-  sizing->thin = !gathers && hctBeginEndsMeasure(drawing, &sizing->device, &sizing->thinMeasure) &&
-                 !sizing->thinMeasure.useOcs;
+  HctEndsMeasure ends{};
+  sizing->thin = hctBeginEndsMeasure(drawing, &frame, &ends) && !ends.useOcs;
 }
 
 }  // namespace
@@ -223,21 +220,22 @@ bool hctBeginMTextSizing(HctDrawing* drawing, const HctMatrix& frame, HctMTextSi
   static std::vector<int16_t> colours;
   static std::vector<HctMTextStrokeRun> runs;
   static std::vector<HctMTextSizedRecord> records;
+  static std::vector<HctMatrix> matrices;
   colours.clear();
   runs.clear();
   records.clear();
   sizing->colours = &colours;
   sizing->runs = &runs;
   sizing->records = &records;
+  sizing->matrices = &matrices;
   const HctRenderState* state = hctRenderState();
   const HctViewState* view = hctViewOf(drawing);
   if (!gSkipOn || !hctMeasuredDrawUnseen(drawing, view) || state->currentEntity == nullptr ||
       !hctHandleIsNull(hctMTextFrameRequest().handle))
     return false;
-  if (hctMeasuredInRecordZeroAlone(view, *state->currentEntity))
-    return beginRecordZeroSizing(drawing, view, frame, sizing);
   int32_t first = 0, last = -1;
-  hctRecordRange(view, (state->currentEntity->flags & kHctEntFlagPaperSpace) != 0, &first, &last);
+  hctPrimitiveRecords(view, state->currentEntity, &first, &last);
+  if (first == 0 && last == 0 && hctRecordDrawn(view, 0)) return beginRecordZeroSizing(drawing, view, frame, sizing);
   beginRecordsSizing(drawing, view, frame, first, last, sizing);
   return true;
 }
@@ -266,13 +264,12 @@ void hctSizeMTextStroke(HctMTextSizing* sizing, const HctPoint3d& a, const HctPo
 
 namespace {
 
-// hctMTextBoxInside of a sizing that is not for record 0 alone. Out of line: record 0's
-// sizings keep their short path.
+// hctMTextBoxInside of a sizing that is not for record 0 alone (no record gathers bounds). Out
+// of line: record 0's sizings keep their short path.
 [[gnu::noinline]] bool boxInsideRecords(const HctMTextSizing& sizing, const HctMeasuredBox& box) {
   constexpr double reach = kHctMeasuredFiniteReach;
   return std::all_of(sizing.records->begin(), sizing.records->end(), [&](const HctMTextSizedRecord& record) {
-    return record.bounds != nullptr ? hctMeasuredBoxInside(box, record.device, *record.bounds)
-                                    : hctMeasuredBoxWithin(box, record.device, -reach, -reach, reach, reach);
+    return hctMeasuredBoxWithin(box, record.device, -reach, -reach, reach, reach);
   });
 }
 
@@ -311,7 +308,8 @@ bool hctMTextSizedInside(HctMTextSizing* sizing) {
 bool hctMeasuredMTextAddsNothing(HctDrawing* drawing, HctMTextSizing* sizing) {
   if (!hctMTextSizedInside(sizing)) return false;
   if (!runsCountable(*sizing->runs)) return false;
-  hctCountTicks(drawing, hctViewOf(drawing), sizing->fills);
+  HctViewState* view = hctViewOf(drawing);
+  hctCountTicks(drawing, view, sizing->fills);
   const auto records = static_cast<int32_t>(sizing->records->size());
   for (const HctMTextStrokeRun& run : *sizing->runs) {
     const int32_t sequence = run.arc ? hctNextPatternSequence(drawing) : 0;
@@ -319,7 +317,7 @@ bool hctMeasuredMTextAddsNothing(HctDrawing* drawing, HctMTextSizing* sizing) {
     if (sizing->bounds != nullptr)
       hctEmitThinMeasuredWithin(sizing->thinMeasure, run.lastStart, count, sequence);
     else
-      hctEmitThinCountedInRecords(sizing->thinMeasure, run.lastStart, count, records, sequence);
+      hctEmitThinCountedInRecords(drawing, view, run.lastStart, count, records, sequence);
   }
   ++gSkipped;
   return true;

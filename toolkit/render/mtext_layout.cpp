@@ -597,17 +597,15 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   hctFontKindCode(fonts.font->fontKind, &pass.kindCode);
   // The glyph matrices, and after them the rows of theirs that stay the same (pass.maps); a
   // pass that sizes its glyphs places them by their matrix to block coordinates alone, and
-  // makes none but those of its records' slots where it sizes their strokes.
-  HctMatrix sizingMatrices[2];
-  if (sizing != nullptr) pass.recordCount = sizing->glyphStrokes ? hctMTextSizingSlots(*sizing) : 0;
-  const bool heldHere = sizing != nullptr && pass.recordCount <= 1;
-  pass.matrices = heldHere ? sizingMatrices
-                           : static_cast<HctMatrix*>(hctSysMalloc(sizeof(HctMatrix) * pass.recordCount * 2));
-  pass.maps.views = pass.matrices != nullptr ? pass.matrices + pass.recordCount : nullptr;
-  if (pass.matrices == nullptr && sizing != nullptr) {
-    sizing->unsure = true;  // the drawing after it meets the shortage
-    return 1;
+  // makes none but those of its records' slots where it sizes their strokes, in the sizing's
+  // process-wide list.
+  if (sizing != nullptr) {
+    pass.recordCount = sizing->glyphStrokes ? hctMTextSizingSlots(*sizing) : 0;
+    pass.matrices = hctMTextSizingMatrices(sizing, pass.recordCount);
+  } else {
+    pass.matrices = static_cast<HctMatrix*>(hctSysMalloc(sizeof(HctMatrix) * pass.recordCount * 2));
   }
+  pass.maps.views = pass.matrices != nullptr ? pass.matrices + pass.recordCount : nullptr;
   if (pass.matrices == nullptr) {
     hctSetLastError(kHctErrMemory260);
     hctReportFatal(2);
@@ -629,7 +627,7 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   KeptReader reader{taken, 0, taking && taken->started && hctSameMTextCursorState(taken->first, cs)};
   if (alone && !(reader.inStep && lookUpAgain(&pass, taken->lookups, 0, taken->lookups.size()))) {
     if (reader.inStep && record != nullptr) record->fed = std::move(pass.fed);
-    if (!heldHere) hctSysFree(pass.matrices);
+    if (sizing == nullptr) hctSysFree(pass.matrices);
     return reader.inStep ? kFontsDiffer : kOutOfStep;
   }
   HctTextBox block;
@@ -657,7 +655,7 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   *extentsHeight = running - (hctTextBoxEmpty(last) ? 0 : last.min.y);
   if (passNumber == 1 && !hctDrawingTolerance() && !hctHandleIsNull(hctMTextFrameRequest().handle))
     drawFrame(&pass, 0, startV - running, *extentsWidth, running);
-  if (!heldHere) hctSysFree(pass.matrices);
+  if (sizing == nullptr) hctSysFree(pass.matrices);
   return 1;
 }
 

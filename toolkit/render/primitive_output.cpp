@@ -918,11 +918,11 @@ void hctEmitThinMeasuredWithin(const HctEndsMeasure& measure, const HctPoint3d& 
   hctMeasureSegmentsWithin(measure, count);
 }
 
-void hctEmitThinCountedInRecords(const HctEndsMeasure& measure, const HctPoint3d& lastStart, int32_t count,
+void hctEmitThinCountedInRecords(HctDrawing* drawing, HctViewState* view, const HctPoint3d& lastStart, int32_t count,
                                  int32_t records, int32_t sequence) {
   if (count <= 0) return;
-  notePatternStart(measure, lastStart, sequence);
-  hctCountTicks(measure.drawing, measure.view, static_cast<uint64_t>(count) * static_cast<uint64_t>(records));
+  notePatternStart(hctRenderState(), view, lastStart, sequence);
+  hctCountTicks(drawing, view, static_cast<uint64_t>(count) * static_cast<uint64_t>(records));
 }
 
 void hctEmitPointRun(HctDrawing* drawing, const HctPoint3d* points, int32_t count,

@@ -26,12 +26,11 @@ struct HctMTextStrokeRun {
   bool arc;
 };
 
-// One drawn record an MText's drawing goes to: the matrix from block coordinates to the
-// device there (the MText's frame times the record's matrix), the gathered bounds its output
-// widens (hctBoundsView), or null where it widens none, and its slot.
+// One drawn viewport record an MText's drawing goes to, where that is not record 0 alone (no
+// such record gathers bounds): the matrix from block coordinates to the device there (the
+// MText's frame times the record's matrix) and its slot.
 struct HctMTextSizedRecord {
   HctMatrix device;
-  const HctViewState* bounds;
   int32_t slot;
 };
 
@@ -40,13 +39,14 @@ struct HctMTextSizedRecord {
 // select, in order; the device box of the ends of every stroke it would draw (glyph strokes,
 // arcs' chords, over- and underlines, stack bars), projected as the segment code projects
 // them, and its strokes as the runs the drawing hands them on in, in order; and what it sizes
-// against: every drawn record the drawing goes to (records; none where it reaches none), and
-// where that is record 0 alone its gathered bounds and matrix from block coordinates to the
-// device again (bounds, device), and whether its strokes would go to the segment code as thin
+// against: where the drawing goes to record 0 alone, its gathered bounds and matrix from block
+// coordinates to the device (bounds, device), else every drawn record it goes to (records;
+// none where it reaches none), and whether its strokes would go to the segment code as thin
 // segments measured by their ends (thin: in record 0 alone hctBeginThinMeasure took them, into
-// thinMeasure; elsewhere hctBeginEndsMeasure, where no record gathers bounds). The colours,
-// the runs and the records are process-wide lists hctBeginMTextSizing empties: one MText is
-// sized at a time. glyphStrokes: the pass makes the glyph matrices of the records' slots
+// thinMeasure; elsewhere hctBeginEndsMeasure would take them). The colours, the runs and the
+// records are process-wide lists hctBeginMTextSizing empties, and the glyph matrices its
+// drawing pass makes another (hctMTextSizingMatrices): one MText is sized at a time.
+// glyphStrokes: the pass makes the glyph matrices of the records' slots
 // (hctMTextSizingSlots), so that strokes drawn through them may be sized. unsure: it met
 // something that would widen the bounds or that it cannot size without drawing (the drawing is
 // then not left out).
@@ -59,19 +59,21 @@ struct HctMTextSizing {
   std::vector<HctMTextStrokeRun>* runs = nullptr;
   std::vector<int16_t>* colours = nullptr;
   std::vector<HctMTextSizedRecord>* records = nullptr;
+  std::vector<HctMatrix>* matrices = nullptr;
   const HctViewState* bounds = nullptr;
   HctMatrix device{};
   bool thin = false;
-  HctEndsMeasure thinMeasure{};  // points at device: the sizing is not copied
+  HctEndsMeasure thinMeasure{};  // record 0 alone; points at device: the sizing is not copied
 };
 
 // Whether the drawing of an MText placed by frame (block coordinates to world) in the
 // measuring pass in progress may be sized instead: the skip is on, hctMeasuredDrawUnseen
 // holds, the current entity is drawn, no text frame is asked for, and where it goes to record
-// 0 alone the bounds are gathered there. Where it may, *sizing is set to size against every
-// drawn record of the entity's range (hctRecordRange; hctRecordDrawn), each through frame and
-// its own matrix against its own bounds, and asked once whether its strokes would be measured
-// thin. Either way its colours, runs and records are the process-wide lists, emptied.
+// 0 alone the bounds are gathered there. Where it may, *sizing is set to size against record
+// 0's bounds through frame and its matrix where the entity's range (hctPrimitiveRecords) is
+// record 0 drawn alone, else through frame and each drawn record's own matrix, and asked once
+// whether its strokes would be measured thin. Either way its colours, runs and records are the
+// process-wide lists, emptied.
 bool hctBeginMTextSizing(HctDrawing* drawing, const HctMatrix& frame, HctMTextSizing* sizing);
 
 // For the life of the scope (one line of a drawing pass, opened inside its text's draw scope:
@@ -113,11 +115,11 @@ class HctMTextSizingScope {
 
 // Sizes the stroke a-b the drawing would hand the segment code with transforms, a matrix for
 // each slot up to the sizing's last record's (null: a and b are block coordinates, drawn
-// through each record's device matrix): its ends' device points in each of the sizing's records
-// widen the sizing's stroke ends where the record gathers bounds, and it is counted in the last
-// run (a new one where that is an arc's) with a noted as the run's last start; ends not finite,
-// or not on a record's device, or strokes not measured thin (the sizing's thin), leave the
-// sizing unsure.
+// through the device matrix of record 0 alone or of each record): its ends' device points
+// widen the sizing's stroke ends where it sizes against record 0's bounds, and it is counted in
+// the last run (a new one where that is an arc's) with a noted as the run's last start; ends
+// not finite, or not on a record's device, or strokes not measured thin (the sizing's thin),
+// leave the sizing unsure.
 void hctSizeMTextStroke(HctMTextSizing* sizing, const HctPoint3d& a, const HctPoint3d& b,
                         const HctMatrix* transforms);
 
@@ -125,21 +127,31 @@ void hctSizeMTextStroke(HctMTextSizing* sizing, const HctPoint3d& a, const HctPo
 // record's (1 where it has none: its strokes still come with matrices).
 int32_t hctMTextSizingSlots(const HctMTextSizing& sizing);
 
+// Room for the glyph matrices of slots records and the rows of theirs that stay the same (2 x
+// slots, and 2 at least) in the sizing's process-wide list, which only grows; not null.
+// (Inline: every sized MText asks it.)
+inline HctMatrix* hctMTextSizingMatrices(HctMTextSizing* sizing, int32_t slots) {
+  std::vector<HctMatrix>& matrices = *sizing->matrices;
+  const size_t needed = slots > 1 ? 2 * static_cast<size_t>(slots) : 2;
+  if (matrices.size() < needed) matrices.resize(needed);
+  return matrices.data();
+}
+
 // How far from the device's origin a sized box may reach, in each coordinate, in a record that
 // gathers no bounds: far below the largest double, so that the rounding of any other way of
 // placing and projecting its points leaves them finite.
 inline constexpr double kHctMeasuredFiniteReach = 1e300;
 
-// Whether a box in block coordinates is sure to change nothing in every record of the sizing:
-// through the record's matrix it lies inside the record's bounds as hctMeasuredBoxInside tells,
-// or, where the record gathers no bounds, inside the reach of kHctMeasuredFiniteReach (every
-// point of it then lands on the device finite, whatever the rounding).
+// Whether a box in block coordinates is sure to change nothing: through the sizing's matrix it
+// lies inside record 0's bounds as hctMeasuredBoxInside tells, or, through each of the
+// sizing's records' matrices, inside the reach of kHctMeasuredFiniteReach (every point of it
+// then lands on the device finite, whatever the rounding).
 bool hctMTextBoxInside(const HctMTextSizing& sizing, const HctMeasuredBox& box);
 
 // Whether what the sizing found so far leaves the bounds as they are: it is not unsure, its
-// box (an empty box widens nothing) changes nothing in any of its records (hctMTextBoxInside),
-// and its stroke ends lie inside them or on their edge (widening
-// the bounds by such a point changes nothing); where not, the sizing becomes unsure.
+// box (an empty box widens nothing) changes nothing (hctMTextBoxInside), and its stroke ends
+// lie inside the bounds or on their edge (widening the bounds by such a point changes
+// nothing); where not, the sizing becomes unsure.
 bool hctMTextSizedInside(HctMTextSizing* sizing);
 
 // Whether the sized drawing would leave the gathered bounds as they are (hctMTextSizedInside)

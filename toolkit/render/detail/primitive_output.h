@@ -134,12 +134,13 @@ void hctEmitThinMeasuredRun(const HctEndsMeasure& measure, const HctPoint3d* poi
 void hctEmitThinMeasuredWithin(const HctEndsMeasure& measure, const HctPoint3d& lastStart, int32_t count,
                                int32_t sequence);
 
-// What hctEmitPrimitive leaves of count thin segments in a row with sequence, the last of them
-// starting at lastStart, in a run hctBeginEndsMeasure took, where each segment goes to the
-// same records (records of them, 0 or more), its ends finite on each record's device, and no
-// record gathers bounds: the pattern state noted as there (with no record too), and each
-// segment's tick counted once in every record.
-void hctEmitThinCountedInRecords(const HctEndsMeasure& measure, const HctPoint3d& lastStart, int32_t count,
+// What hctEmitPrimitive leaves of count thin segments of drawing (whose view is view) in a row
+// with sequence, the last of them starting at lastStart, where hctBeginEndsMeasure takes the
+// current entity's segments, each segment goes to the same records (records of them, 0 or
+// more), its ends finite on each record's device, and no record gathers bounds: the pattern
+// state noted as there (with no record too), and each segment's tick counted once in every
+// record.
+void hctEmitThinCountedInRecords(HctDrawing* drawing, HctViewState* view, const HctPoint3d& lastStart, int32_t count,
                                  int32_t records, int32_t sequence);
 
 // Raises the view's pattern sequence counter and returns the new number (1 without a view).

@@ -337,8 +337,9 @@ constexpr HctDeviceBox kFarRect{-1e9, -1e9, -1e8, -1e8};
 // A sheet of viewport records an MText of model space is drawn through (or, on paper, record
 // 0 alone): their matrices and rectangles, the records a layer frozen there skips, and how
 // many of an MText in a TrueType font and the "i" after it a pass that leaves MTexts out leaves
-// out (the MText's own bounds gather nothing in viewport records, so each earlier bounds
-// gives the same).
+// out where the earlier bounds hold them and where they lie beside them (no viewport record
+// gathers bounds, so there each earlier bounds gives the same; on paper record 0's do, where
+// it is drawn).
 struct SheetCase {
   const char* name;
   std::vector<HctMatrix> records;
@@ -346,28 +347,29 @@ struct SheetCase {
   uint64_t skipMask;
   bool onPaper;
   uint64_t skipped;
+  uint64_t skippedBeside;
 };
 
 const std::vector<SheetCase>& sheets() {
   static const std::vector<SheetCase> all = {
-      {"no viewport records", {}, {}, 0, false, 2},
-      {"one record, scaled", {kViewScaled}, {kOpenRect}, 0, false, 2},
+      {"no viewport records", {}, {}, 0, false, 2, 2},
+      {"one record, scaled", {kViewScaled}, {kOpenRect}, 0, false, 2, 2},
       {"scaled, turned and mirrored records", {kViewScaled, kViewTurned, kViewMirrored},
-       {kOpenRect, kOpenRect, kOpenRect}, 0, false, 2},
+       {kOpenRect, kOpenRect, kOpenRect}, 0, false, 2, 2},
       {"a record the MText lies outside the rectangle of", {kViewScaled, kViewTurned}, {kFarRect, kOpenRect}, 0,
-       false, 2},
+       false, 2, 2},
       {"a record whose device it overflows after one it fits", {kViewScaled, kViewOverflowing},
-       {kOpenRect, kOpenRect}, 0, false, 0},
+       {kOpenRect, kOpenRect}, 0, false, 0, 0},
       {"a record whose device it overflows before one it fits", {kViewOverflowing, kViewTurned},
-       {kOpenRect, kOpenRect}, 0, false, 0},
+       {kOpenRect, kOpenRect}, 0, false, 0, 0},
       {"the overflowing record frozen", {kViewScaled, kViewOverflowing}, {kOpenRect, kOpenRect}, uint64_t{1} << 2,
-       false, 2},
+       false, 2, 2},
       {"every record frozen, one overflowing", {kViewOverflowing, kViewTurned}, {kOpenRect, kOpenRect},
-       (uint64_t{1} << 1) | (uint64_t{1} << 2), false, 2},
+       (uint64_t{1} << 1) | (uint64_t{1} << 2), false, 2, 2},
       {"a record whose device all but the origin overflows", {kViewScaled, kViewVast}, {kOpenRect, kOpenRect}, 0,
-       false, 0},
-      {"on paper over records", {kViewScaled, kViewOverflowing}, {kOpenRect, kOpenRect}, 0, true, 2},
-      {"on paper, record 0 frozen", {kViewScaled}, {kOpenRect}, 1, true, 2},
+       false, 0, 0},
+      {"on paper over records", {kViewScaled, kViewOverflowing}, {kOpenRect, kOpenRect}, 0, true, 2, 1},
+      {"on paper, record 0 frozen", {kViewScaled}, {kOpenRect}, 1, true, 2, 2},
   };
   return all;
 }
@@ -410,16 +412,18 @@ TEST_F(MeasuredMTextSkip, LeavingMTextsOutThroughViewportsGathersTheSameBounds) 
 }
 
 // Through the viewport records of each sheet, an MText in a TrueType font and the "i" after it
-// are left out where every drawn record takes them finite (on paper, where record 0's bounds
-// hold them).
+// are left out where every drawn record takes them finite (on paper, where record 0 is drawn
+// and its bounds hold them).
 TEST_F(MeasuredMTextSkip, MTextsThroughViewportsAreLeftOutWhereEveryRecordIsSure) {
   const MTextCase c{"plain", "AgW\\PWi", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0};
   const BoundsCase wider{"a tenth wider", -0.1, -0.1, 1.1, 1.1};
+  const BoundsCase beside{"beside it", 2, 0, 3, 1};
   for (const SheetCase& sheet : sheets()) {
     SCOPED_TRACE(sheet.name);
     useViewports(sheet.records, sheet.rects, sheet.skipMask);
     entityFlags = sheet.onPaper ? kHctEntFlagPaperSpace : 0;
     EXPECT_EQ(skippedOf(c, wider), sheet.skipped);
+    EXPECT_EQ(skippedOf(c, beside), sheet.skippedBeside);
   }
 }
 
