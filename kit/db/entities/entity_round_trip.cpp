@@ -156,16 +156,6 @@ void insertMarkers(Items& items, const QvDbEntityImpl& impl, const Markers& mark
   }
 }
 
-// The "ACAD" items of chain (the entity's own), or the application's name alone when there are
-// none, with room for room more.
-Items acadItems(const QvResBufPtr& chain, std::size_t room) {
-  if (chain) return qvTakeXDataItems(chain, room);
-  Items items;
-  items.reserve(1 + room);
-  items.push_back(newText(kQvXDataAppName, qvFixedText<kAcadApp>()));
-  return items;
-}
-
 // The entity's "ACAD" items looked through for any of texts without result buffers. Damaged
 // items answer as a record holding one of them: the walk over their result buffers then meets
 // the damage as it always did.
@@ -274,7 +264,7 @@ void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
     if (!wasModified) clearState(kQvOpenGraphicsModified);
     return;
   }
-  Items items = acadItems(xdataToResBuf(qvFixedText<kAcadApp>(), false), markers.count());
+  Items items = qvTakeAppItems(xdataToResBuf(qvFixedText<kAcadApp>(), false), qvFixedText<kAcadApp>(), markers.count());
   // A save before this one left its items: they are made again.
   bool changed = takeMarkers(items, nullptr);
   if (markers.count() != 0) {
