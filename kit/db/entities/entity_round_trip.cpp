@@ -138,10 +138,10 @@ Markers markersFor(const QvDbEntityImpl& impl, int version) {
 }
 
 // The markers' items put right after the application's name (the first item), the lineweight's
-// first.
+// first: the gap for all of them is opened at once (the tail moved once), then filled in order.
 void insertMarkers(Items& items, const QvDbEntityImpl& impl, const Markers& markers) {
-  auto at = items.begin() + 1;
-  const auto put = [&](QvResBufPtr item) { at = items.insert(at, std::move(item)) + 1; };
+  auto slot = items.insert(items.begin() + 1, markers.count(), QvResBufPtr());
+  const auto put = [&](QvResBufPtr item) { *slot++ = std::move(item); };
   if (markers.lineWeight) {
     put(newText(kQvXDataText, qvFixedText<kLineWeightMarker>()));
     put(qvNewResBufInt16(kQvXDataInt16, std::int16_t(qvLineWeightToIndexTable(impl.lineWeight) + kLineWeightIndexOffset)));
