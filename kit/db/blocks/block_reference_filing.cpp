@@ -57,8 +57,8 @@ class BlockNameDxfLoadResolver : public QvDbDxfLoadResolver {
 QvString blockName(QvDbObjectId id) {
   QvDbObjectPtr opened;
   if (id.isNull() || id.openObjectWithResult(opened, kQvDbForRead, true) != 0) return QvString();
-  using BlockRecord = QvObjectWithImpl<QvDbBlockTableRecord, QvDbBlockTableRecordImpl>;
-  auto* record = qvLikelyTypeCast<QvDbSymbolTableRecord, BlockRecord>(opened.get());
+  auto* record =
+      qvLikelyPairCast<QvDbBlockTableRecord, QvDbBlockTableRecordImpl, QvDbSymbolTableRecord>(opened.get());
   return record != nullptr ? record->recordName() : QvString();
 }
 

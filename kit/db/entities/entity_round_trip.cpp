@@ -138,10 +138,10 @@ Markers markersFor(const QvDbEntityImpl& impl, int version) {
 }
 
 // The markers' items put right after the application's name (the first item), the lineweight's
-// first.
+// first: the gap for all of them is opened at once (the tail moved once), then filled in order.
 void insertMarkers(Items& items, const QvDbEntityImpl& impl, const Markers& markers) {
-  auto at = items.begin() + 1;
-  const auto put = [&](QvResBufPtr item) { at = items.insert(at, std::move(item)) + 1; };
+  auto slot = items.insert(items.begin() + 1, markers.count(), QvResBufPtr());
+  const auto put = [&](QvResBufPtr item) { *slot++ = std::move(item); };
   if (markers.lineWeight) {
     put(newText(kQvXDataText, qvFixedText<kLineWeightMarker>()));
     put(qvNewResBufInt16(kQvXDataInt16, std::int16_t(qvLineWeightToIndexTable(impl.lineWeight) + kLineWeightIndexOffset)));
@@ -154,16 +154,6 @@ void insertMarkers(Items& items, const QvDbEntityImpl& impl, const Markers& mark
     put(qvNewResBufInt32(kQvXDataInt32, std::int32_t(impl.colorWord)));
     put(newText(kQvXDataText, qvFixedText<kNoColorName>()));
   }
-}
-
-// The "ACAD" items of chain (the entity's own), or the application's name alone when there are
-// none, with room for room more.
-Items acadItems(const QvResBufPtr& chain, std::size_t room) {
-  if (chain) return qvTakeXDataItems(chain, room);
-  Items items;
-  items.reserve(1 + room);
-  items.push_back(newText(kQvXDataAppName, qvFixedText<kAcadApp>()));
-  return items;
 }
 
 // The entity's "ACAD" items looked through for any of texts without result buffers. Damaged
@@ -274,7 +264,7 @@ void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
     if (!wasModified) clearState(kQvOpenGraphicsModified);
     return;
   }
-  Items items = acadItems(xdataToResBuf(qvFixedText<kAcadApp>(), false), markers.count());
+  Items items = qvTakeAppItems(xdataToResBuf(qvFixedText<kAcadApp>(), false), qvFixedText<kAcadApp>(), markers.count());
   // A save before this one left its items: they are made again.
   bool changed = takeMarkers(items, nullptr);
   if (markers.count() != 0) {

@@ -41,6 +41,18 @@ inline QvXDataItems qvTakeXDataItems(const QvResBufPtr& chain, std::size_t room 
   return items;
 }
 
+// The items of one application's chain as qvTakeXDataItems takes them, or, when there is no
+// chain, the application's name (its 1001 item) alone; with room for room items more.
+inline QvXDataItems qvTakeAppItems(const QvResBufPtr& chain, const QvString& appName, std::size_t room = 0) {
+  if (chain) return qvTakeXDataItems(chain, room);
+  QvXDataItems items;
+  items.reserve(1 + room);
+  QvResBufPtr name = QvResBuf::create(kQvXDataAppName);
+  name->setString(appName);
+  items.push_back(std::move(name));
+  return items;
+}
+
 // The items linked into one chain (null for none).
 inline QvResBufPtr qvXDataChainOf(const QvXDataItems& items) { return qvLinkResBufs(items); }
 // The same, the list's references handed to the links.

@@ -36,13 +36,14 @@ bool keepsStoredGraphics(const QvDbEntity& entity, const QvArray<std::uint8_t>* 
   return fromDwg(entity, graphics) && versionsKeepGraphics(entity.database(), version);
 }
 
-// Whether entity is a proxy whose own graphics go out as they are. The versions are asked first,
-// of the database the entity's record holds (the one entity.database() answers): where they
-// keep no graphics, no proxy's do, and the entity's class needs no looking up.
+// Whether entity is a proxy whose own graphics go out as they are (keepsStoredGraphics' answer).
+// The versions are asked first, and once, of the database the entity's record holds (the one
+// entity.database() answers): where they keep no graphics, no proxy's do, and the entity's
+// class needs no looking up.
 bool proxyKeepsItsGraphics(const QvDbEntity& entity, int version) {
   if (!versionsKeepGraphics(entity.impl()->database(), version)) return false;
   const auto* proxy = dynamic_cast<const QvDbProxyEntity*>(&entity);
-  return proxy != nullptr && keepsStoredGraphics(*proxy, &proxy->proxyImpl()->graphics, version);
+  return proxy != nullptr && fromDwg(*proxy, &proxy->proxyImpl()->graphics);
 }
 
 // A table of a newer file goes out with what it draws: the save writes its "*T" block, made

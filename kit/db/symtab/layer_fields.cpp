@@ -202,7 +202,7 @@ bool readDxfLinetype(Context& context, QvDbDxfFiler* filer, int group, int code)
   QvDbObjectPtr opened;
   if (QvDbDatabase* database = filer->database())
     database->linetypeTableId().openObjectWithResult(opened, kQvDbForRead);
-  if (auto* table = dynamic_cast<QvDbSymbolTable*>(opened.get())) {
+  if (auto* table = qvAsLinetypeTable(opened.get())) {
     context.impl.storeLinetypeId(table->lookupRecordId(name));
     return true;
   }

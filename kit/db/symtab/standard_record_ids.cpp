@@ -5,33 +5,33 @@
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_tables.h"
-#include "kit/rx/likely_type_cast.h"
 
 namespace {
 
-// qvTableRecordIdByName, told by one look at its type id where the table is of just the type
-// LikelyTable.
-template <class LikelyTable>
-QvDbObjectId recordIdByName(QvDbObjectId tableId, const QvString& name) {
-  QvDbObjectPtr opened;
-  if (tableId.openObjectWithResult(opened, kQvDbForRead) != 0) return QvDbObjectId();
-  auto* table = qvLikelyTypeCast<QvDbSymbolTable, LikelyTable>(opened.get());
+// The record of name in table; null where the table opened to no symbol table.
+QvDbObjectId recordIdIn(const QvDbSymbolTable* table, const QvString& name) {
   return table != nullptr ? table->lookupRecordId(name) : QvDbObjectId();
 }
 
 }  // namespace
 
+QvDbSymbolTable* qvAsLinetypeTable(QvDbObject* object) {
+  return qvLikelyPairCast<QvDbLinetypeTable, QvDbLinetypeTableImpl, QvDbSymbolTable>(object);
+}
+
 QvDbObjectId qvTableRecordIdByName(QvDbObjectId tableId, const QvString& name) {
-  return recordIdByName<QvDbSymbolTable>(tableId, name);
+  QvDbObjectPtr opened;
+  if (tableId.openObjectWithResult(opened, kQvDbForRead) != 0) return QvDbObjectId();
+  return recordIdIn(dynamic_cast<QvDbSymbolTable*>(opened.get()), name);
 }
 
 QvDbObjectId qvContinuousLinetypeIdOf(QvDbDatabase* database) {
-  using LinetypeTable = QvObjectWithImpl<QvDbLinetypeTable, QvDbLinetypeTableImpl>;
-  return recordIdByName<LinetypeTable>(database->linetypeTableId(), qvDbNameContinuous);
+  QvDbObjectPtr opened;
+  if (database->linetypeTableId().openObjectWithResult(opened, kQvDbForRead) != 0) return QvDbObjectId();
+  return recordIdIn(qvAsLinetypeTable(opened.get()), qvDbNameContinuous);
 }
 
 QvDbObjectId qvLinetypeIdByName(QvDbDatabase* database, const QvString& name) {
   QvDbObjectPtr opened = database->linetypeTableId().safeOpenObject(kQvDbForRead);
-  auto* table = dynamic_cast<QvDbSymbolTable*>(opened.get());
-  return table != nullptr ? table->lookupRecordId(name) : QvDbObjectId();
+  return recordIdIn(qvAsLinetypeTable(opened.get()), name);
 }

@@ -6,6 +6,13 @@
 #include "kit/rx/wide_string.h"
 
 class QvDbDatabase;
+class QvDbObject;
+class QvDbSymbolTable;
+
+// object as a symbol table, as dynamic_cast answers it (null for null); a linetype table (the
+// pair its creation function makes, the type of the database's linetype table) is told by one
+// look at its type id.
+QvDbSymbolTable* qvAsLinetypeTable(QvDbObject* object);
 
 // The live record of name in the table of tableId; null when the table does not open for read
 // or has no such record.

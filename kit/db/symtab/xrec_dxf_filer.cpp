@@ -6,19 +6,8 @@
 #include "kit/db/symtab/xrecord_items.h"
 #include "kit/rx/raise.h"
 
-namespace {
-
-// A cursor on the first of xrecord's items, once its access allows reading.
-QvXrecordItemCursor firstItemOf(const QvDbXrecord& xrecord) {
-  xrecord.requireReadAccess();
-  const QvDbXrecordImpl& impl = *xrecord.xrecordImpl();
-  return QvXrecordItemCursor(&impl.items(), impl.form);
-}
-
-}  // namespace
-
 QvDbXrecDxfFiler::QvDbXrecDxfFiler(QvDbXrecord* xrecord, QvDbDatabase* database)
-    : xrecord_(xrecord), cursor_(firstItemOf(*xrecord)), database_(database) {}
+    : xrecord_(xrecord), cursor_(xrecord->readCursor()), database_(database) {}
 
 int QvDbXrecDxfFiler::dwgVersion(int* maintenanceRelease) const {
   if (maintenanceRelease != nullptr) *maintenanceRelease = kQvDwgMaintenanceNewest;

@@ -38,26 +38,25 @@ bool codeExistsIn(int code, int version) {
 
 // ---- items
 
-void QvDbXrecordIterator::start(const QvDbXrecord* xrecord) {
+void QvDbXrecordIterator::start(const QvDbXrecord* xrecord, const QvXrecordItemCursor& cursor) {
   xrecord_ = QvDbObjectPtr(static_cast<QvDbObject*>(const_cast<QvDbXrecord*>(xrecord)));
-  const QvDbXrecordImpl& impl = *xrecord->xrecordImpl();
-  cursor_ = QvXrecordItemCursor(&impl.items(), impl.form);
+  cursor_ = cursor;
 }
 
 QvDbXrecordIteratorPtr QvDbXrecord::newIterator() const {
-  requireReadAccess();
+  const QvXrecordItemCursor cursor = readCursor();
   QvDbXrecordIteratorPtr iterator = QvRxObjectImpl<QvDbXrecordIterator>::createObject();
-  iterator->start(this);
+  iterator->start(this, cursor);
   return iterator;
 }
 
 QvResBufPtr QvDbXrecord::dataAsResBufChain(QvResultCode* status) const {
-  requireReadAccess();
-  const QvDbXrecordImpl& impl = *xrecordImpl();
+  // Not open for read is thrown whether or not status is given.
+  QvXrecordItemCursor cursor = readCursor();
   QvResBufPtr head;
   QvResBuf* last = nullptr;
   try {
-    for (QvXrecordItemCursor cursor(&impl.items(), impl.form); !cursor.atEnd(); cursor.next()) {
+    for (; !cursor.atEnd(); cursor.next()) {
       QvResBufPtr item = cursor.currentAsResBuf();
       if (last == nullptr) {
         head = item;

@@ -87,6 +87,13 @@ class QvDbXrecord : public QvDbObject {
 
   // An iterator over the live items, on the first.
   QvDbXrecordIteratorPtr newIterator() const;
+  // A cursor over the live items, on the first, once the xrecord's access allows reading (its
+  // code thrown otherwise); the caller keeps the xrecord while it walks.
+  QvXrecordItemCursor readCursor() const {
+    requireReadAccess();
+    const QvDbXrecordImpl& impl = *xrecordImpl();
+    return QvXrecordItemCursor(&impl.items(), impl.form);
+  }
   // The items as a new chain (null when there are none). With status, a conversion error is
   // stored there and null answered; without, it is thrown.
   QvResBufPtr dataAsResBufChain(QvResultCode* status = nullptr) const;
@@ -110,7 +117,8 @@ class QvDbXrecordIterator : public QvRxObject {
   QV_RX_DECLARE_MEMBERS(QvDbXrecordIterator)
 
   QvDbXrecordIterator() = default;
-  void start(const QvDbXrecord* xrecord);
+  // Walks from cursor (over xrecord's items), keeping xrecord alive.
+  void start(const QvDbXrecord* xrecord, const QvXrecordItemCursor& cursor);
   bool atEnd() const { return cursor_.atEnd(); }
   // Steps past the current item; answers whether another follows.
   bool next() { return cursor_.next(); }

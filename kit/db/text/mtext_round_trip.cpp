@@ -541,7 +541,7 @@ void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version
     if (hasState(kQvOpenForWrite)) object->requireWriteAccess();
   };
   QvResBufPtr chain = xdataToResBuf(qvFixedText<kAcadApp>(), false);
-  Items items = chain ? qvTakeXDataItems(chain) : Items{newText(kQvXDataAppName, qvFixedText<kAcadApp>())};
+  Items items = qvTakeAppItems(chain, qvFixedText<kAcadApp>());
   // A save before this one left its blocks: they are made again.
   bool changed = takeBlocks(*this, items, version, false);
   BlockWriter out{items};

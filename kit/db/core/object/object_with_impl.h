@@ -58,10 +58,10 @@ class QvObjectWithImpl final : private QvEmbeddedImpl<Impl>, public I {
 #define QV_DB_DEFINE_CONSTRUCT_INSTANCE(Class, Impl) \
   QvRxObject* Class::constructInstance() { return QvObjectWithImpl<Class, Impl>::constructInstance(); }
 
-// object as an I, as dynamic_cast answers it (null for null); an object I's creation function
-// made (the pair of I and Impl, the type of most objects of the class) is told by one look at
-// its type id.
-template <class I, class Impl, class S>
-I* qvLikelyPairCast(S* object) {
-  return qvLikelyTypeCast<I, QvObjectWithImpl<std::remove_cv_t<I>, Impl>>(object);
+// object as a T (an I unless told otherwise, or a base of I such as QvDbSymbolTable), as
+// dynamic_cast answers it (null for null); an object I's creation function made (the pair of I
+// and Impl, the type of most objects of the class) is told by one look at its type id.
+template <class I, class Impl, class T = I, class S>
+T* qvLikelyPairCast(S* object) {
+  return qvLikelyTypeCast<T, QvObjectWithImpl<std::remove_cv_t<I>, Impl>>(object);
 }

@@ -1,5 +1,6 @@
 // Objects made as pairs of a public class and its embedded record: creation by name through
-// the descriptor, class identity, the life of the record, and failures while building.
+// the descriptor, class identity, the life of the record, failures while building, and the cast
+// that tells a pair by its type id.
 #include "kit/db/core/object/object_with_impl.h"
 
 #include "kit/rx/class_registration.h"
@@ -117,6 +118,29 @@ TEST_F(ConstructPairTest, NewInstanceChecksTheClassAndAbstractClassesCreateNothi
   EXPECT_EQ(qvCodeThrownBy([] { ConstructWideShape::constructInstance(); }), eQvNotThatKindOfClass);
   EXPECT_EQ(constructRecordsAlive, 0);
   ConstructWideShape::registerClass();
+}
+
+// The pair cast answers as the C++ cast, to the pair's class or to a base of it, for a pair of
+// that class, an object of another class of the target, and null.
+TEST_F(ConstructPairTest, ThePairCastAnswersAsTheCppCast) {
+  const QvSmartPtr<ConstructShape> shape = ConstructShape::newInstance();
+  const QvSmartPtr<ConstructWideShape> wide = ConstructWideShape::newInstance();
+  const struct {
+    const char* what;
+    QvDbObject* object;
+  } cases[] = {{"a shape", shape.get()}, {"a wide shape", wide.get()}, {"null", nullptr}};
+  for (const auto& [what, object] : cases) {
+    SCOPED_TRACE(what);
+    const QvDbObject* constant = object;
+    EXPECT_EQ((qvLikelyPairCast<ConstructShape, ConstructRecord>(object)), dynamic_cast<ConstructShape*>(object));
+    EXPECT_EQ((qvLikelyPairCast<ConstructWideShape, ConstructTwoBaseRecord>(object)),
+              dynamic_cast<ConstructWideShape*>(object));
+    // A wide shape's pair looked for, a shape (a base of it) asked.
+    EXPECT_EQ((qvLikelyPairCast<ConstructWideShape, ConstructTwoBaseRecord, ConstructShape>(object)),
+              dynamic_cast<ConstructShape*>(object));
+    EXPECT_EQ((qvLikelyPairCast<ConstructWideShape, ConstructTwoBaseRecord, const ConstructShape>(constant)),
+              dynamic_cast<const ConstructShape*>(constant));
+  }
 }
 
 TEST_F(ConstructPairTest, AnExhaustedHeapGivesNullAndAFailingRecordFreesTheBlock) {

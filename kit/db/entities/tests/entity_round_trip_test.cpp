@@ -118,6 +118,8 @@ TEST_F(EntityRoundTripTest, ThePreparationForAnOlderFileMarksWhatTheFileCannotHo
       {"an old save's marker made again", kR14, true, false, {"RTLwPs", "=136", "after"}, {"RTLwPs", "=137", "after"},
        true},
       {"an old save's marker, nothing to mark", kR2000, false, false, {"RTLwPs", "=136", "after"}, {"after"}, true},
+      {"both for R14, the lineweight's first, before the other items", kR14, true, true, {"keep"},
+       {"RTLwPs", "=137", "RTTcAl", "=-28058", "#-1039480802", "$$NoName$$", "keep"}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

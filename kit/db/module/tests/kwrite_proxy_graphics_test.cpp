@@ -1,7 +1,7 @@
 // Graphics of proxy entities in a DWG save: stored graphics that draw something come back
 // drawing the same, empty ones are recorded as the empty stream, and an entity whose
 // recording fails goes out without graphics, reported, while the save goes on. Stored graphics
-// go out as they are unless the drawing's file is newer than the one written.
+// go out as they are unless the drawing's file is newer than the one written or was DXF.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,22 +91,29 @@ TEST_F(KwriteProxyGraphicsTest, ARecordingThatFailsLeavesTheEntityWithoutGraphic
       << std::string(services_.warnings[0].begin(), services_.warnings[0].end());
 }
 
-TEST_F(KwriteProxyGraphicsTest, StoredGraphicsGoOutAsTheyAreUnlessTheDrawingsFileIsNewer) {
+TEST_F(KwriteProxyGraphicsTest, StoredGraphicsGoOutAsTheyAreUnlessTheDrawingsFileIsNewerOrDxf) {
+  // How the drawing was read (its database's source format): 0 from DWG, 1 from DXF.
+  constexpr std::int8_t kDwg = 0;
+  constexpr std::int8_t kDxf = 1;
   const struct {
     const char* name;
     int original;
     int written;
+    std::int8_t source;
     bool kept;
   } cases[] = {
-      {"a file of the version written", kQvDwgVersionR2000, kQvDwgVersionR2000, true},
-      {"an older file", kQvDwgVersionR14, kQvDwgVersionR2000, true},
-      {"a file up to 2000 written older", kQvDwgVersionR2000, kQvDwgVersionR14, true},
-      {"a newer file", kQvDwgVersionR2004, kQvDwgVersionR2000, false},
-      {"a newer file written as R14", kQvDwgVersionR2004, kQvDwgVersionR14, false},
+      {"a file of the version written", kQvDwgVersionR2000, kQvDwgVersionR2000, kDwg, true},
+      {"an older file", kQvDwgVersionR14, kQvDwgVersionR2000, kDwg, true},
+      {"a file up to 2000 written older", kQvDwgVersionR2000, kQvDwgVersionR14, kDwg, true},
+      {"a newer file", kQvDwgVersionR2004, kQvDwgVersionR2000, kDwg, false},
+      {"a newer file written as R14", kQvDwgVersionR2004, kQvDwgVersionR14, kDwg, false},
+      {"a DXF file of the version written", kQvDwgVersionR2000, kQvDwgVersionR2000, kDxf, false},
+      {"an older DXF file", kQvDwgVersionR14, kQvDwgVersionR2000, kDxf, false},
   };
   for (const auto& c : cases) {
     QvDbDatabasePtr database = drawingWithProxy(squareGraphics());
     database->databaseImpl()->originalVersion = QvDbFileVersion(c.original);
+    database->databaseImpl()->sourceFormat = c.source;
     QvDbProxyEntityPtr proxy = firstProxy(*database);
     ASSERT_FALSE(proxy.isNull()) << c.name;
     QvArray<std::uint8_t> recorded;

@@ -380,15 +380,25 @@ TEST_F(XrecordTest, TheXrecordFilerReadsBackWhatItWrote) {
   EXPECT_EQ(qvCodeThrownBy([&] { filer.nextGroupCode(); }), eQvInvalidIndex);
 }
 
-// The xrecord filer, like the xrecord's iterator, needs the xrecord open for read.
+// The xrecord filer, like the xrecord's iterator and its chain, needs the xrecord open for read;
+// the chain throws that even where it stores its conversion errors.
 TEST_F(XrecordTest, TheXrecordFilerNeedsTheXrecordOpenForRead) {
   QvDbXrecordPtr xrecord = newXrecord();
   const QvDbObjectId id = database_->addObject(xrecord.get());
   xrecord = nullptr;  // closed
   auto* closed = static_cast<QvDbXrecord*>(id.stub()->object());
-  EXPECT_EQ(qvCodeThrownBy([&] { closed->newIterator(); }), eQvNotOpenForRead);
-  EXPECT_EQ(qvCodeThrownBy([&] { QvStaticRxObject<QvDbXrecDxfFiler> filer(closed, database_.get()); }),
-            eQvNotOpenForRead);
+  QvResultCode status = eQvOk;
+  const struct {
+    const char* what;
+    std::function<void()> read;
+  } cases[] = {
+      {"the iterator", [&] { closed->newIterator(); }},
+      {"the filer", [&] { QvStaticRxObject<QvDbXrecDxfFiler> filer(closed, database_.get()); }},
+      {"the chain", [&] { closed->dataAsResBufChain(); }},
+      {"the chain with a status", [&] { closed->dataAsResBufChain(&status); }},
+  };
+  for (const auto& c : cases) EXPECT_EQ(qvCodeThrownBy(c.read), eQvNotOpenForRead) << c.what;
+  EXPECT_EQ(status, eQvOk) << "left as it was";
 }
 
 // An xrecord's DXF fields: the subclass, the merge style only when not 0, then every item but

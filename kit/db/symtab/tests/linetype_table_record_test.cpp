@@ -14,6 +14,7 @@
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/symtab/symbol_lookups.h"
+#include "kit/db/symtab/standard_record_ids.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/gi/linetype_traits.h"
 #include "kit/db/core/tests/marker_dxf_filer.h"
@@ -465,6 +466,35 @@ TEST_F(LtypeTable, TheServicesLookUpsAnswerAsTheTablesOwnOpenOrClosed) {
   }
   impl.regAppTableId = QvDbObjectId();
   impl.layerTableId = QvDbObjectId();
+}
+
+// The linetype table's cast answers as the C++ cast to a symbol table for the linetype table,
+// another table, an object that is no table, and null; the look-ups by name go through it.
+TEST_F(LtypeTable, TheLinetypeTableCastAnswersAsTheCppCast) {
+  qvAssignStandardNames();
+  const QvDbObjectId continuous = ltypeAdd(u"Continuous");
+  const QvDbObjectId dashed = ltypeAdd(u"Dashed");
+  QvDbTextStyleTable::registerClass();
+  QvSmartPtr<QvDbSymbolTable> styles = QvDbTextStyleTable::newInstance().get();
+  const QvDbLinetypeTableRecordPtr record = ltypeRecord({}, u"Apart");
+  const struct {
+    const char* what;
+    QvDbObject* object;
+  } cases[] = {{"the linetype table", table_.get()},
+               {"a text style table", styles.get()},
+               {"a linetype record", record.get()},
+               {"null", nullptr}};
+  for (const auto& [what, object] : cases)
+    EXPECT_EQ(qvAsLinetypeTable(object), dynamic_cast<QvDbSymbolTable*>(object)) << what;
+  styles.release();
+  QvDbTextStyleTable::unregisterClass();
+  database_->databaseImpl()->linetypeTableId = table_->objectId();
+  table_.release();  // closed
+  EXPECT_EQ(qvContinuousLinetypeIdOf(database_.get()), continuous);
+  EXPECT_EQ(qvLinetypeIdByName(database_.get(), u"DASHED"), dashed);
+  EXPECT_TRUE(qvLinetypeIdByName(database_.get(), u"None").isNull());
+  database_->databaseImpl()->linetypeTableId = QvDbObjectId();
+  qvClearStandardNames();
 }
 
 TEST_F(LtypeTable, ByBlockAndByLayerLiveInSlotsFoundInAnyCase) {
