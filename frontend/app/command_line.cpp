@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "common/paths/same_file.h"
 #include "frontend/app/batch_report.h"
 #include "frontend/convert/conversion.h"
@@ -139,19 +141,20 @@ bool CollectFolder(const CommandLineSwitches& s, CommandLineEnvironment& env, bo
   return true;
 }
 
-// True when path names a folder rather than a file: it ends in '/' or "." or "..", or an
-// existing folder (or a link to one) has that name.
-bool NamesFolder(const std::filesystem::path& path) {
+// True when path, of the given status, names a folder rather than a file: it ends in '/' or
+// "." or "..", or an existing folder (or a link to one) has that name.
+bool NamesFolder(const std::filesystem::path& path, const PathStatus& status) {
   const std::filesystem::path name = path.filename();
-  std::error_code error;
-  return name.empty() || name == "." || name == ".." || std::filesystem::is_directory(path, error);
+  return name.empty() || name == "." || name == ".." ||
+         (status.found && S_ISDIR(status.status.st_mode));
 }
 
 // The reason the output file of a single-file run cannot be written, or empty.
 std::string OutputFileProblem(const CommandLineSwitches& s) {
-  if (NamesFolder(s.outFile))
+  const PathStatus out = pathStatusOf(s.outFile);
+  if (NamesFolder(s.outFile, out))
     return "The output file " + s.outFile + " names a folder; please give the name of a PDF file.";
-  if (pathsNameSameFile(s.inFile, s.outFile)) return pathOutputIsInputText(s.outFile);
+  if (pathsNameSameFile(s.inFile, s.outFile, out)) return pathOutputIsInputText(s.outFile);
   return {};
 }
 

@@ -59,9 +59,16 @@ bool IsPlainName(std::string_view name) {
          name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
-std::optional<fs::path> FindEntryNoCase(const fs::path& folder, std::string_view name) {
+namespace {
+
+// FindEntryNoCase, also telling the status of an entry found by its exact name (the entry
+// itself, a link not followed); status_unknown for one found by listing the folder.
+std::optional<fs::path> FindEntryNoCase(const fs::path& folder, std::string_view name,
+                                        fs::file_status& exactStatus) {
   std::error_code error;
-  if (fs::exists(fs::symlink_status(folder / name, error))) return folder / name;
+  exactStatus = fs::symlink_status(folder / name, error);
+  if (fs::exists(exactStatus)) return folder / name;
+  exactStatus = fs::file_status();
   std::optional<fs::path> match;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string entry = it->path().filename().string();
@@ -70,6 +77,13 @@ std::optional<fs::path> FindEntryNoCase(const fs::path& folder, std::string_view
     }
   }
   return match;
+}
+
+}  // namespace
+
+std::optional<fs::path> FindEntryNoCase(const fs::path& folder, std::string_view name) {
+  fs::file_status ignored;
+  return FindEntryNoCase(folder, name, ignored);
 }
 
 namespace {
@@ -92,17 +106,30 @@ bool CreatePrivateFolders(const fs::path& folder) {
   return fs::is_directory(folder, error);
 }
 
+namespace {
+
+// The maker folder of ProductKeyFile: matched without case; with create, made when missing.
+std::optional<fs::path> MakerFolder(const fs::path& root, std::string_view maker, bool create) {
+  fs::file_status status;
+  std::optional<fs::path> folder = FindEntryNoCase(root, maker, status);
+  // A folder found by its exact name, not through a link, is there already: nothing to create
+  // and nothing more to ask of it.
+  if (folder && fs::is_directory(status)) return folder;
+  if (!folder && create) folder = root / maker;
+  std::error_code error;
+  if (!folder || !(create ? CreatePrivateFolders(*folder) : fs::is_directory(*folder, error)))
+    return std::nullopt;
+  return folder;
+}
+
+}  // namespace
+
 std::optional<fs::path> ProductKeyFile(const fs::path& root, std::string_view maker,
                                        std::string_view product, bool create) {
   if (!IsPlainName(maker) || !IsPlainName(product)) return std::nullopt;
   const std::string fileName = std::string(product) + ".ini";
-  std::optional<fs::path> makerFolder = FindEntryNoCase(root, maker);
-  if (!makerFolder && create) makerFolder = root / maker;
-  std::error_code error;
-  if (!makerFolder || (create && !CreatePrivateFolders(*makerFolder)) ||
-      !fs::is_directory(*makerFolder, error)) {
-    return std::nullopt;
-  }
+  const std::optional<fs::path> makerFolder = MakerFolder(root, maker, create);
+  if (!makerFolder) return std::nullopt;
   std::optional<fs::path> file = FindEntryNoCase(*makerFolder, fileName);
   if (!file && create) file = *makerFolder / fileName;
   return file;

@@ -36,6 +36,7 @@ TEST(PathsNameSameFile, FollowsLinksAndTellsFilesApart) {
     SCOPED_TRACE(std::string(c.a) + " " + c.b);
     EXPECT_EQ(pathsNameSameFile(root + c.a, root + c.b), c.same);
     EXPECT_EQ(pathsNameSameFile(root + c.b, root + c.a), c.same);
+    EXPECT_EQ(pathsNameSameFile(root + c.a, root + c.b, pathStatusOf(root + c.b)), c.same);
   }
 }
 

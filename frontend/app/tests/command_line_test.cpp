@@ -201,10 +201,11 @@ TEST_F(CommandLineTest, SwitchTakenForAValueIsAMissingValue) {
 TEST_F(CommandLineTest, OutputFileThatNamesAFolderIsRefused) {
   const std::string in = folder_.file("a.dwg").string();
   fs::create_directories(folder_.file("existing"));
+  fs::create_directory_symlink(folder_.file("existing"), folder_.file("linked"));
   for (const std::string& out :
        {folder_.file("newdir").string() + "/", (folder_.file("new") / "deeper").string() + "/",
         folder_.file("existing").string(), folder_.file("newdir").string() + "/.",
-        folder_.file("existing").string() + "/.."}) {
+        folder_.file("existing").string() + "/..", folder_.file("linked").string()}) {
     sink_.messages.clear();
     EXPECT_EQ(Run({"/InFile", in, "/OutFile", out}), kExitUsage) << out;
     EXPECT_EQ(OnlyMessage(), "The output file " + out +
@@ -336,10 +337,13 @@ TEST_F(CommandLineTest, FolderRunReportsEveryDrawingAndFailsWhenOneFails) {
 TEST_F(CommandLineTest, OutputFileThatIsTheInputIsRefused) {
   const fs::path input = folder_.file("a.dwg");
   std::ofstream(input) << "drawing";
-  const std::string roundabout = (folder_.file("sub") / ".." / "a.dwg").string();
   fs::create_directories(folder_.file("sub"));
-  EXPECT_EQ(Run({"/InFile", input.string(), "/OutFile", roundabout}), kExitUsage);
-  EXPECT_NE(OnlyMessage().find("is the input file"), std::string::npos);
+  fs::create_symlink(input, folder_.file("link.pdf"));
+  for (const fs::path& out : {folder_.file("sub") / ".." / "a.dwg", folder_.file("link.pdf")}) {
+    sink_.messages.clear();
+    EXPECT_EQ(Run({"/InFile", input.string(), "/OutFile", out.string()}), kExitUsage) << out;
+    EXPECT_NE(OnlyMessage().find("is the input file"), std::string::npos) << out;
+  }
   EXPECT_EQ(converttest::FileText(input), "drawing");
   EXPECT_TRUE(source_.opened.empty());
 }

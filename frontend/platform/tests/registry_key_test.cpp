@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "frontend/platform/settings_location.h"
 #include "frontend/platform/tests/test_folders.h"
 
@@ -41,6 +43,51 @@ TEST(SettingsLocation, ProductNamesNeverLeaveTheirFolder) {
   EXPECT_TRUE(fs::is_directory(folder / "TolvanSoftware"));
   EXPECT_FALSE(ProductKeyFile(folder.path(), "TolvanSoftware", "Mireval", false))
       << "without create the file must exist";
+}
+
+// The maker folder as it may stand before a product's key file is asked for, with and without
+// create: a folder in either case, one behind a link, a file or a dangling link in its place.
+TEST(SettingsLocation, ProductKeyFileTakesTheMakerFolderAsItStands) {
+  struct Case {
+    const char* why;
+    std::function<void(const fs::path&)> make;
+    const char* makerFolder;  // the folder named in the answer; nullptr: no answer
+    bool withoutCreate;       // an answer without create too (the file exists)
+  } cases[] = {
+      {"a folder",
+       [](const fs::path& r) { WriteTextFile(r / "TolvanSoftware" / "Mireval.ini", ""); },
+       "TolvanSoftware", true},
+      {"a folder without the file",
+       [](const fs::path& r) { fs::create_directories(r / "TolvanSoftware"); }, "TolvanSoftware",
+       false},
+      {"a folder in another case",
+       [](const fs::path& r) { WriteTextFile(r / "tolvansoftware" / "Mireval.ini", ""); },
+       "tolvansoftware", true},
+      {"a link to a folder",
+       [](const fs::path& r) {
+         WriteTextFile(r / "real" / "Mireval.ini", "");
+         fs::create_directory_symlink(r / "real", r / "TolvanSoftware");
+       },
+       "TolvanSoftware", true},
+      {"a file", [](const fs::path& r) { WriteTextFile(r / "TolvanSoftware", "x"); }, nullptr,
+       false},
+      {"a dangling link",
+       [](const fs::path& r) { fs::create_symlink(r / "missing", r / "TolvanSoftware"); }, nullptr,
+       false},
+      {"nothing", [](const fs::path&) {}, "TolvanSoftware", false},
+  };
+  for (const Case& c : cases) {
+    for (const bool create : {false, true}) {
+      TempFolder folder;
+      c.make(folder.path());
+      const std::optional<fs::path> file =
+          ProductKeyFile(folder.path(), "TolvanSoftware", "Mireval", create);
+      const bool answered = c.makerFolder != nullptr && (create || c.withoutCreate);
+      ASSERT_EQ(file.has_value(), answered) << c.why << ", create " << create;
+      if (answered) EXPECT_EQ(*file, folder / c.makerFolder / "Mireval.ini") << c.why;
+      if (answered && create) EXPECT_TRUE(fs::is_directory(file->parent_path())) << c.why;
+    }
+  }
 }
 
 class RegistryKeyTest : public ::testing::Test {
