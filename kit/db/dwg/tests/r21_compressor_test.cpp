@@ -60,6 +60,16 @@ R21Bytes r21Unrepeated(std::size_t count, unsigned seed) {
   return out;
 }
 
+// 100 bytes that match nothing, a match of length bytes from distance back, then literals
+// bytes that match nothing either: the stream's last match carries those literals.
+R21Bytes r21EndingInMatch(std::size_t distance, std::size_t length, std::size_t literals) {
+  R21Bytes input = r21Unrepeated(100, unsigned(distance * 41 + length));
+  for (std::size_t i = 0; i < length; ++i) input.push_back(input[input.size() - distance]);
+  const R21Bytes run = r21Unrepeated(literals, unsigned(length + 500));
+  input.insert(input.end(), run.begin(), run.end());
+  return input;
+}
+
 QvResultCode r21ExpandCode(const R21Bytes& coded, R21Bytes& out, std::size_t size) {
   try {
     QvDwgR21Compressor::decompress(coded.data(), coded.size(), out.data(), size);
@@ -222,10 +232,7 @@ TEST(R21CompressorTest, LastMatchesNearTheEndOfAnExactOutputExpandExactly) {
   for (const std::size_t distance : distances) {
     for (std::size_t length = 3; length <= 40; ++length) {
       for (std::size_t literals = 0; literals <= 3; ++literals) {
-        R21Bytes input = r21Unrepeated(100, unsigned(distance * 41 + length));
-        for (std::size_t i = 0; i < length; ++i) input.push_back(input[input.size() - distance]);
-        const R21Bytes run = r21Unrepeated(literals, unsigned(length + 500));
-        input.insert(input.end(), run.begin(), run.end());
+        const R21Bytes input = r21EndingInMatch(distance, length, literals);
         R21Bytes coded;
         engine.compress(input.data(), input.size(), coded);
         coded.shrink_to_fit();
@@ -254,10 +261,7 @@ TEST(R21CompressorTest, CarriedLiteralsThatFillTheOutputLeaveNothingPastItsEnd) 
     for (const std::size_t length : {3u, 8u, 20u}) {
       for (std::size_t literals = 1; literals <= 3; ++literals) {
         SCOPED_TRACE(testing::Message() << distance << " " << length << " " << literals);
-        R21Bytes input = r21Unrepeated(100, unsigned(distance * 41 + length));
-        for (std::size_t i = 0; i < length; ++i) input.push_back(input[input.size() - distance]);
-        const R21Bytes run = r21Unrepeated(literals, unsigned(length + 500));
-        input.insert(input.end(), run.begin(), run.end());
+        const R21Bytes input = r21EndingInMatch(distance, length, literals);
         R21Bytes coded;
         engine.compress(input.data(), input.size(), coded);
         coded.insert(coded.end(), {0x30, 0x00, 0x00});
