@@ -165,8 +165,8 @@ TEST_F(FileSearchTest, HostSearchesOfOneDrawingAnswerAsSearchesOfTheirOwn) {
   };
   const std::string names[] = {
       "romans.shx",          // another case, in the second Shx folder
-      "C:\X\TXT.SHX",      // a drawing's path, found by its bare name
-      Path("SHX\TXT.SHX"),  // an existing file as it stands
+      "C:\\X\\TXT.SHX",    // a drawing's path, found by its bare name
+      Path("SHX\\TXT.SHX"),  // an existing file as it stands
       "ALIAS.SHX",           // a link to a font file
       "dangling.shx",        // a link to nothing
       "folder.shx",          // a folder where a file is sought

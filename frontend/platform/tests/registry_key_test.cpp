@@ -84,8 +84,12 @@ TEST(SettingsLocation, ProductKeyFileTakesTheMakerFolderAsItStands) {
           ProductKeyFile(folder.path(), "TolvanSoftware", "Mireval", create);
       const bool answered = c.makerFolder != nullptr && (create || c.withoutCreate);
       ASSERT_EQ(file.has_value(), answered) << c.why << ", create " << create;
-      if (answered) EXPECT_EQ(*file, folder / c.makerFolder / "Mireval.ini") << c.why;
-      if (answered && create) EXPECT_TRUE(fs::is_directory(file->parent_path())) << c.why;
+      if (answered) {
+        EXPECT_EQ(*file, folder / c.makerFolder / "Mireval.ini") << c.why;
+      }
+      if (answered && create) {
+        EXPECT_TRUE(fs::is_directory(file->parent_path())) << c.why;
+      }
     }
   }
 }
