@@ -9,6 +9,7 @@
 
 #include "frontend/fonts/font_catalog.h"
 #include "common/paths/folder_listings.h"
+#include "common/paths/program_folder.h"
 #include "toolkit/session/drawing_host.h"
 
 namespace {
@@ -103,12 +104,7 @@ FileSearchSettings MakeFileSearchSettings(const SettingsSnapshot& snapshot, bool
   return settings;
 }
 
-std::string ProgramFolder() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  return program.parent_path().string();
-}
+std::string ProgramFolder() { return programFolderPath(); }
 
 std::vector<std::string> SplitFolderList(std::string_view list, std::string_view separators) {
   std::vector<std::string> folders;

@@ -488,7 +488,10 @@ int hctLoadEntityList(HctDrawing* drawing, HctList* blockList) {
     cache.name[0] = '\0';
     cache.handle = kHctNullHandle;
   }
-  const int64_t fileSize = drawing->file != nullptr ? hctSysFileSize(drawing->file) : 0;
+  // The size serves the drawing's own list's progress; a block's list asks only where the asking
+  // moves the stream, which it always did.
+  const bool sized = blockList == nullptr || hctSysFileSizeSeeks(drawing->file);
+  const int64_t fileSize = drawing->file != nullptr && sized ? hctSysFileSize(drawing->file) : 0;
   int16_t lastPercent = -1;
   SequenceOwner owner;
   PolylineCollector collector(drawing);

@@ -1,9 +1,8 @@
 #include "toolkit/core/init_search.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 
+#include "common/paths/program_folder.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/runtime.h"
@@ -15,16 +14,6 @@
 namespace {
 
 constexpr const char* kFileNames[] = {"mirevalcvt.dat", "cvt.dat"};
-
-// The folder of the running program, with a trailing "/"; empty when unknown.
-std::string programFolder() {
-  char buffer[4096];
-  ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length <= 0) return {};
-  std::string path(buffer, static_cast<size_t>(length));
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
-}
 
 void addFolder(std::vector<std::string>& candidates, std::string folder) {
   if (folder.empty()) return;
@@ -38,7 +27,7 @@ std::vector<std::string> hctInitDataCandidates() {
   std::vector<std::string> candidates;
   const char* dataDir = std::getenv("MIREVAL_DATA_DIR");
   if (dataDir != nullptr) addFolder(candidates, dataDir);
-  addFolder(candidates, programFolder());
+  addFolder(candidates, programFolderPath());
   addFolder(candidates, std::string(MIREVAL_INSTALL_PREFIX) + "/share/mireval");
   return candidates;
 }

@@ -500,6 +500,10 @@ int64_t hctSysFileSize(HctFile* file) {
   return size;
 }
 
+bool hctSysFileSizeSeeks(HctFile* file) {
+  return file != nullptr && (std::feof(file) != 0 || __fpending(file) != 0 || fileno(file) < 0);
+}
+
 int hctSysGetc(HctFile* file) {
   if (file == nullptr) return -1;
   // A file is read by one thread: the byte is taken without locking the stream each time

@@ -51,6 +51,10 @@ size_t hctSysHeldBytes(HctFile* file, const uint8_t** bytes);
 size_t hctSysFpeek(void* buffer, size_t count, HctFile* file);
 // The file's size in bytes (the position is kept); -1 when it cannot be found.
 int64_t hctSysFileSize(HctFile* file);
+// Whether hctSysFileSize on a stream of a regular file, or of none, takes its seeks, which clear
+// the end mark and may drop the buffer: at the end of the file, with bytes waiting to be
+// written, or with no file descriptor (a stream in memory). Null takes none.
+bool hctSysFileSizeSeeks(HctFile* file);
 // The next byte, 0 to 255, or -1 at the end of the file.
 int hctSysGetc(HctFile* file);
 // Non-zero once a read has reached the end of the file.

@@ -237,6 +237,39 @@ TEST(RuntimeFiles, SizeAnswersAsSeekingToTheEndDoes) {
   std::fclose(written);
 }
 
+// Whether the size takes its seeks, as the loader asks before a block's list: only a stream at
+// its end, one written to or one in memory does, and the end mark the seeks clear is the sign.
+TEST(RuntimeFiles, SizeTellsWhenItTakesItsSeeks) {
+  TempFolder folder;
+  const std::string path = folder.write("s.bin", std::vector<uint8_t>{1, 2, 3});
+  const char memory[] = "abc";
+  struct Case {
+    const char* name;
+    HctFile* file;
+    int reads;  // bytes read first (4 reaches the end)
+    bool seeks;
+    int64_t size;
+  };
+  const Case cases[] = {
+      {"fresh", hctSysFopen(path.c_str()), 0, false, 3},
+      {"read to the last byte", hctSysFopen(path.c_str()), 3, false, 3},
+      {"read past the end", hctSysFopen(path.c_str()), 4, true, 3},
+      {"in memory", fmemopen(const_cast<char*>(memory), 3, "rb"), 1, true, 3},
+      {"written", std::tmpfile(), 0, true, 1},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.file, nullptr) << c.name;
+    if (c.reads == 0 && c.seeks) ASSERT_EQ(std::fputc('x', c.file), 'x') << c.name;
+    for (int k = 0; k < c.reads; ++k) hctSysGetc(c.file);
+    const int atEnd = hctSysFeof(c.file);
+    EXPECT_EQ(hctSysFileSizeSeeks(c.file), c.seeks) << c.name;
+    EXPECT_EQ(hctSysFileSize(c.file), c.size) << c.name;
+    EXPECT_EQ(hctSysFeof(c.file), c.seeks ? 0 : atEnd) << c.name;  // the seeks clear the mark
+    std::fclose(c.file);
+  }
+  EXPECT_FALSE(hctSysFileSizeSeeks(nullptr));
+}
+
 // A peek copies the bytes a read would give and leaves the stream where it stood: after a
 // fresh seek (nothing buffered), with the bytes in the buffer, across the buffer's end, at
 // the file's end (short), and after a pushed-back byte.
