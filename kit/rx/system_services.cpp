@@ -125,7 +125,7 @@ bool systemRandomBytes(std::uint8_t (&bytes)[16]) { return ::getentropy(bytes, s
 // system's generator. The text ("{8-4-4-4-12}" upper-case hex digits) is written unit by unit:
 // the digits need no code page.
 QvString ExSystemServices::newGuidText() {
-  unsigned values[16];
+  unsigned values[16] = {};  // zero past a processor generator that gave up
   const bool given = randomValues(values);
   std::uint8_t bytes[16];
   bool allSame = true;
