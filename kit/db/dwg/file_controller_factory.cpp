@@ -124,17 +124,18 @@ void qvDwgWriteFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion
   QvDbFilerControllerPtr writer = QvDbFilerControllerPtr::adopt(newWriterFor(version));
   auto* dwgWriter = static_cast<QvDwgFileWriter*>(writer.get());
   dwgWriter->setStream(stream);
-  // The database's save brackets this with an undo mark and takes the preparation back.
+  // The database's save brackets this with an undo mark and takes the preparation back. The
+  // DWG writer neither sets nor asks the once-per-save marks (it notes no references): the
+  // preparation's stay while the file is written and go with one walk after it.
   try {
     qvClearSaveMarks(database);  // a load leaves the reference marks of what it read
     qvPrepareDatabaseForVersion(database, int(version), 0, false);
-    qvClearSaveMarks(database);
     dwgWriter->writeDatabase(database);
   } catch (...) {
     qvClearSaveMarks(database);
     throw;
   }
-  qvClearSaveMarks(database);  // the owned references the writer noted
+  qvClearSaveMarks(database);  // the preparation's marks
 }
 
 QvDbFileEntryPoints qvDwgFileEntryPoints() { return {&qvDwgCreateFileController, &qvDwgWriteFile}; }
