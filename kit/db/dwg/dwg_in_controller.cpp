@@ -127,9 +127,8 @@ int QvDwgInController::readPreviewEntries(std::array<QvArray<std::uint8_t>, 3>& 
 }
 
 void QvDwgInController::leaveResolver(QvDbStub* stub, std::uint64_t offset) {
-  auto* resolver = new (resolverRoom_) QvRxObjectImpl<QvObjLoadResolver>(this, stub, offset);
-  stub->setObjectSlot(resolver);
-  resolver->releaseReference();  // the stub holds it now
+  // The stub takes the resolver's first reference.
+  stub->adoptObjectSlot(new (resolverRoom_) QvRxObjectImpl<QvObjLoadResolver>(this, stub, offset));
   stub->setFlags(kQvStubLoadPending);
 }
 

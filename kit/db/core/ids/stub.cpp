@@ -38,6 +38,16 @@ void QvDbStub::setObjectSlot(QvRxObject* object) {
   clearFlags(kQvStubHoldsDbObject);
 }
 
+void QvDbStub::adoptObjectSlot(QvRxObject* object) {
+  if (object == head_.object) {
+    if (object != nullptr) object->releaseReference();
+    return;
+  }
+  releaseObject();
+  head_.object = object;
+  clearFlags(kQvStubHoldsDbObject);
+}
+
 void QvDbStub::swapObjectWith(QvDbStub& other) {
   std::swap(head_.object, other.head_.object);
   const std::uint32_t mine = head_.flags & kQvStubHoldsDbObject;

@@ -43,6 +43,9 @@ class QvDbStub : public QvKitAllocated {
   // Stores a stand-in (the file loader's resolver) or any object without touching its state;
   // null empties the slot. A different object clears kQvStubHoldsDbObject.
   void setObjectSlot(QvRxObject* object);
+  // As setObjectSlot, taking over the reference object comes with instead of adding one (that
+  // reference is released where the stub holds object already).
+  void adoptObjectSlot(QvRxObject* object);
   // Exchanges the objects of two stubs, kQvStubHoldsDbObject going with them.
   void swapObjectWith(QvDbStub& other);
   // Sets the permanently-erased bit, clears the just-read bit and detaches the object.

@@ -323,6 +323,28 @@ TEST_F(OpeningTest, ReadOpenInPlaceOfAClassNeedsAnObjectOfThatClass) {
   EXPECT_EQ(stateOf(plain), 0) << "nothing is opened";
 }
 
+// A stub adopting an object takes over the reference it comes with: none is added, the object
+// held before is let go (a database object taking its mark along), and adopting the object it
+// holds already drops the reference handed in.
+TEST_F(OpeningTest, AStubAdoptingAnObjectTakesOverItsReference) {
+  QvDbStub* stub = addClosed("held before", 1).stub();
+  const QvDbObjectPtr before(static_cast<QvDbObject*>(stub->object()));
+  const QvRxObjectPtr first = QvRxObjectImpl<StandIn>::createObject(nullptr);
+  const QvRxObjectPtr second = QvRxObjectImpl<StandIn>::createObject(nullptr);
+  stub->adoptObjectSlot(QvRxObjectPtr(first).detach());
+  EXPECT_EQ(first->referenceCount(), 2);
+  EXPECT_EQ(before->referenceCount(), 1);
+  EXPECT_FALSE(stub->hasFlags(kQvStubHoldsDbObject));
+  stub->adoptObjectSlot(QvRxObjectPtr(first).detach());
+  EXPECT_EQ(first->referenceCount(), 2) << "the object held already";
+  stub->adoptObjectSlot(QvRxObjectPtr(second).detach());
+  EXPECT_EQ(first->referenceCount(), 1);
+  EXPECT_EQ(second->referenceCount(), 2);
+  EXPECT_EQ(stub->object(), second.get());
+  stub->adoptObjectSlot(nullptr);
+  EXPECT_EQ(second->referenceCount(), 1);
+}
+
 // Taking the held object over from its owning pointer: a database object moves the pointer's
 // reference into the answer, no reference added; a stand-in is asked and kept.
 TEST_F(OpeningTest, TakingTheHeldObjectMovesTheReferenceOfAnObjectAndAsksAStandIn) {
