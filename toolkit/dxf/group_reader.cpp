@@ -1336,6 +1336,13 @@ void hctDxfChunkFromText(const HctDxfGroup& group, HctDxfChunkText* chunk) {
   hctHexToBytes(group.text, chunk->bytes, sizeof chunk->bytes, &chunk->count);
 }
 
+std::span<const uint8_t> hctDxfChunkBytes(const HctDxfReader& reader, HctDxfChunkText* chunk) {
+  const HctDxfGroup& group = reader.group;
+  if (reader.binary != 0) return {group.binary, group.binaryLength};
+  hctDxfChunkFromText(group, chunk);
+  return {chunk->bytes, static_cast<size_t>(chunk->count)};
+}
+
 double hctDxfGroupReal(const HctDxfGroup& group) {
   switch (hctDxfValueKind(group.code, false)) {
     case HctDxfValueKind::real:

@@ -181,6 +181,10 @@ struct HctDxfChunkText {
   int32_t count = 0;
 };
 void hctDxfChunkFromText(const HctDxfGroup& group, HctDxfChunkText* chunk);
+// The bytes of the chunk group the reader read last: a binary file's as they were read (its
+// hexadecimal text is not decoded again), an ASCII file's from its text into chunk
+// (hctDxfChunkFromText).
+std::span<const uint8_t> hctDxfChunkBytes(const HctDxfReader& reader, HctDxfChunkText* chunk);
 
 // A double clamped into the int32 range (NaN gives 0), then truncated toward zero.
 int32_t hctDxfClampToInt32(double value);
