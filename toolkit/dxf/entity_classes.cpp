@@ -233,12 +233,11 @@ bool hatchGroup(Sequence& s, HctEntityData* data, HctDxfClassCollector* c) {
   return false;
 }
 
-// Appends the bytes of a 310 group (hexadecimal text) to the collected chunks.
-void appendChunk(const HctDxfGroup& g, HctDxfClassCollector* c) {
-  uint8_t bytes[kHctDxfMaxLineLength / 2 + 1];
-  int32_t n = 0;
-  hctHexToBytes(g.text, bytes, sizeof bytes, &n);
-  c->chunks.insert(c->chunks.end(), bytes, bytes + n);
+// Appends the bytes of the current 310 group (hctDxfChunkBytes) to the collected chunks.
+void appendChunk(const HctDxfReader& reader, HctDxfClassCollector* c) {
+  HctDxfChunkText chunk;
+  const std::span<const uint8_t> bytes = hctDxfChunkBytes(reader, &chunk);
+  c->chunks.insert(c->chunks.end(), bytes.begin(), bytes.end());
 }
 
 bool imageGroup(Sequence& s, HctEntityData* data, HctDxfClassCollector* c) {
@@ -265,7 +264,7 @@ bool imageGroup(Sequence& s, HctEntityData* data, HctDxfClassCollector* c) {
     case 283: im.fade = hctDxfGroupInt16(g); break;
     case 340: im.imageDef = g.handle; break;
     case 360: im.imageDefReactor = g.handle; break;
-    case 310: appendChunk(g, c); break;
+    case 310: appendChunk(s.state->reader, c); break;
     case 91: {  // the clip boundary: two corners of a rectangle, else a polygon
       c->clipVertices.clear();
       readItems(s, [c](Sequence& q) {
@@ -292,7 +291,7 @@ bool ole2FrameGroup(const Sequence& s, HctEntityData* data, HctDxfClassCollector
     case 21: ole.thirdCorner.y = g.real; break;
     case 31: ole.thirdCorner.z = g.real; break;
     case 70: ole.oleFlags = hctDxfGroupInt16(g); break;
-    case 310: appendChunk(g, c); break;
+    case 310: appendChunk(s.state->reader, c); break;
     default: break;
   }
   return false;
@@ -315,7 +314,7 @@ bool rtextGroup(HctDxfState* state, HctEntityData* data, HctDxfClassCollector* c
     case 40: rt.height = g.real; break;
     case 50: rt.rotation = g.real * kDegrees; break;
     case 70: rt.flags = hctDxfGroupInt16(g); break;
-    case 310: appendChunk(g, c); break;
+    case 310: appendChunk(state->reader, c); break;
     default: break;
   }
   return false;
@@ -340,7 +339,7 @@ bool arcTextGroup(HctDxfState* state, HctEntityData* data, HctDxfClassCollector*
     case 51: at.endAngle = g.real * kDegrees; break;
     case 90: at.colour = hctDxfGroupInt32(g); break;
     case 280: at.setting280 = hctDxfGroupInt16(g); break;
-    case 310: appendChunk(g, c); break;
+    case 310: appendChunk(state->reader, c); break;
     case 330: at.arc = g.handle; break;
     default: break;
   }

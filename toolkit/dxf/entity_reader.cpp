@@ -838,17 +838,11 @@ struct ProxyCollected {
   HctDxfProxyEncoder encoder;  // undecoded classes
 };
 
-// Appends the bytes of the 310 chunk just read: a binary file's as read (the group's text
-// holds them in hex), an ASCII file's from its hex digits.
+// Appends the bytes of the 310 chunk just read (hctDxfChunkBytes).
 void appendChunkBytes(const HctDxfReader& reader, std::vector<uint8_t>* bytes) {
-  const HctDxfGroup& g = reader.group;
-  if (reader.binary != 0) {
-    bytes->insert(bytes->end(), g.binary, g.binary + g.binaryLength);
-    return;
-  }
   HctDxfChunkText chunk;
-  hctDxfChunkFromText(g, &chunk);
-  bytes->insert(bytes->end(), chunk.bytes, chunk.bytes + chunk.count);
+  const std::span<const uint8_t> read = hctDxfChunkBytes(reader, &chunk);
+  bytes->insert(bytes->end(), read.begin(), read.end());
 }
 
 // ACAD_PROXY_ENTITY and ACAD_ZOMBIE_ENTITY groups (after the common ones).

@@ -619,6 +619,11 @@ double decodeReal(const uint8_t* bytes) {
   return value;
 }
 
+// Bytes of the largest number a binary group holds, and of the longest code (the escape byte
+// 255 and two bytes).
+constexpr int64_t kLargestNumber = 8;
+constexpr int64_t kLongestCode = 3;
+
 // A number of a fixed-size kind from the bytes at value, of which left are the file's, stored in
 // group; its size. 0, with nothing stored, when left does not hold it whole or kind is another.
 [[gnu::always_inline]] inline int64_t storeNumber(HctDxfGroup* group, HctDxfValueKind kind, const uint8_t* value,
@@ -649,26 +654,38 @@ double decodeReal(const uint8_t* bytes) {
   }
 }
 
-[[gnu::noinline]] HctDxfReadResult readChunk(HctDxfReader* reader) {
+// The chunk at value (a length byte and that many bytes, all in the file) as the group's bytes;
+// one of codes 310 to 319 (kind binaryHex) also as its hexadecimal text, unless the reader keeps
+// a chunk's bytes alone.
+void storeChunk(HctDxfReader* reader, HctDxfValueKind kind, const uint8_t* value) {
   HctDxfGroup* group = &reader->group;
-  uint8_t length;
-  if (!readBytes(reader, &length, 1) || !readBytes(reader, group->binary, length)) return kHctDxfReadEnd;
+  const uint8_t length = value[0];
+  std::memcpy(group->binary, value + 1, length);
   group->binaryLength = length;
+  if (kind == HctDxfValueKind::binaryHex && reader->chunkBytes == 0) hctBytesToHex(group->binary, length, group->text);
+}
+
+// The chunk at the reader's position, stored as storeChunk stores it; the end of the data when
+// the bytes left do not hold it whole (the reader then stands past its length byte, if any).
+[[gnu::noinline]] HctDxfReadResult readChunk(HctDxfReader* reader, HctDxfValueKind kind) {
+  const int64_t left = bytesLeft(reader);
+  if (left < 1) return kHctDxfReadEnd;
+  const uint8_t* value = reader->bytes + reader->position;
+  if (left - 1 < value[0]) {
+    ++reader->position;
+    return kHctDxfReadEnd;
+  }
+  storeChunk(reader, kind, value);
+  reader->position += 1 + value[0];
   return kHctDxfReadOk;
 }
 
 [[gnu::always_inline]] inline HctDxfReadResult readBinaryValue(HctDxfReader* reader, HctDxfValueKind kind) {
   HctDxfGroup* group = &reader->group;
   switch (kind) {
-    case HctDxfValueKind::binaryHex: {
-      const HctDxfReadResult result = readChunk(reader);
-      if (result == kHctDxfReadOk && reader->chunkBytes == 0) {
-        hctBytesToHex(group->binary, group->binaryLength, group->text);
-      }
-      return result;
-    }
+    case HctDxfValueKind::binaryHex:
     case HctDxfValueKind::binaryRaw:
-      return readChunk(reader);
+      return readChunk(reader, kind);
     case HctDxfValueKind::handle:
     case HctDxfValueKind::text:
       break;
@@ -856,11 +873,11 @@ class StopNames {
   return end;
 }
 
-// The code of the group at at as decodeBinaryCode decodes it, for the skim loop: *code gets it
-// and *valueAt where its value starts; false when the bytes left do not hold it whole. At least
-// one byte is left at at (it lies before the end of the data), and two where codes take two
-// bytes (the loop's limit sees to it), so that only a one-byte code's escape needs a look at
-// the bytes left.
+// The code of the group at at as decodeBinaryCode decodes it, for the skim loop and the plain
+// read: *code gets it and *valueAt where its value starts; false when the bytes left do not hold
+// it whole. At least one byte is left at at (it lies before the end of the data), and two where
+// codes take two bytes (the loop's limit and the roomy end see to it), so that only a one-byte
+// code's escape needs a look at the bytes left.
 template <bool TwoByteCodes>
 [[gnu::always_inline]] inline bool skimmedCode(const uint8_t* bytes, int64_t size, int64_t at, uint16_t* code,
                                                int64_t* valueAt) {
@@ -983,70 +1000,99 @@ template <typename Read>
   return readGroupPastComments(reader, [](HctDxfReader* r) { return readBinaryGroup(r); });
 }
 
+// What readPlainBinaryGroup left to do: nothing (the group is not one it reads, or it is read
+// whole), or the decoding of a UTF-8 file's text, the conversion of a handle's text or the store
+// of a chunk, which are calls.
+enum class PlainRead { other, done, utf8Text, handle, chunk };
+
 // Reads the group at the reader's position, as readBinaryGroupPastComments would, when it is of
 // the kinds nearly every group of a binary file is, without a call (so without a frame of its
-// own): before the end of the data, not a comment, read with its value (not skimmed past), and
-// a whole number, a handle's text, or a text of a file whose texts are not UTF-8 (either text
-// one copyShortString takes). *handleLength gets the length of a handle's text, which the
-// caller converts. False for any other group, with nothing of the reader changed but the first
-// bytes of its text (which the general reading then writes alike).
-[[gnu::always_inline]] inline bool readPlainBinaryGroup(HctDxfReader* reader, int64_t* handleLength) {
+// own): starting before the reader's roomy end (so before the end of the data, with its code and
+// any number whole in the bytes left), not a comment, read with its value (not skimmed past), and
+// a number, a chunk the bytes left hold whole, or a text or a handle's text that copyShortString
+// takes. The code and a number are taken without a look at the bytes left. For a UTF-8 file's
+// text and for a handle, *taken gets the length of the text, which the caller decodes or
+// converts; for a chunk, where its value starts, which the caller stores. other for any other
+// group, with nothing of the reader changed but the first bytes of its text (which the general
+// reading then writes alike).
+[[gnu::always_inline]] inline PlainRead readPlainBinaryGroup(HctDxfReader* reader, int64_t* taken) {
   const int64_t at = reader->position;
-  if (reader->dataEnd > 0 && at >= reader->dataEnd) return false;
+  if (at >= reader->roomyEnd) return PlainRead::other;
+  const uint8_t* bytes = reader->bytes;
   uint16_t code = 0;
   int64_t valueAt = 0;
-  if (!decodeBinaryCode(reader, at, &code, &valueAt) || code == kCommentCode) return false;
-  if (reader->skim != 0 && code != 0 && code != 2) return false;
+  const bool whole = reader->twoByteCodes != 0 ? skimmedCode<true>(bytes, reader->size, at, &code, &valueAt)
+                                               : skimmedCode<false>(bytes, reader->size, at, &code, &valueAt);
+  if (!whole || code == kCommentCode) return PlainRead::other;
+  if (reader->skim != 0 && code != 0 && code != 2) return PlainRead::other;
   const HctDxfValueKind kind = hctDxfValueKind(code, true);
-  const uint8_t* value = reader->bytes + valueAt;
-  const int64_t left = reader->size - valueAt;
+  const uint8_t* value = bytes + valueAt;
   HctDxfGroup* group = &reader->group;
   int64_t size = 0;
+  PlainRead read = PlainRead::done;
   switch (kind) {
 #if defined(__SSE2__)
     case HctDxfValueKind::text: {
-      if (reader->utf8Text != 0 || left <= 0) return false;
-      const int64_t length = copyShortString(value, left, group->text);
-      if (length < 0) return false;
+      const int64_t length = copyShortString(value, reader->size - valueAt, group->text);
+      if (length < 0) return PlainRead::other;
       group->code = code;  // trimName looks at it
-      trimName(group, static_cast<size_t>(length));
+      if (reader->utf8Text != 0) {
+        *taken = length;
+        read = PlainRead::utf8Text;
+      } else {
+        trimName(group, static_cast<size_t>(length));
+      }
       size = length + 1;
       break;
     }
     case HctDxfValueKind::handle: {
-      if (left <= 0) return false;
-      const int64_t length = copyShortString(value, left, group->text);
-      if (length < 0) return false;
-      *handleLength = length;
+      const int64_t length = copyShortString(value, reader->size - valueAt, group->text);
+      if (length < 0) return PlainRead::other;
+      *taken = length;
+      read = PlainRead::handle;
       size = length + 1;
       break;
     }
 #endif
-    // Each kind of number its own case, so that one jump reaches its conversion.
+    case HctDxfValueKind::binaryHex:
+    case HctDxfValueKind::binaryRaw:
+      if (reader->size - valueAt - 1 < value[0]) return PlainRead::other;
+      *taken = valueAt;
+      read = PlainRead::chunk;
+      size = 1 + value[0];
+      break;
+    // Each kind of number its own case, so that one jump reaches its conversion; the roomy end
+    // leaves the largest whole.
     case HctDxfValueKind::real:
-      size = storeNumber(group, HctDxfValueKind::real, value, left);
+      size = storeNumber(group, HctDxfValueKind::real, value, kLargestNumber);
       break;
     case HctDxfValueKind::int16:
-      size = storeNumber(group, HctDxfValueKind::int16, value, left);
+      size = storeNumber(group, HctDxfValueKind::int16, value, kLargestNumber);
       break;
     case HctDxfValueKind::boolean:
-      size = storeNumber(group, HctDxfValueKind::boolean, value, left);
+      size = storeNumber(group, HctDxfValueKind::boolean, value, kLargestNumber);
       break;
     case HctDxfValueKind::int32:
-      size = storeNumber(group, HctDxfValueKind::int32, value, left);
+      size = storeNumber(group, HctDxfValueKind::int32, value, kLargestNumber);
       break;
     case HctDxfValueKind::int64:
-      size = storeNumber(group, HctDxfValueKind::int64, value, left);
+      size = storeNumber(group, HctDxfValueKind::int64, value, kLargestNumber);
       break;
     default:
-      return false;
+      return PlainRead::other;
   }
-  if (size == 0) return false;
   group->code = code;
   reader->groupStart = at;
   reader->position = valueAt + size;
   reader->lastResult = kHctDxfReadOk;
-  return true;
+  return read;
+}
+
+// The group's text of length characters decoded from UTF-8 and trimmed, ending
+// readAnyBinaryGroup's read.
+[[gnu::noinline]] HctDxfReadResult decodeTakenText(HctDxfReader* reader, int64_t length) {
+  trimName(&reader->group, decodeUtf8Text(reader, static_cast<size_t>(length)));
+  return kHctDxfReadOk;
 }
 
 // The group's handle from its text of length characters, ending readAnyBinaryGroup's read.
@@ -1055,12 +1101,28 @@ template <typename Read>
   return kHctDxfReadOk;
 }
 
+// The group's chunk from its value at valueAt, ending readAnyBinaryGroup's read.
+[[gnu::noinline]] HctDxfReadResult storeTakenChunk(HctDxfReader* reader, int64_t valueAt) {
+  storeChunk(reader, hctDxfValueKind(reader->group.code, true), reader->bytes + valueAt);
+  return kHctDxfReadOk;
+}
+
 // hctDxfReadGroup of a binary reader: readPlainBinaryGroup reads the groups it can,
 // readBinaryGroupPastComments any other.
 HctDxfReadResult readAnyBinaryGroup(HctDxfReader* reader) {
-  int64_t handleLength = -1;
-  if (!readPlainBinaryGroup(reader, &handleLength)) return readBinaryGroupPastComments(reader);
-  return handleLength >= 0 ? convertHandleText(reader, handleLength) : kHctDxfReadOk;
+  int64_t taken = 0;
+  switch (readPlainBinaryGroup(reader, &taken)) {
+    case PlainRead::done:
+      return kHctDxfReadOk;
+    case PlainRead::utf8Text:
+      return decodeTakenText(reader, taken);
+    case PlainRead::handle:
+      return convertHandleText(reader, taken);
+    case PlainRead::chunk:
+      return storeTakenChunk(reader, taken);
+    default:
+      return readBinaryGroupPastComments(reader);
+  }
 }
 
 // Skips the binary sentinel (up to and including its NUL) and chooses the code width.
@@ -1087,6 +1149,14 @@ bool skipSentinel(HctDxfReader* reader, int16_t versionIndex) {
     hctDxfSeek(reader, reader->dataStart);
   }
   return true;
+}
+
+// The reader's roomy end: the groups that start before it lie before the end of the data, and
+// the bytes from each hold the longest code and the largest number whole.
+void setRoomyEnd(HctDxfReader* reader) {
+  const int64_t room = reader->size - (kLongestCode + kLargestNumber);
+  const int64_t end = reader->dataEnd > 0 ? std::min(reader->dataEnd, room) : room;
+  reader->roomyEnd = reader->bytes != nullptr && end > 0 ? end : 0;
 }
 
 // Line ends among bytes, counted as takeLine ends lines; afterEnd carries a line end whose
@@ -1176,6 +1246,7 @@ int hctDxfOpenReader(HctDxfReader* reader, HctFile* file, bool binary, int16_t v
     hctSetLastError(kHctErrDxfPrepare);
     return 0;
   }
+  setRoomyEnd(reader);
   return 1;
 }
 
@@ -1197,6 +1268,7 @@ void hctDxfCloseReader(HctDxfReader* reader) {
   reader->file = nullptr;
   reader->size = 0;
   reader->position = 0;
+  reader->roomyEnd = 0;
 }
 
 HctDxfReadResult hctDxfReadGroup(HctDxfReader* reader) {
@@ -1230,7 +1302,12 @@ int hctDxfSeek(HctDxfReader* reader, int64_t position) {
   return 1;
 }
 
-void hctDxfMarkDataEnd(HctDxfReader* reader) { reader->dataEnd = hctDxfTell(reader); }
+void hctDxfMarkDataEnd(HctDxfReader* reader) { hctDxfSetDataEnd(reader, hctDxfTell(reader)); }
+
+void hctDxfSetDataEnd(HctDxfReader* reader, int64_t position) {
+  reader->dataEnd = position;
+  setRoomyEnd(reader);
+}
 
 void hctDxfSeekDataEnd(HctDxfReader* reader) {
   hctDxfSeek(reader, reader->dataEnd > 0 ? reader->dataEnd : reader->size);
@@ -1257,6 +1334,13 @@ int32_t hctDxfClampToInt32(double value) {
 void hctDxfChunkFromText(const HctDxfGroup& group, HctDxfChunkText* chunk) {
   chunk->count = 0;
   hctHexToBytes(group.text, chunk->bytes, sizeof chunk->bytes, &chunk->count);
+}
+
+std::span<const uint8_t> hctDxfChunkBytes(const HctDxfReader& reader, HctDxfChunkText* chunk) {
+  const HctDxfGroup& group = reader.group;
+  if (reader.binary != 0) return {group.binary, group.binaryLength};
+  hctDxfChunkFromText(group, chunk);
+  return {chunk->bytes, static_cast<size_t>(chunk->count)};
 }
 
 double hctDxfGroupReal(const HctDxfGroup& group) {

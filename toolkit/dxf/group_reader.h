@@ -72,6 +72,9 @@ struct HctDxfReader {
   int8_t lastResult;     // HctDxfReadResult of the last hctDxfReadGroup
   int64_t dataEnd;       // first byte after the 0 "EOF" group once found (0 = not yet):
                          // a read starting at or past it gives the end of the data
+                         // (hctDxfSetDataEnd sets it)
+  int64_t roomyEnd;      // binary files: a group starting before it lies before the end of the
+                         // data, its code and any number whole in the bytes (0 for none)
   uint8_t utf8Text;      // 1: texts are UTF-8, decoded into the code page textCodePage
   int16_t textCodePage;  // code-page index of decoded texts
   HctDxfGroupIndex* index;  // the groups an ASCII file's opening pass read, or null
@@ -88,7 +91,8 @@ struct HctDxfReader {
 // without its sentinel (the reader then holds no file and no bytes).
 int hctDxfOpenReader(HctDxfReader* reader, HctFile* file, bool binary, int16_t versionIndex);
 // Records where the groups read from now on lie (an ASCII reader at its data start; nothing
-// for a binary one), so that reading them again after a seek takes each group's code and value
+// for a binary one, whose groups' codes and sizes a read takes from the bytes in fewer steps
+// than from a record), so that reading them again after a seek takes each group's code and value
 // line from the record instead of reading its lines again (toolkit/dxf/detail/group_index.h);
 // the groups read and every failure stay the same. Recording ends at the first seek or at
 // hctDxfStopGroupIndex; the record lives until the reader closes. Nothing is recorded when
@@ -135,6 +139,8 @@ HctDxfReadResult hctDxfSkimToNames(HctDxfReader* reader, int limit, HctDxfNames 
 
 // Marks the current position as the end of the data (called just after the 0 "EOF" group).
 void hctDxfMarkDataEnd(HctDxfReader* reader);
+// Sets the end of the data at position (0: not known), as hctDxfMarkDataEnd there would.
+void hctDxfSetDataEnd(HctDxfReader* reader, int64_t position);
 // Moves to the end of the data (the marked end, else the end of the file), where the next
 // read gives kHctDxfReadEnd; used when the section a pass would start at is absent.
 void hctDxfSeekDataEnd(HctDxfReader* reader);
@@ -175,6 +181,10 @@ struct HctDxfChunkText {
   int32_t count = 0;
 };
 void hctDxfChunkFromText(const HctDxfGroup& group, HctDxfChunkText* chunk);
+// The bytes of the chunk group the reader read last: a binary file's as they were read (its
+// hexadecimal text is not decoded again), an ASCII file's from its text into chunk
+// (hctDxfChunkFromText).
+std::span<const uint8_t> hctDxfChunkBytes(const HctDxfReader& reader, HctDxfChunkText* chunk);
 
 // A double clamped into the int32 range (NaN gives 0), then truncated toward zero.
 int32_t hctDxfClampToInt32(double value);

@@ -90,12 +90,11 @@ void appendHandle(ObjectReading& r, int writer, HctBlob** blob, const HctHandle&
   if (!r.writer(writer, blob).write(handle.bytes, sizeof handle.bytes)) r.failed = true;
 }
 
-// Appends the bytes of the current 310 group (hexadecimal text) to the blob.
+// Appends the bytes of the current 310 group (hctDxfChunkBytes) to the blob.
 void appendChunk(ObjectReading& r, int writer, HctBlob** blob) {
   HctDxfChunkText chunk;
-  hctDxfChunkFromText(r.group(), &chunk);
-  if (chunk.count > 0 && !r.writer(writer, blob).write(chunk.bytes, static_cast<size_t>(chunk.count)))
-    r.failed = true;
+  const std::span<const uint8_t> bytes = hctDxfChunkBytes(*r.reader, &chunk);
+  if (!bytes.empty() && !r.writer(writer, blob).write(bytes.data(), bytes.size())) r.failed = true;
 }
 
 // A Julian date real: the day and the milliseconds of the day (truncated, saturating).

@@ -38,11 +38,10 @@ bool writeValue(HctDxfState* state, bool* readAhead) {
   if (in(code, 60, 79) || in(code, 170, 179) || in(code, 270, 299)) return hctWriteBitShort(hctDxfGroupInt16(g)) == 1;
   if (in(code, 90, 99)) return hctWriteBitLong(hctDxfGroupInt32(g)) == 1;
   if (in(code, 310, 319)) {
-    uint8_t bytes[kHctDxfMaxLineLength / 2 + 1];
-    int32_t count = 0;
-    hctHexToBytes(g.text, bytes, sizeof bytes, &count);
-    return hctWriteBitShort(static_cast<int16_t>(count)) == 1 &&
-           hctWriteRawBytes(bytes, static_cast<uint32_t>(count)) == 1;
+    HctDxfChunkText chunk;
+    const std::span<const uint8_t> bytes = hctDxfChunkBytes(*reader, &chunk);
+    return hctWriteBitShort(static_cast<int16_t>(bytes.size())) == 1 &&
+           hctWriteRawBytes(bytes.data(), static_cast<uint32_t>(bytes.size())) == 1;
   }
   if (in(code, 320, 329)) return hctWriteRawBytes(g.handle.bytes, sizeof g.handle.bytes) == 1;
   return true;  // other codes: nothing after the code

@@ -262,7 +262,7 @@ HctDxfHookResult classGroup(HctDxfState* state, void*, void* context) {
   return kHctDxfHookConsumed;
 }
 
-// Consecutive 310 groups: their hexadecimal text as bytes in the record's preview blob.
+// Consecutive 310 groups: their bytes (hctDxfChunkBytes) in the record's preview blob.
 HctDxfHookResult blockRecordGroup(HctDxfState* state, void* record, void* context) {
   if (state->reader.group.code != 310) return kHctDxfHookPass;
   auto* block = static_cast<HctBlockRecord*>(record);
@@ -272,10 +272,9 @@ HctDxfHookResult blockRecordGroup(HctDxfState* state, void* record, void* contex
     *stream = block->preview != nullptr ? hctStreamOpenAppend(block->preview) : nullptr;
     if (*stream == nullptr) return kHctDxfHookFailed;
   }
-  uint8_t bytes[kHctDxfTextCapacity / 2 + 1];
-  int32_t count = 0;
-  hctHexToBytes(state->reader.group.text, bytes, sizeof bytes, &count);
-  return hctStreamWrite(*stream, bytes, static_cast<size_t>(count)) ? kHctDxfHookConsumed : kHctDxfHookFailed;
+  HctDxfChunkText chunk;
+  const std::span<const uint8_t> bytes = hctDxfChunkBytes(state->reader, &chunk);
+  return hctStreamWrite(*stream, bytes.data(), bytes.size()) ? kHctDxfHookConsumed : kHctDxfHookFailed;
 }
 
 // Reads the next 32-bit position from a cursor over a position blob.

@@ -159,33 +159,37 @@ TEST_F(DxfBlockRecordEntriesTest, OlderBlocksResolveTheirOwnExtendedData) {
   expectDoorXdata(door);
 }
 
+// The passes tools and the fuzzer use without the load driver, over a file in ASCII and in
+// binary form.
 TEST_F(DxfBlockRecordEntriesTest, TheTablesPassKeepsEntryPreviews) {
-  // The passes tools and the fuzzer use without the load driver.
-  const std::string text =
-      dxfText({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "0", "ENDSEC",
-               "0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "BLOCK_RECORD", "5", "1", "70", "4",
-               "0", "BLOCK_RECORD", "5", "1F", "2", "*Model_Space", "310", "0A0B",
-               "0", "BLOCK_RECORD", "5", "1B", "2", "*Paper_Space",
-               "0", "BLOCK_RECORD", "5", "30", "2", "DOOR", "310", "0102", "310", "FF",
-               "0", "BLOCK_RECORD", "5", "31", "2", "door", "310", "EEEE",  // a second DOOR: its preview is dropped
-               "0", "ENDTAB", "0", "ENDSEC",
-               "0", "SECTION", "2", "BLOCKS",
-               "0", "BLOCK", "5", "24", "2", "DOOR", "70", "0", "0", "ENDBLK",
-               "0", "BLOCK", "5", "25", "2", "WINDOW", "70", "0", "0", "ENDBLK", "0", "ENDSEC", "0", "EOF"});
-  DxfDrawing d = DxfDrawing::fromText(text);
-  ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << hctGetLastError();
-  ASSERT_EQ(hctDxfLoadBlocks(d.get()), 1) << hctGetLastError();
+  const std::vector<std::string> lines = {
+      "0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "0", "ENDSEC",
+      "0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "BLOCK_RECORD", "5", "1", "70", "4",
+      "0", "BLOCK_RECORD", "5", "1F", "2", "*Model_Space", "310", "0A0B",
+      "0", "BLOCK_RECORD", "5", "1B", "2", "*Paper_Space",
+      "0", "BLOCK_RECORD", "5", "30", "2", "DOOR", "310", "0102", "310", "FF",
+      "0", "BLOCK_RECORD", "5", "31", "2", "door", "310", "EEEE",  // a second DOOR: its preview is dropped
+      "0", "ENDTAB", "0", "ENDSEC",
+      "0", "SECTION", "2", "BLOCKS",
+      "0", "BLOCK", "5", "24", "2", "DOOR", "70", "0", "0", "ENDBLK",
+      "0", "BLOCK", "5", "25", "2", "WINDOW", "70", "0", "0", "ENDBLK", "0", "ENDSEC", "0", "EOF"};
   struct Case {
     const char* name;
-    int32_t previewSize;
+    std::vector<uint8_t> preview;
   };
-  const Case cases[] = {{"DOOR", 3}, {"WINDOW", 0}, {"*Model_Space", 2}, {"*Paper_Space", 0}};
-  for (const Case& c : cases) {
-    HctHandle handle;
-    HctBlockRecord record{};
-    ASSERT_EQ(hctFindBlockByName(d.get(), c.name, &handle), 1) << c.name;
-    ASSERT_EQ(hctGetBlockByHandle(d.get(), handle, &record), 1) << c.name;
-    EXPECT_EQ(hctBlobSize(record.preview), c.previewSize) << c.name;
+  const Case cases[] = {
+      {"DOOR", {0x01, 0x02, 0xFF}}, {"WINDOW", {}}, {"*Model_Space", {0x0A, 0x0B}}, {"*Paper_Space", {}}};
+  for (const std::string& text : {asciiForm(lines), binaryForm(lines)}) {
+    DxfDrawing d = DxfDrawing::fromText(text);
+    ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << hctGetLastError();
+    ASSERT_EQ(hctDxfLoadBlocks(d.get()), 1) << hctGetLastError();
+    for (const Case& c : cases) {
+      HctHandle handle;
+      HctBlockRecord record{};
+      ASSERT_EQ(hctFindBlockByName(d.get(), c.name, &handle), 1) << c.name;
+      ASSERT_EQ(hctGetBlockByHandle(d.get(), handle, &record), 1) << c.name;
+      EXPECT_EQ(blobBytes(record.preview), c.preview) << c.name;
+    }
   }
 }
 

@@ -39,6 +39,7 @@
 #include "toolkit/dxf/dxf_readers.h"
 #include "toolkit/dxf/load_hooks.h"
 #include "toolkit/dxf/tests/both_readers.h"
+#include "toolkit/dxf/tests/dxf_fixture.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_scratch.h"
 
@@ -261,6 +262,119 @@ TEST(DxfDumpForms, AsciiAndBinaryFormsDumpTheSame) {
     const std::string a = ourDump(ascii);
     EXPECT_GT(a.size(), 1000u) << ascii;
     EXPECT_EQ(a, ourDump(binary)) << ascii << " / " << binary;
+  }
+}
+
+// --- Small drawings in both forms ------------------------------------------------------
+
+using DxfLines = std::vector<std::string>;
+
+DxfLines joinedLines(std::initializer_list<DxfLines> parts) {
+  DxfLines lines;
+  for (const DxfLines& part : parts) lines.insert(lines.end(), part.begin(), part.end());
+  return lines;
+}
+
+// The sections of a small R2000 drawing, each from its SECTION group to its ENDSEC.
+const DxfLines kSmallHeader = {"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015",
+                               "9", "$HANDSEED", "5", "FFF", "0", "ENDSEC"};
+const DxfLines kSmallTables = {
+    "0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "APPID", "5", "9", "70", "1", "0", "APPID", "5", "12", "2",
+    "MYAPP", "70", "0", "0", "ENDTAB", "0", "TABLE", "2", "LAYER", "5", "2", "70", "1", "0", "LAYER", "5", "10", "2",
+    "0", "70", "0", "62", "7", "6", "CONTINUOUS", "0", "ENDTAB", "0", "ENDSEC"};
+const DxfLines kSmallBlocks = {"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "5", "40", "8", "0", "2", "BLK", "70",
+                               "0", "10", "0.0", "20", "0.0", "30", "0.0", "3", "BLK", "0", "LINE", "5", "41", "8",
+                               "0", "10", "0.0", "20", "0.0", "30", "0.0", "11", "1.0", "21", "1.0", "31", "0.0",
+                               "0", "ENDBLK", "5", "42", "8", "0", "0", "ENDSEC"};
+// A line with extended data of every kind (a chunk among them), and a circle.
+const DxfLines kSmallEntities = {
+    "0", "SECTION", "2", "ENTITIES", "0", "LINE", "5", "20", "100", "AcDbEntity", "8", "0", "100", "AcDbLine",
+    "10", "1.5", "20", "2.5", "30", "0.0", "11", "4.0", "21", "5.0", "31", "0.0", "1001", "MYAPP", "1000",
+    "a note", "1002", "{", "1040", "3.25", "1070", "7", "1071", "123456", "1002", "}", "1010", "1.0", "1020",
+    "2.0", "1030", "3.0", "1004", "0102FF", "1005", "20", "0", "CIRCLE", "5", "21", "8", "0", "10", "0.0", "20",
+    "0.0", "30", "0.0", "40", "2.0", "0", "ENDSEC"};
+// An XRECORD whose binary data spans three chunks, the longest a group holds among them.
+DxfLines smallObjects() {
+  return {"0", "SECTION", "2", "OBJECTS", "0", "DICTIONARY", "5", "C", "330", "0", "100", "AcDbDictionary",
+          "3", "MYDATA", "350", "30", "0", "XRECORD", "5", "30", "330", "C", "100", "AcDbXrecord", "280", "1",
+          "310", longestHexChunk(), "310", std::string(254, 'A'), "311", "0102", "1", "text", "40", "2.5",
+          "0", "ENDSEC"};
+}
+const DxfLines kEof = {"0", "EOF"};
+// Records as a pass that starts at the end of the data would take them, were they read.
+const DxfLines kTrailingRecords = {"0", "LAYER", "5", "11", "2", "TRASH", "70", "0", "0", "BLOCK", "5", "43", "8",
+                                   "0", "2", "TRASHBLOCK", "70", "0", "0", "ENDBLK", "0", "ENDTAB", "0", "ENDSEC"};
+
+// The dump of a drawing of the given lines in a file of the given form; "" with a failure
+// when it does not open.
+std::string dumpOfForm(const std::string& bytes, const std::string& name) {
+  const std::string path = testScratchPath(name);
+  std::ofstream(path, std::ios::binary) << bytes;
+  return ourDump(path);
+}
+
+// A small drawing's binary form dumps as its ASCII form does, whatever order its sections come
+// in, with comments and codes past those the kind table lists among its groups, and with records
+// after its EOF group, which neither form reads (without a TABLES or BLOCKS section, the passes
+// over them start at the end of the data, where the records lie).
+TEST(DxfDumpForms, SmallDrawingsDumpTheSameInBothForms) {
+  Toolkit toolkit;
+  ASSERT_TRUE(toolkit.started());
+  const DxfLines commented = {"0", "SECTION", "2", "ENTITIES", "999", "a comment", "0", "CIRCLE", "5", "21", "999",
+                              "another", "8", "0", "2000", "far", "10", "3.0", "20", "4.0", "30", "0.0", "40",
+                              "2.0", "0", "ENDSEC"};
+  const struct {
+    const char* name;
+    DxfLines lines;
+    std::vector<std::string> holds;  // lines the dump must hold
+  } cases[] = {
+      {"sections in an odd order",
+       joinedLines({kSmallHeader, kSmallEntities, smallObjects(), kSmallBlocks, kSmallTables, kEof}),
+       {"ENTITY LINE 20", " 1040 3.250000000", " 1004 0102FF", "ENTITY CIRCLE 21", "ENTITY LINE 41",
+        "OBJECT XRECORD 30", " 311 0102", "APPID \"MYAPP\""}},
+      {"comments and far codes",
+       joinedLines({kSmallHeader, kSmallTables, kSmallBlocks, commented, smallObjects(), kEof}),
+       {"ENTITY CIRCLE 21", "ENTITY LINE 41", "OBJECT XRECORD 30"}},
+      {"records after EOF", joinedLines({kSmallHeader, commented, kEof, kTrailingRecords, kSmallEntities, kEof}),
+       {"ENTITY CIRCLE 21"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string ascii = dumpOfForm(asciiForm(c.lines), "small_ascii.dxf");
+    for (const std::string& line : c.holds) EXPECT_NE(ascii.find(line + "\n"), std::string::npos) << line;
+    EXPECT_EQ(dumpOfForm(binaryForm(c.lines), "small_binary.dxf"), ascii);
+  }
+}
+
+// A binary drawing cut short (inside a number, a group code, a text or a chunk whose length runs
+// past the end) fails with the error of the section it is cut in.
+TEST(DxfDumpForms, ABinaryDrawingCutShortFailsWithItsSectionsError) {
+  Toolkit toolkit;
+  ASSERT_TRUE(toolkit.started());
+  using namespace std::string_literals;
+  const std::string bytes =
+      binaryForm(joinedLines({kSmallHeader, kSmallTables, kSmallBlocks, kSmallEntities, smallObjects(), kEof}));
+  const struct {
+    const char* name;
+    std::string from;   // a text the cut comes after,
+    std::string after;  // the first bytes after it that the cut is counted from,
+    size_t into;        // and the bytes kept from their start
+    int32_t error;
+  } cases[] = {
+      {"a number", "CIRCLE", "\x28\x00"s, 6, kHctErrDxfEntities},  // the real of code 40
+      {"a group code", "CIRCLE", "\x28\x00"s, 1, kHctErrDxfEntities},
+      {"a text", "ENTITIES", "a note"s, 3, kHctErrDxfEntities},
+      {"a chunk", "AcDbXrecord", "\x36\x01\xff"s, 50, kHctErrDxfObjects},  // the first 310
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t at = bytes.find(c.after, bytes.find(c.from));
+    ASSERT_NE(at, std::string::npos);
+    const std::string path = testScratchPath("cut_binary.dxf");
+    std::ofstream(path, std::ios::binary) << bytes.substr(0, at + c.into);
+    OpenDrawing open(path);
+    EXPECT_EQ(open.drawing, nullptr);
+    EXPECT_EQ(open.error, c.error);
   }
 }
 

@@ -570,19 +570,24 @@ TEST(DxfEntities, ProxyEntitiesAndUndecodedClasses) {
   EXPECT_EQ(next(d).type, 0);
 }
 
-// A proxy entity's and an undecoded class's chunks (graphics, the entity's own data) read from
-// a binary file are the bytes the same groups give in an ASCII file: chunks of no byte, one,
-// and 255.
+// A proxy entity's, an undecoded class's (graphics, and the entity's own data, chunks among it)
+// and an OLE2FRAME's chunks read from a binary file are the bytes the same groups give in an
+// ASCII file: chunks of no byte, one, and 255.
 TEST(DxfEntities, ProxyChunksOfABinaryFileAreThoseOfItsAsciiForm) {
   const std::string longChunk = longestHexChunk();
   const std::vector<std::string> lines = {
       "0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "0", "ENDSEC",
       "0", "SECTION", "2", "CLASSES", "0", "CLASS", "1", "MYENT", "2", "AcDbMyEnt", "3", "App", "90", "0", "280", "0",
+      "281", "1", "0", "CLASS", "1", "OLE2FRAME", "2", "AcDbOle2Frame", "3", "AutoCAD 2000", "90", "0", "280", "0",
       "281", "1", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES",
       "0", "ACAD_PROXY_ENTITY", "5", "20", "8", "L", "100", "AcDbEntity", "100", "AcDbProxyEntity", "90", "498",
       "91", "507", "92", "258", "310", "AABB", "310", "", "310", longChunk, "93", "16", "310", "0102", "310", "7F",
       "330", "21", "94", "0",
       "0", "MYENT", "5", "23", "8", "L", "100", "AcDbEntity", "92", "256", "310", "CC", "310", longChunk, "100",
+      "AcDbMyEnt", "40", "2.5", "310", "0A0B", "310", longChunk,
+      "0", "OLE2FRAME", "5", "24", "8", "L", "100", "AcDbEntity", "100", "AcDbOle2Frame", "70", "2", "310", "0102",
+      "310", longChunk,
+      "0", "MYENT", "5", "25", "8", "L", "100", "AcDbEntity", "92", "256", "310", "CC", "310", longChunk, "100",
       "AcDbMyEnt", "40", "2.5", "0", "ENDSEC", "0", "EOF"};
   std::vector<std::vector<std::string>> forms;
   for (const std::string& bytes : {asciiForm(lines), binaryForm(lines)}) {
@@ -592,16 +597,24 @@ TEST(DxfEntities, ProxyChunksOfABinaryFileAreThoseOfItsAsciiForm) {
     ASSERT_EQ(hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr), 1);
     std::vector<std::string> chunks;
     for (Read r = next(d); r.type != 0; r = next(d)) {
-      const HctProxyEntityData& p = r.data.proxy;
-      chunks.insert(chunks.end(), {bytesOf(p.graphics), bytesOf(p.data), std::to_string(p.dataBitCount)});
+      if (r.type == hctClassOle2Frame(d.get())) {
+        chunks.push_back(bytesOf(r.data.ole2Frame.data));
+      } else {
+        const HctProxyEntityData& p = r.data.proxy;
+        chunks.insert(chunks.end(), {bytesOf(p.graphics), bytesOf(p.data), std::to_string(p.dataBitCount)});
+      }
       hctFreeEntityData(d.get(), &r.header, &r.data);
     }
     forms.push_back(chunks);
   }
-  ASSERT_EQ(forms[0].size(), 6u);
+  ASSERT_EQ(forms[0].size(), 10u);
   EXPECT_EQ(forms[0][0].size(), 2u + 255u);
   EXPECT_EQ(forms[0][1], std::string("\x01\x02\x7F"));
   EXPECT_EQ(forms[0][3].size(), 1u + 255u);
+  // The undecoded class's own chunks, against the same entity without them: each one's code
+  // (310, a bit short of 18 bits) and byte count (2 and 255, bit shorts of 10 bits), then its bytes.
+  EXPECT_EQ(std::stoi(forms[0][5]) - std::stoi(forms[0][9]), (18 + 10 + 8 * 2) + (18 + 10 + 8 * 255));
+  EXPECT_EQ(forms[0][6].size(), 2u + 255u);
   EXPECT_EQ(forms[1], forms[0]);
 }
 

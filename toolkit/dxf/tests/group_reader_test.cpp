@@ -959,8 +959,9 @@ TEST(DxfBinarySkim, StringsAboutTheFirstStepPassAsWholeReadsEndThem) {
 namespace {
 
 // The value a binary read left, by its code's kind: a number, a handle with its text, a
-// chunk's bytes, a text.
-std::string binaryValueOf(const HctDxfGroup& g) {
+// chunk's bytes (and a chunk of codes 310 to 319 its hexadecimal text, unless the reader keeps
+// chunk bytes alone), a text.
+std::string binaryValueOf(const HctDxfGroup& g, bool chunkBytes) {
   switch (hctDxfValueKind(g.code, true)) {
     case HctDxfValueKind::real:
       return realBytes(g.real);
@@ -974,13 +975,18 @@ std::string binaryValueOf(const HctDxfGroup& g) {
       return std::to_string(hctHandleToU64(g.handle)) + " " + g.text;
     case HctDxfValueKind::binaryRaw:
       return std::string(reinterpret_cast<const char*>(g.binary), g.binaryLength);
+    case HctDxfValueKind::binaryHex: {
+      const std::string bytes(reinterpret_cast<const char*>(g.binary), g.binaryLength);
+      return chunkBytes ? bytes : bytes + " " + g.text;
+    }
     default:
       return g.text;
   }
 }
 
-// How a reader is set before the walk: skimming, a UTF-8 file's texts, an end of data.
-enum class BinaryWalk { plain, skim, utf8, dataEnd };
+// How a reader is set before the walk: skimming, a UTF-8 file's texts, an end of data, chunks
+// kept as their bytes alone.
+enum class BinaryWalk { plain, skim, utf8, dataEnd, chunkBytes };
 
 // One read of a walk, its places from the first byte of its group's own code.
 struct BinaryStep {
@@ -1007,7 +1013,8 @@ std::vector<BinaryStep> walkBinary(const std::string& bytes, const std::vector<i
   EXPECT_TRUE(r.opened());
   r.reader()->skim = walk == BinaryWalk::skim ? 1 : 0;
   r.reader()->utf8Text = walk == BinaryWalk::utf8 ? 1 : 0;
-  if (walk == BinaryWalk::dataEnd) r.reader()->dataEnd = starts[dataEndGroup];
+  r.reader()->chunkBytes = walk == BinaryWalk::chunkBytes ? 1 : 0;
+  if (walk == BinaryWalk::dataEnd) hctDxfSetDataEnd(r.reader(), starts[dataEndGroup]);
   std::vector<BinaryStep> steps;
   for (size_t i = 0; i < starts.size(); ++i) {
     hctSetLastError(0);
@@ -1019,7 +1026,7 @@ std::vector<BinaryStep> walkBinary(const std::string& bytes, const std::vector<i
     if (step.result == kHctDxfReadOk) {
       step.groupStart = r.reader()->groupStart - starts[i];
       step.code = r.group().code;
-      step.value = binaryValueOf(r.group());
+      step.value = binaryValueOf(r.group(), walk == BinaryWalk::chunkBytes);
     }
     steps.push_back(step);
     if (step.result != kHctDxfReadOk) break;
@@ -1028,9 +1035,10 @@ std::vector<BinaryStep> walkBinary(const std::string& bytes, const std::vector<i
 }
 
 // Groups of every value kind in files of one-byte and of two-byte codes, read as they come
-// (most of them by the reader's plain way) and each after a comment (so by its general way),
-// give the same reads, whole and cut after every byte, skimming, as UTF-8 and meeting the end
-// of the data; a read succeeds exactly when its group's bytes are all there.
+// (most of them by the reader's plain way, those near the end of the file or of the data by its
+// general way) and each after a comment (so by its general way), give the same reads, whole and
+// cut after every byte, skimming, as UTF-8, meeting the end of the data and keeping chunks as
+// their bytes; a read succeeds exactly when its group's bytes are all there.
 TEST(DxfBinaryGroups, EveryKindReadsTheSameAsAfterAComment) {
   using namespace std::string_literals;
   struct Group {
@@ -1055,6 +1063,7 @@ TEST(DxfBinaryGroups, EveryKindReadsTheSameAsAfterAComment) {
       {160, littleEndian(0x0000000100000000ull, 8)},  // saturates
       {1071, littleEndian(77, 4)},                    // escaped among one-byte codes
       {310, "\x03\x01\xab\x10"s},
+      {311, "\xff"s + std::string(255, '\x5a')},  // the longest chunk
       {1004, "\x02\x00\xff"s},
   };
   for (const bool wide : {false, true}) {
@@ -1070,7 +1079,8 @@ TEST(DxfBinaryGroups, EveryKindReadsTheSameAsAfterAComment) {
     }
     directStarts.push_back(static_cast<int64_t>(direct.size()));  // the read at the end
     commentStarts.push_back(static_cast<int64_t>(afterComments.size()));
-    for (const BinaryWalk walk : {BinaryWalk::plain, BinaryWalk::skim, BinaryWalk::utf8, BinaryWalk::dataEnd}) {
+    for (const BinaryWalk walk : {BinaryWalk::plain, BinaryWalk::skim, BinaryWalk::utf8, BinaryWalk::dataEnd,
+                                  BinaryWalk::chunkBytes}) {
       for (size_t cut = binarySentinel().size(); cut <= direct.size(); ++cut) {
         // The group the cut falls in, and the same place among the groups after comments.
         const auto after = std::upper_bound(directStarts.begin(), directStarts.end(), static_cast<int64_t>(cut));
