@@ -113,7 +113,7 @@ class AuditWalk {
     if (qvDbServices().blockCycleAudit != nullptr) qvDbServices().blockCycleAudit(database_, &info_);
     for (QvDbObjectId table : views) auditTree(table);
     // What the owners did not reach (an owner filed later still checks and claims it).
-    for (QvDbObjectId id : liveObjects()) auditTree(id);
+    for (QvDbObjectId id : liveObjectsNotAudited()) auditTree(id);
   }
 
   // An owned reference of the object being audited.
@@ -136,12 +136,14 @@ class AuditWalk {
     return qvAuditMessage(services_, code, args...);
   }
 
-  // The live objects other than the database's own record, in handle order.
-  std::vector<QvDbObjectId> liveObjects() {
+  // The live objects other than the database's own record that the walk has not audited yet,
+  // in handle order.
+  std::vector<QvDbObjectId> liveObjectsNotAudited() {
     std::vector<QvDbObjectId> ids;
     for (QvStubBTreeIterator it(database_.databaseImpl()->idTable()); !it.isDone(); it.advance()) {
       QvDbStub* stub = it.currentStub();
-      if (!stub->hasFlags(kQvStubErasedBits | kQvStubOwnDatabaseMark)) ids.push_back(QvDbObjectId(stub));
+      if (!stub->hasFlags(kQvStubErasedBits | kQvStubOwnDatabaseMark) && !marked(stub, kAudited))
+        ids.push_back(QvDbObjectId(stub));
     }
     return ids;
   }
