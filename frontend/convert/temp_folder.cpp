@@ -43,6 +43,51 @@ int MakeOwnerFile(const std::filesystem::path& folder) {
   return fd;
 }
 
+// The folder of this user's copies that runs take in turn: "mireval-<uid>-copies" in base,
+// a name no run's own folder has.
+std::filesystem::path LastingFolderPath(const std::filesystem::path& base) {
+  return base / (std::string(kFolderPrefix) + std::to_string(::getuid()) + "-copies");
+}
+
+// Opens folder (made, mode 0700, where nothing has its name) and locks it for this run: its
+// descriptor, or -1 when it cannot be made or opened, is no real folder of this user that
+// nobody else may enter (a link, another user's, one open to others), or another run holds it.
+int TakeLastingFolder(const std::filesystem::path& folder) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(folder.c_str(), kFlags);
+  if (fd < 0 && errno == ENOENT && ::mkdir(folder.c_str(), 0700) == 0)
+    fd = ::open(folder.c_str(), kFlags);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
+      (info.st_mode & 077) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Removes everything in folder (open as fd): what the run that held it last left (a killed
+// run's copies), or the run's own. Links inside are removed, never what they name.
+void EmptyFolder(const std::filesystem::path& folder, int fd) {
+  const int listingFd = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* const entries = listingFd >= 0 ? ::fdopendir(listingFd) : nullptr;
+  if (!entries) {
+    if (listingFd >= 0) ::close(listingFd);
+    return;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(entries);
+  for (const std::string& name : names) {
+    std::error_code ignored;  // made only for a folder that holds something
+    std::filesystem::remove_all(folder / name, ignored);
+  }
+}
+
 bool IsFolderName(std::string_view name) {
   return name.size() == kFolderNameLength && name.starts_with(kFolderPrefix);
 }
@@ -80,6 +125,11 @@ void RemoveStaleTempFolders(const std::filesystem::path& base) {
 
 std::optional<PrivateTempFolder> PrivateTempFolder::Create(std::string& error) {
   const std::filesystem::path base = TempBase();
+  const std::filesystem::path lasting = LastingFolderPath(base);
+  if (const int fd = TakeLastingFolder(lasting); fd >= 0) {
+    EmptyFolder(lasting, fd);
+    return PrivateTempFolder(lasting, fd, true);
+  }
   RemoveStaleTempFolders(base);
   std::string pattern = base.string();
   if (pattern.back() != '/') pattern.push_back('/');
@@ -95,7 +145,7 @@ std::optional<PrivateTempFolder> PrivateTempFolder::Create(std::string& error) {
 }
 
 PrivateTempFolder::PrivateTempFolder(PrivateTempFolder&& other) noexcept
-    : path_(std::move(other.path_)), ownerFd_(other.ownerFd_) {
+    : path_(std::move(other.path_)), ownerFd_(other.ownerFd_), lasting_(other.lasting_) {
   other.path_.clear();
   other.ownerFd_ = -1;
 }
@@ -105,6 +155,7 @@ PrivateTempFolder& PrivateTempFolder::operator=(PrivateTempFolder&& other) noexc
     Remove();
     path_ = std::move(other.path_);
     ownerFd_ = other.ownerFd_;
+    lasting_ = other.lasting_;
     other.path_.clear();
     other.ownerFd_ = -1;
   }
@@ -114,7 +165,10 @@ PrivateTempFolder& PrivateTempFolder::operator=(PrivateTempFolder&& other) noexc
 PrivateTempFolder::~PrivateTempFolder() { Remove(); }
 
 void PrivateTempFolder::Remove() {
-  if (!path_.empty()) {
+  if (!path_.empty() && lasting_) {
+    EmptyFolder(path_, ownerFd_);  // the folder stays for the next run
+    path_.clear();
+  } else if (!path_.empty()) {
     // The folder holds only its owner file once its copies are gone: those two steps remove it
     // then, and a folder that still holds more is removed with all of it.
     const std::filesystem::path owner = path_ / kOwnerFile;
@@ -124,8 +178,9 @@ void PrivateTempFolder::Remove() {
     }
     path_.clear();
   }
-  if (ownerFd_ >= 0) ::close(ownerFd_);  // the lock goes only once the folder is gone
+  if (ownerFd_ >= 0) ::close(ownerFd_);  // the lock goes only once the folder is gone or empty
   ownerFd_ = -1;
+  lasting_ = false;
 }
 
 namespace {

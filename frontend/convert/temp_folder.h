@@ -1,5 +1,5 @@
-// The run's private temporary folder: the re-saved copies of drawings live there, never
-// under predictable names in a shared folder.
+// The run's private temporary folder: the re-saved copies of drawings live there, never in a
+// folder that others may enter.
 #pragma once
 
 #include <filesystem>
@@ -7,14 +7,19 @@
 #include <string>
 #include <string_view>
 
-// A folder made with mkdtemp (mode 0700) under $TMPDIR (default /tmp), named mireval-XXXXXX;
-// it is removed with everything in it when the object is destroyed. While the object lives it
-// holds the folder's owner file locked, so a run killed before removing its folder leaves one
-// that the next run's RemoveStaleTempFolders takes away.
+// A folder under $TMPDIR (default /tmp) that only this user may enter (mode 0700) and only
+// this run writes while the object lives. It is the user's lasting folder, mireval-<uid>-copies,
+// kept from run to run so that a run makes and lists no folder of its own: the run holds the
+// folder itself locked, empties it of what a killed run left when it takes it, and empties it
+// again when the object is destroyed. While another run holds that folder (runs side by side),
+// or it cannot be the user's own (a link, another user's, open to others), the folder is one
+// made with mkdtemp, named mireval-XXXXXX, removed with everything in it when the object is
+// destroyed; the run holds its owner file locked, so a run killed before removing it leaves
+// one that the next run making such a folder takes away (RemoveStaleTempFolders).
 class PrivateTempFolder {
  public:
-  // Removes the stale folders of $TMPDIR, then makes a new folder; nullopt with error set when
-  // it cannot be made.
+  // Takes the user's lasting folder, or else removes the stale folders of $TMPDIR and makes a
+  // new folder; nullopt with error set when none can be had.
   static std::optional<PrivateTempFolder> Create(std::string& error);
   PrivateTempFolder(PrivateTempFolder&& other) noexcept;
   PrivateTempFolder& operator=(PrivateTempFolder&& other) noexcept;
@@ -23,11 +28,13 @@ class PrivateTempFolder {
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  PrivateTempFolder(std::filesystem::path path, int ownerFd) : path_(std::move(path)), ownerFd_(ownerFd) {}
-  // Removes the folder with its contents, then lets its owner file's lock go.
+  PrivateTempFolder(std::filesystem::path path, int ownerFd, bool lasting = false)
+      : path_(std::move(path)), ownerFd_(ownerFd), lasting_(lasting) {}
+  // Removes the folder with its contents (empties the lasting folder), then lets its lock go.
   void Remove();
   std::filesystem::path path_;
-  int ownerFd_ = -1;  // the locked owner file
+  int ownerFd_ = -1;      // the locked owner file, or the lasting folder itself, locked
+  bool lasting_ = false;  // the user's lasting folder, emptied and kept
 };
 
 // Removes the folders named mireval-XXXXXX in base that a run of this user left: real folders

@@ -514,7 +514,8 @@ TEST_F(ConversionTest, NewerDrawingIsOpenedFromItsResavedCopy) {
   const fs::path copy = source_.opened[0];
   EXPECT_EQ(copy.filename(), "new.dwg");
   EXPECT_NE(copy.parent_path(), In("").parent_path());
-  EXPECT_FALSE(fs::exists(copy.parent_path()));  // the private folder is gone with the run
+  EXPECT_FALSE(fs::exists(copy));  // gone with the run; its private folder, kept for the next
+  EXPECT_TRUE(fs::is_empty(copy.parent_path()));  // run, holds nothing
   EXPECT_FALSE(kit_.outputExisted) << "the copy's name is found free, not held by a file made for it";
   ASSERT_EQ(kit_.kinds.size(), 1u);
   EXPECT_EQ(kit_.kinds[0], KitOutputKind::Dwg);

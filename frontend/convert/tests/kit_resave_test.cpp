@@ -125,34 +125,55 @@ TEST_F(KitResaveTest, AKitThatCannotStartIsNotAttempted) {
   EXPECT_FALSE(std::filesystem::exists(output_));
 }
 
+// The user's lasting folder in TMPDIR.
+std::filesystem::path LastingFolder() {
+  return std::filesystem::path(testScratchDir()) / ("mireval-" + std::to_string(::getuid()) + "-copies");
+}
+
+// The first run takes the user's lasting folder and a run beside it makes one of its own; both
+// are private. Once they are done the run's own folder is gone and the lasting one holds
+// nothing.
 TEST(PrivateTempFolder, IsPrivateAndRemovedWithItsFiles) {
   std::string error;
-  std::filesystem::path where;
+  std::filesystem::path lastingPath, ownPath;
   {
-    auto folder = PrivateTempFolder::Create(error);
-    ASSERT_TRUE(folder) << error;
-    where = folder->path();
-    struct stat info {};
-    ASSERT_EQ(stat(where.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
-    const auto first = CreateUniqueFile(where, "a", "", ".dwg");
-    const auto second = CreateUniqueFile(where, "a", "", ".dwg");
-    ASSERT_TRUE(first && second);
-    EXPECT_EQ(first->filename(), "a.dwg");
-    EXPECT_EQ(second->filename(), "a_2.dwg");
-    ASSERT_EQ(stat(second->c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-    PrivateTempFolder moved = std::move(*folder);
-    EXPECT_TRUE(std::filesystem::exists(where));
+    auto lasting = PrivateTempFolder::Create(error);
+    auto own = PrivateTempFolder::Create(error);
+    ASSERT_TRUE(lasting && own) << error;
+    lastingPath = lasting->path();
+    ownPath = own->path();
+    EXPECT_EQ(lastingPath, LastingFolder());
+    EXPECT_NE(ownPath, lastingPath);
+    for (const std::filesystem::path& where : {lastingPath, ownPath}) {
+      struct stat info {};
+      ASSERT_EQ(stat(where.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0700u) << where;
+      const auto first = CreateUniqueFile(where, "a", "", ".dwg");
+      const auto second = CreateUniqueFile(where, "a", "", ".dwg");
+      ASSERT_TRUE(first && second) << where;
+      EXPECT_EQ(first->filename(), "a.dwg");
+      EXPECT_EQ(second->filename(), "a_2.dwg");
+      ASSERT_EQ(stat(second->c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+    std::filesystem::create_directory(lastingPath / "more");
+    std::ofstream(lastingPath / "more" / "b.dwg") << "a copy";
+    PrivateTempFolder moved = std::move(*own);
+    PrivateTempFolder movedLasting = std::move(*lasting);
+    EXPECT_TRUE(std::filesystem::exists(ownPath));
+    EXPECT_TRUE(std::filesystem::exists(lastingPath / "a.dwg"));
   }
-  EXPECT_FALSE(std::filesystem::exists(where));
-  EXPECT_FALSE(CreateUniqueFile(where, "a", "", ".dwg"));
+  EXPECT_FALSE(std::filesystem::exists(ownPath));
+  EXPECT_FALSE(CreateUniqueFile(ownPath, "a", "", ".dwg"));
+  ASSERT_TRUE(std::filesystem::is_directory(lastingPath));
+  EXPECT_TRUE(std::filesystem::is_empty(lastingPath));
   {
+    auto lasting = PrivateTempFolder::Create(error);
     auto empty = PrivateTempFolder::Create(error);  // holds its owner file alone
-    ASSERT_TRUE(empty) << error;
-    where = empty->path();
+    ASSERT_TRUE(lasting && empty) << error;
+    ownPath = empty->path();
   }
-  EXPECT_FALSE(std::filesystem::exists(where));
+  EXPECT_FALSE(std::filesystem::exists(ownPath));
 }
 
 // A free name is found without making a file: anything at a name (a file, a folder, a link
@@ -204,9 +225,13 @@ std::filesystem::path FolderOfAKilledRun() {
 // link named like a folder (and the folder it names) and a longer name stay.
 TEST(PrivateTempFolder, TheNextRunRemovesTheFoldersOfKilledRuns) {
   const std::filesystem::path base = testScratchDir();
+  std::string error;
+  // A run holds the lasting folder all along, so every other run makes a folder of its own.
+  auto lasting = PrivateTempFolder::Create(error);
+  ASSERT_TRUE(lasting) << error;
+  ASSERT_EQ(lasting->path(), LastingFolder());
   const std::filesystem::path moved = base / "kept-target";
   std::filesystem::rename(FolderOfAKilledRun(), moved);
-  std::string error;
   auto running = PrivateTempFolder::Create(error);
   ASSERT_TRUE(running) << error;
   const std::filesystem::path killed = FolderOfAKilledRun();
@@ -225,6 +250,88 @@ TEST(PrivateTempFolder, TheNextRunRemovesTheFoldersOfKilledRuns) {
   for (const std::filesystem::path& kept : {running->path(), base / "mireval-byhand", base / "mireval-link01",
                                             moved / "owner", base / "mireval-longer1" / "owner", next->path()})
     EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+}
+
+// The lasting folder serves one run at a time: a run beside it makes a folder of its own, and
+// what a killed run left in it (a copy, a folder, a link, never what the link names) goes when
+// the next run takes it.
+TEST(PrivateTempFolder, TheLastingFolderServesOneRunAtATime) {
+  const std::filesystem::path base = testScratchDir();
+  const std::filesystem::path lasting = FolderOfAKilledRun();
+  ASSERT_EQ(lasting, LastingFolder());
+  std::ofstream(lasting / "plan.dwg") << "the re-saved copy";
+  std::filesystem::create_directory(lasting / "more");
+  std::ofstream(lasting / "more" / "plan.dxf") << "another copy";
+  std::filesystem::create_directory(base / "outside");
+  std::ofstream(base / "outside" / "kept.dwg") << "not the run's";
+  std::filesystem::create_directory_symlink(base / "outside", lasting / "link");
+
+  std::string error;
+  auto next = PrivateTempFolder::Create(error);
+  ASSERT_TRUE(next) << error;
+  EXPECT_EQ(next->path(), lasting);
+  EXPECT_TRUE(std::filesystem::is_empty(lasting));
+  EXPECT_TRUE(std::filesystem::exists(base / "outside" / "kept.dwg"));
+
+  auto beside = PrivateTempFolder::Create(error);
+  ASSERT_TRUE(beside) << error;
+  EXPECT_NE(beside->path(), lasting);
+  EXPECT_TRUE(std::filesystem::exists(beside->path() / "owner"));
+  next.reset();
+  auto again = PrivateTempFolder::Create(error);
+  ASSERT_TRUE(again) << error;
+  EXPECT_EQ(again->path(), lasting);
+}
+
+// Something at the lasting folder's name that cannot be the user's own private folder (a link,
+// even to one; a folder others may enter; another user's folder; a file) is not used and
+// left as it was: the run makes a folder of its own.
+TEST(PrivateTempFolder, ALastingFolderNameNotPrivateIsLeftAlone) {
+  const std::filesystem::path base = testScratchDir();
+  const std::filesystem::path lasting = LastingFolder();
+  std::filesystem::remove_all(lasting);  // an earlier run's, kept for the next
+  const std::filesystem::path target = base / "private-target";
+  std::filesystem::create_directory(target);
+  std::filesystem::permissions(target, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  struct Case {
+    const char* what;
+    bool (*make)(const std::filesystem::path& lasting, const std::filesystem::path& target);
+  };
+  const Case cases[] = {
+      {"a link to a private folder",
+       [](const std::filesystem::path& at, const std::filesystem::path& to) {
+         std::filesystem::create_directory_symlink(to, at);
+         return true;
+       }},
+      {"a folder others may enter",
+       [](const std::filesystem::path& at, const std::filesystem::path&) {
+         return ::mkdir(at.c_str(), 0700) == 0 && ::chmod(at.c_str(), 0755) == 0;
+       }},
+      {"another user's folder",  // made only where this user may give a folder away (root)
+       [](const std::filesystem::path& at, const std::filesystem::path&) {
+         return ::mkdir(at.c_str(), 0700) == 0 && ::chown(at.c_str(), ::getuid() + 1, ::getgid()) == 0;
+       }},
+      {"a file",
+       [](const std::filesystem::path& at, const std::filesystem::path&) {
+         std::ofstream(at) << "a file";
+         return true;
+       }},
+  };
+  for (const Case& c : cases) {
+    if (c.make(lasting, target)) {
+      if (std::filesystem::is_directory(lasting)) std::ofstream(lasting / "theirs") << "kept";
+      std::string error;
+      auto folder = PrivateTempFolder::Create(error);
+      ASSERT_TRUE(folder) << c.what << ": " << error;
+      EXPECT_NE(folder->path(), lasting) << c.what;
+      folder.reset();
+      EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(lasting))) << c.what;
+      if (std::filesystem::is_directory(lasting))
+        EXPECT_TRUE(std::filesystem::exists(lasting / "theirs")) << c.what;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(lasting, ignored);
+  }
 }
 
 }  // namespace

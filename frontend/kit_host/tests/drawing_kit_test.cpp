@@ -31,7 +31,7 @@ std::optional<PrivateTempFolder> FolderWithDrawing() {
   return temp;
 }
 
-// A private folder of its own, empty but for its owner file.
+// A private folder, empty but for the owner file of a folder made for the run.
 std::optional<PrivateTempFolder> EmptyFolder() {
   std::string error;
   std::optional<PrivateTempFolder> temp = PrivateTempFolder::Create(error);
@@ -114,10 +114,11 @@ TEST(DrawingKit, ResaveWritesTheCopyAndLeavesNothingElse) {
   ResaveResult result = ResaveInFolder(folder, "in.dwg");
   EXPECT_TRUE(result.written) << result.reason;
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  // A folder made for the run holds its owner file from the start (the user's lasting one none).
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename() != "owner") names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  // The folder's owner file is there from the start.
-  EXPECT_EQ(names, (std::vector<std::string>{"in.dwg", "out.dwg", "owner"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"in.dwg", "out.dwg"}));
   std::ifstream written(folder / "out.dwg", std::ios::binary);
   std::string head(6, ' ');
   written.read(head.data(), 6);
