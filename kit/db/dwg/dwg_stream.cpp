@@ -240,8 +240,8 @@ std::uint64_t QvDwgStream::unitsLeft() { return writing_ ? QvDbDwgFiler::unitsLe
 
 // Reading --------------------------------------------------------------------------------------
 
-void QvDwgStream::failRead(std::uint64_t n) const {
-  if (position() + n > endMark_) qvRaise(eQvObjectImproperlyRead);
+void QvDwgStream::failReadAt(std::uint64_t at, std::uint64_t n) const {
+  if (at + n > endMark_) qvRaise(eQvObjectImproperlyRead);
   qvRaiseInvalidIndex();
 }
 
@@ -251,14 +251,19 @@ void QvDwgStream::requireBits(std::uint64_t count) const {
 
 // The bytes from the read index to the array's end, first byte highest, zeros past the end: the
 // array's last eight bytes as one word moved up by what lies before the index.
-std::uint64_t QvDwgStream::loadTail() const {
-  if (index() >= size_) return 0;
-  const std::uint32_t left = size_ - index();
-  if (left >= 8) return loadBigEndian(data_ + index());
+std::uint64_t QvDwgStream::loadTail(std::uint32_t index) const {
+  if (index >= size_) return 0;
+  const std::uint32_t left = size_ - index;
+  if (left >= 8) return loadBigEndian(data_ + index);
   if (size_ >= 8) return loadBigEndian(data_ + size_ - 8) << (8 * (8 - left));
   std::uint64_t word = 0;
-  for (std::uint32_t k = 0; k < left; ++k) word = word << 8 | data_[index() + k];
+  for (std::uint32_t k = 0; k < left; ++k) word = word << 8 | data_[index + k];
   return word << (8 * (8 - left));
+}
+
+std::uint64_t QvDwgStream::bitsAt(std::uint32_t at, unsigned n) const {
+  if (std::uint64_t(at) + n > readLimit_) failReadAt(at, n);
+  return peekWordAt(at) >> (64 - n);
 }
 
 [[gnu::noinline]] std::uint64_t QvDwgStream::readBitsNearLimit(unsigned n) {

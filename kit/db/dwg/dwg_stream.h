@@ -101,6 +101,10 @@ class QvDwgStream : public QvDbDwgFiler {
   // A line's two ends in the compact form (both z 0.0 behind one bit).
   void readLinePoints(QvGePoint3d& start, QvGePoint3d& end) final;
   bool compactLinePoints() const override { return true; }
+  // The n (1 to 57) bits from bit position at, first bit highest, the position left where it
+  // is: what a seek to at, readBits(n) and a seek back give, and the same error where the bits
+  // pass the read limit.
+  std::uint64_t bitsAt(std::uint32_t at, unsigned n) const;
   // Handle code field: returns its first byte (code in the high nibble); 83 for a count above 8.
   std::uint8_t readHandleWithCode(std::uint64_t& handle);
   QvDbHandle readHandle() final;
@@ -251,25 +255,28 @@ class QvDwgStream : public QvDbDwgFiler {
   // The byte the position stands in and the bit of it (0 the highest).
   std::uint32_t index() const { return position_ >> 3; }
   unsigned shift() const { return position_ & 7; }
-  std::uint64_t loadTail() const;
-  // The bits from the read position, first bit highest: the next 57 at least, zeros past the
+  // The bytes from byte index on, first byte highest, zeros past the array.
+  std::uint64_t loadTail(std::uint32_t index) const;
+  // The bits from bit position bit, first bit highest: the next 57 at least, zeros past the
   // array. Only the bits up to the read limit are the stream's. The word is chosen, then shifted
   // once: wordInArray in one branch and a shift in the other cost the near-limit reads more.
   // Within eight bytes of the end of an array of eight at least (where most reads near a
   // record's end stand), the word is the last eight moved up by those before the index, without
   // a call.
-  std::uint64_t peekWord() const {
-    const std::uint32_t at = index();
+  std::uint64_t peekWordAt(std::uint32_t bit) const {
+    const std::uint32_t at = bit >> 3;
     std::uint64_t word;
     if (at + 8 <= size_) {
       word = loadBigEndian(data_ + at);
     } else if (at < size_ && size_ >= 8) {
       word = loadBigEndian(data_ + size_ - 8) << (8 * (at + 8 - size_));
     } else {
-      word = loadTail();
+      word = loadTail(at);
     }
-    return word << shift();
+    return word << (bit & 7);
   }
+  // The same from the read position.
+  std::uint64_t peekWord() const { return peekWordAt(position_); }
   // Whether the 57 bits from the read position (all a read takes from one word) lie before the
   // read limit: the array, which holds the bits up to the limit in whole bytes, then holds the
   // 8 bytes from the index.
@@ -304,7 +311,10 @@ class QvDwgStream : public QvDbDwgFiler {
     return qvDwgSaneReal(__builtin_bswap64(bits));
   }
   void advance(unsigned n) { position_ += n; }
-  [[noreturn]] void failRead(std::uint64_t n) const;
+  [[noreturn]] void failRead(std::uint64_t n) const { failReadAt(position(), n); }
+  // The error of a read of n bits from bit at that passes the read limit: 83 past the end mark,
+  // else 28 (past the array).
+  [[noreturn]] void failReadAt(std::uint64_t at, std::uint64_t n) const;
   void bindForReading(const std::uint8_t* data, std::uint32_t size, std::uint32_t endMark);
   // The bytes the stream is bound to as last seen, for writing or for reading: the room of value
   // writes is all of them while writing, none while reading.

@@ -7,10 +7,9 @@ namespace {
 
 constexpr std::uint32_t kHighCountFlag = 0x8000;
 
-// Reads the raw short at bit at and returns to where the stream stood.
-std::uint16_t rawShortAt(QvDwgStream& in, std::uint32_t at) {
-  in.seek(at, 0);
-  return std::uint16_t(in.readRawShort());
+// The raw short at bit at, the stream's position left where it is.
+std::uint16_t rawShortAt(const QvDwgStream& in, std::uint32_t at) {
+  return __builtin_bswap16(std::uint16_t(in.bitsAt(at, 16)));
 }
 
 }  // namespace
@@ -24,13 +23,12 @@ void qvWriteTextStreamTrailer(QvDwgStream& out, const std::uint8_t* text, std::u
   out.writeBoolean(true);
 }
 
-QvDwgTextStreamPlace qvLocateTextStream(QvDwgStream& in, std::uint32_t dataStart,
+QvDwgTextStreamPlace qvLocateTextStream(const QvDwgStream& in, std::uint32_t dataStart,
                                         std::uint32_t end) {
   if (end <= dataStart) qvRaise(eQvObjectImproperlyRead);
-  const std::uint32_t kept = in.position();
-  in.seek(end - 1, 0);
+  // The trailer is read where it lies, the stream's position left alone.
   QvDwgTextStreamPlace place{end - 1, end - 1};
-  if (in.readBoolean()) {
+  if (in.bitsAt(end - 1, 1) != 0) {
     if (end - 1 - dataStart < 16) qvRaise(eQvObjectImproperlyRead);
     place.sizeStart = end - 17;
     const std::uint16_t low = rawShortAt(in, place.sizeStart);
@@ -43,7 +41,6 @@ QvDwgTextStreamPlace qvLocateTextStream(QvDwgStream& in, std::uint32_t dataStart
     if (count > place.sizeStart - dataStart) qvRaise(eQvObjectImproperlyRead);
     place.textStart = place.sizeStart - count;
   }
-  in.seek(kept, 0);
   return place;
 }
 

@@ -19,9 +19,9 @@ struct QvDwgTextStreamPlace {
 // Writes count bits of text (stream order) and their trailer at the stream's position.
 void qvWriteTextStreamTrailer(QvDwgStream& out, const std::uint8_t* text, std::uint32_t count);
 // Finds the text stream of the data part that ends at bit end and whose fields start at bit
-// dataStart, reading the trailer through in (the position is kept). Code 83 when the trailer
-// does not fit between dataStart and end or its count runs before dataStart.
-QvDwgTextStreamPlace qvLocateTextStream(QvDwgStream& in, std::uint32_t dataStart,
+// dataStart, reading the trailer where it lies through in (its position is left alone). Code 83
+// when the trailer does not fit between dataStart and end or its count runs before dataStart.
+QvDwgTextStreamPlace qvLocateTextStream(const QvDwgStream& in, std::uint32_t dataStart,
                                         std::uint32_t end);
 
 // Appends the text stream with its trailer to data bits (kept inside the data of an older

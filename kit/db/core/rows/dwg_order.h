@@ -5,11 +5,16 @@
 #include <array>
 #include <cstddef>
 
+#include "kit/db/core/rows/field_codecs.h"
+
 // The order of the count rows of an array (row i at firstRow + i * stride bytes, its place the
-// int at firstPlace + i * stride bytes): the rows' addresses, then a null. Each call makes one,
+// int at firstPlace + i * stride bytes): the rows' addresses, then a null. With firstCodec (row
+// i's DWG codec at firstCodec + i * stride bytes) a row without a DWG item (codec kNone) is left
+// out, so that a walk over the order never meets a row it does not file. Each call makes one,
 // kept for the program's life (never freed, so that the lists need no exit step), under a lock;
 // null rows with count 0.
-const void* const* qvMakeDwgOrder(const void* firstRow, const int* firstPlace, std::size_t stride, std::size_t count);
+const void* const* qvMakeDwgOrder(const void* firstRow, const int* firstPlace, std::size_t stride, std::size_t count,
+                                  const QvDwgCodec* firstCodec = nullptr);
 
 // The same order at compile time, for a list known then by its places alone: the rows'
 // indices by place, rows sharing a place in list order.

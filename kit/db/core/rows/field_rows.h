@@ -131,14 +131,17 @@ class QvFieldRows {
   constexpr QvFieldRows() = default;
 
   std::span<const Row> rows() const { return list_ != nullptr ? list_() : rows_; }
-  // The rows in DWG order: by place, rows sharing a place in list order, then a null. Made once
-  // per row list (the lists live as long as the program), then kept.
+  // The rows with a DWG item (a codec other than kNone) in DWG order: by place, rows sharing a
+  // place in list order, then a null. Made once per row list (the lists live as long as the
+  // program), then kept: the walks below never step over a row no version files.
   const void* const* keptDwgOrder() const {
     KeptOrder& slot = keptAt_ != nullptr ? *keptAt_ : dwgOrder_;
     const void* const* kept = slot.load(std::memory_order_acquire);
     if (kept == nullptr) {
       const std::span<const Row> list = rows();
-      kept = qvMakeDwgOrder(list.data(), list.empty() ? nullptr : &list.front().dwgPlace, sizeof(Row), list.size());
+      kept = list.empty() ? qvMakeDwgOrder(nullptr, nullptr, sizeof(Row), 0)
+                          : qvMakeDwgOrder(list.data(), &list.front().dwgPlace, sizeof(Row), list.size(),
+                                           &list.front().dwg);
       slot.store(kept, std::memory_order_release);
     }
     return kept;

@@ -9,11 +9,12 @@
 
 namespace {
 
-// A row of a record's list: the place among other columns.
+// A row of a record's list: the place and the DWG codec among other columns.
 struct Row {
   const char* member;
   int dwgPlace;
   double byDefault;
+  QvDwgCodec dwg = QvDwgCodec::kPlain;
 };
 
 std::vector<Row> rowsAt(const std::vector<int>& places) {
@@ -85,6 +86,35 @@ TEST(DwgOrder, OrdersMadeEarlierStayAsMade) {
   for (int made = 0; made < 10; ++made) EXPECT_EQ(madeOrder(later), stableOrder(later));
   EXPECT_EQ(std::vector<const void*>(kept, kept + first.size()), stableOrder(first));
   EXPECT_EQ(kept[first.size()], nullptr);
+}
+
+// Given the codecs, the rows without a DWG item are left out and the others keep the stable
+// sort's order, the null right after them; without the codecs every row is in the order.
+TEST(DwgOrder, RowsWithoutADwgItemAreLeftOutWhenTheCodecsAreGiven) {
+  const struct {
+    const char* what;
+    std::vector<int> places;
+    std::vector<bool> filed;
+  } cases[] = {
+      {"the first left out", {0, 1, 2}, {false, true, true}},
+      {"the last left out", {2, 1, 0}, {true, true, false}},
+      {"ties around one left out", {1, 0, 1, 0, 1}, {true, true, false, true, true}},
+      {"none filed", {3, 3}, {false, false}},
+  };
+  for (const auto& [what, places, filed] : cases) {
+    SCOPED_TRACE(what);
+    std::vector<Row> rows = rowsAt(places);
+    for (std::size_t at = 0; at < rows.size(); ++at)
+      if (!filed[at]) rows[at].dwg = QvDwgCodec::kNone;
+    std::vector<const void*> expected;
+    for (const void* row : stableOrder(rows))
+      if (static_cast<const Row*>(row)->dwg != QvDwgCodec::kNone) expected.push_back(row);
+    const void* const* order =
+        qvMakeDwgOrder(rows.data(), &rows.front().dwgPlace, sizeof(Row), rows.size(), &rows.front().dwg);
+    EXPECT_EQ(std::vector<const void*>(order, order + expected.size()), expected);
+    EXPECT_EQ(order[expected.size()], nullptr);
+    EXPECT_EQ(madeOrder(rows), stableOrder(rows)) << "without the codecs";
+  }
 }
 
 // No rows make an order that is its null alone.

@@ -222,28 +222,34 @@ TEST(FieldRows, ARowARecordLacksIsNeitherFiledNorTaken) {
 
 // The DWG order is made once per list and kept: each list's order is the stable sort of its rows
 // by place (rows sharing a place in list order), asked for again the same kept order.
+// The rows with a DWG item (a codec), whatever the versions they have it in.
 TEST(FieldRows, TheKeptDwgOrderIsTheStableSortOfItsRowsByPlace) {
-  const auto row = [](const char* member, int place) {
+  const auto row = [](const char* member, int place, QvDwgCodec codec = kQvDwgPlain) {
     QvFieldRow<Sample> made;
     made.member = member;
     made.dwgPlace = place;
+    made.dwg = codec;
     return made;
   };
   static const QvFieldRow<Sample> ties[] = {row("a", 2), row("b", 1), row("c", 2), row("d", 0),
                                             row("e", 1), row("f", 2), row("g", 0)};
   static const QvFieldRow<Sample> inOrder[] = {row("a", 0), row("b", 0), row("c", 5), row("d", 9)};
   static const QvFieldRow<Sample> reversed[] = {row("a", 9), row("b", 5), row("c", 3), row("d", -1)};
+  static const QvFieldRow<Sample> someFiled[] = {row("a", 0, kQvDwgNone), row("b", 2), row("c", 1, kQvDwgNone),
+                                                 row("d", 1, kQvDwgRaw), row("e", 0, kQvDwgNone)};
   const QvFieldRows<Sample> tieRows(ties, std::size(ties));
   const QvFieldRows<Sample> inOrderRows(inOrder, std::size(inOrder));
   const QvFieldRows<Sample> reversedRows(reversed, std::size(reversed));
+  const QvFieldRows<Sample> someFiledRows(someFiled, std::size(someFiled));
   const QvFieldRows<Sample> noRows;
   const std::pair<const char*, const QvFieldRows<Sample>*> lists[] = {
-      {"made at first use", &sampleRows}, {"ties", &tieRows}, {"in order", &inOrderRows},
-      {"reversed", &reversedRows},        {"no rows", &noRows}};
+      {"made at first use", &sampleRows}, {"ties", &tieRows},         {"in order", &inOrderRows},
+      {"reversed", &reversedRows},        {"some without", &someFiledRows}, {"no rows", &noRows}};
   for (const auto& [what, rows] : lists) {
     SCOPED_TRACE(what);
     std::vector<const QvFieldRow<Sample>*> sorted;
-    for (const QvFieldRow<Sample>& each : rows->rows()) sorted.push_back(&each);
+    for (const QvFieldRow<Sample>& each : rows->rows())
+      if (each.dwg != kQvDwgNone) sorted.push_back(&each);
     std::stable_sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->dwgPlace < b->dwgPlace; });
     const void* const* kept = rows->keptDwgOrder();
     EXPECT_EQ(rows->dwgOrder(), sorted);

@@ -1214,6 +1214,38 @@ TEST(DwgStreamBits, ReadsAtTheArraysEndMatchBitByBit) {
   }
 }
 
+// The bits at a position are those a read there gives, at every position and width up to the
+// array's last bit, and the stream stays where it stood; past the read limit they fail as the
+// read does there (83 past the end mark, 28 past the array), the position kept.
+TEST(DwgStreamBits, BitsAtAPositionAreWhatAReadThereGives) {
+  std::mt19937 random(23);
+  for (unsigned size = 1; size <= 12; ++size) {
+    QvArray<std::uint8_t> bytes;
+    bytes.resize(size);
+    for (std::uint8_t& b : QvDwgTestSpan(bytes)) b = std::uint8_t(random());
+    QvDwgStream s;
+    openAt(s, bytes, size * 4);
+    for (unsigned start = 0; start < size * 8; ++start) {
+      for (unsigned n = 1; n <= 57 && start + n <= size * 8; ++n) {
+        ASSERT_EQ(s.bitsAt(start, n), bitByBit(bytes, start, n)) << n << " bits at " << start << " of " << size << " bytes";
+        ASSERT_EQ(s.position(), size * 4);
+      }
+    }
+  }
+  QvDwgBitArray bits;
+  bits.bytes = qvDwgTestBits("1011", {0x5A});
+  bits.bitCount = 20;  // claims more bits than its two bytes hold
+  QvDwgStream claimed;
+  claimed.attachBits(&bits);
+  claimed.readBits(3);
+  EXPECT_EQ(claimed.bitsAt(8, 4), 0xAu);
+  EXPECT_EQ(qvDwgTestCode([&] { claimed.bitsAt(14, 3); }), 28u);
+  claimed.setEndMark(10);
+  EXPECT_EQ(qvDwgTestCode([&] { claimed.bitsAt(9, 2); }), 83u);
+  EXPECT_EQ(claimed.bitsAt(8, 2), 2u);
+  EXPECT_EQ(claimed.position(), 3u);
+}
+
 // Byte runs of every length up to 24 from every bit position of arrays of exact length (no
 // byte past the last one to read), up to the last bit: a run shorter than a word, a run whose
 // last bytes are made as the last eight over those before, and runs of sixteen-byte steps read
