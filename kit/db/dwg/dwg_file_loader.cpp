@@ -351,17 +351,24 @@ void QvDwgFileLoader::checkObjectHandle(QvDbHandle handle, std::uint64_t offset,
                                         QvDwgRecordStreams& streams, const QvDwgFileFacts& recordFacts) {
   // No check value is read here: the bytes go past the running value.
   const RecordSize size = readObjectSize(offset, SizeCheck::none);
-  head.resize(std::min<std::uint64_t>(size.bytes, kObjectHeadBytes));
-  if (head.length() != 0) readRecordBytes(head.mutableData(), std::uint32_t(head.length()));
   // The record's own data size, even when only its head was read: the 2010 form finds its
   // text part from the data's end, which a head cut short must not be taken for.
   const std::uint64_t dataBits = size.bytes * 8 - size.handleBits;
-  // Most heads give their handle straight from their bytes; the others are read through the
-  // record's streams.
+  // Most heads give their handle straight from their bytes, read in place where one part of a
+  // paged section holds them all; the others are read through the record's streams.
   static_assert(kObjectHeadBytes == kQvDwgHeadHandleBytes);
-  if (head.length() == kObjectHeadBytes &&
-      qvDwgHeadHandle(head.begin(), recordFacts.version, std::uint32_t(dataBits)) == handle)
-    return;
+  const std::uint8_t* inPlace =
+      paged_ != nullptr && size.bytes >= kObjectHeadBytes ? inPlaceRecord(kObjectHeadBytes) : nullptr;
+  if (inPlace != nullptr && qvDwgHeadHandle(inPlace, recordFacts.version, std::uint32_t(dataBits)) == handle) return;
+  head.resize(std::min<std::uint64_t>(size.bytes, kObjectHeadBytes));
+  if (inPlace != nullptr) {
+    qvDwgCopyShort(head.mutableData(), inPlace, kObjectHeadBytes);
+  } else if (head.length() != 0) {
+    readRecordBytes(head.mutableData(), std::uint32_t(head.length()));
+    if (head.length() == kObjectHeadBytes &&
+        qvDwgHeadHandle(head.begin(), recordFacts.version, std::uint32_t(dataBits)) == handle)
+      return;
+  }
   QvDbHandle own = 0;
   try {
     own = openObjectHead(streams, head, recordFacts, dataBits).handle;
@@ -589,7 +596,7 @@ const std::uint8_t* QvDwgFileLoader::inPlaceRecord(std::uint32_t count) {
   const QvDwgPagedStream::Run run = paged_->takeRun(count);
   if (run.bytes != nullptr && run.count == count) return run.bytes;
   paged_->unread(run.count);
-  return nullptr;
+  return paged_->takeSpan(count);
 }
 
 void QvDwgFileLoader::readCheckValue(QvDwgCheckedPart part) {

@@ -43,6 +43,10 @@ class QvDwgPagedStream : public QvStreamBuf {
   // Whether the bytes of the runs taken stay where the runs gave them until the section is
   // written anew: no loaded page is let go while the section is read.
   virtual bool keepsLoadedPages() const { return true; }
+  // The next count bytes read in place in one piece, whatever parts they run over, where the
+  // file form holds its parts side by side: the pages they reach loaded, the position moved
+  // past them. Null where it does not, or they run past the length; the position then stays.
+  virtual const std::uint8_t* takeSpan(std::uint32_t) { return nullptr; }
 
  protected:
   // The part of the section holding offset: where it ends, and its bytes from offset on
