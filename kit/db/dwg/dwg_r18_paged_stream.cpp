@@ -321,14 +321,9 @@ void QvDwgR18PagedStream::forgetSideBySide() {
   arranged_ = false;
 }
 
-const std::uint8_t* QvDwgR18PagedStream::takeSpan(std::uint32_t count) {
+const std::uint8_t* QvDwgR18PagedStream::sideBySideStart() {
   if (!arranged_) arrangePages();
-  if (!pagesSideBySide() || count == 0 || position_ > size || count > size - position_) return nullptr;
-  const std::uint64_t end = position_ + count;
-  for (std::uint64_t at = position_; at < end;) at = partAt(at).end;
-  const std::uint8_t* const bytes = sideBySide_.data() + frontRoom() + position_;
-  position_ = end;
-  return bytes;
+  return pagesSideBySide() ? sideBySide_.data() + frontRoom() : nullptr;
 }
 
 std::size_t QvDwgR18PagedStream::plainPageAt(const std::uint8_t* data, std::size_t count) const {

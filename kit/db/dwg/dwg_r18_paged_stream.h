@@ -66,7 +66,6 @@ class QvDwgR18PagedStream : public QvDwgPagedStream {
   bool keepsLoadedPages() const override { return pages_.size() * std::size_t(pageSize) <= loadedBudget_; }
   // Whether the pages load side by side (known from the first page loaded on).
   bool pagesSideBySide() const { return !sideBySide_.empty(); }
-  const std::uint8_t* takeSpan(std::uint32_t count) override;
 
   // One descriptor of the section map, read from map and checked: page size 1 to kMaxPageSize,
   // page records in rising order of start offsets that are multiples of the page size and lie
@@ -91,6 +90,7 @@ class QvDwgR18PagedStream : public QvDwgPagedStream {
   // The index of the page holding offset, or -1 for a hole.
   std::int64_t pageAt(std::uint64_t offset) const;
   Part partAt(std::uint64_t offset) override;
+  const std::uint8_t* sideBySideStart() override;
   void loadPage(Page& page);
   // Reads the page from its entry straight into place, where its stored bytes are the page
   // as it stands; false where they prove otherwise, or anything of the page is amiss, for
