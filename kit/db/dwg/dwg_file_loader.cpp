@@ -338,24 +338,6 @@ void QvDwgFileLoader::readObjectMap() {
   }
 }
 
-namespace {
-
-// With the paged section standing at the data of a record holding at least a head: whether the
-// head, found whole in the part holding it, gives handle read in place (version's form, dataBits
-// of data). Otherwise false with the section where it stood. Inline in its one caller, whose
-// place in the code it keeps.
-[[gnu::always_inline]] inline bool pagedHeadGivesHandle(QvDwgPagedStream& paged, QvDbHandle handle, int version,
-                                                        std::uint64_t dataBits) {
-  const QvDwgPagedStream::Run run = paged.takeRun(kQvDwgHeadHandleBytes);
-  if (run.bytes != nullptr && run.count == kQvDwgHeadHandleBytes &&
-      qvDwgHeadHandle(run.bytes, version, std::uint32_t(dataBits)) == handle)
-    return true;
-  paged.unread(run.count);
-  return false;
-}
-
-}  // namespace
-
 void QvDwgFileLoader::checkObjectHandles() {
   QvArray<std::uint8_t> head;
   QvDwgRecordStreams streams;
@@ -372,17 +354,21 @@ void QvDwgFileLoader::checkObjectHandle(QvDbHandle handle, std::uint64_t offset,
   // The record's own data size, even when only its head was read: the 2010 form finds its
   // text part from the data's end, which a head cut short must not be taken for.
   const std::uint64_t dataBits = size.bytes * 8 - size.handleBits;
-  // Most heads give their handle straight from their bytes, read where the section holds them
-  // when one part holds the whole head; the others are read through the record's streams.
+  // Most heads give their handle straight from their bytes, read in place where one part of a
+  // paged section holds them all; the others are read through the record's streams.
   static_assert(kObjectHeadBytes == kQvDwgHeadHandleBytes);
-  if (paged_ != nullptr && size.bytes >= kObjectHeadBytes &&
-      pagedHeadGivesHandle(*paged_, handle, recordFacts.version, dataBits))
-    return;
+  const std::uint8_t* inPlace =
+      paged_ != nullptr && size.bytes >= kObjectHeadBytes ? inPlaceRecord(kObjectHeadBytes) : nullptr;
+  if (inPlace != nullptr && qvDwgHeadHandle(inPlace, recordFacts.version, std::uint32_t(dataBits)) == handle) return;
   head.resize(std::min<std::uint64_t>(size.bytes, kObjectHeadBytes));
-  if (head.length() != 0) readRecordBytes(head.mutableData(), std::uint32_t(head.length()));
-  if (head.length() == kObjectHeadBytes &&
-      qvDwgHeadHandle(head.begin(), recordFacts.version, std::uint32_t(dataBits)) == handle)
-    return;
+  if (inPlace != nullptr) {
+    qvDwgCopyShort(head.mutableData(), inPlace, kObjectHeadBytes);
+  } else if (head.length() != 0) {
+    readRecordBytes(head.mutableData(), std::uint32_t(head.length()));
+    if (head.length() == kObjectHeadBytes &&
+        qvDwgHeadHandle(head.begin(), recordFacts.version, std::uint32_t(dataBits)) == handle)
+      return;
+  }
   QvDbHandle own = 0;
   try {
     own = openObjectHead(streams, head, recordFacts, dataBits).handle;
@@ -610,7 +596,7 @@ const std::uint8_t* QvDwgFileLoader::inPlaceRecord(std::uint32_t count) {
   const QvDwgPagedStream::Run run = paged_->takeRun(count);
   if (run.bytes != nullptr && run.count == count) return run.bytes;
   paged_->unread(run.count);
-  return nullptr;
+  return paged_->takeSpan(count);
 }
 
 void QvDwgFileLoader::readCheckValue(QvDwgCheckedPart part) {

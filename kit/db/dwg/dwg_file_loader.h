@@ -132,8 +132,9 @@ class QvDwgFileLoader : public QvDwgInController {
   // read in place where one loaded part of a section that keeps its pages holds the record,
   // else copied into record.bytes.
   std::uint64_t readObjectRecord(std::uint64_t offset, RecordBuffers& record);
-  // The next count bytes of paged_, a section that keeps its pages, read in place where one
-  // loaded part holds them all; null otherwise, the stream left where it stands.
+  // The next count bytes of paged_ read in place where one loaded part holds them all, or the
+  // section holds its parts side by side (they stay there while the section keeps its pages);
+  // null otherwise, the stream left where it stands.
   const std::uint8_t* inPlaceRecord(std::uint32_t count);
   // Count bytes of the stream read into out; a paged section's straight out of its pages (no
   // byte written twice). The running check value is left alone.

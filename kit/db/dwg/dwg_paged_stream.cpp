@@ -44,3 +44,13 @@ QvDwgPagedStream::Run QvDwgPagedStream::takeRunOfPart(std::uint32_t most) {
   position_ += take;
   return {part.bytes, take};
 }
+
+const std::uint8_t* QvDwgPagedStream::takeSpan(std::uint32_t count) {
+  const std::uint8_t* const start = sideBySideStart();
+  const std::uint64_t size = length();
+  if (start == nullptr || count == 0 || position_ > size || count > size - position_) return nullptr;
+  const std::uint64_t end = position_ + count;
+  for (std::uint64_t at = position_; at < end;) at = partAt(at).end;
+  position_ = end;
+  return start + (end - count);
+}

@@ -43,6 +43,10 @@ class QvDwgPagedStream : public QvStreamBuf {
   // Whether the bytes of the runs taken stay where the runs gave them until the section is
   // written anew: no loaded page is let go while the section is read.
   virtual bool keepsLoadedPages() const { return true; }
+  // The next count bytes read in place in one piece, whatever parts they run over, where the
+  // file form holds its parts side by side: the pages they reach loaded, the position moved
+  // past them. Null where it does not, or they run past the length; the position then stays.
+  const std::uint8_t* takeSpan(std::uint32_t count);
 
  protected:
   // The part of the section holding offset: where it ends, and its bytes from offset on
@@ -52,6 +56,9 @@ class QvDwgPagedStream : public QvStreamBuf {
     const std::uint8_t* bytes = nullptr;
   };
   virtual Part partAt(std::uint64_t offset) = 0;
+  // Where the file form holds its parts side by side (the bytes of every loaded page at its
+  // offset from there, zeros where no page is): offset 0's place; null where it does not.
+  virtual const std::uint8_t* sideBySideStart() { return nullptr; }
   // Lets go of the part held: called whenever the pages or their buffers change.
   void forgetHeldPart() { heldStart_ = heldEnd_ = 0; }
 

@@ -155,15 +155,20 @@ std::size_t QvDwgR18Compressor::decompress(const std::uint8_t* input, std::size_
   return Expander(input, inputSize, output, outputSize).run();
 }
 
+std::size_t QvDwgR18Compressor::literalRunOpcodes(std::size_t count) {
+  return count <= 18 ? 1 : 2 + (count - 19) / 255;
+}
+
 std::size_t QvDwgR18Compressor::oneLiteralRunAt(const std::uint8_t* input, std::size_t inputSize,
                                                 std::size_t outputSize) {
   // A run's length has one coded form: opcode + 3 (4 to 18), else a 0 opcode, a zero byte for
   // each 255 and a last byte of 1 to 255, on top of 18.
   if (outputSize < 4) return kNotOneRun;
   const std::size_t zeros = outputSize <= 18 ? 0 : (outputSize - 19) / 255;
-  const std::size_t at = outputSize <= 18 ? 1 : 2 + zeros;
+  const std::size_t at = literalRunOpcodes(outputSize);
   // The run's opcodes, the run, then the terminator and its two bytes.
-  if (inputSize < at || inputSize - at < outputSize + 3 || input[at + outputSize] != kTerminator) return kNotOneRun;
+  if (inputSize < at || inputSize - at < outputSize + kClosingBytes || input[at + outputSize] != kTerminator)
+    return kNotOneRun;
   if (outputSize <= 18) return input[0] == outputSize - 3 ? at : kNotOneRun;
   if (input[0] != 0 || input[at - 1] != outputSize - 18 - 255 * zeros) return kNotOneRun;
   std::size_t i = 1;

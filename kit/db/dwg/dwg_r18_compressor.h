@@ -29,6 +29,10 @@ class QvDwgR18Compressor {
   // would write them as they stand; kNotOneRun for any other input, damaged ones too.
   static constexpr std::size_t kNotOneRun = SIZE_MAX;
   static std::size_t oneLiteralRunAt(const std::uint8_t* input, std::size_t inputSize, std::size_t outputSize);
+  // The opcode bytes before a literal run of count bytes (4 or more), and the bytes closing the
+  // coding after it: together with the run, the coded size of the shortest one-run form.
+  static std::size_t literalRunOpcodes(std::size_t count);
+  static constexpr std::size_t kClosingBytes = 3;
 
  private:
   struct Match {

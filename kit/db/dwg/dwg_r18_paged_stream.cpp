@@ -19,8 +19,56 @@ constexpr std::size_t kHeaderChecksumAt = 24;
 
 [[noreturn]] void needsRecovery() { throw QvError(eQvDwgFileNeedsRecovery); }
 
-// The 32-byte data page header with its fields.
-struct PageHeader {
+void maskHeader(std::uint8_t* bytes, std::uint64_t address) {
+  const std::uint32_t mask = kQvDwgR18PageHeaderMask ^ std::uint32_t(address);
+  for (std::size_t i = 0; i < kQvDwgR18DataPageHeaderSize; ++i) bytes[i] ^= std::uint8_t(mask >> (8 * (i % 4)));
+}
+
+// The header checksum: of the 32 plain bytes with its own field zero, seeded with seed.
+std::uint32_t headerChecksum(const std::uint8_t* plain, std::uint32_t seed) {
+  std::uint8_t copy[kQvDwgR18DataPageHeaderSize];
+  std::memcpy(copy, plain, sizeof copy);
+  std::memset(copy + kHeaderChecksumAt, 0, 4);
+  return qvDwgPageChecksum(seed, copy, sizeof copy);
+}
+
+// Bytes kept at their place for the lifetime of the record, then put back.
+class KeptBytes {
+ public:
+  KeptBytes(std::uint8_t* at, std::size_t count) : at_(at), bytes_(at, at + count) {}
+  ~KeptBytes() { std::copy(bytes_.begin(), bytes_.end(), at_); }
+  KeptBytes(const KeptBytes&) = delete;
+  KeptBytes& operator=(const KeptBytes&) = delete;
+
+ private:
+  std::uint8_t* at_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+// A page's header and stored bytes in one read into bytes (the file's reads of that size come
+// straight, copied once): as much of the page's entry of size bytes at address as the file
+// holds, at least the header (a shorter file fails as a short file).
+void readEntryBytes(QvStreamBuf& file, std::uint64_t address, std::uint32_t size, QvDwgPageBytes& bytes) {
+  const std::uint64_t length = file.length();
+  const std::uint64_t inFile = length > address ? length - address : 0;
+  const auto held = std::size_t(std::min<std::uint64_t>(size, inFile));
+  bytes.resize(std::max(kQvDwgR18DataPageHeaderSize, held));
+  file.seek(std::int64_t(address), kQvSeekFromStart);
+  file.getBytes(bytes.data(), std::uint32_t(bytes.size()));
+}
+
+// Reads on from where entryBytes stopped until bytes holds end bytes: stored bytes the file
+// does not reach fail as a short file.
+void readRest(QvStreamBuf& file, QvDwgPageBytes& bytes, std::size_t end) {
+  if (end <= bytes.size()) return;
+  const std::size_t read = bytes.size();
+  bytes.resize(end);
+  file.getBytes(bytes.data() + read, std::uint32_t(end - read));
+}
+
+}  // namespace
+
+struct QvDwgR18PagedStream::PageHeader {
   std::uint32_t marker = kQvDwgR18DataPageMarker;
   std::uint32_t section = 0;
   std::uint32_t storedSize = 0;
@@ -48,42 +96,6 @@ struct PageHeader {
   }
 };
 
-void maskHeader(std::uint8_t* bytes, std::uint64_t address) {
-  const std::uint32_t mask = kQvDwgR18PageHeaderMask ^ std::uint32_t(address);
-  for (std::size_t i = 0; i < kQvDwgR18DataPageHeaderSize; ++i) bytes[i] ^= std::uint8_t(mask >> (8 * (i % 4)));
-}
-
-// The header checksum: of the 32 plain bytes with its own field zero, seeded with seed.
-std::uint32_t headerChecksum(const std::uint8_t* plain, std::uint32_t seed) {
-  std::uint8_t copy[kQvDwgR18DataPageHeaderSize];
-  std::memcpy(copy, plain, sizeof copy);
-  std::memset(copy + kHeaderChecksumAt, 0, 4);
-  return qvDwgPageChecksum(seed, copy, sizeof copy);
-}
-
-// A page's header and stored bytes in one read into bytes (the file's reads of that size come
-// straight, copied once): as much of the page's entry of size bytes at address as the file
-// holds, at least the header (a shorter file fails as a short file).
-void readEntryBytes(QvStreamBuf& file, std::uint64_t address, std::uint32_t size, QvDwgPageBytes& bytes) {
-  const std::uint64_t length = file.length();
-  const std::uint64_t inFile = length > address ? length - address : 0;
-  const auto held = std::size_t(std::min<std::uint64_t>(size, inFile));
-  bytes.resize(std::max(kQvDwgR18DataPageHeaderSize, held));
-  file.seek(std::int64_t(address), kQvSeekFromStart);
-  file.getBytes(bytes.data(), std::uint32_t(bytes.size()));
-}
-
-// Reads on from where entryBytes stopped until bytes holds end bytes: stored bytes the file
-// does not reach fail as a short file.
-void readRest(QvStreamBuf& file, QvDwgPageBytes& bytes, std::size_t end) {
-  if (end <= bytes.size()) return;
-  const std::size_t read = bytes.size();
-  bytes.resize(end);
-  file.getBytes(bytes.data() + read, std::uint32_t(end - read));
-}
-
-}  // namespace
-
 void QvDwgR18PagedStream::readDescriptor(QvStreamBuf& map, std::uint64_t fileLength) {
   if (map.length() - map.position() < kDescriptorSize) needsRecovery();
   size = qvDwgReadLittle(map, 8);
@@ -102,6 +114,7 @@ void QvDwgR18PagedStream::readDescriptor(QvStreamBuf& map, std::uint64_t fileLen
   pages_.clear();
   loaded_.clear();
   loadedBytes_ = 0;
+  forgetSideBySide();
   forgetHeldPart();
   pages_.reserve(std::size_t(count));
   for (std::uint64_t i = 0; i < count; ++i) {
@@ -182,52 +195,135 @@ void QvDwgR18PagedStream::keepLoaded(std::size_t index) {
     loadedBytes_ -= pageSize;
     QvDwgPageBytes().swap(first.buffer);
     first.bytesAt = 0;
+    first.placed = nullptr;
     loaded_.pop_front();
     forgetHeldPart();
   }
 }
 
 void QvDwgR18PagedStream::loadPage(Page& page) {
+  if (!arranged_) arrangePages();
+  std::uint8_t* const place = pagesSideBySide() ? placeOf(page) : nullptr;
+  if (place != nullptr && readPlainInPlace(page, place)) {
+    page.placed = place;
+    return;
+  }
+  std::size_t count = 0;
+  const std::uint8_t* const data = readStoredBytes(page, count);
+  const std::size_t plainAt = plainPageAt(data, count);
+  if (place != nullptr) {
+    expandInto(place, data, count, plainAt);
+    page.placed = place;
+  } else if (plainAt != QvDwgR18Compressor::kNotOneRun) {
+    // The entry's buffer becomes the page's, and the controller takes one as large for the next.
+    QvDwgPageBytes& stored = controller_->pageEntryBytes();
+    page.buffer.swap(stored);
+    stored.reserve(page.buffer.capacity());
+    page.bytesAt = kQvDwgR18DataPageHeaderSize + plainAt;
+  } else {
+    QvDwgPageBytes buffer(pageSize);
+    expandInto(buffer.data(), data, count, plainAt);
+    page.buffer = std::move(buffer);
+    page.bytesAt = 0;
+  }
+}
+
+void QvDwgR18PagedStream::expandInto(std::uint8_t* out, const std::uint8_t* data, std::size_t count,
+                                     std::size_t plainAt) const {
+  if (plainAt != QvDwgR18Compressor::kNotOneRun) {
+    std::memcpy(out, data + plainAt, pageSize);
+  } else if (compression == 2) {
+    // What the stored bytes do not reach reads as zeros (the expansion zeroes it itself).
+    QvDwgR18Compressor::decompress(data, count, out, pageSize);
+  } else {
+    if (count > pageSize) needsRecovery();
+    std::fill(std::copy(data, data + count, out), out + pageSize, std::uint8_t(0));
+  }
+}
+
+std::uint8_t* QvDwgR18PagedStream::readStoredBytes(const Page& page, std::size_t& count) {
   const QvDwgR18FileController::PageEntry& entry = controller_->pageEntry(page.number);
   QvStreamBuf& file = *controller_->fileStream();
   const std::uint64_t address = entry.address;
   if (entry.size < kQvDwgR18DataPageHeaderSize) needsRecovery();
   QvDwgPageBytes& stored = controller_->pageEntryBytes();
   readEntryBytes(file, address, entry.size, stored);
-  std::uint8_t* const raw = stored.data();
-  maskHeader(raw, address);
+  maskHeader(stored.data(), address);
   PageHeader header;
-  header.fromBytes(raw);
+  header.fromBytes(stored.data());
   if (header.marker != kQvDwgR18DataPageMarker) needsRecovery();
   if (header.storedSize > entry.size - kQvDwgR18DataPageHeaderSize) needsRecovery();
   readRest(file, stored, kQvDwgR18DataPageHeaderSize + header.storedSize);
-  std::uint8_t* const data = stored.data() + kQvDwgR18DataPageHeaderSize;
+  if (!storedBytesAgree(stored.data(), header)) needsRecovery();
+  count = header.storedSize;
+  return stored.data() + kQvDwgR18DataPageHeaderSize;
+}
+
+bool QvDwgR18PagedStream::readPlainInPlace(Page& page, std::uint8_t* place) {
+  const QvDwgR18FileController::PageEntry& entry = controller_->pageEntry(page.number);
+  QvStreamBuf& file = *controller_->fileStream();
+  const std::size_t opcodes = frontRoom() - kQvDwgR18DataPageHeaderSize;
+  const std::size_t closing = compression == 2 ? QvDwgR18Compressor::kClosingBytes : 0;
+  // The stored size of the page as it stands, which the section's record of the page names.
+  const std::uint64_t plain = opcodes + pageSize + closing;
+  const std::uint64_t read = kQvDwgR18DataPageHeaderSize + plain;
+  const std::uint64_t length = file.length();
+  if (page.storedSize != plain || entry.size < read || entry.address > length || length - entry.address < read)
+    return false;
+  std::uint8_t* const raw = place - frontRoom();
+  // The read covers the header and opcodes before the page's place and the closing bytes after
+  // it: the bytes there (ends of the neighbouring pages, or the buffer's margins) are put back.
+  const KeptBytes before(raw, frontRoom()), after(place + pageSize, closing);
+  file.seek(std::int64_t(entry.address), kQvSeekFromStart);
+  file.getBytes(raw, std::uint32_t(read));
+  maskHeader(raw, entry.address);
+  PageHeader header;
+  header.fromBytes(raw);
+  if (header.marker != kQvDwgR18DataPageMarker || header.storedSize != plain) return false;
+  if (!storedBytesAgree(raw, header)) needsRecovery();
+  return plainPageAt(raw + kQvDwgR18DataPageHeaderSize, plain) == opcodes;
+}
+
+bool QvDwgR18PagedStream::storedBytesAgree(std::uint8_t* raw, const PageHeader& header) {
+  std::uint8_t* const data = raw + kQvDwgR18DataPageHeaderSize;
   const std::size_t count = header.storedSize;
   std::uint32_t check = qvDwgPageChecksum(0, data, count);
-  if (headerChecksum(raw, check) != header.headerChecksum) needsRecovery();
+  if (headerChecksum(raw, check) != header.headerChecksum) return false;
   if (encryption == 1 && controller_->crypt() != nullptr) {
     if (!controller_->crypt()->decryptData(data, std::uint32_t(count))) throw QvError(eQvHostCannotDecrypt);
     check = qvDwgPageChecksum(0, data, count);
   }
-  if (check != header.dataChecksum) needsRecovery();
-  const std::size_t plainAt = plainPageAt(data, count);
-  if (plainAt != QvDwgR18Compressor::kNotOneRun) {
-    // The entry's buffer becomes the page's, and the controller takes one as large for the next.
-    page.buffer.swap(stored);
-    stored.reserve(page.buffer.capacity());
-    page.bytesAt = kQvDwgR18DataPageHeaderSize + plainAt;
-    return;
+  return check == header.dataChecksum;
+}
+
+void QvDwgR18PagedStream::arrangePages() {
+  arranged_ = true;
+  if (pages_.empty()) return;
+  const std::uint64_t span = std::max<std::uint64_t>(size, pages_.back().start + pageSize);
+  if (span > loadedBudget_) return;
+  sideBySide_.resize(frontRoom() + std::size_t(span) + QvDwgR18Compressor::kClosingBytes);
+  // The holes read as zeros in place too.
+  std::uint8_t* const first = sideBySide_.data() + frontRoom();
+  std::uint64_t end = 0;
+  for (const Page& page : pages_) {
+    std::fill(first + end, first + page.start, std::uint8_t(0));
+    end = page.start + pageSize;
   }
-  // What the stored bytes do not reach reads as zeros (the expansion zeroes it itself).
-  QvDwgPageBytes buffer(pageSize);
-  if (compression == 2) {
-    QvDwgR18Compressor::decompress(data, count, buffer.data(), buffer.size());
-  } else {
-    if (count > buffer.size()) needsRecovery();
-    std::fill(std::copy(data, data + count, buffer.begin()), buffer.end(), std::uint8_t(0));
-  }
-  page.buffer = std::move(buffer);
-  page.bytesAt = 0;
+  std::fill(first + end, first + span, std::uint8_t(0));
+}
+
+std::size_t QvDwgR18PagedStream::frontRoom() const {
+  return kQvDwgR18DataPageHeaderSize + (compression == 2 ? QvDwgR18Compressor::literalRunOpcodes(pageSize) : 0);
+}
+
+void QvDwgR18PagedStream::forgetSideBySide() {
+  QvDwgPageBytes().swap(sideBySide_);
+  arranged_ = false;
+}
+
+const std::uint8_t* QvDwgR18PagedStream::sideBySideStart() {
+  if (!arranged_) arrangePages();
+  return pagesSideBySide() ? sideBySide_.data() + frontRoom() : nullptr;
 }
 
 std::size_t QvDwgR18PagedStream::plainPageAt(const std::uint8_t* data, std::size_t count) const {
@@ -241,6 +337,7 @@ void QvDwgR18PagedStream::startWriting() {
   pages_.clear();
   loaded_.clear();
   loadedBytes_ = 0;
+  forgetSideBySide();
   forgetHeldPart();
   pages_.push_back(Page{0, 0, 0, QvDwgPageBytes(pageSize, 0)});
   pageOpen_ = true;

@@ -2,13 +2,17 @@
 // page when the position first enters it: its header checked, its data decrypted (when the
 // section is encrypted and the controller has an encryption service) and expanded. Bytes no
 // page holds (holes between pages, the end of a section whose last page was all zeros) read as
-// zeros. A page whose stored bytes are the page as it stands (stored, or coded as one literal
-// run of the whole page) keeps the bytes read from the file, header and all, instead of a copy
-// of them. Loaded pages are kept up to a budget of page bytes; past it the pages loaded first
-// are let go (and loaded again when read again), so however far a file's pages expand, reading
-// holds no more than the budget and one page (and the headers of pages kept as read). Writing
-// collects bytes in a page buffer and sends every full page (and, on truncate, the last one)
-// to the end of the file as a data page entered in the controller's page table.
+// zeros. Where the whole section (from its start to its size or its last page's end) fits a
+// budget of page bytes, its pages load side by side into one buffer of that span (the holes
+// zeroed), so that bytes running over page ends read in place; a page whose stored bytes are
+// the page as it stands (stored, or coded as one literal run of the whole page) is read from
+// the file straight into its place. Otherwise each page loads into a buffer of its own, a page
+// whose stored bytes are the page as it stands keeping the bytes read from the file, header and
+// all, instead of a copy of them; loaded pages are kept up to the budget, past it the pages
+// loaded first are let go (and loaded again when read again), so however far a file's pages
+// expand, reading holds no more than the budget and one page (and the headers of pages kept as
+// read). Writing collects bytes in a page buffer and sends every full page (and, on truncate,
+// the last one) to the end of the file as a data page entered in the controller's page table.
 #pragma once
 
 #include <cstddef>
@@ -32,12 +36,14 @@ class QvDwgR18PagedStream : public QvDwgPagedStream {
     std::int32_t number = 0;  // 0 while the page is not in the file
     std::uint32_t storedSize = 0;
     std::uint64_t start = 0;
-    QvDwgPageBytes buffer;  // empty until loaded or begun
+    QvDwgPageBytes buffer;  // empty until loaded or begun, and for a page loaded side by side
     // Where the page's bytes begin in buffer: 0 but for a page kept as read from the file.
     std::size_t bytesAt = 0;
+    // The page's place in the section's pages side by side, once loaded there.
+    const std::uint8_t* placed = nullptr;
 
-    bool loaded() const { return !buffer.empty(); }
-    const std::uint8_t* bytes() const { return buffer.data() + bytesAt; }
+    bool loaded() const { return placed != nullptr || !buffer.empty(); }
+    const std::uint8_t* bytes() const { return placed != nullptr ? placed : buffer.data() + bytesAt; }
   };
 
   explicit QvDwgR18PagedStream(QvDwgR18FileController* controller) : controller_(controller) {}
@@ -58,6 +64,8 @@ class QvDwgR18PagedStream : public QvDwgPagedStream {
   void setLoadedPageBudget(std::size_t bytes) { loadedBudget_ = bytes; }
   // Every page of the section fits the budget.
   bool keepsLoadedPages() const override { return pages_.size() * std::size_t(pageSize) <= loadedBudget_; }
+  // Whether the pages load side by side (known from the first page loaded on).
+  bool pagesSideBySide() const { return !sideBySide_.empty(); }
 
   // One descriptor of the section map, read from map and checked: page size 1 to kMaxPageSize,
   // page records in rising order of start offsets that are multiples of the page size and lie
@@ -77,10 +85,36 @@ class QvDwgR18PagedStream : public QvDwgPagedStream {
   void putBytes(const void* source, std::uint32_t count) override;
 
  private:
+  // The 32-byte data page header with its fields.
+  struct PageHeader;
   // The index of the page holding offset, or -1 for a hole.
   std::int64_t pageAt(std::uint64_t offset) const;
   Part partAt(std::uint64_t offset) override;
+  const std::uint8_t* sideBySideStart() override;
   void loadPage(Page& page);
+  // Reads the page from its entry straight into place, where its stored bytes are the page
+  // as it stands; false where they prove otherwise, or anything of the page is amiss, for
+  // loadPage to read the entry anew and give its answer.
+  bool readPlainInPlace(Page& page, std::uint8_t* place);
+  // Whether the stored bytes behind the plain header at raw agree with its checksums, decrypted
+  // in place first where the section is encrypted and the controller decrypts (307 when it
+  // cannot).
+  bool storedBytesAgree(std::uint8_t* raw, const PageHeader& header);
+  // The page's bytes from its count stored bytes at data into out (a page size): as they
+  // stand from plainAt on where that is not kNotOneRun, else expanded (or copied, for a section
+  // stored as it stands), what they do not reach zeroed; 5 or 169 where they do not fit.
+  void expandInto(std::uint8_t* out, const std::uint8_t* data, std::size_t count, std::size_t plainAt) const;
+  // The page's stored bytes read from its entry into the controller's entry buffer and
+  // checked; where they begin in it.
+  std::uint8_t* readStoredBytes(const Page& page, std::size_t& count);
+  // At the first page loaded: the buffer of the pages side by side, where the section's span
+  // fits the budget, its holes zeroed.
+  void arrangePages();
+  void forgetSideBySide();
+  // The bytes of the pages side by side before the first page's place: room for the header
+  // and opcodes that a page read straight into place brings with it.
+  std::size_t frontRoom() const;
+  std::uint8_t* placeOf(const Page& page) { return sideBySide_.data() + frontRoom() + page.start; }
   // Where the page's bytes begin in the count stored bytes at data when they are the page as
   // it stands (see QvDwgR18Compressor::oneLiteralRunAt); kNotOneRun when they must be expanded.
   std::size_t plainPageAt(const std::uint8_t* data, std::size_t count) const;
@@ -94,4 +128,8 @@ class QvDwgR18PagedStream : public QvDwgPagedStream {
   mutable std::size_t lastPage_ = SIZE_MAX;  // the index pageAt found last
   std::size_t loadedBytes_ = 0;
   std::size_t loadedBudget_ = kLoadedPageBudget;
+  // The pages side by side, with frontRoom() bytes before them and the closing bytes of a page's
+  // coding after them; empty while pages load into buffers of their own.
+  QvDwgPageBytes sideBySide_;
+  bool arranged_ = false;
 };

@@ -46,6 +46,7 @@ void QvDwgR21PagedStream::readDescriptor(QvStreamBuf& map, std::uint64_t fileLen
   name = QvString(units.data(), int(units.size()));
   if (count > bytesLeft(map) / kPageRecordSize || count > fileLength / kPageAlignment) needsRecovery();
   pages_.clear();
+  forgetSideBySide();
   forgetHeldPart();
   std::uint64_t end = 0;
   for (std::uint64_t i = 0; i < count; ++i) {
@@ -108,8 +109,34 @@ QvDwgPagedStream::Part QvDwgR21PagedStream::partAt(std::uint64_t offset) {
   PageRecord& page = pages_[std::size_t(index)];
   const std::uint64_t end = page.start + page.dataSize;
   if (page.hole) return {end, nullptr};
-  if (page.buffer.empty()) loadPage(page);
-  return {end, page.buffer.data() + (offset - page.start)};
+  if (!page.loaded()) loadPage(page);
+  return {end, page.bytes() + (offset - page.start)};
+}
+
+const std::uint8_t* QvDwgR21PagedStream::sideBySideStart() {
+  if (!arranged_) arrangePages();
+  return sideBySide_.empty() ? nullptr : sideBySide_.data();
+}
+
+std::uint8_t* QvDwgR21PagedStream::placeOf(const PageRecord& page) {
+  if (!arranged_) arrangePages();
+  return sideBySide_.empty() ? nullptr : sideBySide_.data() + page.start;
+}
+
+void QvDwgR21PagedStream::arrangePages() {
+  arranged_ = true;
+  if (pages_.empty() || dataSize > kSideBySideSize) return;
+  sideBySide_.resize(std::size_t(dataSize));
+  // The holes and the end past the last page read as zeros in place too.
+  for (const PageRecord& page : pages_)
+    if (page.hole) std::fill_n(sideBySide_.begin() + std::ptrdiff_t(page.start), page.dataSize, std::uint8_t(0));
+  const PageRecord& last = pages_.back();
+  std::fill(sideBySide_.begin() + std::ptrdiff_t(last.start + last.dataSize), sideBySide_.end(), std::uint8_t(0));
+}
+
+void QvDwgR21PagedStream::forgetSideBySide() {
+  QvDwgPageBytes().swap(sideBySide_);
+  arranged_ = false;
 }
 
 
@@ -156,22 +183,31 @@ void QvDwgR21PagedStream::loadPage(PageRecord& page) {
     if (!controller_->crypt()->decryptData(stored.data(), std::uint32_t(stored.size())))
       throw QvError(eQvHostCannotDecrypt);
   }
-  QvDwgPageBytes buffer;
-  if (page.storedSize == page.dataSize) {
-    buffer = std::move(stored);
-  } else {
+  const std::size_t size = std::size_t(page.dataSize);
+  std::uint8_t* const place = placeOf(page);
+  QvDwgPageBytes own;
+  if (place == nullptr && page.storedSize == page.dataSize) own = std::move(stored);
+  if (place == nullptr && page.storedSize != page.dataSize) own.resize(size);
+  std::uint8_t* const out = place != nullptr ? place : own.data();
+  if (page.storedSize != page.dataSize) {
     // What the expansion does not reach reads as zeros (the expansion zeroes it itself).
-    buffer.resize(std::size_t(page.dataSize));
-    QvDwgR21Compressor::decompress(stored.data(), stored.size(), buffer.data(), buffer.size());
+    QvDwgR21Compressor::decompress(stored.data(), stored.size(), out, size);
+  } else if (place != nullptr && size != 0) {
+    std::memcpy(place, stored.data(), size);
   }
-  if (qvDwgR21DataCheck(buffer.data(), buffer.size(), seed) != page.dataCheck) throw QvError(eQvDwgCrcDoesNotMatch);
-  page.buffer = std::move(buffer);
+  if (qvDwgR21DataCheck(out, size, seed) != page.dataCheck) throw QvError(eQvDwgCrcDoesNotMatch);
+  if (place != nullptr) {
+    page.placed = place;
+  } else {
+    page.buffer = std::move(own);
+  }
 }
 
 void QvDwgR21PagedStream::startWriting() {
   dataSize = 0;
   position_ = 0;
   pages_.clear();
+  forgetSideBySide();
   forgetHeldPart();
   PageRecord first;
   first.pageSize = maxPageSize;

@@ -2,7 +2,9 @@
 // when the position first enters it: its code words repaired (encoding 4), its stored bytes
 // checked, decrypted (encryption mode 1, from maintenance release 2, when the drawing's
 // security part has a session), expanded and checked again. Holes between pages, and the end
-// of a section past its last page, read as zeros without any file page behind them. Writing
+// of a section past its last page, read as zeros without any file page behind them. A section
+// of up to kSideBySideSize bytes loads its pages side by side into one buffer of its size (the
+// holes and the end zeroed), so that bytes running over page ends read in place. Writing
 // fills a page record and sends each full page (and, on truncate, the last) to the end of the
 // file as a data page entered in the controller's page table.
 //
@@ -24,6 +26,8 @@ class QvDwgR21PagedStream : public QvDwgPagedStream {
  public:
   // Largest page a descriptor may give (169 above it).
   static constexpr std::uint64_t kMaxPageSize = 0x1000000;
+  // Largest section whose pages load side by side.
+  static constexpr std::uint64_t kSideBySideSize = std::uint64_t(16) << 20;
 
   // A page record of the section map, and its buffer once loaded or begun.
   struct PageRecord {
@@ -36,7 +40,12 @@ class QvDwgR21PagedStream : public QvDwgPagedStream {
     std::uint64_t storedCheck = 0;
     // A hole between the pages of the descriptor: zeros, no page in the file.
     bool hole = false;
-    QvDwgPageBytes buffer;
+    QvDwgPageBytes buffer;  // empty but while loaded on its own or begun
+    // The page's place in the section's pages side by side, once loaded there.
+    const std::uint8_t* placed = nullptr;
+
+    bool loaded() const { return placed != nullptr || !buffer.empty(); }
+    const std::uint8_t* bytes() const { return placed != nullptr ? placed : buffer.data(); }
   };
 
   explicit QvDwgR21PagedStream(QvDwgR21FileController* controller) : controller_(controller) {}
@@ -72,7 +81,14 @@ class QvDwgR21PagedStream : public QvDwgPagedStream {
   // The index of the record holding offset, or -1 past the last one.
   std::int64_t recordAt(std::uint64_t offset) const;
   Part partAt(std::uint64_t offset) override;
+  const std::uint8_t* sideBySideStart() override;
   void loadPage(PageRecord& page);
+  // At the first page loaded: the buffer of the pages side by side, where the section fits
+  // kSideBySideSize, its holes and end zeroed.
+  void arrangePages();
+  void forgetSideBySide();
+  // The page's place among the pages side by side; null while pages load on their own.
+  std::uint8_t* placeOf(const PageRecord& page);
   // The page's stored bytes as the file holds them (read from the page table's entry, through
   // the controller's buffer of coded bytes) into stored, their code words repaired where their
   // check does not match as read (81 when it does not after).
@@ -81,4 +97,7 @@ class QvDwgR21PagedStream : public QvDwgPagedStream {
 
   QvDwgR21FileController* controller_;
   std::vector<PageRecord> pages_;
+  // The pages side by side; empty while pages load into buffers of their own.
+  QvDwgPageBytes sideBySide_;
+  bool arranged_ = false;
 };

@@ -472,6 +472,64 @@ TEST(DwgR18ContainerTest, RunsStayInPlaceWhileEveryPageFitsTheBudget) {
   }
 }
 
+// Where a section's span fits the budget its pages load side by side: a span running over page
+// ends is read in place and gives the section's bytes, whatever order the pages were loaded in
+// (a page read straight into its place puts back the bytes of its neighbours that the read
+// covers), as does one over a hole (zeros) between pages whose records name no stored size;
+// past the size, or where the span does not fit the budget, there is no span and the position
+// stays.
+TEST(DwgR18ContainerTest, SpansOverPageEndsReadInPlaceWhereTheSectionFitsTheBudget) {
+  // Pages that do not compress (read straight into place) beside pages that do (expanded there).
+  R18FileBytes data = r18Random(8 * 0x100, 9);
+  std::fill(data.begin() + 0x200, data.begin() + 0x300, std::uint8_t(7));
+  std::fill(data.begin() + 0x500, data.begin() + 0x580, std::uint8_t(0));
+  R18FileBytes file = r18PagesFile(data);
+  const struct {
+    std::size_t budget;
+    bool sideBySide;
+  } cases[] = {{QvDwgR18PagedStream::kLoadedPageBudget, true}, {8 * 0x100, true}, {8 * 0x100 - 1, false}};
+  const struct {
+    std::uint64_t at, count;
+  } spans[] = {{0x3F0, 0x20}, {0, 0x800}, {0x10, 0x2F5}, {0x7FF, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.budget);
+    R18Reader reader(file);
+    QvDwgR18PagedStream& section = r18PagesSection(reader, c.budget);
+    for (const std::uint64_t page : {4, 3, 5, 7}) {
+      section.seek(std::int64_t(page * 0x100 + 1), kQvSeekFromStart);
+      section.getByte();
+    }
+    EXPECT_EQ(section.pagesSideBySide(), c.sideBySide);
+    for (const auto& span : spans) {
+      section.seek(std::int64_t(span.at), kQvSeekFromStart);
+      const std::uint8_t* bytes = section.takeSpan(std::uint32_t(span.count));
+      if (!c.sideBySide) {
+        EXPECT_EQ(bytes, nullptr);
+        EXPECT_EQ(section.position(), span.at);
+        continue;
+      }
+      ASSERT_NE(bytes, nullptr) << span.at;
+      EXPECT_EQ(section.position(), span.at + span.count);
+      EXPECT_TRUE(std::equal(bytes, bytes + span.count, data.begin() + std::ptrdiff_t(span.at))) << span.at;
+    }
+    section.seek(0x7F0, kQvSeekFromStart);
+    EXPECT_EQ(section.takeSpan(0x11), nullptr);
+    EXPECT_EQ(section.position(), 0x7F0u);
+    // The first and third pages of the file with a hole between them.
+    const auto& pages = section.pages();
+    QvSmartPtr<QvDwgR18PagedStream> holed = r18NewSection(reader.controller);
+    R18FileBytes descriptor = r18Descriptor(0x300, 0x100, {{pages[0].number, 0}, {pages[2].number, 0x200}});
+    auto map = QvFlatMemStream::newStream(descriptor.data(), descriptor.size());
+    holed->readDescriptor(*map, file.size());
+    holed->setLoadedPageBudget(c.budget);
+    const std::uint8_t* bytes = holed->takeSpan(0x300);
+    ASSERT_NE(bytes, nullptr);
+    R18FileBytes expected(data.begin(), data.begin() + 0x300);
+    std::fill(expected.begin() + 0x100, expected.begin() + 0x200, std::uint8_t(0));
+    EXPECT_TRUE(std::equal(bytes, bytes + 0x300, expected.begin()));
+  }
+}
+
 // A section read and then written anew reads the bytes written last, from the page a read
 // held before on: that page is let go with the pages written over.
 TEST(DwgR18ContainerTest, ASectionWrittenAnewReadsItsNewBytes) {

@@ -158,6 +158,37 @@ TEST(R21ContainerTest, RunsTakenInPlaceEndWithTheirPart) {
   EXPECT_GT(runs, 10u);
 }
 
+// A section's pages load side by side: a span running over page ends, holes and the zeros
+// after the last page is read in place and gives the bytes reading gives, the pages it reaches
+// loaded by it, in whatever order; one running past the size gives nothing and the position
+// stays.
+TEST(R21ContainerTest, SpansOverPageEndsReadInPlace) {
+  const R21FileBytes bytes = r21Corpus("r2007-sample.dwg");
+  const std::map<std::string, R21FileBytes> contents = R21Opened(bytes).contents();
+  R21Opened opened(bytes);
+  std::mt19937 random(2007);
+  std::size_t spans = 0;
+  for (const auto& section : opened.container.sections()) {
+    const R21FileBytes& data = contents.at(section->name.narrowText());
+    if (data.empty()) continue;
+    SCOPED_TRACE(section->name.narrowText());
+    for (int n = 0; n < 20; ++n) {
+      const std::uint64_t at = n == 19 ? 0 : random() % data.size();
+      const std::uint64_t count = n == 19 ? data.size() : 1 + random() % std::min<std::uint64_t>(data.size() - at, 0x20000);
+      section->seek(std::int64_t(at), kQvSeekFromStart);
+      const std::uint8_t* span = section->takeSpan(std::uint32_t(count));
+      ASSERT_NE(span, nullptr) << at << " " << count;
+      EXPECT_EQ(section->position(), at + count);
+      EXPECT_TRUE(std::equal(span, span + count, data.begin() + std::ptrdiff_t(at))) << at << " " << count;
+      ++spans;
+    }
+    section->seek(1, kQvSeekFromStart);
+    EXPECT_EQ(section->takeSpan(std::uint32_t(data.size())), nullptr);
+    EXPECT_EQ(section->position(), 1u);
+  }
+  EXPECT_GT(spans, 100u);
+}
+
 // The header block reads from its first copy only: the second copy zeroed changes nothing.
 // Up to 8 changed bytes in one of its words, and up to 2 in one word of each data page, are
 // repaired and every section reads as the original's; 9 in a header word, or 3 in a data word,
@@ -314,6 +345,21 @@ TEST(R21ContainerTest, SectionStreamEdges) {
   holed.seek(199, kQvSeekFromStart);
   EXPECT_EQ(r21CodeOf([&] { holed.getByte(); }), 0u);
   EXPECT_NE(r21CodeOf([&] { holed.getByte(); }), 0u);  // the page itself is not in the file
+  // The hole, and the zeros past the last page of the same descriptor with a size of 400, read
+  // in place as zeros; a span reaching the page fails as reading it does.
+  QvSmartPtr<QvMemoryStream> longer = QvMemoryStream::newStream();
+  for (std::uint64_t value : {400u, 0x100u, 0u, 0u, 0u, 0u, 4u, 1u}) qvDwgWriteLittle(*longer, value, 8);
+  for (std::uint64_t value : {200u, 0x100u, 1u, 100u, 100u, 0u, 0u}) qvDwgWriteLittle(*longer, value, 8);
+  longer->seek(0, kQvSeekFromStart);
+  holed.readDescriptor(*longer, 1 << 20);
+  for (const std::uint64_t at : {0u, 300u}) {
+    holed.seek(std::int64_t(at), kQvSeekFromStart);
+    const std::uint8_t* span = holed.takeSpan(100);
+    ASSERT_NE(span, nullptr) << at;
+    EXPECT_EQ(R21FileBytes(span, span + 100), R21FileBytes(100, 0)) << at;
+  }
+  holed.seek(100, kQvSeekFromStart);
+  EXPECT_NE(r21CodeOf([&] { holed.takeSpan(200); }), 0u);
 }
 
 // A compressed page reads as the bytes its stored data expands to, and as zeros from there to
