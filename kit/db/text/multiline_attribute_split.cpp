@@ -1,7 +1,6 @@
 #include "kit/db/text/multiline_attribute_split.h"
 
 #include <cmath>
-#include <deque>
 #include <memory>
 #include <unordered_set>
 
@@ -364,7 +363,7 @@ std::vector<QvAttributeFragment> qvAttributeFragments(const QvDbMText& mtext, co
   const QvString contents = impl.contents;
   QvMTextIterator reader(contents.c_str(), true, QvCodePageId(0), nullptr, nullptr);
   reader.setConversionMode(true);
-  std::deque<TextProps> styles(1);
+  QvMTextStyleStack styles(1);
   styles.back().style.setTextSize(impl.textHeight);
   std::vector<TextProps> runs;
   std::vector<QvMTextParagraphProps> paragraphs;
