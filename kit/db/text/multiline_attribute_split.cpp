@@ -432,8 +432,10 @@ void qvMergeMultilineAttribute(QvDbAttributeBase& object) {
   if (object.extensionDictionary().isNull()) return;
   const QvDbObjectPtr found = object.xrecordInExtensionDictionary(QvString(kXrecordName), false);
   auto xrecord = QvDbXrecordPtr::cast(found.get());
-  // An empty record is one an earlier merge left for the next cut.
-  if (!xrecord || !xrecord->dataAsResBufChain()) return;
+  // An empty record is one an earlier merge left for the next cut; damaged items raise what
+  // reading them raises.
+  if (!xrecord || xrecord->readCursor().atEnd()) return;
+  if (const QvResultCode status = xrecord->xrecordImpl()->itemsStatus(); status != eQvOk) qvRaise(status);
   MergeRecord record;
   try {
     record = readRecord(object, *xrecord);
