@@ -207,6 +207,7 @@ std::vector<std::uint8_t> readCounted(QvDbDwgFiler* filer) {
 bool narrowText(const QvDbDwgFiler* filer) {
   return filer->filerKind() == kQvFileFiler && !withFlags(filer->filingVersion());
 }
+
 // The units of a wide text and its zero unit go out through a piece of this many bytes on the
 // stack, one piece after another.
 constexpr std::size_t kWidePieceBytes = 256;

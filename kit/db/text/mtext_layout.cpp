@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <list>
 #include <iterator>
+#include <list>
 #include <new>
 #include <vector>
 
@@ -80,7 +80,7 @@ struct Item {
   }
 };
 
-using ItemList = std::list<Item>;  // items keep their addresses while the list grows; none, no memory
+using ItemList = std::list<Item>;  // items keep their addresses as the list grows; empty, it holds no memory
 
 struct Chunk {
   double width = 0.0, inkWidth = 0.0, leftBearing = 0.0, firstItemHeight = 0.0, leftOverhang = 0.0;
