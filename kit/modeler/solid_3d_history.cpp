@@ -68,6 +68,10 @@ std::size_t matchHistory(const QvRoundTripItems& items, std::size_t position, co
 // Takes the history items out of the solid's xrecord (a save before this one left them); the
 // id they hold when they are whole and name the solid's handle.
 QvDbObjectId takeHistoryItems(QvDbObject& solid) {
+  // A record whose items read and hold none is looked through where it is stored.
+  if (const QvRoundTripItemView view(&solid); !view.found() ||
+      (view.readable() && view.findKey(QvString(kHistoryItems[0].key)) == QvRoundTripItemView::npos))
+    return QvDbObjectId();
   QvRoundTripItems items(&solid);
   QvDbObjectId found;
   for (std::size_t at = items.findKey(QvString(kHistoryItems[0].key)); at != QvRoundTripItems::npos;

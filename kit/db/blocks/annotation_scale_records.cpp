@@ -36,10 +36,9 @@ QV_FIELD_ROWS_END(kLayerRecordRows)
 std::vector<QvDbObjectId> qvScaleRecordIds(const QvDbObject& object, const QvProgramText& record) {
   if (object.extensionDictionary().isErased()) return {};
   const QvDbObjectPtr xrecord = const_cast<QvDbObject&>(object).xrecordInExtensionDictionary(QvString(record), false);
-  const QvResBufPtr chain = xrecord ? qvXrecordItems(xrecord.get()) : QvResBufPtr();
-  if (!chain) return {};
   ScaleRecord named;
-  qvReadXrecordItemsByRows(chain.get(), scale_record::kScaleRecordRows, named, object.database());
+  if (!xrecord || !qvReadXrecordByRows(xrecord.get(), scale_record::kScaleRecordRows, named, object.database()))
+    return {};
   return named.scales;
 }
 

@@ -13,7 +13,6 @@
 // text of separators only, where this draws a line one text height long.
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -95,7 +94,7 @@ std::vector<TextProps> runsOf(const QvString& text, const QvGiTextStyle& base, Q
                          base.loadedBigFont());
   reader.setDatabase(database);
   std::vector<TextProps> runs;
-  std::deque<TextProps> styles(1);
+  QvMTextStyleStack styles(1);
   styles.back().style = base;
   std::vector<QvMTextParagraphProps> paragraphs;
   reader.readRuns(runs, styles, paragraphs, false);

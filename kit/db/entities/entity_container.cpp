@@ -1,6 +1,7 @@
 #include "kit/db/entities/entity_container.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <unordered_set>
 #include <utility>
@@ -412,20 +413,29 @@ void QvEntityContainer::reportBrokenLinks(QvAuditInfo* audit, QvDbObjectId reach
 namespace {
 
 // The answers of a container's class check for the classes met so far: entities of one class
-// are allowed or refused alike, so each class is asked once a walk over the list.
+// are allowed or refused alike, so each class is asked once a walk over the list. The first
+// few answers are kept in place, the rest in a list of their own.
 class ClassAnswers {
  public:
   template <class Ask>
   bool allowed(const QvRxClass* cls, Ask&& ask) {
-    for (const auto& [known, answer] : answers_)
+    for (std::size_t at = 0; at < kept_; ++at)
+      if (first_[at].first == cls) return first_[at].second;
+    for (const auto& [known, answer] : more_)
       if (known == cls) return answer;
     const bool answer = ask(cls);
-    answers_.emplace_back(cls, answer);
+    if (kept_ < first_.size())
+      first_[kept_++] = {cls, answer};
+    else
+      more_.emplace_back(cls, answer);
     return answer;
   }
 
  private:
-  std::vector<std::pair<const QvRxClass*, bool>> answers_;
+  using Answer = std::pair<const QvRxClass*, bool>;
+  std::array<Answer, 8> first_{};
+  std::size_t kept_ = 0;
+  std::vector<Answer> more_;
 };
 
 }  // namespace

@@ -156,15 +156,6 @@ void insertMarkers(Items& items, const QvDbEntityImpl& impl, const Markers& mark
   }
 }
 
-// The entity's "ACAD" items looked through for any of texts without result buffers. Damaged
-// items answer as a record holding one of them: the walk over their result buffers then meets
-// the damage as it always did.
-QvXDataTextSearch searchAcadTexts(const QvDbEntityImpl& impl, std::initializer_list<const char16_t*> texts) {
-  QvXDataTextLook look(texts);
-  if (!impl.visitXDataInPlace(qvFixedText<kAcadApp>(), look)) return {true, true};
-  return look.found;
-}
-
 // Whether an annotative entity saved into a file that holds no annotative data (R2000 and 2004
 // files, R13 and R14 DWG) had its copies at each of its scales take its place; one that did not
 // is saved at its current scale (the annotative extension says how).
@@ -260,7 +251,7 @@ void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
   if (fileKind != 0 || version <= kQvDwgVersionR12) return;
   const Markers markers = markersFor(*this, version);
   // With no marker to add and none left in the "ACAD" items there is nothing to change.
-  if (markers.count() == 0 && !searchAcadTexts(*this, {kLineWeightMarker, kTrueColorMarker}).holdsText) {
+  if (markers.count() == 0 && !searchXDataTexts(qvFixedText<kAcadApp>(), {kLineWeightMarker, kTrueColorMarker}).holdsText) {
     if (!wasModified) clearState(kQvOpenGraphicsModified);
     return;
   }
@@ -284,7 +275,7 @@ void QvDbEntityImpl::convertForVersion(QvDbObject* object, int context, int vers
   if (isBeingSaved()) return;
   loadContextData(object);
   // "ACAD" items holding no marker and no hatch list stay as they are.
-  const QvXDataTextSearch acad = searchAcadTexts(*this, {kLineWeightMarker, kTrueColorMarker, kHatchBoundsMarker});
+  const QvXDataTextSearch acad = searchXDataTexts(qvFixedText<kAcadApp>(), {kLineWeightMarker, kTrueColorMarker, kHatchBoundsMarker});
   if (!acad.holdsText) {
     if (acad.hasRecord) clearState(kQvOpenGraphicsModified);
   } else if (QvResBufPtr chain = xdataToResBuf(qvFixedText<kAcadApp>(), false)) {

@@ -207,36 +207,70 @@ std::vector<std::uint8_t> readCounted(QvDbDwgFiler* filer) {
 bool narrowText(const QvDbDwgFiler* filer) {
   return filer->filerKind() == kQvFileFiler && !withFlags(filer->filingVersion());
 }
-void writeText(QvDbDwgFiler* filer, const QvString& text) {
-  std::vector<std::uint8_t> bytes;
-  if (narrowText(filer)) {
-    const QvAnsiString narrow = text.narrowForm(drawingCodePage(filer));
-    bytes.reserve(std::size_t(narrow.length()) + 1);
-    bytes.assign(narrow.c_str(), narrow.c_str() + narrow.length());
-    bytes.push_back(0);
-  } else {
-    const char16_t* units = text.c_str();
-    const int count = text.length();
-    bytes.reserve(2 * (std::size_t(count) + 1));
-    for (int i = 0; i < count; ++i) putLittle(bytes, units[i], 2);
-    putLittle(bytes, 0, 2);
+
+// The units of a wide text and its zero unit go out through a piece of this many bytes on the
+// stack, one piece after another.
+constexpr std::size_t kWidePieceBytes = 256;
+
+void writeWideText(QvDbDwgFiler* filer, const QvString& text) {
+  const char16_t* units = text.c_str();
+  const std::size_t length = std::size_t(text.length());
+  filer->writeInt32(std::int32_t(2 * (length + 1)));
+  std::array<std::uint8_t, kWidePieceBytes> piece;
+  for (std::size_t done = 0; done <= length;) {
+    const std::size_t step = std::min(length + 1 - done, piece.size() / 2);
+    for (std::size_t i = 0; i < step; ++i) {
+      const char16_t unit = done + i < length ? units[done + i] : u'\0';
+      piece[2 * i] = std::uint8_t(unit);
+      piece[2 * i + 1] = std::uint8_t(unit >> 8);
+    }
+    filer->writeBytes(piece.data(), std::uint32_t(2 * step));
+    done += step;
   }
-  writeCounted(filer, bytes);
 }
-QvString readText(QvDbDwgFiler* filer) {
-  const std::vector<std::uint8_t> bytes = readCounted(filer);
-  if (narrowText(filer)) {
-    if (bytes.size() <= 1) return QvString();
-    return QvString(reinterpret_cast<const char*>(bytes.data()), int(bytes.size() - 1), drawingCodePage(filer));
+
+void writeText(QvDbDwgFiler* filer, const QvString& text) {
+  if (!narrowText(filer)) {
+    writeWideText(filer, text);
+    return;
   }
-  const std::size_t units = bytes.size() / 2;
+  // The narrow form's zero byte goes out with it.
+  const QvAnsiString narrow = text.narrowForm(drawingCodePage(filer));
+  const auto count = std::uint32_t(narrow.length()) + 1;
+  filer->writeInt32(std::int32_t(count));
+  filer->writeBytes(narrow.c_str(), count);
+}
+
+// The text of counted bytes (their count checked as readCounted checks it), read into a
+// buffer on the stack when they fit one.
+constexpr std::uint32_t kStackTextBytes = 256;
+
+QvString textOfBytes(const QvDbDwgFiler* filer, const std::uint8_t* bytes, std::size_t count) {
+  if (narrowText(filer)) {
+    if (count <= 1) return QvString();
+    return QvString(reinterpret_cast<const char*>(bytes), int(count - 1), drawingCodePage(filer));
+  }
+  const std::size_t units = count / 2;
   if (units <= 1) return QvString();
   // The units but the final one (the terminator) and any 0, gathered before the string is made.
   std::u16string text;
   text.reserve(units - 1);
   for (std::size_t i = 0; i + 1 < units; ++i)
-    if (const auto unit = char16_t(takeLittle(bytes, 2 * i, 2)); unit != 0) text.push_back(unit);
+    if (const auto unit = char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8)); unit != 0) text.push_back(unit);
   return QvString(text.data(), int(text.size()));
+}
+
+QvString readText(QvDbDwgFiler* filer) {
+  const std::int32_t count = filer->readInt32();
+  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
+  if (std::uint32_t(count) <= kStackTextBytes) {
+    std::array<std::uint8_t, kStackTextBytes> bytes;
+    if (count != 0) filer->readBytes(bytes.data(), std::uint32_t(count));
+    return textOfBytes(filer, bytes.data(), std::size_t(count));
+  }
+  std::vector<std::uint8_t> bytes(std::size_t(count), 0);
+  filer->readBytes(bytes.data(), std::uint32_t(count));
+  return textOfBytes(filer, bytes.data(), bytes.size());
 }
 
 void writeDwgPayload(Impl& impl, QvDbDwgFiler* filer) {
@@ -539,6 +573,7 @@ std::array<std::int64_t, 6> localFieldsOf(std::int64_t seconds) {
 std::vector<std::uint8_t> qvDateRecordFromSeconds(std::int64_t seconds) {
   const std::array<std::int64_t, 6> fields = localFieldsOf(seconds);
   std::vector<std::uint8_t> record;
+  record.reserve(kDateRecordBytes);
   for (std::int64_t field : {fields[0], fields[1], std::int64_t(0), fields[2], fields[3], fields[4], fields[5],
                              std::int64_t(0)})
     putLittle(record, std::uint64_t(field), 2);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <span>
+#include <string_view>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/entities/entity.h"
@@ -149,6 +150,17 @@ void padded(std::vector<std::uint8_t>& out, const Unit* text, std::size_t count)
 
 void text8(std::vector<std::uint8_t>& out, const QvString& text) {
   padded(out, text.narrowText(), std::size_t(text.narrowLength()));
+}
+
+// The bytes on the stack a record's short plain text is narrowed into.
+constexpr int kNarrowRoom = 256;
+
+// text's narrow form as narrowText gives it: a short plain text narrowed into room (the string
+// keeps no narrow form of it), any other the form the string keeps.
+std::string_view narrowOf(const QvString& text, std::span<char, kNarrowRoom> room) {
+  const std::string_view view = text.narrowView(kQvCodePageThreadAnsi, room.data(), kNarrowRoom);
+  if (view.data() != nullptr) return view;
+  return {text.narrowText(), std::size_t(text.narrowLength())};
 }
 
 void text16(std::vector<std::uint8_t>& out, const QvString& text) {
@@ -582,8 +594,10 @@ void QvGrRecorder::drawTextStyled(const QvGePoint3d& position, const QvGeVector3
   point(placed(position));
   vector(turnedUnit(normal));
   vector(turnedUnit(direction));
-  wide ? text16(out_, text) : text8(out_, text);
-  int32s(wide ? text.length() : text.narrowLength(), raw);
+  char room[kNarrowRoom];
+  const std::string_view narrow = wide ? std::string_view() : narrowOf(text, room);
+  wide ? text16(out_, text) : padded(out_, narrow.data(), narrow.size());
+  int32s(wide ? text.length() : std::int32_t(narrow.size()), raw);
   const double size = style.textSize() * (foldsTransforms() ? folded_.largestAxisScale() : 1.0);
   dbls(size, style.xScale(), style.obliquingAngle(), style.trackingFactor());
   const auto has = [&style](std::uint16_t flag) { return std::int32_t((style.flags() & flag) != 0); };

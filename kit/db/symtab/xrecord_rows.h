@@ -1,6 +1,6 @@
 // An xrecord's items filed through a row list, as the round-trip records that keep a value
-// set in an extension dictionary file them: written into a new chain, and read back from a
-// chain with the groups no row takes passed over.
+// set in an extension dictionary file them: written into a new chain, and read back from an
+// xrecord with the groups no row takes passed over.
 #pragma once
 
 #include "kit/db/core/rows/field_rows.h"
@@ -18,12 +18,15 @@ QvResBufPtr qvXrecordItemsOfRows(const QvFieldRows<T>& rows, T& values, QvDbData
   return qvXrecordItems(scratch.get());
 }
 
-// The items of chain read into values by rows, then the rows' after-read step.
+// The items of xrecord (open for read; 63 when it is no xrecord) read into values by rows where
+// the xrecord keeps them, then the rows' after-read step; false, with nothing read, when it
+// holds no items.
 template <class T>
-void qvReadXrecordItemsByRows(const QvResBuf* chain, const QvFieldRows<T>& rows, T& values, QvDbDatabase* database) {
-  const QvDbXrecordPtr scratch = QvDbXrecord::newInstance();
-  qvAssignXrecordItems(scratch.get(), chain);
-  QvStaticRxObject<QvDbXrecDxfFiler> in(scratch.get(), database);
+bool qvReadXrecordByRows(QvDbObject* xrecord, const QvFieldRows<T>& rows, T& values, QvDbDatabase* database) {
+  QvDbXrecord& record = qvXrecordOf(xrecord);
+  if (record.readCursor().atEnd()) return false;
+  QvStaticRxObject<QvDbXrecDxfFiler> in(&record, database);
   QvFieldContext<T> context{values, nullptr, false};
   rows.readDxfSubclass(context, &in, [](int) { return false; });
+  return true;
 }

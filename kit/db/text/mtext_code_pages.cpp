@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -146,7 +145,7 @@ QvAnsiString qvMTextToAnsi(const QvString& contents, QvCodePageId databaseCodePa
 QvAnsiString qvMTextRunsToAnsi(const QvString& contents, QvCodePageId databaseCodePage,
                                const QvString& bigFontFileName) {
   if (contents.isEmpty()) return QvAnsiString(static_cast<const char*>(""), databaseCodePage);
-  std::deque<TextProps> styles(1);
+  QvMTextStyleStack styles(1);
   styles.back().style.setBigFontFileName(bigFontFileName);
   styles.back().style.setCodePage(std::int32_t(databaseCodePage));
   QvMTextIterator reader(contents.c_str(), false, databaseCodePage, nullptr, nullptr);

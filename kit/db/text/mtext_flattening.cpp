@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -38,7 +37,7 @@ class Flattener {
                            base.loadedBigFont());
     reader.setConversionMode(true);
     std::vector<TextProps> runs;
-    std::deque<TextProps> styles(1);
+    QvMTextStyleStack styles(1);
     styles.back().style = base;
     reader.readRuns(runs, styles, paragraphs_, false);
     if (paragraphs_.empty()) paragraphs_.emplace_back();

@@ -43,7 +43,7 @@ bool namesFontFile(const QvString& name) {
 
 struct QvMTextIterator::Walk {
   std::vector<TextProps>& runs;
-  std::deque<TextProps>& styles;
+  QvMTextStyleStack& styles;
   std::vector<QvMTextParagraphProps>& paragraphs;
   bool inField = false;
   bool metEmpty = false;
@@ -155,7 +155,7 @@ void QvMTextIterator::decodePercentCodes(QvString& text) {
   text = decoded;
 }
 
-bool QvMTextIterator::readRuns(std::vector<TextProps>& runs, std::deque<TextProps>& styles,
+bool QvMTextIterator::readRuns(std::vector<TextProps>& runs, QvMTextStyleStack& styles,
                                std::vector<QvMTextParagraphProps>& paragraphs, bool wordMode) {
   Walk walk{runs, styles, paragraphs};
   baseTextHeight_ = styles.back().style.textSize();

@@ -8,13 +8,17 @@
 // deeper than kMaxNesting share the properties of the deepest level kept.
 #pragma once
 
-#include <deque>
+#include <list>
 #include <vector>
 
 #include "kit/db/text/mtext_runs.h"
 #include "kit/gi/text_iterator.h"
 
 class QvDbDatabase;
+
+// The styles open while contents are read, the innermost last: each keeps its place while
+// braces open and close, and a stack of one style holds one block of memory.
+using QvMTextStyleStack = std::list<TextProps>;
 
 class QvMTextIterator : public QvTextIterator {
  public:
@@ -34,7 +38,7 @@ class QvMTextIterator : public QvTextIterator {
 
   // Appends the runs and paragraph records of the whole contents; styles holds at least the
   // MText's own style. True when an empty character (%%v) was met.
-  bool readRuns(std::vector<TextProps>& runs, std::deque<TextProps>& styles,
+  bool readRuns(std::vector<TextProps>& runs, QvMTextStyleStack& styles,
                 std::vector<QvMTextParagraphProps>& paragraphs, bool wordMode);
   // True when the contents hold no tab and no "\p" code with an argument.
   bool isFreeOfTabsAndParagraphCodes();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <iterator>
+#include <list>
 #include <new>
 #include <vector>
 
@@ -80,7 +80,7 @@ struct Item {
   }
 };
 
-using ItemList = std::deque<Item>;  // items keep their addresses while the list grows
+using ItemList = std::list<Item>;  // items keep their addresses as the list grows; empty, it holds no memory
 
 struct Chunk {
   double width = 0.0, inkWidth = 0.0, leftBearing = 0.0, firstItemHeight = 0.0, leftOverhang = 0.0;
@@ -606,7 +606,7 @@ struct Layout {
                        base.loadedBigFont());
     it.setFieldsEnabled(data.hasFieldMarkers);
     std::vector<TextProps> runs;
-    std::deque<TextProps> styles(1);
+    QvMTextStyleStack styles(1);
     styles.back().style = base;
     std::vector<QvMTextParagraphProps> records;
     it.readRuns(runs, styles, records, false);

@@ -502,10 +502,8 @@ void restoreFromOldFile(QvDbMTextImpl& impl, QvDbMText& mtext) {
   if (mtext.extensionDictionary().isNull()) return;
   QvDbObjectPtr record = mtext.xrecordInExtensionDictionary(QvString(kNewerContentsRecord), false);
   if (!record) record = mtext.xrecordInExtensionDictionary(QvString(kContentsRecord), false);
-  const QvResBufPtr chain = record ? qvXrecordItems(record.get()) : QvResBufPtr();
-  if (!chain) return;
   ContentsRecord kept;
-  qvReadXrecordItemsByRows(chain.get(), kContentsRows, kept, impl.database());
+  if (!record || !qvReadXrecordByRows(record.get(), kContentsRows, kept, impl.database())) return;
   QvString contents;
   for (const QvString& piece : kept.pieces) contents.append(piece);
   if (!kept.field.isNull()) {
@@ -574,14 +572,20 @@ void QvDbMTextImpl::convertForVersion(QvDbObject* object, int context, int versi
     if (database() != nullptr && database()->appServices() != nullptr)
       database()->appServices()->warnCodeForObject(error.code(), object->objectId().handle(), QvString());
   }
-  QvResBufPtr chain = xdataToResBuf(qvFixedText<kAcadApp>(), false);
-  if (!chain) {
+  // "ACAD" items opening no block are left where they are: only the columns merge.
+  const QvXDataTextSearch acad = searchXDataTexts(qvFixedText<kAcadApp>(), {
+      kMarkers[kColumnInfo].begin, kMarkers[kColumnEntities].begin, kMarkers[kLineSpacing].begin,
+      kMarkers[kBackground].begin, kMarkers[kDefinedHeight].begin});
+  if (!acad.hasRecord) {
     clearState(kQvOpenGraphicsModified);
     return;
   }
+  const QvResBufPtr chain = acad.holdsText ? xdataToResBuf(qvFixedText<kAcadApp>(), false) : QvResBufPtr();
   try {
-    Items items = qvTakeXDataItems(chain);
-    if (takeBlocks(*this, items, version, true)) setXDataFromResBuf(qvXDataChainOf(std::move(items)).get(), false, kXDataSizeLimit);
+    if (chain) {
+      Items items = qvTakeXDataItems(chain);
+      if (takeBlocks(*this, items, version, true)) setXDataFromResBuf(qvXDataChainOf(std::move(items)).get(), false, kXDataSizeLimit);
+    }
     mergeColumns(*this, object->objectId());
   } catch (const QvError& error) {
     columnEntityIds = QvArray<QvDbObjectId>();

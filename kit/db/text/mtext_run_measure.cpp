@@ -351,7 +351,7 @@ double TextProps::layoutHardSpaceRun(const QvGiContext& context, const QvGePoint
   reader.setDatabase(context.database());
   std::vector<TextProps> runs;
   // The style stack starts from the run's properties, without its characters.
-  std::deque<TextProps> styles(1, *this);
+  QvMTextStyleStack styles(1, *this);
   TextProps& base = styles.back();
   base.runText.makeEmpty();
   base.textInRunText = false;

@@ -1,7 +1,6 @@
 #include "kit/db/text/multiline_attribute_split.h"
 
 #include <cmath>
-#include <deque>
 #include <memory>
 #include <unordered_set>
 
@@ -364,7 +363,7 @@ std::vector<QvAttributeFragment> qvAttributeFragments(const QvDbMText& mtext, co
   const QvString contents = impl.contents;
   QvMTextIterator reader(contents.c_str(), true, QvCodePageId(0), nullptr, nullptr);
   reader.setConversionMode(true);
-  std::deque<TextProps> styles(1);
+  QvMTextStyleStack styles(1);
   styles.back().style.setTextSize(impl.textHeight);
   std::vector<TextProps> runs;
   std::vector<QvMTextParagraphProps> paragraphs;
@@ -433,8 +432,10 @@ void qvMergeMultilineAttribute(QvDbAttributeBase& object) {
   if (object.extensionDictionary().isNull()) return;
   const QvDbObjectPtr found = object.xrecordInExtensionDictionary(QvString(kXrecordName), false);
   auto xrecord = QvDbXrecordPtr::cast(found.get());
-  // An empty record is one an earlier merge left for the next cut.
-  if (!xrecord || !xrecord->dataAsResBufChain()) return;
+  // An empty record is one an earlier merge left for the next cut; damaged items raise what
+  // reading them raises.
+  if (!xrecord || xrecord->readCursor().atEnd()) return;
+  if (const QvResultCode status = xrecord->xrecordImpl()->itemsStatus(); status != eQvOk) qvRaise(status);
   MergeRecord record;
   try {
     record = readRecord(object, *xrecord);

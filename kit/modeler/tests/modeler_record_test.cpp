@@ -13,7 +13,10 @@
 #include "kit/rx/tests/kit_test_support.h"
 
 #include "kit/db/symtab/round_trip_xrecord.h"
+#include "kit/db/symtab/xrecord.h"
+#include "kit/db/symtab/xrecord_entries.h"
 #include "kit/db/core/tests/marker_dxf_filer.h"
+#include "kit/db/core/tests/recording_services.h"
 #include "kit/modeler/acis_data.h"
 #include "kit/modeler/acis_dxf_lines.h"
 #include "kit/modeler/region.h"
@@ -222,6 +225,24 @@ TEST_F(ModelerRecordTest, TheHistoryIdTravelsThroughOlderFilesInTheRoundTripXrec
   EXPECT_EQ(solid->historyId(), historyId);
   // The emptied xrecord stays under its handle for the next save, as for every round-trip part.
   EXPECT_TRUE(roundTripWords(solid.get(), database).empty());
+}
+
+// A round-trip record whose items do not read is reported by the load, which takes no id from it.
+TEST_F(ModelerRecordTest, ARoundTripRecordThatDoesNotReadIsReportedByTheLoad) {
+  QvStaticRxObject<RecordingServices> services;
+  const SolidWithHistory made;
+  made.database->setAppServices(&services);
+  const QvDb3dSolidPtr& solid = made.solid;
+  QvResBufChainBuilder chain;
+  chain.addKey(u"ACAD_SOLID_HIST", 360)->setObjectId(made.historyId);
+  qvAppendRoundTripItems(solid.get(), chain.take());
+  const QvDbObjectPtr record = QvRoundTripItemView(solid.get()).record();
+  ASSERT_TRUE(record);
+  qvXrecordOf(record.get()).xrecordImpl()->changeItems().push_back(1);  // half a group code
+  solid->setHistoryId(QvDbObjectId());
+  solid->solidImpl()->convertForVersion(solid.get(), 0, 23);
+  EXPECT_TRUE(solid->historyId().isNull());
+  EXPECT_EQ(services.warnings.size(), 1u);
 }
 
 // A body answering the profile operations as told, counting the calls that reach it.

@@ -133,6 +133,10 @@ class QvDbObjectImpl : public QvKitAllocated {
     }
     return true;
   }
+  // The items of appName looked through in place for a text item (1000) that is one of texts,
+  // exactly, as QvDbXDataBlock::searchTexts looks. Damaged items answer as a record holding
+  // one: a walk over their result buffers then meets the damage as it always did.
+  QvXDataTextSearch searchXDataTexts(const QvString& appName, std::initializer_list<const char16_t*> texts) const;
   // The extended data as stored, for looks in place (null without extended data).
   const QvDbXDataBlock* xdataBlock() const { return xdata_.get(); }
   // Replaces the data of the applications chain names (see QvDbObject::setXData); an

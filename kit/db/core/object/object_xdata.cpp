@@ -55,6 +55,13 @@ bool QvDbObjectImpl::hasXData(const QvString& appName) const {
   return !xdataToResBuf(appName, false).isNull();
 }
 
+QvXDataTextSearch QvDbObjectImpl::searchXDataTexts(const QvString& appName,
+                                                   std::initializer_list<const char16_t*> texts) const {
+  QvXDataTextLook look(texts);
+  if (!visitXDataInPlace(appName, look)) return {true, true};
+  return look.found;
+}
+
 void QvDbObjectImpl::setXDataFromResBuf(const QvResBuf* chain, bool handlesAsText,
                                         std::uint32_t sizeLimit) {
   if (chain == nullptr) return;

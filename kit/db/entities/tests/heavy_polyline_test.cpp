@@ -5,12 +5,19 @@
 #include <algorithm>
 #include <vector>
 
+#include "kit/db/entities/arc.h"
+#include "kit/db/entities/circle.h"
+#include "kit/db/entities/ellipse.h"
 #include "kit/db/entities/entity_container.h"
+#include "kit/db/entities/face.h"
 #include "kit/db/entities/line.h"
+#include "kit/db/entities/point.h"
 #include "kit/db/entities/polyface_mesh.h"
 #include "kit/db/entities/polyline_2d.h"
 #include "kit/db/entities/polyline_3d.h"
+#include "kit/db/entities/ray.h"
 #include "kit/db/entities/sequence_end.h"
+#include "kit/db/entities/solid.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/entities/vertex_2d.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -488,6 +495,40 @@ TEST_F(HeavyPolylineTest, AnAuditRemovesAVertexOfAnotherKindFromTheList) {
     const std::vector<QvDbObjectId> kept = fix ? std::vector<QvDbObjectId>{first, second} : named;
     EXPECT_EQ(listed(polyline->iterateVertices()), kept) << fix;
   }
+}
+
+// Entities of many classes in the list are each judged by their class: every entity of a
+// refused class is reported and goes when fixing, however many classes came before it; the
+// vertices stay.
+TEST_F(HeavyPolylineTest, AnAuditJudgesEveryEntityOfAListOfManyClasses) {
+  const std::vector<QvDbObjectId> foreign = {
+      make<QvDbLine>()->objectId(),  make<QvDbCircle>()->objectId(), make<QvDbArc>()->objectId(),
+      make<QvDbEllipse>()->objectId(), make<QvDbPoint>()->objectId(), make<QvDbRay>()->objectId(),
+      make<QvDbXline>()->objectId(), make<QvDbTrace>()->objectId(), make<QvDbSolid>()->objectId(),
+      make<QvDbFace>()->objectId()};
+  const QvDb3dPolylinePtr polyline = make<QvDb3dPolyline>();
+  const QvDbObjectId first = polyline->appendVertexEntity(make<QvDb3dPolylineVertex>().get());
+  const QvDbObjectId second = polyline->appendVertexEntity(make<QvDb3dPolylineVertex>().get());
+  // Eight refused classes, a vertex, the ninth and tenth refused ones, the other vertex, and
+  // the first class once more (a second line).
+  std::vector<QvDbObjectId> named(foreign.begin(), foreign.begin() + 8);
+  named.push_back(first);
+  named.insert(named.end(), foreign.begin() + 8, foreign.end());
+  named.push_back(second);
+  named.push_back(make<QvDbLine>()->objectId());
+  KindedCopyFiler list(kQvCopyFiler, kR2000);
+  list.writeInt32(std::int32_t(named.size()));
+  for (QvDbObjectId id : named) list.writeSoftPointer(id);
+  list.writeSoftPointer(polyline->sequenceEndId());
+  list.seek(0, 0);
+  polyline->heavyImpl()->vertices.readUndoData(&list);
+  EntityAuditLog log(true);
+  polyline->audit(&log);
+  const auto refusals = std::count_if(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+    return line.starts_with("Invalid subentity type ");
+  });
+  EXPECT_EQ(refusals, std::ptrdiff_t(named.size() - 2));
+  EXPECT_EQ(listed(polyline->iterateVertices()), (std::vector<QvDbObjectId>{first, second}));
 }
 
 // A vertex the list names more than once is reported at each later entry, which goes when

@@ -208,6 +208,45 @@ TEST_F(ValueTest, ALongTextGoesOutInPieces) {
   EXPECT_EQ(textCodes, (std::vector<int>{2, 2, 1}));
 }
 
+// A text's DWG payload is its byte count and its units with a zero unit, least significant byte
+// first (a narrow text: its bytes and a zero byte, into files of 2004 and older), whatever its
+// length; it reads back as the text.
+TEST_F(ValueTest, ATextsDwgBytesAreItsUnitsAndTheirTerminator) {
+  struct Case {
+    int kind;
+    int version;
+    int length;
+  };
+  const Case cases[] = {{kQvCopyFiler, kR2010, 0},   {kQvCopyFiler, kR2010, 1},   {kQvCopyFiler, kR2010, 127},
+                        {kQvCopyFiler, kR2010, 128}, {kQvCopyFiler, kR2010, 129}, {kQvCopyFiler, kR2000, 300},
+                        {kQvFileFiler, kR2004, 5},   {kQvFileFiler, kR2004, 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.version) + " " + std::to_string(c.length));
+    const bool narrow = c.kind == kQvFileFiler;
+    QvString text;
+    for (int i = 0; i < c.length; ++i) text.appendChar(narrow ? char16_t(u'a' + i % 26) : char16_t(0x2041 + i));
+    QvValuePtr value = made();
+    value->setString(text);
+    KindedCopyFiler filer(c.kind, c.version);
+    filer.setController(nullptr);
+    ASSERT_EQ(value->writeDwgFields(&filer), 0u);
+    filer.seek(0, 0);
+    if (c.version >= kR2007) filer.readInt32();  // flags
+    EXPECT_EQ(filer.readInt32(), kQvValueText);
+    std::vector<std::uint8_t> expected;
+    for (int i = 0; i < c.length; ++i) {
+      expected.push_back(std::uint8_t(text.charAt(i)));
+      if (!narrow) expected.push_back(std::uint8_t(text.charAt(i) >> 8));
+    }
+    expected.insert(expected.end(), narrow ? 1 : 2, 0);
+    ASSERT_EQ(filer.readInt32(), std::int32_t(expected.size()));
+    std::vector<std::uint8_t> bytes(expected.size());
+    filer.readBytes(bytes.data(), std::uint32_t(bytes.size()));
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(dwgCopy(*value, c.kind, c.version)->stringValue(), text);
+  }
+}
+
 // A value read from old DXF ends with its payload: the groups after it are the reader's.
 TEST_F(ValueTest, AnOldDxfValueEndsWithItsPayload) {
   MarkerDxfFiler filer;

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -36,7 +35,7 @@ void readRuns(const std::u16string& contents, std::uint8_t mode, QvCodePageId co
   it.setFieldsEnabled((mode & 2) != 0);
   it.setAcceptEmptyChar((mode & 8) != 0);
   std::vector<TextProps> runs;
-  std::deque<TextProps> styles(1);
+  QvMTextStyleStack styles(1);
   std::vector<QvMTextParagraphProps> paragraphs;
   it.readRuns(runs, styles, paragraphs, (mode & 4) != 0);
   const char16_t* begin = contents.c_str();

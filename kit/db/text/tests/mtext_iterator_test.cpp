@@ -56,7 +56,7 @@ Reading read(const std::u16string& contents, bool wordMode = false, bool fields 
   QvMTextIterator it(reading.contents.c_str(), raw, 30, nullptr, nullptr);
   it.setConversionMode(true);
   it.setFieldsEnabled(fields);
-  std::deque<TextProps> styles(1);
+  QvMTextStyleStack styles(1);
   styles.back().style.setTextSize(height);
   reading.metEmpty = it.readRuns(reading.runs, styles, reading.paragraphs, wordMode);
   return reading;
@@ -227,7 +227,7 @@ TEST(MTextRuns, FieldsAndEmptyCharacters) {
   it.setConversionMode(true);
   it.setAcceptEmptyChar(true);
   std::vector<TextProps> runs;
-  std::deque<TextProps> styles(1);
+  QvMTextStyleStack styles(1);
   std::vector<QvMTextParagraphProps> paragraphs;
   EXPECT_TRUE(it.readRuns(runs, styles, paragraphs, false));
   ASSERT_EQ(runs.size(), 3u);
@@ -334,7 +334,7 @@ class MTextFonts : public StartedDwgModule {
   // "base.shx" with the big font "basebig.shx", loaded, and the base given its fonts.
   std::pair<const QvFont*, const QvFont*> walk(const std::u16string& contents, std::vector<TextProps>& runs,
                                                bool conversion = false) {
-    std::deque<TextProps> styles(1);
+    QvMTextStyleStack styles(1);
     QvGiTextStyle& base = styles.back().style;
     base.setFileName(QvString(u"base.shx"));
     base.setBigFontFileName(QvString(u"basebig.shx"));

@@ -348,6 +348,37 @@ TEST_F(MTextTest, DamagedBlockResetsItsValuesAndKeepsTheNextBlocks) {
   EXPECT_EQ(read->columnType(), 2);
 }
 
+// Each kind of block, alone among a file's "ACAD" items, is taken out by the reading, and
+// items holding no block are left as they are.
+TEST_F(MTextTest, EachBlockAloneIsTakenOutByTheReading) {
+  const std::vector<std::pair<const char16_t*, const char16_t*>> blocks = {
+      {u"ACAD_MTEXT_COLUMN_INFO_BEGIN", u"ACAD_MTEXT_COLUMN_INFO_END"},
+      {u"ACAD_MTEXT_COLUMNS_BEGIN", u"ACAD_MTEXT_COLUMNS_END"},
+      {u"MTEXTBEGIN", u"MTEXTEND"},
+      {u"ACAD_MTEXT_BBRT", u"ACAD_MTEXT_BERT"},
+      {u"ACAD_MTEXT_DEFINED_HEIGHT_BEGIN", u"ACAD_MTEXT_DEFINED_HEIGHT_END"},
+      {u"NO_BLOCK_BEGIN", u"NO_BLOCK_END"},
+  };
+  for (const auto& [begin, end] : blocks) {
+    SCOPED_TRACE(entityNarrow(QvString(begin)));
+    QvResBufPtr app = QvResBuf::create(1001);
+    app->setString(u"ACAD");
+    QvResBuf* tail = app.get();
+    for (const char16_t* marker : {begin, end}) {
+      QvResBufPtr item = QvResBuf::create(1000);
+      item->setString(marker);
+      tail->setNext(item.get());
+      tail = item.get();
+    }
+    QvDbMTextPtr made = mtext();
+    made->setXData(app.get());
+    made->mtextImpl()->convertForVersion(made.get(), 0, kR2000);
+    const QvResBufPtr left = made->xData(u"ACAD");
+    const bool kept = left && left->next();
+    EXPECT_EQ(kept, QvString(begin) == QvString(u"NO_BLOCK_BEGIN"));
+  }
+}
+
 // A file whose column list names the text itself merges nothing and erases nothing.
 TEST_F(MTextTest, ColumnListNamingTheTextItselfIsRefused) {
   QvDbMTextPtr made = richMText();

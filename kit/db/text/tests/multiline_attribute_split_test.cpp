@@ -318,6 +318,23 @@ TEST_F(AttributePiecesTest, ADamagedXrecordLeavesThePiecesAsTheyAre) {
   }
 }
 
+// A record whose items do not read raises their error at the load: nothing is merged.
+TEST_F(AttributePiecesTest, ARecordWhoseItemsDoNotReadRaises) {
+  QvDbAttributePtr attribute = multilineAttribute();
+  save(*attribute, kR2000);
+  xrecordOf(*attribute)->xrecordImpl()->changeItems().push_back(1);  // half a group code
+  services_.warnings.clear();
+  try {
+    load(*attribute);
+    FAIL() << "loaded";
+  } catch (const QvError& error) {
+    EXPECT_NE(error.code(), 0u);
+  }
+  EXPECT_FALSE(attribute->isMultiline());
+  EXPECT_EQ(listed(false).size(), 3u);
+  EXPECT_TRUE(services_.warnings.empty());
+}
+
 // A piece of another reference is foreign too.
 TEST_F(AttributePiecesTest, APieceOfAnotherReferenceIsNotMerged) {
   QvDbAttributePtr other = multilineAttribute();
