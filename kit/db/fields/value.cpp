@@ -264,7 +264,8 @@ QvString readText(QvDbDwgFiler* filer) {
   const std::int32_t count = filer->readInt32();
   if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
   if (std::uint32_t(count) <= kStackTextBytes) {
-    std::array<std::uint8_t, kStackTextBytes> bytes;
+    // Zeroed as the vector below is: a filer that stops short leaves no unset byte read.
+    std::array<std::uint8_t, kStackTextBytes> bytes{};
     if (count != 0) filer->readBytes(bytes.data(), std::uint32_t(count));
     return textOfBytes(filer, bytes.data(), std::size_t(count));
   }
