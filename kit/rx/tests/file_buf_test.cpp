@@ -172,6 +172,19 @@ TEST(FileStreams, ReadStreamReportsBytesCutAwayAfterItOpened) {
   std::vector<std::uint8_t> got(straight);
   reader->seek(straight, kQvSeekFromStart);
   expectCutAway([&] { reader->getBytes(got.data(), straight); });
+
+  // Cut after the reading began: bytes beyond those already read are asked of the file again,
+  // not kept from before the cut or made up.
+  const std::uint32_t window = QvRdFileBuf::kWindowSize;
+  const auto large = patternBytes(2 * window);
+  writer = openForWriting(path);
+  writer->putBytes(large.data(), std::uint32_t(large.size()));
+  writer->close();
+  reader = openForReading(path);
+  EXPECT_EQ(reader->getByte(), large[0]);
+  std::filesystem::resize_file(path, window + 10);
+  reader->seek(window + 5, kQvSeekFromStart);
+  expectCutAway([&] { reader->getBytes(got.data(), 10); });
 }
 
 TEST(FileStreams, ReadStreamRefusesToMovePastTheEndOrToWrite) {
