@@ -1010,12 +1010,13 @@ enum class PlainRead { other, done, utf8Text, handle, chunk };
 // own): starting before the reader's roomy end (so before the end of the data, with its code and
 // any number whole in the bytes left), not a comment, read with its value (not skimmed past), and
 // a number, a chunk the bytes left hold whole, or a text or a handle's text that copyShortString
-// takes. The code and a number are taken without a look at the bytes left. For a UTF-8 file's
-// text and for a handle, *taken gets the length of the text, which the caller decodes or
-// converts; for a chunk, where its value starts, which the caller stores. other for any other
+// takes. A number, and a code but for a one-byte code's escape, are taken without a look at the
+// bytes left. *finishWith gets what the caller finishes the read with: for a UTF-8 file's text
+// and for a handle the length of the text, which it decodes or converts; for a chunk where its
+// value starts, which it stores. other for any other
 // group, with nothing of the reader changed but the first bytes of its text (which the general
 // reading then writes alike).
-[[gnu::always_inline]] inline PlainRead readPlainBinaryGroup(HctDxfReader* reader, int64_t* taken) {
+[[gnu::always_inline]] inline PlainRead readPlainBinaryGroup(HctDxfReader* reader, int64_t* finishWith) {
   const int64_t at = reader->position;
   if (at >= reader->roomyEnd) return PlainRead::other;
   const uint8_t* bytes = reader->bytes;
@@ -1037,7 +1038,7 @@ enum class PlainRead { other, done, utf8Text, handle, chunk };
       if (length < 0) return PlainRead::other;
       group->code = code;  // trimName looks at it
       if (reader->utf8Text != 0) {
-        *taken = length;
+        *finishWith = length;
         read = PlainRead::utf8Text;
       } else {
         trimName(group, static_cast<size_t>(length));
@@ -1048,7 +1049,7 @@ enum class PlainRead { other, done, utf8Text, handle, chunk };
     case HctDxfValueKind::handle: {
       const int64_t length = copyShortString(value, reader->size - valueAt, group->text);
       if (length < 0) return PlainRead::other;
-      *taken = length;
+      *finishWith = length;
       read = PlainRead::handle;
       size = length + 1;
       break;
@@ -1057,7 +1058,7 @@ enum class PlainRead { other, done, utf8Text, handle, chunk };
     case HctDxfValueKind::binaryHex:
     case HctDxfValueKind::binaryRaw:
       if (reader->size - valueAt - 1 < value[0]) return PlainRead::other;
-      *taken = valueAt;
+      *finishWith = valueAt;
       read = PlainRead::chunk;
       size = 1 + value[0];
       break;
@@ -1110,16 +1111,16 @@ enum class PlainRead { other, done, utf8Text, handle, chunk };
 // hctDxfReadGroup of a binary reader: readPlainBinaryGroup reads the groups it can,
 // readBinaryGroupPastComments any other.
 HctDxfReadResult readAnyBinaryGroup(HctDxfReader* reader) {
-  int64_t taken = 0;
-  switch (readPlainBinaryGroup(reader, &taken)) {
+  int64_t finishWith = 0;
+  switch (readPlainBinaryGroup(reader, &finishWith)) {
     case PlainRead::done:
       return kHctDxfReadOk;
     case PlainRead::utf8Text:
-      return decodeTakenText(reader, taken);
+      return decodeTakenText(reader, finishWith);
     case PlainRead::handle:
-      return convertHandleText(reader, taken);
+      return convertHandleText(reader, finishWith);
     case PlainRead::chunk:
-      return storeTakenChunk(reader, taken);
+      return storeTakenChunk(reader, finishWith);
     default:
       return readBinaryGroupPastComments(reader);
   }

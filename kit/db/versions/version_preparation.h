@@ -20,6 +20,7 @@ void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version)
 // Registers the classes the classes section of version lists (none up to R12).
 void qvRegisterVersionClasses(QvDbDatabase* database, int version);
 
-// Clears the once-per-save mark of every stub, which the preparation and the writer's noted
-// references leave (before the file is written, and after it is written or the save failed).
+// Clears the once-per-save mark of every stub, which a load and the preparation leave: before
+// the preparation, and after the file is written or the save failed (a DXF save also between
+// the preparation and the write, as its writer notes references with the same marks).
 void qvClearSaveMarks(QvDbDatabase* database);

@@ -701,7 +701,7 @@ void expectSkimsReadAsReads(const std::string& bytes, bool binary, int limit, in
   if (binary) return;
   for (GroupReader* r : {&skimmed, &stepped}) {
     r->reader()->skim = 1;
-    r->reader()->dataEnd = 0;  // the skim's own way applies again
+    hctDxfSetDataEnd(r->reader(), 0);  // the skim's own way applies again
     hctDxfSeek(r->reader(), dataStart);
   }
   skimAlike("skimmed again");
@@ -1062,6 +1062,7 @@ TEST(DxfBinaryGroups, EveryKindReadsTheSameAsAfterAComment) {
       {90, littleEndian(0x80000000u, 4)},
       {160, littleEndian(0x0000000100000000ull, 8)},  // saturates
       {1071, littleEndian(77, 4)},                    // escaped among one-byte codes
+      {1040, realBytes(2.25)},  // escaped: the longest code and the largest number
       {310, "\x03\x01\xab\x10"s},
       {311, "\xff"s + std::string(255, '\x5a')},  // the longest chunk
       {1004, "\x02\x00\xff"s},
