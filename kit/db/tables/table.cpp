@@ -40,10 +40,10 @@ bool keyFilesValue(std::int32_t key, int version) {
 
 // The bits of word whose keys the list holds, or which file no value.
 std::uint32_t heldBits(const QvDbTableImpl& impl, std::uint32_t word, std::int32_t firstKey, int bits, int version) {
-  QvTableVariant held;
   for (int bit = 0; bit < bits; ++bit) {
     const std::int32_t key = firstKey + bit;
-    if ((word & (1u << bit)) && keyFilesValue(key, version) && !impl.getTableProperty(key, held)) word &= ~(1u << bit);
+    if ((word & (1u << bit)) && keyFilesValue(key, version) && impl.findTableProperty(key) == nullptr)
+      word &= ~(1u << bit);
   }
   return word;
 }
@@ -68,11 +68,11 @@ void writeDwgSection(const QvDbTableImpl& impl, QvDbDwgFiler* filer, std::uint32
   filer->writeBoolean(word != 0);
   if (word == 0) return;
   filer->writeInt32(std::int32_t(word));
-  QvTableVariant held;
   for (int bit = 0; bit < bits; ++bit) {
     const std::int32_t key = firstKey + bit;
-    if ((word & (1u << bit)) && keyFilesValue(key, version) && impl.getTableProperty(key, held))
-      qvWriteDwgTableProperty(qvTablePropertyKind(key), held, filer);
+    if ((word & (1u << bit)) == 0 || !keyFilesValue(key, version)) continue;
+    if (const QvTableVariant* held = impl.findTableProperty(key))
+      qvWriteDwgTableProperty(qvTablePropertyKind(key), *held, filer);
   }
 }
 

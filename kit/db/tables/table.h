@@ -70,6 +70,7 @@ class QvDbTableImpl : public QvDbBlockReferenceImpl {
   bool getTableProperty(std::int32_t key, QvTableVariant& out) const {
     return qvGetTableProperty(tableProperties, key, out);
   }
+  const QvTableVariant* findTableProperty(std::int32_t key) const { return qvFindTableProperty(tableProperties, key); }
   void removeTableProperty(std::int32_t key) { qvRemoveTableProperty(tableProperties, key); }
   // The flag word a key's bit lives in, and the bit (keys 1-26, 40-57, 70-87, 100-117).
   std::uint32_t& flagWordOfKey(std::int32_t key);

@@ -122,13 +122,17 @@ void qvSetTableProperty(QvDbTableProperties& list, std::int32_t key, const QvTab
   list.append({key, value});
 }
 
+const QvTableVariant* qvFindTableProperty(const QvDbTableProperties& list, std::int32_t key) {
+  for (const QvDbTablePropertyEntry& entry : list)
+    if (entry.key == key) return &entry.value;
+  return nullptr;
+}
+
 bool qvGetTableProperty(const QvDbTableProperties& list, std::int32_t key, QvTableVariant& out) {
-  for (const QvDbTablePropertyEntry& entry : list) {
-    if (entry.key != key) continue;
-    out = entry.value;
-    return true;
-  }
-  return false;
+  const QvTableVariant* held = qvFindTableProperty(list, key);
+  if (held == nullptr) return false;
+  out = *held;
+  return true;
 }
 
 void qvRemoveTableProperty(QvDbTableProperties& list, std::int32_t key) {
@@ -254,11 +258,6 @@ std::uint32_t QvDbTableCell::maskEdgeOverrides(std::uint32_t edgeFlags, std::uin
   return overrideFlags;
 }
 
-bool QvDbTableCell::hasProperty(std::int32_t key) const {
-  QvTableVariant scratch;
-  return getProperty(key, scratch);
-}
-
 void QvDbTableCell::overriddenKeys(std::vector<std::int32_t>& out) const {
   out.clear();
   const std::uint32_t shared = edgeFlags & virtualEdgeFlags;
@@ -378,10 +377,9 @@ void QvDbTableCell::writeDwg(QvDbDwgFiler* filer) const {
     }
   }
   // Only what the list holds goes out: a bit without its value would throw the reader off.
-  QvTableVariant held;
   std::uint32_t flags = version <= kQvDwgVersionR2004 ? overrideFlags & kQvCellOverrideBits : overrideFlags;
   for (int i = 0; i < int(std::size(kCellKeys)); ++i)
-    if ((flags & (1u << i)) && !getProperty(kQvCellKeyFirst + i, held) &&
+    if ((flags & (1u << i)) && !hasProperty(kQvCellKeyFirst + i) &&
         (maskEdgeOverrides(edgeFlags, virtualEdgeFlags, 1u << i) & (1u << i)))
       flags &= ~(1u << i);
   filer->writeBoolean(flags != 0);
@@ -389,14 +387,16 @@ void QvDbTableCell::writeDwg(QvDbDwgFiler* filer) const {
     filer->writeInt32(std::int32_t(flags));
     filer->writeUInt8(virtualEdgeFlags);
     for (int i = 0; i < kPlainKeys; ++i)
-      if ((flags & (1u << i)) && getProperty(kQvCellKeyFirst + i, held))
-        qvWriteDwgTableProperty(kCellKeys[i].kind, held, filer);
+      if (flags & (1u << i))
+        if (const QvTableVariant* held = findProperty(kQvCellKeyFirst + i))
+          qvWriteDwgTableProperty(kCellKeys[i].kind, *held, filer);
     if (edgeFlags != 0 || virtualEdgeFlags != 0) {
       const std::uint32_t masked = maskEdgeOverrides(edgeFlags, virtualEdgeFlags, flags);
       for (int edge = 0; edge < kEdges; ++edge)
         for (int k = kPlainKeys + edge; k < int(std::size(kCellKeys)); k += kEdges)
-          if ((masked & (1u << k)) && getProperty(kQvCellKeyFirst + k, held))
-            qvWriteDwgTableProperty(kCellKeys[k].kind, held, filer);
+          if (masked & (1u << k))
+            if (const QvTableVariant* held = findProperty(kQvCellKeyFirst + k))
+              qvWriteDwgTableProperty(kCellKeys[k].kind, *held, filer);
     }
   }
   if (version > kQvDwgVersionR2004) {
@@ -437,16 +437,17 @@ void QvDbTableCell::writeDxf(QvDbDxfFiler* filer) const {
     if (!objectId.isNull() || writeNull) filer->writeObjectId(group("blockId"), objectId);
     filer->writeDouble(group("blockScale"), blockScale);
   }
-  QvTableVariant held;
   if (overrideFlags != 0) {
     for (int i = 0; i < kPlainKeys; ++i)
-      if ((overrideFlags & (1u << i)) && getProperty(kQvCellKeyFirst + i, held))
-        qvWriteDxfTableProperty(kCellKeys[i].kind, held, filer, group(kCellKeys[i].member));
+      if (overrideFlags & (1u << i))
+        if (const QvTableVariant* held = findProperty(kQvCellKeyFirst + i))
+          qvWriteDxfTableProperty(kCellKeys[i].kind, *held, filer, group(kCellKeys[i].member));
     if (edgeFlags != 0 || virtualEdgeFlags != 0) {
       const std::uint32_t masked = maskEdgeOverrides(edgeFlags, virtualEdgeFlags, overrideFlags);
       for (int k = kPlainKeys; k < int(std::size(kCellKeys)); ++k)
-        if ((masked & (1u << k)) && getProperty(kQvCellKeyFirst + k, held))
-          qvWriteDxfTableProperty(kCellKeys[k].kind, held, filer, group(kCellKeys[k].member));
+        if (masked & (1u << k))
+          if (const QvTableVariant* held = findProperty(kQvCellKeyFirst + k))
+            qvWriteDxfTableProperty(kCellKeys[k].kind, *held, filer, group(kCellKeys[k].member));
     }
   }
   if (type == kQvTableBlockCell && !attributes.isEmpty()) {

@@ -34,8 +34,10 @@ struct QvDbTablePropertyEntry {
 using QvDbTableProperties = QvArray<QvDbTablePropertyEntry>;
 
 // The property list operations cells and tables share: set replaces a key's value in place
-// or appends it; get copies it (false, out untouched, when absent); remove keeps the order.
+// or appends it; find answers it in place (null when absent, valid while the list is not
+// changed); get copies it (false, out untouched, when absent); remove keeps the order.
 void qvSetTableProperty(QvDbTableProperties& list, std::int32_t key, const QvTableVariant& value);
+const QvTableVariant* qvFindTableProperty(const QvDbTableProperties& list, std::int32_t key);
 bool qvGetTableProperty(const QvDbTableProperties& list, std::int32_t key, QvTableVariant& out);
 void qvRemoveTableProperty(QvDbTableProperties& list, std::int32_t key);
 
@@ -81,7 +83,8 @@ class QvDbTableCell {
 
   void setProperty(std::int32_t key, const QvTableVariant& value) { qvSetTableProperty(properties, key, value); }
   bool getProperty(std::int32_t key, QvTableVariant& out) const { return qvGetTableProperty(properties, key, out); }
-  bool hasProperty(std::int32_t key) const;
+  const QvTableVariant* findProperty(std::int32_t key) const { return qvFindTableProperty(properties, key); }
+  bool hasProperty(std::int32_t key) const { return findProperty(key) != nullptr; }
   void removeProperty(std::int32_t key) { qvRemoveTableProperty(properties, key); }
   // The keys the cell overrides, out emptied first: when the cell has virtual edges, the border
   // keys (colour, lineweight, visible) with their bits set of each virtual edge (top, right,

@@ -102,13 +102,12 @@ bool formatsFiled(int version) { return version > kQvDwgVersionR2004; }
 // ---- writing
 
 void writeKey(const Impl& impl, QvDbDxfFiler* filer, std::int32_t key, int code) {
-  QvTableVariant held;
-  if ((impl.tableOverrideFlags & Impl::bitOfKey(key)) == 0 || !impl.getTableProperty(key, held)) return;
-  qvWriteDxfTableProperty(qvTablePropertyKind(key), held, filer, code);
+  if ((impl.tableOverrideFlags & Impl::bitOfKey(key)) == 0) return;
+  if (const QvTableVariant* held = impl.findTableProperty(key))
+    qvWriteDxfTableProperty(qvTablePropertyKind(key), *held, filer, code);
 }
 
 void writeTableOverrides(const Impl& impl, QvDbDxfFiler* filer) {
-  QvTableVariant held;
   for (const SingleGroup& single : kSingleGroups) {
     if (single.key == 2) {
       if (impl.tableOverrideFlags & Impl::bitOfKey(2)) filer->writeInt16(group(single.member), 1);
@@ -120,8 +119,9 @@ void writeTableOverrides(const Impl& impl, QvDbDxfFiler* filer) {
     for (std::int32_t key : shared.keys) writeKey(impl, filer, key, group(shared.member));
   if (!formatsFiled(filer->dwgVersion())) return;
   for (std::int32_t key : kFormatKeys) {
-    if ((impl.tableOverrideFlags & Impl::bitOfKey(key)) == 0 || !impl.getTableProperty(key, held)) continue;
-    const QvTableFormatData& data = held.getFormatData();
+    const QvTableVariant* held = impl.findTableProperty(key);
+    if ((impl.tableOverrideFlags & Impl::bitOfKey(key)) == 0 || held == nullptr) continue;
+    const QvTableFormatData& data = held->getFormatData();
     filer->writeInt32(group("dataType"), data.first);
     filer->writeInt32(group("unitType"), data.second);
     filer->writeString(group("formatText"), data.text);
@@ -129,12 +129,12 @@ void writeTableOverrides(const Impl& impl, QvDbDxfFiler* filer) {
 }
 
 void writeBorders(const Impl& impl, QvDbDxfFiler* filer) {
-  QvTableVariant held;
   for (const BorderColorGroup& colour : kBorderColorGroups) {
     for (int row = 0; row < kRowKinds; ++row) {
       const std::int32_t key = kBorderColorKey + row * kBorderKinds + colour.kind;
-      if ((impl.borderColorFlags & Impl::bitOfKey(key)) && impl.getTableProperty(key, held))
-        qvWriteDxfTableProperty(Kind::kColor, held, filer, group(colour.member));
+      if ((impl.borderColorFlags & Impl::bitOfKey(key)) == 0) continue;
+      if (const QvTableVariant* held = impl.findTableProperty(key))
+        qvWriteDxfTableProperty(Kind::kColor, *held, filer, group(colour.member));
     }
   }
   const struct {
@@ -146,8 +146,9 @@ void writeBorders(const Impl& impl, QvDbDxfFiler* filer) {
   for (const auto& kind : kinds) {
     for (int bit = 0; bit < kRowKinds * kBorderKinds; ++bit) {
       const std::int32_t key = kind.firstKey + bit;
-      if ((impl.*kind.word & (1u << bit)) && impl.getTableProperty(key, held))
-        qvWriteDxfTableProperty(qvTablePropertyKind(key), held, filer, group(kind.member) + bit % kBorderKinds);
+      if ((impl.*kind.word & (1u << bit)) == 0) continue;
+      if (const QvTableVariant* held = impl.findTableProperty(key))
+        qvWriteDxfTableProperty(qvTablePropertyKind(key), *held, filer, group(kind.member) + bit % kBorderKinds);
     }
   }
 }

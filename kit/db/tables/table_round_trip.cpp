@@ -532,9 +532,9 @@ QvResBufPtr sectionPre2007(const QvDbTableImpl& impl) {
   constexpr std::int32_t kFirstFormatKey = 24;
   for (int slot = 0; slot < 3; ++slot) {
     const std::int32_t key = kFirstFormatKey + slot;
-    QvTableVariant held;
-    if ((impl.tableOverrideFlags & QvDbTableImpl::bitOfKey(key)) == 0 || !impl.getTableProperty(key, held)) continue;
-    const QvTableFormatData& format = held.getFormatData();
+    const QvTableVariant* held = impl.findTableProperty(key);
+    if ((impl.tableOverrideFlags & QvDbTableImpl::bitOfKey(key)) == 0 || held == nullptr) continue;
+    const QvTableFormatData& format = held->getFormatData();
     chain.add(92 + 2 * slot)->setInt32(format.first);
     chain.add(93 + 2 * slot)->setInt32(format.second);
     chain.addText(1 + slot, format.text);
