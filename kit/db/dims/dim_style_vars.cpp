@@ -12,8 +12,6 @@
 
 namespace {
 
-const char16_t kApplication[] = u"ACAD";
-
 using Style = QvSmartPtr<QvDbDimStyleTableRecord>;
 
 Style openStyle(QvDbObjectId id) { return Style::cast(id.openObject(kQvDbForRead).get()); }
@@ -55,7 +53,7 @@ class VariableSources {
   QvResBufPtr overrideOf(int group) {
     if (!listFetched_) {
       listFetched_ = true;
-      const QvResBufPtr chain = entity_.xData(kApplication);
+      const QvResBufPtr chain = entity_.xData(QvString(kQvDimOverrideApplication));
       if (!chain.isNull()) pairs_ = qvDimOverridePairsBeforeDamage(chain.get());
     }
     for (const auto& [code, value] : pairs_)

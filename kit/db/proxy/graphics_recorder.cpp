@@ -22,6 +22,7 @@
 #include "kit/gi/primitive_attributes.h"
 #include "kit/gi/text_style.h"
 #include "kit/rx/color_word.h"
+#include "kit/rx/plain_ascii.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/text_algorithms.h"
 #include "kit/rx/wide_string.h"
@@ -148,10 +149,6 @@ void padded(std::vector<std::uint8_t>& out, const Unit* text, std::size_t count)
     for (std::size_t b = 0; b < sizeof(Unit); ++b) *bytes++ = std::uint8_t(std::uint32_t(text[i]) >> (8 * b));
 }
 
-void text8(std::vector<std::uint8_t>& out, const QvString& text) {
-  padded(out, text.narrowText(), std::size_t(text.narrowLength()));
-}
-
 // The bytes on the stack a record's short plain text is narrowed into.
 constexpr int kNarrowRoom = 256;
 
@@ -161,6 +158,25 @@ std::string_view narrowOf(const QvString& text, std::span<char, kNarrowRoom> roo
   const std::string_view view = text.narrowView(kQvCodePageThreadAnsi, room.data(), kNarrowRoom);
   if (view.data() != nullptr) return view;
   return {text.narrowText(), std::size_t(text.narrowLength())};
+}
+
+// text's narrow form, padded: a short plain text is narrowed on the stack.
+void text8(std::vector<std::uint8_t>& out, const QvString& text) {
+  char room[kNarrowRoom];
+  const std::string_view narrow = narrowOf(text, room);
+  padded(out, narrow.data(), narrow.size());
+}
+
+// The narrow form of count units at characters, as narrowOf gives that text's: short plain
+// units straight into room, any other through a string kept in made.
+std::string_view narrowUnits(const char16_t* characters, int count, std::span<char, kNarrowRoom> room,
+                             QvString& made) {
+  if (count <= kNarrowRoom &&
+      qvNarrowPlainUnits(reinterpret_cast<const std::uint8_t*>(characters), std::size_t(count),
+                         reinterpret_cast<std::uint8_t*>(room.data())))
+    return {room.data(), std::size_t(count)};
+  made = QvString(characters, count);
+  return narrowOf(made, room);
 }
 
 void text16(std::vector<std::uint8_t>& out, const QvString& text) {
@@ -589,15 +605,16 @@ void QvGrRecorder::drawTextStyled(const QvGePoint3d& position, const QvGeVector3
   writeTraitChanges();
   const bool wide = version_ >= kQvDwgVersionR2007Early;
   const int whole = qvTextLength(characters);
-  const QvString text(characters, count < 0 || count > whole ? whole : count);
+  const int units = count < 0 || count > whole ? whole : count;
   open(wide ? QvGrRecordType::UnicodeTextWithStyle : QvGrRecordType::TextWithStyle);
   point(placed(position));
   vector(turnedUnit(normal));
   vector(turnedUnit(direction));
   char room[kNarrowRoom];
-  const std::string_view narrow = wide ? std::string_view() : narrowOf(text, room);
-  wide ? text16(out_, text) : padded(out_, narrow.data(), narrow.size());
-  int32s(wide ? text.length() : std::int32_t(narrow.size()), raw);
+  QvString made;
+  const std::string_view narrow = wide ? std::string_view() : narrowUnits(characters, units, room, made);
+  wide ? padded(out_, characters, std::size_t(units)) : padded(out_, narrow.data(), narrow.size());
+  int32s(wide ? units : std::int32_t(narrow.size()), raw);
   const double size = style.textSize() * (foldsTransforms() ? folded_.largestAxisScale() : 1.0);
   dbls(size, style.xScale(), style.obliquingAngle(), style.trackingFactor());
   const auto has = [&style](std::uint16_t flag) { return std::int32_t((style.flags() & flag) != 0); };

@@ -8,6 +8,7 @@
 #include "kit/gi/geometry.h"
 #include "kit/gi/text_style.h"
 #include "kit/rx/common_messages.h"
+#include "kit/rx/plain_ascii.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/wide_string.h"
 
@@ -66,6 +67,16 @@ PlainValues readPlainValues(QvGrStreamReader& in) {
   return {height, width, in.readDouble()};
 }
 
+// A name stored as 8-bit text, read in the running thread's code page up to its first 0;
+// plain ASCII is widened at once.
+QvString ansiName(const std::string& bytes) {
+  if (qvPlainAsciiBytes(bytes.data(), bytes.size())) return QvString::fromPlainAscii(bytes.data(), int(bytes.size()));
+  return QvString(bytes.c_str(), kQvCodePageThreadAnsi);
+}
+
+// The units a styled text draws on the stack when they are few and plain ASCII.
+constexpr int kDrawnRoom = 256;
+
 }  // namespace
 
 void qvGrDrawText(QvGrReplay& r) {
@@ -94,11 +105,20 @@ void qvGrDrawStyledText(QvGrReplay& r) {
   const std::string font = r.in.readText8();
   const std::string bigFont = r.in.readText8();
   if (!font.empty() || !bigFont.empty()) {
-    style.setFileName(QvString(font.c_str(), kQvCodePageThreadAnsi));
-    style.setBigFontFileName(QvString(bigFont.c_str(), kQvCodePageThreadAnsi));
+    style.setFileName(ansiName(font));
+    style.setBigFontFileName(ansiName(bigFont));
   }
   r.references.loadFonts(style);
-  const QvString drawn(text.data(), drawnCount(stored, text.size()), r.references.codePage());
+  const int count = drawnCount(stored, text.size());
+  // Plain ASCII reads as itself in every code page: widened on the stack.
+  if (char16_t units[kDrawnRoom + 1]; count <= kDrawnRoom && qvPlainAsciiBytes(text.data(), std::size_t(count))) {
+    qvWidenBytes(reinterpret_cast<const std::uint8_t*>(text.data()), std::size_t(count),
+                 reinterpret_cast<std::uint8_t*>(units));
+    units[count] = 0;
+    r.geometry.drawTextStyled(at.position, at.normal, at.direction, units, count, raw, style);
+    return;
+  }
+  const QvString drawn(text.data(), count, r.references.codePage());
   r.geometry.drawTextStyled(at.position, at.normal, at.direction, drawn.c_str(), drawn.length(),
                             raw, style);
 }

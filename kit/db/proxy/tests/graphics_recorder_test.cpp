@@ -390,6 +390,53 @@ TEST_F(GraphicsRecorderTest, AStyledTextKeepsTheCharactersItsCountAsksFor) {
   }
 }
 
+// Texts that do not narrow on the stack (a character past ASCII, more characters than the stack
+// room) keep the characters their count asks for too.
+TEST_F(GraphicsRecorderTest, AStyledTextOfAnyCharactersKeepsItsCountedCharacters) {
+  const struct Case {
+    std::u16string text;
+    std::int32_t count;
+  } cases[] = {{u"\u00e9tyled", 2}, {std::u16string(300, u'a'), 280}};
+  for (const std::int32_t version : {23, 27}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(version) + " " + std::to_string(c.count));
+      RecordingDraw direct;
+      direct.geometry().drawTextStyled({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, c.text.c_str(), c.count, false, QvGiTextStyle());
+      QvGrRecorder recorder(version, QvGrStreamReferences());
+      recorder.drawTextStyled({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, c.text.c_str(), c.count, false, QvGiTextStyle());
+      RecordingDraw again;
+      EXPECT_EQ(replayed(recorder.stream(), again), direct.lines);
+    }
+  }
+}
+
+// A styled 8-bit text record replayed into a recorder is recorded again as it was drawn: the
+// characters its count asks for (short plain texts, long ones and those with a backslash
+// alike), its style and its font names.
+TEST_F(GraphicsRecorderTest, AStyledTextReplayedIntoARecorderIsRecordedAsDrawn) {
+  const std::string longText(300, 'a');
+  const struct Case {
+    std::string text;
+    std::int32_t count;
+    std::string drawn;
+  } cases[] = {{"Hello", 2, "He"},   {"Hello", -1, "Hello"},          {"Hello", 99, "Hello"},
+               {"Hello", 0, ""},     {longText, 280, longText.substr(0, 280)}, {"a\\b\\c", 4, "a\\b\\"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 8) + " " + std::to_string(c.count));
+    StreamBuilder s;
+    s.open(11).point(1, 2, 0).point(0, 0, 1).point(1, 0, 0);
+    s.text8(c.text).int32(c.count).int32(1).dbl(3).dbl(2).dbl(0).dbl(1);
+    s.int32(1).int32(0).int32(0).int32(1).int32(0).text8("txt.shx").text8("big.shx").close();
+    QvGrRecorder recorder(23, QvGrStreamReferences());
+    ASSERT_TRUE(qvReplayGraphicsStream(s.bytes, recorder, QvGrStreamReferences()).framingIntact);
+    RecordingDraw again;
+    const std::vector<std::string> lines = replayed(recorder.stream(), again);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(" '" + c.drawn + "' raw1 size3 x2"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(" font'txt.shx' big'big.shx'"), std::string::npos) << lines[0];
+  }
+}
+
 TEST_F(GraphicsRecorderTest, NothingDrawnIsTheEightByteHead) {
   QvGrRecorder recorder(23, QvGrStreamReferences());
   const QvArray<std::uint8_t> stream = recorder.stream();
