@@ -12,6 +12,7 @@
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/db/core/ids/stub_btree.h"
 #include "kit/db/core/tests/object_test_support.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
@@ -239,6 +240,28 @@ TEST_F(Database, CreatedDatabaseHasTwoReferencesAndGoesWithTheCallers) {
   EXPECT_EQ(log_, (NoticeLog{"event created", "event destroying"}));
   EXPECT_EQ(qvCodeThrownBy([] { qvCreateDatabase(nullptr, true, 0); }), eQvNotImplementedYet);
   qvSystemRegistry()->removeByName(u"QvRxEvent");
+}
+
+// The objects go with their database, over several blocks of stubs: those only it holds at
+// once (a transient reactor hearing of its object's deletion), one held outside when its
+// holder lets go, out of the database by then.
+TEST_F(Database, ItsObjectsGoWithItUnlessHeldOutside) {
+  QvDbDatabasePtr database = newDatabase();
+  const QvDbHandle count = 2 * QvStubBTree::kStubsPerBlock + 1;
+  for (QvDbHandle handle = count; handle > 2; --handle) add(*database, "plain", 0x100 + handle);
+  const auto reactor = LoggingReactor::make(&log_, "reactor");
+  add(*database, "watched", 0x10).safeOpenObject(kQvDbForWrite)->addTransientReactor(reactor.get());
+  QvDbObjectPtr held = add(*database, "held", 0x20).safeOpenObject(kQvDbForRead);
+  ASSERT_EQ(alive_, int(count));
+  log_.clear();
+  database.release();
+  EXPECT_EQ(log_, (NoticeLog{"reactor delete"}));
+  ASSERT_EQ(alive_, 1);
+  EXPECT_TRUE(held->objectId().isNull());
+  EXPECT_EQ(held->database(), nullptr);
+  EXPECT_EQ(held->referenceCount(), 1);
+  held.release();
+  EXPECT_EQ(alive_, 0);
 }
 
 TEST_F(Database, ReactorsMayLeaveWhileTheDatabaseGoes) {
