@@ -48,6 +48,15 @@ class HeavyPolylineTest : public EntityTest {
                 items.end());
     return items;
   }
+  // Makes named (and the sequence end) the polyline's entity list, as an undo gives a list back.
+  static void listEntities(QvDb3dPolyline& polyline, const std::vector<QvDbObjectId>& named) {
+    KindedCopyFiler list(kQvCopyFiler, kR2000);
+    list.writeInt32(std::int32_t(named.size()));
+    for (QvDbObjectId id : named) list.writeSoftPointer(id);
+    list.writeSoftPointer(polyline.sequenceEndId());
+    list.seek(0, 0);
+    polyline.heavyImpl()->vertices.readUndoData(&list);
+  }
   std::vector<QvDbObjectId> listed(const QvDbObjectIteratorPtr& iterator) {
     std::vector<QvDbObjectId> ids;
     for (; !iterator->done(); iterator->step()) ids.push_back(iterator->objectId());
@@ -481,12 +490,7 @@ TEST_F(HeavyPolylineTest, AnAuditRemovesAVertexOfAnotherKindFromTheList) {
     const QvDbObjectId first = polyline->appendVertexEntity(make<QvDb3dPolylineVertex>().get());
     const QvDbObjectId second = polyline->appendVertexEntity(make<QvDb3dPolylineVertex>().get());
     const std::vector<QvDbObjectId> named{first, foreign, second};
-    KindedCopyFiler list(kQvCopyFiler, kR2000);
-    list.writeInt32(std::int32_t(named.size()));
-    for (QvDbObjectId id : named) list.writeSoftPointer(id);
-    list.writeSoftPointer(polyline->sequenceEndId());
-    list.seek(0, 0);
-    polyline->heavyImpl()->vertices.readUndoData(&list);
+    listEntities(*polyline, named);
     EntityAuditLog log(fix);
     polyline->audit(&log);
     EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "Invalid subentity type " + foreignText + " -> Removed"),
@@ -516,12 +520,7 @@ TEST_F(HeavyPolylineTest, AnAuditJudgesEveryEntityOfAListOfManyClasses) {
   named.insert(named.end(), foreign.begin() + 8, foreign.end());
   named.push_back(second);
   named.push_back(make<QvDbLine>()->objectId());
-  KindedCopyFiler list(kQvCopyFiler, kR2000);
-  list.writeInt32(std::int32_t(named.size()));
-  for (QvDbObjectId id : named) list.writeSoftPointer(id);
-  list.writeSoftPointer(polyline->sequenceEndId());
-  list.seek(0, 0);
-  polyline->heavyImpl()->vertices.readUndoData(&list);
+  listEntities(*polyline, named);
   EntityAuditLog log(true);
   polyline->audit(&log);
   const auto refusals = std::count_if(log.lines.begin(), log.lines.end(), [](const std::string& line) {
@@ -539,12 +538,7 @@ TEST_F(HeavyPolylineTest, AnAuditRemovesTheLaterEntriesOfAVertexListedAgain) {
     const QvDbObjectId first = polyline->appendVertexEntity(make<QvDb3dPolylineVertex>().get());
     const QvDbObjectId second = polyline->appendVertexEntity(make<QvDb3dPolylineVertex>().get());
     const std::vector<QvDbObjectId> named{first, second, first, second, first};
-    KindedCopyFiler list(kQvCopyFiler, kR2000);
-    list.writeInt32(std::int32_t(named.size()));
-    for (QvDbObjectId id : named) list.writeSoftPointer(id);
-    list.writeSoftPointer(polyline->sequenceEndId());
-    list.seek(0, 0);
-    polyline->heavyImpl()->vertices.readUndoData(&list);  // the list as an undo gives it back
+    listEntities(*polyline, named);
     EntityAuditLog log(fix);
     polyline->audit(&log);
     const auto repeats = std::count_if(log.lines.begin(), log.lines.end(), [](const std::string& line) {
