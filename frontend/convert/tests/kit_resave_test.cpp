@@ -326,8 +326,9 @@ TEST(PrivateTempFolder, ALastingFolderNameNotPrivateIsLeftAlone) {
       EXPECT_NE(folder->path(), lasting) << c.what;
       folder.reset();
       EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(lasting))) << c.what;
-      if (std::filesystem::is_directory(lasting))
+      if (std::filesystem::is_directory(lasting)) {
         EXPECT_TRUE(std::filesystem::exists(lasting / "theirs")) << c.what;
+      }
     }
     std::error_code ignored;
     std::filesystem::remove_all(lasting, ignored);
