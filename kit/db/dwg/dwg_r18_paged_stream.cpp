@@ -32,7 +32,8 @@ std::uint32_t headerChecksum(const std::uint8_t* plain, std::uint32_t seed) {
   return qvDwgPageChecksum(seed, copy, sizeof copy);
 }
 
-// Bytes kept at their place for the lifetime of the record, then put back.
+// Bytes copied from their place, and put back there when the record goes out of scope (a throw
+// included).
 class KeptBytes {
  public:
   KeptBytes(std::uint8_t* at, std::size_t count) : at_(at), bytes_(at, at + count) {}
@@ -300,7 +301,8 @@ void QvDwgR18PagedStream::arrangePages() {
   arranged_ = true;
   if (pages_.empty()) return;
   const std::uint64_t span = std::max<std::uint64_t>(size, pages_.back().start + pageSize);
-  if (span > loadedBudget_) return;
+  // Holes of more than a page's size (a file's claim, not its pages) are not given room.
+  if (span > loadedBudget_ || span - pages_.size() * std::uint64_t(pageSize) > pageSize) return;
   sideBySide_.resize(frontRoom() + std::size_t(span) + QvDwgR18Compressor::kClosingBytes);
   // The holes read as zeros in place too.
   std::uint8_t* const first = sideBySide_.data() + frontRoom();
@@ -338,6 +340,8 @@ void QvDwgR18PagedStream::startWriting() {
   loaded_.clear();
   loadedBytes_ = 0;
   forgetSideBySide();
+  // Pages written keep their own buffers: the section does not go side by side.
+  arranged_ = true;
   forgetHeldPart();
   pages_.push_back(Page{0, 0, 0, QvDwgPageBytes(pageSize, 0)});
   pageOpen_ = true;

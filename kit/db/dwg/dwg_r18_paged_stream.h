@@ -107,8 +107,9 @@ class QvDwgR18PagedStream : public QvDwgPagedStream {
   // The page's stored bytes read from its entry into the controller's entry buffer and
   // checked; where they begin in it.
   std::uint8_t* readStoredBytes(const Page& page, std::size_t& count);
-  // At the first page loaded: the buffer of the pages side by side, where the section's span
-  // fits the budget, its holes zeroed.
+  // At the first page loaded or span asked for: the buffer of the pages side by side, where the
+  // section's span fits the budget and its holes come to at most a page's size, the holes
+  // zeroed. Never for a section being written.
   void arrangePages();
   void forgetSideBySide();
   // The bytes of the pages side by side before the first page's place: room for the header

@@ -126,6 +126,10 @@ std::uint8_t* QvDwgR21PagedStream::placeOf(const PageRecord& page) {
 void QvDwgR21PagedStream::arrangePages() {
   arranged_ = true;
   if (pages_.empty() || dataSize > kSideBySideSize) return;
+  // Holes of more than a page's size (a file's claim, not its pages) are not given room.
+  std::uint64_t covered = 0;
+  for (const PageRecord& page : pages_) covered += page.hole ? 0 : page.dataSize;
+  if (dataSize - covered > maxPageSize) return;
   sideBySide_.resize(std::size_t(dataSize));
   // The holes and the end past the last page read as zeros in place too.
   for (const PageRecord& page : pages_)
@@ -138,7 +142,6 @@ void QvDwgR21PagedStream::forgetSideBySide() {
   QvDwgPageBytes().swap(sideBySide_);
   arranged_ = false;
 }
-
 
 void QvDwgR21PagedStream::readStoredBytes(const PageRecord& page, QvDwgPageBytes& stored) {
   const QvDwgR21FileController::PageEntry& entry = controller_->pageEntry(page.id);
@@ -186,8 +189,13 @@ void QvDwgR21PagedStream::loadPage(PageRecord& page) {
   const std::size_t size = std::size_t(page.dataSize);
   std::uint8_t* const place = placeOf(page);
   QvDwgPageBytes own;
-  if (place == nullptr && page.storedSize == page.dataSize) own = std::move(stored);
-  if (place == nullptr && page.storedSize != page.dataSize) own.resize(size);
+  if (place == nullptr) {
+    if (page.storedSize == page.dataSize) {
+      own = std::move(stored);
+    } else {
+      own.resize(size);
+    }
+  }
   std::uint8_t* const out = place != nullptr ? place : own.data();
   if (page.storedSize != page.dataSize) {
     // What the expansion does not reach reads as zeros (the expansion zeroes it itself).
@@ -208,6 +216,8 @@ void QvDwgR21PagedStream::startWriting() {
   position_ = 0;
   pages_.clear();
   forgetSideBySide();
+  // Pages written keep their own buffers: the section does not go side by side.
+  arranged_ = true;
   forgetHeldPart();
   PageRecord first;
   first.pageSize = maxPageSize;

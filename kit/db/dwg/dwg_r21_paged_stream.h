@@ -3,8 +3,8 @@
 // checked, decrypted (encryption mode 1, from maintenance release 2, when the drawing's
 // security part has a session), expanded and checked again. Holes between pages, and the end
 // of a section past its last page, read as zeros without any file page behind them. A section
-// of up to kSideBySideSize bytes loads its pages side by side into one buffer of its size (the
-// holes and the end zeroed), so that bytes running over page ends read in place. Writing
+// of up to kSideBySideSize bytes whose holes and end come to at most a page's size loads its
+// pages side by side into one buffer of its size (the holes and the end zeroed), so that bytes running over page ends read in place. Writing
 // fills a page record and sends each full page (and, on truncate, the last) to the end of the
 // file as a data page entered in the controller's page table.
 //
@@ -83,8 +83,9 @@ class QvDwgR21PagedStream : public QvDwgPagedStream {
   Part partAt(std::uint64_t offset) override;
   const std::uint8_t* sideBySideStart() override;
   void loadPage(PageRecord& page);
-  // At the first page loaded: the buffer of the pages side by side, where the section fits
-  // kSideBySideSize, its holes and end zeroed.
+  // At the first page loaded or span asked for: the buffer of the pages side by side, where the
+  // section fits kSideBySideSize and its pages' data sizes cover it but for at most the
+  // descriptor's page size, its holes and end zeroed. Never for a section being written.
   void arrangePages();
   void forgetSideBySide();
   // The page's place among the pages side by side; null while pages load on their own.
