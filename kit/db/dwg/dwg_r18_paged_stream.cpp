@@ -203,8 +203,7 @@ void QvDwgR18PagedStream::keepLoaded(std::size_t index) {
 }
 
 void QvDwgR18PagedStream::loadPage(Page& page) {
-  if (!arranged_) arrangePages();
-  std::uint8_t* const place = pagesSideBySide() ? placeOf(page) : nullptr;
+  std::uint8_t* const place = placeAt(page.start);
   if (place != nullptr && readPlainInPlace(page, place)) {
     page.placed = place;
     return;
@@ -298,14 +297,14 @@ bool QvDwgR18PagedStream::storedBytesAgree(std::uint8_t* raw, const PageHeader& 
 }
 
 void QvDwgR18PagedStream::arrangePages() {
-  arranged_ = true;
   if (pages_.empty()) return;
   const std::uint64_t span = std::max<std::uint64_t>(size, pages_.back().start + pageSize);
   // Holes of more than a page's size (a file's claim, not its pages) are not given room.
   if (span > loadedBudget_ || span - pages_.size() * std::uint64_t(pageSize) > pageSize) return;
-  sideBySide_.resize(frontRoom() + std::size_t(span) + QvDwgR18Compressor::kClosingBytes);
+  sideBySideFront_ = frontRoom();
+  sideBySide_.resize(sideBySideFront_ + std::size_t(span) + QvDwgR18Compressor::kClosingBytes);
   // The holes read as zeros in place too.
-  std::uint8_t* const first = sideBySide_.data() + frontRoom();
+  std::uint8_t* const first = sideBySide_.data() + sideBySideFront_;
   std::uint64_t end = 0;
   for (const Page& page : pages_) {
     std::fill(first + end, first + page.start, std::uint8_t(0));
@@ -316,16 +315,6 @@ void QvDwgR18PagedStream::arrangePages() {
 
 std::size_t QvDwgR18PagedStream::frontRoom() const {
   return kQvDwgR18DataPageHeaderSize + (compression == 2 ? QvDwgR18Compressor::literalRunOpcodes(pageSize) : 0);
-}
-
-void QvDwgR18PagedStream::forgetSideBySide() {
-  QvDwgPageBytes().swap(sideBySide_);
-  arranged_ = false;
-}
-
-const std::uint8_t* QvDwgR18PagedStream::sideBySideStart() {
-  if (!arranged_) arrangePages();
-  return pagesSideBySide() ? sideBySide_.data() + frontRoom() : nullptr;
 }
 
 std::size_t QvDwgR18PagedStream::plainPageAt(const std::uint8_t* data, std::size_t count) const {
@@ -339,9 +328,7 @@ void QvDwgR18PagedStream::startWriting() {
   pages_.clear();
   loaded_.clear();
   loadedBytes_ = 0;
-  forgetSideBySide();
-  // Pages written keep their own buffers: the section does not go side by side.
-  arranged_ = true;
+  keepPagesApart();
   forgetHeldPart();
   pages_.push_back(Page{0, 0, 0, QvDwgPageBytes(pageSize, 0)});
   pageOpen_ = true;

@@ -113,18 +113,7 @@ QvDwgPagedStream::Part QvDwgR21PagedStream::partAt(std::uint64_t offset) {
   return {end, page.bytes() + (offset - page.start)};
 }
 
-const std::uint8_t* QvDwgR21PagedStream::sideBySideStart() {
-  if (!arranged_) arrangePages();
-  return sideBySide_.empty() ? nullptr : sideBySide_.data();
-}
-
-std::uint8_t* QvDwgR21PagedStream::placeOf(const PageRecord& page) {
-  if (!arranged_) arrangePages();
-  return sideBySide_.empty() ? nullptr : sideBySide_.data() + page.start;
-}
-
 void QvDwgR21PagedStream::arrangePages() {
-  arranged_ = true;
   if (pages_.empty() || dataSize > kSideBySideSize) return;
   // Holes of more than a page's size (a file's claim, not its pages) are not given room.
   std::uint64_t covered = 0;
@@ -136,11 +125,6 @@ void QvDwgR21PagedStream::arrangePages() {
     if (page.hole) std::fill_n(sideBySide_.begin() + std::ptrdiff_t(page.start), page.dataSize, std::uint8_t(0));
   const PageRecord& last = pages_.back();
   std::fill(sideBySide_.begin() + std::ptrdiff_t(last.start + last.dataSize), sideBySide_.end(), std::uint8_t(0));
-}
-
-void QvDwgR21PagedStream::forgetSideBySide() {
-  QvDwgPageBytes().swap(sideBySide_);
-  arranged_ = false;
 }
 
 void QvDwgR21PagedStream::readStoredBytes(const PageRecord& page, QvDwgPageBytes& stored) {
@@ -187,7 +171,7 @@ void QvDwgR21PagedStream::loadPage(PageRecord& page) {
       throw QvError(eQvHostCannotDecrypt);
   }
   const std::size_t size = std::size_t(page.dataSize);
-  std::uint8_t* const place = placeOf(page);
+  std::uint8_t* const place = placeAt(page.start);
   QvDwgPageBytes own;
   if (place == nullptr) {
     if (page.storedSize == page.dataSize) {
@@ -215,9 +199,7 @@ void QvDwgR21PagedStream::startWriting() {
   dataSize = 0;
   position_ = 0;
   pages_.clear();
-  forgetSideBySide();
-  // Pages written keep their own buffers: the section does not go side by side.
-  arranged_ = true;
+  keepPagesApart();
   forgetHeldPart();
   PageRecord first;
   first.pageSize = maxPageSize;

@@ -81,15 +81,11 @@ class QvDwgR21PagedStream : public QvDwgPagedStream {
   // The index of the record holding offset, or -1 past the last one.
   std::int64_t recordAt(std::uint64_t offset) const;
   Part partAt(std::uint64_t offset) override;
-  const std::uint8_t* sideBySideStart() override;
   void loadPage(PageRecord& page);
-  // At the first page loaded or span asked for: the buffer of the pages side by side, where the
-  // section fits kSideBySideSize and its pages' data sizes cover it but for at most the
-  // descriptor's page size, its holes and end zeroed. Never for a section being written.
-  void arrangePages();
-  void forgetSideBySide();
-  // The page's place among the pages side by side; null while pages load on their own.
-  std::uint8_t* placeOf(const PageRecord& page);
+  // The pages side by side where the section fits kSideBySideSize and its pages' data sizes
+  // cover it but for at most the descriptor's page size, its holes and end zeroed. Never for a
+  // section being written.
+  void arrangePages() override;
   // The page's stored bytes as the file holds them (read from the page table's entry, through
   // the controller's buffer of coded bytes) into stored, their code words repaired where their
   // check does not match as read (81 when it does not after).
@@ -98,7 +94,4 @@ class QvDwgR21PagedStream : public QvDwgPagedStream {
 
   QvDwgR21FileController* controller_;
   std::vector<PageRecord> pages_;
-  // The pages side by side; empty while pages load into buffers of their own.
-  QvDwgPageBytes sideBySide_;
-  bool arranged_ = false;
 };
