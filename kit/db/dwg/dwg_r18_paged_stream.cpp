@@ -32,18 +32,28 @@ std::uint32_t headerChecksum(const std::uint8_t* plain, std::uint32_t seed) {
   return qvDwgPageChecksum(seed, copy, sizeof copy);
 }
 
-// Bytes copied from their place, and put back there when the record goes out of scope (a throw
-// included).
+// The bytes at two places (ahead of a page's place and after it) copied into room, and put back
+// there when the record goes out of scope (a throw included). Room is reused from read to read.
 class KeptBytes {
  public:
-  KeptBytes(std::uint8_t* at, std::size_t count) : at_(at), bytes_(at, at + count) {}
-  ~KeptBytes() { std::copy(bytes_.begin(), bytes_.end(), at_); }
+  KeptBytes(std::vector<std::uint8_t>& room, std::uint8_t* ahead, std::size_t aheadCount, std::uint8_t* after,
+            std::size_t afterCount)
+      : room_(room), ahead_(ahead), after_(after), aheadCount_(aheadCount) {
+    room.assign(ahead, ahead + aheadCount);
+    room.insert(room.end(), after, after + afterCount);
+  }
+  ~KeptBytes() {
+    std::copy(room_.begin(), room_.begin() + std::ptrdiff_t(aheadCount_), ahead_);
+    std::copy(room_.begin() + std::ptrdiff_t(aheadCount_), room_.end(), after_);
+  }
   KeptBytes(const KeptBytes&) = delete;
   KeptBytes& operator=(const KeptBytes&) = delete;
 
  private:
-  std::uint8_t* at_;
-  std::vector<std::uint8_t> bytes_;
+  std::vector<std::uint8_t>& room_;
+  std::uint8_t* ahead_;
+  std::uint8_t* after_;
+  std::size_t aheadCount_;
 };
 
 // A page's header and stored bytes in one read into bytes (the file's reads of that size come
@@ -273,7 +283,7 @@ bool QvDwgR18PagedStream::readPlainInPlace(Page& page, std::uint8_t* place) {
   std::uint8_t* const raw = place - frontRoom();
   // The read covers the header and opcodes before the page's place and the closing bytes after
   // it: the bytes there (ends of the neighbouring pages, or the buffer's margins) are put back.
-  const KeptBytes before(raw, frontRoom()), after(place + pageSize, closing);
+  const KeptBytes kept(keptBytes_, raw, frontRoom(), place + pageSize, closing);
   file.seek(std::int64_t(entry.address), kQvSeekFromStart);
   file.getBytes(raw, std::uint32_t(read));
   maskHeader(raw, entry.address);

@@ -124,4 +124,6 @@ class QvDwgR18PagedStream : public QvDwgPagedStream {
   mutable std::size_t lastPage_ = SIZE_MAX;  // the index pageAt found last
   std::size_t loadedBytes_ = 0;
   std::size_t loadedBudget_ = kLoadedPageBudget;
+  // The neighbours' bytes that a page read straight into place covers, while it is read.
+  std::vector<std::uint8_t> keptBytes_;
 };
