@@ -75,8 +75,8 @@ class QvDwgPagedStream : public QvStreamBuf {
   }
   // Once, at the first page loaded or span asked for: sideBySide_ sized and its holes zeroed
   // where the file form puts the section's pages side by side, sideBySideFront_ set; left empty
-  // otherwise.
-  virtual void arrangePages() = 0;
+  // otherwise (as here).
+  virtual void arrangePages() {}
   // Lets go of the pages side by side: they are arranged anew at the next page loaded.
   void forgetSideBySide() {
     QvDwgPageBytes().swap(sideBySide_);
