@@ -129,8 +129,8 @@ class QvDwgFileLoader : public QvDwgInController {
   RecordSize readObjectSize(std::uint64_t offset, SizeCheck check);
   struct RecordBuffers;
   // The record of one object: sizes, data, check value; returns the handle bits. The data are
-  // read in place where one loaded part of a section that keeps its pages holds the record,
-  // else copied into record.bytes.
+  // read in place where one loaded part of a section that keeps its pages holds the record, or
+  // the section holds its parts side by side, else copied into record.bytes.
   std::uint64_t readObjectRecord(std::uint64_t offset, RecordBuffers& record);
   // The next count bytes of paged_ read in place where one loaded part holds them all, or the
   // section holds its parts side by side (they stay there while the section keeps its pages);

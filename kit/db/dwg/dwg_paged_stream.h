@@ -1,12 +1,15 @@
 // What the paged sections of 2004-format and 2007 files share: a position inside the section,
 // seeking within its length, and reading that runs over the section's parts, each either a
-// loaded page or a stretch of zeros with no page behind it. The file forms say where a part
-// ends and load its page.
+// loaded page or a stretch of zeros with no page behind it, and the buffer where a file form
+// puts a section's pages side by side. The file forms say where a part ends, load its page and
+// say whether the pages go side by side.
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
+#include "kit/db/dwg/dwg_page_bytes.h"
 #include "kit/rx/stream_buf.h"
 
 class QvDwgPagedStream : public QvStreamBuf {
@@ -47,6 +50,8 @@ class QvDwgPagedStream : public QvStreamBuf {
   // file form holds its parts side by side: the pages they reach loaded, the position moved
   // past them. Null where it does not, or they run past the length; the position then stays.
   const std::uint8_t* takeSpan(std::uint32_t count);
+  // Whether the pages load side by side (known from the first page loaded or span asked for on).
+  bool pagesSideBySide() const { return !sideBySide_.empty(); }
 
  protected:
   // The part of the section holding offset: where it ends, and its bytes from offset on
@@ -58,13 +63,41 @@ class QvDwgPagedStream : public QvStreamBuf {
   virtual Part partAt(std::uint64_t offset) = 0;
   // Where the file form holds its parts side by side (the bytes of every loaded page at its
   // offset from there, zeros where no page is): offset 0's place; null where it does not.
-  virtual const std::uint8_t* sideBySideStart() { return nullptr; }
+  const std::uint8_t* sideBySideStart() { return placeAt(0); }
+  // The place among the pages side by side of the section's offset; null while pages load on
+  // their own.
+  std::uint8_t* placeAt(std::uint64_t offset) {
+    if (!arranged_) {
+      arranged_ = true;
+      arrangePages();
+    }
+    return sideBySide_.empty() ? nullptr : sideBySide_.data() + sideBySideFront_ + offset;
+  }
+  // Once, at the first page loaded or span asked for: sideBySide_ sized and its holes zeroed
+  // where the file form puts the section's pages side by side, sideBySideFront_ set; left empty
+  // otherwise (as here).
+  virtual void arrangePages() {}
+  // Lets go of the pages side by side: they are arranged anew at the next page loaded.
+  void forgetSideBySide() {
+    QvDwgPageBytes().swap(sideBySide_);
+    arranged_ = false;
+  }
+  // Lets go of the pages side by side for good, for a section written anew: pages written keep
+  // their own buffers.
+  void keepPagesApart() {
+    forgetSideBySide();
+    arranged_ = true;
+  }
   // Lets go of the part held: called whenever the pages or their buffers change.
   void forgetHeldPart() { heldStart_ = heldEnd_ = 0; }
 
   std::uint64_t position_ = 0;
   // Writing: the last page is begun and not yet written.
   bool pageOpen_ = false;
+  // The pages side by side, offset 0 sideBySideFront_ bytes in; empty while pages load into
+  // buffers of their own.
+  QvDwgPageBytes sideBySide_;
+  std::size_t sideBySideFront_ = 0;
 
  private:
   // takeRun through partAt, holding the part found.
@@ -75,4 +108,6 @@ class QvDwgPagedStream : public QvStreamBuf {
   std::uint64_t heldStart_ = 0;
   std::uint64_t heldEnd_ = 0;
   const std::uint8_t* heldBytes_ = nullptr;
+  // Whether arrangePages has been called since the pages last changed.
+  bool arranged_ = false;
 };

@@ -32,17 +32,28 @@ std::uint32_t headerChecksum(const std::uint8_t* plain, std::uint32_t seed) {
   return qvDwgPageChecksum(seed, copy, sizeof copy);
 }
 
-// Bytes kept at their place for the lifetime of the record, then put back.
+// The bytes at two places (ahead of a page's place and after it) copied into room, and put back
+// there when the record goes out of scope (a throw included). Room is reused from read to read.
 class KeptBytes {
  public:
-  KeptBytes(std::uint8_t* at, std::size_t count) : at_(at), bytes_(at, at + count) {}
-  ~KeptBytes() { std::copy(bytes_.begin(), bytes_.end(), at_); }
+  KeptBytes(std::vector<std::uint8_t>& room, std::uint8_t* ahead, std::size_t aheadCount, std::uint8_t* after,
+            std::size_t afterCount)
+      : room_(room), ahead_(ahead), after_(after), aheadCount_(aheadCount) {
+    room.assign(ahead, ahead + aheadCount);
+    room.insert(room.end(), after, after + afterCount);
+  }
+  ~KeptBytes() {
+    std::copy(room_.begin(), room_.begin() + std::ptrdiff_t(aheadCount_), ahead_);
+    std::copy(room_.begin() + std::ptrdiff_t(aheadCount_), room_.end(), after_);
+  }
   KeptBytes(const KeptBytes&) = delete;
   KeptBytes& operator=(const KeptBytes&) = delete;
 
  private:
-  std::uint8_t* at_;
-  std::vector<std::uint8_t> bytes_;
+  std::vector<std::uint8_t>& room_;
+  std::uint8_t* ahead_;
+  std::uint8_t* after_;
+  std::size_t aheadCount_;
 };
 
 // A page's header and stored bytes in one read into bytes (the file's reads of that size come
@@ -202,8 +213,7 @@ void QvDwgR18PagedStream::keepLoaded(std::size_t index) {
 }
 
 void QvDwgR18PagedStream::loadPage(Page& page) {
-  if (!arranged_) arrangePages();
-  std::uint8_t* const place = pagesSideBySide() ? placeOf(page) : nullptr;
+  std::uint8_t* const place = placeAt(page.start);
   if (place != nullptr && readPlainInPlace(page, place)) {
     page.placed = place;
     return;
@@ -273,7 +283,7 @@ bool QvDwgR18PagedStream::readPlainInPlace(Page& page, std::uint8_t* place) {
   std::uint8_t* const raw = place - frontRoom();
   // The read covers the header and opcodes before the page's place and the closing bytes after
   // it: the bytes there (ends of the neighbouring pages, or the buffer's margins) are put back.
-  const KeptBytes before(raw, frontRoom()), after(place + pageSize, closing);
+  const KeptBytes kept(keptBytes_, raw, frontRoom(), place + pageSize, closing);
   file.seek(std::int64_t(entry.address), kQvSeekFromStart);
   file.getBytes(raw, std::uint32_t(read));
   maskHeader(raw, entry.address);
@@ -297,13 +307,14 @@ bool QvDwgR18PagedStream::storedBytesAgree(std::uint8_t* raw, const PageHeader& 
 }
 
 void QvDwgR18PagedStream::arrangePages() {
-  arranged_ = true;
   if (pages_.empty()) return;
   const std::uint64_t span = std::max<std::uint64_t>(size, pages_.back().start + pageSize);
-  if (span > loadedBudget_) return;
-  sideBySide_.resize(frontRoom() + std::size_t(span) + QvDwgR18Compressor::kClosingBytes);
+  // Holes of more than a page's size (a file's claim, not its pages) are not given room.
+  if (span > loadedBudget_ || span - pages_.size() * std::uint64_t(pageSize) > pageSize) return;
+  sideBySideFront_ = frontRoom();
+  sideBySide_.resize(sideBySideFront_ + std::size_t(span) + QvDwgR18Compressor::kClosingBytes);
   // The holes read as zeros in place too.
-  std::uint8_t* const first = sideBySide_.data() + frontRoom();
+  std::uint8_t* const first = sideBySide_.data() + sideBySideFront_;
   std::uint64_t end = 0;
   for (const Page& page : pages_) {
     std::fill(first + end, first + page.start, std::uint8_t(0));
@@ -314,16 +325,6 @@ void QvDwgR18PagedStream::arrangePages() {
 
 std::size_t QvDwgR18PagedStream::frontRoom() const {
   return kQvDwgR18DataPageHeaderSize + (compression == 2 ? QvDwgR18Compressor::literalRunOpcodes(pageSize) : 0);
-}
-
-void QvDwgR18PagedStream::forgetSideBySide() {
-  QvDwgPageBytes().swap(sideBySide_);
-  arranged_ = false;
-}
-
-const std::uint8_t* QvDwgR18PagedStream::sideBySideStart() {
-  if (!arranged_) arrangePages();
-  return pagesSideBySide() ? sideBySide_.data() + frontRoom() : nullptr;
 }
 
 std::size_t QvDwgR18PagedStream::plainPageAt(const std::uint8_t* data, std::size_t count) const {
@@ -337,7 +338,7 @@ void QvDwgR18PagedStream::startWriting() {
   pages_.clear();
   loaded_.clear();
   loadedBytes_ = 0;
-  forgetSideBySide();
+  keepPagesApart();
   forgetHeldPart();
   pages_.push_back(Page{0, 0, 0, QvDwgPageBytes(pageSize, 0)});
   pageOpen_ = true;

@@ -64,8 +64,6 @@ class QvDwgR18PagedStream : public QvDwgPagedStream {
   void setLoadedPageBudget(std::size_t bytes) { loadedBudget_ = bytes; }
   // Every page of the section fits the budget.
   bool keepsLoadedPages() const override { return pages_.size() * std::size_t(pageSize) <= loadedBudget_; }
-  // Whether the pages load side by side (known from the first page loaded on).
-  bool pagesSideBySide() const { return !sideBySide_.empty(); }
 
   // One descriptor of the section map, read from map and checked: page size 1 to kMaxPageSize,
   // page records in rising order of start offsets that are multiples of the page size and lie
@@ -90,7 +88,6 @@ class QvDwgR18PagedStream : public QvDwgPagedStream {
   // The index of the page holding offset, or -1 for a hole.
   std::int64_t pageAt(std::uint64_t offset) const;
   Part partAt(std::uint64_t offset) override;
-  const std::uint8_t* sideBySideStart() override;
   void loadPage(Page& page);
   // Reads the page from its entry straight into place, where its stored bytes are the page
   // as it stands; false where they prove otherwise, or anything of the page is amiss, for
@@ -107,14 +104,13 @@ class QvDwgR18PagedStream : public QvDwgPagedStream {
   // The page's stored bytes read from its entry into the controller's entry buffer and
   // checked; where they begin in it.
   std::uint8_t* readStoredBytes(const Page& page, std::size_t& count);
-  // At the first page loaded: the buffer of the pages side by side, where the section's span
-  // fits the budget, its holes zeroed.
-  void arrangePages();
-  void forgetSideBySide();
+  // The pages side by side where the section's span fits the budget and its holes come to at
+  // most a page's size, with frontRoom() bytes before them and the closing bytes of a page's
+  // coding after them. Never for a section being written.
+  void arrangePages() override;
   // The bytes of the pages side by side before the first page's place: room for the header
   // and opcodes that a page read straight into place brings with it.
   std::size_t frontRoom() const;
-  std::uint8_t* placeOf(const Page& page) { return sideBySide_.data() + frontRoom() + page.start; }
   // Where the page's bytes begin in the count stored bytes at data when they are the page as
   // it stands (see QvDwgR18Compressor::oneLiteralRunAt); kNotOneRun when they must be expanded.
   std::size_t plainPageAt(const std::uint8_t* data, std::size_t count) const;
@@ -128,8 +124,6 @@ class QvDwgR18PagedStream : public QvDwgPagedStream {
   mutable std::size_t lastPage_ = SIZE_MAX;  // the index pageAt found last
   std::size_t loadedBytes_ = 0;
   std::size_t loadedBudget_ = kLoadedPageBudget;
-  // The pages side by side, with frontRoom() bytes before them and the closing bytes of a page's
-  // coding after them; empty while pages load into buffers of their own.
-  QvDwgPageBytes sideBySide_;
-  bool arranged_ = false;
+  // The neighbours' bytes that a page read straight into place covers, while it is read.
+  std::vector<std::uint8_t> keptBytes_;
 };

@@ -113,19 +113,12 @@ QvDwgPagedStream::Part QvDwgR21PagedStream::partAt(std::uint64_t offset) {
   return {end, page.bytes() + (offset - page.start)};
 }
 
-const std::uint8_t* QvDwgR21PagedStream::sideBySideStart() {
-  if (!arranged_) arrangePages();
-  return sideBySide_.empty() ? nullptr : sideBySide_.data();
-}
-
-std::uint8_t* QvDwgR21PagedStream::placeOf(const PageRecord& page) {
-  if (!arranged_) arrangePages();
-  return sideBySide_.empty() ? nullptr : sideBySide_.data() + page.start;
-}
-
 void QvDwgR21PagedStream::arrangePages() {
-  arranged_ = true;
   if (pages_.empty() || dataSize > kSideBySideSize) return;
+  // Holes of more than a page's size (a file's claim, not its pages) are not given room.
+  std::uint64_t covered = 0;
+  for (const PageRecord& page : pages_) covered += page.hole ? 0 : page.dataSize;
+  if (dataSize - covered > maxPageSize) return;
   sideBySide_.resize(std::size_t(dataSize));
   // The holes and the end past the last page read as zeros in place too.
   for (const PageRecord& page : pages_)
@@ -133,12 +126,6 @@ void QvDwgR21PagedStream::arrangePages() {
   const PageRecord& last = pages_.back();
   std::fill(sideBySide_.begin() + std::ptrdiff_t(last.start + last.dataSize), sideBySide_.end(), std::uint8_t(0));
 }
-
-void QvDwgR21PagedStream::forgetSideBySide() {
-  QvDwgPageBytes().swap(sideBySide_);
-  arranged_ = false;
-}
-
 
 void QvDwgR21PagedStream::readStoredBytes(const PageRecord& page, QvDwgPageBytes& stored) {
   const QvDwgR21FileController::PageEntry& entry = controller_->pageEntry(page.id);
@@ -184,10 +171,15 @@ void QvDwgR21PagedStream::loadPage(PageRecord& page) {
       throw QvError(eQvHostCannotDecrypt);
   }
   const std::size_t size = std::size_t(page.dataSize);
-  std::uint8_t* const place = placeOf(page);
+  std::uint8_t* const place = placeAt(page.start);
   QvDwgPageBytes own;
-  if (place == nullptr && page.storedSize == page.dataSize) own = std::move(stored);
-  if (place == nullptr && page.storedSize != page.dataSize) own.resize(size);
+  if (place == nullptr) {
+    if (page.storedSize == page.dataSize) {
+      own = std::move(stored);
+    } else {
+      own.resize(size);
+    }
+  }
   std::uint8_t* const out = place != nullptr ? place : own.data();
   if (page.storedSize != page.dataSize) {
     // What the expansion does not reach reads as zeros (the expansion zeroes it itself).
@@ -207,7 +199,7 @@ void QvDwgR21PagedStream::startWriting() {
   dataSize = 0;
   position_ = 0;
   pages_.clear();
-  forgetSideBySide();
+  keepPagesApart();
   forgetHeldPart();
   PageRecord first;
   first.pageSize = maxPageSize;

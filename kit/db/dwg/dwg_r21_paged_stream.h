@@ -3,8 +3,8 @@
 // checked, decrypted (encryption mode 1, from maintenance release 2, when the drawing's
 // security part has a session), expanded and checked again. Holes between pages, and the end
 // of a section past its last page, read as zeros without any file page behind them. A section
-// of up to kSideBySideSize bytes loads its pages side by side into one buffer of its size (the
-// holes and the end zeroed), so that bytes running over page ends read in place. Writing
+// of up to kSideBySideSize bytes whose holes and end come to at most a page's size loads its
+// pages side by side into one buffer of its size (the holes and the end zeroed), so that bytes running over page ends read in place. Writing
 // fills a page record and sends each full page (and, on truncate, the last) to the end of the
 // file as a data page entered in the controller's page table.
 //
@@ -81,14 +81,11 @@ class QvDwgR21PagedStream : public QvDwgPagedStream {
   // The index of the record holding offset, or -1 past the last one.
   std::int64_t recordAt(std::uint64_t offset) const;
   Part partAt(std::uint64_t offset) override;
-  const std::uint8_t* sideBySideStart() override;
   void loadPage(PageRecord& page);
-  // At the first page loaded: the buffer of the pages side by side, where the section fits
-  // kSideBySideSize, its holes and end zeroed.
-  void arrangePages();
-  void forgetSideBySide();
-  // The page's place among the pages side by side; null while pages load on their own.
-  std::uint8_t* placeOf(const PageRecord& page);
+  // The pages side by side where the section fits kSideBySideSize and its pages' data sizes
+  // cover it but for at most the descriptor's page size, its holes and end zeroed. Never for a
+  // section being written.
+  void arrangePages() override;
   // The page's stored bytes as the file holds them (read from the page table's entry, through
   // the controller's buffer of coded bytes) into stored, their code words repaired where their
   // check does not match as read (81 when it does not after).
@@ -97,7 +94,4 @@ class QvDwgR21PagedStream : public QvDwgPagedStream {
 
   QvDwgR21FileController* controller_;
   std::vector<PageRecord> pages_;
-  // The pages side by side; empty while pages load into buffers of their own.
-  QvDwgPageBytes sideBySide_;
-  bool arranged_ = false;
 };

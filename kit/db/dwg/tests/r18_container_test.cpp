@@ -527,6 +527,42 @@ TEST(DwgR18ContainerTest, SpansOverPageEndsReadInPlaceWhereTheSectionFitsTheBudg
     R18FileBytes expected(data.begin(), data.begin() + 0x300);
     std::fill(expected.begin() + 0x100, expected.begin() + 0x200, std::uint8_t(0));
     EXPECT_TRUE(std::equal(bytes, bytes + 0x300, expected.begin()));
+    // One page alone far into a section that claims the span before it: its hole is not given
+    // room, and the page loads on its own.
+    const std::uint64_t far = QvDwgR18PagedStream::kLoadedPageBudget - 0x100;
+    R18FileBytes farDescriptor = r18Descriptor(far + 0x100, 0x100, {{pages[0].number, far}});
+    auto farMap = QvFlatMemStream::newStream(farDescriptor.data(), farDescriptor.size());
+    holed->readDescriptor(*farMap, file.size());
+    holed->seek(std::int64_t(far), kQvSeekFromStart);
+    EXPECT_EQ(holed->getByte(), data[0]);
+    EXPECT_FALSE(holed->pagesSideBySide());
+    holed->seek(0, kQvSeekFromStart);
+    EXPECT_EQ(holed->takeSpan(0x100), nullptr);
+  }
+}
+
+// A page that fails to load straight into its place leaves its neighbours' bytes as they were:
+// the bytes its read covered are put back though the load throws.
+TEST(DwgR18ContainerTest, AFailedReadIntoPlaceLeavesTheNeighboursBytes) {
+  const R18FileBytes data = r18Random(8 * 0x100, 9);
+  R18FileBytes file = r18PagesFile(data);
+  R18Reader reader(file);
+  QvDwgR18PagedStream& section = r18PagesSection(reader, QvDwgR18PagedStream::kLoadedPageBudget);
+  for (const std::uint64_t page : {3, 5}) {
+    section.seek(std::int64_t(page * 0x100 + 1), kQvSeekFromStart);
+    section.getByte();
+  }
+  ASSERT_TRUE(section.pagesSideBySide());
+  // A byte of page 4's stored data flipped: its checksum no longer agrees.
+  const auto& entry = reader.controller.pageEntry(section.pages()[4].number);
+  file[std::size_t(entry.address) + 32 + 0x80] ^= 0x55;
+  section.seek(0x401, kQvSeekFromStart);
+  EXPECT_NE(r18CodeOf([&] { section.getByte(); }), 0u);
+  for (const std::ptrdiff_t at : {0x300, 0x500}) {
+    R18FileBytes got(0x100);
+    section.seek(at, kQvSeekFromStart);
+    section.getBytes(got.data(), 0x100);
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), data.begin() + at)) << at;
   }
 }
 
@@ -540,6 +576,10 @@ TEST(DwgR18ContainerTest, ASectionWrittenAnewReadsItsNewBytes) {
     section.startWriting();
     section.putBytes(data->data(), std::uint32_t(data->size()));
     section.truncate();
+    // The pages written keep their own buffers: there is no span over them.
+    section.seek(0, kQvSeekFromStart);
+    EXPECT_EQ(section.takeSpan(std::uint32_t(data->size())), nullptr);
+    EXPECT_EQ(section.position(), 0u);
     R18FileBytes last(0x80);
     section.seek(0x100, kQvSeekFromStart);
     section.getBytes(last.data(), std::uint32_t(last.size()));

@@ -242,7 +242,13 @@ struct R21Written {
                const R21FileBytes& data) {
     QvDwgR21PagedStream* made = writer.addSection(name, 0x1234, pageSize, 0, encoding, compressed);
     made->startWriting();
-    if (!data.empty()) made->putBytes(data.data(), std::uint32_t(data.size()));
+    if (!data.empty()) {
+      made->putBytes(data.data(), std::uint32_t(data.size()));
+      // The pages written keep their own buffers: there is no span over them.
+      made->seek(0, kQvSeekFromStart);
+      EXPECT_EQ(made->takeSpan(std::uint32_t(data.size())), nullptr);
+      made->seek(0, kQvSeekFromEnd);
+    }
     made->truncate();
     contents[QvString(name).narrowText()] = data;
   }
@@ -345,10 +351,11 @@ TEST(R21ContainerTest, SectionStreamEdges) {
   holed.seek(199, kQvSeekFromStart);
   EXPECT_EQ(r21CodeOf([&] { holed.getByte(); }), 0u);
   EXPECT_NE(r21CodeOf([&] { holed.getByte(); }), 0u);  // the page itself is not in the file
-  // The hole, and the zeros past the last page of the same descriptor with a size of 400, read
-  // in place as zeros; a span reaching the page fails as reading it does.
+  // The hole, and the zeros past the last page of the same descriptor with a size of 400 (and
+  // a page size that covers them), read in place as zeros; a span reaching the page fails as
+  // reading it does.
   QvSmartPtr<QvMemoryStream> longer = QvMemoryStream::newStream();
-  for (std::uint64_t value : {400u, 0x100u, 0u, 0u, 0u, 0u, 4u, 1u}) qvDwgWriteLittle(*longer, value, 8);
+  for (std::uint64_t value : {400u, 0x200u, 0u, 0u, 0u, 0u, 4u, 1u}) qvDwgWriteLittle(*longer, value, 8);
   for (std::uint64_t value : {200u, 0x100u, 1u, 100u, 100u, 0u, 0u}) qvDwgWriteLittle(*longer, value, 8);
   longer->seek(0, kQvSeekFromStart);
   holed.readDescriptor(*longer, 1 << 20);
@@ -360,6 +367,26 @@ TEST(R21ContainerTest, SectionStreamEdges) {
   }
   holed.seek(100, kQvSeekFromStart);
   EXPECT_NE(r21CodeOf([&] { holed.takeSpan(200); }), 0u);
+  // The pages go side by side up to kSideBySideSize, and only where the holes and the end come
+  // to at most the page size: not for a page far into a section that claims the span before it.
+  const std::uint64_t sideBySide = QvDwgR21PagedStream::kSideBySideSize;
+  const struct {
+    std::uint64_t size, pageSize;
+    bool spans;
+  } limits[] = {{sideBySide, QvDwgR21PagedStream::kMaxPageSize, true},
+                {sideBySide + 1, QvDwgR21PagedStream::kMaxPageSize, false},
+                {sideBySide, 0x100, false}};
+  for (const auto& limit : limits) {
+    SCOPED_TRACE(limit.size);
+    QvSmartPtr<QvMemoryStream> wide = QvMemoryStream::newStream();
+    for (std::uint64_t value : {limit.size, limit.pageSize, std::uint64_t(0), std::uint64_t(0), std::uint64_t(0),
+                                std::uint64_t(0), std::uint64_t(4), std::uint64_t(1)})
+      qvDwgWriteLittle(*wide, value, 8);
+    for (std::uint64_t value : {200u, 0x100u, 1u, 100u, 100u, 0u, 0u}) qvDwgWriteLittle(*wide, value, 8);
+    wide->seek(0, kQvSeekFromStart);
+    holed.readDescriptor(*wide, 1 << 20);
+    EXPECT_EQ(holed.takeSpan(100) != nullptr, limit.spans);
+  }
 }
 
 // A compressed page reads as the bytes its stored data expands to, and as zeros from there to
