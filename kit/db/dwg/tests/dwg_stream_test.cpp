@@ -60,6 +60,14 @@ struct WrittenTwice {
   QvDwgStream first, second;
 };
 
+// size bytes drawn from random.
+QvArray<std::uint8_t> randomBytes(std::mt19937& random, unsigned size) {
+  QvArray<std::uint8_t> bytes;
+  bytes.resize(size);
+  for (std::uint8_t& b : QvDwgTestSpan(bytes)) b = std::uint8_t(random());
+  return bytes;
+}
+
 // Binds a plain stream to bytes and puts it at bit start.
 void openAt(QvDwgStream& stream, const QvArray<std::uint8_t>& bytes, unsigned start) {
   stream.init(&bytes);
@@ -1120,9 +1128,7 @@ TEST(DwgStreamBits, TakeAndPutKeepExactlyTheBits) {
 // every phase and near the array's end.
 TEST(DwgStreamBits, FastPathsMatchBitByBit) {
   std::mt19937 random(11);
-  QvArray<std::uint8_t> bytes;
-  bytes.resize(37);
-  for (std::uint8_t& b : QvDwgTestSpan(bytes)) b = std::uint8_t(random());
+  const QvArray<std::uint8_t> bytes = randomBytes(random, 37);
   for (unsigned n = 1; n <= 57; ++n) {
     for (unsigned start = 0; start + n <= 37 * 8; start += 5) {
       QvDwgStream whole;
@@ -1191,9 +1197,7 @@ TEST(DwgStreamBits, FastPathsMatchBitByBit) {
 TEST(DwgStreamBits, ReadsAtTheArraysEndMatchBitByBit) {
   std::mt19937 random(17);
   for (unsigned size = 1; size <= 12; ++size) {
-    QvArray<std::uint8_t> bytes;
-    bytes.resize(size);
-    for (std::uint8_t& b : QvDwgTestSpan(bytes)) b = std::uint8_t(random());
+    const QvArray<std::uint8_t> bytes = randomBytes(random, size);
     for (unsigned start = 0; start < size * 8; ++start) {
       for (unsigned n = 1; n <= 57 && start + n <= size * 8; ++n) {
         QvDwgStream whole;
@@ -1220,9 +1224,7 @@ TEST(DwgStreamBits, ReadsAtTheArraysEndMatchBitByBit) {
 TEST(DwgStreamBits, BitsAtAPositionAreWhatAReadThereGives) {
   std::mt19937 random(23);
   for (unsigned size = 1; size <= 12; ++size) {
-    QvArray<std::uint8_t> bytes;
-    bytes.resize(size);
-    for (std::uint8_t& b : QvDwgTestSpan(bytes)) b = std::uint8_t(random());
+    const QvArray<std::uint8_t> bytes = randomBytes(random, size);
     QvDwgStream s;
     openAt(s, bytes, size * 4);
     for (unsigned start = 0; start < size * 8; ++start) {
@@ -1436,9 +1438,7 @@ TEST(DwgStreamValues, NarrowTextsReadAsTheirCodePageReadsThemAndWriteTheirBytesB
 TEST(DwgStreamBits, LongByteBlocksAreTheirBytesOneByOne) {
   std::mt19937 random(17);
   constexpr unsigned kLength = 160;
-  QvArray<std::uint8_t> bytes;
-  bytes.resize(kLength);
-  for (std::uint8_t& b : QvDwgTestSpan(bytes)) b = std::uint8_t(random());
+  const QvArray<std::uint8_t> bytes = randomBytes(random, kLength);
   std::vector<std::uint8_t> source(kLength);
   for (std::uint8_t& v : source) v = std::uint8_t(random());
   for (unsigned count = 15; count <= 100; ++count) {
@@ -1461,9 +1461,7 @@ TEST(DwgStreamBits, LongByteBlocksAreTheirBytesOneByOne) {
 TEST(DwgStreamBits, LongByteBlocksReadAsByteAfterByteAtEveryPhase) {
   constexpr unsigned kSize = 120;
   std::mt19937 random(13);
-  QvArray<std::uint8_t> bytes;
-  bytes.resize(kSize);
-  for (std::uint8_t& b : QvDwgTestSpan(bytes)) b = std::uint8_t(random());
+  const QvArray<std::uint8_t> bytes = randomBytes(random, kSize);
   for (unsigned count = 1; count < kSize; ++count) {
     for (unsigned phase = 0; phase < 8; ++phase) {
       const unsigned last = kSize * 8 - 8 * count;
@@ -1532,9 +1530,7 @@ TEST(DwgStreamBits, CodedValuesInOneRunAreTheirCodeAndValueInTurn) {
   std::vector<std::pair<int, std::uint64_t>> handles = {{0, 0}, {3, 0x5}, {5, 0x1234}, {12, 0xABCDEF}};
   for (int width = 4; width <= 8; ++width) handles.push_back({width + 2, 0x8877665544332211ull >> (64 - 8 * width)});
   std::mt19937 random(5);
-  QvArray<std::uint8_t> filled;
-  filled.resize(24);
-  for (std::uint8_t& b : QvDwgTestSpan(filled)) b = std::uint8_t(random());
+  const QvArray<std::uint8_t> filled = randomBytes(random, 24);
   const auto same = [&](const std::function<void(QvDwgStream&)>& one, const std::function<void(QvDwgStream&)>& other,
                         unsigned phase) {
     WrittenTwice w(filled, phase);
