@@ -267,8 +267,7 @@ std::uint64_t QvDwgStream::bitsAt(std::uint32_t at, unsigned n) const {
 }
 
 [[gnu::noinline]] std::uint64_t QvDwgStream::readBitsNearLimit(unsigned n) {
-  if (position() + std::uint64_t(n) > readLimit_) failRead(n);
-  const std::uint64_t value = peekWord() >> (64 - n);
+  const std::uint64_t value = bitsAt(position_, n);
   advance(n);
   return value;
 }

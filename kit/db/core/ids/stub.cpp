@@ -31,11 +31,8 @@ void QvDbStub::releaseObject() {
 }
 
 void QvDbStub::setObjectSlot(QvRxObject* object) {
-  if (object == head_.object) return;
   if (object != nullptr) object->addReference();
-  releaseObject();
-  head_.object = object;
-  clearFlags(kQvStubHoldsDbObject);
+  adoptObjectSlot(object);
 }
 
 void QvDbStub::adoptObjectSlot(QvRxObject* object) {
