@@ -59,7 +59,7 @@ int TakeLastingFolder(const std::filesystem::path& folder) {
     fd = ::open(folder.c_str(), kFlags);
   if (fd < 0) return -1;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
+  if (::fstat(fd, &info) != 0 || info.st_uid != ::getuid() ||
       (info.st_mode & 077) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     return -1;
@@ -67,25 +67,14 @@ int TakeLastingFolder(const std::filesystem::path& folder) {
   return fd;
 }
 
-// Removes everything in folder (open as fd): what the run that held it last left (a killed
-// run's copies), or the run's own. Links inside are removed, never what they name.
-void EmptyFolder(const std::filesystem::path& folder, int fd) {
-  const int listingFd = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* const entries = listingFd >= 0 ? ::fdopendir(listingFd) : nullptr;
-  if (!entries) {
-    if (listingFd >= 0) ::close(listingFd);
-    return;
-  }
-  std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(entries)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  ::closedir(entries);
-  for (const std::string& name : names) {
-    std::error_code ignored;  // made only for a folder that holds something
-    std::filesystem::remove_all(folder / name, ignored);
-  }
+// Removes everything in folder: what the run that held it last left (a killed run's copies),
+// or the run's own. Links inside are removed, never what they name.
+void EmptyFolder(const std::filesystem::path& folder) {
+  std::error_code ignored;  // made only for a folder that holds something
+  std::vector<std::filesystem::path> entries;
+  for (std::filesystem::directory_iterator it(folder, ignored), end; it != end; it.increment(ignored))
+    entries.push_back(it->path());
+  for (const std::filesystem::path& entry : entries) std::filesystem::remove_all(entry, ignored);
 }
 
 bool IsFolderName(std::string_view name) {
@@ -127,7 +116,7 @@ std::optional<PrivateTempFolder> PrivateTempFolder::Create(std::string& error) {
   const std::filesystem::path base = TempBase();
   const std::filesystem::path lasting = LastingFolderPath(base);
   if (const int fd = TakeLastingFolder(lasting); fd >= 0) {
-    EmptyFolder(lasting, fd);
+    EmptyFolder(lasting);
     return PrivateTempFolder(lasting, fd, true);
   }
   RemoveStaleTempFolders(base);
@@ -166,7 +155,7 @@ PrivateTempFolder::~PrivateTempFolder() { Remove(); }
 
 void PrivateTempFolder::Remove() {
   if (!path_.empty() && lasting_) {
-    EmptyFolder(path_, ownerFd_);  // the folder stays for the next run
+    EmptyFolder(path_);  // the folder stays for the next run
     path_.clear();
   } else if (!path_.empty()) {
     // The folder holds only its owner file once its copies are gone: those two steps remove it
