@@ -103,8 +103,8 @@ std::optional<RegistryLocation> OpenRegistryLocation(RegistryRoot root, std::str
     return fs::is_directory(key.folder, error) ? std::optional(key) : std::nullopt;
   }
   if (key.depth == 2) {
-    const std::optional<fs::path> maker = FindEntryNoCase(*rootFolder, parts[1]);
-    if (!maker || !fs::is_directory(*maker, error)) return std::nullopt;
+    const std::optional<fs::path> maker = MakerFolder(*rootFolder, parts[1], false);
+    if (!maker) return std::nullopt;
     key.folder = *maker;
     return key;
   }

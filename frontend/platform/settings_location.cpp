@@ -106,23 +106,20 @@ bool CreatePrivateFolders(const fs::path& folder) {
   return fs::is_directory(folder, error);
 }
 
-namespace {
-
-// The maker folder of ProductKeyFile: matched without case; with create, made when missing.
 std::optional<fs::path> MakerFolder(const fs::path& root, std::string_view maker, bool create) {
   fs::file_status status;
-  std::optional<fs::path> folder = FindEntryNoCase(root, maker, status);
-  // A folder found by its exact name, not through a link, is there already: nothing to create
-  // and nothing more to ask of it.
-  if (folder && fs::is_directory(status)) return folder;
-  if (!folder && create) folder = root / maker;
-  std::error_code error;
-  if (!folder || !(create ? CreatePrivateFolders(*folder) : fs::is_directory(*folder, error)))
+  const std::optional<fs::path> folder = FindEntryNoCase(root, maker, status);
+  if (!folder) {
+    if (create && CreatePrivateFolders(root / maker)) return root / maker;
     return std::nullopt;
-  return folder;
+  }
+  // A folder found by its exact name, not through a link, is there already: nothing to create
+  // and nothing more to ask of it. Any other entry found (a link, a file) is a folder or not
+  // whether or not one is to be made.
+  if (fs::is_directory(status)) return folder;
+  std::error_code error;
+  return fs::is_directory(*folder, error) ? folder : std::nullopt;
 }
-
-}  // namespace
 
 std::optional<fs::path> ProductKeyFile(const fs::path& root, std::string_view maker,
                                        std::string_view product, bool create) {

@@ -28,6 +28,11 @@ std::optional<std::filesystem::path> FindEntryNoCase(const std::filesystem::path
 // levels are left as they are. True when folder is a directory afterwards.
 bool CreatePrivateFolders(const std::filesystem::path& folder);
 
+// The maker folder <root>/<maker>, its name matched without case; with create, made (see
+// CreatePrivateFolders) when missing. Nullopt when it is no folder (or cannot be made).
+std::optional<std::filesystem::path> MakerFolder(const std::filesystem::path& root, std::string_view maker,
+                                                 bool create);
+
 // The file that holds a product's key: <root>/<maker>/<product>.ini, existing folder and file
 // names matched without case. With create, a missing maker folder is created (see
 // CreatePrivateFolders) and the path of the file is returned whether or not it exists yet;
