@@ -193,12 +193,17 @@ void writeCounted(QvDbDwgFiler* filer, const std::vector<std::uint8_t>& bytes) {
   filer->writeInt32(std::int32_t(bytes.size()));
   if (!bytes.empty()) filer->writeBytes(bytes.data(), std::uint32_t(bytes.size()));
 }
-// A byte count and its bytes; a count below 0 or beyond what the filer holds is damage.
-std::vector<std::uint8_t> readCounted(QvDbDwgFiler* filer) {
+// A byte count; one below 0 or beyond what the filer holds is damage.
+std::uint32_t readCount(QvDbDwgFiler* filer) {
   const std::int32_t count = filer->readInt32();
   if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
-  std::vector<std::uint8_t> bytes(std::size_t(count), 0);
-  if (count != 0) filer->readBytes(bytes.data(), std::uint32_t(count));
+  return std::uint32_t(count);
+}
+// A byte count and its bytes.
+std::vector<std::uint8_t> readCounted(QvDbDwgFiler* filer) {
+  const std::uint32_t count = readCount(filer);
+  std::vector<std::uint8_t> bytes(count, 0);
+  if (count != 0) filer->readBytes(bytes.data(), count);
   return bytes;
 }
 
@@ -241,7 +246,7 @@ void writeText(QvDbDwgFiler* filer, const QvString& text) {
   filer->writeBytes(narrow.c_str(), count);
 }
 
-// The text of counted bytes (their count checked as readCounted checks it), read into a
+// The text of counted bytes (their count checked by readCount), read into a
 // buffer on the stack when they fit one.
 constexpr std::uint32_t kStackTextBytes = 256;
 
@@ -261,17 +266,14 @@ QvString textOfBytes(const QvDbDwgFiler* filer, const std::uint8_t* bytes, std::
 }
 
 QvString readText(QvDbDwgFiler* filer) {
-  const std::int32_t count = filer->readInt32();
-  if (count < 0 || std::uint64_t(count) > qvDwgUnitsLeft(filer)) qvRaise(eQvObjectImproperlyRead);
-  if (std::uint32_t(count) <= kStackTextBytes) {
-    // Zeroed as the vector below is: a filer that stops short leaves no unset byte read.
-    std::array<std::uint8_t, kStackTextBytes> bytes{};
-    if (count != 0) filer->readBytes(bytes.data(), std::uint32_t(count));
-    return textOfBytes(filer, bytes.data(), std::size_t(count));
-  }
-  std::vector<std::uint8_t> bytes(std::size_t(count), 0);
-  filer->readBytes(bytes.data(), std::uint32_t(count));
-  return textOfBytes(filer, bytes.data(), bytes.size());
+  const std::uint32_t count = readCount(filer);
+  // Both zeroed: a filer that stops short leaves no unset byte read.
+  std::array<std::uint8_t, kStackTextBytes> stack{};
+  std::vector<std::uint8_t> heap;
+  if (count > kStackTextBytes) heap.resize(count, 0);
+  std::uint8_t* const bytes = count > kStackTextBytes ? heap.data() : stack.data();
+  if (count != 0) filer->readBytes(bytes, count);
+  return textOfBytes(filer, bytes, count);
 }
 
 void writeDwgPayload(Impl& impl, QvDbDwgFiler* filer) {
