@@ -30,13 +30,8 @@ bool versionsKeepGraphics(const QvDbDatabase* database, int version) {
   return !(source > kQvDwgVersionR2000 && version < source);
 }
 
-// Kept graphics go out as they are unless they came from DXF or from a file newer than the one
-// written.
-bool keepsStoredGraphics(const QvDbEntity& entity, const QvArray<std::uint8_t>* graphics, int version) {
-  return fromDwg(entity, graphics) && versionsKeepGraphics(entity.database(), version);
-}
-
-// Whether entity is a proxy whose own graphics go out as they are (keepsStoredGraphics' answer).
+// Whether entity is a proxy whose own graphics go out as they are: kept graphics do unless they
+// came from DXF or from a file newer than the one written.
 // The versions are asked first, and once, of the database the entity's record holds (the one
 // entity.database() answers): where they keep no graphics, no proxy's do, and the entity's
 // class needs no looking up.
@@ -63,10 +58,12 @@ bool qvGraphicsToWrite(const QvDbObject& object, int version, QvArray<std::uint8
   // it was read with (those its own program drew; from a newer file, recorded again for this
   // one, a table's drawn again), else with what it draws.
   const QvArray<std::uint8_t>* kept = object.impl()->graphicsBytes();
-  if (cls->classVersion() > version && keepsStoredGraphics(*entity, kept, version)) return false;
-  if (cls->classVersion() > version && fromDwg(*entity, kept) && !drawsItsOwnBlock(cls)) {
-    out = qvRecordStoredGraphics(*entity, version);
-    return true;
+  if (cls->classVersion() > version && fromDwg(*entity, kept)) {
+    if (versionsKeepGraphics(entity->database(), version)) return false;
+    if (!drawsItsOwnBlock(cls)) {
+      out = qvRecordStoredGraphics(*entity, version);
+      return true;
+    }
   }
   entity->entityImpl()->saveProxyGraphics(*entity, out, version);
   return true;
