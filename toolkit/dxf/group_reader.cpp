@@ -1002,8 +1002,8 @@ template <typename Read>
 
 // What readPlainBinaryGroup left to do: nothing (the group is not one it reads, or it is read
 // whole), or the decoding of a UTF-8 file's text, the conversion of a handle's text or the store
-// of a chunk, which are calls.
-enum class PlainRead { other, done, utf8Text, handle, chunk };
+// of a chunk (of codes 310-319, which is also given as text, or another), which are calls.
+enum class PlainRead { other, done, utf8Text, handle, hexChunk, rawChunk };
 
 // Reads the group at the reader's position, as readBinaryGroupPastComments would, when it is of
 // the kinds nearly every group of a binary file is, without a call (so without a frame of its
@@ -1059,7 +1059,7 @@ enum class PlainRead { other, done, utf8Text, handle, chunk };
     case HctDxfValueKind::binaryRaw:
       if (reader->size - valueAt - 1 < value[0]) return PlainRead::other;
       *finishWith = valueAt;
-      read = PlainRead::chunk;
+      read = kind == HctDxfValueKind::binaryHex ? PlainRead::hexChunk : PlainRead::rawChunk;
       size = 1 + value[0];
       break;
     // Each kind of number its own case, so that one jump reaches its conversion; the roomy end
@@ -1102,9 +1102,9 @@ enum class PlainRead { other, done, utf8Text, handle, chunk };
   return kHctDxfReadOk;
 }
 
-// The group's chunk from its value at valueAt, ending readAnyBinaryGroup's read.
-[[gnu::noinline]] HctDxfReadResult storeTakenChunk(HctDxfReader* reader, int64_t valueAt) {
-  storeChunk(reader, hctDxfValueKind(reader->group.code, true), reader->bytes + valueAt);
+// The group's chunk of kind from its value at valueAt, ending readAnyBinaryGroup's read.
+[[gnu::noinline]] HctDxfReadResult storeTakenChunk(HctDxfReader* reader, HctDxfValueKind kind, int64_t valueAt) {
+  storeChunk(reader, kind, reader->bytes + valueAt);
   return kHctDxfReadOk;
 }
 
@@ -1119,8 +1119,10 @@ HctDxfReadResult readAnyBinaryGroup(HctDxfReader* reader) {
       return decodeTakenText(reader, finishWith);
     case PlainRead::handle:
       return convertHandleText(reader, finishWith);
-    case PlainRead::chunk:
-      return storeTakenChunk(reader, finishWith);
+    case PlainRead::hexChunk:
+      return storeTakenChunk(reader, HctDxfValueKind::binaryHex, finishWith);
+    case PlainRead::rawChunk:
+      return storeTakenChunk(reader, HctDxfValueKind::binaryRaw, finishWith);
     default:
       return readBinaryGroupPastComments(reader);
   }
