@@ -52,19 +52,25 @@ std::optional<std::string> FindListed(std::string_view name, const std::vector<s
   return std::nullopt;
 }
 
-// A search with the folders listed in listings (the program's folder is looked in for the
-// name and again for its "fonts" folder).
-void Search(char* name, char* out, const std::vector<std::string>& folders, bool chinese,
-            FolderListings& listings) {
-  if (name == nullptr || out == nullptr || chinese) return;
+// FontFolders or XrefFolders: the folders one kind of search looks in.
+using SearchFolders = std::vector<std::string> (*)(const FileSearchSettings& settings);
+
+// A search in the folders of settings that folders gives (the program's folder is looked in
+// for the name and again for its "fonts" folder), the folders listed kept in listings (null:
+// listed for this search alone).
+void Search(char* name, char* out, const FileSearchSettings& settings, SearchFolders folders,
+            FolderListings* listings) {
+  if (name == nullptr || out == nullptr || settings.chineseSystem) return;
+  FolderListings own;
+  FolderListings& listed = listings != nullptr ? *listings : own;
   const std::string_view text(name, strnlen(name, kPathBufferSize));
   const std::string whole(text);
-  if (std::optional<std::string> found = ExistingFile(whole, listings);
+  if (std::optional<std::string> found = ExistingFile(whole, listed);
       found && found->size() < kPathBufferSize) {
     Store(out, *found);
     return;
   }
-  if (std::optional<std::string> found = FindListed(text, folders, kPathBufferSize, listings)) {
+  if (std::optional<std::string> found = FindListed(text, folders(settings), kPathBufferSize, listed)) {
     Store(out, *found);
     Store(name, *found);
   }
@@ -140,13 +146,11 @@ std::optional<std::string> FindInFolders(std::string_view name,
 }
 
 void SearchFontFile(char* name, char* out, const FileSearchSettings& settings) {
-  FolderListings listings;
-  Search(name, out, FontFolders(settings), settings.chineseSystem, listings);
+  Search(name, out, settings, FontFolders, nullptr);
 }
 
 void SearchXrefFile(char* name, char* out, const FileSearchSettings& settings) {
-  FolderListings listings;
-  Search(name, out, XrefFolders(settings), settings.chineseSystem, listings);
+  Search(name, out, settings, XrefFolders, nullptr);
 }
 
 void SetFileSearchSettings(FileSearchSettings settings) {
@@ -162,8 +166,7 @@ void StartDrawingSearches() {
 }
 
 void FindFontFile(char* name, char* out, void* /*userValue*/) {
-  const FileSearchSettings& settings = ProcessSettings();
-  Search(name, out, FontFolders(settings), settings.chineseSystem, *CurrentListings());
+  Search(name, out, ProcessSettings(), FontFolders, CurrentListings().get());
 }
 
 std::string FindXrefPath(std::string_view name) {
@@ -171,7 +174,6 @@ std::string FindXrefPath(std::string_view name) {
   char buffer[kPathBufferSize] = {};
   char found[kPathBufferSize] = {};
   std::memcpy(buffer, name.data(), name.size());
-  const FileSearchSettings& settings = ProcessSettings();
-  Search(buffer, found, XrefFolders(settings), settings.chineseSystem, *CurrentListings());
+  Search(buffer, found, ProcessSettings(), XrefFolders, CurrentListings().get());
   return std::string(found, strnlen(found, sizeof found));
 }
