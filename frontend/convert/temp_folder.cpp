@@ -49,18 +49,32 @@ std::filesystem::path LastingFolderPath(const std::filesystem::path& base) {
   return base / (std::string(kFolderPrefix) + std::to_string(::getuid()) + "-copies");
 }
 
+// Opens the entry name of the folder open as at (AT_FDCWD: the working folder) when it is a
+// real folder of this user with none of the mode bits refused: its descriptor; -1 when it
+// cannot be opened (errno ENOENT where nothing has the name) or is a link, no folder, another
+// user's or one with a refused mode bit (errno EPERM).
+int OpenOwnFolder(int at, const char* name, mode_t refused) {
+  const int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || info.st_uid != ::getuid() || (info.st_mode & refused) != 0) {
+    ::close(fd);
+    errno = EPERM;
+    return -1;
+  }
+  return fd;
+}
+
 // Opens folder (made, mode 0700, where nothing has its name) and locks it for this run: its
 // descriptor, or -1 when it cannot be made or opened, is no real folder of this user that
 // nobody else may enter (a link, another user's, one open to others), or another run holds it.
 int TakeLastingFolder(const std::filesystem::path& folder) {
-  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::open(folder.c_str(), kFlags);
+  constexpr mode_t kOpenToOthers = 077;
+  int fd = OpenOwnFolder(AT_FDCWD, folder.c_str(), kOpenToOthers);
   if (fd < 0 && errno == ENOENT && ::mkdir(folder.c_str(), 0700) == 0)
-    fd = ::open(folder.c_str(), kFlags);
+    fd = OpenOwnFolder(AT_FDCWD, folder.c_str(), kOpenToOthers);
   if (fd < 0) return -1;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || info.st_uid != ::getuid() ||
-      (info.st_mode & 077) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     return -1;
   }
@@ -85,12 +99,9 @@ bool IsFolderName(std::string_view name) {
 // owner file nobody holds locked: its run ended without removing it (killed). A link, another
 // user's folder, a folder without owner file or one whose run still goes on is left alone.
 void RemoveIfStale(const std::filesystem::path& base, int baseFd, const char* name) {
-  const int dir = ::openat(baseFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int dir = OpenOwnFolder(baseFd, name, 0);
   if (dir < 0) return;
-  struct stat info {};
-  int owner = -1;
-  if (::fstat(dir, &info) == 0 && info.st_uid == ::getuid())
-    owner = ::openat(dir, kOwnerFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int owner = ::openat(dir, kOwnerFile, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   ::close(dir);
   if (owner < 0) return;
   if (::flock(owner, LOCK_EX | LOCK_NB) == 0) {

@@ -222,7 +222,8 @@ std::filesystem::path FolderOfAKilledRun() {
 
 // The next run removes the folder a killed run left in TMPDIR, and only that: a folder in use
 // by a running conversion, one without owner file (made by hand, or by an older version), a
-// link named like a folder (and the folder it names) and a longer name stay.
+// link named like a folder (and the folder it names), a longer name and another user's folder
+// (where this user may give one away) stay.
 TEST(PrivateTempFolder, TheNextRunRemovesTheFoldersOfKilledRuns) {
   const std::filesystem::path base = testScratchDir();
   std::string error;
@@ -243,6 +244,8 @@ TEST(PrivateTempFolder, TheNextRunRemovesTheFoldersOfKilledRuns) {
   std::filesystem::create_directory(base / "mireval-longer1");
   std::filesystem::copy_file(moved / "owner", base / "mireval-longer1" / "owner");
   ASSERT_TRUE(std::filesystem::exists(killed));
+  const std::filesystem::path others = FolderOfAKilledRun();
+  const bool givenAway = ::chown(others.c_str(), ::getuid() + 1, ::getgid()) == 0;
 
   auto next = PrivateTempFolder::Create(error);
   ASSERT_TRUE(next) << error;
@@ -250,6 +253,7 @@ TEST(PrivateTempFolder, TheNextRunRemovesTheFoldersOfKilledRuns) {
   for (const std::filesystem::path& kept : {running->path(), base / "mireval-byhand", base / "mireval-link01",
                                             moved / "owner", base / "mireval-longer1" / "owner", next->path()})
     EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+  EXPECT_EQ(std::filesystem::exists(others), givenAway) << others;
 }
 
 // The lasting folder serves one run at a time: a run beside it makes a folder of its own, and
