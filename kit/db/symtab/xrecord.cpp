@@ -137,6 +137,10 @@ QvResultCode QvDbXrecordImpl::itemsStatus() const {
   return status_.code;
 }
 
+void QvDbXrecordImpl::raiseFirstFault() const {
+  if (const QvResultCode status = itemsStatus(); status != eQvOk) qvRaise(status);
+}
+
 void QvDbXrecordImpl::audit(QvDbObject* object, QvAuditInfo* info) {
   QvDbObjectImpl::audit(object, info);
   QvDbHostAppServices* services = database() != nullptr ? database()->appServices() : nullptr;

@@ -35,6 +35,9 @@ class QvDbXrecordImpl : public QvDbObjectImpl {
   // qvXrecordItemsStatus(items(), form): found by a walk once for the items and the form as
   // they stand.
   QvResultCode itemsStatus() const;
+  // Raises itemsStatus() when it is not eQvOk: the error the items meet first (a damaged
+  // item's; a text read in the narrow form is never too long in the wide one).
+  void raiseFirstFault() const;
   // Whether itemsStatus() is known without a walk.
   bool knowsItemsStatus() const { return status_.known && status_.form == form; }
   // Takes status as qvXrecordItemsStatus(items(), form), found by a walk over them just made.

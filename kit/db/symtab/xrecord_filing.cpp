@@ -83,12 +83,6 @@ bool itemsAuditedFixed(const QvDbDwgFiler* filer) {
   return audit != nullptr && audit->ownAuditFixed();
 }
 
-// The error converting the items to another form would meet first: a damaged item's (a text
-// read in the narrow form is never too long in the wide one).
-void raiseFirstFault(const QvDbXrecordImpl& impl) {
-  if (const QvResultCode status = impl.itemsStatus(); status != eQvOk) qvRaise(status);
-}
-
 // A text of 2048 characters or more goes to a file as pieces of 255 under its group code.
 bool writeLongText(QvDbDxfFiler* filer, const QvDbXrecord& xrecord, const QvResBuf& item) {
   if (filer->filerKind() != kQvFileFiler || qvDxfValueKind(item.typeCode()) != kQvDxfText) return false;
@@ -152,7 +146,7 @@ QvResultCode writeDwgItems(XrecordContext& context, QvDbDwgFiler* filer) {
     // Items already in the version's form are written as they are stored.
     const QvXrecordForm target = qvXrecordFormFor(version);
     const bool converts = impl.form != target && !qvAuditKeepsNoBytes(filer);
-    if (impl.form != target && !converts && !itemsAuditedFixed(filer)) raiseFirstFault(impl);
+    if (impl.form != target && !converts && !itemsAuditedFixed(filer)) impl.raiseFirstFault();
     if (!converts || !writeConvertedItems(impl, target, filer)) {
       noteOwnerReferences(filer, impl.items(), target);
       filer->writeInt32(std::int32_t(impl.items().size()));

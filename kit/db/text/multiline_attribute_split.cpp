@@ -435,7 +435,7 @@ void qvMergeMultilineAttribute(QvDbAttributeBase& object) {
   // An empty record is one an earlier merge left for the next cut; damaged items raise what
   // reading them raises.
   if (!xrecord || xrecord->readCursor().atEnd()) return;
-  if (const QvResultCode status = xrecord->xrecordImpl()->itemsStatus(); status != eQvOk) qvRaise(status);
+  xrecord->xrecordImpl()->raiseFirstFault();
   MergeRecord record;
   try {
     record = readRecord(object, *xrecord);
