@@ -15,10 +15,14 @@ bool hctMeasuredDrawUnseen(const HctDrawing* drawing, const HctViewState* view) 
          state->currentCache == nullptr && !hctKeepingFrame() && !hctClipInForce(view);
 }
 
+bool hctMeasuredInRecordZeroAlone(const HctViewState* view, int32_t first, int32_t last) {
+  return first == 0 && last == 0 && hctRecordDrawn(view, 0);
+}
+
 bool hctMeasuredInRecordZeroAlone(const HctViewState* view, const HctEntityHeader& entity) {
   int32_t first = 0, last = -1;
   hctRecordRange(view, (entity.flags & kHctEntFlagPaperSpace) != 0, &first, &last);
-  return first == 0 && last == 0 && hctRecordDrawn(view, 0);
+  return hctMeasuredInRecordZeroAlone(view, first, last);
 }
 
 bool hctKeptFilledHull(HctGlyphOutlineProc proc, uint16_t code, const HctFontRequest* request, void* user,

@@ -235,7 +235,7 @@ bool hctBeginMTextSizing(HctDrawing* drawing, const HctMatrix& frame, HctMTextSi
     return false;
   int32_t first = 0, last = -1;
   hctPrimitiveRecords(view, state->currentEntity, &first, &last);
-  if (first == 0 && last == 0 && hctRecordDrawn(view, 0)) return beginRecordZeroSizing(drawing, view, frame, sizing);
+  if (hctMeasuredInRecordZeroAlone(view, first, last)) return beginRecordZeroSizing(drawing, view, frame, sizing);
   beginRecordsSizing(drawing, view, frame, first, last, sizing);
   return true;
 }

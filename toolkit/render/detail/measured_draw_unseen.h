@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "toolkit/core/geometry.h"
 #include "toolkit/render/device_procs.h"
@@ -23,6 +24,9 @@ struct HctViewState;
 // kept (it counts widenings), no display-list cache being recorded. (The host a measuring pass
 // draws into keeps nothing of what it is handed.)
 bool hctMeasuredDrawUnseen(const HctDrawing* drawing, const HctViewState* view);
+
+// Whether the records first to last are record 0 alone, which is drawn.
+bool hctMeasuredInRecordZeroAlone(const HctViewState* view, int32_t first, int32_t last);
 
 // Whether the entity's output goes to record 0 alone, which is drawn.
 bool hctMeasuredInRecordZeroAlone(const HctViewState* view, const HctEntityHeader& entity);
