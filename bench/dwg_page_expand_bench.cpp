@@ -17,8 +17,11 @@
 #include "bench/bench_drawings.h"
 #include "kit/db/dwg/dwg_r18_compressor.h"
 #include "kit/db/dwg/dwg_r18_container.h"
+#include "kit/db/module/fuzz/r18_page_checksums.h"
 
 namespace {
+
+using r18checksums::little;
 
 constexpr int kRounds = 400;
 
@@ -27,10 +30,6 @@ struct StoredPage {
   std::size_t size = 0;
   std::size_t expandedSize = 0;
 };
-
-std::uint32_t little32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
 
 bool expands(const StoredPage& page, std::vector<std::uint8_t>& out) {
   out.assign(page.expandedSize, 0);
@@ -52,11 +51,11 @@ std::vector<StoredPage> findPages(const std::vector<std::uint8_t>& file) {
     const std::uint8_t* p = file.data() + at;
     const std::uint32_t mask = kQvDwgR18PageHeaderMask ^ std::uint32_t(at);
     StoredPage page;
-    if ((little32(p) ^ mask) == kQvDwgR18DataPageMarker) {
-      page = {p + kQvDwgR18DataPageHeaderSize, little32(p + 8) ^ mask, 0x7400};
-    } else if ((little32(p) == kQvDwgR18PageMapMarker || little32(p) == kQvDwgR18SectionMapMarker) &&
-               little32(p + 12) == 2) {
-      page = {p + kQvDwgR18SystemPageHeaderSize, little32(p + 8), little32(p + 4)};
+    if ((little(p) ^ mask) == kQvDwgR18DataPageMarker) {
+      page = {p + kQvDwgR18DataPageHeaderSize, little(p + 8) ^ mask, 0x7400};
+    } else if ((little(p) == kQvDwgR18PageMapMarker || little(p) == kQvDwgR18SectionMapMarker) &&
+               little(p + 12) == 2) {
+      page = {p + kQvDwgR18SystemPageHeaderSize, little(p + 8), little(p + 4)};
     } else {
       continue;
     }
