@@ -17,6 +17,7 @@
 
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/format_arg.h"
+#include "kit/rx/plain_ascii.h"
 
 // A string's shared record: the part every record has. The wide text is null while the
 // record holds only its narrow form; a narrow form, when cached, always matches the current
@@ -112,6 +113,14 @@ class QvString {
   // read as themselves in every code page: the wide text made at once, each byte its own unit,
   // in one record that keeps no narrow form. The caller checks the bytes.
   static QvString fromPlainAscii(const char* bytes, int count);
+  // count bytes read in codePage, the text QvString(bytes, count, codePage) holds; plain ASCII
+  // (most names and texts of a drawing) made wide at once by fromPlainAscii. A count of 0 or
+  // less gives the empty string. (Inline: readers ask it for every text.)
+  static QvString fromBytes(const char* bytes, int count, QvCodePageId codePage) {
+    if (count <= 0) return QvString();
+    if (qvPlainAsciiBytes(bytes, std::size_t(count))) return fromPlainAscii(bytes, count);
+    return QvString(bytes, count, codePage);
+  }
   // Shares a text of the program; nothing is allocated, counted or copied.
   explicit QvString(const QvProgramText& text) : data_(const_cast<QvProgramText*>(&text)) {}
   // A temporary text would leave the string pointing at a record gone at the statement's end.

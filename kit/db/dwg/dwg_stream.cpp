@@ -14,7 +14,6 @@
 #include "kit/db/dwg/dwg_text_too_long.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/common_messages.h"
-#include "kit/rx/plain_ascii.h"
 #include "kit/rx/raise.h"
 #include "kit/db/core/object/core_messages.h"
 
@@ -505,11 +504,7 @@ QvString QvDwgStream::readString() {
       return QvString(held.begin(), held[count - 1] == 0 ? count - 1 : count, textCodePage());
     }
   }
-  const int length = text[count - 1] == 0 ? count - 1 : count;
-  if (length == 0) return QvString();
-  // Plain text (most names) reads the same in every code page: its wide text is made at once.
-  if (qvPlainAsciiBytes(text, std::size_t(length))) return QvString::fromPlainAscii(text, length);
-  return QvString(text, length, textCodePage());
+  return QvString::fromBytes(text, text[count - 1] == 0 ? count - 1 : count, textCodePage());
 }
 
 QvGePoint2d QvDwgStream::readPoint2d() {

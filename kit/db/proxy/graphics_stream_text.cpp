@@ -67,11 +67,9 @@ PlainValues readPlainValues(QvGrStreamReader& in) {
   return {height, width, in.readDouble()};
 }
 
-// A name stored as 8-bit text, read in the running thread's code page up to its first 0;
-// plain ASCII is widened at once.
+// A name stored as 8-bit text (read up to its first 0), in the running thread's code page.
 QvString ansiName(const std::string& bytes) {
-  if (qvPlainAsciiBytes(bytes.data(), bytes.size())) return QvString::fromPlainAscii(bytes.data(), int(bytes.size()));
-  return QvString(bytes.c_str(), kQvCodePageThreadAnsi);
+  return QvString::fromBytes(bytes.data(), int(bytes.size()), kQvCodePageThreadAnsi);
 }
 
 // The units a styled text draws on the stack when they are few and plain ASCII.

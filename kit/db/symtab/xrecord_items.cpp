@@ -898,10 +898,7 @@ bool QvXrecordItemCursor::next() {
 
 QvString QvXrecordItemCursor::textAt(const std::uint8_t* at, std::uint32_t size) const {
   if (form_ == QvXrecordForm::kNarrow) {
-    const auto* bytes = reinterpret_cast<const char*>(at + 3);
-    // Plain text reads the same in every code page: its wide text is made at once.
-    if (size >= 3 && qvPlainAsciiBytes(bytes, size - 3)) return QvString::fromPlainAscii(bytes, int(size - 3));
-    return QvString(QvAnsiString(bytes, int(size - 3), QvCodePageId(at[2])));
+    return QvString::fromBytes(reinterpret_cast<const char*>(at + 3), int(size) - 3, QvCodePageId(at[2]));
   }
   std::u16string units;
   wideUnitsInto(units, at, size);

@@ -179,8 +179,9 @@ TEST(WideString, NarrowTextWidensOnceAndKeepsItsNarrowFormUntilTheWideTextChange
 }
 
 // A narrow text widens as the code page conversion reads its bytes, on the ASCII route and off
-// it, into its record's room or a buffer of its own: fixed cases at the routes' edges, seeded
-// random texts, then the widened text edited.
+// it, into its record's room or a buffer of its own, made from the bytes alike with plain ASCII
+// made wide at once: fixed cases at the routes' edges, seeded random texts, then the widened
+// text edited.
 TEST(WideString, NarrowTextWidensAsTheCodePageConversionReadsIt) {
   std::vector<std::string> texts = {"",          "LAYER_0",  "tail\\",        "\\U+12",     "\\U+00E9x", "\\M+182A0",
                                     "caf\xe9",   "\x7f\x01", std::string("a\0b", 3), "\\u+0000"};
@@ -205,6 +206,7 @@ TEST(WideString, NarrowTextWidensAsTheCodePageConversionReadsIt) {
     EXPECT_EQ(text.lengthKeepingForm(), int(expected.size()));
     EXPECT_EQ(qvText(text), expected);
     EXPECT_EQ(text.c_str()[text.length()], u'\0');
+    EXPECT_EQ(qvText(QvString::fromBytes(bytes.data(), int(bytes.size()), kQvCodePageAnsi1252)), expected);
     if (qvPlainAsciiBytes(bytes.data(), bytes.size())) {
       // Plain bytes made wide at once give the same text, and narrow back to themselves.
       const QvString plain = QvString::fromPlainAscii(bytes.data(), int(bytes.size()));
@@ -227,6 +229,8 @@ TEST(WideString, NarrowTextWidensAsTheCodePageConversionReadsIt) {
     EXPECT_EQ(own.length(), 0);
     EXPECT_EQ(qvText(text), expected);
   }
+  // A count below 0 (a stored size short of its text's header) reads no byte.
+  EXPECT_TRUE(QvString::fromBytes("abc", -2, kQvCodePageAnsi1252).isEmpty());
 }
 
 // A wide text narrows as the code page conversion writes it, on the plain route (short texts

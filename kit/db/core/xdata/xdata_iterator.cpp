@@ -276,9 +276,7 @@ QvString QvXDataIterator::getString() const {
   const auto* chars = reinterpret_cast<const char*>(at);
   switch (form_) {
     case QvXDataForm::kNarrow:
-      // Plain text reads the same in every code page: its wide text is made at once.
-      if (size >= 3 && qvPlainAsciiBytes(chars + 3, size - 3)) return QvString::fromPlainAscii(chars + 3, int(size - 3));
-      return QvString(QvAnsiString(chars + 3, int(size - 3), QvCodePageId(at[2])));
+      return QvString::fromBytes(chars + 3, int(size) - 3, QvCodePageId(at[2]));
     case QvXDataForm::kR12:
       return QvString(QvAnsiString(chars + 1, int(size - 1)));
     case QvXDataForm::kWide: {
