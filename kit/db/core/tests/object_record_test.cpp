@@ -414,7 +414,10 @@ TEST_F(CommonRecord, FixingAuditOpensForChangeOnlyWhatItFindsSomethingIn) {
     } else {
       id = subject(c.kind == kDamaged, handle);
     }
-    if (c.kind == kDamaged) id.safeOpenObject(kQvDbForWrite)->addPersistentReactor(QvDbObjectId(table_->addStub(nullptr, 0x4F)));
+    if (c.kind == kDamaged) {
+      const QvDbObjectId dead(table_->addStub(nullptr, 0x4F));
+      id.safeOpenObject(kQvDbForWrite)->addPersistentReactor(dead);
+    }
     log_.clear();
 
     LineAudit fixing;
