@@ -4,7 +4,8 @@
 // release would show nothing else), under the notifying bit, which keeps the object from being
 // opened for write or notify meanwhile. The lists are walked as copies, so reactors may change
 // them in a notice. The database's reactors are walked only when one of them takes its own
-// handler for the notice (the base's does nothing).
+// handler for the notice (the base's does nothing). A close whose reactors are all told in
+// place, with nothing else running between its notices, looks at them once for all its notices.
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/database_links.h"
@@ -41,15 +42,15 @@ bool hasObjectReactors(QvDbObjectImpl& impl) {
 }
 
 
-// Tells reactor (found by qvDbOpenableInPlace) handler without opening it, where the open for
-// notify and its release would show nothing else: its class takes the base's handler, and
-// either the reactor is closed as its last close left it with the base's close step and no
-// pager to touch (the open and the close change nothing), or it is open elsewhere (the release
-// closes nothing and the open leaves its mode's bits, set here as it sets them). False, with
-// nothing done, where only the open does it.
-template <auto handler>
+// Tells reactor (found by qvDbOpenableInPlace) the notices of handlers without opening it,
+// where the open for notify and its release would show nothing else: its class takes the base's
+// handler for each, and either the reactor is closed as its last close left it with the base's
+// close step and no pager to touch (the open and the close change nothing), or it is open
+// elsewhere (the release closes nothing and the open leaves its mode's bits, set here as it sets
+// them). False, with nothing done, where only the open does it.
+template <auto... handlers>
 bool toldInPlace(QvDbObject& reactor) {
-  if (!qvTakesBaseFunction<handler>(reactor)) return false;
+  if (!(qvTakesBaseFunction<handlers>(reactor) && ...)) return false;
   QvDbObjectImpl& impl = *reactor.impl();
   if (impl.isClosedAlone())
     return qvTakesBaseFunction<&QvDbObject::onClose>(reactor) && qvDatabasePager(impl.database()) == nullptr;
@@ -58,10 +59,19 @@ bool toldInPlace(QvDbObject& reactor) {
   return true;
 }
 
+// Whether a walk over the object's persistent reactors passes id over: the object itself, and
+// at the close that ends the object's read from the file (justRead) a reactor still waiting for
+// the loader, which comes with the file's state when it is asked for.
+bool passedOver(const QvDbObjectImpl& impl, QvDbObjectId id, bool justRead) {
+  return id == impl.objectId() || (justRead && qvStubLoadPending(id.stub()));
+}
+
+bool isJustRead(const QvDbObjectImpl& impl) {
+  return impl.stub() != nullptr && impl.stub()->hasFlags(kQvStubJustRead);
+}
+
 // One notice to the reactors of an object that has some: toTransient(reactor),
 // toPersistent(opened reactor), unless inPlace(reactor) told one found in place (toldInPlace).
-// The close that ends an object's read from the file reads none of its persistent reactors:
-// those still waiting for the loader come with the file's state when they are asked for.
 // The persistent list is walked as it stands while its reactors are passed over or told in
 // place, which changes no list; from the first reactor opened on, over a copy of the list (so
 // as it stood when the walk began), since that open and its notice may change the list.
@@ -70,7 +80,7 @@ template <class ToTransient, class ToPersistent, class InPlace>
 [[gnu::noinline]] void notifyReactors(QvDbObject& object, ToTransient toTransient,
                                       ToPersistent toPersistent, InPlace inPlace) {
   QvDbObjectImpl& impl = *object.impl();
-  const bool justRead = impl.stub() != nullptr && impl.stub()->hasFlags(kQvStubJustRead);
+  const bool justRead = isJustRead(impl);
   NotifyingScope notifying(impl);
   if (!impl.transientReactors().isEmpty()) {
     const QvArray<QvDbObjectReactorPtr> transient = impl.transientReactors();
@@ -81,7 +91,7 @@ template <class ToTransient, class ToPersistent, class InPlace>
   const QvArray<QvDbObjectId>* persistent = &impl.persistentReactors();
   for (QvArray<QvDbObjectId>::size_type i = 0; i < persistent->length(); ++i) {
     const QvDbObjectId id = persistent->begin()[i];
-    if (id == impl.objectId() || (justRead && qvStubLoadPending(id.stub()))) continue;
+    if (passedOver(impl, id, justRead)) continue;
     if (QvDbObject* found = qvDbOpenableInPlace(id); found != nullptr && inPlace(*found)) continue;
     if (!copy) persistent = &copy.emplace(*persistent);
     if (QvDbObjectPtr reactor = id.openObject(kQvDbForNotify, true)) toPersistent(*reactor);
@@ -130,6 +140,34 @@ template <auto notice, class... Args>
   const QvDbDatabase* database = object.impl()->database();
   if (database == nullptr || !anyHandles<notice>(database->databaseImpl()->reactors)) return;
   notifyDatabaseReactors(database, object, notice, args...);
+}
+
+// Whether the object's reactors are all told the notices of handlers in place (toldInPlace),
+// so that no notice needs a walk of its own: no transient reactor, and every persistent reactor
+// passed over or told in place. Stops at the first that is not, leaving those before it as the
+// walk of the first notice leaves them.
+template <auto... handlers>
+bool allToldInPlace(QvDbObject& object) {
+  QvDbObjectImpl& impl = *object.impl();
+  if (!impl.transientReactors().isEmpty()) return false;
+  const bool justRead = isJustRead(impl);
+  for (const QvDbObjectId id : impl.persistentReactors()) {
+    if (passedOver(impl, id, justRead)) continue;
+    QvDbObject* found = qvDbOpenableInPlace(id);
+    if (found == nullptr || !toldInPlace<handlers...>(*found)) return false;
+  }
+  return true;
+}
+
+// Whether a reactor of the object's database takes its own handler for a notice a close sends
+// the database.
+bool databaseHearsClose(const QvDbObject& object) {
+  const QvDbDatabase* database = object.impl()->database();
+  if (database == nullptr) return false;
+  const QvArray<QvDbDatabaseReactor*>& reactors = database->databaseImpl()->reactors;
+  return anyHandles<&QvDbDatabaseReactor::openForChangeNotice>(reactors) ||
+         anyHandles<&QvDbDatabaseReactor::addNotice>(reactors) ||
+         anyHandles<&QvDbDatabaseReactor::modifyNotice>(reactors);
 }
 
 }  // namespace
@@ -211,6 +249,17 @@ static bool tellsOwner(const QvDbObjectImpl& impl) {
   return qvStubLoadPending(stub->ownerId().stub());
 }
 
+// Whether one look tells the object's reactors every notice of its close in place
+// (allToldInPlace), where nothing else the close runs can change them between its notices: no
+// undo or erase notices, no database reactor hearing one, no owner told.
+static bool closeToldInPlace(QvDbObject& object, bool erased) {
+  const QvDbObjectImpl& impl = *object.impl();
+  if (impl.hasState(kQvOpenForUndo) || erased != impl.hasState(kQvOpenErasedWhenOpened)) return false;
+  if ((!erased && tellsOwner(impl)) || databaseHearsClose(object)) return false;
+  return allToldInPlace<&QvDbObject::openForChangeNotice, &QvDbObject::geometryNotice,
+                        &QvDbObject::xdataNotice, &QvDbObject::modifyNotice, &QvDbObject::closeNotice>(object);
+}
+
 // Ends every close that sent (or skipped) its notices: the events of this open are consumed.
 static void consumeCloseEvents(QvDbObjectImpl& impl) {
   impl.clearState(kQvOpenNew);
@@ -244,26 +293,29 @@ void QvDbObject::sendCloseNotifications() {
   const auto savedMode =
       std::uint16_t(impl.openState() & (kQvOpenForRead | kQvOpenForWrite | kQvOpenForNotify));
   impl.setOpenMode(kQvDbForRead);
+  // Each notice walks the object's reactors, unless one look told them all in place.
+  const bool walks = hasObjectReactors(impl) && !closeToldInPlace(*this, erased);
   if (impl.hasState(kQvOpenNew)) {
-    notifyBoth<&QvDbObjectReactor::openForChangeNotice, &QvDbObject::openForChangeNotice>(*this, this);
+    if (walks)
+      notifyBoth<&QvDbObjectReactor::openForChangeNotice, &QvDbObject::openForChangeNotice>(*this, this);
     notifyDatabase<&QvDbDatabaseReactor::openForChangeNotice>(*this);
     notifyDatabase<&QvDbDatabaseReactor::addNotice>(*this);
   }
-  if (impl.hasState(kQvOpenGraphicsModified))
+  if (walks && impl.hasState(kQvOpenGraphicsModified))
     notifyBoth<&QvDbObjectReactor::graphicsNotice, &QvDbObject::geometryNotice>(*this, this);
   if (impl.hasState(kQvOpenForUndo)) sendUndoNotices(erased);
   if (erased != impl.hasState(kQvOpenErasedWhenOpened)) sendEraseNotices(*this, erased);
   if (impl.hasState(kQvOpenChanged)) {
-    if (impl.hasState(kQvOpenXDataModified))
+    if (walks && impl.hasState(kQvOpenXDataModified))
       notifyBoth<&QvDbObjectReactor::xdataNotice, &QvDbObject::xdataNotice>(*this, this);
-    notifyBoth<&QvDbObjectReactor::modifyNotice, &QvDbObject::modifyNotice>(*this, this);
+    if (walks) notifyBoth<&QvDbObjectReactor::modifyNotice, &QvDbObject::modifyNotice>(*this, this);
     notifyDatabase<&QvDbDatabaseReactor::modifyNotice>(*this);
     impl.stub()->setFlags(kQvStubModified);
   }
   if (!erased && tellsOwner(impl))
     if (QvDbObjectPtr owner = impl.ownerIdOfStub().openObject(kQvDbForWrite))
       owner->memberModified(this);
-  notifyBoth<&QvDbObjectReactor::closeNotice, &QvDbObject::closeNotice>(*this, impl.objectId());
+  if (walks) notifyBoth<&QvDbObjectReactor::closeNotice, &QvDbObject::closeNotice>(*this, impl.objectId());
   impl.clearState(kQvOpenForRead | kQvOpenForWrite | kQvOpenForNotify);
   impl.setState(savedMode);
 }

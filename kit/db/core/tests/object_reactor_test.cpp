@@ -349,6 +349,204 @@ TEST_F(ReadCloseTest, TheCloseEndingAReadTellsNoOwnerAlreadyRead) {
   }
 }
 
+// Reactors whose classes take their own handler for one object notice only, logging it as
+// "w <notice>"; the base's for every other notice and the close step.
+class OneNoticeWatcher : public SilentObject {
+ public:
+  explicit OneNoticeWatcher(NoticeLog* log) : log_(log) {}
+
+ protected:
+  void note(const char* what) { log_->push_back(std::string("w ") + what); }
+
+ private:
+  NoticeLog* log_;
+};
+class OpenForChangeWatcher : public OneNoticeWatcher {
+  using OneNoticeWatcher::OneNoticeWatcher;
+  void openForChangeNotice(const QvDbObject*) override { note("openForChange"); }
+};
+class GraphicsWatcher : public OneNoticeWatcher {
+  using OneNoticeWatcher::OneNoticeWatcher;
+  void geometryNotice(const QvDbObject*) override { note("graphics"); }
+};
+class XDataWatcher : public OneNoticeWatcher {
+  using OneNoticeWatcher::OneNoticeWatcher;
+  void xdataNotice(const QvDbObject*) override { note("xdata"); }
+};
+class ModifyWatcher : public OneNoticeWatcher {
+  using OneNoticeWatcher::OneNoticeWatcher;
+  void modifyNotice(const QvDbObject*) override { note("modify"); }
+};
+class CloseWatcher : public OneNoticeWatcher {
+  using OneNoticeWatcher::OneNoticeWatcher;
+  void closeNotice(QvDbObjectId) override { note("close"); }
+};
+
+// The objects of a close that ends an object's read from a file: the owner, read already (or
+// waiting for the loader), the member, a silent reactor held open elsewhere and a silent one
+// closed, both listed as the member's persistent reactors with any others the test adds.
+class ReadClose {
+ public:
+  ReadClose(QvDbDatabase& database, QvDbObjectPtr owner) : database_(database) {
+    ownerId = database.addObject(owner.get());
+    owner.release();
+    QvDbObjectPtr member = LoggedObject::make(nullptr, "a", nullptr);
+    memberId = database.addObject(member.get(), ownerId);
+    member.release();
+    held = add(QvDbObjectPtr::adopt(new SilentObject));
+    watch(held);
+    watch(add(QvDbObjectPtr::adopt(new SilentObject)));
+  }
+  ~ReadClose() { database_.databaseImpl()->readingFile = false; }
+  QvDbObjectId add(QvDbObjectPtr object) {
+    const QvDbObjectId id = database_.addObject(object.get());
+    object.release();
+    return id;
+  }
+  void watch(QvDbObjectId reactor) {
+    QvDbObjectPtr member = memberId.safeOpenObject(kQvDbForWrite);
+    member->addPersistentReactor(reactor);
+  }
+  // The member opened for write as the loader leaves it, with state set, while the silent
+  // reactor is held open for read elsewhere.
+  QvDbObjectPtr open(std::uint16_t state) {
+    heldOpen = held.safeOpenObject(kQvDbForRead);
+    database_.databaseImpl()->readingFile = true;
+    QvDbObjectPtr member = memberId.safeOpenObject(kQvDbForWrite);
+    memberId.stub()->setFlags(kQvStubJustRead);
+    member->impl()->setState(state);
+    return member;
+  }
+
+  QvDbObjectId ownerId, memberId, held;
+  QvDbObjectPtr heldOpen;
+
+ private:
+  QvDbDatabase& database_;
+};
+
+constexpr std::uint16_t kReadState =
+    kQvOpenNew | kQvOpenChanged | kQvOpenGraphicsModified | kQvOpenXDataModified;
+constexpr std::uint16_t kNotifyOpen = kQvOpenForRead | kQvOpenForWrite | kQvOpenForNotify;
+
+// The close ending a read tells each persistent reactor the notices its class hears, whether
+// the others are told in place or not, and leaves a silent reactor held open elsewhere as an
+// open for each notice leaves it.
+TEST_F(ReadCloseTest, TheCloseEndingAReadTellsEachReactorWhatItsClassHears) {
+  struct Case {
+    const char* name;
+    std::function<QvDbObject*(NoticeLog*)> listener;  // null: silent reactors only
+    bool transient;                                    // a transient reactor "t" listens too
+    NoticeLog heard;
+  };
+  const Case cases[] = {
+      {"silent reactors only", nullptr, false, {}},
+      {"open for change", [](NoticeLog* log) { return new OpenForChangeWatcher(log); }, false,
+       {"w openForChange"}},
+      {"graphics", [](NoticeLog* log) { return new GraphicsWatcher(log); }, false, {"w graphics"}},
+      {"extended data", [](NoticeLog* log) { return new XDataWatcher(log); }, false, {"w xdata"}},
+      {"modify", [](NoticeLog* log) { return new ModifyWatcher(log); }, false, {"w modify"}},
+      {"close", [](NoticeLog* log) { return new CloseWatcher(log); }, false, {"w close"}},
+      {"a transient reactor", nullptr, true,
+       {"t openForChange", "t graphics", "t xdata", "t modify", "t close"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QvDbDatabasePtr database = newDatabase();
+    ReadClose read(*database, LoggedObject::make(&log_, "owner"));
+    if (c.listener) read.watch(read.add(QvDbObjectPtr::adopt(c.listener(&log_))));
+    auto transient = LoggingReactor::make(&log_, "t");
+    QvDbObjectPtr member = read.open(kReadState);
+    if (c.transient) member->addTransientReactor(transient.get());
+    log_.clear();
+    member.release();
+    EXPECT_EQ(log_, c.heard);
+    EXPECT_EQ(read.heldOpen->impl()->openState() & kNotifyOpen, kNotifyOpen);
+    EXPECT_TRUE(read.memberId.stub()->hasFlags(kQvStubModified));
+    EXPECT_EQ(stateOf(read.memberId) & ~kQvOpenKeptOnClose, 0) << "every event was consumed";
+  }
+}
+
+// An owner whose member-modified step runs hook.
+class HookedOwner : public LoggedObject {
+ public:
+  using LoggedObject::LoggedObject;
+  void memberModified(const QvDbObject* member) override {
+    LoggedObject::memberModified(member);
+    if (hook) std::exchange(hook, nullptr)();
+  }
+  std::function<void()> hook;
+};
+
+// Database reactors running hook in one notice each.
+class HookedDatabaseReactor : public QvDbDatabaseReactor {
+ public:
+  static QvRxClass* staticClass() { return QvDbDatabaseReactor::staticClass(); }
+  std::function<void()> hook;
+
+ protected:
+  void run() {
+    if (hook) std::exchange(hook, nullptr)();
+  }
+};
+class ModifyHook : public HookedDatabaseReactor {
+  void modifyNotice(const QvDbDatabase*, const QvDbObject*) override { run(); }
+};
+class EraseHook : public HookedDatabaseReactor {
+  void eraseNotice(const QvDbDatabase*, const QvDbObject*, bool) override { run(); }
+};
+class ReaddHook : public HookedDatabaseReactor {
+  void readdNotice(const QvDbDatabase*, const QvDbObject*) override { run(); }
+};
+
+// What the close ending a read runs between its notices (the owner told, a database reactor
+// hearing the modify, the erase or the undo's readd) may add a reactor to the object: the
+// notices after it reach that one, though every reactor listed before was silent.
+TEST_F(ReadCloseTest, AReactorAddedBetweenTheNoticesOfTheCloseEndingAReadHearsTheRest) {
+  struct Case {
+    const char* name;
+    bool ownerPending;
+    std::function<HookedDatabaseReactor*()> databaseReactor;
+    std::uint16_t state;
+    bool erase;
+    NoticeLog heard;
+  };
+  const Case cases[] = {
+      {"the owner waiting", true, nullptr, kReadState, false, {"t close"}},
+      {"a database reactor's modify", false, [] { return new QvRxObjectImpl<ModifyHook>; }, kReadState, false,
+       {"t close"}},
+      {"a database reactor's erase", false, [] { return new QvRxObjectImpl<EraseHook>; }, kQvOpenChanged,
+       true, {"t modify", "t close"}},
+      {"a database reactor's readd", false, [] { return new QvRxObjectImpl<ReaddHook>; },
+       kQvOpenChanged | kQvOpenForUndo | kQvOpenEraseUndone, false, {"t modify", "t close"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QvDbDatabasePtr database = newDatabase();
+    auto* owner = new HookedOwner(&log_, "owner");
+    ReadClose read(*database, QvDbObjectPtr::adopt(owner));
+    if (c.ownerPending) read.ownerId.stub()->setFlags(kQvStubLoadPending);
+    QvSmartPtr<HookedDatabaseReactor> watcher;
+    if (c.databaseReactor) {
+      watcher = QvSmartPtr<HookedDatabaseReactor>::adopt(c.databaseReactor());
+      database->addReactor(watcher.get());
+    }
+    auto late = LoggingReactor::make(&log_, "t");
+    QvDbObjectPtr member = read.open(c.state);
+    if (c.erase) member->impl()->setErasedBit(true);
+    QvDbObject* closing = member.get();
+    const std::function<void()> addLate = [&] { closing->addTransientReactor(late.get()); };
+    owner->hook = addLate;
+    if (watcher) watcher->hook = addLate;
+    log_.clear();
+    member.release();
+    log_.erase(std::remove(log_.begin(), log_.end(), "owner memberModified"), log_.end());
+    EXPECT_EQ(log_, c.heard);
+    if (watcher) database->removeReactor(watcher.get());
+    read.ownerId.stub()->clearFlags(kQvStubLoadPending);
+  }
+}
+
 TEST_F(ReactorTest, AFailingNoticeEndsTheSendingAndClearsTheNotifyingBit) {
   QvDbObjectId id = addClosed("a", 1);
   auto reactor = LoggingReactor::make(&log_, "t");
