@@ -508,8 +508,18 @@ QvString QvDwgStream::readString() {
   const int length = text[count - 1] == 0 ? count - 1 : count;
   if (length == 0) return QvString();
   // Plain text (most names) reads the same in every code page: its wide text is made at once.
-  if (qvPlainAsciiBytes(text, std::size_t(length))) return QvString::fromPlainAscii(text, length);
+  if (qvPlainAsciiBytes(text, std::size_t(length))) return plainText(text, length);
   return QvString(text, length, textCodePage());
+}
+
+QvString QvDwgStream::plainText(const char* text, int length) {
+  if (length > kLongestKeptText) return QvString::fromPlainAscii(text, length);
+  char16_t units[kLongestKeptText];
+  qvWidenBytes(reinterpret_cast<const std::uint8_t*>(text), std::size_t(length), reinterpret_cast<std::uint8_t*>(units));
+  QvString& kept = keptTexts_[std::size_t(length % kKeptTexts)];
+  if (kept.length() != length || std::memcmp(kept.c_str(), units, std::size_t(length) * sizeof(char16_t)) != 0)
+    kept = QvString(units, length);
+  return kept;
 }
 
 QvGePoint2d QvDwgStream::readPoint2d() {

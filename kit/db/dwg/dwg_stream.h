@@ -11,6 +11,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -406,6 +407,11 @@ class QvDwgStream : public QvDbDwgFiler {
     position_ = bits;
   }
   double patchedDefault(double defaultValue, int byteCount);
+  // The string of length bytes of plain ASCII at text. One of at most kLongestKeptText units
+  // is the one read last with that length (modulo kKeptTexts) when that holds the same text,
+  // which the new string then shares (names come again and again: the entries of extension
+  // dictionaries, the classes' application), else a new one, kept in its place.
+  QvString plainText(const char* text, int length);
 
   bool writing_ = false;
   // Writing: every bit of the array from the end mark on is zero (the array was fresh or
@@ -420,6 +426,10 @@ class QvDwgStream : public QvDbDwgFiler {
   std::uint32_t room_ = 0;
   std::uint32_t readLimit_ = 0;         // min(end mark, size in bits)
   std::uint32_t position_ = 0;  // in bits
+  // The plain texts read last, by length.
+  static constexpr int kKeptTexts = 32;
+  static constexpr int kLongestKeptText = 64;
+  std::array<QvString, kKeptTexts> keptTexts_;
 };
 
 // The same stream with wide texts (16-bit characters); the text stream of 2007-format records.

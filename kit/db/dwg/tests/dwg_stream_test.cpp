@@ -1432,6 +1432,52 @@ TEST(DwgStreamValues, NarrowTextsReadAsTheirCodePageReadsThemAndWriteTheirBytesB
   }
 }
 
+// Writes the texts as narrow texts, each its count and its bytes, into stored.
+void writeNarrowTexts(QvArray<std::uint8_t>& stored, const std::vector<std::string>& texts) {
+  QvDwgStream out;
+  out.attachBuffer(&stored);
+  for (const std::string& text : texts) {
+    out.writeInt16(std::int16_t(text.size()));
+    out.writeBytes(text.data(), std::uint32_t(text.size()));
+  }
+  out.finishBuffer();
+}
+
+// A plain text read again shares the record of the one read last with its length, and only
+// the same units share one: a text of the same length that differs in its last unit, texts
+// whose lengths take the same place, one too long to be kept and one not plain read as
+// themselves.
+TEST(DwgStreamValues, PlainTextsReadAgainShareTheRecordOfTheSameText) {
+  const std::string long64(64, 'k'), long65(65, 'k'), thirtyThree(33, 'a');
+  const struct {
+    std::string text;
+    int sharesWith;  // the read whose record it shares, -1 for none
+  } reads[] = {
+      {"ACAD_XREC_ROUNDTRIP", -1}, {"ACAD_XREC_ROUNDTRIP", 0}, {"ACAD_XREC_ROUNDTRIQ", -1},
+      {"ACAD_XREC_ROUNDTRIQ", 2},  {"ACAD_XREC_ROUNDTRIP", -1}, {"a", -1},
+      {thirtyThree, -1},           {"a", -1},                  {"b", -1},
+      {long64, -1},                {long64, 9},                {long65, -1},
+      {long65, -1},                {"caf\xe9", -1},            {"caf\xe9", -1},
+      {"b", 8},
+  };
+  std::vector<std::string> written;
+  for (const auto& read : reads) written.push_back(read.text);
+  QvArray<std::uint8_t> stored;
+  writeNarrowTexts(stored, written);
+  QvDwgStream in;
+  in.init(&stored);
+  std::vector<QvString> texts;
+  for (const auto& read : reads) {
+    SCOPED_TRACE(testing::Message() << "read " << texts.size() << ": " << read.text.substr(0, 20));
+    texts.push_back(in.readString());
+    const QvString expected(read.text.data(), int(read.text.size()), in.textCodePage());
+    EXPECT_EQ(qvDwgTestText(texts.back()), qvDwgTestText(expected));
+    if (read.sharesWith >= 0) {
+      EXPECT_EQ(texts.back().c_str(), texts[std::size_t(read.sharesWith)].c_str());
+    }
+  }
+}
+
 // Long byte blocks, which go sixteen bytes a step where the processor has such steps, write
 // what a byte at a time writes at every bit phase, over bytes already holding other bits,
 // up to the array's last bit.
