@@ -516,6 +516,10 @@ QvString QvDwgStream::plainText(const char* text, int length) {
   if (length > kLongestKeptText) return QvString::fromPlainAscii(text, length);
   char16_t units[kLongestKeptText];
   qvWidenBytes(reinterpret_cast<const std::uint8_t*>(text), std::size_t(length), reinterpret_cast<std::uint8_t*>(units));
+  return keptText(units, length);
+}
+
+QvString QvDwgStream::keptText(const char16_t* units, int length) {
   QvString& kept = keptTexts_[std::size_t(length % kKeptTexts)];
   if (kept.length() != length || std::memcmp(kept.c_str(), units, std::size_t(length) * sizeof(char16_t)) != 0)
     kept = QvString(units, length);
@@ -924,6 +928,7 @@ QvString QvDwgR21Stream::readString() {
   QvDwgStream::readBytes(units, std::uint32_t(count) * 2);
   if constexpr (std::endian::native != std::endian::little)
     for (std::uint32_t k = 0; k < count; ++k) units[k] = char16_t(__builtin_bswap16(std::uint16_t(units[k])));
+  if (count <= kLongestKeptText) return keptText(units, count);
   return QvString(units, count);
 }
 
