@@ -140,7 +140,7 @@ QvString::QvString(const QvAnsiString& narrow) : QvString() {
 QvString QvString::fromPlainAscii(const char* bytes, int count) {
   if (bytes == nullptr || count <= 0) return QvString();
   QvStringData* data = newRecord(count);
-  for (int at = 0; at < count; ++at) data->wideText[at] = char16_t(bytes[at]);
+  qvWidenBytes(reinterpret_cast<const std::uint8_t*>(bytes), std::size_t(count), reinterpret_cast<std::uint8_t*>(data->wideText));
   return QvString(data);
 }
 

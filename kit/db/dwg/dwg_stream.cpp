@@ -504,7 +504,25 @@ QvString QvDwgStream::readString() {
       return QvString(held.begin(), held[count - 1] == 0 ? count - 1 : count, textCodePage());
     }
   }
-  return QvString::fromBytes(text, text[count - 1] == 0 ? count - 1 : count, textCodePage());
+  const int length = text[count - 1] == 0 ? count - 1 : count;
+  if (length == 0) return QvString();
+  // Plain text (most names) reads the same in every code page: its wide text is made at once.
+  if (qvPlainAsciiBytes(text, std::size_t(length))) return plainText(text, length);
+  return QvString(text, length, textCodePage());
+}
+
+QvString QvDwgStream::plainText(const char* text, int length) {
+  if (length > kLongestKeptText) return QvString::fromPlainAscii(text, length);
+  char16_t units[kLongestKeptText];
+  qvWidenBytes(reinterpret_cast<const std::uint8_t*>(text), std::size_t(length), reinterpret_cast<std::uint8_t*>(units));
+  return keptText(units, length);
+}
+
+QvString QvDwgStream::keptText(const char16_t* units, int length) {
+  QvString& kept = keptTexts_[std::size_t(length % kKeptTexts)];
+  if (kept.length() != length || std::memcmp(kept.c_str(), units, std::size_t(length) * sizeof(char16_t)) != 0)
+    kept = QvString(units, length);
+  return kept;
 }
 
 QvGePoint2d QvDwgStream::readPoint2d() {
@@ -909,6 +927,7 @@ QvString QvDwgR21Stream::readString() {
   QvDwgStream::readBytes(units, std::uint32_t(count) * 2);
   if constexpr (std::endian::native != std::endian::little)
     for (std::uint32_t k = 0; k < count; ++k) units[k] = char16_t(__builtin_bswap16(std::uint16_t(units[k])));
+  if (count <= kLongestKeptText) return keptText(units, count);
   return QvString(units, count);
 }
 

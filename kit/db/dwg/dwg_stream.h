@@ -11,6 +11,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -109,7 +110,8 @@ class QvDwgStream : public QvDbDwgFiler {
   std::uint8_t readHandleWithCode(std::uint64_t& handle);
   QvDbHandle readHandle() final;
   // Narrow text in textCodePage(); a final zero byte is dropped. 83 for a count beyond the bits
-  // left (nothing allocated).
+  // left (nothing allocated). A text of plain ASCII may share the record of the same text read
+  // before (keptText).
   QvString readString() override;
   void readBytes(void* destination, std::uint32_t count) final;
   // Coordinates beyond +-1e100 are clamped to it.
@@ -236,6 +238,13 @@ class QvDwgStream : public QvDbDwgFiler {
   // Writing: a raw long over the 32 bits from bit at, the position left where it is (what a
   // seek to at, the write and a seek back do).
   void rewriteRawLong(std::uint32_t at, std::int32_t value);
+  // The longest text keptText keeps.
+  static constexpr int kLongestKeptText = 64;
+  // The string of the length (1 to kLongestKeptText) units at units: the one made last of that
+  // length (modulo kKeptTexts) when it holds the same units, which the new string then shares
+  // (names come again and again: the entries of extension dictionaries, the classes'
+  // application), else a new one, kept in its place.
+  QvString keptText(const char16_t* units, int length);
 
  private:
   // The 16-bit count and the bytes of a narrow text; the text-too-long error when they do not fit.
@@ -406,6 +415,8 @@ class QvDwgStream : public QvDbDwgFiler {
     position_ = bits;
   }
   double patchedDefault(double defaultValue, int byteCount);
+  // The string of length bytes of plain ASCII at text, kept as keptText keeps it.
+  QvString plainText(const char* text, int length);
 
   bool writing_ = false;
   // Writing: every bit of the array from the end mark on is zero (the array was fresh or
@@ -420,12 +431,16 @@ class QvDwgStream : public QvDbDwgFiler {
   std::uint32_t room_ = 0;
   std::uint32_t readLimit_ = 0;         // min(end mark, size in bits)
   std::uint32_t position_ = 0;  // in bits
+  // The texts read last, by length.
+  static constexpr int kKeptTexts = 32;
+  std::array<QvString, kKeptTexts> keptTexts_;
 };
 
 // The same stream with wide texts (16-bit characters); the text stream of 2007-format records.
 class QvDwgR21Stream : public QvDwgStream {
  public:
-  // Coded short count n, then n characters; 83 when they are not all there.
+  // Coded short count n, then n characters; 83 when they are not all there. A short text may
+  // share the record of the same text read before (keptText).
   QvString readString() override;
   void writeString(const QvString& text) override;
 };

@@ -8,6 +8,7 @@
 
 #include "kit/db/core/ids/object_id.h"
 #include "kit/rx/rx_object.h"
+#include "kit/rx/shared_array.h"
 #include "kit/rx/wide_string.h"
 
 class QvAuditInfo;
@@ -88,6 +89,9 @@ class QvDbFilerController : public QvRxObject {
   // Objects read from a file without an owner although they belong to a database; the
   // controller's owner finds their owners afterwards.
   std::vector<QvDbObjectId>& ownerRepairIds() { return ownerRepairIds_; }
+  // The persistent reactors of the record read last that named one, whose buffer the next
+  // record naming the same one shares (a copy-on-write array: either is copied when written).
+  QvArray<QvDbObjectId>& lastSoleReactor() { return lastSoleReactor_; }
 
  private:
   QvDbDatabase* database_ = nullptr;
@@ -96,6 +100,7 @@ class QvDbFilerController : public QvRxObject {
   QvAuditInfo* auditRecord_ = nullptr;
   std::vector<QvDbTypedId> typedIds_;
   std::vector<QvDbObjectId> ownerRepairIds_;
+  QvArray<QvDbObjectId> lastSoleReactor_;
 };
 
 // A counted reference to a controller (construction from a raw pointer adds one).

@@ -46,6 +46,22 @@ void writeReactors(QvDbDwgFiler* filer, int kind, const QvArray<QvDbObjectId>& r
   filer->writeInt32(written);
 }
 
+// The one reactor a file's record names, read into the emptied list: in the buffer of the list
+// of the record read before when that named the same (the entries of a dictionary name it,
+// each in its own record); a null id leaves the list empty.
+void readSoleReactor(QvDbDwgFiler* filer, QvArray<QvDbObjectId>& reactors) {
+  const QvDbObjectId id = filer->readSoftPointer();
+  if (id.isNull()) return;
+  QvDbFilerController* controller = filer->controller();
+  if (controller == nullptr) return reactors.append(id);
+  QvArray<QvDbObjectId>& last = controller->lastSoleReactor();
+  if (last.isEmpty() || last[0] != id) {
+    last = QvArray<QvDbObjectId>(1);
+    last.append(id);
+  }
+  reactors = last;
+}
+
 // A damaged count never reserves room for ids that are not there: the array grows chunk by
 // chunk as ids are read, and the filer's end-of-data error ends a count that runs too long.
 // kind is the filer's kind.
@@ -53,6 +69,7 @@ void readReactors(QvDbDwgFiler* filer, int kind, QvArray<QvDbObjectId>& reactors
   const bool file = kind == kQvFileFiler;
   const auto count = std::uint32_t(filer->readInt32());
   reactors.resize(0);
+  if (file && count == 1) return readSoleReactor(filer, reactors);
   for (std::uint32_t done = 0; done < count;) {
     const std::uint32_t chunk = std::min(kReactorChunk, count - done);
     reactors.reserve(reactors.length() + chunk);

@@ -190,6 +190,48 @@ TEST_F(CommonRecord, ADamagedReactorCountReservesOnlyWhatWasRead) {
   EXPECT_LE(object->impl()->persistentReactors().capacity(), 0xFFFFu);
 }
 
+// File records naming one reactor, read in turn through one controller: a record naming the
+// reactor the record before it named shares that list's buffer, any other gets a list of its
+// own, a null reactor leaves the list empty, and a list changed later leaves the others as
+// they were. Without a controller each list is its own.
+TEST_F(CommonRecord, FileRecordsNamingTheReactorOfTheRecordBeforeShareItsList) {
+  const QvDbObjectId none;
+  const struct {
+    QvDbObjectId reactor;
+    int sharesWith;  // the record whose list it shares, -1 for none
+  } records[] = {
+      {reactors_[0], -1}, {reactors_[0], 0}, {reactors_[2], -1}, {none, -1},
+      {reactors_[2], 2},  {reactors_[0], -1}, {reactors_[0], 5},
+  };
+  QvDbHandle handle = 0x50;
+  for (const bool withController : {true, false}) {
+    SCOPED_TRACE(withController ? "with a controller" : "without a controller");
+    TestController controller;
+    std::vector<QvDbObjectPtr> objects;
+    for (const auto& record : records) {
+      objects.push_back(addClosed("o", handle++).safeOpenObject(kQvDbForWrite));
+      KindedCopyFiler file(kQvFileFiler, kQvDwgVersionNewest);
+      if (withController) file.setController(&controller);
+      file.writeSoftPointer(owner_);
+      file.writeInt32(1);
+      file.writeSoftPointer(record.reactor);
+      file.writeBoolean(true);
+      file.seek(0, 0);
+      objects.back()->readDwgFields(&file);
+      const QvArray<QvDbObjectId>& read = objects.back()->impl()->persistentReactors();
+      EXPECT_EQ(std::vector<QvDbObjectId>(read.begin(), read.end()),
+                record.reactor.isNull() ? std::vector<QvDbObjectId>{} : std::vector<QvDbObjectId>{record.reactor});
+      if (withController && record.sharesWith >= 0) {
+        EXPECT_EQ(read.begin(), objects[std::size_t(record.sharesWith)]->impl()->persistentReactors().begin());
+      }
+    }
+    objects[1]->addPersistentReactor(reactors_[2]);
+    EXPECT_EQ(objects[0]->persistentReactorIds().length(), 1u);
+    EXPECT_EQ(objects[1]->persistentReactorIds().length(), 2u);
+    EXPECT_FALSE(objects[0]->hasPersistentReactor(reactors_[2]));
+  }
+}
+
 TEST_F(CommonRecord, AssignFromCopiesThroughACopyFilerAndOwnsNothing) {
   const QvDbObjectId source = subject(true);
   QvDbObjectPtr original = source.safeOpenObject(kQvDbForRead);

@@ -1432,6 +1432,76 @@ TEST(DwgStreamValues, NarrowTextsReadAsTheirCodePageReadsThemAndWriteTheirBytesB
   }
 }
 
+// A text a stream reads and the earlier read whose record it shares (-1 for none).
+struct SharedTextRead {
+  QvString expected;
+  int sharesWith;
+};
+
+std::u16string unitsOf(const QvString& text) { return std::u16string(text.c_str(), std::size_t(text.length())); }
+
+// Reads stored with a stream of type Stream: each text as expected, sharing the record of the
+// read its case names.
+template <class Stream>
+void expectTextsRead(QvArray<std::uint8_t>& stored, const std::vector<SharedTextRead>& reads) {
+  Stream in;
+  in.init(&stored);
+  std::vector<QvString> texts;
+  for (const SharedTextRead& read : reads) {
+    SCOPED_TRACE(testing::Message() << "read " << texts.size() << ", " << read.expected.length() << " units");
+    texts.push_back(in.readString());
+    EXPECT_EQ(unitsOf(texts.back()), unitsOf(read.expected));
+    if (read.sharesWith >= 0) {
+      EXPECT_EQ(texts.back().c_str(), texts[std::size_t(read.sharesWith)].c_str());
+    }
+  }
+}
+
+// A text read again shares the record of the one read last with its length, and only the
+// same units share one: a text of the same length that differs in its last unit, texts whose
+// lengths take the same place, one too long to be kept and a narrow one not plain read as
+// themselves.
+TEST(DwgStreamValues, PlainTextsReadAgainShareTheRecordOfTheSameText) {
+  const std::string long64(64, 'k'), long65(65, 'k'), thirtyThree(33, 'a');
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"ACAD_XREC_ROUNDTRIP", -1}, {"ACAD_XREC_ROUNDTRIP", 0}, {"ACAD_XREC_ROUNDTRIQ", -1},
+      {"ACAD_XREC_ROUNDTRIQ", 2},  {"ACAD_XREC_ROUNDTRIP", -1}, {"a", -1},
+      {thirtyThree, -1},           {"a", -1},                  {"b", -1},
+      {long64, -1},                {long64, 9},                {long65, -1},
+      {long65, -1},                {"caf\xe9", -1},            {"caf\xe9", -1},
+      {"b", 8},
+  };
+  QvArray<std::uint8_t> stored;
+  QvDwgStream out;
+  out.attachBuffer(&stored);
+  std::vector<SharedTextRead> reads;
+  for (const auto& [bytes, sharesWith] : cases) {
+    out.writeInt16(std::int16_t(bytes.size()));
+    out.writeBytes(bytes.data(), std::uint32_t(bytes.size()));
+    reads.push_back({QvString(bytes.data(), int(bytes.size()), out.textCodePage()), sharesWith});
+  }
+  out.finishBuffer();
+  expectTextsRead<QvDwgStream>(stored, reads);
+}
+
+// The wide texts of 2007-format records share the same way, whatever their units.
+TEST(DwgStreamValues, WideTextsReadAgainShareTheRecordOfTheSameText) {
+  const QvString long64(u'k', 64), long65(u'k', 65);
+  const std::vector<SharedTextRead> reads = {
+      {QvString(u"ACAD_XREC_ROUNDTRIP"), -1}, {QvString(u"ACAD_XREC_ROUNDTRIP"), 0},
+      {QvString(u"ACAD_XREC_ROUNDTRIQ"), -1}, {QvString(u"\u00e9t\u00e9"), -1},
+      {QvString(u"\u00e9t\u00e9"), 3},      {long64, -1},
+      {long64, 5},                           {long65, -1},
+      {long65, -1},
+  };
+  QvArray<std::uint8_t> stored;
+  QvDwgR21Stream out;
+  out.attachBuffer(&stored);
+  for (const SharedTextRead& read : reads) out.writeString(read.expected);
+  out.finishBuffer();
+  expectTextsRead<QvDwgR21Stream>(stored, reads);
+}
+
 // Long byte blocks, which go sixteen bytes a step where the processor has such steps, write
 // what a byte at a time writes at every bit phase, over bytes already holding other bits,
 // up to the array's last bit.
