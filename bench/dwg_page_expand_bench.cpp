@@ -2,8 +2,11 @@
 // (its masked header's marker at a 32-byte boundary) and every system page of each drawing,
 // expands each once to learn that it expands, then expands them all over and over, and prints
 // the megabytes of expanded output per second of CPU time (the figure to compare on a busy
-// machine) and by the clock. Pages that do not expand into their page size are left out.
-// Nothing is asserted.
+// machine) and by the clock, and the CPU rate of the first of those rounds alone. A conversion
+// expands each page once, so its expansion runs near the first round's rate: the later rounds
+// run faster as the processor learns the branches of the same pages (on the pages of one small
+// drawing, over twice as fast), so a change to the expander is judged by both figures. Pages
+// that do not expand into their page size are left out. Nothing is asserted.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -90,14 +93,19 @@ int main(int argc, char** argv) {
   const auto wall = std::chrono::steady_clock::now();
   const std::clock_t cpu = std::clock();
   std::size_t written = 0;
-  for (int round = 0; round < kRounds; ++round)
+  std::clock_t firstRoundEnd = cpu;
+  for (int round = 0; round < kRounds; ++round) {
     for (std::size_t i = 0; i < pages.size(); ++i)
       written += QvDwgR18Compressor::decompress(pages[i].data, pages[i].size, outputs[i].data(), outputs[i].size());
+    if (round == 0) firstRoundEnd = std::clock();
+  }
   const double cpuSeconds = double(std::clock() - cpu) / CLOCKS_PER_SEC;
+  const double firstRoundSeconds = double(firstRoundEnd - cpu) / CLOCKS_PER_SEC;
   const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
   const double megabytes = double(expandedBytes) * kRounds / 1048576.0;
   std::printf("dwg_page_expand_bench: %zu pages, %.2f MB expanded a round, %d rounds (%zu bytes written)\n",
               pages.size(), double(expandedBytes) / 1048576.0, kRounds, written);
   std::printf("  %.0f MB/s of CPU time, %.0f MB/s by the clock\n", megabytes / cpuSeconds, megabytes / wallSeconds);
+  std::printf("  first round: %.0f MB/s of CPU time\n", megabytes / kRounds / firstRoundSeconds);
   return EXIT_SUCCESS;
 }
