@@ -81,9 +81,8 @@ class QvDbObject : public QvGiDrawable {
   // Told that newObject takes over this object's id, or that ids are exchanged; nothing here.
   virtual void onHandOver(QvDbObject* newObject);
   virtual void onSwapIdWith(QvDbObjectId otherId, bool swapExtensionData, bool swapExtDict);
-  // Audits the object: with fixing it requires write access (code 62 without it), checks first
-  // and opens the object for change only when the checks find something, leaving no
-  // undo-recorded state when nothing was fixed.
+  // Audits the object: with fixing it requires write access and leaves no undo-recorded
+  // state when nothing was fixed.
   virtual void audit(QvAuditInfo* info);
 
   // Filing of the record's common part and of each class's fields. The DWG part differs by

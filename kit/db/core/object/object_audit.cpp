@@ -10,8 +10,6 @@
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/core_messages.h"
-#include "kit/rx/error.h"
-#include "kit/rx/raise.h"
 
 namespace {
 
@@ -31,19 +29,6 @@ bool wrongExtensionDictionary(QvDbObjectId id, QvDbDatabase* database, QvString&
   return true;
 }
 
-// Whether the object's own checks find anything, asked without repairing and without telling
-// anyone: every repair follows a finding, so an object they find nothing in needs no change. A
-// check that throws counts as a finding (the audit that repairs meets it in its turn).
-bool checksFindErrors(QvDbObjectImpl& impl, QvDbObject* object) {
-  QvAuditInfo checking;
-  try {
-    impl.audit(object, &checking);
-  } catch (const QvError&) {
-    return true;
-  }
-  return checking.errorsFoundCount() != 0;
-}
-
 }  // namespace
 
 void QvDbObject::audit(QvAuditInfo* info) {
@@ -52,10 +37,6 @@ void QvDbObject::audit(QvAuditInfo* info) {
     impl_->audit(this, info);
     return;
   }
-  // A fixing audit opens for change only an object its checks find something in: the others
-  // send no notice and stay as they were.
-  if (!isWriteEnabled()) qvRaise(eQvNotOpenForWrite);
-  if (!checksFindErrors(*impl_, this)) return;
   requireWriteAccess(true, true);
   const int found = info->errorsFoundCount();
   impl_->audit(this, info);

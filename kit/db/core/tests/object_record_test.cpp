@@ -1,7 +1,6 @@
 // The common part of every object's record: owner, persistent reactors and extension
 // dictionary by filer kind and version in DWG form, the handle and the brace groups in DXF
 // form, and copying one object onto another.
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +18,6 @@
 #include "kit/rx/class_registration.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/rx/common_messages.h"
-#include "kit/rx/raise.h"
 
 namespace object_record_tests {
 
@@ -427,53 +425,6 @@ TEST_F(CommonRecord, AuditReportsAWrongDictionaryAndDeadReactorsAndRepairsOnlyWh
   repaired->audit(&again);
   EXPECT_EQ(again.errorsFoundCount(), 0);
   EXPECT_FALSE(repaired->isUndoRecorded()) << "an audit that fixed nothing changed nothing";
-}
-
-// An object whose own checks throw, as a damaged record's may.
-class ThrowingAuditImpl : public QvDbObjectImpl {
- public:
-  void audit(QvDbObject*, QvAuditInfo*) override { qvRaise(eQvInvalidInput); }
-};
-
-// A fixing audit opens for change (its persistent reactors hear of it) only an object its
-// checks find something in, repairs it and reports each finding once; an object whose checks
-// throw still throws to the audit's caller.
-TEST_F(CommonRecord, FixingAuditOpensForChangeOnlyWhatItFindsSomethingIn) {
-  enum Kind { kSound, kDamaged, kThrowing };
-  struct Case {
-    Kind kind;
-    std::size_t lines;
-    bool toldOfChange;
-  };
-  for (const Case& c : {Case{kSound, 0, false}, Case{kDamaged, 2, true}, Case{kThrowing, 0, true}}) {
-    SCOPED_TRACE(int(c.kind));
-    const QvDbHandle handle = QvDbHandle(0x40 + c.kind);
-    QvDbObjectId id;
-    if (c.kind == kThrowing) {
-      id = addObject(QvDbObjectPtr::adopt(new LoggedObject(&log_, "o", nullptr, new ThrowingAuditImpl)), handle);
-      QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);
-      object->addPersistentReactor(reactors_[0]);
-    } else {
-      id = subject(c.kind == kDamaged, handle);
-    }
-    if (c.kind == kDamaged) {
-      const QvDbObjectId dead(table_->addStub(nullptr, 0x4F));
-      id.safeOpenObject(kQvDbForWrite)->addPersistentReactor(dead);
-    }
-    log_.clear();
-
-    LineAudit fixing;
-    fixing.setFixErrors(true);
-    QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);
-    const QvResultCode thrown = qvCodeThrownBy([&] { object->audit(&fixing); });
-    EXPECT_EQ(thrown, c.kind == kThrowing ? QvResultCode(eQvInvalidInput) : QvResultCode(eQvOk));
-    EXPECT_EQ(fixing.lines.size(), c.lines);
-    EXPECT_EQ(fixing.errorsFoundCount(), int(c.lines));
-    EXPECT_EQ(fixing.errorsFixedCount(), int(c.lines));
-    const bool told = std::find(log_.begin(), log_.end(), "r openForChange") != log_.end();
-    EXPECT_EQ(told, c.toldOfChange);
-    EXPECT_EQ(object->isUndoRecorded(), c.toldOfChange);
-  }
 }
 
 TEST(AuditTexts, RecordsNameObjectsAndRepairsNameRecords) {
