@@ -1,6 +1,7 @@
 // Plain ASCII: bytes that read as themselves in every code page and in UTF-8.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -20,3 +21,13 @@ bool qvPlainAsciiUnits(const std::uint8_t* units, std::size_t count);
 // high bytes 0) at units (2 * count bytes), sixteen and then eight at a time where the
 // processor allows.
 void qvWidenBytes(const std::uint8_t* bytes, std::size_t count, std::uint8_t* units);
+
+// The count bytes at bytes as the units of the same values at units, in the processor's own
+// order (qvWidenBytes where that is little-endian).
+inline void qvWidenToUnits(const char* bytes, std::size_t count, char16_t* units) {
+  if constexpr (std::endian::native == std::endian::little) {
+    qvWidenBytes(reinterpret_cast<const std::uint8_t*>(bytes), count, reinterpret_cast<std::uint8_t*>(units));
+  } else {
+    for (std::size_t i = 0; i < count; ++i) units[i] = char16_t(static_cast<unsigned char>(bytes[i]));
+  }
+}

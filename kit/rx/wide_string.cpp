@@ -140,7 +140,7 @@ QvString::QvString(const QvAnsiString& narrow) : QvString() {
 QvString QvString::fromPlainAscii(const char* bytes, int count) {
   if (bytes == nullptr || count <= 0) return QvString();
   QvStringData* data = newRecord(count);
-  qvWidenBytes(reinterpret_cast<const std::uint8_t*>(bytes), std::size_t(count), reinterpret_cast<std::uint8_t*>(data->wideText));
+  qvWidenToUnits(bytes, std::size_t(count), data->wideText);
   return QvString(data);
 }
 

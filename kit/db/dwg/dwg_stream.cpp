@@ -514,7 +514,7 @@ QvString QvDwgStream::readString() {
 QvString QvDwgStream::plainText(const char* text, int length) {
   if (length > kLongestKeptText) return QvString::fromPlainAscii(text, length);
   char16_t units[kLongestKeptText];
-  qvWidenBytes(reinterpret_cast<const std::uint8_t*>(text), std::size_t(length), reinterpret_cast<std::uint8_t*>(units));
+  qvWidenToUnits(text, std::size_t(length), units);
   return keptText(units, length);
 }
 

@@ -110,8 +110,7 @@ void qvGrDrawStyledText(QvGrReplay& r) {
   const int count = drawnCount(stored, text.size());
   // Plain ASCII reads as itself in every code page: widened on the stack.
   if (char16_t units[kDrawnRoom + 1]; count <= kDrawnRoom && qvPlainAsciiBytes(text.data(), std::size_t(count))) {
-    qvWidenBytes(reinterpret_cast<const std::uint8_t*>(text.data()), std::size_t(count),
-                 reinterpret_cast<std::uint8_t*>(units));
+    qvWidenToUnits(text.data(), std::size_t(count), units);
     units[count] = 0;
     r.geometry.drawTextStyled(at.position, at.normal, at.direction, units, count, raw, style);
     return;

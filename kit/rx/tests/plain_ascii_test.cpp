@@ -56,7 +56,8 @@ TEST(PlainAscii, BytesCheckAsByteByByte) {
 }
 
 // Bytes of every length up to 60 (across the blocks of sixteen and eight and the overlapping
-// last eight) widen to their own units, in room that held other bytes, and nothing past them.
+// last eight) widen to their own units, as little-endian bytes and as the processor's own
+// units, in room that held other bytes, and nothing past them.
 TEST(PlainAscii, BytesWidenEachToItsOwnUnit) {
   for (std::size_t count = 0; count <= 60; ++count) {
     std::vector<std::uint8_t> bytes(count);
@@ -68,6 +69,10 @@ TEST(PlainAscii, BytesWidenEachToItsOwnUnit) {
       ASSERT_EQ(units[2 * k + 1], 0) << count << " bytes, at " << k;
     }
     EXPECT_EQ(units[2 * count], 0xCD) << count << " bytes: written past the units";
+    std::vector<char16_t> wide(count + 1, char16_t(0xCDCD));
+    qvWidenToUnits(reinterpret_cast<const char*>(bytes.data()), count, wide.data());
+    for (std::size_t k = 0; k < count; ++k) ASSERT_EQ(wide[k], char16_t(bytes[k])) << count << " bytes, at " << k;
+    EXPECT_EQ(wide[count], char16_t(0xCDCD)) << count << " bytes: written past the units";
   }
 }
 
