@@ -106,6 +106,9 @@ int main(int argc, char** argv) {
   std::printf("dwg_page_expand_bench: %zu pages, %.2f MB expanded a round, %d rounds (%zu bytes written)\n",
               pages.size(), double(expandedBytes) / 1048576.0, kRounds, written);
   std::printf("  %.0f MB/s of CPU time, %.0f MB/s by the clock\n", megabytes / cpuSeconds, megabytes / wallSeconds);
-  std::printf("  first round: %.0f MB/s of CPU time\n", megabytes / kRounds / firstRoundSeconds);
+  if (firstRoundSeconds > 0)
+    std::printf("  first round: %.0f MB/s of CPU time\n", megabytes / kRounds / firstRoundSeconds);
+  else
+    std::printf("  first round: under the clock's resolution\n");
   return EXIT_SUCCESS;
 }

@@ -489,6 +489,12 @@ class HookedDatabaseReactor : public QvDbDatabaseReactor {
     if (hook) std::exchange(hook, nullptr)();
   }
 };
+class OpenForChangeHook : public HookedDatabaseReactor {
+  void openForChangeNotice(const QvDbDatabase*, const QvDbObject*) override { run(); }
+};
+class AddHook : public HookedDatabaseReactor {
+  void addNotice(const QvDbDatabase*, const QvDbObject*) override { run(); }
+};
 class ModifyHook : public HookedDatabaseReactor {
   void modifyNotice(const QvDbDatabase*, const QvDbObject*) override { run(); }
 };
@@ -500,8 +506,9 @@ class ReaddHook : public HookedDatabaseReactor {
 };
 
 // What the close ending a read runs between its notices (the owner told, a database reactor
-// hearing the modify, the erase or the undo's readd) may add a reactor to the object: the
-// notices after it reach that one, though every reactor listed before was silent.
+// hearing the open for change, the add, the modify, the erase or the undo's readd) may add a
+// reactor to the object: the notices after it reach that one, though every reactor listed
+// before was silent.
 TEST_F(ReadCloseTest, AReactorAddedBetweenTheNoticesOfTheCloseEndingAReadHearsTheRest) {
   struct Case {
     const char* name;
@@ -513,6 +520,10 @@ TEST_F(ReadCloseTest, AReactorAddedBetweenTheNoticesOfTheCloseEndingAReadHearsTh
   };
   const Case cases[] = {
       {"the owner waiting", true, nullptr, kReadState, false, {"t close"}},
+      {"a database reactor's open for change", false, [] { return new QvRxObjectImpl<OpenForChangeHook>; },
+       kReadState, false, {"t graphics", "t xdata", "t modify", "t close"}},
+      {"a database reactor's add", false, [] { return new QvRxObjectImpl<AddHook>; }, kReadState, false,
+       {"t graphics", "t xdata", "t modify", "t close"}},
       {"a database reactor's modify", false, [] { return new QvRxObjectImpl<ModifyHook>; }, kReadState, false,
        {"t close"}},
       {"a database reactor's erase", false, [] { return new QvRxObjectImpl<EraseHook>; }, kQvOpenChanged,
