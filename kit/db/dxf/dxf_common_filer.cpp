@@ -105,7 +105,7 @@ QvString widenedAscii(const char* bytes, std::size_t count) {
     large.resize(count);
     units = large.data();
   }
-  std::copy(bytes, bytes + count, units);
+  qvWidenToUnits(bytes, count, units);
   return QvString(units, int(count));
 }
 

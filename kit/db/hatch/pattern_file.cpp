@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "kit/rx/plain_ascii.h"
+
 namespace {
 
 constexpr double kDegreesToRadians = 0.017453292519943295;
@@ -30,8 +32,8 @@ std::optional<double> parseNumber(std::string_view field) {
 
 // Single-byte text widened unit by unit.
 QvString widened(std::string_view text) {
-  std::u16string wide(text.begin(), text.end());
-  for (std::size_t i = 0; i < text.size(); ++i) wide[i] = char16_t(static_cast<unsigned char>(text[i]));
+  std::u16string wide(text.size(), u'\0');
+  qvWidenToUnits(text.data(), text.size(), wide.data());
   return QvString(wide.c_str(), int(wide.size()));
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "kit/rx/plain_ascii.h"
+
 namespace {
 
 constexpr char16_t kInchMark = u'"';
@@ -151,9 +153,8 @@ std::u16string formatEngineering(double value, const QvDistanceFormat& format) {
 }  // namespace
 
 std::u16string qvAsciiWide(const std::string& text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (char c : text) out.push_back(char16_t(static_cast<unsigned char>(c)));
+  std::u16string out(text.size(), u'\0');
+  qvWidenToUnits(text.data(), text.size(), out.data());
   return out;
 }
 
