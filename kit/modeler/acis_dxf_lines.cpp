@@ -17,6 +17,7 @@
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/modeler/acis_data.h"
 #include "kit/rx/memory_stream.h"
+#include "kit/rx/plain_ascii.h"
 
 namespace {
 
@@ -67,8 +68,8 @@ class QvDxfOutSatStream : public QvStreamBuf {
   }
   void flush(int group) {
     if (line_.empty()) return;
-    std::u16string wide;
-    for (const char byte : line_) wide.push_back(char16_t(std::uint8_t(byte)));
+    std::u16string wide(line_.size(), u'\0');
+    qvWidenToUnits(line_.data(), line_.size(), wide.data());
     filer_->writeString(group, QvString(wide.c_str(), int(wide.size())));
     line_.clear();
   }
