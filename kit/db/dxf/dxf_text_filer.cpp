@@ -419,15 +419,15 @@ std::string encodeCarets(const std::string& bytes, std::uint32_t codePage) {
   return out;
 }
 
-// Exponential form with an upper-case E, a sign and a two-digit exponent (99 at most).
+// Exponential form with an upper-case E, a sign and an exponent of two digits, three from 100
+// on (the formatter's three-digit exponent without its leading zero): 1e300 keeps its E+300.
 std::string exponentText(double value, int digits) {
   std::string text = qvFormatExponentText('E', value, digits);
   const std::size_t e = text.find('E');
   if (e == std::string::npos || e + 2 > text.size()) return text;
-  const int exponent = std::atoi(text.c_str() + e + 2);
-  char tail[8];
-  std::snprintf(tail, sizeof tail, "%02d", exponent > 99 ? 99 : exponent);
-  return text.substr(0, e + 2) + tail;
+  std::size_t first = e + 2;  // the exponent's first digit, after E and its sign
+  while (text.size() - first > 2 && text[first] == '0') ++first;
+  return text.erase(e + 2, first - (e + 2));
 }
 
 void trimZeros(std::string& text) {

@@ -3,6 +3,7 @@
 // scale reads ahead, angles of old files, and the exact line formats it writes.
 #include <bit>
 #include <filesystem>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -536,7 +537,11 @@ TEST_F(DxfTextFilerTest, WritesTheExactLineFormats) {
       {"below the step", [](QvDbDxfFiler& f) { f.writeDouble(40, 1e-17); }, " 40\r\n0.0\r\n"},
       {"precision 3", [](QvDbDxfFiler& f) { f.writeDouble(40, 123.456, 3); }, " 40\r\n123.456\r\n"},
       {"large", [](QvDbDxfFiler& f) { f.writeDouble(40, 2.5e16); }, " 40\r\n2.500000000000000E+16\r\n"},
-      {"huge", [](QvDbDxfFiler& f) { f.writeDouble(40, 1e300, 6); }, " 40\r\n1.000000E+99\r\n"},
+      {"huge", [](QvDbDxfFiler& f) { f.writeDouble(40, 1e300, 6); }, " 40\r\n1.000000E+300\r\n"},
+      {"exponent 99", [](QvDbDxfFiler& f) { f.writeDouble(40, -1.5e99, 3); }, " 40\r\n-1.500E+99\r\n"},
+      {"exponent 100", [](QvDbDxfFiler& f) { f.writeDouble(40, 1e100, 2); }, " 40\r\n1.00E+100\r\n"},
+      {"infinite", [](QvDbDxfFiler& f) { f.writeDouble(40, -std::numeric_limits<double>::infinity(), 6); },
+       " 40\r\n-1.797693E+308\r\n"},
       {"sixteen digits", [](QvDbDxfFiler& f) { f.writeDouble(40, 12345678901234.5678); }, " 40\r\n12345678901234.57\r\n"},
       {"angle group", [](QvDbDxfFiler& f) { f.writeDouble(50, std::numbers::pi / 2); }, " 50\r\n90.0\r\n"},
       {"angle", [](QvDbDxfFiler& f) { f.writeAngle(40, std::numbers::pi); }, " 40\r\n180.0\r\n"},
