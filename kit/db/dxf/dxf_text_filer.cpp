@@ -419,10 +419,29 @@ std::string encodeCarets(const std::string& bytes, std::uint32_t codePage) {
   return out;
 }
 
+// The exponential text of a finite value that its rounding took past the largest double (it
+// would read back as an infinity) with its last digit lowered, borrowing from the digits before
+// it: the largest double at sixteen digits is 1.797693134862315E+308, not ...316E+308.
+void keepFinite(std::string& text) {
+  const std::size_t e = text.find('E');
+  if (e == std::string::npos || std::isfinite(qvTextToReal(text.c_str()))) return;
+  for (std::size_t at = e; at-- > 0;) {
+    char& digit = text[at];
+    if (digit < '0' || digit > '9') continue;
+    if (digit != '0') {
+      --digit;
+      return;
+    }
+    digit = '9';
+  }
+}
+
 // Exponential form with an upper-case E, a sign and an exponent of two digits, three from 100
 // on (the formatter's three-digit exponent without its leading zero): 1e300 keeps its E+300.
+// The text reads back as a finite number.
 std::string exponentText(double value, int digits) {
   std::string text = qvFormatExponentText('E', value, digits);
+  keepFinite(text);
   const std::size_t e = text.find('E');
   if (e == std::string::npos || e + 2 > text.size()) return text;
   std::size_t first = e + 2;  // the exponent's first digit, after E and its sign
@@ -960,6 +979,7 @@ void QvDbAsciiDxfFiler::putVectorComponent(double value) {
     return putLine(text);
   }
   std::string text = qvFormatExponentText('E', value, 15);
+  keepFinite(text);
   const std::size_t e = text.find('E');
   if (e != std::string::npos && e + 2 < text.size()) {
     std::size_t digits = e + 2;

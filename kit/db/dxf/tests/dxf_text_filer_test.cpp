@@ -2,6 +2,7 @@
 // by the end of the file), comments, the texts' caret escapes, the coordinate items a point or
 // scale reads ahead, angles of old files, and the exact line formats it writes.
 #include <bit>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <numbers>
@@ -542,6 +543,13 @@ TEST_F(DxfTextFilerTest, WritesTheExactLineFormats) {
       {"exponent 100", [](QvDbDxfFiler& f) { f.writeDouble(40, 1e100, 2); }, " 40\r\n1.00E+100\r\n"},
       {"infinite", [](QvDbDxfFiler& f) { f.writeDouble(40, -std::numeric_limits<double>::infinity(), 6); },
        " 40\r\n-1.797693E+308\r\n"},
+      {"largest", [](QvDbDxfFiler& f) { f.writeDouble(40, std::numeric_limits<double>::max()); },
+       " 40\r\n1.797693134862315E+308\r\n"},
+      {"infinite at full precision",
+       [](QvDbDxfFiler& f) { f.writeDouble(40, -std::numeric_limits<double>::infinity()); },
+       " 40\r\n-1.797693134862315E+308\r\n"},
+      {"rounded past the largest", [](QvDbDxfFiler& f) { f.writeDouble(40, 1.7976e308, 1); },
+       " 40\r\n1.7E+308\r\n"},
       {"sixteen digits", [](QvDbDxfFiler& f) { f.writeDouble(40, 12345678901234.5678); }, " 40\r\n12345678901234.57\r\n"},
       {"angle group", [](QvDbDxfFiler& f) { f.writeDouble(50, std::numbers::pi / 2); }, " 50\r\n90.0\r\n"},
       {"angle", [](QvDbDxfFiler& f) { f.writeAngle(40, std::numbers::pi); }, " 40\r\n180.0\r\n"},
@@ -570,6 +578,26 @@ TEST_F(DxfTextFilerTest, WritesTheExactLineFormats) {
     expected += "\r\n";
   }
   EXPECT_EQ(chunks.output(), expected);
+}
+
+// Huge reals and vector components come back finite and the same to sixteen significant
+// digits: none that rounds up past the largest double reads back as an infinity.
+TEST_F(DxfTextFilerTest, HugeRealsReadBackFinite) {
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  for (double value : {2.5e16, 1e300, 1.7976931348623155e308, kLargest, -kLargest}) {
+    TextFiler out(23);
+    out.filer->writeDouble(40, value);
+    out.filer->writeVector3d(210, {value, 0.0, 0.0});
+    TextFiler in(out.output());
+    in.filer->nextGroupCode();
+    const double real = in.filer->readDouble();
+    in.filer->nextGroupCode();
+    const double component = in.filer->readVector3d().x;
+    for (double back : {real, component}) {
+      EXPECT_TRUE(std::isfinite(back)) << value << "\n" << out.output();
+      EXPECT_LE(std::fabs(back - value), 5e-16 * std::fabs(value)) << value << "\n" << out.output();
+    }
+  }
 }
 
 TEST_F(DxfTextFilerTest, ChunksAndHandlesReadDigitsOfEitherCase) {
