@@ -64,13 +64,14 @@ std::uint32_t keptTextLength(const std::uint8_t* text, std::uint32_t length) {
   return kFileTextLimit;
 }
 
-// The items of a record (item walks them in the narrow form, where they lie in the block) as a
-// file up to R2004 holds them: each text item of more than kFileTextLimit bytes cut to its
-// first ones (keptTextLength). Empty when no text is that long (the items are written as they
-// are).
-std::vector<std::uint8_t> textsCutForFile(QvXDataIterator item, const QvDbXDataAppEntry& entry) {
-  const std::uint32_t start = item.position();
+// The items of a record of block (in the narrow form) as a file up to R2004 holds them: each
+// text item of more than kFileTextLimit bytes cut to its first ones (keptTextLength). Empty when
+// no text is that long (the items are written as they are).
+std::vector<std::uint8_t> textsCutForFile(QvDbXDataBlock& block, const QvDbXDataAppEntry& entry) {
   std::vector<std::uint8_t> cut;
+  if (entry.dataLength <= 1 + kTextHeadSize + kFileTextLimit) return cut;  // no room for a longer text
+  QvXDataIterator item = block.itemsOf(entry);
+  const std::uint32_t start = item.position();
   std::uint32_t copied = 0;  // the items before this offset into entry.data are in cut
   for (; !item.atDataEnd(); item.skip()) {
     const std::uint32_t size = item.valueSize();
@@ -108,8 +109,7 @@ void QvDbObjectImpl::writeDwgXDataRecords(QvDbDwgFiler* filer) {
   QvDbXDataAppEntry entry;
   while (xdata_->nextRecord(offset, entry)) {
     if (!xdata_->idForm() && database_ == nullptr) qvRaise(eQvNoDatabase);
-    const std::vector<std::uint8_t> cut =
-        cutsTexts ? textsCutForFile(xdata_->itemsOf(entry), entry) : std::vector<std::uint8_t>();
+    const std::vector<std::uint8_t> cut = cutsTexts ? textsCutForFile(*xdata_, entry) : std::vector<std::uint8_t>();
     if (!cut.empty()) {
       entry.data = cut.data();
       entry.dataLength = std::uint16_t(cut.size());
