@@ -1,4 +1,4 @@
-// kitresave: reads a drawing with the kit and writes it as an R2000 DWG.
+// kitresave: reads a drawing with the kit and writes it as a DWG (R2000 unless asked otherwise) or DXF.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -16,10 +16,12 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: kitresave [--binary] [--recompute-dimensions] [--recover] [--r12] [--] IN OUT.dwg|OUT.dxf\n"
+    "Usage: kitresave [--binary] [--recompute-dimensions] [--recover] [--r12 | --dwg-version R2000|R2004|R2007|R2010]\n"
+    "                 [--] IN OUT.dwg|OUT.dxf\n"
     "Reads the drawing IN with the drawing kit and writes it to OUT as an R2000 DWG, or as an\n"
     "R2000 DXF when OUT ends in .dxf (text; binary with --binary). --r12 writes R12\n"
-    "instead (what R12 cannot hold is left out or turned into what it can). --recompute-dimensions\n"
+    "instead (what R12 cannot hold is left out or turned into what it can); --dwg-version writes the\n"
+    "DWG of that release instead (what it cannot hold is kept as round-trip data). --recompute-dimensions\n"
     "rebuilds the block of every dimension before the write (a test of the recompute).\n"
     "--recover reads IN as a damaged drawing, repairing what the reader can. After --, IN and\n"
     "OUT are names even when they begin with '-'.\n"
@@ -49,6 +51,20 @@ int resave(const char* input, const char* output, bool binary, bool recompute, b
   return 1;
 }
 
+// The version written for a release named on the command line, or 0 for a name not known.
+int dwgVersionNamed(const char* name) {
+  static constexpr struct {
+    const char* name;
+    int version;
+  } kReleases[] = {{"R2000", kQvDwgVersionR2000},
+                   {"R2004", kQvDwgVersionR2004},
+                   {"R2007", kQvDwgVersionR2007},
+                   {"R2010", kQvDwgVersionR2010}};
+  for (const auto& release : kReleases)
+    if (std::strcmp(name, release.name) == 0) return release.version;
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +73,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   bool binary = false, recompute = false, recover = false, r12 = false;
+  int version = 0;  // a release asked for with --dwg-version
   int next = 1;
   bool namesFollow = false;  // "--": what follows are the two names, whatever they begin with
   for (; next < argc && argv[next][0] == '-'; ++next) {
@@ -71,13 +88,17 @@ int main(int argc, char** argv) {
       recompute = true;
     } else if (std::strcmp(argv[next], "--recover") == 0 && !recover) {
       recover = true;
-    } else if (std::strcmp(argv[next], "--r12") == 0 && !r12) {
+    } else if (std::strcmp(argv[next], "--r12") == 0 && !r12 && version == 0) {
       r12 = true;
+    } else if (std::strcmp(argv[next], "--dwg-version") == 0 && !r12 && version == 0 && next + 1 < argc &&
+               (version = dwgVersionNamed(argv[next + 1])) != 0) {
+      ++next;
     } else {
       break;
     }
   }
   char** files = argv + next;
+  if (version == 0) version = r12 ? kQvDwgVersionR12 : kQvDwgVersionR2000;
   if (argc - next != 2 || (!namesFollow && (files[0][0] == '-' || files[1][0] == '-'))) {
     std::fputs(kUsage, stderr);
     return 2;
@@ -88,6 +109,6 @@ int main(int argc, char** argv) {
   replacingRemoveTemporariesOnSignals();
   std::signal(SIGXFSZ, SIG_IGN);
   return qvRunWithMemoryGuard("kitresave", files[0], [&] {
-    return resave(files[0], files[1], binary, recompute, recover, r12 ? kQvDwgVersionR12 : kQvDwgVersionR2000);
+    return resave(files[0], files[1], binary, recompute, recover, version);
   });
 }

@@ -273,6 +273,26 @@ TEST_F(KittoolResave, NamesBeginningWithADashComeAfterTwoDashes) {
   EXPECT_EQ(folderEntries(), (std::vector<std::string>{"-in.dwg", "-out.dwg"}));
 }
 
+// --dwg-version writes the DWG of the release it names (its version stamp first), which reads
+// again; a release it does not name, and one asked for with --r12, are usage faults.
+TEST_F(KittoolResave, DwgVersionWritesTheNamedRelease) {
+  const std::string input = drawing();
+  const std::pair<const char*, const char*> releases[] = {
+      {"R2000", "AC1015"}, {"R2004", "AC1018"}, {"R2007", "AC1021"}, {"R2010", "AC1024"}};
+  for (const auto& [release, stamp] : releases) {
+    const std::string output = (folder_ / (std::string(release) + ".dwg")).string();
+    const KittoolRun run = kittoolRun("kitresave", std::string("--dwg-version ") + release + " " + input + " " + output);
+    ASSERT_EQ(run.status, 0) << release << ": " << run.out;
+    char head[6] = {};
+    std::ifstream(output, std::ios::binary).read(head, sizeof head);
+    EXPECT_EQ(std::string(head, sizeof head), stamp) << release;
+    EXPECT_EQ(kittoolRun("kitresave", output + " " + (folder_ / "again.dwg").string()).status, 0) << release;
+  }
+  const std::string out = (folder_ / "out.dwg").string();
+  for (const char* options : {"--dwg-version R14", "--dwg-version", "--r12 --dwg-version R2004", "--dwg-version R2004 --r12"})
+    EXPECT_EQ(kittoolRun("kitresave", std::string(options) + " " + input + " " + out).status, 2) << options;
+}
+
 // The whole road's committed seeds are the generator's drawings, each of which reads and
 // re-saves: a seed the reader refuses would stop the fuzz target's replay before the audit and
 // the writer it is there to reach. After a change to the writer, make_road_seeds writes them anew.

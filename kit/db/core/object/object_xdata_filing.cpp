@@ -13,6 +13,7 @@
 #include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/core/xdata/xdata_block.h"
 #include "kit/db/core/xdata/xdata_codes.h"
+#include "kit/db/core/xdata/xdata_iterator.h"
 #include "kit/rx/error.h"
 #include "kit/rx/format_arg.h"
 #include "kit/rx/host_app_services.h"
@@ -47,6 +48,47 @@ void checkItemLengths(std::vector<std::uint8_t>& data, std::uint32_t start, std:
   }
 }
 
+// Up to R2004 a file's text item holds at most this many bytes: other readers take its length
+// from one byte.
+constexpr std::uint32_t kFileTextLimit = 255;
+constexpr std::uint32_t kTextHeadSize = 3;  // the 16-bit byte count and the code-page byte
+
+// How many of a text's first kFileTextLimit bytes are kept (length is more): all but a
+// character escape ("\U+XXXX", "\M+NXXXX") the limit cuts through.
+std::uint32_t keptTextLength(const std::uint8_t* text, std::uint32_t length) {
+  for (std::uint32_t at = kFileTextLimit - 7; at < kFileTextLimit && at + 2 < length; ++at) {
+    if (text[at] != '\\' || text[at + 2] != '+') continue;
+    const std::uint32_t escape = text[at + 1] == 'U' ? 7 : text[at + 1] == 'M' ? 8 : 0;
+    if (escape != 0 && at + escape > kFileTextLimit) return at;
+  }
+  return kFileTextLimit;
+}
+
+// The items of a record of block (in the narrow form) as a file up to R2004 holds them: each
+// text item of more than kFileTextLimit bytes cut to its first ones (keptTextLength). Empty when
+// no text is that long (the items are written as they are).
+std::vector<std::uint8_t> textsCutForFile(QvDbXDataBlock& block, const QvDbXDataAppEntry& entry) {
+  std::vector<std::uint8_t> cut;
+  if (entry.dataLength <= 1 + kTextHeadSize + kFileTextLimit) return cut;  // no room for a longer text
+  QvXDataIterator item = block.itemsOf(entry);
+  const std::uint32_t start = item.position();
+  std::uint32_t copied = 0;  // the items before this offset into entry.data are in cut
+  for (; !item.atDataEnd(); item.skip()) {
+    const std::uint32_t size = item.valueSize();
+    if (item.groupCode() != kQvXDataText || size <= kTextHeadSize + kFileTextLimit) continue;
+    const std::uint8_t* at = entry.data + (item.position() - start);
+    cut.insert(cut.end(), entry.data + copied, at + 1);
+    const std::uint8_t* text = at + 1 + kTextHeadSize;
+    const std::uint32_t kept = keptTextLength(text, size - kTextHeadSize);
+    const std::uint8_t head[kTextHeadSize] = {std::uint8_t(kept), 0, at[3]};
+    cut.insert(cut.end(), head, head + kTextHeadSize);
+    cut.insert(cut.end(), text, text + kept);
+    copied = std::uint32_t(at + 1 + size - entry.data);
+  }
+  if (copied != 0) cut.insert(cut.end(), entry.data + copied, entry.data + entry.dataLength);
+  return cut;
+}
+
 }  // namespace
 
 void QvDbObjectImpl::convertXDataFor(const QvDbDwgFiler& filer) {
@@ -62,10 +104,16 @@ void QvDbObjectImpl::writeDwgXData(QvDbObject*, QvDbDwgFiler* filer) {
 // none: writeDwgXData leaves this out for them).
 void QvDbObjectImpl::writeDwgXDataRecords(QvDbDwgFiler* filer) {
   convertXDataFor(*filer);
+  const bool cutsTexts = filer->filerKind() == kQvFileFiler && preR21Version(filer->filingVersion());
   std::uint32_t offset = 0;
   QvDbXDataAppEntry entry;
   while (xdata_->nextRecord(offset, entry)) {
     if (!xdata_->idForm() && database_ == nullptr) qvRaise(eQvNoDatabase);
+    const std::vector<std::uint8_t> cut = cutsTexts ? textsCutForFile(*xdata_, entry) : std::vector<std::uint8_t>();
+    if (!cut.empty()) {
+      entry.data = cut.data();
+      entry.dataLength = std::uint16_t(cut.size());
+    }
     filer->writeInt16(std::int16_t(entry.dataLength));
     // A name that is not registered leads to a null reference. A file record carries the
     // application's handle among its data, where readDwgXData takes it.

@@ -218,4 +218,72 @@ TEST_F(XDataFiling, AnOversizedApplicationInAFileIsDroppedWithOneWarning) {
   database->setAppServices(nullptr);
 }
 
+// The texts of narrow items as a reader taking each text's length from one byte finds them,
+// the code-page bytes after it skipped; "?" for an item of another code.
+std::vector<std::string> textsByLengthByte(const Bytes& items) {
+  std::vector<std::string> texts;
+  for (std::size_t at = 0; at + 3 < items.size();) {
+    if (items[at] != 0) return texts;
+    const std::size_t length = items[at + 1];
+    texts.emplace_back(items.begin() + std::ptrdiff_t(at + 4), items.begin() + std::ptrdiff_t(at + 4 + length));
+    at += 4 + length;
+  }
+  return texts;
+}
+
+// The item bytes of the one application written by writer for object.
+Bytes writtenItems(QvDbObject& object, QvDbDwgFiler& writer) {
+  object.impl()->writeDwgXData(&object, &writer);
+  writer.seek(0, 0);
+  Bytes items(std::uint16_t(writer.readInt16()));
+  writer.readHandle();
+  writer.readBytes(items.data(), std::uint32_t(items.size()));
+  return items;
+}
+
+// Up to R2004 a file's text item holds 255 bytes at most (other readers take its length from
+// one byte): a longer text is cut to its first 255 bytes, or to the bytes before a character
+// escape the cut would split, and the items after it stay in place. Copies and the wide form
+// of later files keep the whole text.
+TEST_F(XDataFiling, AFileUpTo2004CutsATextPast255Bytes) {
+  const std::string escape = "\\U+03A9";
+  const struct {
+    std::string text;
+    std::string kept;
+  } cases[] = {
+      {std::string(255, 'x'), std::string(255, 'x')},
+      {std::string(300, 'x'), std::string(255, 'x')},
+      {std::string(250, 'a') + escape + escape, std::string(250, 'a')},
+      {std::string(248, 'a') + escape + escape, std::string(248, 'a') + escape},
+  };
+  XdrestAppNames names;
+  QvDbDatabasePtr database = newDatabase();
+  database->idFromHandle(0x4F, true);
+  QvDbHandle handle = 0x10;
+  for (const auto& c : cases) {
+    Bytes items;
+    QvXDataIterator item(items, QvXDataForm::kNarrow);
+    item.setString(1000, QvString::fromBytes(c.text.data(), int(c.text.size()), QvCodePageId(30)));
+    item.skip();
+    item.setString(1000, u"end");
+    QvDbObjectPtr object = LoggedObject::make(&log_, "o");
+    database->addObject(object.get(), QvDbObjectId(), handle++);
+    KindedCopyFiler file(kQvFileFiler, kQvDwgVersionR2000);
+    writeFileRecord(file, 0x4F, items);
+    object->readDwgRecord(&file);
+    const int whole = firstText(object->xData()).length();
+
+    for (const int version : {kQvDwgVersionR2000, kQvDwgVersionR2004}) {
+      KindedCopyFiler writer(kQvFileFiler, version);
+      EXPECT_EQ(textsByLengthByte(writtenItems(*object, writer)), (std::vector<std::string>{c.kept, "end"}))
+          << c.text.size() << " bytes, version " << version;
+    }
+    KindedCopyFiler copy(kQvCopyFiler, kQvDwgVersionR2000);
+    EXPECT_EQ(writtenItems(*object, copy), items) << "a copy keeps the text whole";
+    KindedCopyFiler wide(kQvFileFiler, kQvDwgVersionR2010);
+    const Bytes wideItems = writtenItems(*object, wide);
+    EXPECT_EQ(wideItems[1] | wideItems[2] << 8, whole) << "the 2010 form keeps it whole";
+  }
+}
+
 }  // namespace object_xdata_filing_tests
