@@ -111,6 +111,7 @@ void QvDbObjectImpl::writeDwgXDataRecords(QvDbDwgFiler* filer) {
     if (!xdata_->idForm() && database_ == nullptr) qvRaise(eQvNoDatabase);
     const std::vector<std::uint8_t> cut = cutsTexts ? textsCutForFile(*xdata_, entry) : std::vector<std::uint8_t>();
     if (!cut.empty()) {
+      warnAboutObject(eQvStringTooLong);
       entry.data = cut.data();
       entry.dataLength = std::uint16_t(cut.size());
     }

@@ -95,7 +95,9 @@ class XDataFiling : public FilingObjectTest {
 
 TEST_F(XDataFiling, AFileRecordKeepsItsFormUntilWrittenForAnotherVersion) {
   XdrestAppNames names;
+  QvStaticRxObject<RecordingServices> services;
   QvDbDatabasePtr database = newDatabase();
+  database->setAppServices(&services);
   database->idFromHandle(0x4F, true);
   QvDbObjectPtr object = LoggedObject::make(&log_, "o");
   database->addObject(object.get(), QvDbObjectId(), 0x10);
@@ -134,7 +136,9 @@ TEST_F(XDataFiling, AnApplicationHandleTheFileLacksBecomesAppAndTheHandle) {
 // past the second application's data fails the object, which keeps no extended data.
 TEST_F(XDataFiling, TheApplicationsOfAFileRecordReadBackInTurn) {
   XdrestAppNames names;
+  QvStaticRxObject<RecordingServices> services;
   QvDbDatabasePtr database = newDatabase();
+  database->setAppServices(&services);
   database->idFromHandle(0x4F, true);
   database->idFromHandle(0x50, true);
   const Bytes shortItem = {70, 5, 0};
@@ -243,8 +247,8 @@ Bytes writtenItems(QvDbObject& object, QvDbDwgFiler& writer) {
 
 // Up to R2004 a file's text item holds 255 bytes at most (other readers take its length from
 // one byte): a longer text is cut to its first 255 bytes, or to the bytes before a character
-// escape the cut would split, and the items after it stay in place. Copies and the wide form
-// of later files keep the whole text.
+// escape the cut would split, with a warning naming the object, and the items after it stay
+// in place. Copies and the wide form of later files keep the whole text.
 TEST_F(XDataFiling, AFileUpTo2004CutsATextPast255Bytes) {
   const std::string escape = "\\U+03A9";
   const struct {
@@ -257,7 +261,9 @@ TEST_F(XDataFiling, AFileUpTo2004CutsATextPast255Bytes) {
       {std::string(248, 'a') + escape + escape, std::string(248, 'a') + escape},
   };
   XdrestAppNames names;
+  QvStaticRxObject<RecordingServices> services;
   QvDbDatabasePtr database = newDatabase();
+  database->setAppServices(&services);
   database->idFromHandle(0x4F, true);
   QvDbHandle handle = 0x10;
   for (const auto& c : cases) {
@@ -274,16 +280,23 @@ TEST_F(XDataFiling, AFileUpTo2004CutsATextPast255Bytes) {
     const int whole = firstText(object->xData()).length();
 
     for (const int version : {kQvDwgVersionR2000, kQvDwgVersionR2004}) {
+      services.warnings.clear();
       KindedCopyFiler writer(kQvFileFiler, version);
       EXPECT_EQ(textsByLengthByte(writtenItems(*object, writer)), (std::vector<std::string>{c.kept, "end"}))
           << c.text.size() << " bytes, version " << version;
+      const std::u16string warning = u"String too long\nObject with handle " + qvText(qvHandleHexText(handle - 1));
+      EXPECT_EQ(services.warnings, c.kept == c.text ? std::vector<std::u16string>{} : std::vector{warning})
+          << c.text.size() << " bytes, version " << version;
     }
+    services.warnings.clear();
     KindedCopyFiler copy(kQvCopyFiler, kQvDwgVersionR2000);
     EXPECT_EQ(writtenItems(*object, copy), items) << "a copy keeps the text whole";
     KindedCopyFiler wide(kQvFileFiler, kQvDwgVersionR2010);
     const Bytes wideItems = writtenItems(*object, wide);
     EXPECT_EQ(wideItems[1] | wideItems[2] << 8, whole) << "the 2010 form keeps it whole";
+    EXPECT_TRUE(services.warnings.empty()) << "nothing is cut from a copy or a 2010 file";
   }
+  database->setAppServices(nullptr);
 }
 
 }  // namespace object_xdata_filing_tests
