@@ -181,6 +181,9 @@ long utf8Payload(const char* bytes, int at, int extra, int count) {
 // One character of UTF-8 at bytes[at]: a well-formed sequence of two to four bytes gives its
 // character (four bytes a surrogate pair); anything else (a lone continuation byte, a truncated
 // or overlong sequence, a byte 0xF8-0xFF) gives the byte's own value and uses one byte.
+bool isHighSurrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
 char16_t* decodeUtf8(const char* bytes, int& at, int count, char16_t* units) {
   const unsigned lead = (unsigned char)bytes[at];
   const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
@@ -492,7 +495,15 @@ void qvWideToUtf8(const char16_t* units, int count, QvArray<char>& out) {
       } else if (u < 0x800) {
         *bytes++ = char(0xC0 | (u >> 6));
         *bytes++ = char(0x80 | (u & 0x3F));
+      } else if (isHighSurrogate(u) && at + 1 < n && isLowSurrogate(units[at + 1])) {
+        // A surrogate pair is the one character beyond U+FFFF it stands for, in four bytes.
+        const unsigned c = 0x10000 + ((u - 0xD800) << 10) + (units[++at] - 0xDC00u);
+        *bytes++ = char(0xF0 | (c >> 18));
+        *bytes++ = char(0x80 | ((c >> 12) & 0x3F));
+        *bytes++ = char(0x80 | ((c >> 6) & 0x3F));
+        *bytes++ = char(0x80 | (c & 0x3F));
       } else {
+        // Three bytes, a surrogate without its partner too (read back as that unit).
         *bytes++ = char(0xE0 | (u >> 12));
         *bytes++ = char(0x80 | ((u >> 6) & 0x3F));
         *bytes++ = char(0x80 | (u & 0x3F));

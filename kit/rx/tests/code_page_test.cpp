@@ -399,4 +399,28 @@ TEST(CodePages, Utf8DecodesMalformedInputToDefinedCharacters) {
   EXPECT_EQ(bytesOf(bytes), std::string(">a\xc3\xa9\xe4\xb8\xad") + '\0');
 }
 
+// A surrogate pair becomes the four bytes of the character it stands for (three bytes each
+// would not be UTF-8 to other readers); a surrogate without its partner keeps its three bytes.
+// Either way the units read back as they were.
+TEST(CodePages, Utf8WritesASurrogatePairAsItsCharacter) {
+  const struct {
+    std::u16string units;
+    std::string bytes;
+  } cases[] = {
+      {u"a\U0001F600b", "a\xf0\x9f\x98\x80" "b"},
+      {u"\U00010000\U0010FFFF", "\xf0\x90\x80\x80\xf4\x8f\xbf\xbf"},
+      {std::u16string{u'x', char16_t(0xD83D)}, "x\xed\xa0\xbd"},
+      {std::u16string{char16_t(0xDE00), u'y'}, "\xed\xb8\x80y"},
+      {std::u16string{char16_t(0xD83D), char16_t(0xD83D), char16_t(0xDE00)}, "\xed\xa0\xbd\xf0\x9f\x98\x80"},
+  };
+  for (const auto& c : cases) {
+    QvArray<char> bytes;
+    qvWideToUtf8(c.units.c_str(), int(c.units.size()), bytes);
+    EXPECT_EQ(bytesOf(bytes), c.bytes + '\0') << c.bytes;
+    QvArray<char16_t> units;
+    qvUtf8ToWide(c.bytes.c_str(), int(c.bytes.size()), units);
+    EXPECT_EQ(wideOf(units), c.units + u'\0') << c.bytes;
+  }
+}
+
 }  // namespace
