@@ -62,6 +62,21 @@ TEST(FileStreams, WrittenBytesReadBackWhateverTheWriteSizes) {
   EXPECT_TRUE(reader->isEof());
 }
 
+// Names with characters beyond U+FFFF (a surrogate pair in the kit's text) name the same
+// file to the system and back: a file the system made is found under its name.
+TEST(FileStreams, NamesWithCharactersBeyondTheBasicPlaneOpenTheirFiles) {
+  QvTestFolder folder;
+  const std::string path = folder / "drawing \xf0\x9f\x98\x80 \xf0\xa0\x80\x8b.dwg";
+  { std::ofstream(path, std::ios::binary) << "bytes"; }
+  auto reader = openForReading(path);
+  EXPECT_EQ(reader->length(), 5u);
+  EXPECT_EQ(qvPathToUtf8(reader->fileName()), path);
+  auto writer = openForWriting(path + ".copy");
+  writer->putBytes("copy", 4);
+  writer->close();
+  EXPECT_TRUE(std::filesystem::exists(path + ".copy"));
+}
+
 // The write stream hands the file whole blocks of kBufferSize bytes from the file's start:
 // the buffer fills up to the end of the block it starts in, and a write with nothing waiting
 // goes straight up to the last block end it reaches, the rest waiting.
