@@ -24,11 +24,26 @@ void appendUtf8(std::string& out, uint32_t value) {
   } else if (value < 0x800) {
     out += static_cast<char>(0xC0 | value >> 6);
     out += static_cast<char>(0x80 | (value & 0x3F));
-  } else {
+  } else if (value < 0x10000) {
     out += static_cast<char>(0xE0 | value >> 12);
     out += static_cast<char>(0x80 | (value >> 6 & 0x3F));
     out += static_cast<char>(0x80 | (value & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | value >> 18);
+    out += static_cast<char>(0x80 | (value >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (value >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (value & 0x3F));
   }
+}
+
+// The character of the escape at text and the one after it when they are a surrogate pair
+// (a character beyond U+FFFF, as the kit writes it); -1 otherwise.
+int32_t pairedEscapeAt(const char* text) {
+  const int32_t high = escapeAt(text);
+  if (high < 0xD800 || high > 0xDBFF) return -1;
+  const int32_t low = escapeAt(text + 7);
+  if (low < 0xDC00 || low > 0xDFFF) return -1;
+  return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
 }
 
 }  // namespace
@@ -38,6 +53,11 @@ std::string hctDrawingTextToUtf8(const char* text, int32_t codePageIndex) {
   if (text == nullptr) return out;
   while (*text != '\0') {
     const auto byte = static_cast<uint8_t>(*text);
+    if (const int32_t paired = pairedEscapeAt(text); paired >= 0) {
+      appendUtf8(out, static_cast<uint32_t>(paired));
+      text += 14;
+      continue;
+    }
     if (const int32_t escaped = escapeAt(text); escaped >= 0) {
       appendUtf8(out, static_cast<uint32_t>(escaped));
       text += 7;
