@@ -14,6 +14,7 @@
 #include "kit/db/core/xdata/xdata_block.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/core/xdata/xdata_iterator.h"
+#include "kit/rx/code_page_table.h"
 #include "kit/rx/error.h"
 #include "kit/rx/format_arg.h"
 #include "kit/rx/host_app_services.h"
@@ -53,15 +54,19 @@ void checkItemLengths(std::vector<std::uint8_t>& data, std::uint32_t start, std:
 constexpr std::uint32_t kFileTextLimit = 255;
 constexpr std::uint32_t kTextHeadSize = 3;  // the 16-bit byte count and the code-page byte
 
-// How many of a text's first kFileTextLimit bytes are kept (length is more): all but a
-// character escape ("\U+XXXX", "\M+NXXXX") the limit cuts through.
-std::uint32_t keptTextLength(const std::uint8_t* text, std::uint32_t length) {
-  for (std::uint32_t at = kFileTextLimit - 7; at < kFileTextLimit && at + 2 < length; ++at) {
-    if (text[at] != '\\' || text[at + 2] != '+') continue;
-    const std::uint32_t escape = text[at + 1] == 'U' ? 7 : text[at + 1] == 'M' ? 8 : 0;
-    if (escape != 0 && at + escape > kFileTextLimit) return at;
+// How many of a text's first kFileTextLimit bytes are kept (length is more): whole characters
+// only, so a two-byte character of the text's code page or a character escape ("\U+XXXX",
+// "\M+NXXXX") that the limit cuts through is left out.
+std::uint32_t keptTextLength(const std::uint8_t* text, std::uint32_t length, QvCodePageId codePage) {
+  std::uint32_t at = 0;
+  while (at < kFileTextLimit) {
+    std::uint32_t size = qvIsLeadByte(text[at], codePage) ? 2 : 1;
+    if (text[at] == '\\' && at + 2 < length && text[at + 2] == '+')
+      size = text[at + 1] == 'U' ? 7 : text[at + 1] == 'M' ? 8 : 1;
+    if (at + size > kFileTextLimit) break;
+    at += size;
   }
-  return kFileTextLimit;
+  return at;
 }
 
 // The items of a record of block (in the narrow form) as a file up to R2004 holds them: each
@@ -79,7 +84,7 @@ std::vector<std::uint8_t> textsCutForFile(QvDbXDataBlock& block, const QvDbXData
     const std::uint8_t* at = entry.data + (item.position() - start);
     cut.insert(cut.end(), entry.data + copied, at + 1);
     const std::uint8_t* text = at + 1 + kTextHeadSize;
-    const std::uint32_t kept = keptTextLength(text, size - kTextHeadSize);
+    const std::uint32_t kept = keptTextLength(text, size - kTextHeadSize, QvCodePageId(at[3]));
     const std::uint8_t head[kTextHeadSize] = {std::uint8_t(kept), 0, at[3]};
     cut.insert(cut.end(), head, head + kTextHeadSize);
     cut.insert(cut.end(), text, text + kept);

@@ -247,18 +247,22 @@ Bytes writtenItems(QvDbObject& object, QvDbDwgFiler& writer) {
 
 // Up to R2004 a file's text item holds 255 bytes at most (other readers take its length from
 // one byte): a longer text is cut to its first 255 bytes, or to the bytes before a character
-// escape the cut would split, with a warning naming the object, and the items after it stay
-// in place. Copies and the wide form of later files keep the whole text.
+// escape or a two-byte character of its code page the cut would split, with a warning naming
+// the object, and the items after it stay in place. Copies and the wide form of later files keep the whole text.
 TEST_F(XDataFiling, AFileUpTo2004CutsATextPast255Bytes) {
   const std::string escape = "\\U+03A9";
+  const std::string shiftJis = std::string(254, 'a') + "\x82\xa0" + "b";  // a two-byte character at 254
   const struct {
     std::string text;
     std::string kept;
+    QvCodePageId page = 30;  // the code page the item's bytes are in
   } cases[] = {
       {std::string(255, 'x'), std::string(255, 'x')},
       {std::string(300, 'x'), std::string(255, 'x')},
       {std::string(250, 'a') + escape + escape, std::string(250, 'a')},
       {std::string(248, 'a') + escape + escape, std::string(248, 'a') + escape},
+      {shiftJis, std::string(254, 'a'), 38},
+      {shiftJis, shiftJis.substr(0, 255), 30},
   };
   XdrestAppNames names;
   QvStaticRxObject<RecordingServices> services;
@@ -269,7 +273,9 @@ TEST_F(XDataFiling, AFileUpTo2004CutsATextPast255Bytes) {
   for (const auto& c : cases) {
     Bytes items;
     QvXDataIterator item(items, QvXDataForm::kNarrow);
-    item.setString(1000, QvString::fromBytes(c.text.data(), int(c.text.size()), QvCodePageId(30)));
+    item.setString(1000, QvString(std::string(c.text.size(), 'a').c_str()));
+    std::copy(c.text.begin(), c.text.end(), items.begin() + 4);  // the item's bytes as they are
+    items[3] = std::uint8_t(c.page);
     item.skip();
     item.setString(1000, u"end");
     QvDbObjectPtr object = LoggedObject::make(&log_, "o");
