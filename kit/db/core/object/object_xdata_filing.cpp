@@ -54,15 +54,38 @@ void checkItemLengths(std::vector<std::uint8_t>& data, std::uint32_t start, std:
 constexpr std::uint32_t kFileTextLimit = 255;
 constexpr std::uint32_t kTextHeadSize = 3;  // the 16-bit byte count and the code-page byte
 
+// The value of the "\U+XXXX" escape at text[at] (either case, four hex digits within length);
+// -1 when there is none.
+int unicodeEscapeAt(const std::uint8_t* text, std::uint32_t at, std::uint32_t length) {
+  if (at + 7 > length || text[at] != '\\' || (text[at + 1] | 0x20) != 'u' || text[at + 2] != '+') return -1;
+  int value = 0;
+  for (std::uint32_t i = at + 3; i < at + 7; ++i) {
+    const int c = text[i] | 0x20;
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+// The bytes of the character that starts at text[at]: a pair of escapes of a character beyond
+// U+FFFF (14), a "\U+XXXX" escape (7), a "\M+NXXXX" escape (8), either in either case, a
+// two-byte character of the code page (2), else 1.
+std::uint32_t characterSize(const std::uint8_t* text, std::uint32_t at, std::uint32_t length, QvCodePageId codePage) {
+  if (const int unit = unicodeEscapeAt(text, at, length); unit >= 0) {
+    const int low = unit >= 0xD800 && unit <= 0xDBFF ? unicodeEscapeAt(text, at + 7, length) : -1;
+    return low >= 0xDC00 && low <= 0xDFFF ? 14 : 7;
+  }
+  if (at + 8 <= length && text[at] == '\\' && (text[at + 1] | 0x20) == 'm' && text[at + 2] == '+') return 8;
+  return qvIsLeadByte(text[at], codePage) ? 2 : 1;
+}
+
 // How many of a text's first kFileTextLimit bytes are kept (length is more): whole characters
-// only, so a two-byte character of the text's code page or a character escape ("\U+XXXX",
-// "\M+NXXXX") that the limit cuts through is left out.
+// only (characterSize), so a character the limit cuts through is left out.
 std::uint32_t keptTextLength(const std::uint8_t* text, std::uint32_t length, QvCodePageId codePage) {
   std::uint32_t at = 0;
   while (at < kFileTextLimit) {
-    std::uint32_t size = qvIsLeadByte(text[at], codePage) ? 2 : 1;
-    if (text[at] == '\\' && at + 2 < length && text[at + 2] == '+')
-      size = text[at + 1] == 'U' ? 7 : text[at + 1] == 'M' ? 8 : 1;
+    const std::uint32_t size = characterSize(text, at, length, codePage);
     if (at + size > kFileTextLimit) break;
     at += size;
   }
@@ -79,6 +102,9 @@ std::vector<std::uint8_t> textsCutForFile(QvDbXDataBlock& block, const QvDbXData
   const std::uint32_t start = item.position();
   std::uint32_t copied = 0;  // the items before this offset into entry.data are in cut
   for (; !item.atDataEnd(); item.skip()) {
+    // An item of no known code ends the walk: it and what follows are written as they are
+    // (the audit reports such items).
+    if (qvDxfValueKind(item.groupCode()) == kQvDxfNoValue) break;
     const std::uint32_t size = item.valueSize();
     if (item.groupCode() != kQvXDataText || size <= kTextHeadSize + kFileTextLimit) continue;
     const std::uint8_t* at = entry.data + (item.position() - start);

@@ -252,6 +252,7 @@ Bytes writtenItems(QvDbObject& object, QvDbDwgFiler& writer) {
 TEST_F(XDataFiling, AFileUpTo2004CutsATextPast255Bytes) {
   const std::string escape = "\\U+03A9";
   const std::string shiftJis = std::string(254, 'a') + "\x82\xa0" + "b";  // a two-byte character at 254
+  const std::string pair = "\\U+D83D\\U+DE00";  // the two escapes of U+1F600
   const struct {
     std::string text;
     std::string kept;
@@ -263,6 +264,10 @@ TEST_F(XDataFiling, AFileUpTo2004CutsATextPast255Bytes) {
       {std::string(248, 'a') + escape + escape, std::string(248, 'a') + escape},
       {shiftJis, std::string(254, 'a'), 38},
       {shiftJis, shiftJis.substr(0, 255), 30},
+      {std::string(250, 'a') + "\\u+03a9\\u+03a9", std::string(250, 'a')},  // escapes in lower case
+      {std::string(250, 'a') + "\\m+18140zz", std::string(250, 'a')},
+      {std::string(248, 'a') + pair + "bb", std::string(248, 'a')},  // a character beyond U+FFFF
+      {std::string(241, 'a') + pair + "bb", std::string(241, 'a') + pair},
   };
   XdrestAppNames names;
   QvStaticRxObject<RecordingServices> services;
@@ -288,8 +293,11 @@ TEST_F(XDataFiling, AFileUpTo2004CutsATextPast255Bytes) {
     for (const int version : {kQvDwgVersionR2000, kQvDwgVersionR2004}) {
       services.warnings.clear();
       KindedCopyFiler writer(kQvFileFiler, version);
-      EXPECT_EQ(textsByLengthByte(writtenItems(*object, writer)), (std::vector<std::string>{c.kept, "end"}))
+      const Bytes written = writtenItems(*object, writer);
+      EXPECT_EQ(textsByLengthByte(written), (std::vector<std::string>{c.kept, "end"}))
           << c.text.size() << " bytes, version " << version;
+      EXPECT_EQ(Bytes(written.begin(), written.begin() + 4), (Bytes{0, std::uint8_t(c.kept.size()), 0, std::uint8_t(c.page)}))
+          << "the text's head: its byte count in one byte and its code page";
       const std::u16string warning = u"String too long\nObject with handle " + qvText(qvHandleHexText(handle - 1));
       EXPECT_EQ(services.warnings, c.kept == c.text ? std::vector<std::u16string>{} : std::vector{warning})
           << c.text.size() << " bytes, version " << version;
@@ -303,6 +311,30 @@ TEST_F(XDataFiling, AFileUpTo2004CutsATextPast255Bytes) {
     EXPECT_TRUE(services.warnings.empty()) << "nothing is cut from a copy or a 2010 file";
   }
   database->setAppServices(nullptr);
+}
+
+// An item of no known code ends the look for long texts: a text before it is cut, the item and
+// what follows it are written as they stand, and the write does not fail.
+TEST_F(XDataFiling, AnItemOfNoKnownCodeEndsTheCutAndIsWrittenAsItStands) {
+  XdrestAppNames names;
+  QvDbDatabasePtr database = newDatabase();
+  database->idFromHandle(0x4F, true);
+  Bytes items;
+  QvXDataIterator item(items, QvXDataForm::kNarrow);
+  item.setString(1000, QvString(std::string(300, 'x').c_str()));
+  const Bytes rest = {0xFF, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L'};
+  items.insert(items.end(), rest.begin(), rest.end());
+  QvDbObjectPtr object = LoggedObject::make(&log_, "o");
+  database->addObject(object.get(), QvDbObjectId(), 0x10);
+  KindedCopyFiler file(kQvFileFiler, kQvDwgVersionR2000);
+  writeFileRecord(file, 0x4F, items);
+  object->readDwgRecord(&file);
+  KindedCopyFiler writer(kQvFileFiler, kQvDwgVersionR2000);
+  Bytes written;
+  ASSERT_NO_THROW(written = writtenItems(*object, writer));
+  ASSERT_EQ(written.size(), 4 + 255 + rest.size());
+  EXPECT_EQ(Bytes(written.begin() + 4, written.begin() + 4 + 255), Bytes(255, 'x'));
+  EXPECT_EQ(Bytes(written.end() - std::ptrdiff_t(rest.size()), written.end()), rest);
 }
 
 }  // namespace object_xdata_filing_tests
