@@ -971,7 +971,9 @@ void QvDbAsciiDxfFiler::putReal(double value, int precision) {
 }
 
 void QvDbAsciiDxfFiler::putVectorComponent(double value) {
-  if (value == 0.0) return putLine("0.0");
+  // Not a number is written as 0 and an infinity as the largest double, as a real is.
+  if (value == 0.0 || std::isnan(value)) return putLine("0.0");
+  if (std::isinf(value)) value = std::copysign(std::numeric_limits<double>::max(), value);
   const double size = std::fabs(value);
   if (size >= 1e-4 && size < 1e16) {
     std::string text = qvFormatGeneralText('G', value, 16, 1);

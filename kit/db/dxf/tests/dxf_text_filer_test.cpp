@@ -581,21 +581,28 @@ TEST_F(DxfTextFilerTest, WritesTheExactLineFormats) {
 }
 
 // Huge reals and vector components come back finite and the same to sixteen significant
-// digits: none that rounds up past the largest double reads back as an infinity.
+// digits: none that rounds up past the largest double reads back as an infinity; an infinity
+// comes back as the largest double and not a number as 0.
 TEST_F(DxfTextFilerTest, HugeRealsReadBackFinite) {
   constexpr double kLargest = std::numeric_limits<double>::max();
-  for (double value : {2.5e16, 1e300, 1.7976931348623155e308, kLargest, -kLargest}) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const struct {
+    double value, back;
+  } cases[] = {{2.5e16, 2.5e16}, {1e300, 1e300}, {1.7976931348623155e308, 1.7976931348623155e308},
+               {kLargest, kLargest}, {-kLargest, -kLargest}, {kInfinity, kLargest}, {-kInfinity, -kLargest},
+               {std::numeric_limits<double>::quiet_NaN(), 0.0}};
+  for (const auto& c : cases) {
     TextFiler out(23);
-    out.filer->writeDouble(40, value);
-    out.filer->writeVector3d(210, {value, 0.0, 0.0});
+    out.filer->writeDouble(40, c.value);
+    out.filer->writeVector3d(210, {c.value, 0.0, 0.0});
     TextFiler in(out.output());
     in.filer->nextGroupCode();
     const double real = in.filer->readDouble();
     in.filer->nextGroupCode();
     const double component = in.filer->readVector3d().x;
     for (double back : {real, component}) {
-      EXPECT_TRUE(std::isfinite(back)) << value << "\n" << out.output();
-      EXPECT_LE(std::fabs(back - value), 5e-16 * std::fabs(value)) << value << "\n" << out.output();
+      EXPECT_TRUE(std::isfinite(back)) << c.value << "\n" << out.output();
+      EXPECT_LE(std::fabs(back - c.back), 5e-16 * std::fabs(c.back)) << c.value << "\n" << out.output();
     }
   }
 }
