@@ -254,7 +254,7 @@ constexpr std::array<EntityWarningRow, 12> kEntityWarnings = {{
 // for what the warning names in quotes (a layout's name), else for the count it starts with.
 using DrawingWarningRow = EntityWarningRow;
 
-constexpr std::array<DrawingWarningRow, 8> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 9> kDrawingWarnings = {{
     {"block reference cells drawn as their extents", "% copies of blocks were drawn as the outline "
                                                      "of the space they take: the drawing's block "
                                                      "references draw more than this program draws "
@@ -280,6 +280,10 @@ constexpr std::array<DrawingWarningRow, 8> kDrawingWarnings = {{
                                        "others and got new ones; nothing was left out. Save the "
                                        "drawing again in your CAD program to mend it for good."},
     {"has no block record", "the layout % was left out: its contents cannot be found.~"},
+    // The kit's copy of a newer drawing holds its texts for other programs only as long as the
+    // older format allows; nothing drawn depends on them.
+    {"String too long", "a text the drawing keeps for other programs was longer than the copy this "
+                        "program draws from holds. Such texts are not drawn: the page needs nothing done."},
 }};
 
 // What "%" stands for in a drawing warning's words: the first quoted part with its quotes,

@@ -335,6 +335,7 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "3DSOLID 2A: its solid model could not be kept in the converted drawing",
       "PDFUNDERLAY 2F: it holds no graphics to draw it by and is left out",
       "Invalid group code: Object of class AcDbTable, handle 528.",
+      "String too long: Object with handle 30",
   };
   for (const char* warning : warnings) {
     SCOPED_TRACE(warning);
@@ -346,6 +347,10 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       EXPECT_EQ(first.find(word), std::string::npos) << word << " in: " << first;
     EXPECT_EQ(words.details, warning);
   }
+  // A text kept for other programs that the copy cuts changes nothing drawn: no repair advice.
+  EXPECT_EQ(UserWarning("String too long: Object with handle 30", "DWG 2010").sentence,
+            "a text the drawing keeps for other programs was longer than the copy this program draws "
+            "from holds. Such texts are not drawn: the page needs nothing done.");
   EXPECT_EQ(UserWarning("3DSOLID 99: its SAT version 700 is not supported", "DWG 2010").sentence,
             "a 3D solid of a newer format was left out. Open the drawing in your CAD program, save "
             "it as DWG 2010 or older, and convert that file.");
