@@ -173,7 +173,10 @@ echo "$columns"
 failed=0
 for ((i = 0; i < ${#drawings[@]}; i += step)); do
   drawing=${drawings[i]}
-  extension=${drawing##*.}
+  name=$(basename "$drawing")
+  extension=${name##*.}
+  # A name without an extension is taken as the kind each mode converts.
+  if [ "$extension" = "$name" ]; then extension=$([ -n "$kit" ] && echo dwg || echo dxf); fi
   cp "$drawing" "$scratch/in.$extension"
   if [ -n "$kit" ]; then
     twin=twin.${drawings[i + 1]##*.}

@@ -27,6 +27,7 @@ TEST_F(DrawingTextToUtf8, BytesAndEscapesBecomeUtf8) {
       {"\\U+D800 \\U+12 \\U+", "ansi_1252", "? \\U+12 \\U+"},  // a surrogate; not escapes
       {"a\\U+D83D\\U+DE00b", "ansi_1252", "a\xF0\x9F\x98\x80" "b"},  // a surrogate pair: one character
       {"\\U+DE00\\U+D83D", "ansi_1252", "??"},                  // the pair's halves the wrong way round
+      {"a\\U+D83D", "ansi_1252", "a?"},                           // a pair's first half at the end
       {"\xC4", "ansi_1253", "\xCE\x94"},                   // the byte in the Greek page: Delta
   };
   for (const Case& c : cases) {
