@@ -15,39 +15,12 @@
 
 namespace {
 
-// The value of four hexadecimal digits at text, -1 when one is not a digit.
-int hexQuad(const char* text) {
-  int value = 0;
-  for (int i = 0; i < 4; ++i) {
-    if (!qvIsHexDigit((unsigned char)text[i])) return -1;
-    value = value * 16 + qvHexDigitValue((unsigned char)text[i]);
-  }
-  return value;
-}
-
-// The unit of a "\U+XXXX" escape starting at bytes[at], or -1. "\U+0000" is no escape: a 0
-// unit would end the text.
-int unicodeEscape(const char* bytes, int at, int count) {
-  if (count - at < 7 || bytes[at] != '\\' || (bytes[at + 1] != 'U' && bytes[at + 1] != 'u') ||
-      bytes[at + 2] != '+')
-    return -1;
-  const int unit = hexQuad(bytes + at + 3);
-  return unit == 0 ? -1 : unit;
-}
-
-// True when bytes[at] starts "\M+dXXXX" (M either case, d 1 to 5, four hexadecimal digits).
-bool isCodePageEscape(const char* bytes, int at, int count) {
-  return count - at >= 8 && bytes[at] == '\\' && (bytes[at + 1] == 'M' || bytes[at + 1] == 'm') &&
-         bytes[at + 2] == '+' && bytes[at + 3] >= '1' && bytes[at + 3] <= '5' &&
-         hexQuad(bytes + at + 4) >= 0;
-}
-
 // The character of a "\M+dXXXX" escape in the code page its digit names; the escape's eight
 // bytes as eight characters when that code page has none.
 char16_t* decodeCodePageEscape(const char* escape, char16_t* units) {
   char16_t unit = 0;
   const QvCodePageId id = qvCodePageOfEscapeDigit(escape[3] - '0');
-  if (qvCharToWide(std::uint32_t(hexQuad(escape + 4)), id, unit) == eQvOk && unit != 0) {
+  if (qvCharToWide(std::uint32_t(qvHexQuad(escape + 4)), id, unit) == eQvOk && unit != 0) {
     *units++ = unit;
     return units;
   }
@@ -181,9 +154,6 @@ long utf8Payload(const char* bytes, int at, int extra, int count) {
 // One character of UTF-8 at bytes[at]: a well-formed sequence of two to four bytes gives its
 // character (four bytes a surrogate pair); anything else (a lone continuation byte, a truncated
 // or overlong sequence, a byte 0xF8-0xFF) gives the byte's own value and uses one byte.
-bool isHighSurrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 char16_t* decodeUtf8(const char* bytes, int& at, int count, char16_t* units) {
   const unsigned lead = (unsigned char)bytes[at];
   const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
@@ -360,11 +330,11 @@ void qvMultiByteToWide(QvCodePageId id, const char* bytes, int count, QvArray<ch
   }
   convertInto(out, 8 * std::uint64_t(n), [&](char16_t* units) {
     for (int at = 0; at < n;) {
-      const int escaped = unicodeEscape(bytes, at, n);
+      const int escaped = qvUnicodeEscapeAt(bytes, at, n);
       if (escaped >= 0) {
         *units++ = char16_t(escaped);
         at += 7;
-      } else if (isCodePageEscape(bytes, at, n)) {
+      } else if (qvIsCodePageEscapeAt(bytes, at, n)) {
         units = decodeCodePageEscape(bytes + at, units);
         at += 8;
       } else if ((unsigned char)bytes[at] <= 0x7F) {
@@ -419,7 +389,7 @@ bool qvReadsAsAscii(const char* bytes, int count) {
   for (int at = 0; at < count; ++at) {
     const auto byte = (unsigned char)bytes[at];
     if (byte == 0 || byte > 0x7F) return false;
-    if (byte == '\\' && (unicodeEscape(bytes, at, count) >= 0 || isCodePageEscape(bytes, at, count)))
+    if (byte == '\\' && (qvUnicodeEscapeAt(bytes, at, count) >= 0 || qvIsCodePageEscapeAt(bytes, at, count)))
       return false;
   }
   return true;
@@ -436,7 +406,7 @@ bool startsEscapeText(const char16_t* units, int at, int count) {
     ascii[length] = char(units[at + length]);
     ++length;
   }
-  return unicodeEscape(ascii, 0, length) >= 0 || isCodePageEscape(ascii, 0, length);
+  return qvUnicodeEscapeAt(ascii, 0, length) >= 0 || qvIsCodePageEscapeAt(ascii, 0, length);
 }
 
 // True when each of the count units is below 128 and none is 0 or a backslash: each is then
@@ -495,7 +465,7 @@ void qvWideToUtf8(const char16_t* units, int count, QvArray<char>& out) {
       } else if (u < 0x800) {
         *bytes++ = char(0xC0 | (u >> 6));
         *bytes++ = char(0x80 | (u & 0x3F));
-      } else if (isHighSurrogate(u) && at + 1 < n && isLowSurrogate(units[at + 1])) {
+      } else if (qvIsHighSurrogate(u) && at + 1 < n && qvIsLowSurrogate(units[at + 1])) {
         // A surrogate pair is the one character beyond U+FFFF it stands for, in four bytes.
         const unsigned c = 0x10000 + ((u - 0xD800) << 10) + (units[++at] - 0xDC00u);
         *bytes++ = char(0xF0 | (c >> 18));

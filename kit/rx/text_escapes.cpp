@@ -1,5 +1,28 @@
 #include "kit/rx/text_escapes.h"
 
+int qvHexQuad(const char* text) {
+  int value = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (!qvIsHexDigit((unsigned char)text[i])) return -1;
+    value = value * 16 + qvHexDigitValue((unsigned char)text[i]);
+  }
+  return value;
+}
+
+int qvUnicodeEscapeAt(const char* bytes, int at, int count) {
+  if (count - at < 7 || bytes[at] != '\\' || (bytes[at + 1] != 'U' && bytes[at + 1] != 'u') ||
+      bytes[at + 2] != '+')
+    return -1;
+  const int unit = qvHexQuad(bytes + at + 3);
+  return unit == 0 ? -1 : unit;
+}
+
+bool qvIsCodePageEscapeAt(const char* bytes, int at, int count) {
+  return count - at >= 8 && bytes[at] == '\\' && (bytes[at + 1] == 'M' || bytes[at + 1] == 'm') &&
+         bytes[at + 2] == '+' && bytes[at + 3] >= '1' && bytes[at + 3] <= '5' &&
+         qvHexQuad(bytes + at + 4) >= 0;
+}
+
 int qvWriteUnicodeEscape(char16_t code, char* buffer, int room) {
   if (room < 7 || buffer == nullptr) return 0;
   static const char digits[] = "0123456789ABCDEF";

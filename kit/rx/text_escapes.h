@@ -15,6 +15,17 @@ constexpr int qvHexDigitValue(char32_t c) {
   if (c >= u'A' && c <= u'F') return int(c - u'A') + 10;
   return 0;
 }
+// The value of four hexadecimal digits at text, -1 when one is not a digit.
+int qvHexQuad(const char* text);
+// The unit of a "\U+XXXX" escape (U either case) starting at bytes[at] of count bytes, or -1.
+// "\U+0000" is no escape: a 0 unit would end the text.
+int qvUnicodeEscapeAt(const char* bytes, int at, int count);
+// True when bytes[at] of count bytes starts "\M+dXXXX" (M either case, d 1 to 5, four
+// hexadecimal digits).
+bool qvIsCodePageEscapeAt(const char* bytes, int at, int count);
+// The two halves of a surrogate pair, the units of a character beyond U+FFFF.
+constexpr bool qvIsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool qvIsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 // Writes "\U+" and the code as four upper-case hexadecimal digits into buffer and returns 7;
 // writes nothing and returns 0 when room is below 7.
 int qvWriteUnicodeEscape(char16_t code, char* buffer, int room);

@@ -18,6 +18,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/format_arg.h"
 #include "kit/rx/host_app_services.h"
+#include "kit/rx/text_escapes.h"
 #include "kit/rx/raise.h"
 #include "kit/db/core/object/core_messages.h"
 
@@ -54,29 +55,16 @@ void checkItemLengths(std::vector<std::uint8_t>& data, std::uint32_t start, std:
 constexpr std::uint32_t kFileTextLimit = 255;
 constexpr std::uint32_t kTextHeadSize = 3;  // the 16-bit byte count and the code-page byte
 
-// The value of the "\U+XXXX" escape at text[at] (either case, four hex digits within length);
-// -1 when there is none.
-int unicodeEscapeAt(const std::uint8_t* text, std::uint32_t at, std::uint32_t length) {
-  if (at + 7 > length || text[at] != '\\' || (text[at + 1] | 0x20) != 'u' || text[at + 2] != '+') return -1;
-  int value = 0;
-  for (std::uint32_t i = at + 3; i < at + 7; ++i) {
-    const int c = text[i] | 0x20;
-    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    if (digit < 0) return -1;
-    value = value * 16 + digit;
-  }
-  return value;
-}
-
-// The bytes of the character that starts at text[at]: a pair of escapes of a character beyond
-// U+FFFF (14), a "\U+XXXX" escape (7), a "\M+NXXXX" escape (8), either in either case, a
-// two-byte character of the code page (2), else 1.
+// The bytes of the character that starts at text[at] of length bytes, as the text readers
+// take it: a pair of "\U+XXXX" escapes of a character beyond U+FFFF (14), one such escape (7),
+// a "\M+dXXXX" escape (8), a two-byte character of the code page (2), else 1.
 std::uint32_t characterSize(const std::uint8_t* text, std::uint32_t at, std::uint32_t length, QvCodePageId codePage) {
-  if (const int unit = unicodeEscapeAt(text, at, length); unit >= 0) {
-    const int low = unit >= 0xD800 && unit <= 0xDBFF ? unicodeEscapeAt(text, at + 7, length) : -1;
-    return low >= 0xDC00 && low <= 0xDFFF ? 14 : 7;
+  const auto* bytes = reinterpret_cast<const char*>(text);
+  if (const int unit = qvUnicodeEscapeAt(bytes, int(at), int(length)); unit >= 0) {
+    const int low = qvIsHighSurrogate(char32_t(unit)) ? qvUnicodeEscapeAt(bytes, int(at + 7), int(length)) : -1;
+    return low >= 0 && qvIsLowSurrogate(char32_t(low)) ? 14 : 7;
   }
-  if (at + 8 <= length && text[at] == '\\' && (text[at + 1] | 0x20) == 'm' && text[at + 2] == '+') return 8;
+  if (qvIsCodePageEscapeAt(bytes, int(at), int(length))) return 8;
   return qvIsLeadByte(text[at], codePage) ? 2 : 1;
 }
 
