@@ -436,16 +436,16 @@ void keepFinite(std::string& text) {
   }
 }
 
-// Exponential form with an upper-case E, a sign and an exponent of two digits, three from 100
-// on (the formatter's three-digit exponent without its leading zero): 1e300 keeps its E+300.
-// The text reads back as a finite number.
-std::string exponentText(double value, int digits) {
+// Exponential form with digits after the point, an upper-case E, a sign and the formatter's
+// three-digit exponent without the leading zeros beyond exponentDigits digits: with two,
+// 1e16 gives E+16 and 1e300 keeps its E+300. The text reads back as a finite number.
+std::string exponentText(double value, int digits, std::size_t exponentDigits) {
   std::string text = qvFormatExponentText('E', value, digits);
   keepFinite(text);
   const std::size_t e = text.find('E');
   if (e == std::string::npos || e + 2 > text.size()) return text;
   std::size_t first = e + 2;  // the exponent's first digit, after E and its sign
-  while (text.size() - first > 2 && text[first] == '0') ++first;
+  while (text.size() - first > exponentDigits && text[first] == '0') ++first;
   return text.erase(e + 2, first - (e + 2));
 }
 
@@ -957,7 +957,7 @@ void QvDbAsciiDxfFiler::putReal(double value, int precision) {
   if (std::fabs(value) < roundingStep(precision, precision_, step_) || std::isnan(value)) return putLine("0.0");
   if (std::fabs(value) >= 1e16) {
     if (std::isinf(value)) value = std::copysign(std::numeric_limits<double>::max(), value);
-    return putLine(exponentText(value, digits == 16 ? 15 : digits));
+    return putLine(exponentText(value, digits == 16 ? 15 : digits, 2));
   }
   int places = digits;
   if (std::fabs(value) >= 1.0) {
@@ -980,14 +980,7 @@ void QvDbAsciiDxfFiler::putVectorComponent(double value) {
     trimZeros(text);
     return putLine(text);
   }
-  std::string text = qvFormatExponentText('E', value, 15);
-  keepFinite(text);
-  const std::size_t e = text.find('E');
-  if (e != std::string::npos && e + 2 < text.size()) {
-    std::size_t digits = e + 2;
-    while (digits + 1 < text.size() && text[digits] == '0') text.erase(digits, 1);
-  }
-  putLine(text);
+  putLine(exponentText(value, 15, 1));  // the exponent without leading zeros
 }
 
 void QvDbAsciiDxfFiler::writeAngle(int code, double radians, int precision) {
