@@ -91,6 +91,16 @@ class XDataFiling : public FilingObjectTest {
     object.impl()->writeDwgXData(&object, &filer);
     return filer.log;
   }
+  // An object added to database at handle with the items of application 0x4F read from an
+  // R2000 file's record.
+  QvDbObjectPtr readFromFileRecord(QvDbDatabase& database, QvDbHandle handle, const Bytes& items) {
+    QvDbObjectPtr object = LoggedObject::make(&log_, "o");
+    database.addObject(object.get(), QvDbObjectId(), handle);
+    KindedCopyFiler file(kQvFileFiler, kQvDwgVersionR2000);
+    writeFileRecord(file, 0x4F, items);
+    object->readDwgRecord(&file);
+    return object;
+  }
 };
 
 TEST_F(XDataFiling, AFileRecordKeepsItsFormUntilWrittenForAnotherVersion) {
@@ -99,11 +109,7 @@ TEST_F(XDataFiling, AFileRecordKeepsItsFormUntilWrittenForAnotherVersion) {
   QvDbDatabasePtr database = newDatabase();
   database->setAppServices(&services);
   database->idFromHandle(0x4F, true);
-  QvDbObjectPtr object = LoggedObject::make(&log_, "o");
-  database->addObject(object.get(), QvDbObjectId(), 0x10);
-  KindedCopyFiler file(kQvFileFiler, kQvDwgVersionR2000);
-  writeFileRecord(file, 0x4F, narrowText());
-  object->readDwgRecord(&file);
+  QvDbObjectPtr object = readFromFileRecord(*database, 0x10, narrowText());
   EXPECT_EQ(firstText(object->xData()), QvString(u"abc"));
 
   EXPECT_EQ(writtenXData(*object, kQvDwgVersionNewest), (Log{"I16 9", "H 4F", "bytes 9", "I16 0"}))
@@ -223,7 +229,7 @@ TEST_F(XDataFiling, AnOversizedApplicationInAFileIsDroppedWithOneWarning) {
 }
 
 // The texts of narrow items as a reader taking each text's length from one byte finds them,
-// the code-page bytes after it skipped; "?" for an item of another code.
+// the code-page bytes after it skipped, up to the first item of another code.
 std::vector<std::string> textsByLengthByte(const Bytes& items) {
   std::vector<std::string> texts;
   for (std::size_t at = 0; at + 3 < items.size();) {
@@ -248,7 +254,8 @@ Bytes writtenItems(QvDbObject& object, QvDbDwgFiler& writer) {
 // Up to R2004 a file's text item holds 255 bytes at most (other readers take its length from
 // one byte): a longer text is cut to its first 255 bytes, or to the bytes before a character
 // escape or a two-byte character of its code page the cut would split, with a warning naming
-// the object, and the items after it stay in place. Copies and the wide form of later files keep the whole text.
+// the object, and the items after it stay in place. Copies and the wide form of later files
+// keep the whole text.
 TEST_F(XDataFiling, AFileUpTo2004CutsATextPast255Bytes) {
   const std::string escape = "\\U+03A9";
   const std::string shiftJis = std::string(254, 'a') + "\x82\xa0" + "b";  // a two-byte character at 254
@@ -283,11 +290,7 @@ TEST_F(XDataFiling, AFileUpTo2004CutsATextPast255Bytes) {
     items[3] = std::uint8_t(c.page);
     item.skip();
     item.setString(1000, u"end");
-    QvDbObjectPtr object = LoggedObject::make(&log_, "o");
-    database->addObject(object.get(), QvDbObjectId(), handle++);
-    KindedCopyFiler file(kQvFileFiler, kQvDwgVersionR2000);
-    writeFileRecord(file, 0x4F, items);
-    object->readDwgRecord(&file);
+    QvDbObjectPtr object = readFromFileRecord(*database, handle++, items);
     const int whole = firstText(object->xData()).length();
 
     for (const int version : {kQvDwgVersionR2000, kQvDwgVersionR2004}) {
@@ -324,11 +327,7 @@ TEST_F(XDataFiling, AnItemOfNoKnownCodeEndsTheCutAndIsWrittenAsItStands) {
   item.setString(1000, QvString(std::string(300, 'x').c_str()));
   const Bytes rest = {0xFF, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L'};
   items.insert(items.end(), rest.begin(), rest.end());
-  QvDbObjectPtr object = LoggedObject::make(&log_, "o");
-  database->addObject(object.get(), QvDbObjectId(), 0x10);
-  KindedCopyFiler file(kQvFileFiler, kQvDwgVersionR2000);
-  writeFileRecord(file, 0x4F, items);
-  object->readDwgRecord(&file);
+  QvDbObjectPtr object = readFromFileRecord(*database, 0x10, items);
   KindedCopyFiler writer(kQvFileFiler, kQvDwgVersionR2000);
   Bytes written;
   ASSERT_NO_THROW(written = writtenItems(*object, writer));
