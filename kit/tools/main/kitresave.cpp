@@ -1,4 +1,4 @@
-// kitresave: reads a drawing with the kit and writes it as a DWG (R2000 unless asked otherwise) or DXF.
+// kitresave: reads a drawing with the kit and writes it as a DWG or DXF (R2000 unless asked otherwise).
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -21,8 +21,9 @@ constexpr const char* kUsage =
     "Reads the drawing IN with the drawing kit and writes it to OUT as an R2000 DWG, or as an\n"
     "R2000 DXF when OUT ends in .dxf (text; binary with --binary). --r12 writes R12\n"
     "instead (what R12 cannot hold is left out or turned into what it can); --dwg-version writes the\n"
-    "DWG of that release instead (what it cannot hold is kept as round-trip data). --recompute-dimensions\n"
-    "rebuilds the block of every dimension before the write (a test of the recompute).\n"
+    "DWG or DXF of that release instead (what it cannot hold is kept as round-trip data).\n"
+    "--recompute-dimensions rebuilds the block of every dimension before the write (a test of\n"
+    "the recompute).\n"
     "--recover reads IN as a damaged drawing, repairing what the reader can. After --, IN and\n"
     "OUT are names even when they begin with '-'.\n"
     "What the audit repaired and what the copy could not keep are told on standard error, a line\n"
