@@ -28,12 +28,6 @@ char16_t* decodeCodePageEscape(const char* escape, char16_t* units) {
   return units;
 }
 
-char* writeHexQuad(char* out, unsigned value) {
-  static const char digits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) *out++ = digits[(value >> shift) & 0xF];
-  return out;
-}
-
 // One character from a byte 0x80-0xFF at bytes[at] (with its trail byte when it is a lead
 // byte followed by another byte). A code the code page lacks is written as itself, or for a
 // double-byte code of an East-Asian code page as a "\M+dXXXX" escape.
@@ -55,7 +49,7 @@ char16_t* decodeMultiByte(QvCodePageId id, const char* bytes, int& at, int count
     return units;
   }
   char escape[8] = {'\\', 'M', '+', char('0' + digit)};
-  writeHexQuad(escape + 4, code);
+  qvWriteHexQuad(escape + 4, code);
   for (char byte : escape) *units++ = char16_t(byte);
   return units;
 }

@@ -9,6 +9,12 @@ int qvHexQuad(const char* text) {
   return value;
 }
 
+char* qvWriteHexQuad(char* out, unsigned value) {
+  static const char digits[] = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) *out++ = digits[(value >> shift) & 0xF];
+  return out;
+}
+
 int qvUnicodeEscapeAt(const char* bytes, int at, int count) {
   if (count - at < 7 || bytes[at] != '\\' || (bytes[at + 1] != 'U' && bytes[at + 1] != 'u') ||
       bytes[at + 2] != '+')
@@ -25,11 +31,10 @@ bool qvIsCodePageEscapeAt(const char* bytes, int at, int count) {
 
 int qvWriteUnicodeEscape(char16_t code, char* buffer, int room) {
   if (room < 7 || buffer == nullptr) return 0;
-  static const char digits[] = "0123456789ABCDEF";
   buffer[0] = '\\';
   buffer[1] = 'U';
   buffer[2] = '+';
-  for (int i = 0; i < 4; ++i) buffer[3 + i] = digits[(code >> (12 - 4 * i)) & 0xF];
+  qvWriteHexQuad(buffer + 3, code);
   return 7;
 }
 

@@ -17,6 +17,9 @@ constexpr int qvHexDigitValue(char32_t c) {
 }
 // The value of four hexadecimal digits at text, -1 when one is not a digit.
 int qvHexQuad(const char* text);
+// Writes the low 16 bits of value as four upper-case hexadecimal digits at out; returns the
+// position after them.
+char* qvWriteHexQuad(char* out, unsigned value);
 // The unit of a "\U+XXXX" escape (U either case) starting at bytes[at] of count bytes, or -1.
 // "\U+0000" is no escape: a 0 unit would end the text.
 int qvUnicodeEscapeAt(const char* bytes, int at, int count);
