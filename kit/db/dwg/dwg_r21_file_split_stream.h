@@ -28,6 +28,8 @@ class QvDwgR21FileSplitStream : public QvDwgFileSplitStream {
   // Reading: the text stream's bits from its position to its end (none for a record without
   // texts), answering their count.
   std::uint32_t takeTextBits(QvArray<std::uint8_t>& bytes) { return texts_.takeDataBits(bytes); }
+  // Writing: bitCount bits of bytes onto the text stream, as takeTextBits took them.
+  void putTextBits(const QvArray<std::uint8_t>& bytes, std::uint32_t bitCount) { texts_.putDataBits(bytes, bitCount); }
   void writeString(const QvString& text) override { texts_.writeString(text); }
 
   QvDwgStreamPositions positions() const override;

@@ -202,10 +202,9 @@ void QvProxyStuff::readDwgFields(QvDbDwgFiler* filer) {
   dataBitCount = filer->takeDataBits(data);
   strings = QvArray<std::uint8_t>();
   stringBitCount = 0;
-  // The texts of the class's fields in 2007 and later records lie in a stream of their own,
-  // kept for the fields to be read again (data in DXF form keeps its texts with its items).
-  if (auto* split = textStreamOf(filer); split != nullptr && !dataIsDxf)
-    stringBitCount = split->takeTextBits(strings);
+  // The texts of the class's fields (or of the items of data in DXF form) in 2007 and later
+  // records lie in a stream of their own, kept for the fields to be read again.
+  if (auto* split = textStreamOf(filer)) stringBitCount = split->takeTextBits(strings);
   readFileReferences(filer);
 }
 
@@ -264,15 +263,16 @@ void QvProxyStuff::reportOutsideHandle(const QvDbDwgFiler* filer, QvDbHandle han
 void QvProxyStuff::writeDwgFields(QvDbDwgFiler* filer) const {
   if (filer->filerKind() != kQvFileFiler) return writeMemoryForm(filer);
   const int version = filer->dwgVersion();
-  // Items kept in DXF form carry their texts inline up to 2004 and in a string stream after;
-  // put into a file of the other layout unchanged they would be read as other values.
   if (!writeAsOriginal) writeHeader(filer, version);
   // Items kept in DXF form carry their texts inline up to 2004 and in a string stream after:
-  // for a file of the other layout they are written again item by item.
+  // for a file of the other layout they are written again item by item. Texts kept apart go
+  // to the text stream of a 2007 and later record.
   if (dataIsDxf && (stringBitCount != 0) != (version > kQvDwgVersionR2004)) {
     qvProxyDxfForm().reencode(*this, filer);
   } else {
     filer->putDataBits(data, dataBitCount);
+    if (auto* split = textStreamOf(filer); split != nullptr && stringBitCount != 0)
+      split->putTextBits(strings, stringBitCount);
   }
   for (const QvProxyReference& reference : references)
     writeReferenceOfKind(filer, reference.kind, writtenId(reference.id));

@@ -1,7 +1,7 @@
-// Table styles through files before 2007, whose form holds three row records without their
+// Table styles through files before 2010, whose form holds three row records without their
 // data types, formats, margins or further records: the save keeps those in the style's
-// extension dictionary (a round-trip section and a cell style map named in the recompose
-// list), the load takes them back, and a file without them gets the values the older form
+// extension dictionary (a cell style map named in the recompose list, and before 2007 a
+// round-trip section), the load takes them back, and a file without them gets the values the older form
 // stood for.
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kR2000 = 23;
 constexpr int kR2004 = 25;
+constexpr int kR2007 = 27;
 
 class TableStyleRoundTripTest : public KwriteTest {
  protected:
@@ -95,6 +96,24 @@ TEST_F(TableStyleRoundTripTest, AnR2000FileKeepsEveryRecordAndItsValues) {
   }
 }
 
+// A 2007 file's form holds no more than the older one: its records come back from the map.
+TEST_F(TableStyleRoundTripTest, AnR2007FileKeepsEveryRecordInTheMap) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  addSample(*database);
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database, kR2007);
+  QvDbDatabasePtr read = qvCreateDatabase(nullptr, false, 0);
+  read->readFile(QvFlatMemStream::newStream(bytes.data(), bytes.size()).get(), false);
+  QvDbTableStyleSmartPtr style = styleNamed(*read, u"Mine", kQvDbForRead);
+  ASSERT_TRUE(style);
+  ASSERT_EQ(style->cellStyleCount(), 4);
+  const auto& records = style->styleImpl()->cellStyles;
+  EXPECT_DOUBLE_EQ(records[1].margins[0], 0.1);
+  EXPECT_DOUBLE_EQ(records[1].margins[5], 0.6);
+  EXPECT_EQ(style->rowFormat(kQvTableHeaderRow), QvString(u"%lu2%pr3"));
+  EXPECT_EQ(records[3].name, QvString(u"Extra"));
+  EXPECT_DOUBLE_EQ(records[3].textHeight, 0.7);
+}
+
 // What a save adds, by version and file kind (a DXF file of 2000 has no place for the map).
 TEST_F(TableStyleRoundTripTest, ASaveAddsWhatItsVersionAndFileKindNeed) {
   const struct {
@@ -103,7 +122,7 @@ TEST_F(TableStyleRoundTripTest, ASaveAddsWhatItsVersionAndFileKindNeed) {
     bool section;
     bool map;
   } cases[] = {{kR2000, 0, true, true}, {kR2000, 1, false, false}, {kR2004, 1, true, true},
-               {27, 0, false, false},   {27, 1, false, true},      {29, 0, false, false}};
+               {kR2007, 0, false, true}, {kR2007, 1, false, true}, {29, 0, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.version << " " << c.fileKind);
     QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);

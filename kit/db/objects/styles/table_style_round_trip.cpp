@@ -1,10 +1,11 @@
-// A table style saved in a file before 2007 keeps what the older form drops in its extension
-// dictionary: the data and unit types and the formats of its row records in a section of the
-// round-trip xrecord, and all its records in a cell style map whose use the database's
-// recompose list allows. A load takes the records back from them or, without them, gives the
-// records the values the older form stood for. As with the other style objects, a load leaves
-// these entries where the file had them and the next save rewrites them in place, so that a
-// drawing read and written in its own version keeps them under their handles.
+// A table style saved in a file whose form drops its records (DWG before 2010, DXF) keeps what
+// that form drops in its extension dictionary: the data and unit types and the formats of its
+// row records in a section of the round-trip xrecord (files before 2007), and all its records
+// in a cell style map whose use the database's recompose list allows. A load takes the records
+// back from them or, without them, gives the records the values the older form stood for. As
+// with the other style objects, a load leaves these entries where the file had them and the
+// next save rewrites them in place, so that a drawing read and written in its own version
+// keeps them under their handles.
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -308,8 +309,11 @@ void QvDbTableStyleImpl::prepareForSave(QvDbObject* object, int fileKind, int ve
     saveMap(*this, object);
     return;
   }
-  dropRoundTrip(object, !dxf);
-  if (dxf) saveMap(*this, object);
+  // The 2010 DWG form carries every record whole; a 2007 DWG file keeps them in the map, as
+  // DXF files of 2007 and later do.
+  const bool recordsWhole = !dxf && version > kQvDwgVersionR2007;
+  dropRoundTrip(object, recordsWhole);
+  if (!recordsWhole) saveMap(*this, object);
 }
 
 void QvDbTableStyleImpl::convertForVersion(QvDbObject* object, int context, int version) {

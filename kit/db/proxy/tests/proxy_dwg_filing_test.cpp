@@ -12,6 +12,7 @@
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
+#include "kit/db/dwg/dwg_r21_file_split_stream.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
 #include "kit/db/proxy/proxy_dxf_form.h"
@@ -43,6 +44,17 @@ class NumberingController : public TestControllerBase {
   }
 };
 using Numbering = QvStaticRxObject<NumberingController>;
+
+// The split stream of each version's records: texts in the data up to 2004, apart in 2007, and
+// apart with the data size outside the record in 2010.
+struct SplitStreams {
+  QvDwgFileSplitStream plain;
+  QvDwgR21FileSplitStream r2007;
+  QvDwgR24FileSplitStream r2010;
+  QvDwgFileSplitStream& of(int version) {
+    return version >= kQvDwgVersionR2010 ? r2010 : version >= kQvDwgVersionR2007 ? r2007 : plain;
+  }
+};
 
 class ProxyDwgFilingTest : public EntityTest {
  protected:
@@ -76,18 +88,25 @@ class ProxyDwgFilingTest : public EntityTest {
                         {database_->blockTableId(), kQvProxyHardOwner}};
     return proxy;
   }
-  // The proxy part of proxy as a record of the version (type, size field, the proxy part),
-  // asking the writer's question first as the DWG writer does.
+  // The proxy part of proxy as a record of the version (type, size field, the proxy part) in
+  // the split stream of the version's files, asking the writer's question first as the DWG
+  // writer does.
   QvArray<std::uint8_t> record(QvDbProxyObjectImpl& stuff, int version, bool* asOriginal = nullptr) {
-    QvArray<std::uint8_t> data, handles;
-    QvDwgFileSplitStream out;
-    out.attachBuffersFor(&data, &handles, facts(version));
+    QvArray<std::uint8_t> data, handles, texts;
+    SplitStreams streams;
+    QvDwgFileSplitStream& out = streams.of(version);
+    if (version >= kQvDwgVersionR2007) {
+      static_cast<QvDwgR21FileSplitStream&>(out).attachBuffersFor(&data, &handles, &texts, facts(version));
+    } else {
+      out.attachBuffersFor(&data, &handles, facts(version));
+    }
     const bool original = stuff.checkWriteAsOriginal(&out);
     if (asOriginal != nullptr) *asOriginal = original;
     out.writeObjectType(original ? kExClassNumber : kProxyObjectType);
-    out.reserveSizeField();
+    if (version < kQvDwgVersionR2010) out.reserveSizeField();
     stuff.writeDwgFields(&out);
     out.finishBuffer();
+    dataSize_ = out.dataSize();
     return data;
   }
   // A new proxy reading the record: of ExThing from the start when asOriginal, else of no
@@ -95,10 +114,16 @@ class ProxyDwgFilingTest : public EntityTest {
   QvDbProxyObjectPtr readBack(const QvArray<std::uint8_t>& bytes, int version, bool asOriginal) {
     QvDbProxyObjectPtr proxy = QvDbProxyObject::newInstance();
     if (asOriginal) proxy->proxyImpl()->setOriginalClass(exClass_.get());
-    QvDwgFileSplitStream in;
+    SplitStreams streams;
+    QvDwgFileSplitStream& in = streams.of(version);
     in.initFor(&bytes, facts(version));
+    // A 2010 record is bounded by the size its framing gives before its type is read.
+    if (version >= kQvDwgVersionR2010) {
+      streams.r2010.setDataSizeBits(dataSize_);
+      in.beginObject();
+    }
     in.readObjectType();
-    in.beginObject();
+    if (version < kQvDwgVersionR2010) in.beginObject();
     proxy->proxyImpl()->readDwgFields(&in);
     return proxy;
   }
@@ -125,6 +150,7 @@ class ProxyDwgFilingTest : public EntityTest {
   }
   QvProxyClassPtr exClass_;
   Numbering controller_;
+  std::uint32_t dataSize_ = 0;
 };
 
 TEST_F(ProxyDwgFilingTest, StoredDataGoesOutUnderItsClassOnlyForTargetsThatTakeIt) {
@@ -247,6 +273,43 @@ TEST_F(ProxyDwgFilingTest, DxfFormDataIsWrittenInTheTextLayoutOfTheFile) {
     QvDbProxyObjectPtr proxy = storedProxy(23);
     captureItems(*proxy->proxyImpl());
     EXPECT_EQ(proxyThrownCode([&] { record(*proxy->proxyImpl(), target); }), 0);
+  }
+}
+
+// 2007 and later records keep texts apart, in their text stream: the items of data in DXF
+// form (kept apart, or inline and written again) and the texts of data in the class's own form
+// read back as they went in.
+TEST_F(ProxyDwgFilingTest, TextsKeptApartReadBackFromRecordsOf2007On) {
+  const struct {
+    int dataVersion;
+    int target;
+  } dxfForms[] = {{23, 27}, {23, 29}, {27, 29}, {29, 27}, {29, 29}};
+  for (const auto& c : dxfForms) {
+    SCOPED_TRACE(testing::Message() << c.dataVersion << " into " << c.target);
+    QvDbProxyObjectPtr proxy = storedProxy(c.dataVersion);
+    QvDbProxyObjectImpl& stuff = *proxy->proxyImpl();
+    captureItems(stuff);
+    const QvDbProxyObjectPtr back = readBack(record(stuff, c.target), c.target, false);
+    const QvDbProxyObjectImpl& read = *back->proxyImpl();
+    EXPECT_TRUE(read.dataIsDxf);
+    EXPECT_NE(read.stringBitCount, 0u);
+    EXPECT_EQ(itemsText(read), itemsText(stuff));
+  }
+  for (int version : {27, 29}) {
+    SCOPED_TRACE(version);
+    QvDbProxyObjectPtr proxy = storedProxy(version);
+    QvDbProxyObjectImpl& stuff = *proxy->proxyImpl();
+    stuff.strings = proxyBytes({0x00, 0x02, 0x41, 0x00, 0x42, 0x00});
+    stuff.stringBitCount = 48;
+    bool original = false;
+    const QvArray<std::uint8_t> bytes = record(stuff, version, &original);
+    const QvDbProxyObjectPtr back = readBack(bytes, version, original);
+    const QvDbProxyObjectImpl& read = *back->proxyImpl();
+    EXPECT_EQ(read.dataBitCount, 37u);
+    EXPECT_EQ(read.stringBitCount, 48u);
+    EXPECT_EQ(std::vector<std::uint8_t>(read.strings.begin(), read.strings.end()),
+              (std::vector<std::uint8_t>{0x00, 0x02, 0x41, 0x00, 0x42, 0x00}));
+    EXPECT_EQ(read.references.size(), 4u);
   }
 }
 
