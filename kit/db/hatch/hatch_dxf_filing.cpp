@@ -175,13 +175,14 @@ bool readGradientColorCount(Context& context, QvDbDxfFiler* filer, int group, in
   context.impl.gradientValues = QvArray<double>();
   return true;
 }
-// A value, then its colour when one follows (any other group is left for the next read).
+// A value, then its colour when one follows, opening with its index or, without one, with its
+// true colour (any other group is left for the next read).
 bool readGradientValue(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
   context.impl.gradientValues.append(filer->readDouble());
   const int next = filer->nextGroupCode();
   filer->pushBackItem();
-  if (next == groupOf("gradientColor")) {
+  if (qvIsColorGroup(groupOf("gradientColor"), next)) {
     QvCmColor color;
     color.readDxf(filer, gradientColorOffset());
     context.impl.gradientColors.append(color);

@@ -430,6 +430,34 @@ TEST_F(HatchFilingTest, ReadersRepairSeedPointsAndGradientFlags) {
   }
 }
 
+// A gradient colour may come as its true colour alone, without the index group before it, as
+// other programs write it: each value keeps its colour.
+TEST_F(HatchFilingTest, DxfGradientColoursWithoutTheirIndexGroupAreRead) {
+  QvDbHatchPtr hatch = gradientHatch();
+  QvArray<QvCmColor> colors;
+  for (const std::uint8_t blue : {0, 255}) {
+    QvCmColor color;
+    color.setRGB(255 - blue, 0, blue);
+    colors.append(color);
+  }
+  hatch->assignGradient(u"CYLINDER", colors, hatch->hatchImpl()->gradientValues);
+  RecordingDxfFiler dxf;
+  dxf.version = 25;
+  hatch->hatchImpl()->writeDxfFields(&dxf);
+  std::erase_if(dxf.items, [](const RecordedItem& item) { return item.code == 63; });
+  EXPECT_EQ(dxf.nextGroupCode(), 100);
+  QvDbHatchPtr back = QvDbHatch::newInstance();
+  back->hatchImpl()->readDxfFields(back.get(), &dxf);
+  EXPECT_EQ(dxf.itemsLeft(), 0u);
+  EXPECT_TRUE(back->isGradient());
+  const QvArray<QvCmColor>& read = back->hatchImpl()->gradientColors;
+  ASSERT_EQ(read.length(), 2u);
+  EXPECT_EQ(read[0].blue(), 0);
+  EXPECT_EQ(read[0].red(), 255);
+  EXPECT_EQ(read[1].blue(), 255);
+  EXPECT_EQ(describeGradient(*back->hatchImpl()), describeGradient(*hatch->hatchImpl()));
+}
+
 TEST_F(HatchFilingTest, DxfElevationComesFromTheZOfGroupTen) {
   RecordingDxfFiler filer;
   solidHatch()->hatchImpl()->writeDxfFields(&filer);
