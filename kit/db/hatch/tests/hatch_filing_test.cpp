@@ -520,6 +520,33 @@ TEST_F(HatchFilingTest, DamagedEdgesAreDroppedOrKeptAndReported) {
   database.release();
 }
 
+// A file before 2010 may still give a loop's last spline edge its fit data, as other programs
+// write them: read there, they stay the edge's, ahead of the loop's own source count.
+TEST_F(HatchFilingTest, FitDataOfALastSplineEdgeReadInAFileBefore2010) {
+  for (const int fitCount : {3, 0}) {
+    SCOPED_TRACE(fitCount);
+    QvHatchEdgeList edges = squareEdges();
+    QvGePoint2dArray fit;
+    for (int i = 0; i < fitCount; ++i) fit.append(QvGePoint2d(-0.5 * i, 10.0 - 5.0 * i));
+    static_cast<QvGeNurbCurve2d*>(edges[3])->storeFitData(fit, QvGeVector2d(-1, 0), QvGeVector2d(1, 0));
+    QvDbHatchPtr hatch = solidHatch();
+    hatch->addBoundaryLoop(QvDbHatchImpl::kExternal, edges);
+    RecordingDxfFiler filer;
+    filer.version = 29;
+    hatch->hatchImpl()->writeDxfFields(&filer);
+    filer.version = 25;
+    EXPECT_EQ(filer.nextGroupCode(), 100);  // the subclass marker
+    QvDbHatchPtr back = QvDbHatch::newInstance();
+    back->hatchImpl()->readDxfFields(back.get(), &filer);
+    EXPECT_EQ(filer.itemsLeft(), 0u);
+    EXPECT_EQ(describe(*back->hatchImpl()), describe(*hatch->hatchImpl()));
+    ASSERT_EQ(back->hatchImpl()->boundaryLoops.length(), 2u);
+    const auto& read = *static_cast<const QvGeNurbCurve2d*>((*back->hatchImpl()->boundaryLoops[1].edges)[3]);
+    EXPECT_EQ(read.fitPoints().length(), std::uint32_t(fitCount));
+    if (fitCount > 0) EXPECT_EQ(read.endTangent(), QvGeVector2d(1, 0));
+  }
+}
+
 // A reading takes the groups in any order, so only the writing holds their order: each fill
 // in the versions that differ (spline fit data from 2010, gradient groups from 2004).
 TEST_F(HatchFilingTest, DxfGroupsComeInTheirOrderByFillAndVersion) {
