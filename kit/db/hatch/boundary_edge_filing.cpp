@@ -304,6 +304,12 @@ void readFitData(QvDbDxfFiler* filer, std::int32_t count, QvGeNurbCurve2d& edge)
   edge.storeFitData(fit, startTangent, endTangent);
 }
 
+// Whether fit data the file's version has not may follow edge: a spline edge of a file before
+// 2010 whose record goes on.
+bool mayHoldLateFitData(QvDbDxfFiler* filer, const QvGeCurve2d& edge) {
+  return filer->dwgVersion() < kQvDwgVersionR2010Early && edge.kind() == kNurbCurve2d && !filer->atSubclassDataEnd();
+}
+
 }  // namespace
 
 void qvWriteDxfLineEdge(QvDbDxfFiler* filer, const QvGeLineSeg2d& edge) {
@@ -400,9 +406,15 @@ void qvReadDxfSplineEdge(QvDbDxfFiler* filer, QvGeNurbCurve2d& edge) {
   readFitData(filer, filer->dwgVersion() >= kQvDwgVersionR2010Early ? readCount(filer) : 0, edge);
 }
 
+void qvReadDxfFitDataBeforeNextEdge(QvDbDxfFiler* filer, QvGeCurve2d& edge) {
+  if (!mayHoldLateFitData(filer, edge)) return;
+  const bool fitCount = filer->nextGroupCode() == groupOf("fitCount");
+  filer->pushBackItem();
+  if (fitCount) readFitData(filer, readCount(filer), static_cast<QvGeNurbCurve2d&>(edge));
+}
+
 bool qvReadDxfLateFitData(QvDbDxfFiler* filer, QvGeCurve2d& lastEdge, std::int32_t count) {
-  if (filer->dwgVersion() >= kQvDwgVersionR2010Early || lastEdge.kind() != kNurbCurve2d) return false;
-  if (filer->atSubclassDataEnd()) return false;
+  if (!mayHoldLateFitData(filer, lastEdge)) return false;
   const int following = filer->nextGroupCode();
   filer->pushBackItem();
   const bool fitPoints = following == groupOf("secondPoint");

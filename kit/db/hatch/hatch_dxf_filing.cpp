@@ -122,6 +122,7 @@ Loop readLoop(QvDbDxfFiler* filer) {
       filer->nextGroupCode();
       std::unique_ptr<QvGeCurve2d> edge = qvReadDxfEdge(filer, filer->readInt16());
       if (!edge) qvRaise(eQvInvalidGroupCode);
+      if (i + 1 < count) qvReadDxfFitDataBeforeNextEdge(filer, *edge);
       loop.edges->append(edge.release());
     }
   }

@@ -520,15 +520,27 @@ TEST_F(HatchFilingTest, DamagedEdgesAreDroppedOrKeptAndReported) {
   database.release();
 }
 
-// A file before 2010 may still give a loop's last spline edge its fit data, as other programs
-// write them: read there, they stay the edge's, ahead of the loop's own source count.
-TEST_F(HatchFilingTest, FitDataOfALastSplineEdgeReadInAFileBefore2010) {
-  for (const int fitCount : {3, 0}) {
-    SCOPED_TRACE(fitCount);
-    QvHatchEdgeList edges = squareEdges();
+// A file before 2010 may still give a loop's spline edge its fit data, as other programs write
+// them: read there, they stay the edge's, ahead of the next edge or of the loop's own source
+// count, which shares their count's group.
+TEST_F(HatchFilingTest, FitDataOfASplineEdgeReadInAFileBefore2010) {
+  const struct {
+    int fitCount;
+    bool last;
+  } cases[] = {{3, true}, {0, true}, {3, false}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fitCount << (c.last ? " fit points, last edge" : " fit points, first edge"));
+    const int fitCount = c.fitCount;
+    QvHatchEdgeList edges = squareEdges();  // the spline last
+    if (!c.last) {
+      QvHatchEdgeList splineFirst;
+      for (const std::uint32_t i : {3u, 0u, 1u, 2u}) splineFirst.append(edges[i]);
+      edges = splineFirst;
+    }
+    const std::uint32_t spline = c.last ? 3 : 0;
     QvGePoint2dArray fit;
     for (int i = 0; i < fitCount; ++i) fit.append(QvGePoint2d(-0.5 * i, 10.0 - 5.0 * i));
-    static_cast<QvGeNurbCurve2d*>(edges[3])->storeFitData(fit, QvGeVector2d(-1, 0), QvGeVector2d(1, 0));
+    static_cast<QvGeNurbCurve2d*>(edges[spline])->storeFitData(fit, QvGeVector2d(-1, 0), QvGeVector2d(1, 0));
     QvDbHatchPtr hatch = solidHatch();
     hatch->addBoundaryLoop(QvDbHatchImpl::kExternal, edges);
     RecordingDxfFiler filer;
@@ -541,7 +553,7 @@ TEST_F(HatchFilingTest, FitDataOfALastSplineEdgeReadInAFileBefore2010) {
     EXPECT_EQ(filer.itemsLeft(), 0u);
     EXPECT_EQ(describe(*back->hatchImpl()), describe(*hatch->hatchImpl()));
     ASSERT_EQ(back->hatchImpl()->boundaryLoops.length(), 2u);
-    const auto& read = *static_cast<const QvGeNurbCurve2d*>((*back->hatchImpl()->boundaryLoops[1].edges)[3]);
+    const auto& read = *static_cast<const QvGeNurbCurve2d*>((*back->hatchImpl()->boundaryLoops[1].edges)[spline]);
     EXPECT_EQ(read.fitPoints().length(), std::uint32_t(fitCount));
     if (fitCount > 0) EXPECT_EQ(read.endTangent(), QvGeVector2d(1, 0));
   }
