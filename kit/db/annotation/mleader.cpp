@@ -224,14 +224,14 @@ void startDwg(Context& context) {
   context.impl.blockLabels.clear();
 }
 
-// After the marker: the version (files after 2007), the default context's groups, then the
-// leader's rows; a file after 2007 without the version first is refused with 5.
+// After the marker: the version, the default context's groups, then the leader's rows. A file
+// after 2007 without the version first is refused with 5; an older file may hold it or not.
 QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
   Impl& impl = context.impl;
-  if (filer->dwgVersion() > kQvDwgVersionR2007) {
-    if (filer->atSubclassDataEnd() || filer->nextGroupCode() != groupOf("version")) return eQvInvalidInput;
+  if (!filer->atSubclassDataEnd() && filer->nextGroupCode() == groupOf("version"))
     impl.version = filer->readInt16();
-  }
+  else if (filer->dwgVersion() > kQvDwgVersionR2007)
+    return eQvInvalidInput;
   if (const int code = impl.defaultContext.readDxfContext(filer, true); code != eQvOk) return QvResultCode(code);
   impl.arrowheads.clear();
   kMLeaderFields.readDxfSubclass(context, filer, [](int) { return false; });

@@ -17,6 +17,7 @@
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_dwg_fields.h"
 #include "kit/db/entities/entity_messages.h"
+#include "kit/db/entities/missing_layer_dxf_resolver.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/shared_services.h"
@@ -59,8 +60,17 @@ void writeLayerName(const Context& context, QvDbDxfFiler* filer, int group) {
   filer->writeName(group, context.impl.layerName());
 }
 
+// A layer the table does not hold (yet): the DXF loader gives it to the entity once the whole
+// file is read, making it when the file never defines it.
+void deferLayer(const Context& context, QvDbDxfFiler* filer, const QvString& name) {
+  QvDbFilerController* controller = filer->controller();
+  const QvDbObjectId self = context.recordId();
+  if (self.isNull() || controller == nullptr || !controller->isDxfLoader()) return;
+  controller->addResolver(qvNewMissingLayerDxfLoadResolver(self, name).get());
+}
+
 // A name the layer table has is stored; an empty name gives layer "0"; a name the table does
-// not have (yet) keeps layer "0" (resolving it after a whole DXF file waits for the DXF loader).
+// not have (yet) keeps layer "0" until the DXF loader's deferred layer replaces it.
 bool readLayerName(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
   const QvString name = filer->readStringValue();
@@ -69,6 +79,7 @@ bool readLayerName(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (database == nullptr) throw QvError(eQvNoDatabase);
   const QvDbObjectId id = name.isEmpty() ? QvDbObjectId() : qvTableRecordIdByName(database->layerTableId(), name);
   context.impl.storeLayerId(id.isNull() ? database->layerZeroId() : id, true);
+  if (id.isNull() && !name.isEmpty()) deferLayer(context, filer, name);
   return true;
 }
 

@@ -291,6 +291,25 @@ std::int32_t readCount(QvDbDxfFiler* filer) {
   return count;
 }
 
+// A spline edge's fit data after their count: that many fit points and, with any, the start
+// and end tangents.
+void readFitData(QvDbDxfFiler* filer, std::int32_t count, QvGeNurbCurve2d& edge) {
+  QvGePoint2dArray fit;
+  QvGeVector2d startTangent, endTangent;
+  for (std::int32_t i = 0; i < count; ++i) fit.append(readPoint(filer));
+  if (count != 0) {
+    startTangent = next(filer)->readVector2d();
+    endTangent = next(filer)->readVector2d();
+  }
+  edge.storeFitData(fit, startTangent, endTangent);
+}
+
+// Whether fit data the file's version has not may follow edge: a spline edge of a file before
+// 2010 whose record goes on.
+bool mayHoldLateFitData(QvDbDxfFiler* filer, const QvGeCurve2d& edge) {
+  return filer->dwgVersion() < kQvDwgVersionR2010Early && edge.kind() == kNurbCurve2d && !filer->atSubclassDataEnd();
+}
+
 }  // namespace
 
 void qvWriteDxfLineEdge(QvDbDxfFiler* filer, const QvGeLineSeg2d& edge) {
@@ -383,18 +402,25 @@ void qvReadDxfSplineEdge(QvDbDxfFiler* filer, QvGeNurbCurve2d& edge) {
     points.append(readPoint(filer));
     if (rational) weights.append(readReal(filer));
   }
-  QvGePoint2dArray fit;
-  QvGeVector2d startTangent, endTangent;
-  if (filer->dwgVersion() >= kQvDwgVersionR2010Early) {
-    const std::int32_t fitCount = readCount(filer);
-    for (std::int32_t i = 0; i < fitCount; ++i) fit.append(readPoint(filer));
-    if (fitCount != 0) {
-      startTangent = next(filer)->readVector2d();
-      endTangent = next(filer)->readVector2d();
-    }
-  }
   edge.setDefinition(degree, QvGeKnotVector(knots), points, weights, periodic);
-  edge.storeFitData(fit, startTangent, endTangent);
+  readFitData(filer, filer->dwgVersion() >= kQvDwgVersionR2010Early ? readCount(filer) : 0, edge);
+}
+
+void qvReadDxfFitDataBeforeNextEdge(QvDbDxfFiler* filer, QvGeCurve2d& edge) {
+  if (!mayHoldLateFitData(filer, edge)) return;
+  const bool fitCount = filer->nextGroupCode() == groupOf("fitCount");
+  filer->pushBackItem();
+  if (fitCount) readFitData(filer, readCount(filer), static_cast<QvGeNurbCurve2d&>(edge));
+}
+
+bool qvReadDxfLateFitData(QvDbDxfFiler* filer, QvGeCurve2d& lastEdge, std::int32_t count) {
+  if (!mayHoldLateFitData(filer, lastEdge)) return false;
+  const int following = filer->nextGroupCode();
+  filer->pushBackItem();
+  const bool fitPoints = following == groupOf("secondPoint");
+  if (!fitPoints && !(following == groupOf("fitCount") && count == 0)) return false;
+  readFitData(filer, count, static_cast<QvGeNurbCurve2d&>(lastEdge));
+  return true;
 }
 
 void qvWriteDxfPolylineVertices(QvDbDxfFiler* filer, const QvGePolyline2d& loop, bool bulged) {

@@ -57,7 +57,17 @@ void qvReadDxfCircArcEdge(QvDbDxfFiler* filer, QvGeCircArc2d& edge);
 void qvWriteDxfEllipArcEdge(QvDbDxfFiler* filer, const QvGeEllipArc2d& edge);
 void qvReadDxfEllipArcEdge(QvDbDxfFiler* filer, QvGeEllipArc2d& edge);
 void qvWriteDxfSplineEdge(QvDbDxfFiler* filer, const QvGeNurbCurve2d& edge);
+// The fit data are read from files of 2010 on. Other programs write them in any version; in an
+// older file a loop reads them after the edge with the two functions below.
 void qvReadDxfSplineEdge(QvDbDxfFiler* filer, QvGeNurbCurve2d& edge);
+// After an edge that is not its loop's last, in a file before 2010: the fit data of a spline
+// edge when the next group is their count (nothing read otherwise).
+void qvReadDxfFitDataBeforeNextEdge(QvDbDxfFiler* filer, QvGeCurve2d& edge);
+// After the count read next after a loop's last edge (count) in a file before 2010: true when
+// that count is the fit count of a last spline edge whose fit data follow it (a fit point
+// follows, or, for none, a second count), the fit data being read into the edge; false,
+// nothing read, when it is the loop's source count.
+bool qvReadDxfLateFitData(QvDbDxfFiler* filer, QvGeCurve2d& lastEdge, std::int32_t count);
 void qvWriteDxfPolylineLoop(QvDbDxfFiler* filer, const QvGePolyline2d& loop);
 void qvReadDxfPolylineLoop(QvDbDxfFiler* filer, QvGePolyline2d& loop);
 

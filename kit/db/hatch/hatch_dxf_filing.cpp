@@ -90,6 +90,22 @@ bool readLoopCount(Context&, QvDbDxfFiler* filer, int group, int code) {
   return true;
 }
 
+// A loop's sources: their count, then each one. In a file before 2010 the fit data of a last
+// spline edge may come ahead of the count, under the same group.
+void readSources(QvDbDxfFiler* filer, Loop& loop) {
+  filer->nextGroupCode();
+  std::int32_t sources = readCount(filer);
+  const std::uint32_t edges = loop.edges ? loop.edges->length() : 0;
+  if (edges > 0 && qvReadDxfLateFitData(filer, *(*loop.edges)[edges - 1], sources)) {
+    filer->nextGroupCode();
+    sources = readCount(filer);
+  }
+  for (std::int32_t i = 0; i < sources; ++i) {
+    filer->nextGroupCode();
+    loop.sourceIds.append(filer->readObjectId());
+  }
+}
+
 // A loop from its flags group on; an edge of unknown type ends the read.
 Loop readLoop(QvDbDxfFiler* filer) {
   Loop loop;
@@ -106,15 +122,11 @@ Loop readLoop(QvDbDxfFiler* filer) {
       filer->nextGroupCode();
       std::unique_ptr<QvGeCurve2d> edge = qvReadDxfEdge(filer, filer->readInt16());
       if (!edge) qvRaise(eQvInvalidGroupCode);
+      if (i + 1 < count) qvReadDxfFitDataBeforeNextEdge(filer, *edge);
       loop.edges->append(edge.release());
     }
   }
-  filer->nextGroupCode();
-  const std::int32_t sources = readCount(filer);
-  for (std::int32_t i = 0; i < sources; ++i) {
-    filer->nextGroupCode();
-    loop.sourceIds.append(filer->readObjectId());
-  }
+  readSources(filer, loop);
   return loop;
 }
 bool readLoopGroup(Context& context, QvDbDxfFiler* filer, int group, int code) {
@@ -175,13 +187,14 @@ bool readGradientColorCount(Context& context, QvDbDxfFiler* filer, int group, in
   context.impl.gradientValues = QvArray<double>();
   return true;
 }
-// A value, then its colour when one follows (any other group is left for the next read).
+// A value, then its colour when one follows, opening with its index or, without one, with its
+// true colour (any other group is left for the next read).
 bool readGradientValue(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
   context.impl.gradientValues.append(filer->readDouble());
   const int next = filer->nextGroupCode();
   filer->pushBackItem();
-  if (next == groupOf("gradientColor")) {
+  if (qvIsColorGroup(groupOf("gradientColor"), next)) {
     QvCmColor color;
     color.readDxf(filer, gradientColorOffset());
     context.impl.gradientColors.append(color);

@@ -9,6 +9,7 @@
 #include "kit/db/core/rows/field_accessors.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
+#include "kit/db/entities/version_explode.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 
@@ -81,8 +82,10 @@ const QvRowFiling<QvDbUnderlayReferenceImpl> kReferenceFiling{.rows = kReference
 
 // ---- references
 
+// R12 has no underlays: a save of it leaves the reference out, told to the host.
 void QvDbUnderlayReferenceImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   if (version <= kQvDwgVersionR12) {
+    qvTellLeftOutOfR12(*object);
     object->erase(true);
     return;
   }

@@ -256,6 +256,19 @@ TEST_F(MLeaderTest, DxfFormsReadBackWithTheirSections) {
   filer.version = kR2010;
   filer.items = items;
   EXPECT_EQ(add<QvDbMLeader>()->readDxfFields(&filer), eQvInvalidInput);
+  // A 2007 record may open with its version too, as other programs write it.
+  std::vector<RecordedItem> older = dxfItems(*source, kR2007);
+  const auto marker = std::find_if(older.begin(), older.end(), [](const RecordedItem& item) {
+    return item.code == 100 && item.text == QvString(u"AcDbMLeader");
+  });
+  ASSERT_NE(marker, older.end());
+  RecordedItem version;
+  version.code = 270;
+  version.integer = 2;
+  older.insert(marker + 1, version);
+  const QvDbMLeaderPtr read = dxfObject<QvDbMLeader>(older, kR2007);
+  EXPECT_EQ(read->mleaderImpl()->defaultContext.leaderRoots.size(), 2u);
+  EXPECT_EQ(read->mleaderImpl()->version, 2);
 }
 
 // Counts are checked against what is left before anything is sized by them.

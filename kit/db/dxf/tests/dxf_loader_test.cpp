@@ -25,6 +25,7 @@
 #include "kit/db/core/object/editor.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/dxf/dxf_file_controller.h"
+#include "kit/db/entities/entity.h"
 #include "kit/db/dxf/dxf_header_reader.h"
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
 #include "kit/db/module/tests/started_module_fixture.h"
@@ -647,6 +648,24 @@ TEST_F(DxfLoaderTest, AnR12BlockKeepsItsEntitiesAndEachSpaceItsOwn) {
     EXPECT_EQ(entityKinds(c.record), c.kinds) << recordNameOf(c.record);
     EXPECT_EQ(originOf(c.record), c.origin) << recordNameOf(c.record);
   }
+}
+
+// An entity naming a layer the file never defines gets a layer of that name once the whole file
+// is read, one layer for all the entities naming it; an entity on a defined layer keeps it.
+TEST_F(DxfLoaderTest, AnEntityOnALayerTheFileNeverDefinesGetsThatLayer) {
+  const auto line = [](const char* layer) {
+    return loaderItems({{0, "LINE"}, {8, layer}, {10, "1"}, {20, "2"}, {30, "0"}, {11, "3"}, {21, "4"}, {31, "0"}});
+  };
+  const auto circle = loaderItems({{0, "CIRCLE"}, {8, "WALLS"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "1"}});
+  QvDbDatabasePtr database = read(section("ENTITIES", line("WALLS") + line("0") + circle) + kEof);
+  std::vector<std::string> layers;
+  for (const char16_t* kind : {u"AcDbLine", u"AcDbCircle"})
+    for (const QvDbObjectPtr& entity : objectsOfClass(*database, kind))
+      layers.push_back(recordNameOf(QvDbEntityPtr::cast(entity.get())->layerId()));
+  std::sort(layers.begin(), layers.end());
+  EXPECT_EQ(layers, (std::vector<std::string>{"0", "WALLS", "WALLS"}));
+  QvSmartPtr<QvDbSymbolTable> table(database->layerTableId().safeOpenObject(kQvDbForRead));
+  EXPECT_FALSE(table->lookupRecordId(u"WALLS").isNull());
 }
 
 // Block records keep the numbered names the file gives them, whatever their place in the

@@ -430,6 +430,34 @@ TEST_F(HatchFilingTest, ReadersRepairSeedPointsAndGradientFlags) {
   }
 }
 
+// A gradient colour may come as its true colour alone, without the index group before it, as
+// other programs write it: each value keeps its colour.
+TEST_F(HatchFilingTest, DxfGradientColoursWithoutTheirIndexGroupAreRead) {
+  QvDbHatchPtr hatch = gradientHatch();
+  QvArray<QvCmColor> colors;
+  for (const std::uint8_t blue : {0, 255}) {
+    QvCmColor color;
+    color.setRGB(255 - blue, 0, blue);
+    colors.append(color);
+  }
+  hatch->assignGradient(u"CYLINDER", colors, hatch->hatchImpl()->gradientValues);
+  RecordingDxfFiler dxf;
+  dxf.version = 25;
+  hatch->hatchImpl()->writeDxfFields(&dxf);
+  std::erase_if(dxf.items, [](const RecordedItem& item) { return item.code == 63; });
+  EXPECT_EQ(dxf.nextGroupCode(), 100);
+  QvDbHatchPtr back = QvDbHatch::newInstance();
+  back->hatchImpl()->readDxfFields(back.get(), &dxf);
+  EXPECT_EQ(dxf.itemsLeft(), 0u);
+  EXPECT_TRUE(back->isGradient());
+  const QvArray<QvCmColor>& read = back->hatchImpl()->gradientColors;
+  ASSERT_EQ(read.length(), 2u);
+  EXPECT_EQ(read[0].blue(), 0);
+  EXPECT_EQ(read[0].red(), 255);
+  EXPECT_EQ(read[1].blue(), 255);
+  EXPECT_EQ(describeGradient(*back->hatchImpl()), describeGradient(*hatch->hatchImpl()));
+}
+
 TEST_F(HatchFilingTest, DxfElevationComesFromTheZOfGroupTen) {
   RecordingDxfFiler filer;
   solidHatch()->hatchImpl()->writeDxfFields(&filer);
@@ -490,6 +518,45 @@ TEST_F(HatchFilingTest, DamagedEdgesAreDroppedOrKeptAndReported) {
   for (const std::u16string& warning : services->warnings)
     EXPECT_NE(warning.find(u"Hatch has invalid boundary data"), std::u16string::npos);
   database.release();
+}
+
+// A file before 2010 may still give a loop's spline edge its fit data, as other programs write
+// them: read there, they stay the edge's, ahead of the next edge or of the loop's own source
+// count, which shares their count's group.
+TEST_F(HatchFilingTest, FitDataOfASplineEdgeReadInAFileBefore2010) {
+  const struct {
+    int fitCount;
+    bool last;
+  } cases[] = {{3, true}, {0, true}, {3, false}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fitCount << (c.last ? " fit points, last edge" : " fit points, first edge"));
+    const int fitCount = c.fitCount;
+    QvHatchEdgeList edges = squareEdges();  // the spline last
+    if (!c.last) {
+      QvHatchEdgeList splineFirst;
+      for (const std::uint32_t i : {3u, 0u, 1u, 2u}) splineFirst.append(edges[i]);
+      edges = splineFirst;
+    }
+    const std::uint32_t spline = c.last ? 3 : 0;
+    QvGePoint2dArray fit;
+    for (int i = 0; i < fitCount; ++i) fit.append(QvGePoint2d(-0.5 * i, 10.0 - 5.0 * i));
+    static_cast<QvGeNurbCurve2d*>(edges[spline])->storeFitData(fit, QvGeVector2d(-1, 0), QvGeVector2d(1, 0));
+    QvDbHatchPtr hatch = solidHatch();
+    hatch->addBoundaryLoop(QvDbHatchImpl::kExternal, edges);
+    RecordingDxfFiler filer;
+    filer.version = 29;
+    hatch->hatchImpl()->writeDxfFields(&filer);
+    filer.version = 25;
+    EXPECT_EQ(filer.nextGroupCode(), 100);  // the subclass marker
+    QvDbHatchPtr back = QvDbHatch::newInstance();
+    back->hatchImpl()->readDxfFields(back.get(), &filer);
+    EXPECT_EQ(filer.itemsLeft(), 0u);
+    EXPECT_EQ(describe(*back->hatchImpl()), describe(*hatch->hatchImpl()));
+    ASSERT_EQ(back->hatchImpl()->boundaryLoops.length(), 2u);
+    const auto& read = *static_cast<const QvGeNurbCurve2d*>((*back->hatchImpl()->boundaryLoops[1].edges)[spline]);
+    EXPECT_EQ(read.fitPoints().length(), std::uint32_t(fitCount));
+    if (fitCount > 0) EXPECT_EQ(read.endTangent(), QvGeVector2d(1, 0));
+  }
 }
 
 // A reading takes the groups in any order, so only the writing holds their order: each fill

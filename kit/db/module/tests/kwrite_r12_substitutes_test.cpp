@@ -24,6 +24,7 @@
 #include "kit/db/objects/raster_image.h"
 #include "kit/db/proxy/proxy_entity.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
+#include "kit/db/render/underlay.h"
 #include "kit/modeler/sub_d_mesh.h"
 #include "tests/support/text_dxf_groups.h"
 
@@ -167,8 +168,8 @@ TEST_F(KwriteR12SubstitutesTest, EachKindR12LacksBecomesWhatItDrawsThere) {
   }
 }
 
-// Kinds no substitute stands in for in R12 (an arc dimension, a wipeout) are left out of the
-// file and told to the host with their class and handle.
+// Kinds no substitute stands in for in R12 (an arc dimension, a wipeout, an underlay) are left
+// out of the file and told to the host with their class and handle.
 TEST_F(KwriteR12SubstitutesTest, KindsWithoutASubstituteAreLeftOutAndTold) {
   const struct {
     const char16_t* className;
@@ -176,6 +177,7 @@ TEST_F(KwriteR12SubstitutesTest, KindsWithoutASubstituteAreLeftOutAndTold) {
   } cases[] = {
       {u"AcDbArcDimension", made<QvDbArcDimension>},
       {u"AcDbWipeout", made<QvDbWipeout>},
+      {u"AcDbPdfReference", made<QvDbPdfReference>},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.className, c.className + std::char_traits<char16_t>::length(c.className)));
