@@ -444,7 +444,16 @@ struct QvDbColorObjectOps {
   QvDbObjectPtr (*make)(const QvCmColor& color) = nullptr;
 };
 QvDbColorObjectOps& qvColorObjectOps();
+// The colour of the colour object id names; false when it does not open or is none.
+bool qvColorObjectColor(QvDbObjectId id, QvCmColor& color);
+// An entity's colour: its colour object's, with the book and colour names, when it has one that
+// opens; else its colour word (a colour read from a DWG file keeps its index alone beside the
+// object).
+QvCmColor qvEntityColor(const QvDbEntityImpl& impl);
 // The entry of database's colour dictionary that names color (its book and colour names) when
 // that entry's colour is word, adding a true colour the dictionary lacks; null for a colour
 // without a name, without a database or whose entry holds another colour.
 QvDbObjectId qvNamedColorEntry(QvDbDatabase* database, const QvCmColor& color, std::uint32_t word);
+// qvNamedColorEntry for a colour a file names: a colour dictionary the file left damaged (not
+// a dictionary, an entry of another class) ties nothing instead of failing the read.
+QvDbObjectId qvNamedColorEntryOfFile(QvDbDatabase* database, const QvCmColor& color, std::uint32_t word);

@@ -17,7 +17,7 @@
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_dwg_fields.h"
 #include "kit/db/entities/entity_messages.h"
-#include "kit/db/entities/missing_layer_dxf_resolver.h"
+#include "kit/db/entities/entity_dxf_resolvers.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/shared_services.h"
@@ -60,17 +60,10 @@ void writeLayerName(const Context& context, QvDbDxfFiler* filer, int group) {
   filer->writeName(group, context.impl.layerName());
 }
 
-// A layer the table does not hold (yet): the DXF loader gives it to the entity once the whole
-// file is read, making it when the file never defines it.
-void deferLayer(const Context& context, QvDbDxfFiler* filer, const QvString& name) {
-  QvDbFilerController* controller = filer->controller();
-  const QvDbObjectId self = context.recordId();
-  if (self.isNull() || controller == nullptr || !controller->isDxfLoader()) return;
-  controller->addResolver(qvNewMissingLayerDxfLoadResolver(self, name).get());
-}
-
 // A name the layer table has is stored; an empty name gives layer "0"; a name the table does
-// not have (yet) keeps layer "0" until the DXF loader's deferred layer replaces it.
+// not have (yet) keeps layer "0" until its resolver gives the entity that layer, made when the
+// file never defines it. Layer "0" itself is not made so: a file without it has the audit make
+// the drawing's standard layer 0.
 bool readLayerName(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
   const QvString name = filer->readStringValue();
@@ -79,7 +72,8 @@ bool readLayerName(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (database == nullptr) throw QvError(eQvNoDatabase);
   const QvDbObjectId id = name.isEmpty() ? QvDbObjectId() : qvTableRecordIdByName(database->layerTableId(), name);
   context.impl.storeLayerId(id.isNull() ? database->layerZeroId() : id, true);
-  if (id.isNull() && !name.isEmpty()) deferLayer(context, filer, name);
+  if (const QvDbObjectId self = context.recordId(); id.isNull() && !name.isEmpty() && name != u"0" && !self.isNull())
+    qvHandEntityResolver(filer, qvNewMissingLayerReferenceResolver(self, name).get());
   return true;
 }
 
@@ -169,9 +163,9 @@ void writeMaterial(const Context& context, QvDbDxfFiler* filer, int group) {
   if (filer->writesDefaultValues() || (set && !byLayer)) filer->writeObjectId(group, impl.materialId());
 }
 
+// The entity's colour, with the book and colour names of its colour object when it has one.
 void writeColor(const Context& context, QvDbDxfFiler* filer, int group) {
-  QvCmColor color;
-  color.setEntityColor(context.impl.colorWord);
+  const QvCmColor color = qvEntityColor(context.impl);
   if (color.isByLayer() && !filer->writesDefaultValues()) return;
   if (context.r12) {
     filer->writeInt16(group, std::int16_t(color.colorIndex()));
@@ -187,6 +181,9 @@ bool readColor(Context& context, QvDbDxfFiler* filer, int group, int code) {
   color.readDxf(filer, qvColorGroupOffset(group));
   context.impl.colorWord = color.entityColor();
   context.impl.colorObjectId.setNull();
+  // A named colour is tied to its entry of the colour dictionary once the file's objects are read.
+  if (const QvDbObjectId self = context.recordId(); !color.colorName().isEmpty() && !self.isNull())
+    qvHandEntityResolver(filer, qvNewColorNameDxfLoadResolver(self, color.namesAsText()).get());
   return true;
 }
 

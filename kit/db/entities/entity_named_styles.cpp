@@ -29,13 +29,6 @@ QvDbDictionaryPtr openDictionary(QvDbObjectId id, QvDbOpenMode mode) {
   return QvDbDictionaryPtr::cast(id.safeOpenObject(mode).get());
 }
 
-// The colour of the colour object id names; false when it does not open or is none.
-bool colorObjectColor(QvDbObjectId id, QvCmColor& color) {
-  QvDbObjectPtr object;
-  if (id.isNull() || id.openObjectWithResult(object, kQvDbForRead, true) != eQvOk) return false;
-  return colorObjectOps.colorOf != nullptr && colorObjectOps.colorOf(*object, color);
-}
-
 // The plot style name dictionary: made with its "Normal" default when missing; 63 for an
 // object of another class.
 QvDbDictionaryWithDefaultPtr plotStyleDictionary(QvDbDatabase& database) {
@@ -118,6 +111,12 @@ QvResBufPtr mapperChain(const QvDbMaterialMapper* mapper) {
 
 QvDbColorObjectOps& qvColorObjectOps() { return colorObjectOps; }
 
+bool qvColorObjectColor(QvDbObjectId id, QvCmColor& color) {
+  QvDbObjectPtr object;
+  if (id.isNull() || id.openObjectWithResult(object, kQvDbForRead, true) != eQvOk) return false;
+  return colorObjectOps.colorOf != nullptr && colorObjectOps.colorOf(*object, color);
+}
+
 QvDbObjectId qvNamedColorEntry(QvDbDatabase* database, const QvCmColor& color, std::uint32_t word) {
   if (database == nullptr || color.colorName().isEmpty()) return QvDbObjectId();
   const QvString text = color.namesAsText();
@@ -131,8 +130,17 @@ QvDbObjectId qvNamedColorEntry(QvDbDatabase* database, const QvCmColor& color, s
     entry = dictionary->putEntry(text, made.get());
   }
   QvCmColor named;
-  if (!colorObjectColor(entry, named) || named.trueColorValue() != word) return QvDbObjectId();
+  if (!qvColorObjectColor(entry, named) || named.trueColorValue() != word) return QvDbObjectId();
   return entry;
+}
+
+QvDbObjectId qvNamedColorEntryOfFile(QvDbDatabase* database, const QvCmColor& color, std::uint32_t word) {
+  try {
+    return qvNamedColorEntry(database, color, word);
+  } catch (const QvError& error) {
+    if (error.code() == eQvOutOfMemory) throw;
+    return QvDbObjectId();
+  }
 }
 
 QvResultCode QvDbEntity::assignColorObjectId(QvDbObjectId id, bool passOn) {
@@ -144,18 +152,22 @@ QvResultCode QvDbEntity::assignColorObjectId(QvDbObjectId id, bool passOn) {
 std::uint32_t QvDbEntity::packedColor() const {
   requireReadAccess();
   QvCmColor named;
-  if (colorObjectColor(entityImpl()->colorObjectId, named)) return named.trueColorValue();
+  if (qvColorObjectColor(entityImpl()->colorObjectId, named)) return named.trueColorValue();
   return entityImpl()->colorWord;
 }
 
 // A reference a damaged file left to an object of another class reads as none: drawing and
 // exploding ask for the colour, and the stored word stands.
+QvCmColor qvEntityColor(const QvDbEntityImpl& impl) {
+  QvCmColor color;
+  if (qvColorObjectColor(impl.colorObjectId, color)) return color;
+  color.setEntityColor(impl.colorWord);
+  return color;
+}
+
 QvCmColor QvDbEntity::color() const {
   requireReadAccess();
-  QvCmColor color;
-  if (colorObjectColor(entityImpl()->colorObjectId, color)) return color;
-  color.setEntityColor(entityImpl()->colorWord);
-  return color;
+  return qvEntityColor(*entityImpl());
 }
 
 QvDbObjectId QvDbEntityImpl::plotStyleNameId() {

@@ -30,6 +30,7 @@ namespace {
 constexpr int kLineWeightIndexOffset = 128;
 constexpr std::int16_t kTrueColorFlags = std::int16_t(0x9200);
 constexpr std::int16_t kNamedColorFlags = std::int16_t(0xD200);
+constexpr std::int16_t kNamedColorBit = 0x4000;
 const char16_t kAcadApp[] = u"ACAD";
 const char16_t kLineWeightMarker[] = u"RTLwPs";
 const char16_t kTrueColorMarker[] = u"RTTcAl";
@@ -70,9 +71,16 @@ void restoreMarker(QvDbEntityImpl& impl, const Items& items, std::size_t at) {
     impl.lineWeight = qvLineWeightFromIndexTable(items[at + 1]->getInt16() - kLineWeightIndexOffset);
     return;
   }
-  // A colour of a colour book names its colour object; the entity takes the colour word the
-  // items keep for both, so it keeps its colour (the book's name is not kept).
-  impl.colorWord = std::uint32_t(items[at + 2]->getInt32());
+  // The entity takes the colour word the items keep. A colour of a colour book (flag 0x4000)
+  // names its entry of the colour dictionary too, made when missing: the entity is tied to it
+  // when its colour is that word.
+  const std::uint32_t word = std::uint32_t(items[at + 2]->getInt32());
+  impl.colorWord = word;
+  if ((items[at + 1]->getInt16() & kNamedColorBit) == 0 || !hasCode(items, at + 3, kQvXDataText)) return;
+  QvCmColor named;
+  named.setEntityColor(word);
+  if (named.setNamesFromText(items[at + 3]->getString()))
+    impl.colorObjectId = qvNamedColorEntryOfFile(impl.database(), named, word);
 }
 
 // Takes the markers out of the "ACAD" items (applying them to impl when given); whether any
@@ -134,7 +142,7 @@ struct Markers {
 
 Markers markersFor(const QvDbEntityImpl& impl, int version) {
   return {version <= kQvDwgVersionR14 && impl.lineWeight != QvDbEntityImpl::kLineWeightByLayer,
-          version <= kQvDwgVersionR2000 && QvCmColorWord::methodOf(impl.colorWord) == kQvColorByColor};
+          version <= kQvDwgVersionR2000 && qvEntityColor(impl).isByColor()};
 }
 
 // The markers' items put right after the application's name (the first item), the lineweight's
@@ -147,12 +155,15 @@ void insertMarkers(Items& items, const QvDbEntityImpl& impl, const Markers& mark
     put(qvNewResBufInt16(kQvXDataInt16, std::int16_t(qvLineWeightToIndexTable(impl.lineWeight) + kLineWeightIndexOffset)));
   }
   if (markers.trueColor) {
-    const int nearest = QvCmColorWord::colorIndexOf(impl.colorWord);
+    // A colour of a colour book is marked with its names, one without by the text for none.
+    const QvCmColor color = qvEntityColor(impl);
+    const bool named = !impl.colorObjectId.isNull() && !color.colorName().isEmpty();
+    const int nearest = QvCmColorWord::colorIndexOf(color.entityColor());
     const std::int16_t flags = impl.colorObjectId.isNull() ? kTrueColorFlags : kNamedColorFlags;
     put(newText(kQvXDataText, qvFixedText<kTrueColorMarker>()));
     put(qvNewResBufInt16(kQvXDataInt16, std::int16_t(nearest | flags)));
-    put(qvNewResBufInt32(kQvXDataInt32, std::int32_t(impl.colorWord)));
-    put(newText(kQvXDataText, qvFixedText<kNoColorName>()));
+    put(qvNewResBufInt32(kQvXDataInt32, std::int32_t(color.entityColor())));
+    put(newText(kQvXDataText, named ? color.namesAsText() : qvFixedText<kNoColorName>()));
   }
 }
 

@@ -149,7 +149,9 @@ void mapStandardDictionaries(StandardPairs& pairs) {
   pairs.mapDictionary(&QvDbDatabase::plotStyleNameDictionaryId, true);
   pairs.mapDictionary(&QvDbDatabase::mlineStyleDictionaryId, true);
   pairs.mapNamed(&QvDbDatabase::namedObjectsDictionaryId, u"ACAD_IMAGE_DICT");
-  pairs.mapDictionary(&QvDbDatabase::colorDictionaryId, false);
+  // Entities name a colour of a colour book by a hard pointer, so the colour comes along with
+  // them: a destination without a colour dictionary gets one to take it.
+  pairs.mapDictionary(&QvDbDatabase::colorDictionaryId, true);
   // Layers name their material by a hard pointer, so a material comes along with them: a
   // destination without a material dictionary (a drawing of before materials) gets one to
   // take it.

@@ -29,6 +29,8 @@
 #include "kit/db/dxf/dxf_header_reader.h"
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
 #include "kit/db/module/tests/started_module_fixture.h"
+#include "kit/db/core/object/color.h"
+#include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/standard_record_ids.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -666,6 +668,26 @@ TEST_F(DxfLoaderTest, AnEntityOnALayerTheFileNeverDefinesGetsThatLayer) {
   EXPECT_EQ(layers, (std::vector<std::string>{"0", "WALLS", "WALLS"}));
   QvSmartPtr<QvDbSymbolTable> table(database->layerTableId().safeOpenObject(kQvDbForRead));
   EXPECT_FALSE(table->lookupRecordId(u"WALLS").isNull());
+}
+
+// A colour named by book and name is tied, once the file is read, to its entry of the colour
+// dictionary, made for the first entity naming it and shared by the next.
+TEST_F(DxfLoaderTest, ANamedColourIsTiedToItsColourDictionaryEntry) {
+  const std::string line = loaderItems({{0, "LINE"}, {8, "0"}, {62, "30"}, {420, "16744448"}, {430, "RAL$RAL 2004"},
+                                        {10, "1"}, {20, "2"}, {30, "0"}, {11, "3"}, {21, "4"}, {31, "0"}});
+  QvDbDatabasePtr database = read(section("ENTITIES", line + line) + kEof);
+  std::vector<QvDbObjectId> colours;
+  for (const QvDbObjectPtr& entity : objectsOfClass(*database, u"AcDbLine")) {
+    const QvCmColor colour = QvDbEntityPtr::cast(entity.get())->color();
+    EXPECT_EQ(colour.namesAsText(), QvString(u"RAL$RAL 2004"));
+    EXPECT_EQ(colour.trueColorValue() & 0xFFFFFFu, 16744448u);
+    colours.push_back(QvDbEntityPtr::cast(entity.get())->entityImpl()->colorObjectId);
+  }
+  ASSERT_EQ(colours.size(), 2u);
+  EXPECT_FALSE(colours[0].isNull());
+  EXPECT_EQ(colours[0], colours[1]);
+  QvDbDictionaryPtr dictionary(database->colorDictionaryId(true).safeOpenObject(kQvDbForRead));
+  EXPECT_EQ(dictionary->lookupId(QvString(u"RAL$RAL 2004")), colours[0]);
 }
 
 // Block records keep the numbered names the file gives them, whatever their place in the

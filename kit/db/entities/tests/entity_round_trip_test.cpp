@@ -178,6 +178,62 @@ TEST_F(EntityRoundTripTest, ALoadTakesBackTheMarkersASaveLeft) {
   }
 }
 
+// A true colour of a colour book keeps its names through an older file: the save marks the
+// names with the named flag, and a load ties the entity to the entry of that name again, made
+// when the drawing no longer holds it; the marker of a colour without names keeps the word alone.
+TEST_F(EntityRoundTripTest, AColourOfABookKeepsItsNamesThroughAnOlderFile) {
+  const struct {
+    const char* what;
+    const char16_t* book;
+    bool entryLeft;
+    std::vector<std::string> marker;
+    const char16_t* namesAfter;
+  } cases[] = {
+      {"a named colour", u"RAL CLASSIC", true, {"RTTcAl", "=-11674", "#-1039480802", "RAL CLASSIC$RAL 6018"}, u"RAL CLASSIC$RAL 6018"},
+      {"its entry gone", u"RAL CLASSIC", false, {"RTTcAl", "=-11674", "#-1039480802", "RAL CLASSIC$RAL 6018"}, u"RAL CLASSIC$RAL 6018"},
+      {"no names", nullptr, true, {"RTTcAl", "=-28058", "#-1039480802", "$$NoName$$"}, u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvSmartPtr<QvDbLine> line = make<QvDbLine>();
+    QvCmColor color;
+    color.setRGB(10, 200, 30);
+    if (c.book != nullptr) ASSERT_TRUE(color.setNames(QvString(u"RAL 6018"), QvString(c.book)));
+    ASSERT_EQ(line->assignColor(color), 0u);
+    const QvDbObjectId entry = line->entityImpl()->colorObjectId;
+    line->impl()->prepareForSave(line.get(), 0, kR2000);
+    EXPECT_EQ(entriesOf(*line), c.marker);
+    line->entityImpl()->colorObjectId.setNull();
+    if (!c.entryLeft) {
+      QvDbObjectPtr(entry.safeOpenObject(kQvDbForWrite))->erase();
+    }
+    line->entityImpl()->convertForVersion(line.get(), 0, kR2000);
+    EXPECT_EQ(line->color().namesAsText(), QvString(c.namesAfter));
+    EXPECT_EQ(line->color().trueColorValue(), color.trueColorValue());
+    if (c.entryLeft) EXPECT_EQ(line->entityImpl()->colorObjectId, entry);
+  }
+}
+
+// A colour of a colour book read from a 2004 DWG record keeps its index beside its colour object:
+// written to DXF and marked for an older file it is still the object's colour with its names.
+TEST_F(EntityRoundTripTest, ABookColourReadFromADwgRecordIsWrittenAsItsObjectsColour) {
+  QvSmartPtr<QvDbLine> line = make<QvDbLine>();
+  QvCmColor color;
+  color.setRGB(10, 200, 30);
+  ASSERT_TRUE(color.setNames(QvString(u"RAL 6018"), QvString(u"RAL CLASSIC")));
+  ASSERT_EQ(line->assignColor(color), 0u);
+  QvSmartPtr<QvDbLine> copy = dwgCopy(*line, kR2004);
+  ASSERT_EQ(copy->entityImpl()->colorObjectId, line->entityImpl()->colorObjectId);
+  std::vector<std::pair<int, std::string>> colourGroups;
+  for (const RecordedItem& item : dxfItems(*copy, kR2004)) {
+    if (item.code == 420) colourGroups.emplace_back(item.code, std::to_string(item.integer));
+    if (item.code == 430) colourGroups.emplace_back(item.code, entityNarrow(item.text));
+  }
+  EXPECT_EQ(colourGroups, (std::vector<std::pair<int, std::string>>{{420, std::to_string(0x0AC81E)}, {430, "RAL CLASSIC$RAL 6018"}}));
+  copy->impl()->prepareForSave(copy.get(), 0, kR2000);
+  EXPECT_EQ(entriesOf(*copy), (std::vector<std::string>{"RTTcAl", "=-11674", "#-1039480802", "RAL CLASSIC$RAL 6018"}));
+}
+
 // "ACAD" items with nothing for a load to take leave the entity as it is, its graphics no
 // longer counted as changed; without such items the graphics stay as they were counted. A
 // true-colour marker without its values is met by the save (68) and left by the load.

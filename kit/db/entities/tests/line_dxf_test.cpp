@@ -2,6 +2,8 @@
 // each is passed over alone, so the group after it still reads.
 #include "kit/db/entities/tests/entity_test_support.h"
 
+#include <algorithm>
+
 #include "kit/db/entities/line.h"
 
 namespace {
@@ -70,5 +72,40 @@ TEST_F(LineDxfTest, TheFlatR12FormWritesTwoDimensionalEndsAndNoNormal) {
     EXPECT_EQ(codes, c.codes);
     EXPECT_EQ(pointOf(items, 10).z, c.z);
     EXPECT_EQ(pointOf(items, 11).x, 4.0);
+  }
+}
+
+// Read outside a DXF loader, a layer name the database lacks and a colour named by book and name
+// are resolved at once: the layer is made and given, and the colour is tied to the entry of the
+// colour dictionary made for it (a text without "$" names no colour), whose names it is written
+// with again.
+TEST_F(LineDxfTest, NamesTheDatabaseLacksAreResolvedAtOnceOutsideALoader) {
+  QvSmartPtr<QvDbLine> line = make<QvDbLine>();
+  QvCmColor orange(kQvColorByColor);
+  orange.setRGB(255, 128, 0);
+  ASSERT_EQ(line->assignColor(orange), 0u);
+  const struct {
+    const char16_t* layer;
+    const char16_t* colorName;
+    const char16_t* expectedName;
+  } cases[] = {{u"WALLS", u"RAL$RAL 2004", u"RAL 2004"}, {u"0", u"PLAIN", u""}};
+  for (const auto& c : cases) {
+    std::vector<RecordedItem> items = dxfItems(*line, kR2004);
+    for (RecordedItem& item : items)
+      if (item.code == 8) item.text = QvString(c.layer);
+    const auto trueColor = std::find_if(items.begin(), items.end(), [](const RecordedItem& item) { return item.code == 420; });
+    ASSERT_NE(trueColor, items.end());
+    RecordedItem name;
+    name.code = 430;
+    name.text = QvString(c.colorName);
+    items.insert(trueColor + 1, name);
+    QvSmartPtr<QvDbLine> copy = dxfRead<QvDbLine>(items, false, kR2004);
+    EXPECT_EQ(copy->layerName(), QvString(c.layer));
+    EXPECT_EQ(copy->color().colorName(), QvString(c.expectedName));
+    EXPECT_EQ(copy->color().trueColorValue(), orange.trueColorValue());
+    // Written again, the colour keeps its names.
+    const std::vector<RecordedItem> written = dxfItems(*copy, kR2004);
+    const auto names = std::find_if(written.begin(), written.end(), [](const RecordedItem& item) { return item.code == 430; });
+    EXPECT_EQ(names == written.end() ? QvString() : names->text, copy->color().namesAsText());
   }
 }

@@ -1,0 +1,65 @@
+#include "kit/db/entities/entity_dxf_resolvers.h"
+
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/object/color.h"
+#include "kit/db/entities/entity.h"
+#include "kit/db/symtab/dictionary_with_default.h"
+#include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/standard_record_ids.h"
+#include "kit/db/symtab/symbol_table.h"
+
+namespace {
+
+// The layer of name in database, made with the default plot style when the table does not hold
+// it.
+QvDbObjectId layerNamed(QvDbDatabase& database, const QvString& name) {
+  const QvDbObjectId found = qvTableRecordIdByName(database.layerTableId(), name);
+  if (!found.isNull()) return found;
+  const auto layers = QvSmartPtr<QvDbSymbolTable>::cast(database.layerTableId().safeOpenObject(kQvDbForWrite).get());
+  QvDbLayerTableRecordPtr layer = QvDbLayerTableRecord::newInstance();
+  layer->setRecordName(name);
+  layer->setPlotStyleNameId(qvPlotStyleDefaultId(database.plotStyleNameDictionaryId()));
+  return layers->addRecord(layer.get());
+}
+
+// The entity of id opened for write; null for a null or erased id or one outside a database.
+QvSmartPtr<QvDbEntity> entityToFix(QvDbObjectId id) {
+  if (id.isNull() || id.isErased() || id.database() == nullptr) return {};
+  return QvSmartPtr<QvDbEntity>::cast(id.safeOpenObject(kQvDbForWrite).get());
+}
+
+}  // namespace
+
+void MissingLayerReferenceResolver::resolve() {
+  const QvSmartPtr<QvDbEntity> entity = entityToFix(entityId_);
+  if (!entity) return;
+  entity->assignLayerId(layerNamed(*entityId_.database(), layerName_), true, true);
+}
+
+void ColorNameDxfLoadResolver::resolve() {
+  const QvSmartPtr<QvDbEntity> entity = entityToFix(entityId_);
+  if (!entity || namesText_.findChar(u'$') < 0) return;
+  const std::uint32_t word = entity->entityImpl()->colorWord;
+  QvCmColor color;
+  color.setEntityColor(word);
+  if (!color.setNamesFromText(namesText_)) return;
+  entity->assignColorObjectId(qvNamedColorEntryOfFile(entityId_.database(), color, word), false);
+}
+
+QvDbDxfLoadResolverPtr qvNewMissingLayerReferenceResolver(QvDbObjectId entityId, const QvString& layerName) {
+  return QvRxObjectImpl<MissingLayerReferenceResolver, QvDbDxfLoadResolver>::createObject(entityId, layerName);
+}
+
+QvDbDxfLoadResolverPtr qvNewColorNameDxfLoadResolver(QvDbObjectId entityId, const QvString& namesText) {
+  return QvRxObjectImpl<ColorNameDxfLoadResolver, QvDbDxfLoadResolver>::createObject(entityId, namesText);
+}
+
+void qvHandEntityResolver(QvDbDxfFiler* filer, QvDbDxfLoadResolver* resolver) {
+  QvDbFilerController* controller = filer->controller();
+  if (controller != nullptr && controller->isDxfLoader())
+    controller->addResolver(resolver);
+  else
+    resolver->resolve();
+}
