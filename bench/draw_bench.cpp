@@ -80,12 +80,12 @@ double medianDrawMilliseconds(HctDrawing* drawing, int32_t width, bool cached) {
 // that draw nothing; counts the TrueType glyphs asked for.
 class GlyphCountingHost final : public ConverterHost {
  public:
-  bool GlyphOutline(uint16_t code, const HctGlyphFace& face, double penX, double penY,
+  bool GlyphOutline(uint32_t code, const HctGlyphFace& face, double penX, double penY,
                     HctGlyphOutline& outline) override {
     ++glyphs;
     return ConverterHost::GlyphOutline(code, face, penX, penY, outline);
   }
-  bool GlyphMetrics(uint16_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) override {
+  bool GlyphMetrics(uint32_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) override {
     ++glyphs;
     return ConverterHost::GlyphMetrics(code, face, metrics);
   }

@@ -7,7 +7,7 @@
 #include "frontend/fonts/file_search.h"
 #include "frontend/fonts/glyph_device.h"
 
-bool ConverterHost::GlyphOutline(uint16_t code, const HctGlyphFace& face, double penX,
+bool ConverterHost::GlyphOutline(uint32_t code, const HctGlyphFace& face, double penX,
                                  double penY, HctGlyphOutline& outline) {
   GlyphDevice* device = CurrentGlyphDevice();
   if (!device) return false;
@@ -18,7 +18,7 @@ bool ConverterHost::GlyphOutline(uint16_t code, const HctGlyphFace& face, double
   }
 }
 
-bool ConverterHost::GlyphMetrics(uint16_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) {
+bool ConverterHost::GlyphMetrics(uint32_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) {
   GlyphDevice* device = CurrentGlyphDevice();
   if (!device) return false;
   try {

@@ -28,11 +28,11 @@ class ConverterHost : public HctHost {
   void LineWidth(double) override {}
   // The outline of code in the face, placed at the pen, from the process-wide glyph device;
   // false without a device, for a face or glyph it does not hold, or when memory is short.
-  bool GlyphOutline(uint16_t code, const HctGlyphFace& face, double penX, double penY,
+  bool GlyphOutline(uint32_t code, const HctGlyphFace& face, double penX, double penY,
                     HctGlyphOutline& outline) override;
   // The advance and hull of code in the face, from the glyph device's cache; false as
   // GlyphOutline.
-  bool GlyphMetrics(uint16_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) override;
+  bool GlyphMetrics(uint32_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) override;
   // An external reference's drawing: SearchXrefFile with the process-wide settings.
   std::string FindFile(HctFileKind kind, std::string_view name) override;
   // The process's stop request (stop_signals.h): a stop heard while a page is drawn ends

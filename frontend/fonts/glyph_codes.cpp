@@ -50,8 +50,8 @@ void* GlyphCodeDecoder::Converter(uint16_t codePage) {
   return converter;
 }
 
-char32_t GlyphCodeDecoder::ToUnicode(uint16_t code, int32_t style) {
-  if (code < 0x80) return code;
+char32_t GlyphCodeDecoder::ToUnicode(uint32_t code, int32_t style) {
+  if (code < 0x80 || code > 0xFFFF) return code;
   const uint16_t codePage = CodePageOf(style);
   const bool doubleByte = IsDoubleByteCodePage(codePage);
   if (code > 0xFF && !doubleByte) return code;

@@ -2,7 +2,8 @@
 // glyph device, a code is taken in the code page of the font's character set: codes below
 // 128 are ASCII, a code up to 255 is one byte of that code page, a larger code is a
 // double-byte character (lead byte high) when the set is double-byte and a Unicode value
-// otherwise (the renderer's "\U+" escapes).
+// otherwise (the renderer's "\U+" escapes); a code beyond U+FFFF (a pair of escapes) is a
+// Unicode value whatever the set.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,7 @@ class GlyphCodeDecoder {
   // The Unicode value of code for a request's style word (-1: no character set given).
   // A code the code page does not map (or a code page the system cannot convert) gives
   // the code itself.
-  char32_t ToUnicode(uint16_t code, int32_t style);
+  char32_t ToUnicode(uint32_t code, int32_t style);
 
   // The code page a style word's codes are in.
   uint16_t CodePageOf(int32_t style) const;

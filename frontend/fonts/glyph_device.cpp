@@ -44,7 +44,7 @@ void ClearNames(HctGlyphFace& request) {
 
 // The glyph of code: its Unicode value's, else (a byte code) the symbol block's, else the
 // missing-character glyph 0.
-FT_UInt GlyphIndex(FT_Face face, char32_t unicode, uint16_t code) {
+FT_UInt GlyphIndex(FT_Face face, char32_t unicode, uint32_t code) {
   FT_UInt index = FT_Get_Char_Index(face, unicode);
   if (index == 0 && code <= 0xFF) index = FT_Get_Char_Index(face, kSymbolBlock | code);
   return index;
@@ -214,12 +214,12 @@ const FontCatalog& GlyphDevice::catalog() {
 
 FT_Face GlyphDevice::SelectFont(const CachedFont& font) { return faces_.Face(library_, font.file, font.index); }
 
-int32_t GlyphDevice::GetGlyphOutlineShape(uint16_t code, double originX, double originY,
+int32_t GlyphDevice::GetGlyphOutlineShape(uint32_t code, double originX, double originY,
                                           const HctGlyphFace& request, GlyphShape& shape) {
   return GetGlyphOutlineShape(code, originX, originY, request.faceName, request.style, shape);
 }
 
-int32_t GlyphDevice::GetGlyphOutlineShape(uint16_t code, double originX, double originY,
+int32_t GlyphDevice::GetGlyphOutlineShape(uint32_t code, double originX, double originY,
                                           std::string_view faceName, int32_t style,
                                           GlyphShape& shape) {
   shape = GlyphShape{};
@@ -230,7 +230,7 @@ int32_t GlyphDevice::GetGlyphOutlineShape(uint16_t code, double originX, double 
   return 0;
 }
 
-bool GlyphDevice::PlaceGlyph(uint16_t code, double originX, double originY, std::string_view faceName,
+bool GlyphDevice::PlaceGlyph(uint32_t code, double originX, double originY, std::string_view faceName,
                              int32_t style, HctGlyphOutline& outline) {
   GlyphOutlineCache::GlyphNumber number = 0;
   const CachedGlyph* glyph = RequestedGlyph(code, faceName, style, &number);
@@ -247,7 +247,7 @@ bool GlyphDevice::PlaceGlyph(uint16_t code, double originX, double originY, std:
   return true;
 }
 
-bool GlyphDevice::GlyphMetrics(uint16_t code, std::string_view faceName, int32_t style, HctGlyphMetrics& metrics) {
+bool GlyphDevice::GlyphMetrics(uint32_t code, std::string_view faceName, int32_t style, HctGlyphMetrics& metrics) {
   GlyphOutlineCache::GlyphNumber number = 0;
   const CachedGlyph* glyph = RequestedGlyph(code, faceName, style, &number);
   if (glyph == nullptr) return false;
@@ -256,7 +256,7 @@ bool GlyphDevice::GlyphMetrics(uint16_t code, std::string_view faceName, int32_t
   return true;
 }
 
-const CachedGlyph* GlyphDevice::RequestedGlyph(uint16_t code, std::string_view faceName, int32_t style,
+const CachedGlyph* GlyphDevice::RequestedGlyph(uint32_t code, std::string_view faceName, int32_t style,
                                                GlyphOutlineCache::GlyphNumber* number) {
   RecentRequest& recent = recent_[code % recent_.size()];
   if (recent.character != nullptr && recent.code == code && recent.style == style &&
@@ -274,7 +274,7 @@ const CachedGlyph* GlyphDevice::RequestedGlyph(uint16_t code, std::string_view f
   return glyph;
 }
 
-const CachedGlyph* GlyphDevice::FontGlyph(const CachedFont& font, uint16_t code, int32_t style,
+const CachedGlyph* GlyphDevice::FontGlyph(const CachedFont& font, uint32_t code, int32_t style,
                                           CharacterGlyph** character) {
   const CharacterKey key{font.id, style, code};
   const auto known = characters_.find(key);
@@ -294,7 +294,7 @@ const CachedGlyph* GlyphDevice::FontGlyph(const CachedFont& font, uint16_t code,
   return glyph;
 }
 
-const CachedGlyph* GlyphDevice::ReadFontGlyph(const CachedFont& requested, uint16_t code, int32_t style,
+const CachedGlyph* GlyphDevice::ReadFontGlyph(const CachedFont& requested, uint32_t code, int32_t style,
                                               bool askCache, CharacterGlyph* found) {
   const CachedFont* font = &requested;
   FT_Face face = SelectFont(*font);
@@ -383,7 +383,7 @@ bool FindFallbackFont(HctGlyphFace& request, char32_t character) {
   return false;
 }
 
-int32_t GetGlyphOutlineShape(uint16_t code, double originX, double originY,
+int32_t GetGlyphOutlineShape(uint32_t code, double originX, double originY,
                              const HctGlyphFace* request, GlyphShape* shape) {
   if (shape == nullptr) return 0;
   *shape = GlyphShape{};

@@ -78,10 +78,10 @@ class GlyphDevice {
   // outline is read from its font once and kept in the glyph cache for later draws; a
   // character drawn before in the same font and style is found there without its font's
   // face being selected. Returns 0.
-  int32_t GetGlyphOutlineShape(uint16_t code, double originX, double originY,
+  int32_t GetGlyphOutlineShape(uint32_t code, double originX, double originY,
                                const HctGlyphFace& request, GlyphShape& shape);
   // The same for the cached font of faceName and style.
-  int32_t GetGlyphOutlineShape(uint16_t code, double originX, double originY,
+  int32_t GetGlyphOutlineShape(uint32_t code, double originX, double originY,
                                std::string_view faceName, int32_t style, GlyphShape& shape);
 
   // The rings of the character code in the cached font of faceName and style, placed at
@@ -90,12 +90,12 @@ class GlyphDevice {
   // cached or the glyph cannot be had; a blank glyph gives no rings. Rings placed at a pen
   // other than (+0, +0) are kept (PlacedRings) and copied when the glyph is placed there
   // again.
-  bool PlaceGlyph(uint16_t code, double originX, double originY, std::string_view faceName, int32_t style,
+  bool PlaceGlyph(uint32_t code, double originX, double originY, std::string_view faceName, int32_t style,
                   HctGlyphOutline& outline);
   // The advance and hull of that glyph, as measuring asks for them: from the glyph cache,
   // its outline never placed; the hull is the cache's, valid until the device is next asked
   // for a glyph. False as PlaceGlyph.
-  bool GlyphMetrics(uint16_t code, std::string_view faceName, int32_t style, HctGlyphMetrics& metrics);
+  bool GlyphMetrics(uint32_t code, std::string_view faceName, int32_t style, HctGlyphMetrics& metrics);
 
   // The font cache (read-only, for the bridge and tests).
   const FontCache& cache() const { return cache_; }
@@ -135,16 +135,16 @@ class GlyphDevice {
   // number written to *number; null when the face is not cached or there is no glyph. A
   // request like a recent one of the same code finds the glyph without looking up its font
   // and character again.
-  const CachedGlyph* RequestedGlyph(uint16_t code, std::string_view faceName, int32_t style,
+  const CachedGlyph* RequestedGlyph(uint32_t code, std::string_view faceName, int32_t style,
                                     GlyphOutlineCache::GlyphNumber* number);
   // The glyph drawn for code in font and style: the one an earlier request of it found,
   // when the glyph cache still holds it, else ReadFontGlyph's; *character receives the
   // character's entry (kept until the entries are next cleared).
-  const CachedGlyph* FontGlyph(const CachedFont& font, uint16_t code, int32_t style, CharacterGlyph** character);
+  const CachedGlyph* FontGlyph(const CachedFont& font, uint32_t code, int32_t style, CharacterGlyph** character);
   // The glyph of code in font's face (or the fallback font's), from the glyph cache
   // (unless askCache is false: it was just asked) or read and cached; *found receives its
   // number and place. Null when no face opens or FreeType cannot load the glyph.
-  const CachedGlyph* ReadFontGlyph(const CachedFont& font, uint16_t code, int32_t style,
+  const CachedGlyph* ReadFontGlyph(const CachedFont& font, uint32_t code, int32_t style,
                                    bool askCache, CharacterGlyph* found);
   // The outline and advance of glyph index of font (whose face is selected), read from the
   // face and cached as found's number (its place written); null when FreeType cannot load it.
@@ -165,7 +165,7 @@ class GlyphDevice {
   struct CharacterKey {
     uint32_t font;
     int32_t style;
-    uint16_t code;
+    uint32_t code;
     friend bool operator==(const CharacterKey&, const CharacterKey&) = default;
   };
   struct CharacterHash {
@@ -182,7 +182,7 @@ class GlyphDevice {
   struct RecentRequest {
     const CachedFont* font = nullptr;
     int32_t style = 0;
-    uint16_t code = 0;
+    uint32_t code = 0;
     uint64_t fontChanges = 0;
     uint64_t characterClears = 0;
     CharacterGlyph* character = nullptr;  // null: the slot is empty
@@ -215,5 +215,5 @@ bool FindFallbackFont(HctGlyphFace& request, char32_t character);
 
 // Glyph procedure over the process-wide device; an empty shape without a device or with a
 // null request or shape. Returns 0.
-int32_t GetGlyphOutlineShape(uint16_t code, double originX, double originY,
+int32_t GetGlyphOutlineShape(uint32_t code, double originX, double originY,
                              const HctGlyphFace* request, GlyphShape* shape);

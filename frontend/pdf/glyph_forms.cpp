@@ -364,7 +364,7 @@ bool GlyphFormHolesHold(const GlyphForm& form, const std::array<double, 6>& toDe
   return LeastStretch(toDevice) * form.holeClearance > kDeviceStray;
 }
 
-GlyphFormKey::GlyphFormKey(std::string_view face, int32_t glyphStyle, uint16_t glyphCode)
+GlyphFormKey::GlyphFormKey(std::string_view face, int32_t glyphStyle, uint32_t glyphCode)
     : faceName(face), style(glyphStyle), code(glyphCode) {
   // The face's hash with the style and the character mixed in (a 64-bit odd multiplier).
   const uint64_t rest = (static_cast<uint64_t>(static_cast<uint32_t>(style)) << 16) | code;
@@ -373,7 +373,7 @@ GlyphFormKey::GlyphFormKey(std::string_view face, int32_t glyphStyle, uint16_t g
 
 std::string GlyphFormName(const GlyphFormKey& key) {
   // The face, then the style and the code as decimal numbers, each after a unit separator.
-  char style[16], code[8];
+  char style[16], code[16];
   const std::string_view styleText(style, std::to_chars(style, style + sizeof style, key.style).ptr);
   const std::string_view codeText(code, std::to_chars(code, code + sizeof code, key.code).ptr);
   std::string name;

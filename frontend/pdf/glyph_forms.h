@@ -49,17 +49,17 @@ struct GlyphForm {
 struct GlyphFormKey {
   std::string_view faceName;
   int32_t style = 0;
-  uint16_t code = 0;
+  uint32_t code = 0;
   size_t hash = 0;
 
-  GlyphFormKey(std::string_view face, int32_t glyphStyle, uint16_t glyphCode);
+  GlyphFormKey(std::string_view face, int32_t glyphStyle, uint32_t glyphCode);
 };
 
 // A GlyphFormKey with its face name owned, as a context keeps it.
 struct StoredGlyphFormKey {
   std::string faceName;
   int32_t style = 0;
-  uint16_t code = 0;
+  uint32_t code = 0;
   size_t hash = 0;
 
   explicit StoredGlyphFormKey(const GlyphFormKey& key)

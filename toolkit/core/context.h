@@ -24,7 +24,7 @@ using HctTrueTypeFontProc = void (*)(HctFontRequest* request, void* userValue);
 // Finds an installed TrueType font holding the Unicode character: request->faceName holds
 // the family the drawing asked for (may be empty). Sets found to 1 and faceName to the font's
 // face name (style 0) when one is found, else found 0.
-using HctFallbackFontProc = void (*)(HctFontRequest* request, uint16_t unicode, void* userValue);
+using HctFallbackFontProc = void (*)(HctFontRequest* request, uint32_t unicode, void* userValue);
 // Told 2 on memory shortage, 5 when a length or count read from a file exceeds its buffer,
 // 6 when data cannot be parsed.
 using HctFatalErrorProc = void (*)(int32_t code);

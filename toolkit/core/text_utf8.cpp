@@ -1,6 +1,7 @@
 #include "toolkit/core/text_utf8.h"
 
 #include "toolkit/core/codepage.h"
+#include "toolkit/core/surrogate_pairs.h"
 
 namespace {
 
@@ -40,10 +41,10 @@ void appendUtf8(std::string& out, uint32_t value) {
 // (a character beyond U+FFFF, as the kit writes it); -1 otherwise.
 int32_t pairedEscapeAt(const char* text) {
   const int32_t high = escapeAt(text);
-  if (high < 0xD800 || high > 0xDBFF) return -1;
+  if (high < 0 || !hctIsHighSurrogate(static_cast<uint32_t>(high))) return -1;
   const int32_t low = escapeAt(text + 7);
-  if (low < 0xDC00 || low > 0xDFFF) return -1;
-  return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+  if (low < 0 || !hctIsLowSurrogate(static_cast<uint32_t>(low))) return -1;
+  return static_cast<int32_t>(hctJoinSurrogates(static_cast<uint32_t>(high), static_cast<uint32_t>(low)));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "toolkit/core/codepage.h"
+#include "toolkit/core/surrogate_pairs.h"
 #include "toolkit/dxf/group_reader.h"
 
 namespace {
@@ -37,11 +38,20 @@ uint32_t decodeOne(const uint8_t* text, int* length) {
   return value;
 }
 
-// The drawing-form bytes of one character (at most 7, no NUL); their count.
+// "\U+" and the four upper-case hex digits of unit at out; 7, the bytes written.
+int writeEscape(uint32_t unit, char* out) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::memcpy(out, "\\U+", 3);
+  for (int i = 0; i < 4; ++i) out[3 + i] = kHex[(unit >> (12 - 4 * i)) & 0xF];
+  return 7;
+}
+
+// The drawing-form bytes of one character (at most 14, no NUL); their count. A character
+// beyond U+FFFF is the escapes of its two surrogates.
 int encodeOne(uint32_t value, int32_t codePageIndex, char* out) {
   if (value > 0xFFFF) {
-    out[0] = '?';
-    return 1;
+    writeEscape(hctHighSurrogate(value), out);
+    return 7 + writeEscape(hctLowSurrogate(value), out + 7);
   }
   uint16_t code = 0;
   if (hctConvertDbcsChar(static_cast<uint16_t>(value), codePageIndex, &code) == 1 && code >= 0x80) {
@@ -53,10 +63,7 @@ int encodeOne(uint32_t value, int32_t codePageIndex, char* out) {
     out[0] = static_cast<char>(code);
     return 1;
   }
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::memcpy(out, "\\U+", 3);
-  for (int i = 0; i < 4; ++i) out[3 + i] = kHex[(value >> (12 - 4 * i)) & 0xF];
-  return 7;
+  return writeEscape(value, out);
 }
 
 bool isAscii(const char* text) {
@@ -74,7 +81,7 @@ void hctDxfUtf8ToDrawingText(char* text, size_t capacity, int32_t codePageIndex)
   size_t used = 0;
   const auto* at = reinterpret_cast<const uint8_t*>(text);
   while (*at != 0) {
-    char piece[8];
+    char piece[16];
     int count = 1;
     if (*at < 0x80) {
       piece[0] = static_cast<char>(*at++);

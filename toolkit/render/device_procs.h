@@ -129,7 +129,7 @@ using HctImageFrameProc = void (*)(HctImageFrame* frame, void* userValue);
 using HctImageOpenProc = void (*)(const char* path, void** drawingHostField, void* userValue);
 using HctOleConvertProc = void (*)(const void* oleData, void* picture, void* userValue);
 // 0 on success, non-zero on failure.
-using HctGlyphOutlineProc = int32_t (*)(uint16_t code, HctTextFrame* frame,
+using HctGlyphOutlineProc = int32_t (*)(uint32_t code, HctTextFrame* frame,
                                         HctFontRequest* font, int32_t wants,
                                         HctGlyphShape* shape, void* userValue);
 using HctLineweightProc = void (*)(int32_t width, void* userValue);
@@ -139,7 +139,7 @@ using HctLineweightProc = void (*)(int32_t width, void* userValue);
 // placed at the origin) onto the device: x' = a x + c y + e, y' = b x + d y + f, with
 // matrix = {a, b, c, d, e, f}.
 struct HctGlyphInstance {
-  uint16_t code;
+  uint32_t code;
   const HctFontRequest* font;
   double matrix[6];
 };

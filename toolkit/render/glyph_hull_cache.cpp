@@ -17,7 +17,7 @@ namespace {
 // One kept answer; a slot of a table looked into by code and request.
 struct KeptHull {
   uint64_t scope = 0;  // the scope it was kept in (0: none)
-  uint16_t code = 0;
+  uint32_t code = 0;
   const HctFontRequest* request = nullptr;
   int32_t style = 0;
   std::string fileName, faceName;
@@ -51,7 +51,7 @@ HullCache& cache() {
 
 std::string_view requestName(const char* name) { return {name, strnlen(name, kHctFontRequestNameSize)}; }
 
-KeptHull& slotOf(HullSlots& slots, uint16_t code, const HctFontRequest* request) {
+KeptHull& slotOf(HullSlots& slots, uint32_t code, const HctFontRequest* request) {
   const auto at = reinterpret_cast<uintptr_t>(request) / alignof(HctFontRequest);
   return slots[(code * 31u + at * 131u) % kSlots];
 }
@@ -91,7 +91,7 @@ bool sameName(const char (&field)[kHctFontRequestNameSize], const std::string& k
 // The prefixes hold the name fields' first bytes as they were when the slot's names were taken
 // from them: where they are still the same and each name ends among them, the fields hold the
 // names; otherwise their characters tell.
-bool sameGlyph(const KeptHull& slot, uint64_t scope, uint16_t code, const HctFontRequest* request) {
+bool sameGlyph(const KeptHull& slot, uint64_t scope, uint32_t code, const HctFontRequest* request) {
   if (slot.scope != scope || slot.code != code || slot.request != request || slot.style != request->style)
     return false;
   if (slot.namesInPrefixes && samePrefix(request->fileName, slot.filePrefix) &&
@@ -105,7 +105,7 @@ bool keepable(const HctGlyphShape& shape) {
          (shape.hullCount == 0 || shape.hull != nullptr);
 }
 
-void keep(KeptHull* slot, uint64_t scope, uint16_t code, const HctFontRequest* request, const HctGlyphShape& shape) {
+void keep(KeptHull* slot, uint64_t scope, uint32_t code, const HctFontRequest* request, const HctGlyphShape& shape) {
   try {
     slot->scope = 0;
     slot->fileName.assign(requestName(request->fileName));
@@ -140,7 +140,7 @@ uint64_t gLost = 0;
 
 // The procedure asked for a glyph not kept; its answer kept in slot where it can be (out of
 // line: the kept answers are the common case).
-[[gnu::noinline]] int32_t askAndKeep(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* frame,
+[[gnu::noinline]] int32_t askAndKeep(HctGlyphOutlineProc proc, uint32_t code, HctTextFrame* frame,
                                      HctFontRequest* request, HctGlyphShape* shape, void* user, uint64_t scope,
                                      KeptHull* slot, const HctRingBox** hullBox) {
   const int32_t result = proc(code, frame, request, kHctGlyphWantHull, shape, user);
@@ -155,7 +155,7 @@ uint64_t gLost = 0;
 
 // hctGlyphHull; with hold, its answer held where it is kept.
 template <bool hold>
-[[gnu::always_inline]] inline int32_t lookUp(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* frame,
+[[gnu::always_inline]] inline int32_t lookUp(HctGlyphOutlineProc proc, uint32_t code, HctTextFrame* frame,
                                              HctFontRequest* request, HctGlyphShape* shape, void* user,
                                              const HctRingBox** hullBox) {
   *hullBox = nullptr;
@@ -201,12 +201,12 @@ HctGlyphHullScope::~HctGlyphHullScope() {
   --cache().depth;
 }
 
-int32_t hctGlyphHull(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* frame, HctFontRequest* request,
+int32_t hctGlyphHull(HctGlyphOutlineProc proc, uint32_t code, HctTextFrame* frame, HctFontRequest* request,
                      HctGlyphShape* shape, void* user, const HctRingBox** hullBox) {
   return lookUp<false>(proc, code, frame, request, shape, user, hullBox);
 }
 
-int32_t hctGlyphHullHeld(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* frame, HctFontRequest* request,
+int32_t hctGlyphHullHeld(HctGlyphOutlineProc proc, uint32_t code, HctTextFrame* frame, HctFontRequest* request,
                          HctGlyphShape* shape, void* user, const HctRingBox** hullBox) {
   return lookUp<true>(proc, code, frame, request, shape, user, hullBox);
 }
@@ -216,7 +216,7 @@ void hctHandOutHeldHull(HctGlyphShape* shape, const HctRingBox** hullBox) {
   gHctHeldHull.proc = nullptr;
 }
 
-bool hctKeptGlyphHull(HctGlyphOutlineProc proc, uint16_t code, const HctFontRequest* request, void* user,
+bool hctKeptGlyphHull(HctGlyphOutlineProc proc, uint32_t code, const HctFontRequest* request, void* user,
                       HctGlyphShape* shape, const HctRingBox** hullBox) {
   HullCache& kept = cache();
   if (kept.depth == 0 || request == nullptr || kept.proc != proc || kept.user != user || !kept.slots)

@@ -25,7 +25,7 @@ bool hctMeasuredInRecordZeroAlone(const HctViewState* view, const HctEntityHeade
   return hctMeasuredInRecordZeroAlone(view, first, last);
 }
 
-bool hctKeptFilledHull(HctGlyphOutlineProc proc, uint16_t code, const HctFontRequest* request, void* user,
+bool hctKeptFilledHull(HctGlyphOutlineProc proc, uint32_t code, const HctFontRequest* request, void* user,
                        HctGlyphShape* shape, const HctRingBox** hull) {
   if (!hctKeptGlyphHull(proc, code, request, user, shape, hull) || *hull == nullptr) return false;
   return shape->hullCount == 0 ||

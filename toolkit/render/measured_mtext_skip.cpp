@@ -130,7 +130,7 @@ bool widenByPlaced(HctMeasuredBox* box, const HctMatrix& local, double x, double
 // pen through local (the glyph's matrix to block coordinates) widens the sizing's box by its
 // four corners, whose box holds every point of the hull under the affine map. False where the
 // drawing could not be sized so.
-bool sizeDrawnGlyph(HctStrokeState* state, uint16_t code, HctFont* font, HctDrawing* drawing, const HctMatrix& local) {
+bool sizeDrawnGlyph(HctStrokeState* state, uint32_t code, HctFont* font, HctDrawing* drawing, const HctMatrix& local) {
   const HctRenderState* render = hctRenderState();
   if (render == nullptr || render->procs.glyphOutline == nullptr || state->scaleX != 1.0 || state->scaleY != 1.0)
     return false;
@@ -150,7 +150,7 @@ bool sizeDrawnGlyph(HctStrokeState* state, uint16_t code, HctFont* font, HctDraw
 }
 
 // Whether the glyph's hull is held or kept, so that measuring it asks the host nothing.
-bool answerKept(uint16_t code, HctFont* font, HctDrawing* drawing) {
+bool answerKept(uint32_t code, HctFont* font, HctDrawing* drawing) {
   const HctRenderState* render = hctRenderState();
   if (render == nullptr || font == nullptr) return false;
   const HctGlyphOutlineProc proc = render->procs.glyphOutline;
@@ -164,7 +164,7 @@ bool answerKept(uint16_t code, HctFont* font, HctDrawing* drawing) {
 // A glyph drawn is sized; one measured is measured as the procedure below measures it (the
 // stroker draws a glyph's over- and underlines after it, through the segment procedure) where
 // that asks the host nothing: otherwise the sizing is unsure (the drawing after it asks).
-void sizeTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, HctDrawing* drawing,
+void sizeTrueTypeChar(HctStrokeState* state, uint32_t code, HctFont* font, HctDrawing* drawing,
                       const HctMatrix* transforms, uint8_t textFlags, HctTextBox* box, const HctMatrix* boxMatrix,
                       uint8_t lineFlags, uint8_t drawFlag) {
   if (drawFlag == 0) {

@@ -177,7 +177,7 @@ void holdArc(HctDrawing* drawing, const HctPoint3d& centre, double startAngle, d
 
 // A TrueType glyph (a character the shape fonts lack) is drawn as it comes, after the strokes
 // before it.
-void holdOutlineGlyph(HctStrokeState* state, uint16_t code, HctFont* font, HctDrawing* drawing,
+void holdOutlineGlyph(HctStrokeState* state, uint32_t code, HctFont* font, HctDrawing* drawing,
                       const HctMatrix* transforms, uint8_t textFlags, HctTextBox* box, const HctMatrix* boxMatrix,
                       uint8_t lineFlags, uint8_t drawFlag) {
   handOn();

@@ -82,7 +82,7 @@ void productRow3(const HctMatrix& a, const HctMatrix& b, HctMatrix* out) {
 
 // The advance of code at the pen in block coordinates, measured without output; the glyph
 // font's read position is left on the glyph for the stroke that follows.
-HctPoint3d glyphAdvance(HctMTextPass* pass, const HctMTextRun& run, const HctMTextState& state, uint16_t code,
+HctPoint3d glyphAdvance(HctMTextPass* pass, const HctMTextRun& run, const HctMTextState& state, uint32_t code,
                         HctFont* glyphFont, HctStrokeState stroke) {
   const HctMatrix local = glyphMatrix(pass, run, state);
   hctMTextMeasuresMoveOn(pass);
@@ -112,7 +112,7 @@ bool measuresAlone() {
 
 // A TrueType glyph's stroke asks the kept hulls for it: it asks the host nothing only where
 // its hull is kept.
-bool hullKept(HctDrawing* drawing, uint16_t code, HctFont* glyphFont) {
+bool hullKept(HctDrawing* drawing, uint32_t code, HctFont* glyphFont) {
   const HctRenderState* render = hctRenderState();
   if (render == nullptr || render->procs.glyphOutline == nullptr) return false;
   HctGlyphShape shape{};
@@ -122,7 +122,7 @@ bool hullKept(HctDrawing* drawing, uint16_t code, HctFont* glyphFont) {
 }
 
 // The glyph a measure is kept for: everything its stroke depends on.
-HctMTextGlyphKey measureKey(const HctMTextPass& pass, const HctMTextState& state, uint16_t code, uint8_t options,
+HctMTextGlyphKey measureKey(const HctMTextPass& pass, const HctMTextState& state, uint32_t code, uint8_t options,
                             HctFont* glyphFont, const HctStrokeState& stroke) {
   HctMTextGlyphKey key;
   key.code = code;
@@ -161,7 +161,7 @@ void widenByMeasure(const HctMTextGlyphMeasure& measure, const HctMatrix& local,
 
 // Strokes the glyph with local's row 3 zero into *measure (its key set), widening box as
 // stroking at local would; true when the measure may be kept.
-bool strokeMeasure(HctMTextPass* pass, uint16_t code, HctFont* glyphFont, HctStrokeState* stroke,
+bool strokeMeasure(HctMTextPass* pass, uint32_t code, HctFont* glyphFont, HctStrokeState* stroke,
                    const HctMatrix& local, HctTextBox* box, HctMTextGlyphMeasure* measure) {
   hctMTextMeasuresMoveOn(pass);
   measure->hullSeen = pass->glyphMeasures->epoch;
@@ -186,7 +186,7 @@ bool strokeMeasure(HctMTextPass* pass, uint16_t code, HctFont* glyphFont, HctStr
 // Measures a horizontal glyph into run->box and stroke's pen through the pass's glyph
 // measures: what they keep for it, else its stroke (kept where it may be). False when the
 // glyph is to be stroked as it is.
-bool measureThroughKept(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& state, uint16_t code,
+bool measureThroughKept(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& state, uint32_t code,
                         uint8_t options, HctFont* glyphFont, HctStrokeState* stroke, const HctMatrix& local) {
   if (pass->glyphMeasures == nullptr || run->draw || pass->vertical || !measuresAlone()) return false;
   const HctMTextGlyphKey key = measureKey(*pass, state, code, options, glyphFont, *stroke);
@@ -215,7 +215,7 @@ bool measureThroughKept(HctMTextPass* pass, HctMTextRun* run, const HctMTextStat
 // Asks for a TrueType glyph's hull through the kept hulls, as measuring the glyph asks for it
 // (out of line: most glyphs are drawn after their measuring); its answer, where it is kept,
 // held for the glyph's drawing.
-[[gnu::noinline]] void askHull(HctMTextPass* pass, uint16_t code, HctFont* font) {
+[[gnu::noinline]] void askHull(HctMTextPass* pass, uint32_t code, HctFont* font) {
   HctDrawing* drawing = pass->drawing;
   hctMTextMeasuresMoveOn(pass);
   const HctRenderState* render = hctRenderState();
@@ -309,7 +309,7 @@ double hctMTextFontUnits(const HctMTextState& state) {
   return nonZero(state.font->above);
 }
 
-void hctMTextGlyph(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& state, uint16_t code, uint8_t options) {
+void hctMTextGlyph(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& state, uint32_t code, uint8_t options) {
   HctFont* font = state.font;
   if (font == nullptr) return;
   const HctHeldHullDrop dropAtEnd;

@@ -185,14 +185,14 @@ void applyCommand(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs,
 }
 
 // Acts on a private code; false when the code is a character to measure.
-bool privateCode(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, uint16_t code) {
+bool privateCode(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, uint32_t code) {
   HctMTextState* s = &cs->text;
   if (code >= kHctMTextOverlineOn && code <= kHctMTextUnderlineOff) {
-    hctSetLineFlags(code, &s->lineFlags);
+    hctSetLineFlags(static_cast<uint16_t>(code), &s->lineFlags);
     return true;
   }
   if (code >= kHctMTextColourBase && code <= kHctMTextColourLast) {
-    s->colour = inlineColour(*pass, code);
+    s->colour = inlineColour(*pass, static_cast<uint16_t>(code));
     if (run->draw) selectColour(*pass, s->colour);
     return true;
   }
@@ -231,7 +231,7 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
     const char* before = cs->text.cursor;
     fonts.font = cs->text.font;
     fonts.bigFont = cs->text.bigFont;
-    uint16_t code = 0;
+    uint32_t code = 0;
     uint8_t options = 0;
     HctMTextToken token;
     const int32_t more =
@@ -283,7 +283,7 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
 void skipLeadingBlanks(HctMTextPass* pass, HctMTextCursorState* cs) {
   while (true) {
     const char* cursor = cs->text.cursor;
-    uint16_t code = 0;
+    uint32_t code = 0;
     uint8_t options = 0;
     HctMTextToken token;
     if (hctParseMTextCodes(pass->drawing, &cursor, pass->kindCode, &code, &token, &options, nullptr) == 0) return;
@@ -310,7 +310,7 @@ bool measureLine(HctMTextPass* pass, const HctMTextCursorState& start, LineEnd* 
   HctMTextCursorState cs = start;
   {
     const char* cursor = cs.text.cursor;
-    uint16_t code = 0;
+    uint32_t code = 0;
     uint8_t options = 0;
     HctMTextToken token;
     if (hctParseMTextCodes(pass->drawing, &cursor, pass->kindCode, &code, &token, &options, nullptr) == 0) {

@@ -295,7 +295,7 @@ HctRingBox aroundOutline(const HctRingBox& hull) {
 // box under any map) lies beyond the clip of every record it would be filled in: then nothing
 // of its outline would be drawn, so it is not asked for; the text box is widened and the pen
 // moved as with the answer. True when the glyph was passed over so.
-bool passedOver(const HctRenderState& render, HctDrawing* drawing, const HctMatrix* transforms, uint16_t code,
+bool passedOver(const HctRenderState& render, HctDrawing* drawing, const HctMatrix* transforms, uint32_t code,
                 HctFont* font, void* user, const GlyphPlacement& at, HctTextBox* box, const HctMatrix* boxMatrix,
                 bool widens, bool ownScale, HctStrokeState* state) {
   HctGlyphShape kept{};
@@ -328,14 +328,14 @@ bool hullMeasured(HctDrawing* drawing, const HctMatrix* transforms, const HctGly
 
 // The glyph as the procedure answers: any held answer dropped first (the procedure may change
 // any request).
-int32_t askOutline(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* frame, HctFontRequest* request,
+int32_t askOutline(HctGlyphOutlineProc proc, uint32_t code, HctTextFrame* frame, HctFontRequest* request,
                    int32_t wants, HctGlyphShape* shape, void* user) {
   hctDropHeldHull();
   return proc(code, frame, request, wants, shape, user);
 }
 
 // The glyph's hull as hctGlyphHull answers: the answer held for it where one is.
-int32_t askHull(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* frame, HctFontRequest* request,
+int32_t askHull(HctGlyphOutlineProc proc, uint32_t code, HctTextFrame* frame, HctFontRequest* request,
                 HctGlyphShape* shape, void* user, const HctRingBox** hullBox) {
   if (hctTakeHeldHull(proc, code, request, user, shape, hullBox)) return 0;
   return hctGlyphHull(proc, code, frame, request, shape, user, hullBox);
@@ -343,7 +343,7 @@ int32_t askHull(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* frame, Hc
 
 }  // namespace
 
-void hctDrawTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, HctDrawing* drawing,
+void hctDrawTrueTypeChar(HctStrokeState* state, uint32_t code, HctFont* font, HctDrawing* drawing,
                          const HctMatrix* transforms, uint8_t /*textFlags*/, HctTextBox* box,
                          const HctMatrix* boxMatrix, uint8_t /*lineFlags*/, uint8_t drawFlag) {
   const HctRenderState* render = hctRenderState();

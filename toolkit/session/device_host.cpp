@@ -26,12 +26,12 @@ void HctDeviceHost::TriangleStrip(std::span<const HctHostPoint> points) {
 
 void HctDeviceHost::LineWidth(double width) { device_.Lineweight(hctRoundLineWidth(width)); }
 
-bool HctDeviceHost::GlyphOutline(uint16_t code, const HctGlyphFace& face, double penX,
+bool HctDeviceHost::GlyphOutline(uint32_t code, const HctGlyphFace& face, double penX,
                                  double penY, HctGlyphOutline& outline) {
   return services_ && services_->GlyphOutline(code, face, penX, penY, outline);
 }
 
-bool HctDeviceHost::GlyphMetrics(uint16_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) {
+bool HctDeviceHost::GlyphMetrics(uint32_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) {
   return services_ && services_->GlyphMetrics(code, face, metrics);
 }
 

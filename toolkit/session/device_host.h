@@ -29,9 +29,9 @@ class HctDeviceHost final : public HctHost {
   void Color(int16_t index) override { device_.Color(index); }
   // The width rounded to whole device units (0 when it is not a finite width that fits).
   void LineWidth(double width) override;
-  bool GlyphOutline(uint16_t code, const HctGlyphFace& face, double penX, double penY,
+  bool GlyphOutline(uint32_t code, const HctGlyphFace& face, double penX, double penY,
                     HctGlyphOutline& outline) override;
-  bool GlyphMetrics(uint16_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) override;
+  bool GlyphMetrics(uint32_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) override;
   std::string FindFile(HctFileKind kind, std::string_view name) override;
   void Progress(int32_t percent) override;
   bool StopRequested() override { return services_ != nullptr && services_->StopRequested(); }

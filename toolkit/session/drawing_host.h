@@ -76,7 +76,7 @@ void hctGlyphHull(std::span<const double> points, std::span<const int32_t> ringC
 // units (the outline GlyphOutline gives at the pen (0, 0)) onto the device, x' = a x + c y +
 // e, y' = b x + d y + f with matrix = {a, b, c, d, e, f}.
 struct HctGlyphDraw {
-  uint16_t code = 0;
+  uint32_t code = 0;
   HctGlyphFace face;
   std::array<double, 6> matrix{};
 };
@@ -133,14 +133,14 @@ class HctHost {
   // --- Services.
   // The outline of character code in face, its rings moved by the pen (penX, penY).
   // False when the host draws no TrueType text or the glyph cannot be had.
-  virtual bool GlyphOutline(uint16_t /*code*/, const HctGlyphFace& /*face*/, double /*penX*/,
+  virtual bool GlyphOutline(uint32_t /*code*/, const HctGlyphFace& /*face*/, double /*penX*/,
                             double /*penY*/, HctGlyphOutline& /*outline*/) {
     return false;
   }
   // The advance and hull of character code in face, what measuring text asks for. By
   // default the hull of GlyphOutline's rings at the pen (0, 0); a host that keeps its
   // glyphs keeps their hulls too. False as GlyphOutline.
-  virtual bool GlyphMetrics(uint16_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics);
+  virtual bool GlyphMetrics(uint32_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics);
   // The path of the file of kind the drawing names by name; empty when it is not found.
   virtual std::string FindFile(HctFileKind /*kind*/, std::string_view /*name*/) { return {}; }
   // How far the draw has come, 0 to 100.
@@ -169,11 +169,11 @@ class HctBoundsHost final : public HctHost {
   void TriangleStrip(std::span<const HctHostPoint> points) override { Grow(points); }
   void Color(int16_t) override {}
   void LineWidth(double) override {}
-  bool GlyphOutline(uint16_t code, const HctGlyphFace& face, double penX, double penY,
+  bool GlyphOutline(uint32_t code, const HctGlyphFace& face, double penX, double penY,
                     HctGlyphOutline& outline) override {
     return services_.GlyphOutline(code, face, penX, penY, outline);
   }
-  bool GlyphMetrics(uint16_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) override {
+  bool GlyphMetrics(uint32_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) override {
     return services_.GlyphMetrics(code, face, metrics);
   }
   std::string FindFile(HctFileKind kind, std::string_view name) override {

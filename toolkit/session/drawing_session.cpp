@@ -128,7 +128,7 @@ void OnTrueTypeFont(HctFontRequest* request, void* /*userValue*/) {
   AnswerRequest(face, found, *request);
 }
 
-void OnFallbackFont(HctFontRequest* request, uint16_t character, void* /*userValue*/) {
+void OnFallbackFont(HctFontRequest* request, uint32_t character, void* /*userValue*/) {
   if (request == nullptr) return;
   HctGlyphFace face = FaceOf(*request);
   bool found = false;

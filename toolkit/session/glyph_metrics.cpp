@@ -153,7 +153,7 @@ bool hctGlyphPointsBox(std::span<const double> points, std::array<double, 4>& bo
   return hctFinitePairsBox(points.data(), points.size() / 2, box);
 }
 
-bool HctHost::GlyphMetrics(uint16_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) {
+bool HctHost::GlyphMetrics(uint32_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) {
   HctGlyphOutline outline;
   if (!GlyphOutline(code, face, 0, 0, outline)) return false;
   metrics.advance = outline.advance;

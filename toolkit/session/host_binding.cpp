@@ -29,7 +29,7 @@ namespace {
 constexpr int32_t kMostRings = std::numeric_limits<int16_t>::max();
 constexpr std::size_t kMostPoints = std::numeric_limits<int32_t>::max() / 64;
 
-int32_t OnGlyphOutline(uint16_t code, HctTextFrame* frame, HctFontRequest* font, int32_t wants,
+int32_t OnGlyphOutline(uint32_t code, HctTextFrame* frame, HctFontRequest* font, int32_t wants,
                        HctGlyphShape* shape, void* user) {
   if (!shape) return 1;
   *shape = HctGlyphShape{};
@@ -137,7 +137,7 @@ void hctInstallHostProcs() {
   hctSetStopProc(OnStopAsked);
 }
 
-bool HctHostBinding::Glyph(uint16_t code, const HctFontRequest& font, double penX, double penY,
+bool HctHostBinding::Glyph(uint32_t code, const HctFontRequest& font, double penX, double penY,
                            int32_t wants, HctGlyphShape* shape) {
   *shape = HctGlyphShape{};
   faceFrom_.Assign(face_, font);

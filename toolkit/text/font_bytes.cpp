@@ -150,7 +150,7 @@ uint16_t shapeNumber(HctDrawing* drawing, const HctFont* font, uint16_t code, in
 
 }  // namespace
 
-HctFont* hctSelectGlyph(HctDrawing* drawing, HctFont* font, HctFont* bigFont, uint16_t code, int32_t options) {
+HctFont* hctSelectGlyph(HctDrawing* drawing, HctFont* font, HctFont* bigFont, uint32_t code, int32_t options) {
   if (HctFont* held = hctFontHoldingGlyph(drawing, font, bigFont, code, options)) return held;
   return hctStandInGlyph(font);
 }
@@ -162,8 +162,10 @@ HctFont* hctStandInGlyph(HctFont* font) {
   return nullptr;
 }
 
-HctFont* hctFontHoldingGlyph(HctDrawing* drawing, HctFont* font, HctFont* bigFont, uint16_t code, int32_t options) {
+HctFont* hctFontHoldingGlyph(HctDrawing* drawing, HctFont* font, HctFont* bigFont, uint32_t code, int32_t options) {
   if (font != nullptr && (font->fontKind & kHctFontTrueType) != 0) return font;
-  if (HctFont* big = bigFontHolding(bigFont, code, options)) return big;
-  return font != nullptr && hctLocateShape(font, shapeNumber(drawing, font, code, options)) == 1 ? font : nullptr;
+  if (code > 0xFFFF) return nullptr;  // shape and big fonts hold 16-bit codes only
+  const auto shapeCode = static_cast<uint16_t>(code);
+  if (HctFont* big = bigFontHolding(bigFont, shapeCode, options)) return big;
+  return font != nullptr && hctLocateShape(font, shapeNumber(drawing, font, shapeCode, options)) == 1 ? font : nullptr;
 }

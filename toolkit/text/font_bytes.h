@@ -70,14 +70,15 @@ int32_t hctLocateBigFontCode(HctFont* bigFont, uint16_t code);
 // options bit 8; escape ranges tested for codes >= 222 unless bit 4; searched always with
 // bit 2); then font's shape index for code, "?" (63) and space (32), a unifont code being
 // translated through the drawing's code page first with option bit 1. Null when neither
-// font has any of them. drawing may be null (no translation then).
-HctFont* hctSelectGlyph(HctDrawing* drawing, HctFont* font, HctFont* bigFont, uint16_t code, int32_t options);
+// font has any of them. drawing may be null (no translation then). A code beyond U+FFFF is in
+// no shape or big font.
+HctFont* hctSelectGlyph(HctDrawing* drawing, HctFont* font, HctFont* bigFont, uint32_t code, int32_t options);
 
 // The font in which hctSelectGlyph finds code itself (not "?" or space), its read position
 // then standing on the shape of code as hctSelectGlyph leaves it: a TrueType font (it holds
 // every code), the big font or the font. Null when neither holds code (no read position
 // moves then).
-HctFont* hctFontHoldingGlyph(HctDrawing* drawing, HctFont* font, HctFont* bigFont, uint16_t code, int32_t options);
+HctFont* hctFontHoldingGlyph(HctDrawing* drawing, HctFont* font, HctFont* bigFont, uint32_t code, int32_t options);
 
 // What hctSelectGlyph gives for a code neither font holds: font standing on its "?", else
 // on its space; null when it has neither or font is null.

@@ -39,7 +39,7 @@ std::string familyOf(const char* fontFile) {
 }
 
 // Asks the host; the drawing's new TrueType font for the face it names, or null.
-HctFont* lookFor(HctDrawing* drawing, const std::string& family, uint16_t unicode) {
+HctFont* lookFor(HctDrawing* drawing, const std::string& family, uint32_t unicode) {
   HctContext* context = hctContext();
   if (context == nullptr || context->hostProcs.fallbackFont == nullptr || context->trueTypeTextRoutine == nullptr)
     return nullptr;
@@ -56,19 +56,19 @@ HctFont* lookFor(HctDrawing* drawing, const std::string& family, uint16_t unicod
 
 }  // namespace
 
-int32_t hctFallbackGroup(uint16_t unicode) {
+int32_t hctFallbackGroup(uint32_t unicode) {
   for (const ScriptRange& range : kScripts)
     if (range.first <= unicode && unicode <= range.last) return range.group;
-  return 0x100 + (unicode >> 8);
+  return 0x100 + static_cast<int32_t>(unicode >> 8);
 }
 
-uint16_t hctTextCodeUnicode(uint16_t code, bool isByte, int32_t codePage) {
+uint32_t hctTextCodeUnicode(uint32_t code, bool isByte, int32_t codePage) {
   if (!isByte || code < 0x80) return code;
   uint16_t unicode = 0;
-  return hctConvertChar(codePage, code, &unicode) == 1 ? unicode : 0;
+  return hctConvertChar(codePage, static_cast<uint16_t>(code), &unicode) == 1 ? unicode : 0;
 }
 
-HctFont* hctFallbackGlyphFont(HctDrawing* drawing, const char* fontFile, uint16_t unicode) {
+HctFont* hctFallbackGlyphFont(HctDrawing* drawing, const char* fontFile, uint32_t unicode) {
   if (drawing == nullptr || unicode == 0) return nullptr;
   std::string family = familyOf(fontFile);
   const auto key = std::make_pair(family, hctFallbackGroup(unicode));

@@ -573,7 +573,7 @@ void hctUseGlyphStrokeRuns(bool on) { gStrokeRuns = on; }
 
 uint64_t hctGlyphStrokeRunsStroked() { return gRunsStroked; }
 
-int32_t hctStrokeGlyph(HctDrawing* drawing, uint16_t code, HctFont* font, HctStrokeState* state, uint8_t lineFlags,
+int32_t hctStrokeGlyph(HctDrawing* drawing, uint32_t code, HctFont* font, HctStrokeState* state, uint8_t lineFlags,
                        HctTextBox* box, const HctMatrix* boxMatrix) {
   if (font == nullptr || state == nullptr) return 0;
   const double startX = state->penX;

@@ -49,7 +49,7 @@ using HctGlyphArcProc = void (*)(HctDrawing* drawing, const HctPoint3d& centre, 
                                  double radius, const HctMatrix* transforms, int16_t penDown, int32_t trackBox,
                                  HctTextBox* box, const HctMatrix* boxMatrix);
 // Draws or measures one TrueType character and advances the state's pen.
-using HctOutlineGlyphProc = void (*)(HctStrokeState* state, uint16_t code, HctFont* font, HctDrawing* drawing,
+using HctOutlineGlyphProc = void (*)(HctStrokeState* state, uint32_t code, HctFont* font, HctDrawing* drawing,
                                      const HctMatrix* transforms, uint8_t textFlags, HctTextBox* box,
                                      const HctMatrix* boxMatrix, uint8_t lineFlags, uint8_t drawFlag);
 
@@ -136,5 +136,5 @@ inline void hctExtendTextBox(const HctPoint3d& a, const HctPoint3d& b, HctTextBo
 // half units alone, drawn at scale 1 with no box from a pen such runs may be added to exactly,
 // hands the segment procedure its kept run (HctGlyphStrokeRun) placed at the pen: the same
 // segments, bit for bit, in the same order (or the run sink standing for it the run at once). 1; 0 for a null font or state.
-int32_t hctStrokeGlyph(HctDrawing* drawing, uint16_t code, HctFont* font, HctStrokeState* state, uint8_t lineFlags,
+int32_t hctStrokeGlyph(HctDrawing* drawing, uint32_t code, HctFont* font, HctStrokeState* state, uint8_t lineFlags,
                        HctTextBox* box, const HctMatrix* boxMatrix);

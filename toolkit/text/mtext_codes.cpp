@@ -12,6 +12,7 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
+#include "toolkit/core/surrogate_pairs.h"
 #include "toolkit/text/detail/text_chars.h"
 #include "toolkit/text/font_bytes.h"
 #include "toolkit/text/glyph_stroker.h"
@@ -90,8 +91,8 @@ bool percentCode(const char** cursor, uint8_t kindCode, bool stackPart, uint16_t
 }
 
 // The degree, plus/minus and diameter of a Unicode escape in the kind's codes.
-void unicodeSymbol(uint8_t kindCode, uint16_t* character, uint8_t* options) {
-  uint16_t mapped = *character;
+void unicodeSymbol(uint8_t kindCode, uint32_t* character, uint8_t* options) {
+  uint32_t mapped = *character;
   if (mapped == 176) mapped = hctDegreeCode(kindCode);
   else if (mapped == 177) mapped = hctPlusMinusCode(kindCode);
   else if (mapped == 8709) mapped = hctDiameterCode(kindCode);
@@ -139,8 +140,31 @@ void skipToSemicolon(const char** cursor) {
 
 enum class Escape { token, character, skipped };
 
+// A "\U+" escape (either case of U) behind the backslash at *cursor: its code, *cursor moved
+// past it; false (nothing moved) when there is none.
+bool unicodeEscape(const char** cursor, uint8_t letter, uint16_t* code) {
+  const char* look = *cursor;
+  if ((letter != 'U' && letter != 'u') || hctNextTextByte(&look) != '+' || hexDigit(peekByte(look), false) < 0)
+    return false;
+  *cursor = look;
+  *code = readHex(cursor, false);
+  return true;
+}
+
+// A high surrogate joined with the low surrogate of the "\U+" escape right after it (the
+// character beyond U+FFFF they stand for; that escape passed); any other code stays.
+uint32_t joinPairedEscape(const char** cursor, uint16_t code) {
+  const char* look = *cursor;
+  uint16_t low = 0;
+  if (!hctIsHighSurrogate(code) || hctNextTextByte(&look) != '\\') return code;
+  const uint8_t letter = hctNextTextByte(&look);
+  if (!unicodeEscape(&look, letter, &low) || !hctIsLowSurrogate(low)) return code;
+  *cursor = look;
+  return hctJoinSurrogates(code, low);
+}
+
 // The escape behind a backslash at *cursor (the backslash read).
-Escape backslashEscape(const char** cursor, uint8_t kindCode, const HctStrokeState* state, uint16_t* character,
+Escape backslashEscape(const char** cursor, uint8_t kindCode, const HctStrokeState* state, uint32_t* character,
                        HctMTextToken* token, uint8_t* options) {
   const char* afterBackslash = *cursor;
   const uint8_t letter = hctNextTextByte(cursor);
@@ -188,16 +212,20 @@ Escape backslashEscape(const char** cursor, uint8_t kindCode, const HctStrokeSta
       return Escape::character;
     }
   }
+  // "\u+" is an escape only as the first of a surrogate pair; alone it is its letters.
   look = *cursor;
-  if (letter == 'U' && hctNextTextByte(&look) == '+' && hexDigit(peekByte(look), false) >= 0) {
-    *cursor = look;
-    uint16_t code = readHex(cursor, false);
-    *options = 0;
-    if (kindCode == kHctKindCodeTrueType && code >= 0x400 && code <= 0x4FF)
-      hctConvertDbcsChar(code, kCodePageCyrillic, &code);
-    *character = code;
-    unicodeSymbol(kindCode, character, options);
-    return Escape::character;
+  if (uint16_t code = 0; unicodeEscape(&look, letter, &code)) {
+    const uint32_t joined = joinPairedEscape(&look, code);
+    const bool paired = joined != code;
+    if (letter == 'U' || paired) {
+      *cursor = look;
+      *options = 0;
+      if (kindCode == kHctKindCodeTrueType && code >= 0x400 && code <= 0x4FF)
+        hctConvertDbcsChar(code, kCodePageCyrillic, &code);
+      *character = paired ? joined : code;
+      unicodeSymbol(kindCode, character, options);
+      return Escape::character;
+    }
   }
   if (letter == 'M' || letter == 'U' || letter == 0) {
     *cursor = afterBackslash;  // the letter is read again as an ordinary character
@@ -246,7 +274,7 @@ uint16_t blankLookAhead(const char** cursor) {
 }
 
 // One token with codes off: only line feeds break lines; tabs are blanks.
-int32_t plainToken(const char** cursor, uint8_t byte, uint16_t* character, HctMTextToken* token) {
+int32_t plainToken(const char** cursor, uint8_t byte, uint32_t* character, HctMTextToken* token) {
   if (byte == 13) byte = hctNextTextByte(cursor);
   if (byte == 0) return 0;
   if (byte == 10) token->command = 'P';
@@ -328,7 +356,7 @@ void clearToken(HctMTextToken* token) {
 
 }  // namespace
 
-int32_t hctParseMTextCodes(HctDrawing* drawing, const char** cursor, uint8_t kindCode, uint16_t* character,
+int32_t hctParseMTextCodes(HctDrawing* drawing, const char** cursor, uint8_t kindCode, uint32_t* character,
                            HctMTextToken* token, uint8_t* options, const HctStrokeState* state) {
   // A printable ASCII character that starts no code is itself, codes on or off, unless a big
   // font's ranges are to be looked at.
@@ -348,7 +376,10 @@ int32_t hctParseMTextCodes(HctDrawing* drawing, const char** cursor, uint8_t kin
     const uint8_t byte = hctNextTextByte(cursor);
     if (byte == 0) return 0;
     if (!hctMTextCodesOn()) return plainToken(cursor, byte, character, token);
-    if (byte == '%' && percentCode(cursor, kindCode, false, character, options)) return 1;
+    if (uint16_t symbol = 0; byte == '%' && percentCode(cursor, kindCode, false, &symbol, options)) {
+      *character = symbol;
+      return 1;
+    }
     if (byte == '\\') {
       const Escape escape = backslashEscape(cursor, kindCode, state, character, token, options);
       if (escape == Escape::skipped) continue;

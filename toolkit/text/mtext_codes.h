@@ -70,11 +70,13 @@ void hctParseMTextNumber(const char** cursor, double* value, uint8_t* relative);
 
 // Reads one token at *cursor. kindCode is the main font's kind code; state (or null) gives
 // the main and big font for the double-byte and "\M+" rules. *character receives the
-// character (0 for a command), *options the glyph lookup options (kHctSelect* bits).
+// character (0 for a command; a "\U+" escape of a high surrogate right followed by one of a
+// low surrogate gives the one character beyond U+FFFF they stand for), *options the glyph
+// lookup options (kHctSelect* bits).
 // 0 at the end of the text, else 1. Never reads past the terminating NUL. Codes of later
 // format versions, "\p...;" and "\K" / "\k", are consumed without a token; their column
 // break "\N" is a paragraph break (command 'P').
-int32_t hctParseMTextCodes(HctDrawing* drawing, const char** cursor, uint8_t kindCode, uint16_t* character,
+int32_t hctParseMTextCodes(HctDrawing* drawing, const char** cursor, uint8_t kindCode, uint32_t* character,
                            HctMTextToken* token, uint8_t* options, const HctStrokeState* state);
 
 // Reads one character of a stacked fraction's part: only "\U+" is an escape, any other

@@ -1,6 +1,7 @@
 #include "toolkit/text/detail/text_chars.h"
 
 #include "toolkit/core/codepage.h"
+#include "toolkit/core/surrogate_pairs.h"
 #include "toolkit/text/glyph_stroker.h"
 
 namespace {
@@ -43,6 +44,27 @@ uint16_t readHex(const char** text) {
   for (int i = 0; i < 4 && hctHexDigitOrNone(**text) >= 0; ++i, ++*text)
     value = static_cast<uint16_t>(value * 16 + hctHexDigitOrNone(**text));
   return value;
+}
+
+// A "\U+" escape (either case of U) at *text: its value in *code, *text moved past it.
+// False (nothing moved) when there is none.
+bool unicodeEscape(const char** text, uint32_t* code) {
+  const char* at = *text;
+  if (at[0] != '\\' || (at[1] != 'U' && at[1] != 'u') || at[2] != '+' || hctHexDigitOrNone(at[3]) < 0) return false;
+  at += 3;
+  *code = readHex(&at);
+  *text = at;
+  return true;
+}
+
+// A high surrogate joined with the low surrogate of the escape right after it (the character
+// beyond U+FFFF they stand for; that escape passed); any other code stays as it is.
+uint32_t joinPairedEscape(const char** text, uint32_t code) {
+  const char* after = *text;
+  uint32_t low = 0;
+  if (!hctIsHighSurrogate(code) || !unicodeEscape(&after, &low) || !hctIsLowSurrogate(low)) return code;
+  *text = after;
+  return hctJoinSurrogates(code, low);
 }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
@@ -141,7 +163,7 @@ uint16_t hctPlusMinusCode(uint8_t fontKind) {
 
 uint16_t hctDiameterCode(uint8_t fontKind) { return symbolsOf(fontKind).diameter; }
 
-uint16_t hctNextTextChar(const char** cursor, uint8_t fontKind, const HctStrokeState* state, int32_t codePage,
+uint32_t hctNextTextChar(const char** cursor, uint8_t fontKind, const HctStrokeState* state, int32_t codePage,
                          uint8_t* isByte, uint8_t* lineFlags) {
   const HctFont* font = state != nullptr ? state->font : nullptr;
   const HctFont* bigFont = state != nullptr ? state->bigFont : nullptr;
@@ -150,19 +172,19 @@ uint16_t hctNextTextChar(const char** cursor, uint8_t fontKind, const HctStrokeS
   while (true) {
     *isByte = 0;
     if (*text == '\0') return 0;
-    uint16_t code = 0;
-    if (text[0] == '\\' && (text[1] == 'U' || text[1] == 'u') && text[2] == '+' && hctHexDigitOrNone(text[3]) >= 0) {
-      text += 3;
-      code = readHex(&text);
+    uint32_t code = 0;
+    if (text[0] == '\\' && unicodeEscape(&text, &code)) {
+      code = joinPairedEscape(&text, code);
     } else if (text[0] == '\\' && (text[1] == 'M' || text[1] == 'm') && text[2] == '+' && text[3] >= '0' &&
                text[3] <= '5' && hctHexDigitOrNone(text[4]) >= 0) {
       text += 4;
       code = readHex(&text);
-      if (bigFont == nullptr) code = multiByteSymbol(code, fontKind);
+      if (bigFont == nullptr) code = multiByteSymbol(static_cast<uint16_t>(code), fontKind);
     } else if (text[0] == '%' && text[1] == '%' && text[2] != '\0') {
       text += 2;
-      if (!controlCode(&text, fontKind, &code, isByte, lineFlags)) continue;
-      return code;
+      uint16_t control = 0;
+      if (!controlCode(&text, fontKind, &control, isByte, lineFlags)) continue;
+      return control;
     } else {
       const auto byte = static_cast<uint8_t>(*text++);
       *isByte = 1;

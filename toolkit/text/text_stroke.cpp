@@ -41,7 +41,7 @@ HctMatrix measureMatrix(double obliqueAngle, double scaleX, double scaleY) {
 
 // One character of a shape-font text.
 struct TextChar {
-  uint16_t code;
+  uint32_t code;
   bool isByte;
   uint8_t lineFlags;
 };
@@ -51,7 +51,7 @@ struct TextChar {
 // no installed font has it: the shape font's "?" is drawn then.
 bool drawFallbackGlyph(HctDrawing* drawing, HctStrokeState* state, const TextChar& c, int32_t codePage,
                        HctTextBox* box, const HctMatrix* boxMatrix) {
-  const uint16_t unicode = hctTextCodeUnicode(c.code, c.isByte, codePage);
+  const uint32_t unicode = hctTextCodeUnicode(c.code, c.isByte, codePage);
   if (unicode < 0x80) return false;
   HctFont* font = hctFallbackGlyphFont(drawing, state->fontFile, unicode);
   if (font == nullptr) return false;
@@ -75,7 +75,7 @@ int32_t hctStrokeText(HctDrawing* drawing, const char* text, HctStrokeState* sta
   const char* cursor = text;
   while (true) {
     uint8_t isByte = 0;
-    const uint16_t code = hctNextTextChar(&cursor, state->font->fontKind, state, codePage, &isByte, &lineFlags);
+    const uint32_t code = hctNextTextChar(&cursor, state->font->fontKind, state, codePage, &isByte, &lineFlags);
     if (code == 0) return 1;
     if ((state->font->fontKind & kHctFontTrueType) != 0) {
       state->scaleX = state->scaleY = 1.0;

@@ -276,12 +276,12 @@ TEST_F(ToolkitBridgeTest, LayoutsAreDrawnThroughTheDeviceProcedures) {
 // The converter's services that record the face of each glyph asked for, in order.
 class GlyphFaceRecorder final : public ConverterHost {
  public:
-  bool GlyphOutline(uint16_t code, const HctGlyphFace& face, double penX, double penY,
+  bool GlyphOutline(uint32_t code, const HctGlyphFace& face, double penX, double penY,
                     HctGlyphOutline& outline) override {
     faces.push_back(face.faceName);
     return ConverterHost::GlyphOutline(code, face, penX, penY, outline);
   }
-  bool GlyphMetrics(uint16_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) override {
+  bool GlyphMetrics(uint32_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) override {
     faces.push_back(face.faceName);
     return ConverterHost::GlyphMetrics(code, face, metrics);
   }

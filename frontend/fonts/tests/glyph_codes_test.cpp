@@ -16,7 +16,7 @@ int32_t CharsetWord(int32_t code) { return code << 8; }
 TEST(GlyphCodes, CodesAreReadInTheCodePageOfTheCharacterSet) {
   struct Case {
     const char* what;
-    uint16_t code;
+    uint32_t code;
     int32_t style;
     char32_t expected;
   };
@@ -33,6 +33,9 @@ TEST(GlyphCodes, CodesAreReadInTheCodePageOfTheCharacterSet) {
       {"an invalid double-byte code stays", 0xFFFF, CharsetWord(128), 0xFFFF},
       {"symbol set: bytes of the system code page", 0xE9, CharsetWord(2), U'\u00E9'},
       {"style bits besides the set do not count", 0xC6, CharsetWord(204) | 0x3000000, U'\u0416'},
+      // U+18140, whose low 16 bits are a Shift-JIS character (0x8140, U+3000)
+      {"a character beyond U+FFFF is Unicode in a double-byte set", 0x18140, CharsetWord(128), U'\U00018140'},
+      {"and in a single-byte set", 0x1F600, CharsetWord(204), U'\U0001F600'},
   };
   GlyphCodeDecoder decoder(1252);
   for (const Case& c : cases) {

@@ -201,6 +201,35 @@ TEST_F(InstalledGlyphDevice, CodesAreReadInTheCodePageOfTheCharacterSet) {
   }
 }
 
+// The segments of every contour of a shape, one after another.
+std::vector<double> SegmentsOf(const GlyphShape& shape) {
+  std::vector<double> all;
+  for (const GlyphContour& contour : shape.contours) all.insert(all.end(), contour.segments.begin(), contour.segments.end());
+  return all;
+}
+
+// A character beyond U+FFFF is looked up by its whole code: its own glyph, not the glyph of
+// its low 16 bits; one no font has is the font's missing-character glyph, with one advance.
+TEST_F(InstalledGlyphDevice, DrawsACharacterBeyondU_FFFFFromAFontThatHasIt) {
+  constexpr char32_t kGrinning = 0x1F600;
+  const std::vector<const FontFace*> holding = InstalledFonts().FontsHolding("", kGrinning);
+  if (holding.empty()) GTEST_SKIP() << "no installed font holds U+1F600 (fonts-dejavu-core has it)";
+  HctGlyphFace request = MakeRequest(holding.front()->fullName.c_str());
+  ASSERT_TRUE(device_.ResolveTrueTypeFace(request));
+  GlyphShape grinning, lowBits, missing, notDefined;
+  device_.GetGlyphOutlineShape(kGrinning, 0, 0, request, grinning);
+  device_.GetGlyphOutlineShape(kGrinning & 0xFFFF, 0, 0, request, lowBits);
+  device_.GetGlyphOutlineShape(0x10FFFD, 0, 0, request, missing);  // private use: in no font
+  device_.GetGlyphOutlineShape(0xFFFF, 0, 0, request, notDefined);  // no character
+  ASSERT_FALSE(grinning.contours.empty());
+  EXPECT_GT(grinning.advance, 0);
+  EXPECT_NE(SegmentsOf(grinning), SegmentsOf(lowBits));
+  EXPECT_NE(SegmentsOf(grinning), SegmentsOf(missing));
+  EXPECT_EQ(SegmentsOf(missing), SegmentsOf(notDefined));
+  EXPECT_EQ(missing.advance, notDefined.advance);
+  EXPECT_GT(missing.advance, 0);
+}
+
 TEST(GlyphDevice, FontWithoutCapitalHeightUsesItsAscenderOrIsSkipped) {
   const std::string data = testDataDir();
   FontFace noAscender;

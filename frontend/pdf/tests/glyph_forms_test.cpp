@@ -265,12 +265,13 @@ TEST(GlyphForms, EachFieldOfTheKeyTellsFormsApart) {
   struct KeyCase {
     std::string face;
     int32_t style;
-    uint16_t code;
+    uint32_t code;
   };
   const KeyCase learnt[] = {
       {"Test Sans", 0, 'o'},  {"Test Sanz", 0, 'o'}, {"Test San", 0, 'o'},     {"test sans", 0, 'o'},
       {"Test Sans", 1, 'o'},  {"Test Sans", -1, 'o'}, {"Test Sans", 0, 'p'},   {"Test Sans", 0, 0xFFFF},
       {"", 0, 'o'},           {"Test Sans\x1f" "1", 0, 'o'}, {"Test Sans", 0x10000, 'o'}, {"Test Sans", 0, 0},
+      {"Test Sans", 0, 0xF600}, {"Test Sans", 0, 0x1F600},  // a character beyond U+FFFF
   };
   PdfDrawContext context = Context();
   // Each form a square of its own size, so that a form found under another key shows.

@@ -60,7 +60,8 @@ TEST_F(Utf8TextTest, TextsTakeTheCodePageOrEscapes) {
       {"\xCE\xB1", "ansi_1253", "\xE1"},
       {"\xE4\xB8\xAD", "ansi_936", "\xD6\xD0"},
       {"\xE4\xB8\xAD", "undefined", "\\U+4E2D"},
-      {"\xF0\x9F\x98\x80!", "ansi_1252", "?!"},  // beyond U+FFFF
+      {"\xF0\x9F\x98\x80!", "ansi_1252", "\\U+D83D\\U+DE00!"},  // beyond U+FFFF: its surrogates
+      {"\xF0\xA0\x80\x80", "ansi_950", "\\U+D840\\U+DC00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
@@ -102,6 +103,9 @@ TEST_F(Utf8TextTest, LongResultsEndOnAWholeCharacter) {
   char text[12] = "\xCE\xB1\xCE\xB1\xCE\xB1";  // three alphas: 21 bytes as escapes
   hctDxfUtf8ToDrawingText(text, sizeof text, page("ansi_1252"));
   EXPECT_STREQ(text, "\\U+03B1");
+  char pair[12] = "a\xF0\x9F\x98\x80";  // the two escapes of one character go whole or not at all
+  hctDxfUtf8ToDrawingText(pair, sizeof pair, page("ansi_1252"));
+  EXPECT_STREQ(pair, "a");
 }
 
 TEST_F(Utf8TextTest, ReleaseStampsTellUtf8Files) {

@@ -26,12 +26,12 @@ class HctGlyphHullScope {
 // stay valid until the next call). Only answers without an outline and with a hull that is
 // there are kept; a failing call is not. *hullBox becomes the hctPairsRingBox of the hull
 // of a kept answer (null otherwise), valid as long as the hull.
-int32_t hctGlyphHull(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* frame, HctFontRequest* request,
+int32_t hctGlyphHull(HctGlyphOutlineProc proc, uint32_t code, HctTextFrame* frame, HctFontRequest* request,
                      HctGlyphShape* shape, void* user, const HctRingBox** hullBox);
 // The answer hctGlyphHull would hand out for the glyph without asking the procedure: true with
 // *shape and *hullBox set as it sets them when one is kept in the scope for this procedure
 // and user value; false, with nothing set, otherwise.
-bool hctKeptGlyphHull(HctGlyphOutlineProc proc, uint16_t code, const HctFontRequest* request, void* user,
+bool hctKeptGlyphHull(HctGlyphOutlineProc proc, uint32_t code, const HctFontRequest* request, void* user,
                       HctGlyphShape* shape, const HctRingBox** hullBox);
 
 // How many answers hctGlyphHull and hctGlyphHullHeld handed out since the process began that
@@ -50,14 +50,14 @@ struct HctHeldHull {
   void* user = nullptr;
   const HctFontRequest* request = nullptr;
   const void* kept = nullptr;  // the cache's slot of the answer
-  uint16_t code = 0;
+  uint32_t code = 0;
 };
 
 // The thread's held answer (the toolkit draws on one thread at a time).
 inline thread_local HctHeldHull gHctHeldHull;
 
 // hctGlyphHull, its answer held where it is kept (nothing is held otherwise).
-int32_t hctGlyphHullHeld(HctGlyphOutlineProc proc, uint16_t code, HctTextFrame* frame, HctFontRequest* request,
+int32_t hctGlyphHullHeld(HctGlyphOutlineProc proc, uint32_t code, HctTextFrame* frame, HctFontRequest* request,
                          HctGlyphShape* shape, void* user, const HctRingBox** hullBox);
 // The held answer handed out as hctKeptGlyphHull hands it out, and no longer held.
 void hctHandOutHeldHull(HctGlyphShape* shape, const HctRingBox** hullBox);
@@ -65,14 +65,14 @@ void hctHandOutHeldHull(HctGlyphShape* shape, const HctRingBox** hullBox);
 inline void hctDropHeldHull() { gHctHeldHull.proc = nullptr; }
 
 // Whether an answer is held for the glyph (same procedure, user value, code and request record).
-inline bool hctHoldsHull(HctGlyphOutlineProc proc, uint16_t code, const HctFontRequest* request, void* user) {
+inline bool hctHoldsHull(HctGlyphOutlineProc proc, uint32_t code, const HctFontRequest* request, void* user) {
   const HctHeldHull& held = gHctHeldHull;
   return held.proc != nullptr && held.proc == proc && held.user == user && held.code == code && held.request == request;
 }
 
 // The answer held for the glyph (hctHoldsHull), taken: true with *shape and *hullBox set as
 // hctKeptGlyphHull sets them; false, with nothing set, when none is held for it.
-inline bool hctTakeHeldHull(HctGlyphOutlineProc proc, uint16_t code, const HctFontRequest* request, void* user,
+inline bool hctTakeHeldHull(HctGlyphOutlineProc proc, uint32_t code, const HctFontRequest* request, void* user,
                             HctGlyphShape* shape, const HctRingBox** hullBox) {
   if (!hctHoldsHull(proc, code, request, user)) return false;
   hctHandOutHeldHull(shape, hullBox);

@@ -34,7 +34,7 @@ bool hctMeasuredInRecordZeroAlone(const HctViewState* view, const HctEntityHeade
 // Whether the answer for the glyph's hull is kept (hctKeptGlyphHull) with its hull there and,
 // where it has hull points, three or more, filled and all finite: as its drawing would fill
 // them. *shape and *hull are set where it is kept.
-bool hctKeptFilledHull(HctGlyphOutlineProc proc, uint16_t code, const HctFontRequest* request, void* user,
+bool hctKeptFilledHull(HctGlyphOutlineProc proc, uint32_t code, const HctFontRequest* request, void* user,
                        HctGlyphShape* shape, const HctRingBox** hull);
 
 

@@ -118,7 +118,7 @@ struct HctMTextKept {
 // way), so the box of the s + t is the corners of the box of the s plus t; and no s + t is
 // -0, so where values tie the bits do too.
 struct HctMTextGlyphKey {
-  uint16_t code;
+  uint32_t code;
   uint8_t options;
   uint8_t lineFlags;
   const HctFont* font;
@@ -227,7 +227,7 @@ inline void hctMTextMeasuresMoveOn(HctMTextPass* pass) {
 // formatting; the pen then advances by the glyph and the tracking. Characters no font holds
 // are passed over. Measuring horizontal text takes what the pass's glyph measures hold for
 // the glyph where that is what stroking it gives, and keeps what stroking gave.
-void hctMTextGlyph(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& state, uint16_t code, uint8_t options);
+void hctMTextGlyph(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& state, uint32_t code, uint8_t options);
 
 // Lays out the stacked fraction whose text follows the state's cursor (just past "\S"),
 // measured into run->box and drawn with run->draw; the cursor moves past it.

@@ -76,7 +76,7 @@ int32_t hctFillArea(HctDrawing* drawing, const HctPoint3d* points, const int32_t
 // font, placed into the space of the points by x' = a x + c y + e, y' = b x + d y + f
 // (matrix = {a, b, c, d, e, f}).
 struct HctGlyphOrigin {
-  uint16_t code;
+  uint32_t code;
   const HctFontRequest* font;
   double matrix[6];
 };

@@ -140,7 +140,7 @@ int32_t hctIsBlankText(const char* text);
 // textFlags are not used here. A state scale other than 1 (a fallback font's glyph in a
 // shape font's text) asks for the glyph at the origin and places every point at
 // pen + scale x point; the advance is scaled.
-void hctDrawTrueTypeChar(HctStrokeState* state, uint16_t code, HctFont* font, HctDrawing* drawing,
+void hctDrawTrueTypeChar(HctStrokeState* state, uint32_t code, HctFont* font, HctDrawing* drawing,
                          const HctMatrix* transforms, uint8_t textFlags, HctTextBox* box,
                          const HctMatrix* boxMatrix, uint8_t lineFlags, uint8_t drawFlag);
 

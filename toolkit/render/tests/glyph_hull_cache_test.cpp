@@ -12,27 +12,27 @@
 namespace {
 
 // A procedure whose answer is made from what it is asked (code, names, style, user value),
-// counting its calls; codes from 900 fail and codes from 800 come with an outline.
+// counting its calls; codes 800 to 899 come with an outline and codes 900 to 0xFFFF fail.
 struct CountingGlyphs {
   static inline int calls = 0;
   static inline std::vector<double> hull, points;
   static inline int32_t ringCount = 0;
 
-  static int32_t outline(uint16_t code, HctTextFrame*, HctFontRequest* request, int32_t, HctGlyphShape* shape,
+  static int32_t outline(uint32_t code, HctTextFrame*, HctFontRequest* request, int32_t, HctGlyphShape* shape,
                          void* user) {
     ++calls;
-    if (code >= 900) return 1;
+    if (code >= 900 && code <= 0xFFFF) return 1;
     const double salt = static_cast<double>(std::strlen(request->fileName) * 7 + std::strlen(request->faceName) * 3) +
                         request->style + (user != nullptr ? 0.5 : 0);
     hull = {salt, code * 1.0, code + salt, 2.0 * code, salt - code, -1.0};
     points = {1, 1, 2, 1, 2, 2};
-    ringCount = code >= 800 ? 1 : 0;
+    ringCount = code >= 800 && code < 900 ? 1 : 0;
     *shape = HctGlyphShape{code + salt, code % 2 == 0 ? kHctGlyphFill : kHctGlyphStroke,
                            ringCount ? points.data() : nullptr, ringCount ? 3 : 0, nullptr, ringCount,
                            hull.data(), static_cast<int32_t>(hull.size() / 2)};
     return 0;
   }
-  static int32_t other(uint16_t code, HctTextFrame* frame, HctFontRequest* request, int32_t wants,
+  static int32_t other(uint32_t code, HctTextFrame* frame, HctFontRequest* request, int32_t wants,
                        HctGlyphShape* shape, void* user) {
     return outline(code, frame, request, wants, shape, user);
   }
@@ -58,7 +58,7 @@ TEST(GlyphHulls, AKeptHullIsWhatTheProcedureAnswersAndIsAskedForOnce) {
   int userValue = 0;
   struct Ask {
     const char* name;
-    uint16_t code;
+    uint32_t code;
     HctFontRequest* font;
     const char* rename;  // names the record's face anew before the call (null: as it is)
     bool scribble;       // changes the bytes of the face field after the name's end
@@ -72,6 +72,9 @@ TEST(GlyphHulls, AKeptHullIsWhatTheProcedureAnswersAndIsAskedForOnce) {
       {"first A", 'A', &arial, nullptr, false, 0, nullptr, counting, true},
       {"A again", 'A', &arial, nullptr, false, 0, nullptr, counting, false},
       {"B", 'B', &arial, nullptr, false, 0, nullptr, counting, true},
+      {"a character beyond U+FFFF", 0x1F600, &arial, nullptr, false, 0, nullptr, counting, true},
+      {"another, alike in its low 16 bits", 0x2F600, &arial, nullptr, false, 0, nullptr, counting, true},
+      {"that one again", 0x2F600, &arial, nullptr, false, 0, nullptr, counting, false},
       {"A of another font", 'A', &times, nullptr, false, 0, nullptr, counting, true},
       {"A once more", 'A', &arial, nullptr, false, 0, nullptr, counting, false},
       {"A, the record's face renamed", 'A', &arial, "Arial Narrow", false, 0, nullptr, counting, true},
@@ -122,7 +125,7 @@ TEST(GlyphHulls, AKeptHullIsWhatTheProcedureAnswersAndIsAskedForOnce) {
       const int32_t result = hctGlyphHull(ask.proc, ask.code, &frame, ask.font, &kept, ask.user, &hullBox);
       if (expected == 0) EXPECT_EQ(described(result, kept), answer);
       // A kept answer comes with its hull's box.
-      EXPECT_EQ(hullBox != nullptr, scoped && ask.code < 800);
+      EXPECT_EQ(hullBox != nullptr, scoped && (ask.code < 800 || ask.code > 0xFFFF));  // neither outline nor failure
       if (hullBox != nullptr) {
         const HctRingBox box = hctPairsRingBox(kept.hull, static_cast<size_t>(kept.hullCount));
         EXPECT_EQ(std::vector<double>({hullBox->x0, hullBox->y0, hullBox->x1, hullBox->y1}),
@@ -200,7 +203,7 @@ TEST(GlyphHulls, TheOutermostScopeKeepsTheAnswers) {
 // record's face anew during each call (as a host may change a request when it is asked).
 struct RenamingGlyphs {
   static inline HctFontRequest* renames = nullptr;
-  static int32_t outline(uint16_t code, HctTextFrame* frame, HctFontRequest* request, int32_t wants,
+  static int32_t outline(uint32_t code, HctTextFrame* frame, HctFontRequest* request, int32_t wants,
                          HctGlyphShape* shape, void* user) {
     if (renames != nullptr) std::strcpy(renames->faceName, "Renamed");
     return CountingGlyphs::outline(code, frame, request, wants, shape, user);

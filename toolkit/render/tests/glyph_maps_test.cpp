@@ -50,7 +50,7 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // Hands out the hull set before each call; no outline.
 struct HullGlyphs {
   static inline std::vector<double> hull;
-  static int32_t outline(uint16_t, HctTextFrame*, HctFontRequest*, int32_t, HctGlyphShape* shape, void*) {
+  static int32_t outline(uint32_t, HctTextFrame*, HctFontRequest*, int32_t, HctGlyphShape* shape, void*) {
     *shape = HctGlyphShape{600, kHctGlyphFill, nullptr, 0, nullptr, 0, hull.data(),
                            static_cast<int32_t>(hull.size() / 2)};
     return 0;

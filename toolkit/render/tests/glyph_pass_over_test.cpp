@@ -46,7 +46,7 @@ struct HulledGlyph {
     }
   }
 
-  static int32_t outline(uint16_t, HctTextFrame* frame, HctFontRequest*, int32_t wants, HctGlyphShape* shape,
+  static int32_t outline(uint32_t, HctTextFrame* frame, HctFontRequest*, int32_t wants, HctGlyphShape* shape,
                          void*) {
     *shape = HctGlyphShape{700, kind, nullptr, 0, nullptr, 0, nullptr, 0};
     if ((wants & kHctGlyphWantOutline) != 0) {
@@ -74,7 +74,7 @@ struct HulledGlyph {
 RecordingDevice* gLog = nullptr;
 void logGlyphFill(const HctGlyphInstance* glyph, const HctDevicePoint* points, const int32_t* counts,
                   int32_t ringCount, void* user) {
-  std::vector<int32_t> values{glyph->code, ringCount};
+  std::vector<int32_t> values{static_cast<int32_t>(glyph->code), ringCount};
   const HctDevicePoint* p = points;
   for (int32_t r = 0; r < ringCount; ++r)
     for (int32_t i = 0; i < counts[r]; ++i, ++p) values.insert(values.end(), {p->x, p->y});

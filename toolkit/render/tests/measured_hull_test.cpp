@@ -32,7 +32,7 @@ struct HullGlyph {
   static inline std::vector<double> hull;
   static inline int32_t kind = kHctGlyphFill;
 
-  static int32_t outline(uint16_t, HctTextFrame*, HctFontRequest*, int32_t wants, HctGlyphShape* shape, void*) {
+  static int32_t outline(uint32_t, HctTextFrame*, HctFontRequest*, int32_t wants, HctGlyphShape* shape, void*) {
     *shape = HctGlyphShape{650, kind, nullptr, 0, nullptr, 0, nullptr, 0};
     if ((wants & kHctGlyphWantHull) != 0) {
       shape->hull = hull.data();

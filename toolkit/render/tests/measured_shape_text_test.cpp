@@ -221,7 +221,7 @@ class MeasuredShapeText : public text_render::TextRenderTest {
   HctHandle plain{}, standing{}, withBig{};
 };
 
-void coveringFont(HctFontRequest* request, uint16_t, void*) {
+void coveringFont(HctFontRequest* request, uint32_t, void*) {
   request->found = 1;
   std::snprintf(request->faceName, sizeof request->faceName, "Covering Sans");
 }

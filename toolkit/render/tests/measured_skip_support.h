@@ -43,7 +43,7 @@ struct Gathered {
 // fails); every other code's hull is a triangle or more, filled.
 struct SkipGlyphs {
   static inline int calls = 0;
-  static int32_t outline(uint16_t code, HctTextFrame*, HctFontRequest*, int32_t wants, HctGlyphShape* shape, void*) {
+  static int32_t outline(uint32_t code, HctTextFrame*, HctFontRequest*, int32_t wants, HctGlyphShape* shape, void*) {
     ++calls;
     static const std::vector<double> square = {0, 0, 500, 0, 500, 700, 0, 700};
     static const std::vector<double> descender = {40, -210.3, 480, -210.3, 460, 520, 20, 500};

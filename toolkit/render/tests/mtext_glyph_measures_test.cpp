@@ -29,7 +29,7 @@ constexpr uint16_t kPushesOut = 512;
 // 'X' is refused (a glyph the font lacks).
 struct HullHost {
   static inline int calls = 0;
-  static int32_t outline(uint16_t code, HctTextFrame*, HctFontRequest*, int32_t, HctGlyphShape* shape, void*) {
+  static int32_t outline(uint32_t code, HctTextFrame*, HctFontRequest*, int32_t, HctGlyphShape* shape, void*) {
     ++calls;
     static const double a[] = {-0.0, 0, 512.5, 0, 512.5, 700.25, -0.0, 700.25};
     static const double b[] = {0.1, -0.3, 333.3, -211.7, 0.7, 999.9};

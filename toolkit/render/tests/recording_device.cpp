@@ -38,7 +38,7 @@ void onOleFrame(HctOleFrame*, void* u) { log("oleFrame", {}, u); }
 void onImageFrame(HctImageFrame*, void* u) { log("imageFrame", {}, u); }
 void onImageOpen(const char*, void**, void* u) { log("imageOpen", {}, u); }
 void onOleConvert(const void*, void*, void* u) { log("oleConvert", {}, u); }
-int32_t onGlyphOutline(uint16_t code, HctTextFrame*, HctFontRequest*, int32_t, HctGlyphShape*, void* u) {
+int32_t onGlyphOutline(uint32_t code, HctTextFrame*, HctFontRequest*, int32_t, HctGlyphShape*, void* u) {
   log("glyphOutline", {code}, u);
   return 1;
 }

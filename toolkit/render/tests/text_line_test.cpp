@@ -485,7 +485,7 @@ TEST_F(TextLine, TrueTypeCharactersComeFromTheGlyphOutlineProcedure) {
 // device and its rings.
 struct GlyphFills {
   struct Fill {
-    uint16_t code;
+    uint32_t code;
     std::array<double, 6> matrix;
     std::vector<HctDevicePoint> points;
   };
@@ -493,7 +493,7 @@ struct GlyphFills {
   static inline RecordingDevice* log = nullptr;  // also logs each glyph there when set
   static void fill(const HctGlyphInstance* glyph, const HctDevicePoint* points, const int32_t* counts,
                    int32_t ringCount, void* user) {
-    if (log) log->record("glyphFill", {glyph->code}, user);
+    if (log) log->record("glyphFill", {static_cast<int32_t>(glyph->code)}, user);
     Fill kept{glyph->code, {}, {}};
     std::copy(std::begin(glyph->matrix), std::end(glyph->matrix), kept.matrix.begin());
     int32_t total = 0;
@@ -562,7 +562,7 @@ struct RingGlyphs {
   static inline std::vector<int32_t> counts;
   static inline bool boxed = false;
   static inline double box[4];
-  static int32_t outline(uint16_t, HctTextFrame* frame, HctFontRequest*, int32_t, HctGlyphShape* shape, void*) {
+  static int32_t outline(uint32_t, HctTextFrame* frame, HctFontRequest*, int32_t, HctGlyphShape* shape, void*) {
     points.clear();
     counts.clear();
     for (const std::vector<double>& ring : rings) {
@@ -697,7 +697,7 @@ TEST_F(TextLine, AnUnderlineAfterAGlyphFillStartsWithAMove) {
 // characters are in no installed font.
 struct FallbackSearch {
   static inline std::vector<std::pair<std::string, uint16_t>> asked;
-  static void find(HctFontRequest* request, uint16_t unicode, void*) {
+  static void find(HctFontRequest* request, uint32_t unicode, void*) {
     asked.emplace_back(request->faceName, unicode);
     request->found = unicode >= 0x0E00 && unicode <= 0x0E7F ? 0 : 1;
     std::snprintf(request->faceName, sizeof request->faceName, "Covering Sans");

@@ -240,7 +240,7 @@ struct SyntheticGlyphs {
   static inline const double hull[8] = {0, 0, 500, 0, 500, 1000, 0, 1000};
 
   // A 500 x 1000 square at the pen, advance 600.
-  static int32_t outline(uint16_t code, HctTextFrame* frame, HctFontRequest* font, int32_t asked,
+  static int32_t outline(uint32_t code, HctTextFrame* frame, HctFontRequest* font, int32_t asked,
                          HctGlyphShape* shape, void*) {
     ++calls;
     faces.emplace_back(font != nullptr ? font->faceName : "");

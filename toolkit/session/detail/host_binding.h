@@ -80,7 +80,7 @@ class HctHostBinding final : public HctDevice {
   // kept here until the next call, and so is the face the host is handed; the hull is the
   // host's (HctGlyphMetrics), until the host is next called. False when the host has no
   // such glyph.
-  bool Glyph(uint16_t code, const HctFontRequest& font, double penX, double penY, int32_t wants,
+  bool Glyph(uint32_t code, const HctFontRequest& font, double penX, double penY, int32_t wants,
              HctGlyphShape* shape);
 
  private:

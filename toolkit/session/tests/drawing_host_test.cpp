@@ -88,11 +88,11 @@ class ServiceRecorder final : public HctHost {
   void TriangleStrip(std::span<const HctHostPoint>) override { ++drawingCalls; }
   void Color(int16_t) override { ++drawingCalls; }
   void LineWidth(double) override { ++drawingCalls; }
-  bool GlyphOutline(uint16_t code, const HctGlyphFace&, double, double, HctGlyphOutline&) override {
+  bool GlyphOutline(uint32_t code, const HctGlyphFace&, double, double, HctGlyphOutline&) override {
     glyphs.push_back(code);
     return true;
   }
-  bool GlyphMetrics(uint16_t code, const HctGlyphFace&, HctGlyphMetrics&) override {
+  bool GlyphMetrics(uint32_t code, const HctGlyphFace&, HctGlyphMetrics&) override {
     measured.push_back(code);
     return true;
   }
@@ -101,8 +101,8 @@ class ServiceRecorder final : public HctHost {
   void Warning(const std::string& text) override { warnings.push_back(text); }
 
   int drawingCalls = 0;
-  std::vector<uint16_t> glyphs;
-  std::vector<uint16_t> measured;
+  std::vector<uint32_t> glyphs;
+  std::vector<uint32_t> measured;
   std::vector<int32_t> progress;
   std::vector<std::string> warnings;
 };
@@ -128,14 +128,15 @@ TEST(BoundsHost, GrowsABoxOverEveryPointAndHandsTheServicesOn) {
 
   HctGlyphOutline outline;
   EXPECT_TRUE(bounds.GlyphOutline('A', {}, 0, 0, outline));
+  EXPECT_TRUE(bounds.GlyphOutline(0x1F600, {}, 0, 0, outline));  // a character beyond U+FFFF
   HctGlyphMetrics metrics;
   EXPECT_TRUE(bounds.GlyphMetrics('B', {}, metrics));
   EXPECT_EQ(bounds.FindFile(HctFileKind::ExternalReference, "x.dwg"), "found/x.dwg");
   bounds.Progress(40);
   bounds.Warning("measured twice");
   EXPECT_EQ(services.drawingCalls, 0) << "measuring draws nothing";
-  EXPECT_EQ(services.glyphs, (std::vector<uint16_t>{'A'}));
-  EXPECT_EQ(services.measured, (std::vector<uint16_t>{'B'}));
+  EXPECT_EQ(services.glyphs, (std::vector<uint32_t>{'A', 0x1F600}));
+  EXPECT_EQ(services.measured, (std::vector<uint32_t>{'B'}));
   EXPECT_EQ(services.progress, (std::vector<int32_t>{40}));
   EXPECT_TRUE(services.warnings.empty()) << "what is drawn for real warns";
 }
@@ -357,7 +358,7 @@ class NoDrawingHost : public HctHost {
 // keeps the pens it was asked at.
 class OneGlyphHost final : public NoDrawingHost {
  public:
-  bool GlyphOutline(uint16_t code, const HctGlyphFace&, double penX, double penY,
+  bool GlyphOutline(uint32_t code, const HctGlyphFace&, double penX, double penY,
                     HctGlyphOutline& outline) override {
     pens.emplace_back(penX, penY);
     if (code != 'A') return false;
@@ -429,7 +430,7 @@ TEST(HostBinding, HandsTheRendererWhatItAsksOfAGlyph) {
 TEST(HostBinding, HandsTheHostsBoxOnlyWithEveryPointItBounds) {
   class BoxedGlyphHost final : public NoDrawingHost {
    public:
-    bool GlyphOutline(uint16_t, const HctGlyphFace&, double, double, HctGlyphOutline& outline) override {
+    bool GlyphOutline(uint32_t, const HctGlyphFace&, double, double, HctGlyphOutline& outline) override {
       outline.points = {0, 0, 10, 0, 5, 8, 1, 1, 2, 1, 2, 2, 1, 2};
       outline.ringCounts = counts;
       if (boxed) {
@@ -474,7 +475,7 @@ TEST(HostBinding, HandsTheHostsBoxOnlyWithEveryPointItBounds) {
 TEST(HostBinding, HandsTheRendererTheHullTheHostKeeps) {
   class KeptHullHost final : public NoDrawingHost {
    public:
-    bool GlyphMetrics(uint16_t code, const HctGlyphFace&, HctGlyphMetrics& metrics) override {
+    bool GlyphMetrics(uint32_t code, const HctGlyphFace&, HctGlyphMetrics& metrics) override {
       metrics.advance = code;
       if (code == 'A') metrics.hull = kept;
       return true;
@@ -499,7 +500,7 @@ TEST(HostBinding, HandsTheRendererTheHullTheHostKeeps) {
 // glyphs filled.
 class FaceRecorder final : public NoDrawingHost {
  public:
-  bool GlyphOutline(uint16_t code, const HctGlyphFace& face, double, double, HctGlyphOutline& outline) override {
+  bool GlyphOutline(uint32_t code, const HctGlyphFace& face, double, double, HctGlyphOutline& outline) override {
     seen.push_back(Seen("outline", code, face));
     outline.advance = 1;
     outline.points = {0, 0, 1, 0, 0, 1};
@@ -509,7 +510,7 @@ class FaceRecorder final : public NoDrawingHost {
   void Glyph(const HctGlyphDraw& glyph, std::span<const HctHostPoint>, std::span<const int32_t>) override {
     seen.push_back(Seen("fill", glyph.code, glyph.face));
   }
-  static std::string Seen(const char* call, uint16_t code, const HctGlyphFace& face) {
+  static std::string Seen(const char* call, uint32_t code, const HctGlyphFace& face) {
     return std::string(call) + " " + std::to_string(code) + " " + face.fileName + "|" + face.faceName + "|" +
            std::to_string(face.style);
   }

@@ -27,9 +27,10 @@ inline constexpr int32_t kHctCodePageAnsi1252 = 30;
 
 // Returns the next character code of the NUL-terminated text at *cursor (0 at its end) and
 // advances *cursor; never reads past the terminating NUL.
-// - "\U+" and hex digits (up to 4): that code; "\M+" a digit 0..5 and hex digits (up to 4):
-//   that double-byte code (without a big font 33163, 33149, 33152, 33159, 33176 give the
-//   degree, plus/minus, 247, 8734 and 167);
+// - "\U+" (or "\u+") and hex digits (up to 4): that code; a high surrogate escape right
+//   followed by a low surrogate escape: the one character beyond U+FFFF they stand for;
+// - "\M+" a digit 0..5 and hex digits (up to 4): that double-byte code (without a big font
+//   33163, 33149, 33152, 33159, 33176 give the degree, plus/minus, 247, 8734 and 167);
 // - "%%%" 37; "%%" and 1..3 decimal digits that code; "%%c" "%%d" "%%p" (either case) the
 //   font's diameter, degree and plus/minus codes; "%%o" / "%%u" toggle lineFlags bits 1 / 2
 //   and reading goes on; "%%" and any other character gives that character;
@@ -38,5 +39,5 @@ inline constexpr int32_t kHctCodePageAnsi1252 = 30;
 //   the next byte (not a NUL) as the low byte.
 // *isByte is 1 for a plain byte (or a double-byte character of the code page), else 0.
 // fontKind is the main font's kind; state gives the big font and TrueType character set.
-uint16_t hctNextTextChar(const char** cursor, uint8_t fontKind, const HctStrokeState* state, int32_t codePage,
+uint32_t hctNextTextChar(const char** cursor, uint8_t fontKind, const HctStrokeState* state, int32_t codePage,
                          uint8_t* isByte, uint8_t* lineFlags);

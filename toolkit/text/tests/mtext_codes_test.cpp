@@ -17,7 +17,7 @@ namespace {
 
 // What a token without arguments holds of one (" stale" after it): nothing where the reader
 // cleared the token (the tokens below reuse one). A colour code keeps its number.
-std::string stale(uint16_t code, const HctMTextToken& token) {
+std::string stale(uint32_t code, const HctMTextToken& token) {
   const bool colour = token.command == 0 && code >= kHctMTextColourBase && code <= kHctMTextColourLast;
   const bool clear =
       (colour || token.value == 0) && token.relative == 0 && token.alignment == 0 && token.fontName[0] == '\0';
@@ -26,7 +26,7 @@ std::string stale(uint16_t code, const HctMTextToken& token) {
 
 // A token as text: a character "code" (":options" when not 1), a command its letter with
 // its argument ("H2.5x", "Fname", "A1"), '{', '}' or 'P'.
-std::string describe(uint16_t code, const HctMTextToken& token, uint8_t options) {
+std::string describe(uint32_t code, const HctMTextToken& token, uint8_t options) {
   switch (token.command) {
     case 0: return std::to_string(code) + (options != 1 ? ":" + std::to_string(options) : "") + stale(code, token);
     case 'F': return std::string("F") + token.fontName;
@@ -44,7 +44,7 @@ std::vector<std::string> tokens(HctDrawing* drawing, const char* text, uint8_t k
                                 const HctStrokeState* state = nullptr) {
   std::vector<std::string> out;
   const char* cursor = text;
-  uint16_t code = 0;
+  uint32_t code = 0;
   uint8_t options = 0;
   HctMTextToken token{};
   while (hctParseMTextCodes(drawing, &cursor, kindCode, &code, &token, &options, state) != 0) {

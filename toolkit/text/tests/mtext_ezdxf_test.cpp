@@ -104,7 +104,7 @@ std::vector<std::string> ourEvents(HctDrawing* drawing, const std::string& text)
   std::vector<Look> groups;
   Look look;
   const char* cursor = text.c_str();
-  uint16_t code = 0;
+  uint32_t code = 0;
   uint8_t options = 0;
   HctMTextToken token{};
   while (hctParseMTextCodes(drawing, &cursor, kHctKindCodeTrueType, &code, &token, &options, nullptr) != 0) {

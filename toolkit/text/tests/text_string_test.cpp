@@ -35,16 +35,16 @@ struct CharCase {
   const char* text;
   uint8_t kind;
   int32_t codePage;
-  std::vector<uint16_t> codes;
+  std::vector<uint32_t> codes;
   uint8_t lineFlags;  // after reading everything
 };
 
-std::vector<uint16_t> readAll(const char* text, uint8_t kind, const HctStrokeState* state, int32_t codePage,
+std::vector<uint32_t> readAll(const char* text, uint8_t kind, const HctStrokeState* state, int32_t codePage,
                               uint8_t* lineFlags) {
-  std::vector<uint16_t> codes;
+  std::vector<uint32_t> codes;
   const char* cursor = text;
   uint8_t isByte = 0;
-  while (uint16_t code = hctNextTextChar(&cursor, kind, state, codePage, &isByte, lineFlags)) codes.push_back(code);
+  while (uint32_t code = hctNextTextChar(&cursor, kind, state, codePage, &isByte, lineFlags)) codes.push_back(code);
   return codes;
 }
 
@@ -81,9 +81,9 @@ TEST_F(TextCharsInCodePages, LeadBytesJoinTheNextByte) {
   int16_t shiftJis = 0;
   ASSERT_EQ(hctCodePageFromName("ansi_932", &shiftJis), 1);
   uint8_t flags = 0;
-  EXPECT_EQ(readAll("\x82\xa0x", kHctFontShx10, nullptr, shiftJis, &flags), (std::vector<uint16_t>{0x82a0, 'x'}));
+  EXPECT_EQ(readAll("\x82\xa0x", kHctFontShx10, nullptr, shiftJis, &flags), (std::vector<uint32_t>{0x82a0, 'x'}));
   // A lead byte at the end of the text is left alone; the NUL is never passed.
-  EXPECT_EQ(readAll("\x82", kHctFontShx10, nullptr, shiftJis, &flags), (std::vector<uint16_t>{0x82}));
+  EXPECT_EQ(readAll("\x82", kHctFontShx10, nullptr, shiftJis, &flags), (std::vector<uint32_t>{0x82}));
 
   // With a big font its escape ranges decide instead.
   HctFont big{};
@@ -93,7 +93,7 @@ TEST_F(TextCharsInCodePages, LeadBytesJoinTheNextByte) {
   HctStrokeState state{};
   state.bigFont = &big;
   EXPECT_EQ(readAll("\xa1\x41\x82\x41", kHctFontShx10, &state, shiftJis, &flags),
-            (std::vector<uint16_t>{0xA141, 0x82, 0x41}));
+            (std::vector<uint32_t>{0xA141, 0x82, 0x41}));
 }
 
 TEST_F(TextCharsInCodePages, TheBuiltInSimplexFontDrawsText) {

@@ -1,0 +1,85 @@
+// A character beyond U+FFFF in a drawing's TEXT and MTEXT reaches the host as one glyph code,
+// as a DXF R2000 holds it (the escapes of its two surrogates) and as a DXF 2018 holds it
+// (four UTF-8 bytes).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/tests/command_output.h"
+#include "toolkit/core/tests/temp_folder.h"
+#include "toolkit/session/drawing_host.h"
+#include "toolkit/session/drawing_session.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+// Every character a square glyph: keeps the codes it is asked for and counts the glyphs
+// drawn (each one filled ring).
+class GlyphCodeHost final : public HctHost {
+ public:
+  void MoveTo(int32_t, int32_t) override {}
+  void LineTo(int32_t, int32_t) override {}
+  void Polygon(uint16_t, uint16_t, std::span<const HctHostPoint>) override {}
+  void PolyPolygon(std::span<const HctHostPoint>, std::span<const int32_t>) override { ++glyphsDrawn; }
+  void TriangleStrip(std::span<const HctHostPoint>) override {}
+  void Color(int16_t) override {}
+  void LineWidth(double) override {}
+  bool GlyphOutline(uint32_t code, const HctGlyphFace&, double penX, double penY, HctGlyphOutline& outline) override {
+    codes.insert(code);
+    outline.advance = 600;
+    outline.points = {penX, penY, penX + 500, penY, penX + 500, penY + 700, penX, penY + 700};
+    outline.ringCounts = {4};
+    return true;
+  }
+  std::set<uint32_t> codes;
+  int glyphsDrawn = 0;
+};
+
+// Every TrueType face asked for is found as it is named.
+bool AnyFace(HctGlyphFace&) { return true; }
+
+class SurrogatePairDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HctStartFailure failure;
+    ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;
+    HctSession::SetFontServices({nullptr, AnyFace, nullptr});
+    const std::string command =
+        "/usr/bin/python3 '" + testDataDir() + "/ezdxf_surrogate_texts.py' '" + folder_.path() + "' 2>&1";
+    int status = -1;
+    const std::string output = commandOutput(command, &status);
+    ASSERT_EQ(status, 0) << output;
+  }
+  void TearDown() override {
+    HctSession::SetFontServices({});
+    HctSession::Stop();
+  }
+
+  // Model space of the drawing drawn into host.
+  void drawModel(const std::string& file, GlyphCodeHost& host) {
+    HctSession session;
+    std::string reason;
+    ASSERT_TRUE(session.Open(folder_.path() + "/" + file, reason)) << reason;
+    session.SetDeviceRect({0, 0, 4000, 3000});
+    ASSERT_TRUE(session.SelectLayout(0));
+    EXPECT_TRUE(session.Draw(host));
+  }
+
+  TempFolder folder_;
+};
+
+// Three glyphs a text, TEXT and MTEXT alike.
+TEST_F(SurrogatePairDrawing, TextAndMTextHandTheHostOneCodeForTheCharacter) {
+  for (const char* file : {"escapes.dxf", "utf8.dxf"}) {
+    SCOPED_TRACE(file);
+    GlyphCodeHost host;
+    drawModel(file, host);
+    EXPECT_EQ(host.codes, (std::set<uint32_t>{'A', 'B', 0x1F600}));
+    EXPECT_EQ(host.glyphsDrawn, 6);
+  }
+}
+
+}  // namespace
