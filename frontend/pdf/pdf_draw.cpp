@@ -1,5 +1,6 @@
 #include "frontend/pdf/pdf_draw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <string_view>
@@ -164,10 +165,17 @@ void PdfFillPolygon(PdfDrawContext& context, uint16_t first, uint16_t last,
 
 namespace {
 
-// PdfFillPolyPolygon, with the rings' holes when they are known (as ClassifyHoleRings tells
-// them); null: classified here.
+// The deepest level of rings a fill paints: 0 when holes are not painted (islands in holes
+// lie in the rings filled around them), else the deepest ring's and at least that of the holes.
+int32_t DeepestPaintedDepth(const PdfDrawContext& context, const std::vector<int32_t>& depths) {
+  if (context.chineseSystem) return 0;
+  return std::max<int32_t>(1, depths.empty() ? 0 : *std::max_element(depths.begin(), depths.end()));
+}
+
+// PdfFillPolyPolygon, with the rings' depths when they are known (as RingDepths tells them);
+// null: told here.
 void FillRings(PdfDrawContext& context, std::span<const DevicePoint> points,
-               std::span<const int32_t> counts, const std::vector<bool>* knownHoles) {
+               std::span<const int32_t> counts, const std::vector<int32_t>* knownDepths) {
   const std::vector<size_t> offsets = RingOffsets(points, counts);
   if (offsets.empty() || offsets.back() == 0) return;
   const DevicePoint start = points[0];  // the first point of ring 0 (or of the first ring)
@@ -176,21 +184,21 @@ void FillRings(PdfDrawContext& context, std::span<const DevicePoint> points,
     const uint32_t holeColour = context.pageBackground;
     const PdfScope scope = StrokeOpenPath(writer);
     if (!ColourAllowed(scope) || !MoveAllowed(scope)) return;
-    std::vector<bool> classified;
-    const std::vector<bool>& holes =
-        knownHoles ? *knownHoles : (classified = ClassifyHoleRings(points, counts));
-    // After the complement the fill never equals the background: rings are only filled.
-    const auto paintRings = [&](bool paintHoles) {
+    std::vector<int32_t> told;
+    const std::vector<int32_t>& depths = knownDepths ? *knownDepths : (told = RingDepths(points, counts));
+    // Level by level from the outside in: rings filled, then the holes in them painted in the
+    // background, then the islands in those holes filled, and so on. After the complement the
+    // fill never equals the background: rings are only filled.
+    const auto paintRings = [&](int32_t depth) {
       for (size_t i = 0; i < counts.size(); ++i) {
-        if (holes[i] != paintHoles || offsets[i] == offsets[i + 1]) continue;
+        if (depths[i] != depth || offsets[i] == offsets[i + 1]) continue;
         FillRing(context, writer, points.subspan(offsets[i], offsets[i + 1] - offsets[i]));
       }
     };
-    SetColour(writer, PdfColourTarget::Fill, fill);
-    paintRings(false);
-    if (!context.chineseSystem) {
-      SetColour(writer, PdfColourTarget::Fill, holeColour);
-      paintRings(true);
+    const int32_t deepest = DeepestPaintedDepth(context, depths);
+    for (int32_t depth = 0; depth <= deepest; ++depth) {
+      SetColour(writer, PdfColourTarget::Fill, IsHoleDepth(depth) ? holeColour : fill);
+      paintRings(depth);
     }
   });
   PdfMoveTo(context, start.x, start.y);
@@ -235,25 +243,25 @@ void StartGlyphDocument(PdfDrawContext& context) {
 void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form,
                   const std::array<double, 6>& toDevice, std::span<const DevicePoint> points,
                   std::span<const int32_t> counts) {
-  if (form.holes.empty() || !GlyphFormServes(form, toDevice, points, counts)) {
+  if (form.depths.empty() || !GlyphFormServes(form, toDevice, points, counts)) {
     PdfFillPolyPolygon(context, points, counts);
     return;
   }
-  // The instance's holes are told on its points unless they are the form's for certain.
+  // The instance's ring depths are told on its points unless they are the form's for certain.
   if (form.servedFills < kServedFillsBeforeClearance && ++form.servedFills == kServedFillsBeforeClearance)
     form.holeClearance = GlyphFormHoleClearance(form);
-  const std::vector<bool>& holes = form.holes;
+  const std::vector<int32_t>& depths = form.depths;
   if (!GlyphFormHolesHold(form, toDevice)) {
-    ClassifyHoleRings(points, counts, context.instanceHoles);
-    if (context.instanceHoles != holes) {
-      FillRings(context, points, counts, &context.instanceHoles);
+    RingDepths(points, counts, context.instanceDepths);
+    if (context.instanceDepths != depths) {
+      FillRings(context, points, counts, &context.instanceDepths);
       return;
     }
   }
   // The document's form of the glyph, 0 until one is written.
   const int32_t written = context.writer != nullptr ? PDF_find_form(context.writer, key, form.formId) : 0;
   if (context.writer != nullptr && written == 0 && CountedAsPaths(context, form)) {
-    FillRings(context, points, counts, &holes);
+    FillRings(context, points, counts, &depths);
     return;
   }
   const DevicePoint start = points[0];

@@ -43,8 +43,8 @@ struct PdfDrawContext {
   // count in it (glyphFormsCounted) are kept until the next document.
   uint32_t glyphDocument = 0;
   size_t glyphFormsCounted = 0;
-  // The holes of the glyph instance being filled (ClassifyHoleRings), kept for its room.
-  std::vector<bool> instanceHoles;
+  // The ring depths of the glyph instance being filled (RingDepths), kept for their room.
+  std::vector<int32_t> instanceDepths;
   // The room a glyph form's operators are made in (GlyphFormContent), kept for the next.
   GlyphFormRoom formRoom;
 
@@ -88,9 +88,10 @@ void PdfFillPolygon(PdfDrawContext& context, uint16_t first, uint16_t last,
                     std::span<const DevicePoint> points);
 
 // Fills rings stored one after another (counts[i] points each) in the fill colour, or in the
-// complement of the background when the fill equals it: rings whose first point lies
-// inside another ring are holes and are painted in the page background after the outer rings
-// (not on Chinese systems). Counts that are negative or need more points than given draw
+// complement of the background when the fill equals it, level by level of their depths
+// (RingDepths): the outer rings, then the holes in them painted in the page background, then
+// the islands in those holes in the fill colour, and so on (on Chinese systems only the outer
+// rings, holes not painted over). Counts that are negative or need more points than given draw
 // nothing.
 void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> points,
                         std::span<const int32_t> counts);

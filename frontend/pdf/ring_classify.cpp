@@ -91,31 +91,32 @@ std::vector<size_t> RingOffsets(std::span<const DevicePoint> points,
   return offsets;
 }
 
-std::vector<bool> ClassifyHoleRings(std::span<const DevicePoint> points,
-                                    std::span<const int32_t> counts) {
-  std::vector<bool> holes;
-  ClassifyHoleRings(points, counts, holes);
-  return holes;
+std::vector<int32_t> RingDepths(std::span<const DevicePoint> points, std::span<const int32_t> counts) {
+  std::vector<int32_t> depths;
+  RingDepths(points, counts, depths);
+  return depths;
 }
 
-void ClassifyHoleRings(std::span<const DevicePoint> points, std::span<const int32_t> counts,
-                       std::vector<bool>& holes) {
-  holes.clear();
+void RingDepths(std::span<const DevicePoint> points, std::span<const int32_t> counts,
+                std::vector<int32_t>& depths) {
+  depths.clear();
   size_t total = 0;
   for (const int32_t count : counts) {
     if (count < 0 || static_cast<size_t>(count) > points.size() - total) return;
     total += static_cast<size_t>(count);
   }
   const size_t n = counts.size();
-  holes.assign(n, false);
+  depths.assign(n, 0);
   if (n < 2) return;  // no other ring to lie in
   if (n <= kRingsWithoutBoxes) {
     size_t first = 0;
     for (size_t i = 0; i < n; first += static_cast<size_t>(counts[i]), ++i) {
       if (counts[i] == 0) continue;
       size_t other = 0;
-      for (size_t j = 0; j < n && !holes[i]; other += static_cast<size_t>(counts[j]), ++j)
-        holes[i] = j != i && PointInRing(points[first], points.subspan(other, static_cast<size_t>(counts[j])));
+      for (size_t j = 0; j < n; other += static_cast<size_t>(counts[j]), ++j) {
+        if (j != i && PointInRing(points[first], points.subspan(other, static_cast<size_t>(counts[j]))))
+          ++depths[i];
+      }
     }
     return;
   }
@@ -140,10 +141,7 @@ void ClassifyHoleRings(std::span<const DevicePoint> points, std::span<const int3
     const DevicePoint start = rings[i].points[0];
     for (size_t j = 0; j < n; ++j) {
       if (j == i || rings[j].points.size() < 3 || !rings[j].box.contains(start)) continue;
-      if (PointInRing(start, rings[j].points)) {
-        holes[i] = true;
-        break;
-      }
+      if (PointInRing(start, rings[j].points)) ++depths[i];
     }
   }
 }

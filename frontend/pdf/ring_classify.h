@@ -1,4 +1,5 @@
-// Even-odd classification of integer polygon rings, used to tell holes from outer rings.
+// Even-odd nesting of integer polygon rings, used to tell holes from the rings filled around
+// and inside them.
 #pragma once
 
 #include <cstdint>
@@ -12,15 +13,18 @@
 // outside (y grows downwards). A ring of fewer than 3 points contains nothing.
 bool PointInRing(DevicePoint p, std::span<const DevicePoint> ring);
 
-// Splits points into rings by counts and marks ring i a hole when its first point lies inside
-// any other ring. Every ring is classified, however many there are. Empty rings are never
-// holes and contain nothing. Returns an empty vector when the counts are negative or need more
-// points than given.
-std::vector<bool> ClassifyHoleRings(std::span<const DevicePoint> points,
-                                    std::span<const int32_t> counts);
-// The same into holes (its room kept for the next call).
-void ClassifyHoleRings(std::span<const DevicePoint> points, std::span<const int32_t> counts,
-                       std::vector<bool>& holes);
+// Splits points into rings by counts and gives each ring its depth: the number of other rings
+// its first point lies in. Rings of even depth (0 for an outer ring, 2 for an island in its
+// hole) are filled, rings of odd depth are holes. Every ring is judged, however many there
+// are. Empty rings have depth 0 and contain nothing. Returns an empty vector when the counts
+// are negative or need more points than given.
+std::vector<int32_t> RingDepths(std::span<const DevicePoint> points, std::span<const int32_t> counts);
+// The same into depths (its room kept for the next call).
+void RingDepths(std::span<const DevicePoint> points, std::span<const int32_t> counts,
+                std::vector<int32_t>& depths);
+
+// True when a ring of depth is a hole.
+inline bool IsHoleDepth(int32_t depth) { return depth % 2 != 0; }
 
 // Offsets of each ring's first point in points, or an empty vector when the counts are
 // negative or need more points than given (counts.size() + 1 entries: the last is the total).

@@ -44,7 +44,7 @@ TEST(RingClassify, EdgesFollowTheRegionConvention) {
   EXPECT_FALSE(PointInRing({2100000000, 1}, huge));
 }
 
-TEST(RingClassify, RingsInsideOthersAreHoles) {
+TEST(RingClassify, RingsInsideOthersAreHolesAndIslandsInHolesAreFilled) {
   std::vector<DevicePoint> points;
   std::vector<int32_t> counts;
   const auto add = [&](std::vector<DevicePoint> ring) {
@@ -56,29 +56,32 @@ TEST(RingClassify, RingsInsideOthersAreHoles) {
   add(Square(200, 0, 50));    // separate outer
   add({});                    // empty ring
   add(Square(100, 50, 10));   // starts on the outer's right edge: outside
-  const std::vector<bool> expected = {false, true, false, false, false};
-  EXPECT_EQ(ClassifyHoleRings(points, counts), expected);
+  add(Square(40, 40, 50));    // a second hole in the outer
+  add(Square(50, 50, 30));    // an island in it, as the R in the ring of a registered sign
+  add(Square(60, 60, 10));    // the island's hole
+  const std::vector<int32_t> expected = {0, 1, 0, 0, 0, 1, 2, 3};
+  EXPECT_EQ(RingDepths(points, counts), expected);
 }
 
 TEST(RingClassify, EveryRingIsClassifiedBeyondTwenty) {
   std::vector<DevicePoint> points;
   std::vector<int32_t> counts;
-  std::vector<bool> expected;
+  std::vector<int32_t> expected;
   for (int32_t i = 0; i < 30; ++i) {  // 15 outers, each with a hole
     const auto outer = Square(i * 100, 0, 80);
     const auto hole = Square(i * 100 + 20, 20, 40);
     points.insert(points.end(), outer.begin(), outer.end());
     points.insert(points.end(), hole.begin(), hole.end());
     counts.insert(counts.end(), {4, 4});
-    expected.insert(expected.end(), {false, true});
+    expected.insert(expected.end(), {0, 1});
   }
-  EXPECT_EQ(ClassifyHoleRings(points, counts), expected);
+  EXPECT_EQ(RingDepths(points, counts), expected);
 }
 
 TEST(RingClassify, BadCountsClassifyNothing) {
   const auto square = Square(0, 0, 10);
-  EXPECT_TRUE(ClassifyHoleRings(square, std::vector<int32_t>{4, 1}).empty());
-  EXPECT_TRUE(ClassifyHoleRings(square, std::vector<int32_t>{-1, 4}).empty());
+  EXPECT_TRUE(RingDepths(square, std::vector<int32_t>{4, 1}).empty());
+  EXPECT_TRUE(RingDepths(square, std::vector<int32_t>{-1, 4}).empty());
   EXPECT_TRUE(RingOffsets(square, std::vector<int32_t>{2147483647}).empty());
   EXPECT_EQ(RingOffsets(square, std::vector<int32_t>{1, 3}), (std::vector<size_t>{0, 1, 4}));
 }
@@ -135,23 +138,23 @@ TEST(RingClassify, PointsAreInsideAsTheRuleEdgeByEdgeSays) {
     EXPECT_EQ(PointInRing(p, far), InsideByEdges(p, far)) << p.x << "," << p.y;
 }
 
-// Ring i is a hole when its first point lies in any other ring: the rule itself, every
-// ring against every other, without boxes.
-std::vector<bool> HolesByTheRule(const std::vector<DevicePoint>& points, const std::vector<int32_t>& counts) {
+// The depth of ring i is the number of other rings its first point lies in: the rule itself,
+// every ring against every other, without boxes.
+std::vector<int32_t> DepthsByTheRule(const std::vector<DevicePoint>& points, const std::vector<int32_t>& counts) {
   std::vector<std::span<const DevicePoint>> rings;
   size_t first = 0;
   for (const int32_t count : counts) {
     rings.push_back(std::span(points).subspan(first, static_cast<size_t>(count)));
     first += static_cast<size_t>(count);
   }
-  std::vector<bool> holes(rings.size(), false);
+  std::vector<int32_t> depths(rings.size(), 0);
   for (size_t i = 0; i < rings.size(); ++i) {
     for (size_t j = 0; j < rings.size() && !rings[i].empty(); ++j) {
       if (j != i && InsideByEdges(rings[i][0], std::vector<DevicePoint>(rings[j].begin(), rings[j].end())))
-        holes[i] = true;
+        ++depths[i];
     }
   }
-  return holes;
+  return depths;
 }
 
 // The classification against the rule on glyph-like sets: holes in holes, rings touching at
@@ -161,26 +164,32 @@ TEST(RingClassify, EveryRingIsJudgedAsTheRuleJudgesIt) {
   struct Case {
     const char* what;
     std::vector<std::vector<DevicePoint>> rings;
-    size_t holes;  // as the rule counts them
+    std::vector<int32_t> depths;  // as the rule tells them
   };
   std::vector<std::vector<DevicePoint>> many;
   for (int32_t i = 0; i < 20; ++i) many.push_back(Square(i % 2 == 0 ? 0 : 10, 0, i % 2 == 0 ? 100 : 20));
   const Case cases[] = {
-      {"one ring", {Square(0, 0, 10)}, 0},
-      {"a hole two deep", {Square(0, 0, 100), Square(10, 10, 80), Square(20, 20, 60), Square(30, 30, 40)}, 3},
+      {"one ring", {Square(0, 0, 10)}, {0}},
+      {"a hole two deep", {Square(0, 0, 100), Square(10, 10, 80), Square(20, 20, 60), Square(30, 30, 40)}, {0, 1, 2, 3}},
       {"holes two deep beside another glyph",
-       {Square(0, 0, 100), Square(10, 10, 80), Square(20, 20, 60), Square(200, 0, 50), Square(210, 10, 30)}, 3},
-      {"the inner rings first", {Square(30, 30, 40), Square(20, 20, 60), Square(0, 0, 100)}, 2},
-      {"sharing an edge", {Square(0, 0, 10), Square(10, 0, 10), Square(0, 10, 10)}, 0},
-      {"touching at corners", {Square(0, 0, 10), Square(10, 10, 10), Square(-10, -10, 10)}, 0},
-      {"starting on the other's left and top edges", {Square(0, 0, 10), {{0, 5}, {-5, 5}, {-5, 8}}, {{5, 0}, {5, -5}, {8, -5}}}, 2},
+       {Square(0, 0, 100), Square(10, 10, 80), Square(20, 20, 60), Square(200, 0, 50), Square(210, 10, 30)},
+       {0, 1, 2, 0, 1}},
+      {"the inner rings first", {Square(30, 30, 40), Square(20, 20, 60), Square(0, 0, 100)}, {2, 1, 0}},
+      {"sharing an edge", {Square(0, 0, 10), Square(10, 0, 10), Square(0, 10, 10)}, {0, 0, 0}},
+      {"touching at corners", {Square(0, 0, 10), Square(10, 10, 10), Square(-10, -10, 10)}, {0, 0, 0}},
+      {"starting on the other's left and top edges",
+       {Square(0, 0, 10), {{0, 5}, {-5, 5}, {-5, 8}}, {{5, 0}, {5, -5}, {8, -5}}}, {0, 1, 1}},
       {"collinear and repeated points",
-       {{{0, 0}, {5, 0}, {10, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}}, {{5, 5}, {6, 5}, {7, 5}, {6, 6}}}, 1},
-      {"a line holds nothing, a point lies in a triangle", {{{0, 0}, {100, 100}}, {{50, 50}}, {{50, 50}, {51, 50}, {50, 51}}}, 1},
-      {"empty rings between", {{}, Square(0, 0, 10), {}, Square(2, 2, 2), {}}, 1},
-      {"more rings than the stack holds", many, 20},
+       {{{0, 0}, {5, 0}, {10, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}}, {{5, 5}, {6, 5}, {7, 5}, {6, 6}}}, {0, 1}},
+      {"a line holds nothing, a point lies in a triangle",
+       {{{0, 0}, {100, 100}}, {{50, 50}}, {{50, 50}, {51, 50}, {50, 51}}}, {0, 1, 0}},
+      {"empty rings between", {{}, Square(0, 0, 10), {}, Square(2, 2, 2), {}}, {0, 0, 0, 1, 0}},
+      {"an island in a hole, beyond the rings without boxes",
+       {Square(0, 0, 100), Square(10, 10, 80), Square(20, 20, 60), Square(30, 30, 40), Square(200, 0, 50)},
+       {0, 1, 2, 3, 0}},
+      {"more rings than the stack holds", many, {}},
   };
-  std::vector<bool> kept(64, true);  // the list the classification writes into, of a bigger set
+  std::vector<int32_t> kept(64, 7);  // the list the classification writes into, of a bigger set
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<DevicePoint> points;
@@ -189,10 +198,10 @@ TEST(RingClassify, EveryRingIsJudgedAsTheRuleJudgesIt) {
       points.insert(points.end(), ring.begin(), ring.end());
       counts.push_back(static_cast<int32_t>(ring.size()));
     }
-    const std::vector<bool> expected = HolesByTheRule(points, counts);
-    EXPECT_EQ(static_cast<size_t>(std::count(expected.begin(), expected.end(), true)), c.holes);
-    EXPECT_EQ(ClassifyHoleRings(points, counts), expected);
-    ClassifyHoleRings(points, counts, kept);
+    const std::vector<int32_t> expected = DepthsByTheRule(points, counts);
+    if (!c.depths.empty()) EXPECT_EQ(expected, c.depths);
+    EXPECT_EQ(RingDepths(points, counts), expected);
+    RingDepths(points, counts, kept);
     EXPECT_EQ(kept, expected);
   }
 }
