@@ -131,16 +131,16 @@ char* PutPoint(char* out, Coordinate x, Coordinate y, const char (&op)[N]) {
   return std::copy_n(op, N - 1, out);
 }
 
-// Each ring of the depth asked for filled on its own, written as the path form writes it
+// Each ring of the paint level asked for filled on its own, written as the path form writes it
 // (FirstRingLine), so that renderers see the same kind of path in both: at most two points
 // more than the ring has (its first written again at its end, and after the move for a short
 // ring). The end.
 // The coordinates are the form's tenths where it has them for every point, else its points.
 template <typename Coordinate>
-char* PutRings(char* out, const GlyphForm& form, const Coordinate* coordinates, int32_t depth) {
+char* PutRings(char* out, const GlyphForm& form, const Coordinate* coordinates, int32_t level) {
   size_t first = 0;
   for (size_t r = 0; r < form.counts.size(); first += static_cast<size_t>(form.counts[r]), ++r) {
-    if (form.depths[r] != depth) continue;
+    if (form.levels[r] != level) continue;
     const Coordinate* ring = coordinates + 2 * first;
     out = PutPoint(out, ring[0], ring[1], " m\n");
     const auto count = static_cast<size_t>(form.counts[r]);
@@ -151,9 +151,9 @@ char* PutRings(char* out, const GlyphForm& form, const Coordinate* coordinates, 
   return out;
 }
 
-char* PutRings(char* out, const GlyphForm& form, int32_t depth) {
-  if (form.tenths.size() == form.points.size()) return PutRings(out, form, form.tenths.data(), depth);
-  return PutRings(out, form, form.points.data(), depth);
+char* PutRings(char* out, const GlyphForm& form, int32_t level) {
+  if (form.tenths.size() == form.points.size()) return PutRings(out, form, form.tenths.data(), level);
+  return PutRings(out, form, form.points.data(), level);
 }
 
 std::array<float, 4> BoxOf(const FormRings& rings) {
@@ -401,7 +401,7 @@ char* PutHoleColour(char* out, uint32_t colour) {
 
 std::string GlyphFormContent(const GlyphForm& form, GlyphFormRoom& room) {
   // The operators are written into room for the most they can take, then copied out once.
-  // A colour and a q and Q for each depth of holes, at most one a ring.
+  // A colour and a q and Q for each level of holes, at most one a ring.
   constexpr size_t kMostColourBytes = 3 * (kMostPdfNumberChars + 1) + 3 + 4;
   const size_t mostBytes = (form.points.size() / 2 + 2 * form.counts.size()) * kMostPointBytes +
                            form.counts.size() * kMostColourBytes;
@@ -412,17 +412,19 @@ std::string GlyphFormContent(const GlyphForm& form, GlyphFormRoom& room) {
   }
   char* const start = room.bytes.get();
   char* end = PutRings(start, form, 0);
-  const int32_t deepest =
-      form.holesPainted && !form.depths.empty() ? *std::max_element(form.depths.begin(), form.depths.end()) : 0;
-  // The holes of each odd depth in the background, the islands of the even depth after them in
-  // the colour the form is placed in again: the background is set within q and Q when islands
-  // follow.
+  // The holes of each odd level in the background, the rings of the fill level after them in
+  // the colour the form is placed in again: the background is set within q and Q when filled
+  // rings follow. Levels without rings write nothing.
+  const int32_t deepest = form.levels.empty() ? 0 : *std::max_element(form.levels.begin(), form.levels.end());
   for (int32_t holes = 1; holes <= deepest; holes += 2) {
-    const bool islandsFollow = holes < deepest;
-    if (islandsFollow) end = std::copy_n("q\n", 2, end);
-    end = PutHoleColour(end, form.holeColour);
-    end = PutRings(end, form, holes);
-    if (islandsFollow) end = PutRings(std::copy_n("Q\n", 2, end), form, holes + 1);
+    const bool fillsFollow = holes < deepest;
+    if (form.holesPainted && std::find(form.levels.begin(), form.levels.end(), holes) != form.levels.end()) {
+      if (fillsFollow) end = std::copy_n("q\n", 2, end);
+      end = PutHoleColour(end, form.holeColour);
+      end = PutRings(end, form, holes);
+      if (fillsFollow) end = std::copy_n("Q\n", 2, end);
+    }
+    if (fillsFollow) end = PutRings(end, form, holes + 1);
   }
   return std::string(start, end);
 }
@@ -458,7 +460,7 @@ GlyphForm& LearnGlyphForm(PdfDrawContext& context, const GlyphFormKey& key,
   ForgetUncountedForms(context);
   FormRings rings = FilledRings(points, ringCounts);
   GlyphForm form;
-  form.depths = RingDepths(rings.grid, rings.counts);
+  form.levels = RingLevels(rings.grid, rings.counts, FillRule::NonZero);
   form.holeColour = context.pageBackground;
   form.holesPainted = !context.chineseSystem;
   form.bbox = BoxOf(rings);

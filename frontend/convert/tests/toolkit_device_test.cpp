@@ -154,7 +154,7 @@ TEST(PdfDevice, GlyphsFillAsTheFormFoundOrLearntAtEveryInstanceFills) {
       if (form)
         PdfFillGlyph(context, form->name, *form, instance.m, rings.points, rings.counts);
       else
-        PdfFillPolyPolygon(context, rings.points, rings.counts);
+        PdfFillGlyphRings(context, rings.points, rings.counts);
     }
   });
   ASSERT_FALSE(plain.empty());
@@ -196,8 +196,9 @@ double DistanceToEdges(const DeviceRings& rings, double x, double y) {
 
 // DejaVu Sans glyphs on the page are the font's outlines filled by its own rule (non-zero
 // winding): the copyright and registered signs and the smiling face, whose holes hold islands
-// (the registered sign's R has a hole of its own), and glyphs whose rings touch or cross
-// (the slashed O, the per cent and at signs), each drawn as paths (its first instance) and
+// (the registered sign's R has a hole of its own), glyphs whose rings touch or cross (the
+// slashed O, the per cent and at signs) and whose ogonek, wound as the letter, starts inside
+// it (a and e with ogonek), each drawn as paths (its first instance) and
 // placed as a form (its second). Every pixel farther than one and a half device units from
 // an edge is in the glyph's colour exactly where the rings wind about it.
 TEST(PdfDevice, GlyphsShowTheirOutlinesByTheFontsFillRule) {
@@ -208,7 +209,7 @@ TEST(PdfDevice, GlyphsShowTheirOutlinesByTheFontsFillRule) {
   HctGlyphDraw glyph;
   glyph.face = face;
   for (const uint16_t code : {uint16_t{0xA9}, uint16_t{0xAE}, uint16_t{0x263A}, uint16_t{0xD8}, uint16_t{'%'},
-                              uint16_t{'@'}, uint16_t{'8'}, uint16_t{'B'}}) {
+                              uint16_t{'@'}, uint16_t{'8'}, uint16_t{'B'}, uint16_t{0x105}, uint16_t{0x119}}) {
     SCOPED_TRACE(code);
     glyph.code = code;
     // At 144 dpi a device unit is a pixel: device (x, y) is pixel (x, 400 - y).

@@ -158,7 +158,7 @@ TEST(PdfDraw, PolyPolygonPaintsHolesInTheBackgroundAfterTheOuterRings) {
 // Rings nested four deep (a ring, a hole in it, an island in the hole, the island's hole) are
 // painted level by level from the outside in, each in the fill or the background by its
 // depth, whatever order they come in: the island shows in the fill, its hole in the
-// background. On Chinese systems the outer ring alone is filled.
+// background. On Chinese systems holes are not painted over: the ring and the island are filled.
 TEST(PdfDraw, PolyPolygonFillsIslandsInHolesAgain) {
   const auto square = [](int32_t left, int32_t size) {
     return std::vector<DevicePoint>{{left, left}, {left + size, left}, {left + size, left + size}, {left, left + size}};
@@ -199,7 +199,7 @@ TEST(PdfDraw, PolyPolygonFillsIslandsInHolesAgain) {
       SelectColorPen(context, 1);
       PdfFillPolyPolygon(context, points, counts);
     });
-    EXPECT_EQ(content, "1 0 0 rg\n" + ringOperators(20, 160));
+    EXPECT_EQ(content, "1 0 0 rg\n" + ringOperators(20, 160) + ringOperators(60, 80));
   }
 }
 

@@ -59,8 +59,62 @@ TEST(RingClassify, RingsInsideOthersAreHolesAndIslandsInHolesAreFilled) {
   add(Square(40, 40, 50));    // a second hole in the outer
   add(Square(50, 50, 30));    // an island in it, as the R in the ring of a registered sign
   add(Square(60, 60, 10));    // the island's hole
-  const std::vector<int32_t> expected = {0, 1, 0, 0, 0, 1, 2, 3};
-  EXPECT_EQ(RingDepths(points, counts), expected);
+  const std::vector<int32_t> expected = {0, 3, 0, 0, 0, 3, 4, 7};
+  EXPECT_EQ(RingLevels(points, counts, FillRule::EvenOdd), expected);
+}
+
+// Under the non-zero rule a ring inside another is a hole only when it winds the other way: an
+// island wound as its outer ring is filled, and so is a ring overlapping another wound the same
+// way (an ogonek starting inside its letter); a ring of no area is judged by its depth. Under
+// even-odd all of these are holes.
+TEST(RingClassify, UnderTheNonZeroRuleRingsWoundAsTheirOuterRingAreFilled) {
+  const auto reversed = [](std::vector<DevicePoint> ring) {
+    std::reverse(ring.begin(), ring.end());
+    return ring;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::vector<DevicePoint>> rings;
+    std::vector<int32_t> nonZero, evenOdd;
+  };
+  const Case cases[] = {
+      {"a hole wound the other way", {Square(0, 0, 100), reversed(Square(10, 10, 80))}, {0, 3}, {0, 3}},
+      {"an island and its hole wound in turn",
+       {Square(0, 0, 100), reversed(Square(10, 10, 80)), Square(20, 20, 60), reversed(Square(30, 30, 40))},
+       {0, 3, 4, 7}, {0, 3, 4, 7}},
+      {"a ring inside wound the same way", {Square(0, 0, 100), Square(10, 10, 80)}, {0, 2}, {0, 3}},
+      {"an overlapping ring wound the same way", {Square(0, 0, 100), Square(90, 90, 30)}, {0, 2}, {0, 3}},
+      {"wound the other way by a mirroring map", {reversed(Square(0, 0, 100)), Square(10, 10, 80)}, {0, 3}, {0, 3}},
+      {"a ring of no area inside", {Square(0, 0, 100), {{10, 10}, {20, 20}, {30, 30}}}, {0, 3}, {0, 3}},
+      {"a hole starting inside its top row", {Square(0, 0, 100), {{50, 10}, {10, 10}, {10, 90}, {90, 90}, {90, 10}}},
+       {0, 3}, {0, 3}},
+      {"a ring wound as its outer ring starting inside its top row",
+       {Square(0, 0, 100), {{50, 10}, {90, 10}, {90, 90}, {10, 90}, {10, 10}}}, {0, 2}, {0, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<DevicePoint> points;
+    std::vector<int32_t> counts;
+    for (const auto& ring : c.rings) {
+      points.insert(points.end(), ring.begin(), ring.end());
+      counts.push_back(static_cast<int32_t>(ring.size()));
+    }
+    EXPECT_EQ(RingLevels(points, counts, FillRule::NonZero), c.nonZero);
+    EXPECT_EQ(RingLevels(points, counts, FillRule::EvenOdd), c.evenOdd);
+    // The same beyond the rings judged without boxes: a far ring after them.
+    const auto far = Square(1000, 1000, 10);
+    points.insert(points.end(), far.begin(), far.end());
+    counts.push_back(4);
+    std::vector<int32_t> withFar = c.nonZero;
+    withFar.push_back(0);
+    for (int i = 0; i < 3; ++i) {
+      const auto more = Square(2000 + 100 * i, 0, 10);
+      points.insert(points.end(), more.begin(), more.end());
+      counts.push_back(4);
+      withFar.push_back(0);
+    }
+    EXPECT_EQ(RingLevels(points, counts, FillRule::NonZero), withFar);
+  }
 }
 
 TEST(RingClassify, EveryRingIsClassifiedBeyondTwenty) {
@@ -73,15 +127,15 @@ TEST(RingClassify, EveryRingIsClassifiedBeyondTwenty) {
     points.insert(points.end(), outer.begin(), outer.end());
     points.insert(points.end(), hole.begin(), hole.end());
     counts.insert(counts.end(), {4, 4});
-    expected.insert(expected.end(), {0, 1});
+    expected.insert(expected.end(), {0, 3});
   }
-  EXPECT_EQ(RingDepths(points, counts), expected);
+  EXPECT_EQ(RingLevels(points, counts, FillRule::EvenOdd), expected);
 }
 
 TEST(RingClassify, BadCountsClassifyNothing) {
   const auto square = Square(0, 0, 10);
-  EXPECT_TRUE(RingDepths(square, std::vector<int32_t>{4, 1}).empty());
-  EXPECT_TRUE(RingDepths(square, std::vector<int32_t>{-1, 4}).empty());
+  EXPECT_TRUE(RingLevels(square, std::vector<int32_t>{4, 1}, FillRule::EvenOdd).empty());
+  EXPECT_TRUE(RingLevels(square, std::vector<int32_t>{-1, 4}, FillRule::NonZero).empty());
   EXPECT_TRUE(RingOffsets(square, std::vector<int32_t>{2147483647}).empty());
   EXPECT_EQ(RingOffsets(square, std::vector<int32_t>{1, 3}), (std::vector<size_t>{0, 1, 4}));
 }
@@ -198,10 +252,11 @@ TEST(RingClassify, EveryRingIsJudgedAsTheRuleJudgesIt) {
       points.insert(points.end(), ring.begin(), ring.end());
       counts.push_back(static_cast<int32_t>(ring.size()));
     }
-    const std::vector<int32_t> expected = DepthsByTheRule(points, counts);
+    std::vector<int32_t> expected = DepthsByTheRule(points, counts);
     if (!c.depths.empty()) EXPECT_EQ(expected, c.depths);
-    EXPECT_EQ(RingDepths(points, counts), expected);
-    RingDepths(points, counts, kept);
+    for (int32_t& level : expected) level = 2 * level + level % 2;  // holes at odd depths
+    EXPECT_EQ(RingLevels(points, counts, FillRule::EvenOdd), expected);
+    RingLevels(points, counts, FillRule::EvenOdd, kept);
     EXPECT_EQ(kept, expected);
   }
 }
