@@ -77,7 +77,7 @@ void PdfDevice::Glyph(const HctGlyphDraw& glyph, std::span<const HctHostPoint> p
     if (form)
       PdfFillGlyph(context_, form->name, *form, glyph.matrix, points, counts);
     else
-      PdfFillPolyPolygon(context_, points, counts);
+      PdfFillGlyphRings(context_, points, counts);
   } catch (const std::bad_alloc&) {  // nothing may cross the renderer
     context_.error = PdfError(PdfErrorClass::Memory, "out of memory while drawing");
   }

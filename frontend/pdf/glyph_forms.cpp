@@ -131,16 +131,16 @@ char* PutPoint(char* out, Coordinate x, Coordinate y, const char (&op)[N]) {
   return std::copy_n(op, N - 1, out);
 }
 
-// Each ring of the kind asked for filled on its own, written as the path form writes it
+// Each ring of the paint level asked for filled on its own, written as the path form writes it
 // (FirstRingLine), so that renderers see the same kind of path in both: at most two points
 // more than the ring has (its first written again at its end, and after the move for a short
 // ring). The end.
 // The coordinates are the form's tenths where it has them for every point, else its points.
 template <typename Coordinate>
-char* PutRings(char* out, const GlyphForm& form, const Coordinate* coordinates, bool wantHoles) {
+char* PutRings(char* out, const GlyphForm& form, const Coordinate* coordinates, int32_t level) {
   size_t first = 0;
   for (size_t r = 0; r < form.counts.size(); first += static_cast<size_t>(form.counts[r]), ++r) {
-    if (form.holes[r] != wantHoles) continue;
+    if (form.levels[r] != level) continue;
     const Coordinate* ring = coordinates + 2 * first;
     out = PutPoint(out, ring[0], ring[1], " m\n");
     const auto count = static_cast<size_t>(form.counts[r]);
@@ -151,9 +151,9 @@ char* PutRings(char* out, const GlyphForm& form, const Coordinate* coordinates, 
   return out;
 }
 
-char* PutRings(char* out, const GlyphForm& form, bool wantHoles) {
-  if (form.tenths.size() == form.points.size()) return PutRings(out, form, form.tenths.data(), wantHoles);
-  return PutRings(out, form, form.points.data(), wantHoles);
+char* PutRings(char* out, const GlyphForm& form, int32_t level) {
+  if (form.tenths.size() == form.points.size()) return PutRings(out, form, form.tenths.data(), level);
+  return PutRings(out, form, form.points.data(), level);
 }
 
 std::array<float, 4> BoxOf(const FormRings& rings) {
@@ -386,25 +386,45 @@ std::string GlyphFormName(const GlyphFormKey& key) {
   return name;
 }
 
+namespace {
+
+// Writes the colour operator filling in colour at out; the end.
+char* PutHoleColour(char* out, uint32_t colour) {
+  for (const float component : ColourComponents(colour)) {
+    out = PutPdfNumber(out, component, 4);
+    *out++ = ' ';
+  }
+  return std::copy_n("rg\n", 3, out);
+}
+
+}  // namespace
+
 std::string GlyphFormContent(const GlyphForm& form, GlyphFormRoom& room) {
   // The operators are written into room for the most they can take, then copied out once.
-  constexpr size_t kMostColourBytes = 3 * (kMostPdfNumberChars + 1) + 3;
-  const size_t mostBytes = (form.points.size() / 2 + 2 * form.counts.size()) * kMostPointBytes + kMostColourBytes;
+  // A colour and a q and Q for each level of holes, at most one a ring.
+  constexpr size_t kMostColourBytes = 3 * (kMostPdfNumberChars + 1) + 3 + 4;
+  const size_t mostBytes = (form.points.size() / 2 + 2 * form.counts.size()) * kMostPointBytes +
+                           form.counts.size() * kMostColourBytes;
   if (room.size < mostBytes) {
     room.bytes.reset();  // the old room first: the two are never held at once
     room.bytes = std::make_unique_for_overwrite<char[]>(mostBytes);
     room.size = mostBytes;
   }
   char* const start = room.bytes.get();
-  char* end = PutRings(start, form, false);
-  if (form.holesPainted && std::find(form.holes.begin(), form.holes.end(), true) != form.holes.end()) {
-    const auto rgb = ColourComponents(form.holeColour);
-    for (const float component : rgb) {
-      end = PutPdfNumber(end, component, 4);
-      *end++ = ' ';
+  char* end = PutRings(start, form, 0);
+  // The holes of each odd level in the background, the rings of the fill level after them in
+  // the colour the form is placed in again: the background is set within q and Q when filled
+  // rings follow. Levels without rings write nothing.
+  const int32_t deepest = form.levels.empty() ? 0 : *std::max_element(form.levels.begin(), form.levels.end());
+  for (int32_t holes = 1; holes <= deepest; holes += 2) {
+    const bool fillsFollow = holes < deepest;
+    if (form.holesPainted && std::find(form.levels.begin(), form.levels.end(), holes) != form.levels.end()) {
+      if (fillsFollow) end = std::copy_n("q\n", 2, end);
+      end = PutHoleColour(end, form.holeColour);
+      end = PutRings(end, form, holes);
+      if (fillsFollow) end = std::copy_n("Q\n", 2, end);
     }
-    end = std::copy_n("rg\n", 3, end);
-    end = PutRings(end, form, true);
+    if (fillsFollow) end = PutRings(end, form, holes + 1);
   }
   return std::string(start, end);
 }
@@ -440,7 +460,7 @@ GlyphForm& LearnGlyphForm(PdfDrawContext& context, const GlyphFormKey& key,
   ForgetUncountedForms(context);
   FormRings rings = FilledRings(points, ringCounts);
   GlyphForm form;
-  form.holes = ClassifyHoleRings(rings.grid, rings.counts);
+  form.levels = RingLevels(rings.grid, rings.counts, FillRule::NonZero);
   form.holeColour = context.pageBackground;
   form.holesPainted = !context.chineseSystem;
   form.bbox = BoxOf(rings);

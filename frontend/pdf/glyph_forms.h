@@ -17,7 +17,7 @@
 struct PdfDrawContext;
 
 // A glyph's form as the drawing procedures keep it for a conversion: its rings, their box,
-// and which ring is a hole (its operators are GlyphFormContent's).
+// and each ring's paint level (its operators are GlyphFormContent's).
 struct GlyphForm {
   std::array<float, 4> bbox{};
   std::vector<double> points;  // its rings as written (x, y pairs in glyph units)
@@ -25,7 +25,7 @@ struct GlyphForm {
   // lies beyond 32 bits.
   std::vector<int32_t> tenths;
   std::vector<int32_t> counts;
-  std::vector<bool> holes;
+  std::vector<int32_t> levels;  // RingLevels of its rings (non-zero) on the grid holes are told on
   // GlyphFormHoleClearance, measured at the kServedFillsBeforeClearance-th instance the form
   // serves (0 before), and the count of such instances up to it.
   double holeClearance = 0;
@@ -141,14 +141,15 @@ inline constexpr int32_t kServedFillsBeforeClearance = 6;
 double GlyphFormHoleClearance(const GlyphForm& form);
 
 // True when an instance the form serves (GlyphFormServes) placed by toDevice has the form's
-// holes, as ClassifyHoleRings tells them on its points, for certain: each ring's first point
+// paint levels, as RingLevels tells them on its points, for certain: each ring's first point
 // lies farther from the other rings' edges (holeClearance mapped by the least stretch of
 // toDevice) than the instance's points and edges can stray from the placed form's, so none
 // of them can lie in a ring on the device unless it does in the form.
 bool GlyphFormHolesHold(const GlyphForm& form, const std::array<double, 6>& toDevice);
 
 // The operators of a form, in its glyph units: the outer rings filled in the colour the form
-// is placed in, then the holes in the page background it was learnt for (unless holes are
+// is placed in, then the holes in the page background it was learnt for, then the islands in
+// them in the placing colour again, and so on by paint level (holes left out when they are
 // not painted). They are made in room, which grows as far as they need and is kept for the
 // forms after.
 struct GlyphFormRoom {
@@ -167,7 +168,7 @@ GlyphForm* FindGlyphForm(PdfDrawContext& context, const GlyphFormKey& key);
 
 // Learns the form of a glyph whose rings (ringCounts[i] points each, x, y pairs in glyph
 // units at the origin) are given; rings of fewer than three points are left out, as the
-// renderer leaves them out. Holes are told as the path form tells them (a ring whose first
-// point lies in another ring).
+// renderer leaves them out. Paint levels are told as the path form tells them (RingLevels,
+// non-zero).
 GlyphForm& LearnGlyphForm(PdfDrawContext& context, const GlyphFormKey& key,
                           std::span<const double> points, std::span<const int32_t> ringCounts);

@@ -1,5 +1,6 @@
 #include "frontend/pdf/pdf_draw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <string_view>
@@ -164,10 +165,10 @@ void PdfFillPolygon(PdfDrawContext& context, uint16_t first, uint16_t last,
 
 namespace {
 
-// PdfFillPolyPolygon, with the rings' holes when they are known (as ClassifyHoleRings tells
-// them); null: classified here.
+// PdfFillPolyPolygon under rule, with the rings' paint levels when they are known (as
+// RingLevels tells them); null: told here.
 void FillRings(PdfDrawContext& context, std::span<const DevicePoint> points,
-               std::span<const int32_t> counts, const std::vector<bool>* knownHoles) {
+               std::span<const int32_t> counts, FillRule rule, const std::vector<int32_t>* knownLevels) {
   const std::vector<size_t> offsets = RingOffsets(points, counts);
   if (offsets.empty() || offsets.back() == 0) return;
   const DevicePoint start = points[0];  // the first point of ring 0 (or of the first ring)
@@ -176,21 +177,21 @@ void FillRings(PdfDrawContext& context, std::span<const DevicePoint> points,
     const uint32_t holeColour = context.pageBackground;
     const PdfScope scope = StrokeOpenPath(writer);
     if (!ColourAllowed(scope) || !MoveAllowed(scope)) return;
-    std::vector<bool> classified;
-    const std::vector<bool>& holes =
-        knownHoles ? *knownHoles : (classified = ClassifyHoleRings(points, counts));
-    // After the complement the fill never equals the background: rings are only filled.
-    const auto paintRings = [&](bool paintHoles) {
+    std::vector<int32_t> told;
+    const std::vector<int32_t>& levels = knownLevels ? *knownLevels : (told = RingLevels(points, counts, rule));
+    // Level by level from the outside in: rings filled, then the holes in them painted in the
+    // background, then the islands in those holes filled, and so on. The background is asked
+    // for after the outer rings even when no hole follows (unless holes are not painted): the
+    // writer keeps it as the fill colour wanted next. After the complement the fill never
+    // equals the background: rings are only filled.
+    const int32_t deepest = std::max(context.chineseSystem ? 0 : 1, *std::max_element(levels.begin(), levels.end()));
+    for (int32_t level = 0; level <= deepest; ++level) {
+      if (IsHoleLevel(level) && context.chineseSystem) continue;
+      SetColour(writer, PdfColourTarget::Fill, IsHoleLevel(level) ? holeColour : fill);
       for (size_t i = 0; i < counts.size(); ++i) {
-        if (holes[i] != paintHoles || offsets[i] == offsets[i + 1]) continue;
+        if (levels[i] != level || offsets[i] == offsets[i + 1]) continue;
         FillRing(context, writer, points.subspan(offsets[i], offsets[i + 1] - offsets[i]));
       }
-    };
-    SetColour(writer, PdfColourTarget::Fill, fill);
-    paintRings(false);
-    if (!context.chineseSystem) {
-      SetColour(writer, PdfColourTarget::Fill, holeColour);
-      paintRings(true);
     }
   });
   PdfMoveTo(context, start.x, start.y);
@@ -200,7 +201,12 @@ void FillRings(PdfDrawContext& context, std::span<const DevicePoint> points,
 
 void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> points,
                         std::span<const int32_t> counts) {
-  FillRings(context, points, counts, nullptr);
+  FillRings(context, points, counts, FillRule::EvenOdd, nullptr);
+}
+
+void PdfFillGlyphRings(PdfDrawContext& context, std::span<const DevicePoint> points,
+                       std::span<const int32_t> counts) {
+  FillRings(context, points, counts, FillRule::NonZero, nullptr);
 }
 
 namespace {
@@ -235,25 +241,25 @@ void StartGlyphDocument(PdfDrawContext& context) {
 void PdfFillGlyph(PdfDrawContext& context, std::string_view key, GlyphForm& form,
                   const std::array<double, 6>& toDevice, std::span<const DevicePoint> points,
                   std::span<const int32_t> counts) {
-  if (form.holes.empty() || !GlyphFormServes(form, toDevice, points, counts)) {
-    PdfFillPolyPolygon(context, points, counts);
+  if (form.levels.empty() || !GlyphFormServes(form, toDevice, points, counts)) {
+    PdfFillGlyphRings(context, points, counts);
     return;
   }
-  // The instance's holes are told on its points unless they are the form's for certain.
+  // The instance's paint levels are told on its points unless they are the form's for certain.
   if (form.servedFills < kServedFillsBeforeClearance && ++form.servedFills == kServedFillsBeforeClearance)
     form.holeClearance = GlyphFormHoleClearance(form);
-  const std::vector<bool>& holes = form.holes;
+  const std::vector<int32_t>& levels = form.levels;
   if (!GlyphFormHolesHold(form, toDevice)) {
-    ClassifyHoleRings(points, counts, context.instanceHoles);
-    if (context.instanceHoles != holes) {
-      FillRings(context, points, counts, &context.instanceHoles);
+    RingLevels(points, counts, FillRule::NonZero, context.instanceLevels);
+    if (context.instanceLevels != levels) {
+      FillRings(context, points, counts, FillRule::NonZero, &context.instanceLevels);
       return;
     }
   }
   // The document's form of the glyph, 0 until one is written.
   const int32_t written = context.writer != nullptr ? PDF_find_form(context.writer, key, form.formId) : 0;
   if (context.writer != nullptr && written == 0 && CountedAsPaths(context, form)) {
-    FillRings(context, points, counts, &holes);
+    FillRings(context, points, counts, FillRule::NonZero, &levels);
     return;
   }
   const DevicePoint start = points[0];

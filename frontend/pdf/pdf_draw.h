@@ -43,8 +43,8 @@ struct PdfDrawContext {
   // count in it (glyphFormsCounted) are kept until the next document.
   uint32_t glyphDocument = 0;
   size_t glyphFormsCounted = 0;
-  // The holes of the glyph instance being filled (ClassifyHoleRings), kept for its room.
-  std::vector<bool> instanceHoles;
+  // The paint levels of the glyph instance being filled (RingLevels), kept for their room.
+  std::vector<int32_t> instanceLevels;
   // The room a glyph form's operators are made in (GlyphFormContent), kept for the next.
   GlyphFormRoom formRoom;
 
@@ -88,18 +88,24 @@ void PdfFillPolygon(PdfDrawContext& context, uint16_t first, uint16_t last,
                     std::span<const DevicePoint> points);
 
 // Fills rings stored one after another (counts[i] points each) in the fill colour, or in the
-// complement of the background when the fill equals it: rings whose first point lies
-// inside another ring are holes and are painted in the page background after the outer rings
-// (not on Chinese systems). Counts that are negative or need more points than given draw
+// complement of the background when the fill equals it, by the even-odd rule, level by level
+// (RingLevels): the outer rings, then the holes in them painted in the page background, then
+// the islands in those holes in the fill colour, and so on (on Chinese systems holes are not
+// painted over). Counts that are negative or need more points than given draw
 // nothing.
 void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> points,
                         std::span<const int32_t> counts);
+
+// PdfFillPolyPolygon by the non-zero winding rule of TrueType glyphs: the rings of a glyph
+// drawn as paths.
+void PdfFillGlyphRings(PdfDrawContext& context, std::span<const DevicePoint> points,
+                       std::span<const int32_t> counts);
 
 // Fills one drawn glyph: points and counts are its rings on the device (as
 // PdfFillPolyPolygon takes them); toDevice maps the form's glyph units onto the device (a b c
 // d e f). The glyph's form, learnt under key, is placed (and written into the document the
 // first time) when it fits the instance (GlyphFormServes) and has its holes; otherwise (a ring
-// lost, moved or turned into a hole on the device) the rings are filled as PdfFillPolyPolygon
+// lost, moved or turned into a hole on the device) the rings are filled as PdfFillGlyphRings
 // fills them. The first kGlyphPathsBeforeForm instances of a glyph, and glyphs too small for
 // a form (GlyphWorthAForm), are filled as paths too. The page is left as PdfFillPolyPolygon
 // leaves it.

@@ -46,16 +46,15 @@ bool CrossesRightOf(DevicePoint p, DevicePoint a, DevicePoint b) {
 // boxes that spare most tests for more rings cost more than the tests they spare.
 constexpr size_t kRingsWithoutBoxes = 4;
 
-}  // namespace
-
-bool PointInRing(DevicePoint p, std::span<const DevicePoint> ring) {
+// Calls onEdge(a, b) for each edge a-b of the ring (edge k runs from point k - 1, the last
+// point for k = 0, to point k) with one end below the row of p and the other not: only those
+// can cross it. The ring has 3 points or more.
+template <typename OnEdge>
+void ForEachEdgeAcrossRow(DevicePoint p, std::span<const DevicePoint> ring, OnEdge onEdge) {
   const size_t n = ring.size();
-  if (n < 3) return false;
-  bool inside = false;
-  // Edge k runs from point k - 1 (the last point for k = 0) to point k; only an edge with one
-  // end below the row of p and the other not can cross it.
-  const auto cross = [&](size_t k) {
-    if (CrossesRightOf(p, ring[k == 0 ? n - 1 : k - 1], ring[k])) inside = !inside;
+  const auto edge = [&](size_t k) {
+    const DevicePoint a = ring[k == 0 ? n - 1 : k - 1], b = ring[k];
+    if ((a.y <= p.y) != (b.y <= p.y)) onEdge(a, b);
   };
   size_t k = 0;
 #if defined(__SSE2__)
@@ -69,11 +68,21 @@ bool PointInRing(DevicePoint p, std::span<const DevicePoint> ring) {
     const __m128i ys = _mm_castps_si128(_mm_shuffle_ps(pair0, pair1, _MM_SHUFFLE(3, 1, 3, 1)));
     const auto below = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(ys, row))));
     for (unsigned sides = below ^ ((below << 1 | belowBefore) & 0xFu); sides != 0; sides &= sides - 1)
-      cross(k + static_cast<size_t>(std::countr_zero(sides)));
+      edge(k + static_cast<size_t>(std::countr_zero(sides)));
     belowBefore = below >> 3;
   }
 #endif
-  for (; k < n; ++k) cross(k);
+  for (; k < n; ++k) edge(k);
+}
+
+}  // namespace
+
+bool PointInRing(DevicePoint p, std::span<const DevicePoint> ring) {
+  if (ring.size() < 3) return false;
+  bool inside = false;
+  ForEachEdgeAcrossRow(p, ring, [&](DevicePoint a, DevicePoint b) {
+    if (CrossesRightOf(p, a, b)) inside = !inside;
+  });
   return inside;
 }
 
@@ -91,31 +100,115 @@ std::vector<size_t> RingOffsets(std::span<const DevicePoint> points,
   return offsets;
 }
 
-std::vector<bool> ClassifyHoleRings(std::span<const DevicePoint> points,
-                                    std::span<const int32_t> counts) {
-  std::vector<bool> holes;
-  ClassifyHoleRings(points, counts, holes);
-  return holes;
+namespace {
+
+// How many times the ring winds about p: each edge crossing the row of p to its right (as
+// PointInRing counts them) adds 1 when it runs towards greater y, else takes 1 away. Odd just
+// when PointInRing(p, ring).
+int32_t WindingAbout(DevicePoint p, std::span<const DevicePoint> ring) {
+  if (ring.size() < 3) return 0;
+  int32_t winding = 0;
+  ForEachEdgeAcrossRow(p, ring, [&](DevicePoint a, DevicePoint b) {
+    if (CrossesRightOf(p, a, b)) winding += b.y > a.y ? 1 : -1;
+  });
+  return winding;
 }
 
-void ClassifyHoleRings(std::span<const DevicePoint> points, std::span<const int32_t> counts,
-                       std::vector<bool>& holes) {
-  holes.clear();
+// The sign of the cross product of a-b and b-c: +1 when the path turns towards greater y
+// (as a ring of positive shoelace area turns), -1 the other way, 0 on a line.
+int32_t TurnAt(DevicePoint a, DevicePoint b, DevicePoint c) {
+  const __int128 cross = static_cast<__int128>(static_cast<int64_t>(b.x) - a.x) * (static_cast<int64_t>(c.y) - b.y) -
+                         static_cast<__int128>(static_cast<int64_t>(b.y) - a.y) * (static_cast<int64_t>(c.x) - b.x);
+  return cross > 0 ? 1 : cross < 0 ? -1 : 0;
+}
+
+// +1 when the ring winds towards greater y about the points inside it, -1 the other way, 0
+// for a ring of no area: the turn at its first point of least y, which a simple ring makes the
+// way it winds unless it lies inside a straight row of points, between the nearest points
+// before and after it that differ from it; by the sign of its shoelace area when that turn is
+// none (a row, a spike).
+int32_t TurnOf(std::span<const DevicePoint> ring) {
+  const size_t n = ring.size();
+  size_t least = 0;
+  int32_t leastY = ring[0].y;
+  for (size_t k = 1; k < n; ++k) {
+    if (ring[k].y < leastY) {
+      least = k;
+      leastY = ring[k].y;
+    }
+  }
+  const DevicePoint v = ring[least];
+  size_t before = (least + n - 1) % n, after = (least + 1) % n;
+  while (before != least && ring[before].x == v.x && ring[before].y == v.y) before = (before + n - 1) % n;
+  while (after != least && ring[after].x == v.x && ring[after].y == v.y) after = (after + 1) % n;
+  if (before == least) return 0;  // all its points are one
+  if (const int32_t turn = TurnAt(ring[before], v, ring[after]); turn != 0) return turn;
+  __int128 twiceArea = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const DevicePoint a = ring[k == 0 ? n - 1 : k - 1], b = ring[k];
+    twiceArea += static_cast<__int128>(a.x) * b.y - static_cast<__int128>(b.x) * a.y;
+  }
+  return twiceArea > 0 ? 1 : twiceArea < 0 ? -1 : 0;
+}
+
+// What the other rings make of a ring's first point: how many contain it, how often they wind
+// about it.
+struct StartCover {
+  int32_t depth = 0;
+  int32_t winding = 0;
+};
+
+// Adds what other makes of start under rule to cover (the winding only under NonZero, from
+// the same pass over its edges).
+void Cover(DevicePoint start, std::span<const DevicePoint> other, FillRule rule, StartCover& cover) {
+  if (rule == FillRule::EvenOdd) {
+    cover.depth += PointInRing(start, other) ? 1 : 0;
+    return;
+  }
+  const int32_t winding = WindingAbout(start, other);
+  cover.depth += winding % 2 != 0 ? 1 : 0;
+  cover.winding += winding;
+}
+
+// The paint level of ring under rule, from what the other rings make of its first point. A
+// ring no other ring holds or winds about is never a hole: its turn is not needed.
+int32_t LevelOf(std::span<const DevicePoint> ring, const StartCover& cover, FillRule rule) {
+  const bool covered = cover.depth != 0 || cover.winding != 0;
+  const int32_t turn = rule == FillRule::NonZero && covered ? TurnOf(ring) : 0;
+  const bool hole = turn != 0 ? cover.winding + turn == 0 : cover.depth % 2 != 0;
+  return 2 * cover.depth + (hole ? 1 : 0);
+}
+
+}  // namespace
+
+std::vector<int32_t> RingLevels(std::span<const DevicePoint> points, std::span<const int32_t> counts,
+                                FillRule rule) {
+  std::vector<int32_t> levels;
+  RingLevels(points, counts, rule, levels);
+  return levels;
+}
+
+void RingLevels(std::span<const DevicePoint> points, std::span<const int32_t> counts, FillRule rule,
+                std::vector<int32_t>& levels) {
+  levels.clear();
   size_t total = 0;
   for (const int32_t count : counts) {
     if (count < 0 || static_cast<size_t>(count) > points.size() - total) return;
     total += static_cast<size_t>(count);
   }
   const size_t n = counts.size();
-  holes.assign(n, false);
+  levels.assign(n, 0);
   if (n < 2) return;  // no other ring to lie in
   if (n <= kRingsWithoutBoxes) {
     size_t first = 0;
     for (size_t i = 0; i < n; first += static_cast<size_t>(counts[i]), ++i) {
       if (counts[i] == 0) continue;
+      StartCover cover;
       size_t other = 0;
-      for (size_t j = 0; j < n && !holes[i]; other += static_cast<size_t>(counts[j]), ++j)
-        holes[i] = j != i && PointInRing(points[first], points.subspan(other, static_cast<size_t>(counts[j])));
+      for (size_t j = 0; j < n; other += static_cast<size_t>(counts[j]), ++j) {
+        if (j != i) Cover(points[first], points.subspan(other, static_cast<size_t>(counts[j])), rule, cover);
+      }
+      levels[i] = LevelOf(points.subspan(first, static_cast<size_t>(counts[i])), cover, rule);
     }
     return;
   }
@@ -138,12 +231,10 @@ void ClassifyHoleRings(std::span<const DevicePoint> points, std::span<const int3
   for (size_t i = 0; i < n; ++i) {
     if (rings[i].points.empty()) continue;
     const DevicePoint start = rings[i].points[0];
+    StartCover cover;
     for (size_t j = 0; j < n; ++j) {
-      if (j == i || rings[j].points.size() < 3 || !rings[j].box.contains(start)) continue;
-      if (PointInRing(start, rings[j].points)) {
-        holes[i] = true;
-        break;
-      }
+      if (j != i && rings[j].points.size() >= 3 && rings[j].box.contains(start)) Cover(start, rings[j].points, rule, cover);
     }
+    levels[i] = LevelOf(rings[i].points, cover, rule);
   }
 }

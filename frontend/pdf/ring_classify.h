@@ -1,4 +1,5 @@
-// Even-odd classification of integer polygon rings, used to tell holes from outer rings.
+// The nesting of integer polygon rings, used to tell holes from the rings filled around and
+// inside them, and the order they are painted in.
 #pragma once
 
 #include <cstdint>
@@ -12,15 +13,28 @@
 // outside (y grows downwards). A ring of fewer than 3 points contains nothing.
 bool PointInRing(DevicePoint p, std::span<const DevicePoint> ring);
 
-// Splits points into rings by counts and marks ring i a hole when its first point lies inside
-// any other ring. Every ring is classified, however many there are. Empty rings are never
-// holes and contain nothing. Returns an empty vector when the counts are negative or need more
-// points than given.
-std::vector<bool> ClassifyHoleRings(std::span<const DevicePoint> points,
-                                    std::span<const int32_t> counts);
-// The same into holes (its room kept for the next call).
-void ClassifyHoleRings(std::span<const DevicePoint> points, std::span<const int32_t> counts,
-                       std::vector<bool>& holes);
+// The rule a set of rings is filled by: even-odd, as drawn areas are filled, or non-zero
+// winding, as TrueType glyphs are (a ring that overlaps another wound the same way, as an
+// ogonek overlaps its letter, is filled, not a hole).
+enum class FillRule { EvenOdd, NonZero };
+
+// Splits points into rings by counts and gives each ring its paint level: 2 x its depth (the
+// number of other rings its first point lies in), plus 1 when it is a hole. Fills paint the
+// levels in turn from 0, the holes (odd levels) in the background: an outer ring is level 0,
+// a hole in it 3, an island in that hole 4, the island's hole 7. Under EvenOdd a ring is a hole
+// when its depth is odd; under NonZero when the rings wind zero times about the area just
+// inside it, by its first point (the other rings' winding there and its own turn, by the sign
+// of its area; a ring of no area is judged as under EvenOdd). Every ring is judged, however
+// many there are. Empty rings have level 0 and contain nothing. Returns an empty vector when
+// the counts are negative or need more points than given.
+std::vector<int32_t> RingLevels(std::span<const DevicePoint> points, std::span<const int32_t> counts,
+                                FillRule rule);
+// The same into levels (its room kept for the next call).
+void RingLevels(std::span<const DevicePoint> points, std::span<const int32_t> counts, FillRule rule,
+                std::vector<int32_t>& levels);
+
+// True when a ring of the paint level is a hole.
+inline bool IsHoleLevel(int32_t level) { return level % 2 != 0; }
 
 // Offsets of each ring's first point in points, or an empty vector when the counts are
 // negative or need more points than given (counts.size() + 1 entries: the last is the total).

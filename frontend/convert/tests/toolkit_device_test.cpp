@@ -2,6 +2,7 @@
 // widths as whole device units, glyph outlines handed over as they are.
 #include "frontend/convert/toolkit_device.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "frontend/fonts/glyph_device.h"
 #include "frontend/pdf/glyph_forms.h"
 #include "frontend/pdf/pdf_api.h"
+#include "frontend/pdf/tests/pdf_test_support.h"
 #include "tests/support/test_scratch.h"
 
 
@@ -66,6 +68,26 @@ struct GlyphInstance {
   int16_t colour;
 };
 
+// A glyph instance's rings on the device, as the renderer hands them over (points truncated);
+// none when the face has no outline for the character.
+struct DeviceRings {
+  std::vector<HctHostPoint> points;
+  std::vector<int32_t> counts;
+};
+DeviceRings DeviceRingsOf(const HctGlyphFace& face, const GlyphInstance& instance) {
+  HctGlyphOutline outline;
+  DeviceRings rings;
+  if (!CurrentGlyphDevice()->PlaceGlyph(instance.code, 0, 0, face.faceName, face.style, outline)) return rings;
+  const auto& m = instance.m;
+  for (size_t i = 0; i + 1 < outline.points.size(); i += 2) {
+    const double x = outline.points[i], y = outline.points[i + 1];
+    rings.points.push_back({static_cast<int32_t>(std::trunc(m[0] * x + m[2] * y + m[4])),
+                            static_cast<int32_t>(std::trunc(m[1] * x + m[3] * y + m[5]))});
+  }
+  rings.counts = outline.ringCounts;
+  return rings;
+}
+
 // The bytes of a one-page document (200 x 200 points, 2 device units a point) in which
 // draw fills glyphs, fresh context and writer each time.
 std::string DrawnDocument(const std::filesystem::path& path, const std::function<void(PdfDrawContext&)>& draw) {
@@ -109,27 +131,11 @@ TEST(PdfDevice, GlyphsFillAsTheFormFoundOrLearntAtEveryInstanceFills) {
   }
   HctGlyphDraw glyph;
   glyph.face = face;
-  struct Rings {
-    std::vector<HctHostPoint> points;
-    std::vector<int32_t> counts;
-  };
-  const auto ringsOf = [&](const GlyphInstance& instance) {
-    HctGlyphOutline outline;
-    Rings rings;
-    if (!CurrentGlyphDevice()->PlaceGlyph(instance.code, 0, 0, face.faceName, face.style, outline)) return rings;
-    const auto& m = instance.m;
-    for (size_t i = 0; i + 1 < outline.points.size(); i += 2) {
-      const double x = outline.points[i], y = outline.points[i + 1];
-      rings.points.push_back({static_cast<int32_t>(std::trunc(m[0] * x + m[2] * y + m[4])),
-                              static_cast<int32_t>(std::trunc(m[1] * x + m[3] * y + m[5]))});
-    }
-    rings.counts = outline.ringCounts;
-    return rings;
-  };
+  const auto ringsOf = [&](const GlyphInstance& instance) { return DeviceRingsOf(face, instance); };
   const std::string throughDevice = DrawnDocument(testScratchPath("device-glyphs.pdf"), [&](PdfDrawContext& context) {
     PdfDevice device(context);
     for (const GlyphInstance& instance : instances) {
-      const Rings rings = ringsOf(instance);
+      const DeviceRings rings = ringsOf(instance);
       device.Color(instance.colour);
       glyph.code = instance.code;
       glyph.matrix = instance.m;
@@ -138,7 +144,7 @@ TEST(PdfDevice, GlyphsFillAsTheFormFoundOrLearntAtEveryInstanceFills) {
   });
   const std::string plain = DrawnDocument(testScratchPath("plain-glyphs.pdf"), [&](PdfDrawContext& context) {
     for (const GlyphInstance& instance : instances) {
-      const Rings rings = ringsOf(instance);
+      const DeviceRings rings = ringsOf(instance);
       SelectColorPen(context, instance.colour);
       const GlyphFormKey key(face.faceName, face.style, instance.code);
       GlyphForm* form = FindGlyphForm(context, key);
@@ -148,12 +154,101 @@ TEST(PdfDevice, GlyphsFillAsTheFormFoundOrLearntAtEveryInstanceFills) {
       if (form)
         PdfFillGlyph(context, form->name, *form, instance.m, rings.points, rings.counts);
       else
-        PdfFillPolyPolygon(context, rings.points, rings.counts);
+        PdfFillGlyphRings(context, rings.points, rings.counts);
     }
   });
   ASSERT_FALSE(plain.empty());
   EXPECT_NE(plain.find("/Subtype /Form"), std::string::npos) << "no glyph was placed as a form";
   EXPECT_TRUE(throughDevice == plain) << "the documents differ";
+}
+
+// The winding number of the rings about (x, y): TrueType fills where it is not 0.
+int WindingAbout(const DeviceRings& rings, double x, double y) {
+  int winding = 0;
+  size_t first = 0;
+  for (const int32_t count : rings.counts) {
+    for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
+      const HctHostPoint a = rings.points[first + k], b = rings.points[first + (k + 1) % static_cast<size_t>(count)];
+      const double side = (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y);
+      if (a.y <= y && b.y > y && side > 0) ++winding;
+      if (a.y > y && b.y <= y && side < 0) --winding;
+    }
+    first += static_cast<size_t>(count);
+  }
+  return winding;
+}
+
+// The least distance from (x, y) to an edge of the rings.
+double DistanceToEdges(const DeviceRings& rings, double x, double y) {
+  double least = std::numeric_limits<double>::infinity();
+  size_t first = 0;
+  for (const int32_t count : rings.counts) {
+    for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
+      const HctHostPoint a = rings.points[first + k], b = rings.points[first + (k + 1) % static_cast<size_t>(count)];
+      const double vx = b.x - a.x, vy = b.y - a.y, length = vx * vx + vy * vy;
+      const double t = length > 0 ? std::clamp(((x - a.x) * vx + (y - a.y) * vy) / length, 0.0, 1.0) : 0.0;
+      least = std::min(least, std::hypot(x - a.x - t * vx, y - a.y - t * vy));
+    }
+    first += static_cast<size_t>(count);
+  }
+  return least;
+}
+
+// DejaVu Sans glyphs on the page are the font's outlines filled by its own rule (non-zero
+// winding): the copyright and registered signs and the smiling face, whose holes hold islands
+// (the registered sign's R has a hole of its own), glyphs whose rings touch or cross (the
+// slashed O, the per cent and at signs) and whose ogonek, wound as the letter, starts inside
+// it (a and e with ogonek), each drawn as paths (its first instance) and
+// placed as a form (its second). Every pixel farther than one and a half device units from
+// an edge is in the glyph's colour exactly where the rings wind about it.
+TEST(PdfDevice, GlyphsShowTheirOutlinesByTheFontsFillRule) {
+  ASSERT_TRUE(InitGlyphDevice());
+  HctGlyphFace face;
+  face.faceName = "DejaVu Sans";
+  if (!FindTrueTypeFont(face)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  HctGlyphDraw glyph;
+  glyph.face = face;
+  for (const uint16_t code : {uint16_t{0xA9}, uint16_t{0xAE}, uint16_t{0x263A}, uint16_t{0xD8}, uint16_t{'%'},
+                              uint16_t{'@'}, uint16_t{'8'}, uint16_t{'B'}, uint16_t{0x105}, uint16_t{0x119}}) {
+    SCOPED_TRACE(code);
+    glyph.code = code;
+    // At 144 dpi a device unit is a pixel: device (x, y) is pixel (x, 400 - y).
+    const std::array<GlyphInstance, 2> instances = {{{code, {0.1, 0, 0, 0.1, 20, 240}, 1},
+                                                     {code, {0.1, 0, 0, 0.1, 20, 40}, 1}}};
+    const auto path = testScratchPath("outline-" + std::to_string(code) + ".pdf");
+    const std::string document = DrawnDocument(path, [&](PdfDrawContext& context) {
+      PdfDevice device(context);
+      device.Color(1);
+      for (const GlyphInstance& instance : instances) {
+        const DeviceRings rings = DeviceRingsOf(face, instance);
+        glyph.matrix = instance.m;
+        device.Glyph(glyph, rings.points, rings.counts);
+      }
+    });
+    ASSERT_NE(document.find("/Subtype /Form"), std::string::npos) << "the second instance places a form";
+    const pdftest::Raster page = pdftest::RenderPage(path, 1, 144);
+    ASSERT_EQ(page.width, 400);
+    for (const GlyphInstance& instance : instances) {
+      SCOPED_TRACE(&instance == &instances[0] ? "as paths" : "as a form");
+      const DeviceRings rings = DeviceRingsOf(face, instance);
+      ASSERT_FALSE(rings.points.empty());
+      size_t inked = 0, wrong = 0;
+      // The rows of the instance: 150 device units above its baseline and 40 below.
+      const int baselineRow = 400 - static_cast<int>(instance.m[5]);
+      for (int py = std::max(0, baselineRow - 150); py < std::min(400, baselineRow + 40); ++py) {
+        for (int px = 0; px < 400; ++px) {
+          const double x = px + 0.5, y = 400 - (py + 0.5);
+          if (DistanceToEdges(rings, x, y) < 1.5) continue;
+          const bool inside = WindingAbout(rings, x, y) != 0;
+          const uint32_t colour = page.colourAt(px, py);
+          inked += inside ? 1 : 0;
+          wrong += colour != (inside ? 0x0000FFu : 0xFFFFFFu) ? 1 : 0;
+        }
+      }
+      EXPECT_GT(inked, 500u);
+      EXPECT_EQ(wrong, 0u);
+    }
+  }
 }
 
 }  // namespace

@@ -26,6 +26,15 @@ using pdftest::TempFolder;
 const std::vector<double> kGlyph = {0, 0, 40, 0, 40, 60, 0, 60, 10, 10, 10, 50, 30, 50, 30, 10};
 const std::vector<int32_t> kRings = {4, 4};
 
+// A square ring in glyph units (x, y pairs), wound as a glyph's outer rings are; a hole is
+// one wound the other way, as a glyph's holes are.
+std::vector<double> Square(double left, double bottom, double side) {
+  return {left, bottom, left + side, bottom, left + side, bottom + side, left, bottom + side};
+}
+std::vector<double> Hole(double left, double bottom, double side) {
+  return {left, bottom, left, bottom + side, left + side, bottom + side, left + side, bottom};
+}
+
 // The glyph's rings on the device under matrix, truncated as the renderer hands them over.
 std::vector<DevicePoint> DeviceRings(const std::array<double, 6>& m) {
   std::vector<DevicePoint> points;
@@ -210,7 +219,7 @@ TEST(GlyphForms, AFormIsLearntForTheBackgroundItPaintsHolesIn) {
   const GlyphFormKey key("Test Sans", 0, 'o');
   LearnGlyphForm(context, key, kGlyph, kRings);
   ASSERT_NE(FindGlyphForm(context, key), nullptr);
-  EXPECT_EQ(FindGlyphForm(context, key)->holes, (std::vector<bool>{false, true}));
+  EXPECT_EQ(FindGlyphForm(context, key)->levels, (std::vector<int32_t>{0, 3}));
   SetOutputColours(context, PdfColourMode::Colour, 0x000000);
   EXPECT_EQ(FindGlyphForm(context, key), nullptr) << "made for a white page";
   context.chineseSystem = true;
@@ -256,6 +265,58 @@ TEST(GlyphForms, AFormsOperatorsAreItsRingsAndThenItsHoles) {
   const GlyphForm& many = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'z'), zigzag, std::vector<int32_t>{20});
   GlyphFormRoom fresh;
   EXPECT_EQ(GlyphFormContent(many, room), GlyphFormContent(many, fresh));
+}
+
+// A glyph whose hole holds an island with a hole of its own, as the registered sign's R in its
+// ring: the island is filled in the placing colour after the hole is painted, its hole in the
+// background after it, in the form (the background set within q and Q so that the island
+// takes the placed colour again) as in the paths of the first instance.
+TEST(GlyphForms, AnIslandInAHoleIsFilledAgainAndItsHolePaintedAfter) {
+  std::vector<double> glyph;
+  for (const auto& ring : {Square(0, 0, 80), Hole(10, 10, 60), Square(20, 20, 40), Hole(30, 30, 20)})
+    glyph.insert(glyph.end(), ring.begin(), ring.end());
+  const std::vector<int32_t> rings = {4, 4, 4, 4};
+  // A square's operators; a hole's points run the other way.
+  const auto ringOperators = [](int left, int side, bool hole = false) {
+    const std::string l = std::to_string(left), r = std::to_string(left + side);
+    const std::string second = hole ? l + " " + r : r + " " + l, fourth = hole ? r + " " + l : l + " " + r;
+    return l + " " + l + " m\n" + l + " " + l + " l\n" + second + " l\n" + r + " " + r + " l\n" + fourth + " l\n" + l +
+           " " + l + " l\nf\n";
+  };
+
+  TempFolder folder;
+  const auto path = folder.file("island.pdf");
+  PdfDrawContext context = Context();
+  const GlyphFormKey key("Test Sans", 0, 0xAE);
+  const std::array<std::array<double, 6>, 2> placements = {{{1, 0, 0, 1, 20.5, 20.5}, {1, 0, 0, 1, 120.5, 20.5}}};
+  DrawDocument(path, context, [&] {
+    GlyphForm& form = LearnGlyphForm(context, key, glyph, rings);
+    EXPECT_EQ(form.levels, (std::vector<int32_t>{0, 3, 4, 7}));
+    SelectColorPen(context, 1);
+    for (const auto& m : placements) {
+      std::vector<DevicePoint> points;
+      for (size_t i = 0; i < glyph.size(); i += 2)
+        points.push_back({static_cast<int32_t>(glyph[i] + m[4]), static_cast<int32_t>(glyph[i + 1] + m[5])});
+      PdfFillGlyph(context, form.name, form, m, points, rings);
+    }
+  });
+  ASSERT_FALSE(context.error);
+  pdftest::ExpectQpdfClean(path);
+  const std::vector<std::string> streams = pdftest::InflatedStreams(path);
+  ASSERT_EQ(streams.size(), 2u) << "the page and one form";
+  EXPECT_EQ(streams[1], ringOperators(0, 80) + "q\n1 1 1 rg\n" + ringOperators(10, 60, true) + "Q\n" +
+                            ringOperators(20, 40) + "1 1 1 rg\n" + ringOperators(30, 20, true));
+  // At 144 dpi a device unit is a pixel; device (x, y) is pixel (x, 400 - y). Across the
+  // middle row of each instance: ring, hole, island, island's hole.
+  const pdftest::Raster page = pdftest::RenderPage(path, 1, 144);
+  for (const int left : {20, 120}) {
+    SCOPED_TRACE(left == 20 ? "drawn as paths" : "placed as a form");
+    const int row = 400 - 20 - 40;
+    EXPECT_EQ(page.colourAt(left + 5, row), 0x0000FFu);
+    EXPECT_EQ(page.colourAt(left + 15, row), 0xFFFFFFu);
+    EXPECT_EQ(page.colourAt(left + 25, row), 0x0000FFu) << "the island";
+    EXPECT_EQ(page.colourAt(left + 40, row), 0xFFFFFFu) << "the island's hole";
+  }
 }
 
 // Forms are found by every field of their key, whatever buffer the face name is read from:
@@ -338,7 +399,7 @@ TEST(GlyphForms, AFormKeepsTheFilledRingsToATenthOfAUnit) {
     for (const double v : c.kept) expected.push_back(tenth(v));
     EXPECT_EQ(form.points, expected);
     EXPECT_EQ(form.counts, c.keptCounts);
-    EXPECT_EQ(form.holes.size(), c.keptCounts.size());
+    EXPECT_EQ(form.levels.size(), c.keptCounts.size());
   }
 }
 
@@ -346,9 +407,6 @@ TEST(GlyphForms, AFormKeepsTheFilledRingsToATenthOfAUnit) {
 // between two rings takes no part, and coordinates beyond the range of the grid holes are
 // found on are held at its edge.
 TEST(GlyphForms, AFormsHolesAreToldAmongItsKeptRings) {
-  const auto square = [](double left, double bottom, double side) {
-    return std::vector<double>{left, bottom, left + side, bottom, left + side, bottom + side, left, bottom + side};
-  };
   const auto joined = [](std::initializer_list<std::vector<double>> parts) {
     std::vector<double> all;
     for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
@@ -359,18 +417,19 @@ TEST(GlyphForms, AFormsHolesAreToldAmongItsKeptRings) {
     const char* what;
     std::vector<double> points;
     std::vector<int32_t> counts;
-    std::vector<bool> holes;
+    std::vector<int32_t> levels;
   };
   const HoleCase cases[] = {
-      {"a hole after a short ring", joined({square(0, 0, 40), pair, square(10, 10, 20)}), {4, 2, 4}, {false, true}},
-      {"a ring beside another", joined({square(0, 0, 40), pair, square(50, 0, 20)}), {4, 2, 4}, {false, false}},
-      {"a hole in a ring reaching far beyond the grid", joined({square(-1e9, -1e9, 1.05e9), square(1e7, 0, 10)}), {4, 4}, {false, true}},
-      {"a hole a tenth inside its ring", joined({square(0, 0, 40), square(0.1, 0.1, 1)}), {4, 4}, {false, true}},
+      {"a hole after a short ring", joined({Square(0, 0, 40), pair, Hole(10, 10, 20)}), {4, 2, 4}, {0, 3}},
+      {"a ring beside another", joined({Square(0, 0, 40), pair, Square(50, 0, 20)}), {4, 2, 4}, {0, 0}},
+      {"a hole in a ring reaching far beyond the grid", joined({Square(-1e9, -1e9, 1.05e9), Hole(1e7, 0, 10)}), {4, 4}, {0, 3}},
+      {"a hole a tenth inside its ring", joined({Square(0, 0, 40), Hole(0.1, 0.1, 1)}), {4, 4}, {0, 3}},
+      {"a ring overlapping another wound the same way", joined({Square(0, 0, 40), Square(30, 30, 20)}), {4, 4}, {0, 2}},
   };
   for (const HoleCase& c : cases) {
     SCOPED_TRACE(c.what);
     PdfDrawContext context = Context();
-    EXPECT_EQ(LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'o'), c.points, c.counts).holes, c.holes);
+    EXPECT_EQ(LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'o'), c.points, c.counts).levels, c.levels);
   }
 }
 
@@ -525,7 +584,7 @@ TEST(GlyphForms, HolesThatHoldAreTheInstancesHoles) {
     SCOPED_TRACE(outline.what);
     PdfDrawContext context = Context();
     GlyphForm& form = LearnGlyphForm(context, GlyphFormKey("Test Sans", 0, 'o'), outline.points, outline.counts);
-    ASSERT_EQ(form.holes, (std::vector<bool>{false, true}));
+    ASSERT_EQ(form.levels, (std::vector<int32_t>{0, 3}));
     form.holeClearance = GlyphFormHoleClearance(form);
     for (int step = 0; step < 4 * 61 * 100; ++step) {
       const double scale = 0.5 + step / 400 * 0.05;
@@ -557,10 +616,10 @@ TEST(GlyphForms, HolesThatHoldAreTheInstancesHoles) {
             points[d[1]] = b;
             points[d[2]] = c;
             ASSERT_TRUE(GlyphFormFits(form, m, points, outline.counts)) << "scale " << scale;
-            const std::vector<bool> holes = ClassifyHoleRings(points, outline.counts);
-            if (holds) EXPECT_EQ(holes, form.holes) << "scale " << scale;
+            const std::vector<int32_t> levels = RingLevels(points, outline.counts, FillRule::NonZero);
+            if (holds) EXPECT_EQ(levels, form.levels) << "scale " << scale;
             held += holds ? 1 : 0;
-            told += holes != form.holes ? 1 : 0;
+            told += levels != form.levels ? 1 : 0;
           }
     }
   }

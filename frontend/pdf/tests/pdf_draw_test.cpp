@@ -155,6 +155,54 @@ TEST(PdfDraw, PolyPolygonPaintsHolesInTheBackgroundAfterTheOuterRings) {
   }
 }
 
+// Rings nested four deep (a ring, a hole in it, an island in the hole, the island's hole) are
+// painted level by level from the outside in, each in the fill or the background by its
+// depth, whatever order they come in: the island shows in the fill, its hole in the
+// background. On Chinese systems holes are not painted over: the ring and the island are filled.
+TEST(PdfDraw, PolyPolygonFillsIslandsInHolesAgain) {
+  const auto square = [](int32_t left, int32_t size) {
+    return std::vector<DevicePoint>{{left, left}, {left + size, left}, {left + size, left + size}, {left, left + size}};
+  };
+  const auto ringOperators = [](int32_t left, int32_t size) {
+    const std::string l = std::to_string(left), r = std::to_string(left + size);
+    return l + " " + l + " m\n" + l + " " + l + " l\n" + r + " " + l + " l\n" + r + " " + r + " l\n" + l + " " + r +
+           " l\n" + l + " " + l + " l\nf\n";
+  };
+  std::vector<DevicePoint> points;
+  for (const auto& ring : {square(60, 80), square(20, 160), square(80, 40), square(40, 120)})  // island, ring, its hole, hole
+    points.insert(points.end(), ring.begin(), ring.end());
+  const std::vector<int32_t> counts = {4, 4, 4, 4};
+  {
+    auto context = MakeContext(PdfColourMode::Colour, 0xFFFFFF);
+    std::vector<uint8_t> rgb;
+    const std::string content = DrawnContent(context, [&] {
+      SelectColorPen(context, 1);
+      PdfFillPolyPolygon(context, points, counts);
+    }, &rgb);
+    EXPECT_EQ(content, "1 0 0 rg\n" + ringOperators(20, 160) + "1 1 1 rg\n" + ringOperators(40, 120) + "1 0 0 rg\n" +
+                           ringOperators(60, 80) + "1 1 1 rg\n" + ringOperators(80, 40));
+    // Across the page's middle row (device y 100) at 200 dpi: ring, hole, island, its hole.
+    const auto width = static_cast<size_t>(std::lround(std::sqrt(rgb.size() / 3.0)));  // a square page
+    const auto redAt = [&](int32_t x) {
+      const size_t at = 3 * (static_cast<size_t>(100 * 200 / 72) * width + static_cast<size_t>(x * 200 / 72));
+      return rgb.at(at) == 255 && rgb.at(at + 1) == 0 && rgb.at(at + 2) == 0;
+    };
+    EXPECT_TRUE(redAt(30));
+    EXPECT_FALSE(redAt(50));
+    EXPECT_TRUE(redAt(70)) << "the island";
+    EXPECT_FALSE(redAt(100)) << "the island's hole";
+  }
+  {
+    auto context = MakeContext(PdfColourMode::Colour, 0xFFFFFF);
+    context.chineseSystem = true;
+    const std::string content = DrawnContent(context, [&] {
+      SelectColorPen(context, 1);
+      PdfFillPolyPolygon(context, points, counts);
+    });
+    EXPECT_EQ(content, "1 0 0 rg\n" + ringOperators(20, 160) + ringOperators(60, 80));
+  }
+}
+
 // A filled ring of five points or more leaves out the line to its first point after the move,
 // which paints nothing; a shorter one keeps it (kRingPointsWithoutRepeatedStart). Poppler
 // draws each ring as the path with the line.

@@ -44,7 +44,7 @@ TEST(RingClassify, EdgesFollowTheRegionConvention) {
   EXPECT_FALSE(PointInRing({2100000000, 1}, huge));
 }
 
-TEST(RingClassify, RingsInsideOthersAreHoles) {
+TEST(RingClassify, RingsInsideOthersAreHolesAndIslandsInHolesAreFilled) {
   std::vector<DevicePoint> points;
   std::vector<int32_t> counts;
   const auto add = [&](std::vector<DevicePoint> ring) {
@@ -56,29 +56,86 @@ TEST(RingClassify, RingsInsideOthersAreHoles) {
   add(Square(200, 0, 50));    // separate outer
   add({});                    // empty ring
   add(Square(100, 50, 10));   // starts on the outer's right edge: outside
-  const std::vector<bool> expected = {false, true, false, false, false};
-  EXPECT_EQ(ClassifyHoleRings(points, counts), expected);
+  add(Square(40, 40, 50));    // a second hole in the outer
+  add(Square(50, 50, 30));    // an island in it, as the R in the ring of a registered sign
+  add(Square(60, 60, 10));    // the island's hole
+  const std::vector<int32_t> expected = {0, 3, 0, 0, 0, 3, 4, 7};
+  EXPECT_EQ(RingLevels(points, counts, FillRule::EvenOdd), expected);
+}
+
+// Under the non-zero rule a ring inside another is a hole only when it winds the other way: an
+// island wound as its outer ring is filled, and so is a ring overlapping another wound the same
+// way (an ogonek starting inside its letter); a ring of no area is judged by its depth. Under
+// even-odd all of these are holes.
+TEST(RingClassify, UnderTheNonZeroRuleRingsWoundAsTheirOuterRingAreFilled) {
+  const auto reversed = [](std::vector<DevicePoint> ring) {
+    std::reverse(ring.begin(), ring.end());
+    return ring;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::vector<DevicePoint>> rings;
+    std::vector<int32_t> nonZero, evenOdd;
+  };
+  const Case cases[] = {
+      {"a hole wound the other way", {Square(0, 0, 100), reversed(Square(10, 10, 80))}, {0, 3}, {0, 3}},
+      {"an island and its hole wound in turn",
+       {Square(0, 0, 100), reversed(Square(10, 10, 80)), Square(20, 20, 60), reversed(Square(30, 30, 40))},
+       {0, 3, 4, 7}, {0, 3, 4, 7}},
+      {"a ring inside wound the same way", {Square(0, 0, 100), Square(10, 10, 80)}, {0, 2}, {0, 3}},
+      {"an overlapping ring wound the same way", {Square(0, 0, 100), Square(90, 90, 30)}, {0, 2}, {0, 3}},
+      {"wound the other way by a mirroring map", {reversed(Square(0, 0, 100)), Square(10, 10, 80)}, {0, 3}, {0, 3}},
+      {"a ring of no area inside", {Square(0, 0, 100), {{10, 10}, {20, 20}, {30, 30}}}, {0, 3}, {0, 3}},
+      {"a hole starting inside its top row", {Square(0, 0, 100), {{50, 10}, {10, 10}, {10, 90}, {90, 90}, {90, 10}}},
+       {0, 3}, {0, 3}},
+      {"a ring wound as its outer ring starting inside its top row",
+       {Square(0, 0, 100), {{50, 10}, {90, 10}, {90, 90}, {10, 90}, {10, 10}}}, {0, 2}, {0, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<DevicePoint> points;
+    std::vector<int32_t> counts;
+    for (const auto& ring : c.rings) {
+      points.insert(points.end(), ring.begin(), ring.end());
+      counts.push_back(static_cast<int32_t>(ring.size()));
+    }
+    EXPECT_EQ(RingLevels(points, counts, FillRule::NonZero), c.nonZero);
+    EXPECT_EQ(RingLevels(points, counts, FillRule::EvenOdd), c.evenOdd);
+    // The same beyond the rings judged without boxes: a far ring after them.
+    const auto far = Square(1000, 1000, 10);
+    points.insert(points.end(), far.begin(), far.end());
+    counts.push_back(4);
+    std::vector<int32_t> withFar = c.nonZero;
+    withFar.push_back(0);
+    for (int i = 0; i < 3; ++i) {
+      const auto more = Square(2000 + 100 * i, 0, 10);
+      points.insert(points.end(), more.begin(), more.end());
+      counts.push_back(4);
+      withFar.push_back(0);
+    }
+    EXPECT_EQ(RingLevels(points, counts, FillRule::NonZero), withFar);
+  }
 }
 
 TEST(RingClassify, EveryRingIsClassifiedBeyondTwenty) {
   std::vector<DevicePoint> points;
   std::vector<int32_t> counts;
-  std::vector<bool> expected;
+  std::vector<int32_t> expected;
   for (int32_t i = 0; i < 30; ++i) {  // 15 outers, each with a hole
     const auto outer = Square(i * 100, 0, 80);
     const auto hole = Square(i * 100 + 20, 20, 40);
     points.insert(points.end(), outer.begin(), outer.end());
     points.insert(points.end(), hole.begin(), hole.end());
     counts.insert(counts.end(), {4, 4});
-    expected.insert(expected.end(), {false, true});
+    expected.insert(expected.end(), {0, 3});
   }
-  EXPECT_EQ(ClassifyHoleRings(points, counts), expected);
+  EXPECT_EQ(RingLevels(points, counts, FillRule::EvenOdd), expected);
 }
 
 TEST(RingClassify, BadCountsClassifyNothing) {
   const auto square = Square(0, 0, 10);
-  EXPECT_TRUE(ClassifyHoleRings(square, std::vector<int32_t>{4, 1}).empty());
-  EXPECT_TRUE(ClassifyHoleRings(square, std::vector<int32_t>{-1, 4}).empty());
+  EXPECT_TRUE(RingLevels(square, std::vector<int32_t>{4, 1}, FillRule::EvenOdd).empty());
+  EXPECT_TRUE(RingLevels(square, std::vector<int32_t>{-1, 4}, FillRule::NonZero).empty());
   EXPECT_TRUE(RingOffsets(square, std::vector<int32_t>{2147483647}).empty());
   EXPECT_EQ(RingOffsets(square, std::vector<int32_t>{1, 3}), (std::vector<size_t>{0, 1, 4}));
 }
@@ -135,23 +192,23 @@ TEST(RingClassify, PointsAreInsideAsTheRuleEdgeByEdgeSays) {
     EXPECT_EQ(PointInRing(p, far), InsideByEdges(p, far)) << p.x << "," << p.y;
 }
 
-// Ring i is a hole when its first point lies in any other ring: the rule itself, every
-// ring against every other, without boxes.
-std::vector<bool> HolesByTheRule(const std::vector<DevicePoint>& points, const std::vector<int32_t>& counts) {
+// The depth of ring i is the number of other rings its first point lies in: the rule itself,
+// every ring against every other, without boxes.
+std::vector<int32_t> DepthsByTheRule(const std::vector<DevicePoint>& points, const std::vector<int32_t>& counts) {
   std::vector<std::span<const DevicePoint>> rings;
   size_t first = 0;
   for (const int32_t count : counts) {
     rings.push_back(std::span(points).subspan(first, static_cast<size_t>(count)));
     first += static_cast<size_t>(count);
   }
-  std::vector<bool> holes(rings.size(), false);
+  std::vector<int32_t> depths(rings.size(), 0);
   for (size_t i = 0; i < rings.size(); ++i) {
     for (size_t j = 0; j < rings.size() && !rings[i].empty(); ++j) {
       if (j != i && InsideByEdges(rings[i][0], std::vector<DevicePoint>(rings[j].begin(), rings[j].end())))
-        holes[i] = true;
+        ++depths[i];
     }
   }
-  return holes;
+  return depths;
 }
 
 // The classification against the rule on glyph-like sets: holes in holes, rings touching at
@@ -161,26 +218,32 @@ TEST(RingClassify, EveryRingIsJudgedAsTheRuleJudgesIt) {
   struct Case {
     const char* what;
     std::vector<std::vector<DevicePoint>> rings;
-    size_t holes;  // as the rule counts them
+    std::vector<int32_t> depths;  // as the rule tells them
   };
   std::vector<std::vector<DevicePoint>> many;
   for (int32_t i = 0; i < 20; ++i) many.push_back(Square(i % 2 == 0 ? 0 : 10, 0, i % 2 == 0 ? 100 : 20));
   const Case cases[] = {
-      {"one ring", {Square(0, 0, 10)}, 0},
-      {"a hole two deep", {Square(0, 0, 100), Square(10, 10, 80), Square(20, 20, 60), Square(30, 30, 40)}, 3},
+      {"one ring", {Square(0, 0, 10)}, {0}},
+      {"a hole two deep", {Square(0, 0, 100), Square(10, 10, 80), Square(20, 20, 60), Square(30, 30, 40)}, {0, 1, 2, 3}},
       {"holes two deep beside another glyph",
-       {Square(0, 0, 100), Square(10, 10, 80), Square(20, 20, 60), Square(200, 0, 50), Square(210, 10, 30)}, 3},
-      {"the inner rings first", {Square(30, 30, 40), Square(20, 20, 60), Square(0, 0, 100)}, 2},
-      {"sharing an edge", {Square(0, 0, 10), Square(10, 0, 10), Square(0, 10, 10)}, 0},
-      {"touching at corners", {Square(0, 0, 10), Square(10, 10, 10), Square(-10, -10, 10)}, 0},
-      {"starting on the other's left and top edges", {Square(0, 0, 10), {{0, 5}, {-5, 5}, {-5, 8}}, {{5, 0}, {5, -5}, {8, -5}}}, 2},
+       {Square(0, 0, 100), Square(10, 10, 80), Square(20, 20, 60), Square(200, 0, 50), Square(210, 10, 30)},
+       {0, 1, 2, 0, 1}},
+      {"the inner rings first", {Square(30, 30, 40), Square(20, 20, 60), Square(0, 0, 100)}, {2, 1, 0}},
+      {"sharing an edge", {Square(0, 0, 10), Square(10, 0, 10), Square(0, 10, 10)}, {0, 0, 0}},
+      {"touching at corners", {Square(0, 0, 10), Square(10, 10, 10), Square(-10, -10, 10)}, {0, 0, 0}},
+      {"starting on the other's left and top edges",
+       {Square(0, 0, 10), {{0, 5}, {-5, 5}, {-5, 8}}, {{5, 0}, {5, -5}, {8, -5}}}, {0, 1, 1}},
       {"collinear and repeated points",
-       {{{0, 0}, {5, 0}, {10, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}}, {{5, 5}, {6, 5}, {7, 5}, {6, 6}}}, 1},
-      {"a line holds nothing, a point lies in a triangle", {{{0, 0}, {100, 100}}, {{50, 50}}, {{50, 50}, {51, 50}, {50, 51}}}, 1},
-      {"empty rings between", {{}, Square(0, 0, 10), {}, Square(2, 2, 2), {}}, 1},
-      {"more rings than the stack holds", many, 20},
+       {{{0, 0}, {5, 0}, {10, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}}, {{5, 5}, {6, 5}, {7, 5}, {6, 6}}}, {0, 1}},
+      {"a line holds nothing, a point lies in a triangle",
+       {{{0, 0}, {100, 100}}, {{50, 50}}, {{50, 50}, {51, 50}, {50, 51}}}, {0, 1, 0}},
+      {"empty rings between", {{}, Square(0, 0, 10), {}, Square(2, 2, 2), {}}, {0, 0, 0, 1, 0}},
+      {"an island in a hole, beyond the rings without boxes",
+       {Square(0, 0, 100), Square(10, 10, 80), Square(20, 20, 60), Square(30, 30, 40), Square(200, 0, 50)},
+       {0, 1, 2, 3, 0}},
+      {"more rings than the stack holds", many, {}},
   };
-  std::vector<bool> kept(64, true);  // the list the classification writes into, of a bigger set
+  std::vector<int32_t> kept(64, 7);  // the list the classification writes into, of a bigger set
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<DevicePoint> points;
@@ -189,10 +252,11 @@ TEST(RingClassify, EveryRingIsJudgedAsTheRuleJudgesIt) {
       points.insert(points.end(), ring.begin(), ring.end());
       counts.push_back(static_cast<int32_t>(ring.size()));
     }
-    const std::vector<bool> expected = HolesByTheRule(points, counts);
-    EXPECT_EQ(static_cast<size_t>(std::count(expected.begin(), expected.end(), true)), c.holes);
-    EXPECT_EQ(ClassifyHoleRings(points, counts), expected);
-    ClassifyHoleRings(points, counts, kept);
+    std::vector<int32_t> expected = DepthsByTheRule(points, counts);
+    if (!c.depths.empty()) EXPECT_EQ(expected, c.depths);
+    for (int32_t& level : expected) level = 2 * level + level % 2;  // holes at odd depths
+    EXPECT_EQ(RingLevels(points, counts, FillRule::EvenOdd), expected);
+    RingLevels(points, counts, FillRule::EvenOdd, kept);
     EXPECT_EQ(kept, expected);
   }
 }
