@@ -17,7 +17,7 @@ constexpr double kDiagonalRise = 0.8333333333333334;
 constexpr double kDiagonalRun = 0.7;
 
 struct StackChar {
-  uint16_t code;
+  uint32_t code;
   uint8_t options;
 };
 
@@ -38,7 +38,7 @@ struct Stack {
 Stack readStack(const HctMTextPass& pass, HctMTextState* state) {
   Stack stack;
   HctMTextToken token;
-  uint16_t code = 0;
+  uint32_t code = 0;
   uint8_t options = 0, escaped = 0;
   StackPart* part = &stack.upper;
   // ASCII DXF files write a caret as "^ ": the reader has made it a caret again, so a blank
@@ -46,7 +46,7 @@ Stack readStack(const HctMTextPass& pass, HctMTextState* state) {
   while (hctReadStackChar(&state->cursor, pass.kindCode, &code, &token, &options, &escaped) != 0) {
     if (escaped == 0 && code == ';') break;
     if (part == &stack.upper && escaped == 0 && (code == '/' || code == '^' || code == '#')) {
-      stack.separator = code;
+      stack.separator = static_cast<uint16_t>(code);
       part = &stack.lower;
       continue;
     }

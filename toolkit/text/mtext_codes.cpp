@@ -411,7 +411,7 @@ int32_t hctParseMTextCodes(HctDrawing* drawing, const char** cursor, uint8_t kin
   }
 }
 
-int32_t hctReadStackChar(const char** cursor, uint8_t kindCode, uint16_t* character, HctMTextToken* token,
+int32_t hctReadStackChar(const char** cursor, uint8_t kindCode, uint32_t* character, HctMTextToken* token,
                          uint8_t* options, uint8_t* escaped) {
   clearToken(token);
   *options = kHctSelectTranslateUnifont;
@@ -419,7 +419,10 @@ int32_t hctReadStackChar(const char** cursor, uint8_t kindCode, uint16_t* charac
   const uint8_t byte = hctNextTextByte(cursor);
   *character = byte;
   if (byte == 0) return 0;
-  if (byte == '%' && percentCode(cursor, kindCode, true, character, options)) return 1;
+  if (uint16_t symbol = 0; byte == '%' && percentCode(cursor, kindCode, true, &symbol, options)) {
+    *character = symbol;
+    return 1;
+  }
   if (byte != '\\') return 1;
   const char* look = *cursor;
   const uint8_t letter = hctNextTextByte(&look);
@@ -434,7 +437,7 @@ int32_t hctReadStackChar(const char** cursor, uint8_t kindCode, uint16_t* charac
     const int digit = hexDigit(hctNextTextByte(cursor), true);
     if (digit >= 0) code = static_cast<uint16_t>(code * 16 + digit);
   }
-  *character = code;
+  *character = joinPairedEscape(cursor, code);
   *options = 0;
   *escaped = 0;
   return 1;

@@ -82,7 +82,7 @@ int32_t hctParseMTextCodes(HctDrawing* drawing, const char** cursor, uint8_t kin
 // Reads one character of a stacked fraction's part: only "\U+" is an escape, any other
 // letter after a backslash is that letter (*escaped is then 1); "%%d", "%%p", "%%c" give the
 // kind's codes. 0 at the end of the text, else 1.
-int32_t hctReadStackChar(const char** cursor, uint8_t kindCode, uint16_t* character, HctMTextToken* token,
+int32_t hctReadStackChar(const char** cursor, uint8_t kindCode, uint32_t* character, HctMTextToken* token,
                          uint8_t* options, uint8_t* escaped);
 
 // Line flag byte: 0xE201 sets overline (1), 0xE202 clears it, 0xE203 sets underline (2),

@@ -35,12 +35,14 @@ QvSmartPtr<QvDbEntity> entityToFix(QvDbObjectId id) {
 void MissingLayerReferenceResolver::resolve() {
   const QvSmartPtr<QvDbEntity> entity = entityToFix(entityId_);
   if (!entity) return;
-  entity->assignLayerId(layerNamed(*entityId_.database(), layerName_), true, true);
+  // Not passed on: what the entity owns by then (an insert's attributes, a polyline's vertices)
+  // was read with layers of its own.
+  entity->assignLayerId(layerNamed(*entityId_.database(), layerName_), false, true);
 }
 
 void ColorNameDxfLoadResolver::resolve() {
   const QvSmartPtr<QvDbEntity> entity = entityToFix(entityId_);
-  if (!entity || namesText_.findChar(u'$') < 0) return;
+  if (!entity) return;
   const std::uint32_t word = entity->entityImpl()->colorWord;
   QvCmColor color;
   color.setEntityColor(word);

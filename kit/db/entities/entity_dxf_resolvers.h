@@ -15,8 +15,7 @@ class MissingLayerReferenceResolver : public QvDbDxfLoadResolver {
       : entityId_(entityId), layerName_(layerName) {}
   // Nothing for a null or erased entity id. Otherwise the layer of the name is looked up in the
   // layer table of the entity's database, made and added to the table when the file never
-  // defined it, and given to the entity (opened for write; a failure throws), passed on to
-  // what it owns.
+  // defined it, and given to the entity (opened for write; a failure throws) alone.
   void resolve() override;
 
  private:
@@ -28,10 +27,9 @@ class ColorNameDxfLoadResolver : public QvDbDxfLoadResolver {
  public:
   ColorNameDxfLoadResolver(QvDbObjectId entityId, const QvString& namesText)
       : entityId_(entityId), namesText_(namesText) {}
-  // Nothing for a null or erased entity id. Otherwise the entity is opened for write and, when
-  // the text holds a "$", its colour object becomes the entry of the database's colour
-  // dictionary of that name (made for a true colour when missing) whose colour is the
-  // entity's, else none.
+  // Nothing for a null or erased entity id. Otherwise the entity is opened for write and its
+  // colour object becomes the entry of the database's colour dictionary named by the text
+  // ("BOOK$NAME"; made for a true colour when missing) whose colour is the entity's, else none.
   void resolve() override;
 
  private:

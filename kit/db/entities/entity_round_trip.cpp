@@ -76,7 +76,9 @@ void restoreMarker(QvDbEntityImpl& impl, const Items& items, std::size_t at) {
   // when its colour is that word.
   const std::uint32_t word = std::uint32_t(items[at + 2]->getInt32());
   impl.colorWord = word;
-  if ((items[at + 1]->getInt16() & kNamedColorBit) == 0 || !hasCode(items, at + 3, kQvXDataText)) return;
+  if ((items[at + 1]->getInt16() & kNamedColorBit) == 0 || !hasCode(items, at + 3, kQvXDataText) ||
+      items[at + 3]->getString() == kNoColorName)
+    return;
   QvCmColor named;
   named.setEntityColor(word);
   if (named.setNamesFromText(items[at + 3]->getString()))
@@ -159,7 +161,7 @@ void insertMarkers(Items& items, const QvDbEntityImpl& impl, const Markers& mark
     const QvCmColor color = qvEntityColor(impl);
     const bool named = !impl.colorObjectId.isNull() && !color.colorName().isEmpty();
     const int nearest = QvCmColorWord::colorIndexOf(color.entityColor());
-    const std::int16_t flags = impl.colorObjectId.isNull() ? kTrueColorFlags : kNamedColorFlags;
+    const std::int16_t flags = named ? kNamedColorFlags : kTrueColorFlags;
     put(newText(kQvXDataText, qvFixedText<kTrueColorMarker>()));
     put(qvNewResBufInt16(kQvXDataInt16, std::int16_t(nearest | flags)));
     put(qvNewResBufInt32(kQvXDataInt32, std::int32_t(color.entityColor())));

@@ -204,11 +204,14 @@ TEST_F(MTextCodes, StackPartsKnowOnlyUnicodeEscapes) {
       {"%%d", kHctKindCodeShx11, {"256"}},
       {"\\H", kHctKindCodeShx11, {"72e"}},
       {"a\\", kHctKindCodeShx11, {"97", "92"}},
+      // A pair of escapes is one character beyond U+FFFF; a high surrogate alone stays itself.
+      {"\\U+D83D\\U+DE00/2", kHctKindCodeTrueType, {"128512:0", "47", "50"}},
+      {"\\U+D83D/2", kHctKindCodeTrueType, {"55357:0", "47", "50"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> got;
     const char* cursor = c.text;
-    uint16_t code = 0;
+    uint32_t code = 0;
     uint8_t options = 0, escaped = 0;
     HctMTextToken token{};
     while (hctReadStackChar(&cursor, c.kind, &code, &token, &options, &escaped) != 0 && got.size() < 100)

@@ -79,7 +79,7 @@ std::string stackEvent(const char** cursor, const Look& look) {
   std::string parts[2];
   char kind = 0;
   bool skipBlank = false;
-  uint16_t code = 0;
+  uint32_t code = 0;
   uint8_t options = 0, escaped = 0;
   HctMTextToken token{};
   while (hctReadStackChar(cursor, kHctKindCodeTrueType, &code, &token, &options, &escaped) != 0) {

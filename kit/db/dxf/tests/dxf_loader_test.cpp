@@ -659,13 +659,25 @@ TEST_F(DxfLoaderTest, AnEntityOnALayerTheFileNeverDefinesGetsThatLayer) {
     return loaderItems({{0, "LINE"}, {8, layer}, {10, "1"}, {20, "2"}, {30, "0"}, {11, "3"}, {21, "4"}, {31, "0"}});
   };
   const auto circle = loaderItems({{0, "CIRCLE"}, {8, "WALLS"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "1"}});
-  QvDbDatabasePtr database = read(section("ENTITIES", line("WALLS") + line("0") + circle) + kEof);
+  // An insert on such a layer: its attribute keeps the layer it names.
+  const std::string block = loaderItems({{0, "BLOCK"}, {8, "0"}, {2, "B1"}, {70, "2"}, {10, "0"}, {20, "0"},
+                                         {30, "0"}, {3, "B1"}}) + loaderItems({{0, "ENDBLK"}, {8, "0"}});
+  const std::string insert =
+      loaderItems({{0, "INSERT"}, {8, "WALLS"}, {66, "1"}, {2, "B1"}, {10, "0"}, {20, "0"}, {30, "0"}}) +
+      loaderItems({{0, "ATTRIB"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "1"}, {1, "v"}, {2, "TAG"}, {70, "0"}}) +
+      loaderItems({{0, "SEQEND"}, {8, "WALLS"}});
+  QvDbDatabasePtr database =
+      read(section("BLOCKS", block) + section("ENTITIES", line("WALLS") + line("0") + circle + insert) + kEof);
+  std::vector<std::string> attributeLayers;
+  for (const QvDbObjectPtr& attribute : objectsOfClass(*database, u"AcDbAttribute"))
+    attributeLayers.push_back(recordNameOf(QvDbEntityPtr::cast(attribute.get())->layerId()));
+  EXPECT_EQ(attributeLayers, std::vector<std::string>{"0"});
   std::vector<std::string> layers;
-  for (const char16_t* kind : {u"AcDbLine", u"AcDbCircle"})
+  for (const char16_t* kind : {u"AcDbLine", u"AcDbCircle", u"AcDbBlockReference"})
     for (const QvDbObjectPtr& entity : objectsOfClass(*database, kind))
       layers.push_back(recordNameOf(QvDbEntityPtr::cast(entity.get())->layerId()));
   std::sort(layers.begin(), layers.end());
-  EXPECT_EQ(layers, (std::vector<std::string>{"0", "WALLS", "WALLS"}));
+  EXPECT_EQ(layers, (std::vector<std::string>{"0", "WALLS", "WALLS", "WALLS"}));
   QvSmartPtr<QvDbSymbolTable> table(database->layerTableId().safeOpenObject(kQvDbForRead));
   EXPECT_FALSE(table->lookupRecordId(u"WALLS").isNull());
 }

@@ -8,6 +8,7 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/color.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/entities/line.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -193,6 +194,25 @@ TEST_F(EntityRoundTripTest, AColourOfABookKeepsItsNamesThroughAnOlderFile) {
       {"its entry gone", u"RAL CLASSIC", false, {"RTTcAl", "=-11674", "#-1039480802", "RAL CLASSIC$RAL 6018"}, u"RAL CLASSIC$RAL 6018"},
       {"no names", nullptr, true, {"RTTcAl", "=-28058", "#-1039480802", "$$NoName$$"}, u""},
   };
+  // A named flag beside the text for a colour without names ties nothing: no colour is named
+  // "$NoName$$".
+  {
+    QvSmartPtr<QvDbLine> line = make<QvDbLine>();
+    QvCmColor color;
+    color.setRGB(10, 200, 30);
+    ASSERT_EQ(line->assignColor(color), 0u);
+    line->setXData(acadItems({"RTTcAl", "=-11674"}).get());
+    QvResBufPtr items = line->xData(u"ACAD");
+    QvResBufPtr word = qvNewResBufInt32(kQvXDataInt32, -1039480802);
+    QvResBufPtr none = QvResBuf::create(kQvXDataText);
+    none->setString(QvString(u"$$NoName$$"));
+    word->setNext(none.get());
+    items->next()->next()->setNext(word.get());
+    line->setXData(items.get());
+    line->entityImpl()->convertForVersion(line.get(), 0, kR2000);
+    EXPECT_TRUE(line->entityImpl()->colorObjectId.isNull());
+    EXPECT_EQ(line->color().namesAsText(), QvString());
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     QvSmartPtr<QvDbLine> line = make<QvDbLine>();
