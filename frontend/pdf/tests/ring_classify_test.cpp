@@ -14,6 +14,16 @@ std::vector<DevicePoint> Square(int32_t left, int32_t top, int32_t size) {
   return {{left, top}, {left + size, top}, {left + size, top + size}, {left, top + size}};
 }
 
+// Rings laid end to end as the classification takes them: their points and their counts.
+std::pair<std::vector<DevicePoint>, std::vector<int32_t>> LaidEndToEnd(const std::vector<std::vector<DevicePoint>>& rings) {
+  std::pair<std::vector<DevicePoint>, std::vector<int32_t>> laid;
+  for (const auto& ring : rings) {
+    laid.first.insert(laid.first.end(), ring.begin(), ring.end());
+    laid.second.push_back(static_cast<int32_t>(ring.size()));
+  }
+  return laid;
+}
+
 TEST(RingClassify, EdgesFollowTheRegionConvention) {
   const auto square = Square(0, 0, 10);  // y grows downwards: top edge at y = 0
   const std::vector<DevicePoint> triangle = {{0, 0}, {20, 0}, {0, 20}};
@@ -93,12 +103,7 @@ TEST(RingClassify, UnderTheNonZeroRuleRingsWoundAsTheirOuterRingAreFilled) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<DevicePoint> points;
-    std::vector<int32_t> counts;
-    for (const auto& ring : c.rings) {
-      points.insert(points.end(), ring.begin(), ring.end());
-      counts.push_back(static_cast<int32_t>(ring.size()));
-    }
+    auto [points, counts] = LaidEndToEnd(c.rings);
     EXPECT_EQ(RingLevels(points, counts, FillRule::NonZero), c.nonZero);
     EXPECT_EQ(RingLevels(points, counts, FillRule::EvenOdd), c.evenOdd);
     // The same beyond the rings judged without boxes: a far ring after them.
@@ -246,12 +251,7 @@ TEST(RingClassify, EveryRingIsJudgedAsTheRuleJudgesIt) {
   std::vector<int32_t> kept(64, 7);  // the list the classification writes into, of a bigger set
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<DevicePoint> points;
-    std::vector<int32_t> counts;
-    for (const auto& ring : c.rings) {
-      points.insert(points.end(), ring.begin(), ring.end());
-      counts.push_back(static_cast<int32_t>(ring.size()));
-    }
+    auto [points, counts] = LaidEndToEnd(c.rings);
     std::vector<int32_t> expected = DepthsByTheRule(points, counts);
     if (!c.depths.empty()) EXPECT_EQ(expected, c.depths);
     for (int32_t& level : expected) level = 2 * level + level % 2;  // holes at odd depths
