@@ -205,7 +205,7 @@ TEST(PdfDevice, GlyphsShowTheirOutlinesByTheFontsFillRule) {
   ASSERT_TRUE(InitGlyphDevice());
   HctGlyphFace face;
   face.faceName = "DejaVu Sans";
-  if (!FindTrueTypeFont(face)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  ASSERT_TRUE(FindTrueTypeFont(face)) << "fonts-dejavu-core is not installed (scripts/install-deps.sh)";
   HctGlyphDraw glyph;
   glyph.face = face;
   for (const uint16_t code : {uint16_t{0xA9}, uint16_t{0xAE}, uint16_t{0x263A}, uint16_t{0xD8}, uint16_t{'%'},

@@ -213,7 +213,7 @@ std::vector<double> SegmentsOf(const GlyphShape& shape) {
 TEST_F(InstalledGlyphDevice, DrawsACharacterBeyondU_FFFFFromAFontThatHasIt) {
   constexpr char32_t kGrinning = 0x1F600;
   const std::vector<const FontFace*> holding = InstalledFonts().FontsHolding("", kGrinning);
-  if (holding.empty()) GTEST_SKIP() << "no installed font holds U+1F600 (fonts-dejavu-core has it)";
+  ASSERT_FALSE(holding.empty()) << "no installed font holds U+1F600 (fonts-dejavu-core has it: scripts/install-deps.sh)";
   HctGlyphFace request = MakeRequest(holding.front()->fullName.c_str());
   ASSERT_TRUE(device_.ResolveTrueTypeFace(request));
   GlyphShape grinning, lowBits, missing, notDefined;
