@@ -37,14 +37,13 @@ void appendUtf8(std::string& out, uint32_t value) {
   }
 }
 
-// The character of the escape at text and the one after it when they are a surrogate pair
-// (a character beyond U+FFFF, as the kit writes it); -1 otherwise.
-int32_t pairedEscapeAt(const char* text) {
-  const int32_t high = escapeAt(text);
-  if (high < 0 || !hctIsHighSurrogate(static_cast<uint32_t>(high))) return -1;
-  const int32_t low = escapeAt(text + 7);
-  if (low < 0 || !hctIsLowSurrogate(static_cast<uint32_t>(low))) return -1;
-  return static_cast<int32_t>(hctJoinSurrogates(static_cast<uint32_t>(high), static_cast<uint32_t>(low)));
+// The escape at *text: its unit, *text moved past it; false (nothing moved) when there is none.
+bool readEscape(const char** text, uint32_t* unit) {
+  const int32_t value = escapeAt(*text);
+  if (value < 0) return false;
+  *unit = static_cast<uint32_t>(value);
+  *text += 7;
+  return true;
 }
 
 }  // namespace
@@ -54,14 +53,9 @@ std::string hctDrawingTextToUtf8(const char* text, int32_t codePageIndex) {
   if (text == nullptr) return out;
   while (*text != '\0') {
     const auto byte = static_cast<uint8_t>(*text);
-    if (const int32_t paired = pairedEscapeAt(text); paired >= 0) {
-      appendUtf8(out, static_cast<uint32_t>(paired));
-      text += 14;
-      continue;
-    }
-    if (const int32_t escaped = escapeAt(text); escaped >= 0) {
-      appendUtf8(out, static_cast<uint32_t>(escaped));
-      text += 7;
+    // A pair of escapes (a character beyond U+FFFF, as the kit writes it) is one character.
+    if (uint32_t unit = 0; readEscape(&text, &unit)) {
+      appendUtf8(out, hctJoinPairedEscape(&text, unit, readEscape));
       continue;
     }
     if (byte < 0x80) {

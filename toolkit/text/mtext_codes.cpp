@@ -154,13 +154,12 @@ bool unicodeEscape(const char** cursor, uint8_t letter, uint16_t* code) {
 // A high surrogate joined with the low surrogate of the "\U+" escape right after it (the
 // character beyond U+FFFF they stand for; that escape passed); any other code stays.
 uint32_t joinPairedEscape(const char** cursor, uint16_t code) {
-  const char* look = *cursor;
-  uint16_t low = 0;
-  if (!hctIsHighSurrogate(code) || hctNextTextByte(&look) != '\\') return code;
-  const uint8_t letter = hctNextTextByte(&look);
-  if (!unicodeEscape(&look, letter, &low) || !hctIsLowSurrogate(low)) return code;
-  *cursor = look;
-  return hctJoinSurrogates(code, low);
+  return hctJoinPairedEscape(cursor, code, [](const char** look, uint32_t* low) {
+    uint16_t unit = 0;
+    if (hctNextTextByte(look) != '\\' || !unicodeEscape(look, hctNextTextByte(look), &unit)) return false;
+    *low = unit;
+    return true;
+  });
 }
 
 // The escape behind a backslash at *cursor (the backslash read).

@@ -57,16 +57,6 @@ bool unicodeEscape(const char** text, uint32_t* code) {
   return true;
 }
 
-// A high surrogate joined with the low surrogate of the escape right after it (the character
-// beyond U+FFFF they stand for; that escape passed); any other code stays as it is.
-uint32_t joinPairedEscape(const char** text, uint32_t code) {
-  const char* after = *text;
-  uint32_t low = 0;
-  if (!hctIsHighSurrogate(code) || !unicodeEscape(&after, &low) || !hctIsLowSurrogate(low)) return code;
-  *text = after;
-  return hctJoinSurrogates(code, low);
-}
-
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 // Legacy symbol bytes of code pages 12 and 30 in shape fonts.
@@ -174,7 +164,7 @@ uint32_t hctNextTextChar(const char** cursor, uint8_t fontKind, const HctStrokeS
     if (*text == '\0') return 0;
     uint32_t code = 0;
     if (text[0] == '\\' && unicodeEscape(&text, &code)) {
-      code = joinPairedEscape(&text, code);
+      code = hctJoinPairedEscape(&text, code, unicodeEscape);
     } else if (text[0] == '\\' && (text[1] == 'M' || text[1] == 'm') && text[2] == '+' && text[3] >= '0' &&
                text[3] <= '5' && hctHexDigitOrNone(text[4]) >= 0) {
       text += 4;
