@@ -136,15 +136,21 @@ bool takeHatchBackReferences(Items& items, QvDbEntityImpl& impl) {
 // The markers an older file needs: the lineweight's before R2000, the true colour's up to
 // R2000.
 struct Markers {
-  bool lineWeight;
-  bool trueColor;
+  bool lineWeight = false;
+  bool trueColor = false;
+  QvCmColor color;  // the entity's colour, for a true colour's marker
 
   std::size_t count() const { return (lineWeight ? 2 : 0) + (trueColor ? 4 : 0); }
 };
 
 Markers markersFor(const QvDbEntityImpl& impl, int version) {
-  return {version <= kQvDwgVersionR14 && impl.lineWeight != QvDbEntityImpl::kLineWeightByLayer,
-          version <= kQvDwgVersionR2000 && qvEntityColor(impl).isByColor()};
+  Markers markers;
+  markers.lineWeight = version <= kQvDwgVersionR14 && impl.lineWeight != QvDbEntityImpl::kLineWeightByLayer;
+  if (version <= kQvDwgVersionR2000) {
+    markers.color = qvEntityColor(impl);
+    markers.trueColor = markers.color.isByColor();
+  }
+  return markers;
 }
 
 // The markers' items put right after the application's name (the first item), the lineweight's
@@ -158,8 +164,8 @@ void insertMarkers(Items& items, const QvDbEntityImpl& impl, const Markers& mark
   }
   if (markers.trueColor) {
     // A colour of a colour book is marked with its names, one without by the text for none.
-    const QvCmColor color = qvEntityColor(impl);
-    const bool named = !impl.colorObjectId.isNull() && !color.colorName().isEmpty();
+    const QvCmColor& color = markers.color;
+    const bool named = !color.colorName().isEmpty();
     const int nearest = QvCmColorWord::colorIndexOf(color.entityColor());
     const std::int16_t flags = named ? kNamedColorFlags : kTrueColorFlags;
     put(newText(kQvXDataText, qvFixedText<kTrueColorMarker>()));
