@@ -2,6 +2,7 @@
 // steps for low degrees, and bisection between samples for the rest.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -11,6 +12,16 @@
 namespace {
 
 using Size = QvGeDoubleArray::size_type;
+
+// The sampling search's step is a tenth of the shortest control edge, but never finer than
+// this share of the curve's size: a curve whose coordinates dwarf its edges' default is not
+// sampled to the sampler's limit.
+constexpr double kFinestStepOfSide = 1e-9;
+// The steps one sampling search may spend, a span lookup counting one per knot: a drawn curve
+// takes a small part of it; a hostile one stops with the nearest point found so far.
+constexpr long kSearchBudget = 4'000'000;
+// Farther than any point found, whatever the curve's size.
+constexpr double kFarther = std::numeric_limits<double>::infinity();
 
 double coordinate(const QvGePoint3d& p, int k) { return k == 0 ? p.x : k == 1 ? p.y : p.z; }
 double coordinate(const QvGePoint2d& p, int k) { return k == 0 ? p.x : p.y; }
@@ -64,7 +75,7 @@ bool QV_NURB::parameterBySpanRoots(const Point& point, double tolerance,
   const int p = degree_, m = knots_.length();
   const bool rational = !weights_.isEmpty();
   const double lo = knots_.knotAt(p), hi = knots_.knotAt(m - p - 1);
-  double best = 1e10, bestParameter = 0.0;
+  double best = kFarther, bestParameter = 0.0;
   int bestSpan = -1;
   QvGePolynomial bestPolynomial;
   for (int i = p; i <= m - p - 2 && best > tolerance; ++i) {
@@ -132,11 +143,14 @@ double QV_NURB::parameterBySamples(const Point& point, double tolerance) const {
   }
   PointArray samples;
   QvGeDoubleArray params;
-  sampleAtTolerance(knots_.firstKnot(), knots_.lastKnot(), shortest * 0.1, samples, &params);
-  double best = 1e10, answer = 0.0;
-  for (Size k = 0; k + 1 < samples.length(); ++k) {
+  const double step = std::max(shortest * 0.1, controlBoxSide() * kFinestStepOfSide);
+  sampleAtTolerance(knots_.firstKnot(), knots_.lastKnot(), step, samples, &params);
+  double best = kFarther, answer = 0.0;
+  long budget = kSearchBudget;
+  for (Size k = 0; k + 1 < samples.length() && budget > 0; ++k) {
     double pa = params[k], pb = params[k + 1];
     int span = -1;
+    budget -= m;
     for (int v = p; v <= m - p - 2 && span < 0; ++v) {
       if (pb == knots_.knotAt(v + 1)) pb -= 0.1 * tolerance;
       if (knots_.knotAt(v) < pb && pb < knots_.knotAt(v + 1)) span = v;
@@ -144,7 +158,7 @@ double QV_NURB::parameterBySamples(const Point& point, double tolerance) const {
     if (span < 0) continue;
     Point a = samples[k], b = pointInSpan(pb, span);
     double mid = (pa + pb) / 2;
-    for (int step = 0; step < 200 && (a - b).length() > tolerance; ++step) {
+    for (int halving = 0; halving < 200 && (a - b).length() > tolerance; ++halving, --budget) {
       mid = (pa + pb) / 2;
       const Point middle = pointInSpan(mid, span);
       if ((b - point).length() > (a - point).length()) {

@@ -39,7 +39,10 @@ double distanceToLine(const Point& m, const Point& a, const Point& b) {
   const auto offset = m - a;
   const double squared = chord.dot(chord);
   if (!(squared > 0.0)) return offset.length();
-  return (offset - chord * (offset.dot(chord) / squared)).length();
+  if (std::isfinite(squared)) return (offset - chord * (offset.dot(chord) / squared)).length();
+  // A chord too long to square: measured along its direction instead.
+  const auto along = chord / chord.length();
+  return (offset - along * offset.dot(along)).length();
 }
 
 }  // namespace
@@ -52,7 +55,9 @@ void QV_NURB::subdivideSamples(int span, double s, double e, double tolerance, P
                                QvGeDoubleArray* params, double offset, int depth) const {
   if (depth > kMaxDepth || points.length() >= kMaxSamples) return;
   const Point a = pointInSpan(s, span), b = pointInSpan(e, span);
-  if ((a - b).length() <= tolerance) return;
+  // A chord that cannot be measured (a coordinate not finite) cannot be flattened.
+  const double chord = (a - b).length();
+  if (chord <= tolerance || !std::isfinite(chord)) return;
   if (std::fabs(s - e) <= knots_.tolerance()) return;
   const double h = e - s;
   const Point middle = pointInSpan(s + h / 2, span);

@@ -164,6 +164,22 @@ TEST(GeNurbSamplingTest, ATinyToleranceStaysBounded) {
   EXPECT_LE(worstCircleDeviation(points), 1e-9);
 }
 
+// Coordinates whose squared distances overflow a double: the curve is sampled as its copy of
+// unit size is, at the tolerance scaled alike.
+TEST(GeNurbSamplingTest, AHugeCurveSamplesAsItsUnitCopy) {
+  const auto parabola = [](double scale) {
+    return QvGeNurbCurve3d(2, knots({0, 0, 0, 1, 1, 1}),
+                           arrayOf<QvGePoint3d>({{0, 0, 0}, {scale, 3 * scale, 0},
+                                                 {4 * scale, 0, scale}}),
+                           QvGeDoubleArray());
+  };
+  QvGePoint3dArray unit, huge;
+  parabola(1).samplePoints(0, 1, 1e-3, unit);
+  parabola(1e200).samplePoints(0, 1, 1e197, huge);
+  EXPECT_GT(unit.length(), 8u);
+  EXPECT_EQ(huge.length(), unit.length());
+}
+
 TEST(GeNurbParameterTest, PointsOnTheCurveAnswerTheirParameter) {
   const QvGeNurbCurve3d cubic = clampedCubic();
   const QvGeNurbCurve3d arc = quarterCircle();
@@ -188,6 +204,25 @@ TEST(GeNurbParameterTest, PointsOnTheCurveAnswerTheirParameter) {
   // Off the curve: the parameter of the nearest point found.
   const double near = arc.parameterOf({2, 2, 0});
   expectPoint(arc.evaluatePoint(near), {std::sqrt(0.5), std::sqrt(0.5), 0}, 1e-6);
+}
+
+// A curve whose coordinates dwarf any fixed step is searched at a step of its own size: the
+// point on it is found, and a point off it gives the nearest point's parameter.
+TEST(GeNurbParameterTest, AFarCurveIsSearchedAtItsOwnScale) {
+  constexpr double kScale = 1e150;
+  const QvGeNurbCurve3d far(5, knots({0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}),
+                            arrayOf<QvGePoint3d>({{0, 0, 0},
+                                                  {kScale, 2 * kScale, 0},
+                                                  {2 * kScale, -kScale, kScale},
+                                                  {3 * kScale, 2 * kScale, 0},
+                                                  {4 * kScale, 0, 2 * kScale},
+                                                  {5 * kScale, kScale, 0}}),
+                            QvGeDoubleArray());
+  const QvGePoint3d on = far.evaluatePoint(0.4);
+  EXPECT_NEAR(far.parameterOf(on, {kScale * 1e-12, kScale * 1e-12}), 0.4, 1e-6);
+  const QvGePoint3d end = far.evaluatePoint(1.0);
+  const QvGePoint3d beyond = end + (end - far.evaluatePoint(0.99)) * 10.0;
+  EXPECT_NEAR(far.parameterOf(beyond, {kScale * 1e-12, kScale * 1e-12}), 1.0, 1e-6);
 }
 
 TEST(GeNurbEditTest, SplitPiecesFollowTheCurve) {
