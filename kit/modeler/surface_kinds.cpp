@@ -140,8 +140,8 @@ bool readProfileDxf(QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int grou
   return true;
 }
 
-// The sweep options: their own items, which in DXF run to the end of the record from their
-// first group on.
+// The sweep options: their own items; in DXF each of their groups wherever it stands, so that
+// a record leaving some out (a writer may give only the options it set) keeps the others.
 template <class Impl>
 void writeSweepDwg(Impl& impl, QvDbDwgFiler* filer) {
   impl.settings.writeDwg(filer);
@@ -155,11 +155,8 @@ void writeSweepDxf(const QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int
   context.impl.settings.writeDxf(filer);
 }
 template <class Impl>
-bool readSweepDxf(QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int group, int code) {
-  if (code != group) return false;
-  filer->pushBackItem();
-  context.impl.settings.readDxf(filer);
-  return true;
+bool readSweepDxf(QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int, int code) {
+  return context.impl.settings.readDxfGroup(filer, code);
 }
 
 #define QV_MATRIX_ROW(NAME, GROUP, PLACE, WHOLE)                                                      \

@@ -155,6 +155,11 @@ QvResultCode QvSweepOptions::readDxf(QvDbDxfFiler* filer) {
   return eQvOk;
 }
 
+bool QvSweepOptions::readDxfGroup(QvDbDxfFiler* filer, int code) {
+  SweepContext context{data(), nullptr, false};
+  return kSweepRows.readDxf(context, filer, code);
+}
+
 QvResultCode QvSweepOptions::writeDxf(QvDbDxfFiler* filer) const {
   const SweepContext context{const_cast<QvSweepOptionsData&>(data()), nullptr, false};
   kSweepRows.writeDxf(context, filer);

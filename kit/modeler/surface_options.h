@@ -134,6 +134,9 @@ class QvSweepOptions : public QvOptionsHolder<QvSweepOptionsData> {
   // The DXF groups up to the end of the object's data; groups of other codes are passed over.
   QvResultCode readDxf(QvDbDxfFiler* filer);
   QvResultCode writeDxf(QvDbDxfFiler* filer) const;
+  // The group of code stored when it is one of the record's (a matrix's first group reads its
+  // run): true; false, nothing read, else.
+  bool readDxfGroup(QvDbDxfFiler* filer, int code);
 };
 
 class QvRevolveOptions : public QvOptionsHolder<QvRevolveOptionsData> {

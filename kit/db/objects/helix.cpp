@@ -1,16 +1,21 @@
 #include "kit/db/objects/helix.h"
 
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <numbers>
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/rows/field_accessors.h"
+#include "kit/db/core/rows/field_codecs.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/entities/entity_messages.h"
+#include "kit/db/objects/object_messages.h"
+#include "kit/db/symtab/shared_services.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 
@@ -68,6 +73,14 @@ int pointCount(double turns) {
 bool isFinite(const QvGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 QvGePoint3d moved(QvGePoint3d point, const QvGeTransform3d& matrix) { return point.applyTransform(matrix); }
+
+// The helix's curve built from its parameters in place of a spline part the reader refused
+// (why in reason), reported as a repair of the read.
+void reportCurveRebuilt(const QvDbFiler* filer, const QvDbHelix* helix, const QvString& reason) {
+  QvDbHostAppServices* services = qvFilerServices(filer);
+  qvReportReadRepair(filer, helix, qvAuditMessage(services, eQvHelixSplineDataText, reason),
+                     qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvHelixCurveRebuiltText));
+}
 
 }  // namespace
 
@@ -167,7 +180,29 @@ QvResultCode QvDbHelix::rebuildCurve() {
   return code;
 }
 
-QV_ROW_FILING(QvDbHelix, QvDbSpline, helixImpl, kHelixFiling)
+QV_ROW_FILING_DWG(QvDbHelix, QvDbSpline, helixImpl, kHelixFiling)
+QV_ROW_FILING_DXF_WRITE(QvDbHelix, QvDbSpline, helixImpl, kHelixFiling)
+
+QvResultCode QvDbHelix::readDxfFields(QvDbDxfFiler* filer) {
+  kHelixFiling.enterReading(this);
+  QvDbHelixImpl& impl = *helixImpl();
+  std::exception_ptr refused;
+  QvString reason;
+  try {
+    if (const QvResultCode code = QvDbSpline::readDxfFields(filer); code != eQvOk) return code;
+  } catch (const QvError& error) {
+    if (error.code() == eQvOutOfMemory) throw;
+    refused = std::current_exception();
+    reason = error.description();
+    while (!filer->atSubclassDataEnd()) qvSkipDxfGroup(filer);
+  }
+  if (!refused) return kHelixFiling.readDxf(impl, this, filer);
+  impl.parametersValid = false;
+  if (kHelixFiling.readDxf(impl, this, filer) != eQvOk || !impl.parametersValid || impl.buildCurve() != eQvOk)
+    std::rethrow_exception(refused);
+  reportCurveRebuilt(filer, this, reason);
+  return eQvOk;
+}
 
 QvResultCode QvDbHelix::applyTransform(const QvGeTransform3d& matrix) {
   if (!matrix.isUniformScaledOrthogonal(QvGeTolerance{kZero, kZero})) return eQvCannotScaleNonUniformly;

@@ -78,7 +78,11 @@ class QvDbHelix : public QvDbSpline {
 
   // DWG: the spline, then major and maintenance version, axis base point, start point, axis,
   // radius, turns, turn height, handedness, constraint. DXF: the spline, then "AcDbHelix" with
-  // 90, 91, 10, 11, 12, 40, 41, 42, 290, 280. Reading marks the parameters valid.
+  // 90, 91, 10, 11, 12, 40, 41, 42, 290, 280. Reading marks the parameters valid. A DXF spline
+  // part the reader refuses (a helix written with no control points, say) is passed over: when
+  // the helix part then reads and builds a curve, that curve stands in the spline's place and
+  // the repair is reported through the filer (its audit record, else a warning); otherwise the
+  // spline's refusal stands.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;

@@ -27,6 +27,9 @@ void warnOf(const QvBrepDrawReport& report, const QvString& kind, const QvString
   if (services == nullptr) return;
   if (report.budgetReached)
     services->reportWarning(services->formatMessage(eQvBrepIsolineBudgetText, kQvBrepIsolineVertexBudget));
+  if (report.foreignMaterialFaces > 0)
+    services->reportWarning(services->formatMessage(eQvBrepForeignFaceMaterialText, handle.isEmpty() ? QvString(u"BODY") : kind,
+                                                    handle.isEmpty() ? QvString(u"?") : handle, report.foreignMaterialFaces));
   if (report.skippedFaces <= 0) return;
   services->reportWarning(handle.isEmpty()
                               ? services->formatMessage(eQvBrepFacesSkippedText, report.skippedFaces)

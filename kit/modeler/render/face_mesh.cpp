@@ -12,6 +12,7 @@
 #include "kit/gi/geometry.h"
 #include "kit/gi/primitive_attributes.h"
 #include "kit/gi/context.h"
+#include "kit/gi/drawable.h"
 #include "kit/gi/sub_entity_traits.h"
 #include "kit/gi/world_draw.h"
 #include "kit/modeler/render/brep_walks.h"
@@ -22,8 +23,10 @@
 #include "kit/modeler/render/polygon_triangulation.h"
 #include "kit/modeler/render/render_guards.h"
 #include "kit/modeler/render/surface_wrapper.h"
+#include "kit/rx/class_registration.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/rx_class.h"
 
 namespace {
 
@@ -204,6 +207,31 @@ QvGeVector3d triangleNormal(const QvBrepFaceMesh& mesh, std::size_t t) {
   return length > 1e-300 ? n / length : QvGeVector3d();
 }
 
+// Whether id opens through context as an object of a class other than the materials'. An id
+// that opens nothing is no such object.
+bool namesOtherThanMaterial(QvGiContext& context, QvDbStub* id) {
+  if (id == nullptr) return false;
+  QvSmartPtr<QvGiDrawable> held;
+  const QvGiDrawable* opened = context.openDrawable(id, held);
+  const QvRxClass* material = qvFindRegisteredClass(u"AcDbMaterial");
+  return opened != nullptr && material != nullptr && !opened->runtimeClass()->isDescendantOf(material);
+}
+
+// The face's material, when it has one, into mesh: the object context names for its handle
+// (null when it names none). A handle naming an object that is no material is left out, the
+// face counted in the report: the face keeps the body's material.
+void takeFaceMaterial(const QvBrFace& face, QvGiContext* context, QvBrepFaceMesh& mesh, QvBrepDrawReport& report) {
+  std::int32_t handle = 0;
+  if (!face.material(handle)) return;
+  QvDbStub* material = context != nullptr ? context->objectIdFromHandle(std::uint64_t(std::uint32_t(handle))) : nullptr;
+  if (context != nullptr && namesOtherThanMaterial(*context, material)) {
+    ++report.foreignMaterialFaces;
+    return;
+  }
+  mesh.hasMaterial = true;
+  mesh.material = material;
+}
+
 }  // namespace
 
 std::vector<std::int32_t> QvBrepFaceMesh::neighbours() const {
@@ -260,11 +288,7 @@ QvBrepDrawReport qvBrepMeshFaces(const QvBrBrep& brep, const QvBrepTessellationS
     QvCmColorWord color;
     mesh.hasColor = face.readColor(color);
     mesh.color = color.word;
-    std::int32_t handle = 0;
-    if (draw != nullptr && face.material(handle)) {
-      mesh.hasMaterial = true;
-      mesh.material = draw->context() != nullptr ? draw->context()->objectIdFromHandle(std::uint64_t(std::uint32_t(handle))) : nullptr;
-    }
+    if (draw != nullptr) takeFaceMaterial(face, draw->context(), mesh, report);
     QvGeTransform3d matrix;
     std::int32_t projection = 0, tiling = 0, autoTransform = 0;
     if (draw != nullptr && face.materialMapper(matrix, projection, tiling, autoTransform)) {

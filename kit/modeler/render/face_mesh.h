@@ -45,7 +45,9 @@ struct QvBrepFaceMesh {
 };
 
 // The meshes of the body's faces in face order, the faces that could not be meshed counted in
-// the report; the draw (may be null) is asked before each face whether to stop.
+// the report; the draw (may be null) is asked before each face whether to stop. A face whose
+// material handle names an object that is not a material takes no material of its own (it
+// keeps the body's) and is counted in the report.
 QvBrepDrawReport qvBrepMeshFaces(const QvBrBrep& brep, const QvBrepTessellationSettings& settings,
                                  const QvGiCommonDraw* draw, std::vector<QvBrepFaceMesh>& meshes);
 

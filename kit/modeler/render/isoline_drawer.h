@@ -21,10 +21,12 @@ class QvBrepNodePool;
 inline constexpr std::int64_t kQvBrepIsolineVertexBudget = 2000000;
 
 // What one draw met that its owner should report: faces left out because their loops could
-// not be collected (a loop that does not close, or one whose walk runs into itself), and
-// whether the body stopped at the vertex budget.
+// not be collected (a loop that does not close, or one whose walk runs into itself), faces
+// whose material handle names an object that is no material, and whether the body stopped at
+// the vertex budget.
 struct QvBrepDrawReport {
   std::int32_t skippedFaces = 0;
+  std::int32_t foreignMaterialFaces = 0;
   bool budgetReached = false;
   std::int64_t points = 0;
 };

@@ -1,6 +1,7 @@
 // What the drawing of a solid tells the host when its body cannot be drawn whole: the faces
 // left out, once per draw, naming the solid by its kind and handle; a body whose ACIS data is
-// damaged left out, once for the solid, whatever draws it.
+// damaged left out, once for the solid, whatever draws it; faces whose material names an
+// object of another class, which keep the solid's material.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/module/dwg_module.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/modeler/acis/acis_file.h"
 #include "kit/modeler/acis/acis_topology.h"
 #include "kit/modeler/modeler_geometry_impl.h"
@@ -152,6 +154,44 @@ TEST_F(ModelerDrawingWarningsTest, AShadedSolidWithAFaceWithoutASurfaceNamesItse
   ASSERT_EQ(services_->heard.size(), 1u);
   EXPECT_EQ(services_->heard[0], u"3DSOLID " + std::u16string(qvHandleHexText(solid->objectId().handle()).c_str()) +
                                      u": 1 of its faces were not drawn, their surface or their loops could not be read");
+}
+
+// Each shell with the material the traits held when it came.
+class MaterialCapture : public HiddenCapture {
+ public:
+  using HiddenCapture::HiddenCapture;
+  std::vector<QvDbStub*> shellMaterials;
+  void drawShell(std::int32_t, const QvGePoint3d*, std::int32_t, const std::int32_t*, const QvGiEdgeAttributes*,
+                 const QvGiFaceAttributes*, const QvGiVertexAttributes*) override {
+    shellMaterials.push_back(subEntityTraits().material());
+  }
+};
+
+TEST_F(ModelerDrawingWarningsTest, AFaceNamingAnObjectThatIsNoMaterialKeepsTheSolidsMaterial) {
+  QvSmartPtr<QvDbTextStyleTable> styles(database_->textStyleTableId().openObject(kQvDbForRead));
+  const QvDbObjectId standard = styles->lookupRecordId(u"Standard");
+  ASSERT_FALSE(standard.isNull());
+  const QvDbObjectId global = database_->globalMaterialId();
+  QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
+  ASSERT_EQ(solid->makeBox(1, 2, 3), eQvOk);
+  database_->addObject(solid.get());
+  QvModelerGeometry* body = solid->body();
+  ASSERT_EQ(body->assignSubentityMaterial(1, 1, standard.handle()), eQvOk);  // a text style
+  ASSERT_EQ(body->assignSubentityMaterial(1, 2, global.handle()), eQvOk);
+  ASSERT_EQ(body->assignSubentityMaterial(1, 3, database_->textStyleTableId().handle()), eQvOk);  // a table
+  MaterialCapture draw(context_.get());
+  QvDbStub* own = database_->byLayerMaterialId().stub();
+  draw.subEntityTraits().setMaterial(own);
+  services_->heard.clear();
+  solid->drawWorld(&draw);
+  ASSERT_EQ(draw.shellMaterials.size(), 6u);
+  EXPECT_EQ(draw.shellMaterials[0], own);
+  EXPECT_EQ(draw.shellMaterials[1], global.stub());
+  EXPECT_EQ(draw.shellMaterials[2], own);
+  ASSERT_EQ(services_->heard.size(), 1u);
+  EXPECT_EQ(services_->heard[0], u"3DSOLID " + std::u16string(qvHandleHexText(solid->objectId().handle()).c_str()) +
+                                     u": 2 of its faces name as their material an object that is not one; they keep "
+                                     u"the body's material");
 }
 
 }  // namespace

@@ -279,6 +279,30 @@ TEST_F(SurfaceKindsTest, BrokenDxfMatricesAndProfileBlocksAreRefused) {
   }
 }
 
+// Another writer may give only the sweep options it set, or give them in another order: each
+// group is read wherever it stands, the draft angle keeping its default when its group is left
+// out.
+TEST_F(SurfaceKindsTest, SweepOptionsAreReadWithoutTheirDraftAngleOrWithItLast) {
+  for (const std::size_t index : {std::size_t(1), std::size_t(3)}) {
+    const KindCase& each = kindCases()[index];
+    const std::u16string marker = index == 1 ? u"AcDbExtrudedSurface" : u"AcDbSweptSurface";
+    QvDbSurfacePtr filled = made(each, true);
+    const std::string expected = each.describe(*filled);
+    auto& settings = index == 1 ? kind<QvDbExtrudedSurface>(*filled).settings : kind<QvDbSweptSurface>(*filled).settings;
+    settings.data().draftAngle = 0.0;
+    const std::string withoutDraft = each.describe(*filled);
+    const std::vector<RecordedItem> written = dxfOf(each);
+    std::vector<RecordedItem> last = without(written, marker, 42, 0);
+    last.push_back({.code = 42, .real = 0.25});
+    for (const auto& [items, wanted] : {std::pair{without(written, marker, 42, 0), withoutDraft}, std::pair{last, expected}}) {
+      SCOPED_TRACE(std::string(each.name) + (wanted == expected ? " 42 last" : " no 42"));
+      QvDbSurfacePtr read;
+      ASSERT_EQ(readDxf(each, items, &read), 0u);
+      EXPECT_EQ(each.describe(*read), wanted);
+    }
+  }
+}
+
 TEST_F(SurfaceKindsTest, MovingASurfaceMovesWhatItKeeps) {
   QvDbSurfacePtr lofted = made(kindCases()[0], true);
   QvDbSurfacePtr revolved = made(kindCases()[2], true);

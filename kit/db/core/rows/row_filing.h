@@ -285,7 +285,8 @@ struct QvRowFiling {
 // The filing overrides of Class over Base through FILING (a QvRowFiling) on its record IMPL():
 // the base class's part first (after the access check and the steps ahead of it), its failure
 // answered as it is. QV_ROW_FILING makes all four,
-// QV_ROW_FILING_DWG and QV_ROW_FILING_DXF the pair of one form, QV_ROW_FILING_R12_WRITE the
+// QV_ROW_FILING_DWG and QV_ROW_FILING_DXF the pair of one form (QV_ROW_FILING_DXF_WRITE the
+// DXF writing alone, for a class that reads its DXF by hand), QV_ROW_FILING_R12_WRITE the
 // writing of the R12 DXF form, QV_ROW_FILING_R12_READ its reading (the whole record: no base
 // class's part), QV_ROW_FILING_R12 both; the class declares them with QV_ROW_FILING_OVERRIDES
 // and QV_ROW_FILING_R12_OVERRIDES (row_filing_overrides.h). QV_ROW_FILING_ALONE makes the four
@@ -307,19 +308,21 @@ struct QvRowFiling {
     return FILING.readDwg(*IMPL(), this, filer);                                           \
   }
 #define QV_ROW_FILING_DXF(Class, Base, IMPL, FILING)                                       \
-  QvResultCode Class::writeDxfFields(QvDbDxfFiler* filer) const {                          \
-    if (!FILING.hasDxf(filer)) return eQvOk;                                               \
-    FILING.enterWriting(this);                                                             \
-    FILING.writeDxfBeforeBase(*IMPL(), this, filer);                                       \
-    if (const QvResultCode code = Base::writeDxfFields(filer); code != eQvOk) return code; \
-    return FILING.writeDxf(*IMPL(), this, filer);                                          \
-  }                                                                                        \
+  QV_ROW_FILING_DXF_WRITE(Class, Base, IMPL, FILING)                                       \
   QvResultCode Class::readDxfFields(QvDbDxfFiler* filer) {                                 \
     FILING.enterReading(this);                                                             \
     if (FILING.takesOpeningMarker(this, filer))                                            \
       return FILING.readDxfAfterMarker(*IMPL(), this, filer);                              \
     if (const QvResultCode code = Base::readDxfFields(filer); code != eQvOk) return code;  \
     return FILING.readDxf(*IMPL(), this, filer);                                           \
+  }
+#define QV_ROW_FILING_DXF_WRITE(Class, Base, IMPL, FILING)                                 \
+  QvResultCode Class::writeDxfFields(QvDbDxfFiler* filer) const {                          \
+    if (!FILING.hasDxf(filer)) return eQvOk;                                               \
+    FILING.enterWriting(this);                                                             \
+    FILING.writeDxfBeforeBase(*IMPL(), this, filer);                                       \
+    if (const QvResultCode code = Base::writeDxfFields(filer); code != eQvOk) return code; \
+    return FILING.writeDxf(*IMPL(), this, filer);                                          \
   }
 #define QV_ROW_FILING_R12_WRITE(Class, Base, IMPL, FILING)                                    \
   QvResultCode Class::writeDxfR12Fields(QvDbDxfFiler* filer) const {                          \

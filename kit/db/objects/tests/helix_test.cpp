@@ -1,5 +1,6 @@
 // The helix: its curve built from the parameters, moved with them by a transform, its DWG and
-// DXF fields, and the plain spline that stands for it in older text DXF files.
+// DXF fields (a DXF spline part without control points built from the parameters), and the
+// plain spline that stands for it in older text DXF files.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/tests/recording_services.h"
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/objects/helix.h"
 #include "kit/db/objects/tests/object_test_support.h"
@@ -154,6 +157,52 @@ TEST_F(HelixTest, FieldsRoundTripAndReadingMarksTheParameters) {
   QvDbHelixPtr read = dxfObject<QvDbHelix>(out.items);
   EXPECT_TRUE(read->helixImpl()->parametersValid);
   EXPECT_TRUE(near(read->axisVector(), QvGeVector3d(0, 0, 1)));
+}
+
+// The DXF items of a helix of three turns of height 1.5 and radius 2 whose spline part holds no
+// knots and no control points, as some writers leave one; its turns given by turns.
+std::vector<RecordedItem> withoutControlPoints(std::vector<RecordedItem> items, double turns) {
+  bool spline = false;
+  std::vector<RecordedItem> kept;
+  for (RecordedItem item : items) {
+    if (item.code == 100) spline = entityNarrow(item.text) == "AcDbSpline";
+    if (spline && (item.code == 40 || item.code == 10)) continue;
+    if (spline && (item.code == 72 || item.code == 73)) item.integer = 0;
+    if (!spline && item.code == 41) item.real = turns;
+    kept.push_back(item);
+  }
+  return kept;
+}
+
+// The curve is built from the parameters and the repair reported, to the audit record when the
+// reading has one, else as a warning; parameters that build no curve leave the spline part's
+// refusal standing.
+TEST_F(HelixTest, ADxfSplinePartWithoutControlPointsIsBuiltFromTheParameters) {
+  const std::vector<RecordedItem> written = dxfItems(*helix(2, 2, 3, 1.5));
+  for (const bool audited : {false, true}) {
+    SCOPED_TRACE(audited ? "audited" : "warned");
+    QvStaticRxObject<RecordingServices> services;
+    QvDbAuditInfo audit;
+    TestController controller;
+    controller.services = &services;
+    controller.setAuditRecord(audited ? &audit : nullptr);
+    MarkerDxfFiler filer;
+    filer.setController(&controller);
+    filer.items = withoutControlPoints(written, 3);
+    QvDbHelixPtr read = add<QvDbHelix>();
+    ASSERT_EQ(read->readDxfFields(&filer), 0u);
+    EXPECT_TRUE(read->helixImpl()->parametersValid);
+    EXPECT_TRUE(near(start(*read), {2, 0, 0}));
+    EXPECT_TRUE(near(end(*read), {2, 0, 4.5}));
+    EXPECT_TRUE(onCurve(*read, {0, 2, 0.375}));
+    EXPECT_EQ(audit.errorsFoundCount(), audited ? 1 : 0);
+    ASSERT_EQ(services.warnings.size(), audited ? 0u : 1u);
+    if (!audited) EXPECT_NE(services.warnings[0].find(u"Spline data of the helix"), std::u16string::npos);
+  }
+  MarkerDxfFiler noCurve;
+  noCurve.items = withoutControlPoints(written, 0);
+  QvDbHelixPtr refused = add<QvDbHelix>();
+  EXPECT_THROW(refused->readDxfFields(&noCurve), QvError);
 }
 
 TEST_F(HelixTest, ExplodesIntoASplineWithItsCurve) {
