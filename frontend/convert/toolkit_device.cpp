@@ -83,6 +83,15 @@ void PdfDevice::Glyph(const HctGlyphDraw& glyph, std::span<const HctHostPoint> p
   }
 }
 
+void PdfDevice::CutGlyph(std::span<const HctHostPoint> points, std::span<const int32_t> counts,
+                         std::span<const uint8_t> reversed) {
+  try {
+    PdfFillCutGlyphRings(context_, points, counts, reversed);
+  } catch (const std::bad_alloc&) {  // the rings as the glyph winds them; nothing may cross the renderer
+    context_.error = PdfError(PdfErrorClass::Memory, "out of memory while drawing");
+  }
+}
+
 void PdfDevice::Color(int16_t index) { SelectColorPen(context_, index); }
 
 void PdfDevice::LineWidth(double width) { SelectLineweightPen(context_, hctRoundLineWidth(width)); }

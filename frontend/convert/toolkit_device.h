@@ -60,6 +60,9 @@ class PdfDevice final : public ConverterHost {
   // as PolyPolygon fills them when the device has no such glyph.
   void Glyph(const HctGlyphDraw& glyph, std::span<const HctHostPoint> points,
              std::span<const int32_t> counts) override;
+  // What a clip left of a glyph, filled by the non-zero rule as the glyph winds.
+  void CutGlyph(std::span<const HctHostPoint> points, std::span<const int32_t> counts,
+                std::span<const uint8_t> reversed) override;
   // Triangle strips are not drawn (the converter never drew them).
   void TriangleStrip(std::span<const HctHostPoint>) override {}
   // Selects the colour index.

@@ -100,6 +100,22 @@ class GlyphDevice {
   // The font cache (read-only, for the bridge and tests).
   const FontCache& cache() const { return cache_; }
 
+  // A character of a cached font: the font's id, the style and the 32-bit code.
+  struct CharacterKey {
+    uint32_t font;
+    int32_t style;
+    uint32_t code;
+    friend bool operator==(const CharacterKey&, const CharacterKey&) = default;
+  };
+  // The hash of a character: its style and code packed apart into 64 bits (the style high),
+  // the font's id mixed in by a 64-bit odd multiplier.
+  struct CharacterHash {
+    size_t operator()(const CharacterKey& key) const {
+      const uint64_t styleAndCode = uint64_t{static_cast<uint32_t>(key.style)} << 32 | key.code;
+      return std::hash<uint64_t>()(styleAndCode ^ uint64_t{key.font} * 0x9E3779B97F4A7C15ull);
+    }
+  };
+
   // The glyph outline cache (tests and the benchmark bound it and read its figures).
   GlyphOutlineCache& glyphs() { return glyphs_; }
   // The faces kept open (tests bound the set and count the faces opened).
@@ -162,18 +178,6 @@ class GlyphDevice {
   std::map<std::pair<std::string, uint32_t>, std::optional<CachedFont>> fallbacks_;
   // The glyphs found for (font id, style, code): what a later request of the same
   // character asks the glyph cache for, by place while the place holds, else by number.
-  struct CharacterKey {
-    uint32_t font;
-    int32_t style;
-    uint32_t code;
-    friend bool operator==(const CharacterKey&, const CharacterKey&) = default;
-  };
-  struct CharacterHash {
-    size_t operator()(const CharacterKey& key) const {
-      return std::hash<uint64_t>()((uint64_t{key.font} << 48) ^ (uint64_t{static_cast<uint32_t>(key.style)} << 16) ^
-                                   key.code);
-    }
-  };
   std::unordered_map<CharacterKey, CharacterGlyph, CharacterHash> characters_;
   uint64_t characterClears_ = 0;  // times characters_ was cleared
   // A recent request of a code (by the code's slot), what it found and when: valid while the

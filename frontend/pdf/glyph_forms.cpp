@@ -366,8 +366,9 @@ bool GlyphFormHolesHold(const GlyphForm& form, const std::array<double, 6>& toDe
 
 GlyphFormKey::GlyphFormKey(std::string_view face, int32_t glyphStyle, uint32_t glyphCode)
     : faceName(face), style(glyphStyle), code(glyphCode) {
-  // The face's hash with the style and the character mixed in (a 64-bit odd multiplier).
-  const uint64_t rest = (static_cast<uint64_t>(static_cast<uint32_t>(style)) << 16) | code;
+  // The face's hash with the style and the character mixed in (a 64-bit odd multiplier): the
+  // style in the high 32 bits, the whole 32-bit character in the low ones.
+  const uint64_t rest = (static_cast<uint64_t>(static_cast<uint32_t>(style)) << 32) | code;
   hash = std::hash<std::string_view>{}(faceName) ^ static_cast<size_t>((rest + 1) * 0x9E3779B97F4A7C15ull);
 }
 

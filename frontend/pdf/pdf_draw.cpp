@@ -209,6 +209,25 @@ void PdfFillGlyphRings(PdfDrawContext& context, std::span<const DevicePoint> poi
   FillRings(context, points, counts, FillRule::NonZero, nullptr);
 }
 
+void PdfFillCutGlyphRings(PdfDrawContext& context, std::span<const DevicePoint> points,
+                          std::span<const int32_t> counts, std::span<const uint8_t> reversed) {
+  const std::vector<size_t> offsets = RingOffsets(points, counts);
+  if (offsets.empty() || reversed.size() != counts.size()) return;
+  if (std::none_of(reversed.begin(), reversed.end(), [](uint8_t flag) { return flag != 0; })) {
+    FillRings(context, points, counts, FillRule::NonZero, nullptr);  // every ring wound as the outline
+    return;
+  }
+  // Each flagged ring reversed from its second point on: the same first point, wound the
+  // other way.
+  std::vector<DevicePoint> wound(points.begin(), points.begin() + static_cast<ptrdiff_t>(offsets.back()));
+  for (size_t i = 0; i < counts.size(); ++i) {
+    if (reversed[i] != 0 && offsets[i + 1] > offsets[i])
+      std::reverse(wound.begin() + static_cast<ptrdiff_t>(offsets[i] + 1), wound.begin() + static_cast<ptrdiff_t>(offsets[i + 1]));
+  }
+  const std::vector<int32_t> levels = RingLevels(wound, counts, FillRule::NonZero);
+  FillRings(context, points, counts, FillRule::NonZero, &levels);
+}
+
 namespace {
 
 // The form's matrix on the page: the device mapping in points, moved by kGlyphFormShift.

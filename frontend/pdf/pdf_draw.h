@@ -101,6 +101,13 @@ void PdfFillPolyPolygon(PdfDrawContext& context, std::span<const DevicePoint> po
 void PdfFillGlyphRings(PdfDrawContext& context, std::span<const DevicePoint> points,
                        std::span<const int32_t> counts);
 
+// PdfFillGlyphRings of what a clip left of a glyph: reversed holds a flag a ring (as many as
+// counts), 1 where the ring winds the other way to the part of the glyph's outline it is. The
+// rings are told holes or not by the non-zero rule as the outline winds them (those flagged
+// taken reversed), and written as they are given. Flags that are not one a ring draw nothing.
+void PdfFillCutGlyphRings(PdfDrawContext& context, std::span<const DevicePoint> points,
+                          std::span<const int32_t> counts, std::span<const uint8_t> reversed);
+
 // Fills one drawn glyph: points and counts are its rings on the device (as
 // PdfFillPolyPolygon takes them); toDevice maps the form's glyph units onto the device (a b c
 // d e f). The glyph's form, learnt under key, is placed (and written into the document the

@@ -14,16 +14,3 @@ inline constexpr uint32_t hctJoinSurrogates(uint32_t high, uint32_t low) {
 // The high and the low surrogate of a character beyond U+FFFF.
 inline constexpr uint32_t hctHighSurrogate(uint32_t character) { return 0xD800 + ((character - 0x10000) >> 10); }
 inline constexpr uint32_t hctLowSurrogate(uint32_t character) { return 0xDC00 + ((character - 0x10000) & 0x3FF); }
-
-// code joined with the low surrogate of the escape that follows it at *cursor, read by
-// readEscape(&at, &unit) (true when an escape stands at at, at moved past it): the character
-// beyond U+FFFF the pair stands for, *cursor moved past that escape. Any other code is given
-// back as it is, *cursor unmoved.
-template <class ReadEscape>
-uint32_t hctJoinPairedEscape(const char** cursor, uint32_t code, ReadEscape readEscape) {
-  const char* look = *cursor;
-  uint32_t low = 0;
-  if (!hctIsHighSurrogate(code) || !readEscape(&look, &low) || !hctIsLowSurrogate(low)) return code;
-  *cursor = look;
-  return hctJoinSurrogates(code, low);
-}

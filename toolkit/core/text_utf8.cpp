@@ -1,7 +1,7 @@
 #include "toolkit/core/text_utf8.h"
 
 #include "toolkit/core/codepage.h"
-#include "toolkit/core/surrogate_pairs.h"
+#include "toolkit/core/unicode_escapes.h"
 
 namespace {
 
@@ -53,9 +53,10 @@ std::string hctDrawingTextToUtf8(const char* text, int32_t codePageIndex) {
   if (text == nullptr) return out;
   while (*text != '\0') {
     const auto byte = static_cast<uint8_t>(*text);
-    // A pair of escapes (a character beyond U+FFFF, as the kit writes it) is one character.
+    // A character beyond U+FFFF is one character, whether an escape of eight digits holds it
+    // (as some programs write it) or a pair of escapes (as the kit writes it).
     if (uint32_t unit = 0; readEscape(&text, &unit)) {
-      appendUtf8(out, hctJoinPairedEscape(&text, unit, readEscape));
+      appendUtf8(out, hctEscapedCharacter(&text, unit, hctReadHexDigit, readEscape));
       continue;
     }
     if (byte < 0x80) {

@@ -142,9 +142,15 @@ struct HctGlyphInstance {
   uint32_t code;
   const HctFontRequest* font;
   double matrix[6];
+  // Null when the glyph's rings lay wholly inside the record's clip. Else the clip cut them:
+  // a flag a ring, 1 where the ring winds the other way to the part of the outline it is (the
+  // outline's winding, by which a glyph is filled under the non-zero rule, is that of the
+  // rings with those reversed).
+  const uint8_t* reversedRings = nullptr;
 };
-// The glyph's rings on the device, as the polyPolygon procedure takes them: its rings lay
-// wholly inside the record's clip, so they are the outline's points mapped and truncated.
+// The glyph's rings on the device, as the polyPolygon procedure takes them: where no clip cut
+// them (glyph->reversedRings null), the outline's points mapped and truncated; else what the
+// record's clip left of them.
 using HctGlyphFillProc = void (*)(const HctGlyphInstance* glyph, const HctDevicePoint* points,
                                   const int32_t* ringCounts, int32_t ringCount, void* userValue);
 using HctSolidProc = int32_t (*)(HctSolidRequest* request, int32_t* workWord);

@@ -31,8 +31,9 @@ class HctDevice {
   virtual void Color(int16_t index) = 0;
   // The line weight as the renderer hands it over (the raw code when raw line weights are on).
   virtual void Lineweight(int32_t width) = 0;
-  // A TrueType glyph's rings, whole on the device, as PolyPolygon takes them, with the glyph
-  // and its map onto the device (a device that places glyphs as it learnt them). By default
+  // A TrueType glyph's rings, as PolyPolygon takes them, with the glyph and its map onto the
+  // device (a device that places glyphs as it learnt them): whole on the device, or what a
+  // clip left of them with the flags of glyph.reversedRings (one a ring). By default
   // PolyPolygon.
   virtual void GlyphFill(const HctGlyphInstance& /*glyph*/, std::span<const HctDevicePoint> points,
                          std::span<const int32_t> counts) {

@@ -241,9 +241,39 @@ int32_t hctFillClippedPolygon(HctDrawing* drawing, const HctPolygon* polygon,
 namespace {
 
 int32_t clipFailed(HctDeviceRings* out) {
-  *out = {nullptr, nullptr, 0, 0, 0};
+  *out = {};
   hctSetLastError(kHctErrGeneral);
   return 0;
+}
+
+// Room in the renderer's work buffer for contours rings of total points in all into out: its
+// counts, its points and, when flagged, a flag a ring (out->reversed, not set). False (out
+// emptied, error set) on a memory shortage.
+bool reserveRings(HctRenderState* state, int64_t contours, int64_t total, bool flagged, HctDeviceRings* out) {
+  const size_t countBytes = static_cast<size_t>(contours) * sizeof(int32_t);
+  const size_t pointBytes = static_cast<size_t>(total) * sizeof(HctDevicePoint);
+  const size_t flagBytes = flagged ? static_cast<size_t>(contours) : 0;
+  uint8_t* bytes = hctBufferReserve(&state->buffers[1], countBytes + pointBytes + flagBytes);
+  if (!bytes) return clipFailed(out) != 0;
+  out->counts = reinterpret_cast<int32_t*>(bytes);
+  out->points = reinterpret_cast<HctDevicePoint*>(bytes + countBytes);
+  out->reversed = flagged ? bytes + countBytes + pointBytes : nullptr;
+  return true;
+}
+
+// +1 when the ring's shoelace area is positive, -1 when negative, 0 for none.
+int32_t areaSign(const HctVertex* ring, int32_t count) {
+  double twiceArea = 0;
+  for (int32_t i = 0, j = count - 1; i < count; j = i++) twiceArea += ring[j].x * ring[i].y - ring[i].x * ring[j].y;
+  return twiceArea > 0 ? 1 : twiceArea < 0 ? -1 : 0;
+}
+
+// True when a contour the clipper made of a ring of the turn sourceTurn (areaSign) winds the
+// other way to the part of that ring it is: a hole contour stands for the opposite turn.
+bool windsReversed(int32_t sourceTurn, const HctVertexList& contour, bool hole) {
+  const int32_t standsFor = hole ? -sourceTurn : sourceTurn;
+  const int32_t turn = areaSign(contour.vertices, contour.count);
+  return standsFor != 0 && turn != 0 && turn != standsFor;
 }
 
 // True when every point box holds truncates without a clamp: the box is finite and lies
@@ -269,9 +299,9 @@ void truncateUnclamped(const HctVertex* from, int32_t count, HctDevicePoint* to)
 
 // The rings of three points or more truncated into out as they are, when the set (whose box
 // is box) lies wholly inside the clip: no ring is cut, and smaller rings are left out (then
-// not all are inside).
+// not all are inside, and, when flagged, every ring's flag is 0).
 int32_t copyRingsInside(HctRenderState* state, const HctVertex* points, const int32_t* counts,
-                        int32_t ringCount, const HctRingBox& box, HctDeviceRings* out) {
+                        int32_t ringCount, const HctRingBox& box, bool flagged, HctDeviceRings* out) {
   int64_t contours = 0, total = 0;
   for (int32_t r = 0; r < ringCount; ++r) {
     if (counts[r] < 3) continue;
@@ -279,13 +309,9 @@ int32_t copyRingsInside(HctRenderState* state, const HctVertex* points, const in
     total += counts[r];
   }
   if (contours == 0) return 1;
-  const size_t countBytes = static_cast<size_t>(contours) * sizeof(int32_t);
-  uint8_t* bytes = hctBufferReserve(&state->buffers[1],
-                                    countBytes + static_cast<size_t>(total) * sizeof(HctDevicePoint));
-  if (!bytes) return clipFailed(out);
-  out->counts = reinterpret_cast<int32_t*>(bytes);
-  out->points = reinterpret_cast<HctDevicePoint*>(bytes + countBytes);
-  out->allInside = contours == ringCount ? 1 : 0;
+  const bool allInside = contours == ringCount;
+  if (!reserveRings(state, contours, total, flagged && !allInside, out)) return 0;
+  out->allInside = allInside ? 1 : 0;
   const auto truncate = truncatesWithoutClamp(box) ? truncateUnclamped : hctTruncatePoints;
   if (out->allInside) {  // the points as they are, one after another
     std::copy(counts, counts + ringCount, out->counts);
@@ -294,6 +320,7 @@ int32_t copyRingsInside(HctRenderState* state, const HctVertex* points, const in
     truncate(points, out->total, out->points);
     return 1;
   }
+  if (out->reversed) std::memset(out->reversed, 0, static_cast<size_t>(contours));
   const HctVertex* ring = points;
   for (int32_t r = 0; r < ringCount; ring += std::max(counts[r], 0), ++r) {
     if (counts[r] < 3) continue;
@@ -309,7 +336,7 @@ int32_t copyRingsInside(HctRenderState* state, const HctVertex* points, const in
 // form of clip the renderer keeps while clip's vertices stay the same (the plain clip where
 // none can be made).
 int32_t clipRingsOneByOne(HctRenderState* state, const HctVertex* points, const int32_t* counts,
-                          int32_t ringCount, HctPolygon* clip, const HctClipBounds& bounds,
+                          int32_t ringCount, HctPolygon* clip, const HctClipBounds& bounds, bool flagged,
                           HctDeviceRings* out) {
   auto* results = static_cast<HctPolygon*>(hctSysMalloc(sizeof(HctPolygon) * ringCount));
   auto* places = static_cast<HctRingPlace*>(hctSysMalloc(sizeof(HctRingPlace) * ringCount));
@@ -346,26 +373,21 @@ int32_t clipRingsOneByOne(HctRenderState* state, const HctVertex* points, const 
     }
     offset += std::max(n, 0);
   }
-  const size_t countBytes = static_cast<size_t>(contours) * sizeof(int32_t);
-  uint8_t* bytes = nullptr;
+  if (ok && contours > 0) ok = reserveRings(state, contours, total, flagged, out);
   if (ok && contours > 0) {
-    bytes = hctBufferReserve(&state->buffers[1],
-                             countBytes + static_cast<size_t>(total) * sizeof(HctDevicePoint));
-    ok = bytes != nullptr;
-  }
-  if (ok && bytes) {
-    out->counts = reinterpret_cast<int32_t*>(bytes);
-    out->points = reinterpret_cast<HctDevicePoint*>(bytes + countBytes);
     offset = 0;
     for (int32_t r = 0; r < ringCount; ++r) {
       if (places[r] == HctRingPlace::Inside) {
+        if (flagged) out->reversed[out->ringCount] = 0;
         out->counts[out->ringCount++] = counts[r];
         hctTruncatePoints(points + offset, counts[r], out->points + out->total);
         out->total += counts[r];
       }
+      const int32_t sourceTurn = flagged && results[r].contourCount > 0 ? areaSign(points + offset, counts[r]) : 0;
       offset += std::max(counts[r], 0);
       for (int32_t c = 0; c < results[r].contourCount; ++c) {
         const HctVertexList& contour = results[r].contours[c];
+        if (flagged) out->reversed[out->ringCount] = windsReversed(sourceTurn, contour, results[r].holeFlags[c] != 0) ? 1 : 0;
         out->counts[out->ringCount++] = contour.count;
         for (int32_t i = 0; i < contour.count; ++i) {
           out->points[out->total++] = truncatePoint(contour.vertices[i]);
@@ -407,8 +429,8 @@ bool boxWellInsideRectangle(const HctRingBox& box, const HctPolygon& clip, const
 
 int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, int32_t ringCount,
                               HctPolygon* clip, HctDeviceRings* out, const HctRingBox* setBox,
-                              const HctClipBounds* clipBounds) {
-  *out = {nullptr, nullptr, 0, 0, 0};
+                              const HctClipBounds* clipBounds, bool flagWindings) {
+  *out = {};
   HctRenderState* state = hctRenderState();
   if (!state || !points || !counts || ringCount <= 0 || !clip) return 1;
   // When the box of all the rings lies wholly inside or wholly outside, so does every ring's:
@@ -420,10 +442,10 @@ int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, in
     const HctRingBox box = setBox ? *setBox : hctRingBox(points, static_cast<int32_t>(allPoints));
     const HctRingPlace place = boxWellInsideRectangle(box, *clip, bounds) ? HctRingPlace::Inside
                                                                          : hctPlaceRingInBox(points[0], box, *clip, bounds);
-    if (place == HctRingPlace::Inside) return copyRingsInside(state, points, counts, ringCount, box, out);
+    if (place == HctRingPlace::Inside) return copyRingsInside(state, points, counts, ringCount, box, flagWindings, out);
     if (place == HctRingPlace::Outside) return 1;
   }
-  return clipRingsOneByOne(state, points, counts, ringCount, clip, bounds, out);
+  return clipRingsOneByOne(state, points, counts, ringCount, clip, bounds, flagWindings, out);
 }
 
 int32_t hctClipRingToStrips(const HctVertex* points, int32_t count, const HctPolygon* clip,

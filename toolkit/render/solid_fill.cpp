@@ -222,9 +222,9 @@ bool glyphFillReachesHost(const HctRenderState& state) {
   return state.procs.glyphFill && state.procs.polyPolygon == hctPolyPolygonPassThrough;
 }
 
-// Fills the projected rings of one record; those of a glyph (glyph not null) that no clip
-// cuts go to the glyphFill procedure when it reaches the host. Either way the pen is no
-// longer known afterwards, as after any filled area.
+// Fills the projected rings of one record; those of a glyph (glyph not null) go to the
+// glyphFill procedure when it reaches the host, with the flags of the rings a clip cut.
+// Either way the pen is no longer known afterwards, as after any filled area.
 // clip is the record's clip polygon (areaClipPolygon), clipBounds its bounds.
 int32_t fillAreaInRecord(HctDrawing* drawing, HctViewState* view, int32_t slot,
                          const HctVertex* projected, int32_t total, const HctRingBox& box,
@@ -240,9 +240,16 @@ int32_t fillAreaInRecord(HctDrawing* drawing, HctViewState* view, int32_t slot,
   int32_t ok = 1;
   if (state->procs.polyPolygon) {
     HctDeviceRings rings{};
-    ok = hctClipRingsToPolygon(projected, ringCounts, ringCount, clip, &rings, &box, &clipBounds);
-    if (ok && rings.ringCount > 0 && glyph && rings.allInside && glyphFillReachesHost(*state)) {
-      state->procs.glyphFill(glyph, rings.points, rings.counts, rings.ringCount, hctUserValue(drawing));
+    const bool glyphFill = glyph && glyphFillReachesHost(*state);
+    ok = hctClipRingsToPolygon(projected, ringCounts, ringCount, clip, &rings, &box, &clipBounds, glyphFill);
+    if (ok && rings.ringCount > 0 && glyphFill) {
+      HctGlyphInstance cut;
+      if (!rings.allInside) {
+        cut = *glyph;
+        cut.reversedRings = rings.reversed;
+      }
+      state->procs.glyphFill(rings.allInside ? glyph : &cut, rings.points, rings.counts, rings.ringCount,
+                             hctUserValue(drawing));
       state->penKnown = 0;
     } else if (ok && rings.ringCount > 0) {
       state->procs.polyPolygon(rings.points, rings.counts, rings.ringCount,

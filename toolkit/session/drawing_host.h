@@ -124,6 +124,14 @@ class HctHost {
                      std::span<const int32_t> counts) {
     PolyPolygon(points, counts);
   }
+  // What a clip left of a TrueType glyph's rings, as PolyPolygon takes them, with a flag a
+  // ring (as many as counts): 1 where the ring winds the other way to the part of the glyph's
+  // outline it is. The outline's winding, by which a glyph is filled under the non-zero rule,
+  // is that of the rings with those reversed. By default the rings go to PolyPolygon.
+  virtual void CutGlyph(std::span<const HctHostPoint> points, std::span<const int32_t> counts,
+                        std::span<const uint8_t> /*reversed*/) {
+    PolyPolygon(points, counts);
+  }
   // The colour index (0 to 255) of what follows, or kHctHostPaperColour.
   virtual void Color(int16_t index) = 0;
   // The line width of what follows in device units, as the drawing's line weight gives it

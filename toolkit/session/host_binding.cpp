@@ -113,6 +113,10 @@ void HctHostBinding::PolyPolygon(std::span<const HctDevicePoint> points,
 
 void HctHostBinding::GlyphFill(const HctGlyphInstance& glyph, std::span<const HctDevicePoint> points,
                                std::span<const int32_t> counts) {
+  if (glyph.reversedRings != nullptr) {
+    host_.CutGlyph(HostPoints(points), counts, std::span<const uint8_t>(glyph.reversedRings, counts.size()));
+    return;
+  }
   // A glyph without its request is filled with an empty face.
   static const HctFontRequest kNoRequest{};
   draw_.code = glyph.code;

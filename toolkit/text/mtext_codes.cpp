@@ -12,7 +12,7 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/core/surrogate_pairs.h"
+#include "toolkit/core/unicode_escapes.h"
 #include "toolkit/text/detail/text_chars.h"
 #include "toolkit/text/font_bytes.h"
 #include "toolkit/text/glyph_stroker.h"
@@ -151,10 +151,16 @@ bool unicodeEscape(const char** cursor, uint8_t letter, uint16_t* code) {
   return true;
 }
 
-// A high surrogate joined with the low surrogate of the "\U+" escape right after it (the
-// character beyond U+FFFF they stand for; that escape passed); any other code stays.
-uint32_t joinPairedEscape(const char** cursor, uint16_t code) {
-  return hctJoinPairedEscape(cursor, code, [](const char** look, uint32_t* low) {
+// The character of the "\U+" escape whose four digits gave code and end at *cursor: the
+// character beyond U+FFFF of its eight-digit form or of the pair it begins with the "\U+"
+// escape right after it (what it takes passed); any other code stays.
+uint32_t escapedCharacter(const char** cursor, uint16_t code) {
+  const auto readDigit = [](const char** look) {
+    const int digit = hexDigit(peekByte(*look), false);
+    if (digit >= 0) hctNextTextByte(look);
+    return digit;
+  };
+  return hctEscapedCharacter(cursor, code, readDigit, [](const char** look, uint32_t* low) {
     uint16_t unit = 0;
     if (hctNextTextByte(look) != '\\' || !unicodeEscape(look, hctNextTextByte(look), &unit)) return false;
     *low = unit;
@@ -211,17 +217,18 @@ Escape backslashEscape(const char** cursor, uint8_t kindCode, const HctStrokeSta
       return Escape::character;
     }
   }
-  // "\u+" is an escape only as the first of a surrogate pair; alone it is its letters.
+  // "\u+" is an escape only as the first of a surrogate pair or in its eight-digit form;
+  // alone it is its letters.
   look = *cursor;
   if (uint16_t code = 0; unicodeEscape(&look, letter, &code)) {
-    const uint32_t joined = joinPairedEscape(&look, code);
-    const bool paired = joined != code;
-    if (letter == 'U' || paired) {
+    const uint32_t whole = escapedCharacter(&look, code);
+    const bool beyondFFFF = whole != code;
+    if (letter == 'U' || beyondFFFF) {
       *cursor = look;
       *options = 0;
       if (kindCode == kHctKindCodeTrueType && code >= 0x400 && code <= 0x4FF)
         hctConvertDbcsChar(code, kCodePageCyrillic, &code);
-      *character = paired ? joined : code;
+      *character = beyondFFFF ? whole : code;
       unicodeSymbol(kindCode, character, options);
       return Escape::character;
     }
@@ -436,7 +443,7 @@ int32_t hctReadStackChar(const char** cursor, uint8_t kindCode, uint32_t* charac
     const int digit = hexDigit(hctNextTextByte(cursor), true);
     if (digit >= 0) code = static_cast<uint16_t>(code * 16 + digit);
   }
-  *character = joinPairedEscape(cursor, code);
+  *character = escapedCharacter(cursor, code);
   *options = 0;
   *escaped = 0;
   return 1;

@@ -1,7 +1,7 @@
 #include "toolkit/text/detail/text_chars.h"
 
 #include "toolkit/core/codepage.h"
-#include "toolkit/core/surrogate_pairs.h"
+#include "toolkit/core/unicode_escapes.h"
 #include "toolkit/text/glyph_stroker.h"
 
 namespace {
@@ -164,7 +164,7 @@ uint32_t hctNextTextChar(const char** cursor, uint8_t fontKind, const HctStrokeS
     if (*text == '\0') return 0;
     uint32_t code = 0;
     if (text[0] == '\\' && unicodeEscape(&text, &code)) {
-      code = hctJoinPairedEscape(&text, code, unicodeEscape);
+      code = hctEscapedCharacter(&text, code, hctReadHexDigit, unicodeEscape);
     } else if (text[0] == '\\' && (text[1] == 'M' || text[1] == 'm') && text[2] == '+' && text[3] >= '0' &&
                text[3] <= '5' && hctHexDigitOrNone(text[4]) >= 0) {
       text += 4;

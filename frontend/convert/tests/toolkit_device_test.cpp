@@ -198,9 +198,10 @@ double DistanceToEdges(const DeviceRings& rings, double x, double y) {
 // winding): the copyright and registered signs and the smiling face, whose holes hold islands
 // (the registered sign's R has a hole of its own), glyphs whose rings touch or cross (the
 // slashed O, the per cent and at signs) and whose ogonek, wound as the letter, starts inside
-// it (a and e with ogonek), each drawn as paths (its first instance) and
-// placed as a form (its second). Every pixel farther than one and a half device units from
-// an edge is in the glyph's colour exactly where the rings wind about it.
+// it (a and e with ogonek), each drawn as paths (its first instance), placed as a form (its
+// second) and filled as a clip leaves a glyph (its third: its rings wound the other way, each
+// flagged so). Every pixel farther than one and a half device units from an edge is in the
+// glyph's colour exactly where the rings wind about it.
 TEST(PdfDevice, GlyphsShowTheirOutlinesByTheFontsFillRule) {
   ASSERT_TRUE(InitGlyphDevice());
   HctGlyphFace face;
@@ -213,30 +214,44 @@ TEST(PdfDevice, GlyphsShowTheirOutlinesByTheFontsFillRule) {
     SCOPED_TRACE(code);
     glyph.code = code;
     // At 144 dpi a device unit is a pixel: device (x, y) is pixel (x, 400 - y).
-    const std::array<GlyphInstance, 2> instances = {{{code, {0.1, 0, 0, 0.1, 20, 240}, 1},
-                                                     {code, {0.1, 0, 0, 0.1, 20, 40}, 1}}};
+    const std::array<GlyphInstance, 3> instances = {{{code, {0.1, 0, 0, 0.1, 20, 240}, 1},
+                                                     {code, {0.1, 0, 0, 0.1, 20, 40}, 1},
+                                                     {code, {0.1, 0, 0, 0.1, 220, 240}, 1}}};
+    const GlyphInstance& cut = instances[2];
     const auto path = testScratchPath("outline-" + std::to_string(code) + ".pdf");
     const std::string document = DrawnDocument(path, [&](PdfDrawContext& context) {
       PdfDevice device(context);
       device.Color(1);
       for (const GlyphInstance& instance : instances) {
-        const DeviceRings rings = DeviceRingsOf(face, instance);
+        DeviceRings rings = DeviceRingsOf(face, instance);
         glyph.matrix = instance.m;
-        device.Glyph(glyph, rings.points, rings.counts);
+        if (&instance != &cut) {
+          device.Glyph(glyph, rings.points, rings.counts);
+          continue;
+        }
+        // Each ring from its second point on reversed: the same first point, wound the other way.
+        auto ring = rings.points.begin();
+        for (const int32_t count : rings.counts) {
+          std::reverse(ring + 1, ring + count);
+          ring += count;
+        }
+        device.CutGlyph(rings.points, rings.counts, std::vector<uint8_t>(rings.counts.size(), 1));
       }
     });
     ASSERT_NE(document.find("/Subtype /Form"), std::string::npos) << "the second instance places a form";
     const pdftest::Raster page = pdftest::RenderPage(path, 1, 144);
     ASSERT_EQ(page.width, 400);
     for (const GlyphInstance& instance : instances) {
-      SCOPED_TRACE(&instance == &instances[0] ? "as paths" : "as a form");
+      SCOPED_TRACE(&instance == &instances[0] ? "as paths" : &instance == &cut ? "as cut" : "as a form");
       const DeviceRings rings = DeviceRingsOf(face, instance);
       ASSERT_FALSE(rings.points.empty());
       size_t inked = 0, wrong = 0;
       // The rows of the instance: 150 device units above its baseline and 40 below.
       const int baselineRow = 400 - static_cast<int>(instance.m[5]);
+      // The columns of the instance: 20 device units before its origin and 180 after.
+      const int originColumn = static_cast<int>(instance.m[4]);
       for (int py = std::max(0, baselineRow - 150); py < std::min(400, baselineRow + 40); ++py) {
-        for (int px = 0; px < 400; ++px) {
+        for (int px = std::max(0, originColumn - 20); px < std::min(400, originColumn + 180); ++px) {
           const double x = px + 0.5, y = 400 - (py + 0.5);
           if (DistanceToEdges(rings, x, y) < 1.5) continue;
           const bool inside = WindingAbout(rings, x, y) != 0;

@@ -230,6 +230,19 @@ TEST_F(InstalledGlyphDevice, DrawsACharacterBeyondU_FFFFFromAFontThatHasIt) {
   EXPECT_GT(missing.advance, 0);
 }
 
+// A character's hash holds its style apart from a whole 32-bit code: characters whose style
+// and code would overlap were the style packed 16 bits up hash apart.
+TEST(GlyphDevice, CharacterHashHoldsTheStyleApartFromAWholeCode) {
+  using Key = GlyphDevice::CharacterKey;
+  const std::pair<Key, Key> overlapping[] = {
+      {{0, 1, 'A'}, {0, 0, 0x10041}},
+      {{3, 2, 0x1F600}, {3, 3, 0xF600}},
+      {{7, 0, 0x10FFFF}, {7, 0x10, 0xFFFF}},
+  };
+  const GlyphDevice::CharacterHash hash;
+  for (const auto& [a, b] : overlapping) EXPECT_NE(hash(a), hash(b)) << a.style << " " << a.code;
+}
+
 TEST(GlyphDevice, FontWithoutCapitalHeightUsesItsAscenderOrIsSkipped) {
   const std::string data = testDataDir();
   FontFace noAscender;

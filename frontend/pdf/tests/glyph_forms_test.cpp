@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -212,6 +213,35 @@ TEST(GlyphForms, AGlyphDrawnOnceWritesNoForm) {
   const std::vector<std::string> streams = pdftest::InflatedStreams(folder.file("once.pdf"));
   ASSERT_EQ(streams.size(), 1u) << "no form";
   EXPECT_EQ(Occurrences(streams[0], " Do Q\n"), 0u);
+}
+
+// Styles and codes beyond U+FFFF that would overlap were the style packed 16 bits up.
+struct StyleAndCode {
+  int32_t style;
+  uint32_t code;
+};
+const std::pair<StyleAndCode, StyleAndCode> kOverlappingStyleAndCode[] = {
+    {{1, 'A'}, {0, 0x10041}},
+    {{2, 0x1F600}, {3, 0xF600}},
+    {{0, 0x10FFFF}, {0x10, 0xFFFF}},
+};
+
+// Two glyphs whose style and code overlap when packed short are two keys apart, each hashed
+// on its own, each finding its own form under its own name.
+TEST(GlyphForms, KeysHoldTheStyleApartFromAWholeCode) {
+  for (const auto& [first, second] : kOverlappingStyleAndCode) {
+    SCOPED_TRACE(testing::Message() << first.style << " " << first.code << " / " << second.style << " " << second.code);
+    const GlyphFormKey a("Test Sans", first.style, first.code), b("Test Sans", second.style, second.code);
+    EXPECT_NE(a.hash, b.hash);
+    PdfDrawContext context = Context();
+    LearnGlyphForm(context, a, kGlyph, kRings);
+    LearnGlyphForm(context, b, Square(0, 0, 40), std::vector<int32_t>{4});
+    ASSERT_NE(FindGlyphForm(context, a), nullptr);
+    ASSERT_NE(FindGlyphForm(context, b), nullptr);
+    EXPECT_EQ(FindGlyphForm(context, a)->counts, kRings);
+    EXPECT_EQ(FindGlyphForm(context, b)->counts, std::vector<int32_t>{4});
+    EXPECT_NE(FindGlyphForm(context, a)->name, FindGlyphForm(context, b)->name);
+  }
 }
 
 TEST(GlyphForms, AFormIsLearntForTheBackgroundItPaintsHolesIn) {

@@ -155,6 +155,62 @@ TEST(PdfDraw, PolyPolygonPaintsHolesInTheBackgroundAfterTheOuterRings) {
   }
 }
 
+// The colour ("r g b") of the last fill colour set before the path that starts with move in
+// content; empty when there is no such path.
+std::string FillColourBefore(const std::string& content, const std::string& move) {
+  const size_t at = content.find(move);
+  if (at == std::string::npos) return "";
+  const size_t set = content.rfind(" rg\n", at);
+  if (set == std::string::npos) return "";
+  const size_t start = content.rfind('\n', set);
+  return content.substr(start == std::string::npos ? 0 : start + 1, set - (start == std::string::npos ? 0 : start + 1));
+}
+
+// What a clip left of a glyph is filled by the non-zero rule as the glyph's outline winds: the
+// rings come wound as the clipper winds them, each flagged where that is the other way (or
+// none flagged when all wind as the outline). A ring overlapping another of the same winding
+// is filled (the even-odd rule would make it a hole); a ring wound the other way inside one is
+// a hole. The rings are written as they are given. Flags that are not one a ring draw nothing.
+TEST(PdfDraw, ACutGlyphIsFilledByTheNonZeroRuleAsItsOutlineWinds) {
+  const std::vector<DevicePoint> ring = {{0, 0}, {0, 100}, {100, 100}, {100, 0}};
+  const std::vector<DevicePoint> overlapping = {{90, 90}, {90, 130}, {130, 130}, {130, 90}};
+  const std::vector<DevicePoint> holeAsClipped = {{10, 10}, {10, 30}, {30, 30}, {30, 10}};
+  const std::vector<DevicePoint> holeAsOutlined = {{10, 10}, {30, 10}, {30, 30}, {10, 30}};
+  const std::vector<int32_t> counts = {4, 4, 4};
+  const struct {
+    const char* name;
+    const std::vector<DevicePoint>& hole;
+    std::vector<uint8_t> reversed;
+    const char* holePath;
+  } cases[] = {
+      {"the hole flagged", holeAsClipped, {0, 0, 1}, "10 10 m\n10 10 l\n10 30 l\n30 30 l\n30 10 l\n"},
+      {"every ring wound as the outline", holeAsOutlined, {0, 0, 0}, "10 10 m\n10 10 l\n30 10 l\n30 30 l\n10 30 l\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<DevicePoint> points = ring;
+    points.insert(points.end(), overlapping.begin(), overlapping.end());
+    points.insert(points.end(), c.hole.begin(), c.hole.end());
+    auto context = MakeContext(PdfColourMode::Colour, 0xFFFFFF);
+    const std::string content = DrawnContent(context, [&] {
+      SelectColorPen(context, 1);
+      PdfFillCutGlyphRings(context, points, counts, c.reversed);
+    });
+    EXPECT_EQ(FillColourBefore(content, "0 0 m\n"), "1 0 0") << content;
+    EXPECT_EQ(FillColourBefore(content, "90 90 m\n"), "1 0 0") << content;
+    EXPECT_EQ(FillColourBefore(content, "10 10 m\n"), "1 1 1") << content;
+    EXPECT_NE(content.find(c.holePath), std::string::npos) << content;
+  }
+
+  const std::vector<DevicePoint> points(12, DevicePoint{0, 0});
+  auto bad = MakeContext(PdfColourMode::Colour, 0xFFFFFF);
+  EXPECT_EQ(DrawnContent(bad, [&] {
+              SelectColorPen(bad, 1);
+              PdfFillCutGlyphRings(bad, points, counts, std::vector<uint8_t>{0, 0});
+            }),
+            "");
+}
+
 // Rings nested four deep (a ring, a hole in it, an island in the hole, the island's hole) are
 // painted level by level from the outside in, each in the fill or the background by its
 // depth, whatever order they come in: the island shows in the fill, its hole in the

@@ -28,6 +28,8 @@ TEST_F(DrawingTextToUtf8, BytesAndEscapesBecomeUtf8) {
       {"a\\U+D83D\\U+DE00b", "ansi_1252", "a\xF0\x9F\x98\x80" "b"},  // a surrogate pair: one character
       {"\\U+DE00\\U+D83D", "ansi_1252", "??"},                  // the pair's halves the wrong way round
       {"a\\U+D83D", "ansi_1252", "a?"},                           // a pair's first half at the end
+      {"a\\U+0001F600b", "ansi_1252", "a\xF0\x9F\x98\x80" "b"},        // eight digits: one character
+      {"\\U+0041F600 \\U+0011F600", "ansi_1252", "AF600 \x11" "F600"},  // four digits, then letters
       {"\xC4", "ansi_1253", "\xCE\x94"},                   // the byte in the Greek page: Delta
   };
   for (const Case& c : cases) {

@@ -218,16 +218,20 @@ struct HctDeviceRings {
   int32_t ringCount;
   int32_t total;
   uint8_t allInside;  // 1 when every ring lay wholly inside the clip (none was cut)
+  // Where windings are flagged and not all rings lay inside, a flag a ring: 1 where the
+  // clipper made a ring that winds the other way to the part of the ring it was cut from (the
+  // clipper winds what it makes its own way); else null.
+  uint8_t* reversed;
 };
 
 // Clips each of ringCount rings (counts[i] points each, consecutive in points) on its own
 // to clip and truncates the resulting contours into out; setBox (may be null) is the box of
 // all the points where the caller has it, clipBounds (may be null) hctClipBounds of clip
-// likewise. 1 (out->ringCount may be 0); 0 on a memory shortage or a clipper failure (error
-// 2).
+// likewise; flagWindings asks for out->reversed. 1 (out->ringCount may be 0); 0 on a memory
+// shortage or a clipper failure (error 2).
 int32_t hctClipRingsToPolygon(const HctVertex* points, const int32_t* counts, int32_t ringCount,
                               HctPolygon* clip, HctDeviceRings* out, const HctRingBox* setBox = nullptr,
-                              const HctClipBounds* clipBounds = nullptr);
+                              const HctClipBounds* clipBounds = nullptr, bool flagWindings = false);
 
 // Triangle strips covering one ring of count points clipped to clip; the caller frees them
 // with hctTristripFree. 1; 0 (strips empty) when the clipper fails.

@@ -1,6 +1,7 @@
-// Characters beyond U+FFFF, written as a high and a low surrogate escape: TEXT and MTEXT hand
-// the glyph procedure one code for the pair, a surrogate without its partner stays a code of
-// its own, and a shape-font style draws the character as one character it lacks.
+// Characters beyond U+FFFF, written as a high and a low surrogate escape or as one escape of
+// eight digits: TEXT and MTEXT hand the glyph procedure one code for the character, a
+// surrogate without its partner stays a code of its own, and a shape-font style draws the
+// character as one character it lacks.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -89,6 +90,13 @@ const std::vector<CodesCase>& sharedCases() {
       {"a low before a high surrogate", "\\U+DE00\\U+D83D", {0xDE00, 0xD83D}},
       {"a high surrogate before a pair", "\\U+D83D\\U+D83D\\U+DE00", {0xD83D, kGrinning}},
       {"a high surrogate before a character", "\\U+D83D\\U+0041", {0xD83D, 'A'}},
+      // Eight digits are one character when the first four are a control character and all
+      // eight a character beyond U+FFFF; else the four are the escape, the rest letters.
+      {"eight digits", "A\\U+0001F600B", {'A', kGrinning, 'B'}},
+      {"eight lower-case digits", "A\\u+0001f600B", {'A', kGrinning, 'B'}},
+      {"the last character in eight digits", "\\U+0010FFFF", {0x10FFFF}},
+      {"a character's four digits before digits", "\\U+0041F600", {'A', 'F', '6', '0', '0'}},
+      {"eight digits before a pair", "\\U+0001F600\\U+D83D\\U+DE00", {kGrinning, kGrinning}},
   };
   return cases;
 }
@@ -96,6 +104,8 @@ const std::vector<CodesCase>& sharedCases() {
 TEST_F(SurrogatePairText, TextHandsTheGlyphProcedureOneCodeForAPair) {
   std::vector<CodesCase> cases = sharedCases();
   cases.push_back({"a pair split by a control code", "\\U+D83D%%u\\U+DE00", {0xD83D, 0xDE00}});
+  cases.push_back({"eight digits beyond the last character", "\\U+0011F600", {0x11, 'F', '6', '0', '0'}});
+  cases.push_back({"a control character's four digits before three", "\\U+0001F60", {1, 'F', '6', '0'}});
   for (const CodesCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(textCodes(c.text, trueTypeStyle), c.codes);
@@ -108,6 +118,9 @@ TEST_F(SurrogatePairText, MTextHandsTheGlyphProcedureOneCodeForAPair) {
   cases.push_back({"a pair split by a group", "\\U+D83D{\\U+DE00}", {0xD83D, 0xDE00}});
   // A lone "\u+" is no escape in an MText (the backslash is dropped, the rest are letters).
   cases.push_back({"a lone lower-case escape", "\\u+D83D", {'u', '+', 'D', '8', '3', 'D'}});
+  // A control character is drawn as a blank in an MText.
+  cases.push_back({"eight digits beyond the last character", "\\U+0011F600", {' ', 'F', '6', '0', '0'}});
+  cases.push_back({"a control character's four digits before three", "\\U+0001F60", {' ', 'F', '6', '0'}});
   for (const CodesCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(mtextCodes(c.text), c.codes);

@@ -488,17 +488,23 @@ struct GlyphFills {
     uint32_t code;
     std::array<double, 6> matrix;
     std::vector<HctDevicePoint> points;
+    std::vector<int32_t> counts;
+    bool cut = false;
+    std::vector<uint8_t> reversed;  // the flags of a cut glyph's rings
   };
   static inline std::vector<Fill> fills;
   static inline RecordingDevice* log = nullptr;  // also logs each glyph there when set
   static void fill(const HctGlyphInstance* glyph, const HctDevicePoint* points, const int32_t* counts,
                    int32_t ringCount, void* user) {
     if (log) log->record("glyphFill", {static_cast<int32_t>(glyph->code)}, user);
-    Fill kept{glyph->code, {}, {}};
+    Fill kept{glyph->code, {}, {}, {}, false, {}};
     std::copy(std::begin(glyph->matrix), std::end(glyph->matrix), kept.matrix.begin());
     int32_t total = 0;
     for (int32_t r = 0; r < ringCount; ++r) total += counts[r];
     kept.points.assign(points, points + total);
+    kept.counts.assign(counts, counts + ringCount);
+    kept.cut = glyph->reversedRings != nullptr;
+    if (kept.cut) kept.reversed.assign(glyph->reversedRings, glyph->reversedRings + ringCount);
     fills.push_back(kept);
   }
   // Installs the synthetic glyphs, filled, and this procedure; end() takes them away.
@@ -519,7 +525,7 @@ struct GlyphFills {
 
 // A filled glyph that no clip cuts reaches the glyph procedure with the map of its units
 // onto the device, which takes its outline at the origin onto the very points the device is
-// handed (before they are truncated); a glyph the clip cuts goes to the polyPolygon procedure.
+// handed (before they are truncated); a glyph the clip cuts reaches it as cut.
 TEST_F(TextLine, AWholeGlyphReachesTheGlyphProcedureWithItsMapOntoTheDevice) {
   GlyphFills::begin();
   const HctHandle handle = addStyle("TT", "synthetic.ttf");
@@ -530,6 +536,7 @@ TEST_F(TextLine, AWholeGlyphReachesTheGlyphProcedureWithItsMapOntoTheDevice) {
     const GlyphFills::Fill& fill = GlyphFills::fills[g];
     SCOPED_TRACE(g);
     EXPECT_EQ(fill.code, g == 0 ? 'A' : 'B');
+    EXPECT_FALSE(fill.cut);
     const double square[4][2] = {{0, 0}, {500, 0}, {500, 1000}, {0, 1000}};
     ASSERT_EQ(fill.points.size(), 4u);
     for (int i = 0; i < 4; ++i) {
@@ -540,8 +547,7 @@ TEST_F(TextLine, AWholeGlyphReachesTheGlyphProcedureWithItsMapOntoTheDevice) {
     }
   }
 
-  // A clip through the first glyph: that one is cut and filled as rings; the second lies
-  // wholly outside.
+  // A clip through the first glyph: that one is cut; the second lies wholly outside.
   GlyphFills::fills.clear();
   device.clear();
   HctViewState* view = hctViewOf(drawing);
@@ -549,8 +555,10 @@ TEST_F(TextLine, AWholeGlyphReachesTheGlyphProcedureWithItsMapOntoTheDevice) {
   hctPopClipNode(view);
   ASSERT_EQ(hctPushClipNode(view, nullptr, nullptr), 1);
   ASSERT_EQ(drawTextEntity(textData("AB", 10, {0, 0, 0}, 0, handle)), 1);
-  EXPECT_TRUE(GlyphFills::fills.empty());
-  EXPECT_EQ(device.callsNamed("polyPolygon").size(), 1u) << device.text();
+  ASSERT_EQ(GlyphFills::fills.size(), 1u) << device.text();
+  EXPECT_EQ(GlyphFills::fills[0].code, 'A');
+  EXPECT_TRUE(GlyphFills::fills[0].cut);
+  EXPECT_TRUE(device.callsNamed("polyPolygon").empty());
   GlyphFills::end();
 }
 
@@ -589,9 +597,8 @@ struct RingGlyphs {
   }
 };
 
-// A glyph whose host hands the box of its rings with them is drawn as without it: whole
-// through the glyph procedure where no clip cuts it, as rings where a clip cuts it, and not
-// at all beyond the clip.
+// A glyph whose host hands the box of its rings with them is drawn as without it: through
+// the glyph procedure, whole or cut, and not at all beyond the clip.
 TEST_F(TextLine, AGlyphWithTheHostsBoxIsDrawnAsWithout) {
   GlyphFills::begin();
   GlyphFills::log = &device;
@@ -609,7 +616,7 @@ TEST_F(TextLine, AGlyphWithTheHostsBoxIsDrawnAsWithout) {
     const char* drawnCall;
   } cases[] = {
       {"no clip", -1e9, 1e9, "glyphFill"},
-      {"a clip through the glyphs", -10 * unit, 1e9, "polyPolygon"},
+      {"a clip through the glyphs", -10 * unit, 1e9, "glyphFill"},
       {"a clip short of every glyph", -1e9, -40 * unit, nullptr},
   };
   for (const auto& c : cases) {
@@ -630,6 +637,44 @@ TEST_F(TextLine, AGlyphWithTheHostsBoxIsDrawnAsWithout) {
         << c.name << ": " << drawn[1];
   }
   RingGlyphs::boxed = false;
+  GlyphFills::end();
+}
+
+// +1 when the ring's shoelace area is positive, -1 when negative, 0 for none.
+int32_t AreaSign(const HctDevicePoint* ring, int32_t count) {
+  int64_t twiceArea = 0;
+  for (int32_t i = 0, j = count - 1; i < count; j = i++)
+    twiceArea += int64_t{ring[j].x} * ring[i].y - int64_t{ring[i].x} * ring[j].y;
+  return twiceArea > 0 ? 1 : twiceArea < 0 ? -1 : 0;
+}
+
+// A glyph the clip cuts keeps the winding of its outline, by which it is filled: each ring it
+// reaches the glyph procedure with winds, its flag applied, as the ring of the outline it is
+// part of, whether the clipper made it or it lay inside. The outline: a ring, a hole in it
+// wound the other way, and a ring wound as the first that overlaps it (as an ogonek its
+// letter); the clip cuts the first two.
+TEST_F(TextLine, ACutGlyphKeepsTheWindingOfItsOutline) {
+  GlyphFills::begin();
+  hctSetGlyphOutlineProc(RingGlyphs::outline);
+  RingGlyphs::rings = {{0, 0, 400, 0, 400, 800, 0, 800},
+                       {50, 100, 50, 700, 150, 700, 150, 100},
+                       {300, 0, 700, 0, 700, 800, 300, 800}};
+  const HctHandle handle = addStyle("TT", "synthetic.ttf");
+  HctViewState* view = hctViewOf(drawing);
+  view->records[0].clampedRect = HctDeviceBox{text_render::kDeviceScale, -1e9, 1e9, 1e9};  // glyph x 100
+  hctPopClipNode(view);
+  ASSERT_EQ(hctPushClipNode(view, nullptr, nullptr), 1);
+  ASSERT_EQ(drawTextEntity(textData("A", 10, {0, 0, 0}, 0, handle)), 1);
+  ASSERT_EQ(GlyphFills::fills.size(), 1u) << device.text();
+  const GlyphFills::Fill& fill = GlyphFills::fills[0];
+  ASSERT_TRUE(fill.cut);
+  ASSERT_EQ(fill.counts.size(), 3u);
+  ASSERT_EQ(fill.reversed.size(), 3u);
+  std::vector<int32_t> windings;
+  const HctDevicePoint* ring = fill.points.data();
+  for (size_t r = 0; r < fill.counts.size(); ring += fill.counts[r], ++r)
+    windings.push_back(AreaSign(ring, fill.counts[r]) * (fill.reversed[r] != 0 ? -1 : 1));
+  EXPECT_EQ(windings, (std::vector<int32_t>{1, -1, 1}));
   GlyphFills::end();
 }
 

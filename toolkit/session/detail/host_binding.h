@@ -71,7 +71,7 @@ class HctHostBinding final : public HctDevice {
   void Color(int16_t index) override { host_.Color(index); }
   // The raw line-weight code, handed on as its device width in the drawing's view.
   void Lineweight(int32_t code) override;
-  // Handed on to the host's Glyph with the glyph's face.
+  // Handed on to the host's Glyph with the glyph's face, or to its CutGlyph when a clip cut the glyph.
   void GlyphFill(const HctGlyphInstance& glyph, std::span<const HctDevicePoint> points,
                  std::span<const int32_t> counts) override;
 

@@ -590,8 +590,14 @@ class PointRecorder final : public NoDrawingHost {
   void Glyph(const HctGlyphDraw&, std::span<const HctHostPoint> points, std::span<const int32_t>) override {
     Keep(points);
   }
+  void CutGlyph(std::span<const HctHostPoint> points, std::span<const int32_t>,
+                std::span<const uint8_t> reversed) override {
+    Keep(points);
+    flags.emplace_back(reversed.begin(), reversed.end());
+  }
   void Keep(std::span<const HctHostPoint> points) { seen.emplace_back(points.begin(), points.end()); }
   std::vector<std::vector<HctHostPoint>> seen;
+  std::vector<std::vector<uint8_t>> flags;  // of each cut glyph
 };
 
 // Every call with points hands the host the renderer's points as they are, a list after a
@@ -614,9 +620,36 @@ TEST(HostBinding, HandsTheHostTheRenderersPointsAsTheyAre) {
     binding.PolyPolygon(list, counts);
     binding.TriangleStrip(list);
     binding.GlyphFill(HctGlyphInstance{'A', nullptr, {1, 0, 0, 1, 0, 0}}, list, counts);
-    expected.insert(expected.end(), 4, asHost);
+    const uint8_t reversed[1] = {1};
+    binding.GlyphFill(HctGlyphInstance{'A', nullptr, {1, 0, 0, 1, 0, 0}, reversed}, list, counts);
+    expected.insert(expected.end(), 5, asHost);
   }
   EXPECT_TRUE(host.seen == expected);
+  EXPECT_EQ(host.flags, std::vector<std::vector<uint8_t>>(lists.size(), {1}));
+}
+
+// A glyph a clip cut reaches the host's CutGlyph with the flag of each of its rings; by
+// default a host fills its rings as any others.
+TEST(HostBinding, ACutGlyphReachesTheHostWithTheFlagsOfItsRings) {
+  const HctDevicePoint points[7] = {{0, 0}, {4, 0}, {0, 4}, {1, 1}, {1, 2}, {2, 2}, {2, 1}};
+  const int32_t counts[2] = {3, 4};
+  const uint8_t reversed[2] = {0, 1};
+  const HctGlyphInstance cut{'A', nullptr, {1, 0, 0, 1, 0, 0}, reversed};
+  PointRecorder host;
+  HctHostBinding binding(host, nullptr);
+  binding.GlyphFill(cut, points, counts);
+  EXPECT_EQ(host.flags, (std::vector<std::vector<uint8_t>>{{0, 1}}));
+  // A host with neither CutGlyph nor Glyph of its own: its PolyPolygon fills the rings.
+  class RingsOnly final : public NoDrawingHost {
+   public:
+    void PolyPolygon(std::span<const HctHostPoint>, std::span<const int32_t> c) override {
+      filled.assign(c.begin(), c.end());
+    }
+    std::vector<int32_t> filled;
+  } plain;
+  HctHostBinding plainBinding(plain, nullptr);
+  plainBinding.GlyphFill(cut, points, counts);
+  EXPECT_EQ(plain.filled, (std::vector<int32_t>{3, 4}));
 }
 
 // A glyph filled without its font request is handed an empty face, also after one with a face.

@@ -1,6 +1,6 @@
 // A character beyond U+FFFF in a drawing's TEXT and MTEXT reaches the host as one glyph code,
-// as a DXF R2000 holds it (the escapes of its two surrogates) and as a DXF 2018 holds it
-// (four UTF-8 bytes).
+// as a DXF R2000 holds it (the escapes of its two surrogates, or one escape of eight digits)
+// and as a DXF 2018 holds it (four UTF-8 bytes).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -73,7 +73,7 @@ class SurrogatePairDrawing : public ::testing::Test {
 
 // Three glyphs a text, TEXT and MTEXT alike.
 TEST_F(SurrogatePairDrawing, TextAndMTextHandTheHostOneCodeForTheCharacter) {
-  for (const char* file : {"escapes.dxf", "utf8.dxf"}) {
+  for (const char* file : {"escapes.dxf", "eight_digits.dxf", "utf8.dxf"}) {
     SCOPED_TRACE(file);
     GlyphCodeHost host;
     drawModel(file, host);

@@ -207,6 +207,9 @@ TEST_F(MTextCodes, StackPartsKnowOnlyUnicodeEscapes) {
       // A pair of escapes is one character beyond U+FFFF; a high surrogate alone stays itself.
       {"\\U+D83D\\U+DE00/2", kHctKindCodeTrueType, {"128512:0", "47", "50"}},
       {"\\U+D83D/2", kHctKindCodeTrueType, {"55357:0", "47", "50"}},
+      // So is an escape of eight digits.
+      {"\\U+0001F600/2", kHctKindCodeTrueType, {"128512:0", "47", "50"}},
+      {"\\U+0001/2", kHctKindCodeTrueType, {"1:0", "47", "50"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> got;

@@ -1,6 +1,8 @@
-"""Writes two drawings of one TEXT and one MTEXT "A", U+1F600, "B" in a TrueType style, into
+"""Writes three drawings of one TEXT and one MTEXT "A", U+1F600, "B" in a TrueType style, into
 the folder given: escapes.dxf, a DXF R2000 holding the character as the escapes of its two
-surrogates ("\\U+D83D\\U+DE00"), and utf8.dxf, a DXF 2018 holding it as four UTF-8 bytes.
+surrogates ("\\U+D83D\\U+DE00"), eight_digits.dxf, a DXF R2000 holding it as ezdxf writes
+it there (one escape of eight digits, "\\U+0001f600"), and utf8.dxf, a DXF 2018 holding it
+as four UTF-8 bytes.
 """
 import sys
 
@@ -19,6 +21,7 @@ def write(path, version, text):
 def main():
     folder = sys.argv[1]
     write(folder + "/escapes.dxf", "R2000", "A\\U+D83D\\U+DE00B")
+    write(folder + "/eight_digits.dxf", "R2000", "A\U0001F600B")
     write(folder + "/utf8.dxf", "R2018", "A\U0001F600B")
 
 
