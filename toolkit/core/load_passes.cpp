@@ -227,8 +227,9 @@ void dropUnmatchedHandles(std::vector<GatheredBlock>* blocks,
 
 // R13 and later DXF sources: the BLOCK_RECORD entries (slot 4; a null record rewinds)
 // give the handles of the blocks of the same name and of the two space blocks, and their
-// layouts, previews and extended data. spaces receive those of the *MODEL_SPACE and
-// *PAPER_SPACE entries, whose blocks are made after this pass.
+// layouts, extension dictionaries (which hold a block's draw order), previews and extended
+// data. spaces receive those of the *MODEL_SPACE and *PAPER_SPACE entries, whose blocks
+// are made after this pass.
 bool takeBlockRecordEntries(HctDrawing* drawing, std::vector<GatheredBlock>* blocks, GatheredBlock spaces[2]) {
   const HctReaderOp entries = slot(drawing, kHctSlotBlockRecordEntry);
   if (!isDxf(drawing) || olderThanR13(drawing) || entries == nullptr) return true;
@@ -260,6 +261,7 @@ bool takeBlockRecordEntries(HctDrawing* drawing, std::vector<GatheredBlock>* blo
     }
     if (owner != nullptr) {
       owner->record.layout = entry.record.layout;
+      owner->record.extensionDictionary = entry.record.extensionDictionary;
       takeEntryData(&entry, owner);
     }
     releaseGathered(&entry);
@@ -267,18 +269,20 @@ bool takeBlockRecordEntries(HctDrawing* drawing, std::vector<GatheredBlock>* blo
   return false;
 }
 
-// The space blocks take the layouts, previews and extended data of their BLOCK_RECORD
-// entries; what a block takes is cleared in spaces. False when a block cannot be updated
-// or its references cannot be stored.
+// The space blocks take the layouts, extension dictionaries, previews and extended data of
+// their BLOCK_RECORD entries; what a block takes is cleared in spaces. False when a block
+// cannot be updated or its references cannot be stored.
 bool giveSpaceEntries(HctDrawing* drawing, GatheredBlock spaces[2]) {
   const HctHandle handles[2] = {drawing->modelSpaceBlock, drawing->paperSpaceBlock};
   for (int i = 0; i < 2; ++i) {
     HctBlockRecord& entry = spaces[i].record;
-    const bool given = !hctHandleIsNull(entry.layout) || entry.preview != nullptr || entry.xdata != nullptr;
+    const bool given = !hctHandleIsNull(entry.layout) || !hctHandleIsNull(entry.extensionDictionary) ||
+                       entry.preview != nullptr || entry.xdata != nullptr;
     HctBlockRecord stored;
     if (!given || hctGetBlockByHandle(drawing, handles[i], &stored) != 1) continue;
     HctBlockRecord block = stored;
     if (!hctHandleIsNull(entry.layout)) block.layout = entry.layout;
+    if (!hctHandleIsNull(entry.extensionDictionary)) block.extensionDictionary = entry.extensionDictionary;
     if (entry.preview != nullptr) block.preview = entry.preview;
     if (entry.xdata != nullptr) block.xdata = entry.xdata;
     // The stored record owns the entry's blobs now; the update frees those it replaces.

@@ -12,9 +12,11 @@
 #include "toolkit/core/colour_palette.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/handle_ops.h"
+#include "toolkit/core/header.h"
 #include "toolkit/core/names.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/dxf/detail/dxf_state.h"
+#include "toolkit/dxf/detail/header_section.h"
 #include "toolkit/dxf/group_reader.h"
 #include "toolkit/dxf/detail/record_groups.h"
 
@@ -71,6 +73,22 @@ bool putReals(Sequence& s, std::vector<uint8_t>* bytes, int count) {
 // A count read from the file: never negative.
 int32_t count(int32_t value) { return value < 0 ? 0 : value; }
 
+// The first release whose spline edges carry fit data after their control points.
+constexpr int kFirstReleaseWithEdgeFitData = 24;
+
+// Passes over a spline edge's fit data: its count (97), the fit points (11, 21) and the
+// start and end tangents (12, 22, 13, 23). The edge is drawn from its control points.
+void skipSplineEdgeFitData(Sequence& s) {
+  if (hctDxfReleaseNumber(s.state->drawing->header->acadver) < kFirstReleaseWithEdgeFitData) return;
+  if (!s.valid || s.group().code != 97) return;
+  s.next();
+  while (s.valid) {
+    const uint16_t code = s.group().code;
+    if (code != 11 && code != 21 && code != 12 && code != 22 && code != 13 && code != 23) return;
+    s.next();
+  }
+}
+
 // One edge of a hatch boundary path, its type read first.
 bool hatchEdge(Sequence& s, std::vector<uint8_t>* path) {
   int32_t type = 0;
@@ -118,6 +136,7 @@ bool hatchEdge(Sequence& s, std::vector<uint8_t>* path) {
       for (int64_t i = 0; i < reals; ++i) {  // each real is a group of the file: bounded by it
         if (!putReals(s, path, 1)) return false;
       }
+      skipSplineEdgeFitData(s);
       return true;
     }
     default: return false;  // an unknown edge type cannot be followed

@@ -1,5 +1,6 @@
-// Block records of DXF drawings keep the preview image and the extended data of their
-// BLOCK_RECORD entry (or, without one, of their BLOCK), and the applications and layers
+// Block records of DXF drawings keep the preview image, the extension dictionary and the
+// extended data of their BLOCK_RECORD entry (or, without one, of their BLOCK), and the
+// applications and layers
 // that extended data names resolve once the whole file is read, although the block gets
 // its final handle only after its extended data was read.
 #include <gtest/gtest.h>
@@ -11,8 +12,11 @@
 
 #include "tests/oracle/oracle_command.h"
 #include "toolkit/core/blob.h"
+#include "toolkit/core/dictionary.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/load_driver.h"
+#include "toolkit/core/object_access.h"
+#include "toolkit/core/object_records.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
@@ -39,6 +43,22 @@ door.add_line((0, 0), (1, 1))
 door.block_record.set_xdata('MYAPP', [(1000, 'door'), (1003, 'WALLS'), (1003, 'NOSUCH')])
 doc.block_records.get('*Model_Space').set_xdata('MYAPP', [(1070, 3)])
 doc.modelspace().add_blockref('DOOR', (0, 0))
+doc.saveas(sys.argv[1])
+)";
+
+// Writes an R2000 drawing with ezdxf in which model space and block DOOR each have a draw
+// order, kept in their block records' extension dictionaries.
+constexpr const char* kDrawOrderScript = R"(
+import sys, ezdxf
+doc = ezdxf.new('R2000')
+door = doc.blocks.new('DOOR')
+a = door.add_line((0, 0), (1, 1))
+b = door.add_line((1, 0), (0, 1))
+door.set_redraw_order([(b.dxf.handle, '1'), (a.dxf.handle, '2')])
+msp = doc.modelspace()
+c = msp.add_blockref('DOOR', (0, 0))
+d = msp.add_line((0, 0), (2, 2))
+msp.set_redraw_order([(d.dxf.handle, '1'), (c.dxf.handle, '2')])
 doc.saveas(sys.argv[1])
 )";
 
@@ -149,6 +169,28 @@ TEST_F(DxfBlockRecordEntriesTest, EntriesGiveTheirBlocksPreviewAndResolvedExtend
     EXPECT_EQ(hctBlobSize(record.preview), 4);
     EXPECT_EQ(xdataItems(record.xdata).size(), 4u);
   });
+}
+
+// The draw order of a block lives in its block record's extension dictionary, under
+// "ACAD_SORTENTS"; the blocks of a DXF drawing keep that dictionary.
+TEST_F(DxfBlockRecordEntriesTest, EntriesGiveTheirBlocksTheirExtensionDictionaries) {
+  if (!ezdxfAvailable()) FAIL() << "python3-ezdxf is not installed";
+  const std::string script = folder_.write("order.py", kDrawOrderScript);
+  const std::string path = folder_.path() + "/order.dxf";
+  int status = 0;
+  runCommand("/usr/bin/python3 " + script + " " + path + " 2>&1", &status);
+  ASSERT_EQ(status, 0);
+  drawing_ = hctOpenDrawing(path.c_str(), 1, 1);
+  ASSERT_NE(drawing_, nullptr) << hctGetLastError();
+  HctBlockRecord model{};
+  ASSERT_EQ(hctGetBlockByHandle(drawing_, drawing_->modelSpaceBlock, &model), 1);
+  for (const HctBlockRecord& record : {model, block("DOOR")}) {
+    SCOPED_TRACE(record.name);
+    HctObjectRecord dictionary{};
+    ASSERT_EQ(hctGetObjectByHandle(drawing_, record.extensionDictionary, &dictionary), 1);
+    ASSERT_EQ(dictionary.type, kHctObjDictionary);
+    EXPECT_EQ(hctDictionaryFind(drawing_, &dictionary.data.dictionary, "ACAD_SORTENTS", nullptr), 1);
+  }
 }
 
 TEST_F(DxfBlockRecordEntriesTest, OlderBlocksResolveTheirOwnExtendedData) {

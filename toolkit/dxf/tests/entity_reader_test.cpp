@@ -503,6 +503,50 @@ TEST(DxfEntities, HatchPathsLinesAndSeeds) {
   hctFreeEntityData(d.get(), &hatch.header, &hatch.data);
 }
 
+// A spline edge of an R2010 or later file is followed by its fit data, which an R2000 file
+// does not have (there the path's object count follows); either way the rest is read.
+TEST(DxfEntities, HatchSplineEdgesWithAndWithoutFitData) {
+  const std::string edges = dxfText({
+      "91", "2", "92", "1", "93", "2", "72", "1", "10", "10", "20", "0", "11", "0", "21", "0",
+      "72", "4", "94", "2", "73", "0", "74", "0", "95", "6", "96", "3",
+      "40", "0", "40", "0", "40", "0", "40", "1", "40", "1", "40", "1",
+      "10", "0", "20", "0", "10", "5", "20", "-2", "10", "10", "20", "0"});
+  const std::string rest = dxfText({
+      "97", "1", "330", "2A",
+      "92", "2", "72", "0", "73", "1", "93", "3", "10", "0", "20", "0", "10", "1", "20", "0", "10", "1", "20",
+      "1", "97", "0", "75", "0", "76", "1"});
+  struct Case {
+    const char* version;
+    std::string fitData;
+  };
+  const std::vector<Case> cases = {
+      {"AC1015", ""},
+      {"AC1024", dxfText({"97", "0"})},
+      {"AC1032", dxfText({"97", "2", "11", "0", "21", "0", "11", "10", "21", "0", "12", "1", "22", "0", "13", "1",
+                          "23", "0"})},
+  };
+  for (const Case& c : cases) {
+    DxfDrawing d = DxfDrawing::fromText(
+        dxfText({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", c.version, "0", "ENDSEC", "0", "SECTION",
+                 "2", "ENTITIES", "0", "HATCH", "2", "SOLID", "70", "1"}) +
+        edges + c.fitData + rest + dxfText({"0", "ENDSEC", "0", "EOF"}));
+    ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << c.version;
+    ASSERT_EQ(hctDxfLoadClasses(d.get()), 1);
+    ASSERT_EQ(hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr), 1);
+    Read hatch = next(d);
+    ASSERT_EQ(hatch.type, hctClassHatch(d.get())) << c.version;
+    const HctHatchData& h = hatch.data.hatch;
+    EXPECT_EQ(h.pathCount, 2) << c.version;
+    // Path 1: flags, edge count, a line (type + 4 reals), a spline (type, degree, two 16-bit
+    // flags, two counts, 6 knots, 3 x (x, y)), object count; path 2: flags, bulges, closed, count,
+    // 3 x (x, y), object count.
+    EXPECT_EQ(hctBlobSize(h.paths), (4 + 4 + 1 + 4 + 2 + 2 + 4 + 4 + 12 * 8 + 1 + 32 + 4) + (4 + 2 + 2 + 4 + 48 + 4))
+        << c.version;
+    EXPECT_EQ(hctBlobSize(h.boundaryObjects), 8) << c.version;
+    hctFreeEntityData(d.get(), &hatch.header, &hatch.data);
+  }
+}
+
 TEST(DxfEntities, SampleHatchesAndImagesMatchAnIndependentReader) {
   DxfDrawing d = DxfDrawing::fromFile(kDxfDrawings + "sample_AC1015_ascii.dxf");
   ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1);
