@@ -73,15 +73,17 @@ bool putReals(Sequence& s, std::vector<uint8_t>* bytes, int count) {
 // A count read from the file: never negative.
 int32_t count(int32_t value) { return value < 0 ? 0 : value; }
 
-// The first release whose spline edges carry fit data after their control points.
+// The first release whose spline edges always carry fit data after their control points.
 constexpr int kFirstReleaseWithEdgeFitData = 24;
 
-// Passes over a spline edge's fit data: its count (97), the fit points (11, 21) and the
-// start and end tangents (12, 22, 13, 23). The edge is drawn from its control points.
-void skipSplineEdgeFitData(Sequence& s) {
-  if (hctDxfReleaseNumber(s.state->drawing->header->acadver) < kFirstReleaseWithEdgeFitData) return;
-  if (!s.valid || s.group().code != 97) return;
-  s.next();
+bool writesEdgeFitData(const Sequence& s) {
+  return hctDxfReleaseNumber(s.state->drawing->header->acadver) >= kFirstReleaseWithEdgeFitData;
+}
+
+// Passes over the groups of a spline edge's fit data after their count: the fit points (11,
+// 21) and the start and end tangents (12, 22, 13, 23). The edge is drawn from its control
+// points.
+void skipFitGroups(Sequence& s) {
   while (s.valid) {
     const uint16_t code = s.group().code;
     if (code != 11 && code != 21 && code != 12 && code != 22 && code != 13 && code != 23) return;
@@ -89,8 +91,31 @@ void skipSplineEdgeFitData(Sequence& s) {
   }
 }
 
-// One edge of a hatch boundary path, its type read first.
-bool hatchEdge(Sequence& s, std::vector<uint8_t>* path) {
+// Passes over the fit data that may follow a spline edge: a count (97) and its groups. Files
+// of R2010 and later always hold them; other programs write them in files of any release,
+// where a 97 after an edge that is not the path's last can only be fit data (the path's own
+// count of objects, also 97, follows its last edge: hatchPath tells the two apart there).
+void skipSplineEdgeFitData(Sequence& s, bool lastEdge) {
+  if (lastEdge && !writesEdgeFitData(s)) return;
+  if (!s.valid || s.group().code != 97) return;
+  s.next();
+  skipFitGroups(s);
+}
+
+// After the 97 read as a path's count of objects (count), in a file before R2010 whose path
+// ends with a spline edge: true when it was that edge's fit count instead, its groups passed
+// over, the path's own count next: fit points follow it, or, for none, a second 97.
+bool passedOverLastEdgeFitData(Sequence& s, int32_t count) {
+  if (!s.valid) return false;
+  if (count > 0 && s.group().code == 11) {
+    skipFitGroups(s);
+    return true;
+  }
+  return count == 0 && s.group().code == 97;
+}
+
+// One edge of a hatch boundary path, its type read first; lastEdge when it is the path's last.
+bool hatchEdge(Sequence& s, std::vector<uint8_t>* path, bool lastEdge) {
   int32_t type = 0;
   if (!s.int32(&type)) return false;
   put(path, static_cast<uint8_t>(type));
@@ -136,7 +161,7 @@ bool hatchEdge(Sequence& s, std::vector<uint8_t>* path) {
       for (int64_t i = 0; i < reals; ++i) {  // each real is a group of the file: bounded by it
         if (!putReals(s, path, 1)) return false;
       }
-      skipSplineEdgeFitData(s);
+      skipSplineEdgeFitData(s, lastEdge);
       return true;
     }
     default: return false;  // an unknown edge type cannot be followed
@@ -147,6 +172,7 @@ bool hatchEdge(Sequence& s, std::vector<uint8_t>* path) {
 bool hatchPath(Sequence& s, HctDxfClassCollector* c) {
   std::vector<uint8_t> path;
   int32_t flags = 0;
+  bool lastSpline = false;  // the path's last edge is a spline
   if (!s.int32(&flags)) return false;
   put(&path, flags);
   if (flags & kHctHatchPathPolyline) {
@@ -163,11 +189,14 @@ bool hatchPath(Sequence& s, HctDxfClassCollector* c) {
     if (!s.int32(&edges)) return false;
     put(&path, count(edges));
     for (int32_t i = 0; i < count(edges); ++i) {
-      if (!hatchEdge(s, &path)) return false;
+      lastSpline = s.valid && hctDxfGroupInt32(s.group()) == kHctHatchEdgeSpline;
+      if (!hatchEdge(s, &path, i + 1 == count(edges))) return false;
     }
   }
   int32_t objects = 0;
   if (!s.int32(&objects)) return false;
+  if (lastSpline && !writesEdgeFitData(s) && passedOverLastEdgeFitData(s, objects) && !s.int32(&objects))
+    return false;
   put(&path, count(objects));
   for (int32_t i = 0; i < count(objects); ++i) {
     HctHandle handle{};

@@ -506,30 +506,42 @@ TEST(DxfEntities, HatchPathsLinesAndSeeds) {
 // A spline edge of an R2010 or later file is followed by its fit data, which an R2000 file
 // does not have (there the path's object count follows); either way the rest is read.
 TEST(DxfEntities, HatchSplineEdgesWithAndWithoutFitData) {
-  const std::string edges = dxfText({
-      "91", "2", "92", "1", "93", "2", "72", "1", "10", "10", "20", "0", "11", "0", "21", "0",
-      "72", "4", "94", "2", "73", "0", "74", "0", "95", "6", "96", "3",
-      "40", "0", "40", "0", "40", "0", "40", "1", "40", "1", "40", "1",
-      "10", "0", "20", "0", "10", "5", "20", "-2", "10", "10", "20", "0"});
+  const std::string line = dxfText({"72", "1", "10", "10", "20", "0", "11", "0", "21", "0"});
+  const std::string spline = dxfText({"72", "4", "94", "2", "73", "0", "74", "0", "95", "6", "96", "3",
+                                      "40", "0", "40", "0", "40", "0", "40", "1", "40", "1", "40", "1",
+                                      "10", "0", "20", "0", "10", "5", "20", "-2", "10", "10", "20", "0"});
   const std::string rest = dxfText({
       "97", "1", "330", "2A",
       "92", "2", "72", "0", "73", "1", "93", "3", "10", "0", "20", "0", "10", "1", "20", "0", "10", "1", "20",
       "1", "97", "0", "75", "0", "76", "1"});
+  const std::string noFitPoints = dxfText({"97", "0"});
+  const std::string twoFitPoints = dxfText({"97", "2", "11", "0", "21", "0", "11", "10", "21", "0", "12", "1",
+                                            "22", "0", "13", "1", "23", "0"});
+  // Files before R2010 hold fit data when another program wrote them: after the last edge its
+  // count comes where the path's count of objects would.
   struct Case {
     const char* version;
+    bool splineLast;
     std::string fitData;
   };
   const std::vector<Case> cases = {
-      {"AC1015", ""},
-      {"AC1024", dxfText({"97", "0"})},
-      {"AC1032", dxfText({"97", "2", "11", "0", "21", "0", "11", "10", "21", "0", "12", "1", "22", "0", "13", "1",
-                          "23", "0"})},
+      {"AC1015", true, ""},
+      {"AC1015", true, noFitPoints},
+      {"AC1015", true, twoFitPoints},
+      {"AC1018", false, twoFitPoints},
+      {"AC1015", false, noFitPoints},
+      {"AC1024", true, noFitPoints},
+      {"AC1032", true, twoFitPoints},
+      {"AC1032", false, twoFitPoints},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + (c.splineLast ? " last: " : " first: ") + c.fitData);
+    const std::string edges = dxfText({"91", "2", "92", "1", "93", "2"}) +
+                              (c.splineLast ? line + spline + c.fitData : spline + c.fitData + line);
     DxfDrawing d = DxfDrawing::fromText(
         dxfText({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", c.version, "0", "ENDSEC", "0", "SECTION",
                  "2", "ENTITIES", "0", "HATCH", "2", "SOLID", "70", "1"}) +
-        edges + c.fitData + rest + dxfText({"0", "ENDSEC", "0", "EOF"}));
+        edges + rest + dxfText({"0", "ENDSEC", "0", "EOF"}));
     ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << c.version;
     ASSERT_EQ(hctDxfLoadClasses(d.get()), 1);
     ASSERT_EQ(hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr), 1);
