@@ -187,7 +187,8 @@ void applyCommand(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs,
 // Acts on a private code; false when the code is a character to measure.
 bool privateCode(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, uint32_t code) {
   HctMTextState* s = &cs->text;
-  if (code >= kHctMTextOverlineOn && code <= kHctMTextUnderlineOff) {
+  if ((code >= kHctMTextOverlineOn && code <= kHctMTextUnderlineOff) || code == kHctMTextStrikeOn ||
+      code == kHctMTextStrikeOff) {
     hctSetLineFlags(static_cast<uint16_t>(code), &s->lineFlags);
     return true;
   }
@@ -200,7 +201,7 @@ bool privateCode(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, 
     hctMTextStack(pass, run, s);
     return true;
   }
-  return code > kHctMTextNonBreakingSpace && code <= kHctMTextStack;  // other private codes draw nothing
+  return code > kHctMTextNonBreakingSpace && code <= kHctMTextStrikeOff;  // other private codes draw nothing
 }
 
 // One run over a line from cs (changed to where it ends). Measuring (run->draw false): the

@@ -197,9 +197,10 @@ Escape backslashEscape(const char** cursor, uint8_t kindCode, const HctStrokeSta
     case 'P': token->command = 'P'; return Escape::token;
     // A column break ends the paragraph: the toolkit's MText records hold no columns.
     case 'N': token->command = 'P'; return Escape::token;
-    // Later format versions: paragraph properties and strike-through draw nothing here.
+    case 'K': *character = kHctMTextStrikeOn; return Escape::character;
+    case 'k': *character = kHctMTextStrikeOff; return Escape::character;
+    // Later format versions: paragraph properties draw nothing here.
     case 'p': skipToSemicolon(cursor); return Escape::skipped;
-    case 'K': case 'k': return Escape::skipped;
     default: break;
   }
   const char* look = *cursor;
@@ -448,6 +449,8 @@ void hctSetLineFlags(uint16_t code, uint8_t* flags) {
     case kHctMTextOverlineOff: *flags &= static_cast<uint8_t>(~kHctLineOver); break;
     case kHctMTextUnderlineOn: *flags |= kHctLineUnder; break;
     case kHctMTextUnderlineOff: *flags &= static_cast<uint8_t>(~kHctLineUnder); break;
+    case kHctMTextStrikeOn: *flags |= kHctLineStrike; break;
+    case kHctMTextStrikeOff: *flags &= static_cast<uint8_t>(~kHctLineStrike); break;
     default: break;
   }
 }

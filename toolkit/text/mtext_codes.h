@@ -32,6 +32,8 @@ inline constexpr uint16_t kHctMTextOverlineOff = 0xE202;       // "\o"
 inline constexpr uint16_t kHctMTextUnderlineOn = 0xE203;       // "\L"
 inline constexpr uint16_t kHctMTextUnderlineOff = 0xE204;      // "\l"
 inline constexpr uint16_t kHctMTextStack = 0xE206;             // "\S"
+inline constexpr uint16_t kHctMTextStrikeOn = 0xE207;          // "\K"
+inline constexpr uint16_t kHctMTextStrikeOff = 0xE208;         // "\k"
 
 // Font kind codes (hctFontKindCode).
 inline constexpr uint8_t kHctKindCodeGdt = 64;
@@ -86,7 +88,7 @@ int32_t hctReadStackChar(const char** cursor, uint8_t kindCode, uint32_t* charac
                          uint8_t* options, uint8_t* escaped);
 
 // Line flag byte: 0xE201 sets overline (1), 0xE202 clears it, 0xE203 sets underline (2),
-// 0xE204 clears it; other codes leave it.
+// 0xE204 clears it, 0xE207 sets strike-through (4), 0xE208 clears it; other codes leave it.
 void hctSetLineFlags(uint16_t code, uint8_t* flags);
 
 // 1 when a byte in [start, end) is 32 or less, else 0.

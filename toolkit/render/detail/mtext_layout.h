@@ -32,7 +32,7 @@ struct HctMTextState {
   double tracking;        // tracking factor - 1
   double verticalOffset;  // set by the alignment code
   const char* cursor;
-  uint8_t lineFlags;   // kHctLineOver, kHctLineUnder
+  uint8_t lineFlags;   // kHctLineOver, kHctLineUnder, kHctLineStrike
   uint16_t alignCode;  // 0 bottom, 1 centre, 2 top
   int16_t colour;
   HctFont* font;

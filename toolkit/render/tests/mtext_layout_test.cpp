@@ -1,5 +1,6 @@
 // MText layout: wrapping at blanks, line spacing, placement by attachment point, the group
-// stack, inline colours, stacked fractions, the frame request and texts that must end.
+// stack, over-, under- and strike-through lines, inline colours, stacked fractions, the frame
+// request and texts that must end.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -82,6 +83,33 @@ TEST_F(MTextLayout, HeightsWidthsAndGroupsChangeTheBoxes) {
   EXPECT_NEAR(drawn[3].x - drawn[2].x, 10, kMTextNear);   // before \W2 a box advances 10
   EXPECT_NEAR(drawn[4].x - drawn[3].x, 20, kMTextNear);   // after it 20
   EXPECT_NEAR(drawn[4].height, 5, kMTextNear);
+}
+
+// Over-, under- and strike-through lines run along the glyphs they are on: above the capitals,
+// below the baseline and through the capitals' middle (baseline -10, capitals 10 high).
+TEST_F(MTextLayout, OverUnderAndStrikeThroughLinesRunAlongTheirGlyphs) {
+  const struct Case {
+    const char* text;
+    double y, from, to;
+  } cases[] = {
+      {"\\Oii\\o", 2, 0, 20},
+      {"\\Lii\\l", -12, 0, 20},
+      {"\\Kii\\k", -5, 0, 20},
+      {"i\\Ki\\ki", -5, 10, 20},
+  };
+  for (const Case& c : cases) {
+    device.clear();
+    ASSERT_EQ(draw(mtext(c.text, 10, 0)), 1) << c.text;
+    double from = 1e300, to = -1e300;
+    for (const MTextStroke& k : strokes()) {
+      if (std::abs(k.y0 - k.y1) > kMTextNear) continue;  // the glyphs' upright strokes
+      EXPECT_NEAR(k.y0, c.y, kMTextNear) << c.text;
+      from = std::min({from, k.x0, k.x1});
+      to = std::max({to, k.x0, k.x1});
+    }
+    EXPECT_NEAR(from, c.from, kMTextNear) << c.text;
+    EXPECT_NEAR(to, c.to, kMTextNear) << c.text;
+  }
 }
 
 TEST_F(MTextLayout, ZeroValuesAndRightAngleSlantsAreIgnored) {

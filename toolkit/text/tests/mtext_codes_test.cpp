@@ -82,7 +82,8 @@ TEST_F(MTextCodes, TokensOfFormatCodesAndSpecialCharacters) {
       {"\\A1;b", kHctKindCodeShx11, {"A1", "98"}},
       {"\\C3;", kHctKindCodeShx11, {"57348"}},
       {"\\C256;\\C0;", kHctKindCodeShx11, {std::to_string(0xE001 + 256), "57345"}},
-      {"\\L\\l\\O\\o\\S\\~", kHctKindCodeShx11, {"57859", "57860", "57857", "57858", "57862", "57344"}},
+      {"\\L\\l\\O\\o\\S\\~\\K\\k", kHctKindCodeShx11,
+       {"57859", "57860", "57857", "57858", "57862", "57344", "57863", "57864"}},
       {"%%d", kHctKindCodeShx11, {"256:9"}},
       {"%%d", kHctKindCodeUnifont, {"176:8"}},
       {"%%P%%c", kHctKindCodeShx11, {"257:9", "258"}},
@@ -101,8 +102,8 @@ TEST_F(MTextCodes, TokensOfFormatCodesAndSpecialCharacters) {
       // Each token after a command holds none of its argument.
       {"\\H2x;a\\Fname;{%%d}\\A1;\\P", kHctKindCodeShx11, {"H2x", "97", "Fname", "{", "256:9", "}", "A1", "P"}},
       {"\\Mx\\U+z", kHctKindCodeShx11, {"92", "77", "120", "92", "85", "43", "122"}},
-      // Codes of later versions draw nothing.
-      {"\\pxqc,i2;a\\Kb\\k", kHctKindCodeShx11, {"97", "98"}},
+      // Paragraph properties of later versions draw nothing.
+      {"\\pxqc,i2;ab", kHctKindCodeShx11, {"97", "98"}},
       {"a\\Nb", kHctKindCodeShx11, {"97", "P", "98"}},  // a column break ends the paragraph
       // Reads stop at the end of the text.
       {"\\", kHctKindCodeShx11, {"92"}},
