@@ -133,9 +133,21 @@ void readFontName(const char** cursor, char* name) {
 }
 
 // Passes the bytes up to and including the next ';' (or to the end of the text).
-void skipToSemicolon(const char** cursor) {
+// The alignment a "\p" argument names with its "q" item (the last one), its ';' passed;
+// kHctMTextParagraphKept when it names none (indents and tab stops are not kept).
+uint8_t paragraphAlignment(const char** cursor) {
+  uint8_t alignment = kHctMTextParagraphKept;
+  uint8_t previous = ',';
   for (uint8_t c = hctNextTextByte(cursor); c != 0 && c != ';'; c = hctNextTextByte(cursor)) {
+    if (previous == 'q') {
+      if (c == 'c') alignment = kHctMTextParagraphCentre;
+      else if (c == 'r') alignment = kHctMTextParagraphRight;
+      else if (c == 'l' || c == 'j' || c == 'd') alignment = kHctMTextParagraphLeft;
+      else if (c == '*') alignment = kHctMTextParagraphByAttachment;
+    }
+    previous = c;
   }
+  return alignment;
 }
 
 enum class Escape { token, character, skipped };
@@ -199,8 +211,10 @@ Escape backslashEscape(const char** cursor, uint8_t kindCode, const HctStrokeSta
     case 'N': token->command = 'P'; return Escape::token;
     case 'K': *character = kHctMTextStrikeOn; return Escape::character;
     case 'k': *character = kHctMTextStrikeOff; return Escape::character;
-    // Later format versions: paragraph properties draw nothing here.
-    case 'p': skipToSemicolon(cursor); return Escape::skipped;
+    case 'p':
+      token->command = 'p';
+      token->alignment = paragraphAlignment(cursor);
+      return Escape::token;
     default: break;
   }
   const char* look = *cursor;

@@ -15,13 +15,24 @@ inline constexpr size_t kHctMTextFontNameSize = 128;
 
 // One token of an MText.
 struct HctMTextToken {
-  uint16_t command;  // 0 a character; 'F' 'H' 'T' 'Q' 'W' 'A'; 'P' paragraph break; '{' '}'
+  uint16_t command;  // 0 a character; 'F' 'H' 'T' 'Q' 'W' 'A'; 'P' paragraph break; '{' '}';
+                     // 'p' paragraph properties
   double value;      // the number of \H \T \Q \W and \C
   uint8_t relative;  // 1 when the number ended in 'x' or 'X'
   char fontName[kHctMTextFontNameSize];  // the argument of \F: a NUL-ended name, where the
                                          // bytes past the NUL are left as they were
-  uint8_t alignment;                     // the digit of \A, less '0'
+  uint8_t alignment;                     // the digit of \A, less '0'; of \p its
+                                         // kHctMTextParagraph... alignment
 };
+
+// Paragraph alignments of "\p" ("\pxqc;"): by the attachment point (the lines' alignment
+// without one, and that of "q*"), left ("ql", also "qj" and "qd"), centre ("qc"), right
+// ("qr"); a "\p" that names none keeps the alignment in force.
+inline constexpr uint8_t kHctMTextParagraphByAttachment = 0;
+inline constexpr uint8_t kHctMTextParagraphKept = 255;
+inline constexpr uint8_t kHctMTextParagraphLeft = 1;
+inline constexpr uint8_t kHctMTextParagraphCentre = 2;
+inline constexpr uint8_t kHctMTextParagraphRight = 3;
 
 // Private character codes of formatting escapes; the layout acts on them, never draws them.
 inline constexpr uint16_t kHctMTextNonBreakingSpace = 0xE000;  // "\~"

@@ -34,6 +34,7 @@ struct HctMTextState {
   const char* cursor;
   uint8_t lineFlags;   // kHctLineOver, kHctLineUnder, kHctLineStrike
   uint16_t alignCode;  // 0 bottom, 1 centre, 2 top
+  uint8_t paragraphAlign;  // kHctMTextParagraph...: the lines' alignment that "\p" names
   int16_t colour;
   HctFont* font;
   HctFont* bigFont;      // or null

@@ -1,6 +1,6 @@
 // MText layout: wrapping at blanks, line spacing, placement by attachment point, the group
-// stack, over-, under- and strike-through lines, inline colours, stacked fractions, the frame
-// request and texts that must end.
+// stack, paragraph alignments, over-, under- and strike-through lines, inline colours, stacked
+// fractions, the frame request and texts that must end.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -57,6 +57,32 @@ TEST_F(MTextLayout, AttachmentPointsPlaceTheBlockAndEachLine) {
                           {10 - 30 * c.centre, c.raise - 10},
                           {20 - 30 * c.centre, c.raise - 10},
                           {-10 * c.centre, c.raise - 10 - second}});
+  }
+}
+
+// A paragraph that names its alignment ("\\pxq") lays its lines within the block's width (the
+// reference width, else the widest line's) placed by the attachment point; the alignment
+// holds for the paragraphs after it until another names its own, "q*" the attachment's.
+TEST_F(MTextLayout, ParagraphAlignmentsPlaceLinesWithinTheBlocksWidth) {
+  const struct Case {
+    const char* text;
+    uint8_t attachment;
+    double width;
+    std::vector<double> xs;  // of the 'w' boxes, in drawing order
+  } cases[] = {
+      {"\\pxqc;ww\\Pwwww", 1, 80, {30, 40, 20, 30, 40, 50}},
+      {"\\pxqr;ww\\Pw", 1, 80, {60, 70, 70}},
+      {"\\pxql;ww", 5, 80, {-40, -30}},
+      {"\\pxqr;w\\Pwww", 1, 0, {20, 0, 10, 20}},
+      {"\\pxqr;w\\P\\pq*;w", 1, 80, {70, 0}},
+      {"\\pi2;ww", 1, 80, {0, 10}},
+  };
+  for (const Case& c : cases) {
+    device.clear();
+    ASSERT_EQ(draw(mtext(c.text, 10, c.width, c.attachment)), 1) << c.text;
+    const std::vector<MTextBox> drawn = boxes();
+    ASSERT_EQ(drawn.size(), c.xs.size()) << c.text;
+    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_NEAR(drawn[i].x, c.xs[i], kMTextNear) << c.text << " box " << i;
   }
 }
 
