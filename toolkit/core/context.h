@@ -33,6 +33,9 @@ using HctProgressProc = void (*)(int16_t percent);
 // Releases the host data of an image entity.
 using HctImageReleaseProc = void (*)(void* hostData, void* userValue);
 
+// Told the name of each font the font search could not find (and replaced by another).
+using HctMissingFontProc = void (*)(const char* name);
+
 // The procedures the host registers; empty slots are null.
 struct HctHostProcs {
   HctFindFontFileProc findFontFile;
@@ -145,6 +148,7 @@ struct HctContext {
   int16_t maintenanceVersion;          // version words of the file being read
   int16_t releaseVersion;
   void* trueTypeTextRoutine;           // installed by the renderer
+  HctMissingFontProc missingFontReport;  // installed by the renderer; null: told nowhere
   void* rendererBuffers[2];            // made by the renderer
   int16_t allowAC1013;
   HctOptions options;

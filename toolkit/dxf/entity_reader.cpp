@@ -18,6 +18,7 @@
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_field_table.h"
 #include "toolkit/core/handle_ops.h"
+#include "toolkit/core/header.h"
 #include "toolkit/core/load_driver.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/entity_records.h"
@@ -27,6 +28,7 @@
 #include "toolkit/dxf/detail/caret_text.h"
 #include "toolkit/dxf/detail/dxf_state.h"
 #include "toolkit/dxf/detail/entity_classes.h"
+#include "toolkit/dxf/detail/header_section.h"
 #include "toolkit/dxf/detail/proxy_encoding.h"
 #include "toolkit/dxf/detail/record_groups.h"
 #include "toolkit/core/table_records.h"
@@ -270,7 +272,7 @@ struct Collected {
   std::vector<uint8_t> mlineVertices;
   int32_t mlineVertexCount = 0;
   std::vector<HctHandle> frozenLayers;
-  bool embeddedObject = false;  // an MTEXT's group 101 was read
+  bool embeddedObject = false;  // an MTEXT's or a multiline attribute's group 101 was read
   bool failed = false;  // memory shortage
 };
 
@@ -576,11 +578,11 @@ void solidModelText(const HctDxfGroup& g, Collected* c, int16_t versionIndex) {
         hctDxfCopyText(state->textStyleName, kHctDxfNameCapacity, g.text);
         return true;
       }
-      if (type != kHctEntMText) return false;
       if (g.code == 101) {
         collected->embeddedObject = true;
         return true;
       }
+      if (type != kHctEntMText) return false;
       if (g.code == 50) {
         const double angle = hctDxfGroupReal(g) * kDegrees;
         data->mtext.xAxisDirection = {std::cos(angle), std::sin(angle), 0.0};
@@ -799,6 +801,23 @@ bool laterDimensionPart(const HctDxfGroup& g) {
   return g.code == 100 && (!std::strcmp(g.text, "AcDbArcDimension") || !std::strcmp(g.text, "AcDbRadialDimensionLarge"));
 }
 
+// The release from which an attribute's own part holds, under the codes the text part gives
+// its generation flags (71) and horizontal alignment (72), the attribute's kind (single or
+// multiline) and a flag of its own (R2018, "AC1032"). Writers of older files that put the
+// text's 71 and 72 there mean the text's.
+constexpr int kFirstAttributeKindRelease = 32;
+
+// The subclass marker of an attribute's own part.
+bool attributePart(uint16_t type, const HctDxfGroup& g) {
+  return (type == kHctEntAttrib || type == kHctEntAttdef) && g.code == 100 &&
+         (!std::strcmp(g.text, "AcDbAttribute") || !std::strcmp(g.text, "AcDbAttributeDefinition"));
+}
+
+bool attributeKindRelease(const HctDrawing* drawing) {
+  const HctHeader* header = hctHeaderOf(drawing);
+  return header != nullptr && hctDxfReleaseNumber(header->acadver) >= kFirstAttributeKindRelease;
+}
+
 // The type of the entity named by the current group 0: a fixed kind, the LWPOLYLINE class
 // (the class recorded for that DXF name; the other classes are not decoded here), or 0 for
 // an entity to skip.
@@ -986,6 +1005,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   }
   bool proxyFailed = false;
   bool ownPart = false;  // in the own part of a later dimension kind
+  bool attributeOwnPart = false;  // in the own part of an R2018 ATTRIB or ATTDEF
   // Value texts of ASCII files come in caret form: groups 1, and the groups 3 that carry
   // text (an MTEXT's continuation, an ATTDEF's prompt; elsewhere 3 names a style, which
   // files write as it is). Solid-model texts keep their carets: their decoding closes up
@@ -1006,11 +1026,15 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
       hctDxfDecodeCarets(reader->group.text, reader->textCodePage);  // "^J" is a line feed
     }
     if (type == kHctEntDimension && laterDimensionPart(reader->group)) ownPart = true;
+    if (attributePart(type, reader->group)) attributeOwnPart = attributeKindRelease(drawing);
     if ((collected.embeddedObject || ownPart) && code < 1000) {
       // An MTEXT's embedded object (later releases repeat its frame and columns there under
-      // other codes): skipped, so that it cannot overwrite the text's own groups. A later
-      // dimension kind's own part reuses the dimension's codes (70, 40, 13 to 15) for its arc
-      // or jog: skipped too, its block draws it.
+      // other codes), and the multiline text a multiline attribute embeds: skipped, so that
+      // it cannot overwrite the text's own groups. A later dimension kind's own part reuses
+      // the dimension's codes (70, 40, 13 to 15) for its arc or jog: skipped too, its block
+      // draws it.
+    } else if (attributeOwnPart && (code == 71 || code == 72)) {
+      // the attribute's kind and flag, not its text's
     } else if (mapped) {
       if (commonGroup(state, header, data, info, hasXdata, &readAhead)) {
       } else if (specialGroup(state, type, data, &collected, &readAhead)) {

@@ -35,6 +35,11 @@ void hctAddDrawingWarning(std::string line) {
   }
 }
 
+void hctWarnMissingFont(const char* name) {
+  if (name == nullptr) return;
+  hctAddDrawingWarning(std::string("font \"") + name + "\" not found: its texts are drawn in another font, its shapes left out");
+}
+
 // The warning list of the renderer, made when first needed; null without a renderer or memory.
 HctWarningList* warningList() {
   HctRenderState* state = hctRenderState();

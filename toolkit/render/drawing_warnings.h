@@ -37,6 +37,12 @@ void hctCountCellsDrawnAsExtents(int64_t cells, int64_t bound);
 // be walked in more than 65536 pieces". No count during a measuring pass.
 void hctCountArcsDrawnContinuous(int64_t bound);
 
+// Keeps the line telling that the font named name was not found: "font \"NAME\" not found:
+// its texts are drawn in another font, its shapes left out". The renderer installs it as the
+// context's missing-font report, so each font a drawing names and the search cannot find is
+// told once, by the draw (or measuring pass) that first asks for it.
+void hctWarnMissingFont(const char* name);
+
 // The lines kept since the last call, taken (none without a renderer).
 std::vector<std::string> hctTakeDrawingWarnings();
 

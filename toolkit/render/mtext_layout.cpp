@@ -161,6 +161,9 @@ void applyCommand(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs,
     case 'T':
       if (isFinite(token.value)) s->tracking = token.value - 1;
       break;
+    case 'p':
+      if (token.alignment != kHctMTextParagraphKept) s->paragraphAlign = token.alignment;
+      break;
     case 'A':
       if (run->maxHeight > 0 && token.alignment <= 2) s->alignCode = token.alignment;
       hctApplyMTextAlignCode(s, run->draw ? run->lineHeight : run->maxHeight);
@@ -187,7 +190,8 @@ void applyCommand(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs,
 // Acts on a private code; false when the code is a character to measure.
 bool privateCode(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, uint32_t code) {
   HctMTextState* s = &cs->text;
-  if (code >= kHctMTextOverlineOn && code <= kHctMTextUnderlineOff) {
+  if ((code >= kHctMTextOverlineOn && code <= kHctMTextUnderlineOff) || code == kHctMTextStrikeOn ||
+      code == kHctMTextStrikeOff) {
     hctSetLineFlags(static_cast<uint16_t>(code), &s->lineFlags);
     return true;
   }
@@ -200,7 +204,7 @@ bool privateCode(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, 
     hctMTextStack(pass, run, s);
     return true;
   }
-  return code > kHctMTextNonBreakingSpace && code <= kHctMTextStack;  // other private codes draw nothing
+  return code > kHctMTextNonBreakingSpace && code <= kHctMTextStrikeOff;  // other private codes draw nothing
 }
 
 // One run over a line from cs (changed to where it ends). Measuring (run->draw false): the
@@ -368,6 +372,19 @@ BlockBox blockBox(uint8_t attachment, double width, double height) {
   if (attachment >= 4 && attachment <= 6) box.top = height / 2;
   if (attachment >= 7 && attachment <= 9) box.top = height;
   return box;
+}
+
+// The x offset of a line of box from the pen of the block: as the attachment point aligns
+// it, or, in a paragraph that names its own alignment, within the block's width (the
+// reference width, else the widest line's) placed as the attachment point places the block.
+double lineOffset(const HctMTextData& data, uint8_t paragraphAlign, const HctTextBox& box) {
+  double offset = 0;
+  hctMTextAlignOffset(data.attachment, box, &offset);
+  if (paragraphAlign == kHctMTextParagraphByAttachment) return offset;
+  const double width = data.rectangleWidth > 0 ? data.rectangleWidth : data.extentsWidth;
+  const double spare = std::max(0.0, width - (box.max.x - box.min.x));
+  const double left = blockBox(data.attachment, width, 0).left + spare * (paragraphAlign - 1) / 2;
+  return std::isfinite(left) ? left - box.min.x : offset;
 }
 
 // The frame a leader asked for, around the block.
@@ -641,7 +658,7 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     const double h = hctDrawingTolerance() ? data->textHeight : end.maxHeight;
     const double advance = lineAdvance(pass, first, h, previous);
     double offset = 0;
-    if (!hctTextBoxEmpty(end.box)) hctMTextAlignOffset(data->attachment, end.box, &offset);
+    if (!hctTextBoxEmpty(end.box)) offset = lineOffset(*data, pass.vertical ? 0 : end.next.text.paragraphAlign, end.box);
     if (pass.vertical) penU += advance;
     else penV -= advance;
     running += advance;
@@ -821,7 +838,8 @@ bool sameTextState(const HctMTextState& a, const HctMTextState& b) {
          hctSameBits(a.height, b.height) && hctSameBits(a.unitScale, b.unitScale) &&
          hctSameBits(a.tracking, b.tracking) && hctSameBits(a.verticalOffset, b.verticalOffset) &&
          a.cursor == b.cursor && a.lineFlags == b.lineFlags &&
-         a.alignCode == b.alignCode && a.colour == b.colour && a.font == b.font && a.bigFont == b.bigFont &&
+         a.alignCode == b.alignCode && a.paragraphAlign == b.paragraphAlign && a.colour == b.colour &&
+         a.font == b.font && a.bigFont == b.bigFont &&
          a.continuation == b.continuation;
 }
 

@@ -93,11 +93,13 @@ int16_t hctInitRenderer() {
   hctBuildClipCodeTable(codes);
   gState = state;
   hctInstallTrueTypeRoutine();  // lets the font search accept TrueType fonts
+  if (HctContext* context = hctContext()) context->missingFontReport = &hctWarnMissingFont;
   return 1;
 }
 
 void hctTermRenderer() {
   if (!gState) return;
+  if (HctContext* context = hctContext()) context->missingFontReport = nullptr;
   for (HctGrowBuffer& buffer : gState->buffers) hctSysFree(buffer.data);
   hctFreeDrawingWarnings(gState);
   hctSysFree(gState->clipCodes);

@@ -61,6 +61,12 @@ struct ToleranceDraw {
 
 void selectColour(HctWalk* walk, int16_t colour) { hctSelectMappedColour(walk->drawing, colour); }
 
+// A frame or text colour of the dimension style: BYBLOCK is the tolerance's own colour (as the
+// BYBLOCK pieces of a dimension take the dimension's), BYLAYER its layer's.
+int16_t styleColour(const HctWalk* walk, int16_t colour) {
+  return colour == kHctColourByBlock ? walk->colour : hctWalkColour(walk, colour);
+}
+
 // One frame segment in DIMCLRD with its own pattern sequence; DIMCLRT is current again after.
 void frameLine(ToleranceDraw* t, double x0, double y0, double x1, double y1) {
   selectColour(t->walk, t->frameColour);
@@ -192,8 +198,8 @@ int32_t hctDrawTolerance(HctWalk* walk) {
   if (!t.matrices) return 0;
   t.style.scale = scale;
   t.fixedHeight = styleFixedHeight(walk->drawing, t.style);
-  t.frameColour = hctWalkColour(walk, t.style.frameColour);
-  t.textColour = hctWalkColour(walk, t.style.textColour);
+  t.frameColour = styleColour(walk, t.style.frameColour);
+  t.textColour = styleColour(walk, t.style.textColour);
   selectColour(walk, t.textColour);
   hctSetDrawingTolerance(true);
   drawRows(&t, hctToleranceRows(tolerance, hctSourceFormat(walk->drawing) != kHctSourceDwg));

@@ -88,8 +88,13 @@ struct FontSearch {
   HctFontRequest request;
 };
 
+// Remembers the name as missing and tells the context's missing-font report of it.
 HctFont* missing(FontSearch& search) {
-  hctRememberMissingFont(search.drawing, search.name[0] != '\0' ? search.name : search.alternateName);
+  const char* name = search.name[0] != '\0' ? search.name : search.alternateName;
+  hctRememberMissingFont(search.drawing, name);
+  const HctContext* context = hctContext();
+  if (context != nullptr && context->missingFontReport != nullptr && name != nullptr && name[0] != '\0')
+    context->missingFontReport(name);
   return search.fallback;
 }
 

@@ -17,6 +17,7 @@ constexpr double kMaxScale = 1e9;
 constexpr double kMinScale = 1e-9;
 constexpr double kOverlineOffset = 1.2;
 constexpr double kUnderlineOffset = -0.2;
+constexpr double kStrikeOffset = 0.5;  // through the middle of the capitals
 constexpr double kVerticalLineShift = 0.13;
 constexpr double kBulgeUnit = 0.003937007874015748;  // 1/254: bulge 127 is a half circle
 
@@ -535,9 +536,9 @@ void finishGlyph(HctDrawing* drawing, HctStrokeState* state, double startX, doub
                  uint8_t lineFlags, HctTextBox* box, const HctMatrix* boxMatrix) {
   if (gContext.procs.advanceBox != 0 && box != nullptr)
     hctExtendTextBox(HctPoint3d{startX, startY, 0}, HctPoint3d{state->penX, state->penY, 0}, box, boxMatrix);
-  static constexpr std::pair<uint8_t, double> kLines[] = {{kHctLineOver, kOverlineOffset},
-                                                          {kHctLineUnder, kUnderlineOffset}};
-  if ((lineFlags & (kHctLineOver | kHctLineUnder)) == 0) return;
+  static constexpr std::pair<uint8_t, double> kLines[] = {
+      {kHctLineOver, kOverlineOffset}, {kHctLineUnder, kUnderlineOffset}, {kHctLineStrike, kStrikeOffset}};
+  if ((lineFlags & (kHctLineOver | kHctLineUnder | kHctLineStrike)) == 0) return;
   const bool vertical = (state->textFlags & kHctTextVertical) != 0;
   for (const auto& [flag, offset] : kLines) {
     if ((lineFlags & flag) == 0) continue;

@@ -19,9 +19,10 @@ struct HctTextBox {
 
 // Text flag bit of HctStrokeState::textFlags: vertical text.
 inline constexpr uint8_t kHctTextVertical = 4;
-// Line flag bits: overline and underline.
+// Line flag bits: overline, underline and strike-through.
 inline constexpr uint8_t kHctLineOver = 1;
 inline constexpr uint8_t kHctLineUnder = 2;
+inline constexpr uint8_t kHctLineStrike = 4;
 
 // The glyph stroker's working record: the pen of one text run, owned by the caller.
 struct HctStrokeState {

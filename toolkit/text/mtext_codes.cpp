@@ -133,9 +133,21 @@ void readFontName(const char** cursor, char* name) {
 }
 
 // Passes the bytes up to and including the next ';' (or to the end of the text).
-void skipToSemicolon(const char** cursor) {
+// The alignment a "\p" argument names with its "q" item (the last one), its ';' passed;
+// kHctMTextParagraphKept when it names none (indents and tab stops are not kept).
+uint8_t paragraphAlignment(const char** cursor) {
+  uint8_t alignment = kHctMTextParagraphKept;
+  uint8_t previous = ',';
   for (uint8_t c = hctNextTextByte(cursor); c != 0 && c != ';'; c = hctNextTextByte(cursor)) {
+    if (previous == 'q') {
+      if (c == 'c') alignment = kHctMTextParagraphCentre;
+      else if (c == 'r') alignment = kHctMTextParagraphRight;
+      else if (c == 'l' || c == 'j' || c == 'd') alignment = kHctMTextParagraphLeft;
+      else if (c == '*') alignment = kHctMTextParagraphByAttachment;
+    }
+    previous = c;
   }
+  return alignment;
 }
 
 enum class Escape { token, character, skipped };
@@ -203,9 +215,12 @@ Escape backslashEscape(const char** cursor, uint8_t kindCode, const HctStrokeSta
     case 'P': token->command = 'P'; return Escape::token;
     // A column break ends the paragraph: the toolkit's MText records hold no columns.
     case 'N': token->command = 'P'; return Escape::token;
-    // Later format versions: paragraph properties and strike-through draw nothing here.
-    case 'p': skipToSemicolon(cursor); return Escape::skipped;
-    case 'K': case 'k': return Escape::skipped;
+    case 'K': *character = kHctMTextStrikeOn; return Escape::character;
+    case 'k': *character = kHctMTextStrikeOff; return Escape::character;
+    case 'p':
+      token->command = 'p';
+      token->alignment = paragraphAlignment(cursor);
+      return Escape::token;
     default: break;
   }
   const char* look = *cursor;
@@ -455,6 +470,8 @@ void hctSetLineFlags(uint16_t code, uint8_t* flags) {
     case kHctMTextOverlineOff: *flags &= static_cast<uint8_t>(~kHctLineOver); break;
     case kHctMTextUnderlineOn: *flags |= kHctLineUnder; break;
     case kHctMTextUnderlineOff: *flags &= static_cast<uint8_t>(~kHctLineUnder); break;
+    case kHctMTextStrikeOn: *flags |= kHctLineStrike; break;
+    case kHctMTextStrikeOff: *flags &= static_cast<uint8_t>(~kHctLineStrike); break;
     default: break;
   }
 }

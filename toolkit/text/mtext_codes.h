@@ -15,13 +15,24 @@ inline constexpr size_t kHctMTextFontNameSize = 128;
 
 // One token of an MText.
 struct HctMTextToken {
-  uint16_t command;  // 0 a character; 'F' 'H' 'T' 'Q' 'W' 'A'; 'P' paragraph break; '{' '}'
+  uint16_t command;  // 0 a character; 'F' 'H' 'T' 'Q' 'W' 'A'; 'P' paragraph break; '{' '}';
+                     // 'p' paragraph properties
   double value;      // the number of \H \T \Q \W and \C
   uint8_t relative;  // 1 when the number ended in 'x' or 'X'
   char fontName[kHctMTextFontNameSize];  // the argument of \F: a NUL-ended name, where the
                                          // bytes past the NUL are left as they were
-  uint8_t alignment;                     // the digit of \A, less '0'
+  uint8_t alignment;                     // the digit of \A, less '0'; of \p its
+                                         // kHctMTextParagraph... alignment
 };
+
+// Paragraph alignments of "\p" ("\pxqc;"): by the attachment point (the lines' alignment
+// without one, and that of "q*"), left ("ql", also "qj" and "qd"), centre ("qc"), right
+// ("qr"); a "\p" that names none keeps the alignment in force.
+inline constexpr uint8_t kHctMTextParagraphByAttachment = 0;
+inline constexpr uint8_t kHctMTextParagraphKept = 255;
+inline constexpr uint8_t kHctMTextParagraphLeft = 1;
+inline constexpr uint8_t kHctMTextParagraphCentre = 2;
+inline constexpr uint8_t kHctMTextParagraphRight = 3;
 
 // Private character codes of formatting escapes; the layout acts on them, never draws them.
 inline constexpr uint16_t kHctMTextNonBreakingSpace = 0xE000;  // "\~"
@@ -32,6 +43,8 @@ inline constexpr uint16_t kHctMTextOverlineOff = 0xE202;       // "\o"
 inline constexpr uint16_t kHctMTextUnderlineOn = 0xE203;       // "\L"
 inline constexpr uint16_t kHctMTextUnderlineOff = 0xE204;      // "\l"
 inline constexpr uint16_t kHctMTextStack = 0xE206;             // "\S"
+inline constexpr uint16_t kHctMTextStrikeOn = 0xE207;          // "\K"
+inline constexpr uint16_t kHctMTextStrikeOff = 0xE208;         // "\k"
 
 // Font kind codes (hctFontKindCode).
 inline constexpr uint8_t kHctKindCodeGdt = 64;
@@ -86,7 +99,7 @@ int32_t hctReadStackChar(const char** cursor, uint8_t kindCode, uint32_t* charac
                          uint8_t* options, uint8_t* escaped);
 
 // Line flag byte: 0xE201 sets overline (1), 0xE202 clears it, 0xE203 sets underline (2),
-// 0xE204 clears it; other codes leave it.
+// 0xE204 clears it, 0xE207 sets strike-through (4), 0xE208 clears it; other codes leave it.
 void hctSetLineFlags(uint16_t code, uint8_t* flags);
 
 // 1 when a byte in [start, end) is 32 or less, else 0.

@@ -18,8 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDwg = programtest::kDrawings / "dwg" / "r10-entities.dwg";
-const fs::path kDxf = programtest::kDrawings / "dxf" / "ASCII_R12.dxf";
+// Drawings that name no font the converter cannot find: each converts without a warning.
+const fs::path kDwg = programtest::kDrawings / "dwg" / "r2000-polyline.dwg";
+const fs::path kDxf = programtest::kDrawings / "dxf" / "Minimal_DXF_AC1009.dxf";
 
 struct FolderRun {
   int exitCode = -1;

@@ -270,11 +270,18 @@ TEST_F(InputRefusalTest, ProtectedDrawingIsRefusedAndAFolderRunGoesOn) {
                                 0),
             0u)
       << folder.output;
-  // The sample's PDF underlay, which holds no graphics, is named as left out.
+  // The sample's PDF underlay, which holds no graphics, is named as left out, and so are the
+  // shape fonts it names that are not to be had.
+  const std::string fontAdvice = "was not found: its texts were drawn in another font and its shapes were left "
+                                 "out. Install the font, or add the folder that holds it to the SHX font "
+                                 "directories, and convert the drawing again.\n";
   EXPECT_TRUE(folder.output.ends_with("\nCompleted with warnings:\n  sample.dwg: a PDF underlay was left "
                                       "out: the drawing holds no picture of it that this program can "
                                       "draw. To have it on the page, turn it into plain entities in your "
                                       "CAD program and convert the drawing again.\n"
+                                      "  sample.dwg: the font \"ltypeshp.shx\" " + fontAdvice +
+                                      "  sample.dwg: the font \"D:\\Albert DC\\Documents\\Visual Studio 2022\\Repos"
+                                      "\\ACadSharp\\samples\\sample_base\\test_shape.shx\" " + fontAdvice +
                                       "1 converted (1 with warnings), 1 failed, 0 not reached; "
                                       "PDFs in " + pdfs.string() + "\n"))
       << folder.output;

@@ -369,6 +369,12 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   EXPECT_EQ(UserWarning("the layout \"Lost\" has no block record and is skipped", "DWG 2010").sentence,
             "the layout \"Lost\" was left out: its contents cannot be found. Open the drawing in your "
             "CAD program, let it repair the drawing (audit or recover), save it and convert it again.");
+  EXPECT_EQ(UserWarning("font \"es.shx\" not found: its texts are drawn in another font, its shapes left out",
+                        "DWG 2010")
+                .sentence,
+            "the font \"es.shx\" was not found: its texts were drawn in another font and its shapes were left "
+            "out. Install the font, or add the folder that holds it to the SHX font directories, and convert "
+            "the drawing again.");
 }
 
 // The pages of one drawing each tell what they left out: ten layouts viewing one hatch storm

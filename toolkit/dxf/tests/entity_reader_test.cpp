@@ -25,17 +25,22 @@
 namespace {
 
 
-// A drawing whose ENTITIES section holds the given groups (after the CLASSES section
+// A drawing whose ENTITIES section holds the groups of the DXF text (after the CLASSES section
 // classes, when given), opened, with its classes loaded and the reader at the section's start.
-DxfDrawing withEntities(std::initializer_list<const char*> groups, const char* version = "AC1015",
-                        const std::string& classes = "") {
+DxfDrawing withEntityText(const std::string& groups, const char* version, const std::string& classes = "") {
   DxfDrawing d = DxfDrawing::fromText(
       dxfText({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", version, "0", "ENDSEC"}) + classes +
-      dxfText({"0", "SECTION", "2", "ENTITIES"}) + dxfText(groups) + dxfText({"0", "ENDSEC", "0", "EOF"}));
+      dxfText({"0", "SECTION", "2", "ENTITIES"}) + groups + dxfText({"0", "ENDSEC", "0", "EOF"}));
   EXPECT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << hctGetLastError();
   EXPECT_EQ(hctDxfLoadClasses(d.get()), 1);
   EXPECT_EQ(hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr), 1);
   return d;
+}
+
+// The same from alternating codes and values.
+DxfDrawing withEntities(std::initializer_list<const char*> groups, const char* version = "AC1015",
+                        const std::string& classes = "") {
+  return withEntityText(dxfText(groups), version, classes);
 }
 
 // One entity read back with its header, data and the state's names.
@@ -219,6 +224,58 @@ TEST(DxfEntities, MTextEmbeddedObjectLeavesTheTextsGroupsAlone) {
   EXPECT_STREQ(mtext.data.mtext.shortText, "BLOCK");
   EXPECT_EQ(mtext.hasXdata, 1);
   EXPECT_EQ(next(d).type, kHctEntLine);
+}
+
+// An R2018 attribute's own part holds its kind (71) and a flag (72) under the codes its text
+// part gives the generation flags and horizontal alignment, and a multiline attribute then
+// embeds its multiline text (after group 101) under the text's codes: neither changes the
+// attribute's text, size or justification. In older releases 71 and 72 are the text's,
+// wherever they stand.
+TEST(DxfEntities, AttributeOwnPartsLeaveTheTextsGroupsAlone) {
+  const struct Case {
+    const char* name;
+    const char* version;
+    bool textPartCodes;  // 71 and 72 in the text part, else in the attribute's own part
+    uint8_t generationFlags, horizontal;
+  } cases[] = {{"ATTRIB", "AC1032", true, 0, 1},
+               {"ATTDEF", "AC1032", true, 0, 1},
+               {"ATTRIB", "AC1015", true, 4, 2},
+               {"ATTRIB", "AC1027", false, 4, 2}};
+  for (const Case& c : cases) {
+    const bool later = std::strcmp(c.version, "AC1032") == 0;
+    const std::string own = std::strcmp(c.name, "ATTRIB") == 0 ? "AcDbAttribute" : "AcDbAttributeDefinition";
+    std::vector<std::string> groups = {"0", c.name, "100", "AcDbEntity", "8", "0", "100", "AcDbText",
+                                       "10", "1", "20", "2", "30", "0", "40", "2.5", "1", "LINE1"};
+    const std::vector<std::string> textCodes = later ? std::vector<std::string>{"72", "1"}
+                                                     : std::vector<std::string>{"71", "4", "72", "2"};
+    if (c.textPartCodes) groups.insert(groups.end(), textCodes.begin(), textCodes.end());
+    groups.insert(groups.end(), {"11", "3", "21", "2", "31", "0", "100", own, "280", "0", "2", "TAG", "70", "0",
+                                 "74", "2"});
+    if (!c.textPartCodes) groups.insert(groups.end(), textCodes.begin(), textCodes.end());
+    if (later) {
+      groups.insert(groups.end(), {"71", "2", "72", "0", "11", "3", "21", "2", "31", "0", "101", "Embedded Object",
+                                   "10", "1", "20", "2", "30", "0", "40", "2", "41", "20", "46", "0", "71", "1",
+                                   "72", "5", "1", "LINE1\\PLINE2"});
+    }
+    groups.insert(groups.end(), {"0", "LINE", "10", "1", "20", "2"});
+    std::string text;
+    for (const std::string& g : groups) text += g + "\n";
+    DxfDrawing d = withEntityText(text, c.version);
+    SCOPED_TRACE(std::string(c.name) + " " + c.version);
+    Read r = next(d);
+    const bool attrib = r.type == kHctEntAttrib;
+    ASSERT_TRUE(attrib || r.type == kHctEntAttdef);
+    const HctAttributeBase& base = attrib ? r.data.attrib.base : r.data.attdef.base;
+    EXPECT_STREQ(attrib ? r.data.attrib.value : r.data.attdef.defaultValue, "LINE1");
+    EXPECT_STREQ(attrib ? r.data.attrib.tag : r.data.attdef.tag, "TAG");
+    EXPECT_EQ(base.height, 2.5);
+    EXPECT_EQ(base.widthFactor, 1.0);
+    EXPECT_EQ(base.generationFlags, c.generationFlags);
+    EXPECT_EQ(base.horizontalAlignment, c.horizontal);
+    EXPECT_EQ(base.verticalAlignment, 2);
+    EXPECT_EQ(base.alignment.x, 3.0);
+    EXPECT_EQ(next(d).type, kHctEntLine);
+  }
 }
 
 TEST(DxfEntities, SplineWeightsGiveOneBlobWhereverTheyStand) {

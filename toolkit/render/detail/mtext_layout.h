@@ -32,8 +32,9 @@ struct HctMTextState {
   double tracking;        // tracking factor - 1
   double verticalOffset;  // set by the alignment code
   const char* cursor;
-  uint8_t lineFlags;   // kHctLineOver, kHctLineUnder
+  uint8_t lineFlags;   // kHctLineOver, kHctLineUnder, kHctLineStrike
   uint16_t alignCode;  // 0 bottom, 1 centre, 2 top
+  uint8_t paragraphAlign;  // kHctMTextParagraph...: the lines' alignment that "\p" names
   int16_t colour;
   HctFont* font;
   HctFont* bigFont;      // or null

@@ -1,5 +1,6 @@
 // MText layout: wrapping at blanks, line spacing, placement by attachment point, the group
-// stack, inline colours, stacked fractions, the frame request and texts that must end.
+// stack, paragraph alignments, over-, under- and strike-through lines, inline colours, stacked
+// fractions, the frame request and texts that must end.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -59,6 +60,32 @@ TEST_F(MTextLayout, AttachmentPointsPlaceTheBlockAndEachLine) {
   }
 }
 
+// A paragraph that names its alignment ("\\pxq") lays its lines within the block's width (the
+// reference width, else the widest line's) placed by the attachment point; the alignment
+// holds for the paragraphs after it until another names its own, "q*" the attachment's.
+TEST_F(MTextLayout, ParagraphAlignmentsPlaceLinesWithinTheBlocksWidth) {
+  const struct Case {
+    const char* text;
+    uint8_t attachment;
+    double width;
+    std::vector<double> xs;  // of the 'w' boxes, in drawing order
+  } cases[] = {
+      {"\\pxqc;ww\\Pwwww", 1, 80, {30, 40, 20, 30, 40, 50}},
+      {"\\pxqr;ww\\Pw", 1, 80, {60, 70, 70}},
+      {"\\pxql;ww", 5, 80, {-40, -30}},
+      {"\\pxqr;w\\Pwww", 1, 0, {20, 0, 10, 20}},
+      {"\\pxqr;w\\P\\pq*;w", 1, 80, {70, 0}},
+      {"\\pi2;ww", 1, 80, {0, 10}},
+  };
+  for (const Case& c : cases) {
+    device.clear();
+    ASSERT_EQ(draw(mtext(c.text, 10, c.width, c.attachment)), 1) << c.text;
+    const std::vector<MTextBox> drawn = boxes();
+    ASSERT_EQ(drawn.size(), c.xs.size()) << c.text;
+    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_NEAR(drawn[i].x, c.xs[i], kMTextNear) << c.text << " box " << i;
+  }
+}
+
 TEST_F(MTextLayout, TrailingBlanksDoNotShiftRightAlignedLines) {
   ASSERT_EQ(draw(mtext("ww   \\Pw", 10, 0, 3)), 1);
   expectBoxes(boxes(), {{-20, -10}, {-10, -10}, {-10, -10 - (10.0 / 3 + 10.0 / 3 + 10)}});
@@ -82,6 +109,33 @@ TEST_F(MTextLayout, HeightsWidthsAndGroupsChangeTheBoxes) {
   EXPECT_NEAR(drawn[3].x - drawn[2].x, 10, kMTextNear);   // before \W2 a box advances 10
   EXPECT_NEAR(drawn[4].x - drawn[3].x, 20, kMTextNear);   // after it 20
   EXPECT_NEAR(drawn[4].height, 5, kMTextNear);
+}
+
+// Over-, under- and strike-through lines run along the glyphs they are on: above the capitals,
+// below the baseline and through the capitals' middle (baseline -10, capitals 10 high).
+TEST_F(MTextLayout, OverUnderAndStrikeThroughLinesRunAlongTheirGlyphs) {
+  const struct Case {
+    const char* text;
+    double y, from, to;
+  } cases[] = {
+      {"\\Oii\\o", 2, 0, 20},
+      {"\\Lii\\l", -12, 0, 20},
+      {"\\Kii\\k", -5, 0, 20},
+      {"i\\Ki\\ki", -5, 10, 20},
+  };
+  for (const Case& c : cases) {
+    device.clear();
+    ASSERT_EQ(draw(mtext(c.text, 10, 0)), 1) << c.text;
+    double from = 1e300, to = -1e300;
+    for (const MTextStroke& k : strokes()) {
+      if (std::abs(k.y0 - k.y1) > kMTextNear) continue;  // the glyphs' upright strokes
+      EXPECT_NEAR(k.y0, c.y, kMTextNear) << c.text;
+      from = std::min({from, k.x0, k.x1});
+      to = std::max({to, k.x0, k.x1});
+    }
+    EXPECT_NEAR(from, c.from, kMTextNear) << c.text;
+    EXPECT_NEAR(to, c.to, kMTextNear) << c.text;
+  }
 }
 
 TEST_F(MTextLayout, ZeroValuesAndRightAngleSlantsAreIgnored) {

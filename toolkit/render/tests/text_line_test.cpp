@@ -18,6 +18,7 @@
 #include "toolkit/render/tests/text_render_support.h"
 #include "toolkit/render/detail/text_justify.h"
 #include "toolkit/render/detail/text_line.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/text/glyph_stroker.h"
 #include "toolkit/text/style_fonts.h"
 
@@ -791,6 +792,32 @@ TEST_F(TextLine, MatrixShortageIsError258AndDrawsNothing) {
   EXPECT_EQ(hctGetLastError(), kHctErrTextMatrices);
   EXPECT_EQ(gFatalCode, 2);
   EXPECT_TRUE(device.calls().empty());
+}
+
+// A font the search cannot find is replaced, and the draw that first asks for it tells its
+// name once: drawing the style again asks nothing more.
+TEST_F(TextLine, AMissingFontIsReplacedAndToldOnce) {
+  const struct Case {
+    const char* name;
+    const char* fontFile;
+    const char* bigFontFile;
+    const char* missing;
+  } cases[] = {
+      {"main font", "gone", "", "gone"},
+      {"big font", "box", "bigone.shx", "bigone.shx"},
+  };
+  for (const Case& c : cases) {
+    const HctHandle styleHandle = addStyle(c.name, c.fontFile, c.bigFontFile);
+    hctTakeDrawingWarnings();
+    for (int round = 0; round < 2; ++round)
+      ASSERT_EQ(drawTextEntity(textData("ABC", 5, {0, 0, 0}, 0, styleHandle)), 1) << c.name;
+    EXPECT_FALSE(strokes().empty()) << c.name;
+    EXPECT_EQ(hctTakeDrawingWarnings(),
+              std::vector<std::string>{std::string("font \"") + c.missing +
+                                       "\" not found: its texts are drawn in another font, its shapes left out"})
+        << c.name;
+    device.clear();
+  }
 }
 
 TEST_F(TextLine, FreeingTheDrawingForgetsItsMissingFonts) {

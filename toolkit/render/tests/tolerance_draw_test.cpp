@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,37 @@ TEST_F(ToleranceTest, DstyleOverridesColoursAndHeight) {
   EXPECT_EQ(frame.size(), 4u);
   EXPECT_NE(horizontalAt(frame, 510), nullptr);  // height 10
   EXPECT_FALSE(inColour(all, 4).empty());
+}
+
+// The style's BYBLOCK frame and text colours are the tolerance's own colour, BYLAYER its
+// layer's, never the colour of the block that holds it (7 here).
+TEST_F(ToleranceTest, ByBlockStyleColoursAreTheTolerancesOwn) {
+  const HctHandle green = layer("GREEN", 3);
+  const struct Case {
+    const char* name;
+    int16_t frame, text, own;
+    int32_t wantFrame, wantText;
+  } cases[] = {
+      {"both by block", 0, 0, 5, 5, 5},
+      {"frame by block", 0, 2, 6, 6, 2},
+      {"text by block", 1, 0, 6, 1, 6},
+      {"frame by layer", 256, 0, 5, 3, 5},
+      {"own colour by layer", 0, 0, 256, 3, 3},
+  };
+  for (const Case& c : cases) {
+    style.dimclrd = c.frame;
+    style.dimclrt = c.text;
+    updateStyle();
+    list = hctSearchBlockByHandle(dwg(), built.addBlock(c.name));
+    resetSelections();
+    TestEntity e = tolerance("AB");
+    e.header.colour = c.own;
+    e.header.layer = green;
+    drawOne(e);
+    const std::vector<int32_t> colours = segmentColours();
+    EXPECT_EQ(std::set<int32_t>(colours.begin(), colours.end()), (std::set<int32_t>{c.wantFrame, c.wantText}))
+        << c.name;
+  }
 }
 
 }  // namespace

@@ -25,12 +25,13 @@ std::string stale(uint32_t code, const HctMTextToken& token) {
 }
 
 // A token as text: a character "code" (":options" when not 1), a command its letter with
-// its argument ("H2.5x", "Fname", "A1"), '{', '}' or 'P'.
+// its argument ("H2.5x", "Fname", "A1", "p2"), '{', '}' or 'P'.
 std::string describe(uint32_t code, const HctMTextToken& token, uint8_t options) {
   switch (token.command) {
     case 0: return std::to_string(code) + (options != 1 ? ":" + std::to_string(options) : "") + stale(code, token);
     case 'F': return std::string("F") + token.fontName;
     case 'A': return "A" + std::to_string(token.alignment);
+    case 'p': return "p" + std::to_string(token.alignment);
     case 'P': case '{': case '}': return std::string(1, static_cast<char>(token.command)) + stale(code, token);
     default: {
       char value[32];
@@ -82,7 +83,8 @@ TEST_F(MTextCodes, TokensOfFormatCodesAndSpecialCharacters) {
       {"\\A1;b", kHctKindCodeShx11, {"A1", "98"}},
       {"\\C3;", kHctKindCodeShx11, {"57348"}},
       {"\\C256;\\C0;", kHctKindCodeShx11, {std::to_string(0xE001 + 256), "57345"}},
-      {"\\L\\l\\O\\o\\S\\~", kHctKindCodeShx11, {"57859", "57860", "57857", "57858", "57862", "57344"}},
+      {"\\L\\l\\O\\o\\S\\~\\K\\k", kHctKindCodeShx11,
+       {"57859", "57860", "57857", "57858", "57862", "57344", "57863", "57864"}},
       {"%%d", kHctKindCodeShx11, {"256:9"}},
       {"%%d", kHctKindCodeUnifont, {"176:8"}},
       {"%%P%%c", kHctKindCodeShx11, {"257:9", "258"}},
@@ -101,8 +103,11 @@ TEST_F(MTextCodes, TokensOfFormatCodesAndSpecialCharacters) {
       // Each token after a command holds none of its argument.
       {"\\H2x;a\\Fname;{%%d}\\A1;\\P", kHctKindCodeShx11, {"H2x", "97", "Fname", "{", "256:9", "}", "A1", "P"}},
       {"\\Mx\\U+z", kHctKindCodeShx11, {"92", "77", "120", "92", "85", "43", "122"}},
-      // Codes of later versions draw nothing.
-      {"\\pxqc,i2;a\\Kb\\k", kHctKindCodeShx11, {"97", "98"}},
+      // Paragraph properties of later versions: their alignment, the last one named ("*" the
+      // attachment point's, 255 none); they draw nothing.
+      {"\\pxqc,i2;ab", kHctKindCodeShx11, {"p2", "97", "98"}},
+      {"\\pxqr;\\pxql;\\pxqj;\\pxqd;\\pq*;\\pi2,l3;\\pxqr,qc;", kHctKindCodeShx11,
+       {"p3", "p1", "p1", "p1", "p0", "p255", "p2"}},
       {"a\\Nb", kHctKindCodeShx11, {"97", "P", "98"}},  // a column break ends the paragraph
       // Reads stop at the end of the text.
       {"\\", kHctKindCodeShx11, {"92"}},

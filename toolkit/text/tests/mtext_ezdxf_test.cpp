@@ -131,7 +131,7 @@ std::vector<std::string> ourEvents(HctDrawing* drawing, const std::string& text)
     if (code >= kHctMTextColourBase && code <= kHctMTextColourLast) look.colour = code - kHctMTextColourBase;
     else if (code == kHctMTextStack) out.push_back(stackEvent(&cursor, look));
     else if (code == kHctMTextNonBreakingSpace) out.push_back("C 32 " + describeLook(look));
-    else if (code < kHctMTextNonBreakingSpace || code > kHctMTextStack) {
+    else if (code < kHctMTextNonBreakingSpace || code > kHctMTextStrikeOff) {
       for (char& c : look.family) c = c == ' ' ? '_' : c;
       out.push_back("C " + std::to_string(code) + " " + describeLook(look));
     }
