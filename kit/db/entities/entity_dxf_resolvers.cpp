@@ -5,24 +5,9 @@
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/object/color.h"
 #include "kit/db/entities/entity.h"
-#include "kit/db/symtab/dictionary_with_default.h"
-#include "kit/db/symtab/layer_table_record.h"
-#include "kit/db/symtab/standard_record_ids.h"
-#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/layer_by_name.h"
 
 namespace {
-
-// The layer of name in database, made with the default plot style when the table does not hold
-// it.
-QvDbObjectId layerNamed(QvDbDatabase& database, const QvString& name) {
-  const QvDbObjectId found = qvTableRecordIdByName(database.layerTableId(), name);
-  if (!found.isNull()) return found;
-  const auto layers = QvSmartPtr<QvDbSymbolTable>::cast(database.layerTableId().safeOpenObject(kQvDbForWrite).get());
-  QvDbLayerTableRecordPtr layer = QvDbLayerTableRecord::newInstance();
-  layer->setRecordName(name);
-  layer->setPlotStyleNameId(qvPlotStyleDefaultId(database.plotStyleNameDictionaryId()));
-  return layers->addRecord(layer.get());
-}
 
 // The entity of id opened for write; null for a null or erased id or one outside a database.
 QvSmartPtr<QvDbEntity> entityToFix(QvDbObjectId id) {
@@ -37,7 +22,8 @@ void MissingLayerReferenceResolver::resolve() {
   if (!entity) return;
   // Not passed on: what the entity owns by then (an insert's attributes, a polyline's vertices)
   // was read with layers of its own.
-  entity->assignLayerId(layerNamed(*entityId_.database(), layerName_), false, true);
+  const QvDbObjectId layer = qvLayerIdMadeWhenMissing(*entityId_.database(), layerName_, {.defaultPlotStyle = true});
+  if (!layer.isNull()) entity->assignLayerId(layer, false, true);
 }
 
 void ColorNameDxfLoadResolver::resolve() {
