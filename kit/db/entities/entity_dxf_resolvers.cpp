@@ -18,12 +18,17 @@ QvSmartPtr<QvDbEntity> entityToFix(QvDbObjectId id) {
 }  // namespace
 
 void MissingLayerReferenceResolver::resolve() {
-  const QvSmartPtr<QvDbEntity> entity = entityToFix(entityId_);
-  if (!entity) return;
-  // Not passed on: what the entity owns by then (an insert's attributes, a polyline's vertices)
-  // was read with layers of its own.
-  const QvDbObjectId layer = qvLayerIdMadeWhenMissing(*entityId_.database(), layerName_, {.defaultPlotStyle = true});
-  if (!layer.isNull()) entity->assignLayerId(layer, false, true);
+  // By index: an entity read while these resolve may note one more.
+  for (std::size_t at = 0; at < references_.size(); ++at) {
+    const Reference reference = references_[at];
+    const QvSmartPtr<QvDbEntity> entity = entityToFix(reference.entityId);
+    if (!entity) continue;
+    const QvDbObjectId layer =
+        qvLayerIdMadeWhenMissing(*reference.entityId.database(), reference.layerName, {.defaultPlotStyle = true});
+    // Not passed on: what the entity owns by then (an insert's attributes, a polyline's
+    // vertices) was read with layers of its own.
+    if (!layer.isNull()) entity->assignLayerId(layer, false, true);
+  }
 }
 
 void ColorNameDxfLoadResolver::resolve() {
@@ -36,8 +41,19 @@ void ColorNameDxfLoadResolver::resolve() {
   entity->assignColorObjectId(qvNamedColorEntryOfFile(entityId_.database(), color, word), false);
 }
 
-QvDbDxfLoadResolverPtr qvNewMissingLayerReferenceResolver(QvDbObjectId entityId, const QvString& layerName) {
-  return QvRxObjectImpl<MissingLayerReferenceResolver, QvDbDxfLoadResolver>::createObject(entityId, layerName);
+void qvNoteMissingLayerReference(QvDbDxfFiler* filer, QvDbObjectId entityId, const QvString& layerName) {
+  QvDbFilerController* controller = filer->controller();
+  if (controller == nullptr || !controller->isDxfLoader()) {
+    QvRxObjectImpl<MissingLayerReferenceResolver, QvDbDxfLoadResolver>::createObject(entityId, layerName)->resolve();
+    return;
+  }
+  QvDbDxfLoadResolverPtr& kept = controller->missingLayerResolver();
+  if (kept) {
+    static_cast<MissingLayerReferenceResolver*>(kept.get())->note(entityId, layerName);
+    return;
+  }
+  kept = QvRxObjectImpl<MissingLayerReferenceResolver, QvDbDxfLoadResolver>::createObject(entityId, layerName);
+  controller->addResolver(kept.get());
 }
 
 QvDbDxfLoadResolverPtr qvNewColorNameDxfLoadResolver(QvDbObjectId entityId, const QvString& namesText) {

@@ -34,6 +34,7 @@
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/standard_record_ids.h"
 #include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/symtab/text_style_table_record.h"
@@ -680,6 +681,26 @@ TEST_F(DxfLoaderTest, AnEntityOnALayerTheFileNeverDefinesGetsThatLayer) {
   EXPECT_EQ(layers, (std::vector<std::string>{"0", "WALLS", "WALLS", "WALLS"}));
   QvSmartPtr<QvDbSymbolTable> table(database->layerTableId().safeOpenObject(kQvDbForRead));
   EXPECT_FALSE(table->lookupRecordId(u"WALLS").isNull());
+}
+
+// Layers the file never defines are made in the order entities first name them, each spelt as
+// the first entity naming it spells it (names compare without case).
+TEST_F(DxfLoaderTest, ALayerTheFileNeverDefinesIsSpeltAsItIsFirstNamed) {
+  const auto line = [](const char* layer) {
+    return loaderItems({{0, "LINE"}, {8, layer}, {10, "1"}, {20, "2"}, {30, "0"}, {11, "3"}, {21, "4"}, {31, "0"}});
+  };
+  QvDbDatabasePtr database =
+      read(section("ENTITIES", line("Missing") + line("Other") + line("MISSING") + line("other")) + kEof);
+  std::vector<std::string> layers;
+  for (const QvDbObjectPtr& entity : objectsOfClass(*database, u"AcDbLine"))
+    layers.push_back(recordNameOf(QvDbEntityPtr::cast(entity.get())->layerId()));
+  std::sort(layers.begin(), layers.end());
+  EXPECT_EQ(layers, (std::vector<std::string>{"Missing", "Missing", "Other", "Other"}));
+  std::vector<std::string> records;
+  QvSmartPtr<QvDbSymbolTable> table(database->layerTableId().safeOpenObject(kQvDbForRead));
+  for (QvDbSymbolTableIteratorPtr it = table->createIterator(true, true); !it->done(); it->step(true, true))
+    records.push_back(recordNameOf(it->getRecordId()));
+  EXPECT_EQ(records, (std::vector<std::string>{"0", "Missing", "Other"}));
 }
 
 // A colour named by book and name is tied, once the file is read, to its entry of the colour
