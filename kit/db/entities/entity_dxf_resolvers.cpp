@@ -5,24 +5,9 @@
 #include "kit/db/core/filers/filer_controller.h"
 #include "kit/db/core/object/color.h"
 #include "kit/db/entities/entity.h"
-#include "kit/db/symtab/dictionary_with_default.h"
-#include "kit/db/symtab/layer_table_record.h"
-#include "kit/db/symtab/standard_record_ids.h"
-#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/layer_by_name.h"
 
 namespace {
-
-// The layer of name in database, made with the default plot style when the table does not hold
-// it.
-QvDbObjectId layerNamed(QvDbDatabase& database, const QvString& name) {
-  const QvDbObjectId found = qvTableRecordIdByName(database.layerTableId(), name);
-  if (!found.isNull()) return found;
-  const auto layers = QvSmartPtr<QvDbSymbolTable>::cast(database.layerTableId().safeOpenObject(kQvDbForWrite).get());
-  QvDbLayerTableRecordPtr layer = QvDbLayerTableRecord::newInstance();
-  layer->setRecordName(name);
-  layer->setPlotStyleNameId(qvPlotStyleDefaultId(database.plotStyleNameDictionaryId()));
-  return layers->addRecord(layer.get());
-}
 
 // The entity of id opened for write; null for a null or erased id or one outside a database.
 QvSmartPtr<QvDbEntity> entityToFix(QvDbObjectId id) {
@@ -33,11 +18,17 @@ QvSmartPtr<QvDbEntity> entityToFix(QvDbObjectId id) {
 }  // namespace
 
 void MissingLayerReferenceResolver::resolve() {
-  const QvSmartPtr<QvDbEntity> entity = entityToFix(entityId_);
-  if (!entity) return;
-  // Not passed on: what the entity owns by then (an insert's attributes, a polyline's vertices)
-  // was read with layers of its own.
-  entity->assignLayerId(layerNamed(*entityId_.database(), layerName_), false, true);
+  // By index: an entity read while these resolve may note one more.
+  for (std::size_t at = 0; at < references_.size(); ++at) {
+    const Reference reference = references_[at];
+    const QvSmartPtr<QvDbEntity> entity = entityToFix(reference.entityId);
+    if (!entity) continue;
+    const QvDbObjectId layer =
+        qvLayerIdMadeWhenMissing(*reference.entityId.database(), reference.layerName, {.defaultPlotStyle = true});
+    // Not passed on: what the entity owns by then (an insert's attributes, a polyline's
+    // vertices) was read with layers of its own.
+    if (!layer.isNull()) entity->assignLayerId(layer, false, true);
+  }
 }
 
 void ColorNameDxfLoadResolver::resolve() {
@@ -50,8 +41,19 @@ void ColorNameDxfLoadResolver::resolve() {
   entity->assignColorObjectId(qvNamedColorEntryOfFile(entityId_.database(), color, word), false);
 }
 
-QvDbDxfLoadResolverPtr qvNewMissingLayerReferenceResolver(QvDbObjectId entityId, const QvString& layerName) {
-  return QvRxObjectImpl<MissingLayerReferenceResolver, QvDbDxfLoadResolver>::createObject(entityId, layerName);
+void qvNoteMissingLayerReference(QvDbDxfFiler* filer, QvDbObjectId entityId, const QvString& layerName) {
+  QvDbFilerController* controller = filer->controller();
+  if (controller == nullptr || !controller->isDxfLoader()) {
+    QvRxObjectImpl<MissingLayerReferenceResolver, QvDbDxfLoadResolver>::createObject(entityId, layerName)->resolve();
+    return;
+  }
+  QvDbDxfLoadResolverPtr& kept = controller->missingLayerResolver();
+  if (kept) {
+    static_cast<MissingLayerReferenceResolver*>(kept.get())->note(entityId, layerName);
+    return;
+  }
+  kept = QvRxObjectImpl<MissingLayerReferenceResolver, QvDbDxfLoadResolver>::createObject(entityId, layerName);
+  controller->addResolver(kept.get());
 }
 
 QvDbDxfLoadResolverPtr qvNewColorNameDxfLoadResolver(QvDbObjectId entityId, const QvString& namesText) {

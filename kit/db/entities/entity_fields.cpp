@@ -73,7 +73,7 @@ bool readLayerName(Context& context, QvDbDxfFiler* filer, int group, int code) {
   const QvDbObjectId id = name.isEmpty() ? QvDbObjectId() : qvTableRecordIdByName(database->layerTableId(), name);
   context.impl.storeLayerId(id.isNull() ? database->layerZeroId() : id, true);
   if (const QvDbObjectId self = context.recordId(); id.isNull() && !name.isEmpty() && name != u"0" && !self.isNull())
-    qvHandEntityResolver(filer, qvNewMissingLayerReferenceResolver(self, name).get());
+    qvNoteMissingLayerReference(filer, self, name);
   return true;
 }
 

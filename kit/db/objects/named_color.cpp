@@ -5,11 +5,13 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/ids/id_mapping.h"
 #include "kit/db/core/object/color_groups.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/xdata_codes.h"
+#include "kit/db/symtab/dictionary.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/common_messages.h"
 
@@ -74,6 +76,24 @@ void QvDbColor::setColor(const QvCmColor& color) {
 }
 
 std::uint32_t QvDbColor::trueColorValue() const { return colorValue().trueColorValue(); }
+
+namespace {
+
+// Whether id opens to a colour object holding color.
+bool holdsColor(QvDbObjectId id, const QvCmColor& color) {
+  const QvDbColorPtr entry = QvDbColorPtr::cast(id.openObject(kQvDbForRead).get());
+  return entry && entry->colorValue().entityColor() == color.entityColor();
+}
+
+}  // namespace
+
+void QvDbColor::addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject* owner, QvDbIdMapping& mapping) {
+  QvDbObject::addCloneToOwner(pair, owner, mapping);
+  const QvDbObjectId copy = objectId();
+  if (pair.value == copy || holdsColor(pair.value, colorValue())) return;
+  pair.value = copy;
+  QvDbDictionaryPtr::cast(owner)->putEntry(QvString(u"*A"), this);
+}
 
 namespace {
 

@@ -32,6 +32,11 @@ class QvDbColor : public QvDbObject {
   void setColor(const QvCmColor& color);
   // The colour as a true colour (an index resolved through the palette).
   std::uint32_t trueColorValue() const;
+  // As the object base puts a copy in its new dictionary, but an entry of the same key there
+  // that holds another colour is not taken in its place (unless the mapping's policy makes the
+  // copy replace it): the copy goes in beside it under an anonymous key, so that what refers to
+  // the copy keeps its colour.
+  void addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject* owner, QvDbIdMapping& mapping) override;
 
   QV_ROW_FILING_OVERRIDES;
 };

@@ -45,6 +45,7 @@ void QvDbProxyEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int v
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
   if (qvExplodedForR12Save(object, version, kQvDwgVersionR13Late)) return;
   qvPrepareProxyOwnedForSave(*this, fileKind, version);
+  qvTellProxyTextsLeftOut(*object, *this, version);
 }
 
 void QvDbProxyEntityImpl::convertForVersion(QvDbObject* object, int context, int version) {

@@ -16,6 +16,7 @@ void QvDbProxyObjectImpl::audit(QvDbObject* object, QvAuditInfo* info) {
 void QvDbProxyObjectImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbObjectImpl::prepareForSave(object, fileKind, version);
   qvPrepareProxyOwnedForSave(*this, fileKind, version);
+  qvTellProxyTextsLeftOut(*object, *this, version);
 }
 
 void QvDbProxyObjectImpl::convertForVersion(QvDbObject* object, int context, int version) {

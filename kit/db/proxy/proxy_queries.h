@@ -16,3 +16,9 @@ void qvRestoreProxyAfterRead(QvDbObject* proxy, const QvProxyStuff& stuff);
 
 // The before-save step of every object the proxy owns through its stored references.
 void qvPrepareProxyOwnedForSave(const QvProxyStuff& stuff, int fileKind, int version);
+// Before a save as R13 or R14: data in the class's own form whose texts lie apart (in the
+// string stream of a 2007 and later record) goes out without them, as files of those versions
+// have no place for them (those from R2000 to 2004 carry them appended to the data); the host
+// services of the proxy's database are told, naming the class the proxy stands for and its
+// handle.
+void qvTellProxyTextsLeftOut(const QvDbObject& proxy, const QvProxyStuff& stuff, int version);

@@ -13,6 +13,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
+#include "kit/db/dwg/dwg_text_trailer.h"
 #include "kit/db/entities/entity.h"
 #include "kit/db/proxy/proxy_dxf_form.h"
 #include "kit/db/proxy/proxy_messages.h"
@@ -70,6 +71,19 @@ void writeSize(QvDbDxfFiler* filer, int narrow, int wide, std::uint64_t size) {
 
 
 int lowVersion(std::int32_t formatVersion) { return formatVersion & 0xFFFF; }
+
+// Whether data of formatVersion keeps its texts apart from its bits (2007 and later data).
+bool keepsTextsApart(std::int32_t formatVersion) { return lowVersion(formatVersion) > kQvDwgVersionR2004; }
+
+// Whether a file of version carries the texts of such data appended to the data bits, in the
+// layout of a 2007 record's data part (files from R2000 to 2004).
+bool carriesTextsInData(int version) { return version >= kQvDwgVersionCompact && version <= kQvDwgVersionR2004; }
+
+// The class's own data of 2007 and later that a file of version carries with its texts
+// appended.
+bool joinsTexts(const QvProxyStuff& stuff, int version) {
+  return !stuff.dataIsDxf && keepsTextsApart(stuff.formatVersion) && carriesTextsInData(version);
+}
 
 // The memory form names classes by their place in a table of the process (a pointer read back
 // from damaged bytes must not be followed). The table counts no reference: the module that
@@ -205,6 +219,7 @@ void QvProxyStuff::readDwgFields(QvDbDwgFiler* filer) {
   // The texts of the class's fields (or of the items of data in DXF form) in 2007 and later
   // records lie in a stream of their own, kept for the fields to be read again.
   if (auto* split = textStreamOf(filer)) stringBitCount = split->takeTextBits(strings);
+  if (joinsTexts(*this, version)) splitTextsOffData();
   readFileReferences(filer);
 }
 
@@ -269,6 +284,9 @@ void QvProxyStuff::writeDwgFields(QvDbDwgFiler* filer) const {
   // to the text stream of a 2007 and later record.
   if (dataIsDxf && (stringBitCount != 0) != (version > kQvDwgVersionR2004)) {
     qvProxyDxfForm().reencode(*this, filer);
+  } else if (joinsTexts(*this, version)) {
+    const QvDwgBitArray joined = qvAppendStringStreamCopy({data, dataBitCount}, {strings, stringBitCount});
+    filer->putDataBits(joined.bytes, joined.bitCount);
   } else {
     filer->putDataBits(data, dataBitCount);
     if (auto* split = textStreamOf(filer); split != nullptr && stringBitCount != 0)
@@ -388,15 +406,34 @@ void QvProxyStuff::writeGraphics(QvDbDxfFiler* filer, const QvArray<std::uint8_t
 }
 
 void QvProxyStuff::writeDwgFormData(QvDbDxfFiler* filer) const {
-  if (filer->dwgVersion() >= kQvDwgVersionR2007 && stringBitCount > 0) {
+  const int version = filer->dwgVersion();
+  if (version >= kQvDwgVersionR2007 && stringBitCount > 0) {
     filer->writeInt32(kDxf.stringBits, std::int32_t(stringBitCount));
     filer->writeBinaryValue(kDxf.stringBytes, strings);
   }
-  writeSize(filer, kDxf.dataBits, kDxf.wideDataBits, dataBitCount);
-  if (dataBitCount != 0) filer->writeBinaryValue(kDxf.bytes, data);
+  QvDwgBitArray written{data, dataBitCount};
+  if (joinsTexts(*this, version)) written = qvAppendStringStreamCopy(written, {strings, stringBitCount});
+  writeSize(filer, kDxf.dataBits, kDxf.wideDataBits, written.bitCount);
+  if (written.bitCount != 0) filer->writeBinaryValue(kDxf.bytes, written.bytes);
   for (const QvProxyReference& reference : references)
     filer->writeObjectId(kDxf.firstReference + kDxf.referenceStep * reference.kind, writtenId(reference.id));
   if (!references.empty()) filer->writeInt32(kDxf.referencesEnd, 0);
+}
+
+void QvProxyStuff::splitTextsOffData() {
+  QvDwgBitArray bits{data, dataBitCount};
+  QvDwgBitArray texts;
+  try {
+    qvSplitStringStream(bits, texts);
+  } catch (const QvError& error) {
+    // No sound trailer at the end (a file written without one): the data stays whole.
+    if (error.code() != eQvObjectImproperlyRead) throw;
+    return;
+  }
+  data = bits.bytes;
+  dataBitCount = bits.bitCount;
+  strings = texts.bytes;
+  stringBitCount = texts.bitCount;
 }
 
 QvDbObjectId QvProxyStuff::writtenId(QvDbObjectId id) {
@@ -509,6 +546,7 @@ QvResultCode QvProxyStuff::readDxfFields(QvDbDxfFiler* filer, QvArray<std::uint8
   cutToBits(strings, stringBits);
   dataBitCount = std::uint32_t(dataBits);
   stringBitCount = std::uint32_t(stringBits);
+  if (!isWrapper && joinsTexts(*this, filer->dwgVersion())) splitTextsOffData();
   if (graphics != nullptr && graphicsRead.length() != 0) *graphics = graphicsRead;
   // Items in DXF form follow the proxy groups from the next subclass marker on.
   if (!dataIsDxf || filer->atObjectEnd() || filer->atExtendedData()) return eQvOk;

@@ -108,6 +108,10 @@ class QvProxyStuff : public QvProxyClassLink {
   void auditReferences(const QvDbObject* object, QvAuditInfo* info);
   // A reference kept for writing: the null id for one leading out of the database.
   static QvDbObjectId writtenId(QvDbObjectId id);
+  // Cuts the texts a file from R2000 to 2004 appends to the data of 2007 and later (in the
+  // layout of a 2007 record's data part, found from the end) off the data into strings; data
+  // whose end holds no sound trailer stays whole.
+  void splitTextsOffData();
 
   // Set between the writer's question and the end of that object's filing.
   mutable bool writeAsOriginal = false;

@@ -15,6 +15,7 @@
 #include "kit/db/entities/solid.h"
 #include "kit/db/recompute/recomputor_engine.h"
 #include "kit/db/symtab/dim_style_table_record.h"
+#include "kit/db/symtab/layer_by_name.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/text_style_table_record.h"
@@ -431,17 +432,7 @@ void QvDimRecomputor::addInspectionFrame(const QvDimVars& vars, const Inspection
 }
 
 QvDbObjectId QvDimRecomputor::defpointsLayerId() {
-  if (!defpoints_.isNull() || database == nullptr) return defpoints_;
-  const QvDbObjectPtr opened = database->layerTableId().safeOpenObject(kQvDbForRead);
-  const auto layers = QvSmartPtr<QvDbSymbolTable>::cast(opened.get());
-  if (!layers) return defpoints_;
-  defpoints_ = layers->lookupRecordId(u"Defpoints");
-  if (!defpoints_.isNull()) return defpoints_;
-  const QvDbObjectPtr writable = database->layerTableId().safeOpenObject(kQvDbForWrite);
-  const auto table = QvSmartPtr<QvDbSymbolTable>::cast(writable.get());
-  const auto record = made<QvDbLayerTableRecord>();
-  record->setRecordName(u"Defpoints");
-  defpoints_ = table->addRecord(record.get());
+  if (defpoints_.isNull() && database != nullptr) defpoints_ = qvLayerIdMadeWhenMissing(*database, u"Defpoints");
   return defpoints_;
 }
 

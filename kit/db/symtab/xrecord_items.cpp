@@ -10,6 +10,8 @@
 #include <optional>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -18,6 +20,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/dxf_item_reading.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/binary_data.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/rx/ansi_string.h"
@@ -279,6 +282,26 @@ void appendWideBytes(QvXrecordBytes& bytes, std::string_view text) {
   writeWideBytes(bytes.data() + start, text);
 }
 
+// The chunk appended after the length byte at lengthAt, behind its item's code: its length set
+// in that byte, or, for a chunk longer than an item holds (a DXF line of more bytes), items of
+// the same code of at most kQvMaxChunkItemBytes bytes one after another.
+void finishChunkItems(QvXrecordBytes& bytes, std::size_t lengthAt) {
+  const std::size_t length = bytes.size() - lengthAt - 1;
+  if (length <= kMaxChunk) {
+    bytes[lengthAt] = std::uint8_t(length);
+    return;
+  }
+  const int code = codeAt(bytes.data() + lengthAt - kCodeSize);
+  const std::vector<std::uint8_t> chunk(bytes.begin() + std::ptrdiff_t(lengthAt) + 1, bytes.end());
+  bytes.resize(lengthAt);
+  bool first = true;
+  qvForEachChunkItem(chunk.data(), chunk.size(), [&](const std::uint8_t* at, std::size_t count) {
+    if (!std::exchange(first, false)) putLittleEndian(bytes, std::uint32_t(code), kCodeSize);
+    bytes.push_back(std::uint8_t(count));
+    bytes.insert(bytes.end(), at, at + count);
+  });
+}
+
 void appendChunk(QvXrecordBytes& bytes, const QvBinaryData& chunk) {
   if (chunk.length() > kMaxChunk) qvRaise(eQvInvalidInput);
   bytes.push_back(std::uint8_t(chunk.length()));
@@ -351,13 +374,13 @@ struct FilerValue {
   double real() const { return filer.readDouble(); }
   double angle() const { return filer.readAngle(); }
   QvGePoint3d point() const { return filer.readPoint3d(); }
-  // The length byte first, set once the chunk's bytes are in.
+  // The length byte first, set once the chunk's bytes are in; a line of more bytes than an
+  // item holds becomes several items.
   void appendChunk(QvXrecordBytes& bytes) const {
     const std::size_t lengthAt = bytes.size();
     bytes.push_back(0);
-    const std::size_t length = filer.appendBinaryChunk(bytes);
-    if (length > kMaxChunk) qvRaise(eQvInvalidInput);
-    bytes[lengthAt] = std::uint8_t(length);
+    filer.appendBinaryChunk(bytes);
+    finishChunkItems(bytes, lengthAt);
   }
 };
 

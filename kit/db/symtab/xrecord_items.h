@@ -126,7 +126,8 @@ void qvXrecordAppendBool(QvXrecordBytes& bytes, int code, bool value);
 void qvXrecordAppendReal(QvXrecordBytes& bytes, int code, double value);
 // Appends the current item of filer, whose code is code, in form: the bytes qvXrecordAppendItem
 // makes of the buffer qvReadDxfItemOfCodeInto reads the item into, errors included (an item
-// that fails to read or to append appends nothing).
+// that fails to read or to append appends nothing), but for a binary chunk line of more than
+// 255 bytes, which becomes items of the same code of 255 bytes at most, one after another.
 void qvXrecordAppendDxfItem(QvXrecordBytes& bytes, QvXrecordForm form, QvDbDxfFiler& filer, int code);
 // Reads the items of filer up to the end of its subclass data into bytes (replacing what they
 // held) in form: wide when filer is no file's and of 2007 or later; otherwise narrow (the form

@@ -12,6 +12,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/entities/solid.h"
+#include "kit/db/symtab/layer_by_name.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/tables/table.h"
@@ -174,18 +175,6 @@ void BlockBuilder::build() {
   }
 }
 
-// The database's "Defpoints" layer, made when missing.
-QvDbObjectId defpointsLayer(QvDbDatabase& database) {
-  const auto layers = QvSmartPtr<QvDbSymbolTable>::cast(database.layerTableId().safeOpenObject(kQvDbForRead).get());
-  if (!layers) return QvDbObjectId();
-  const QvDbObjectId found = layers->lookupRecordId(QvString(kHiddenLineLayer));
-  if (!found.isNull()) return found;
-  const auto writable = QvSmartPtr<QvDbSymbolTable>::cast(database.layerTableId().safeOpenObject(kQvDbForWrite).get());
-  QvSmartPtr<QvDbLayerTableRecord> record = QvDbLayerTableRecord::newInstance();
-  record->setRecordName(QvString(kHiddenLineLayer));
-  return writable->addRecord(record.get());
-}
-
 // The block the table references, open for write; a new "*T" block when it references none.
 // The table's own block: an anonymous block that is no layout. A table naming a space or a
 // named block (a damaged drawing) gets a block of its own instead: a rebuild never replaces
@@ -280,7 +269,7 @@ QvResultCode QvDbTable::recomputeTableBlock(bool force) {
   QvDbTableLayoutGrid grid;
   impl.layoutCellContents(*this, grid);
   if (impl.fitRowsAndColumnsToContent(grid)) impl.layoutCellContents(*this, grid);
-  BlockBuilder builder(*this, impl, grid, defpointsLayer(*base));
+  BlockBuilder builder(*this, impl, grid, qvLayerIdMadeWhenMissing(*base, QvString(kHiddenLineLayer)));
   builder.build();
   for (QvDbEntityPtr& entity : builder.entities()) reuse.place(*entity);
   reuse.finish(unscaling(*this));

@@ -16,6 +16,7 @@
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_iterator.h"
 #include "kit/db/symtab/dictionary_with_default.h"
+#include "kit/db/symtab/layer_by_name.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/plain_table_records.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -79,18 +80,6 @@ std::vector<QvDbObjectId> recordIds(QvDbObjectId table, bool skipErased = true) 
   for (QvDbSymbolTableIteratorPtr it = opened->createIterator(true, skipErased); !it->done(); it->step(true, skipErased))
     ids.push_back(it->getRecordId());
   return ids;
-}
-
-// The host's "Defpoints" layer, made when the host has none.
-QvDbObjectId hostDefpoints(QvDbDatabase& host) {
-  QvDbSymbolTablePtr layers = openTable(host.layerTableId(), kQvDbForRead);
-  const QvDbObjectId found = layers->lookupRecordId(kDefpoints);
-  if (!found.isNull()) return found;
-  layers = openTable(host.layerTableId(), kQvDbForWrite);
-  QvDbLayerTableRecordPtr made = QvDbLayerTableRecord::newInstance();
-  made->setRecordName(kDefpoints);
-  made->setIsPlottable(false);
-  return layers->addRecord(made.get());
 }
 
 // The copies the merge made get the name the external reference gives them ("BLOCK|name"),
@@ -270,7 +259,7 @@ void qvPremapDatabaseRecords(QvDbIdMapping& mapping) {
   pairAsHost(mapping, origin.layerZeroId(), host.layerZeroId());
   QvDbSymbolTablePtr layers = openTable(origin.layerTableId(), kQvDbForRead);
   const QvDbObjectId defpoints = layers->lookupRecordId(kDefpoints);
-  if (!defpoints.isNull()) pairAsHost(mapping, defpoints, hostDefpoints(host));
+  if (!defpoints.isNull()) pairAsHost(mapping, defpoints, qvLayerIdMadeWhenMissing(host, kDefpoints, {.plottable = false}));
   for (RecordGetter linetype : kPairedLinetypes) pairAsHost(mapping, (origin.*linetype)(), (host.*linetype)());
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/db/core/filers/dxf_load_resolver.h"
 #include "kit/db/core/ids/object_id.h"
 #include "kit/rx/rx_object.h"
 #include "kit/rx/shared_array.h"
@@ -92,6 +93,10 @@ class QvDbFilerController : public QvRxObject {
   // The persistent reactors of the record read last that named one, whose buffer the next
   // record naming the same one shares (a copy-on-write array: either is copied when written).
   QvArray<QvDbObjectId>& lastSoleReactor() { return lastSoleReactor_; }
+  // The one resolver of a DXF load that gives entities the layers the file names before any
+  // record defines them (null until an entity names such a layer); each entity naming one
+  // joins it.
+  QvDbDxfLoadResolverPtr& missingLayerResolver() { return missingLayerResolver_; }
 
  private:
   QvDbDatabase* database_ = nullptr;
@@ -101,6 +106,7 @@ class QvDbFilerController : public QvRxObject {
   std::vector<QvDbTypedId> typedIds_;
   std::vector<QvDbObjectId> ownerRepairIds_;
   QvArray<QvDbObjectId> lastSoleReactor_;
+  QvDbDxfLoadResolverPtr missingLayerResolver_;
 };
 
 // A counted reference to a controller (construction from a raw pointer adds one).

@@ -6,6 +6,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/object/binary_data.h"
 #include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/common_messages.h"
@@ -688,6 +689,17 @@ bool QvXDataIterator::readDxfItem(QvDbDxfFiler* filer, QvDbDatabase* database) {
   const QvResBufPtr buffer = filer->readResBuf();
   const QvDxfValueKind k = qvDxfValueKind(buffer->typeCode());
   if (k == kQvDxfNoValue || k == kQvDxfReference || qvIsReferenceKind(k)) return false;
+  if (k == kQvDxfBinaryChunk && std::size_t(buffer->getBinaryChunk().length()) > kQvMaxChunkItemBytes) {
+    const QvBinaryData chunk = buffer->getBinaryChunk();
+    qvForEachChunkItem(chunk.begin(), chunk.length(), [&](const std::uint8_t* at, std::size_t count) {
+      QvBinaryData piece;
+      piece.resize(int(count));
+      std::copy(at, at + count, piece.mutableData());
+      setBinaryChunk(buffer->typeCode(), piece);
+      skip();
+    });
+    return true;
+  }
   setItemFromResBuf(*buffer, database);
   return true;
 }

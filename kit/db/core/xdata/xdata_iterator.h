@@ -96,7 +96,8 @@ class QvXDataIterator {
   void copyItemsTo(QvXDataIterator& target, QvDbDatabase* database);
 
   // Reads filer's next item and stores it at the position; false (the item consumed, nothing
-  // stored) for a code of no value kind or an object reference.
+  // stored) for a code of no value kind or an object reference. A binary chunk longer than
+  // an item holds (a DXF line of more bytes) is stored as items of at most 255 bytes each.
   bool readDxfItem(QvDbDxfFiler* filer, QvDbDatabase* database);
   // Writes the current item to filer and steps past it; false (nothing written, the position
   // kept) for an invalid group code.

@@ -203,7 +203,7 @@ void expectSameXrecordItems(const std::string& bytes) {
 
 // Xrecord items appended straight from a filer are the bytes and errors of items read into a
 // result buffer and appended from it: every kind, damaged values, values an xrecord refuses,
-// text and binary files cut at every byte.
+// text and binary files cut at every byte; but for a binary chunk line over 255 bytes.
 TEST_F(DxfItemReadingTest, XrecordItemsAppendedFromTheFilerAreThoseAppendedFromABuffer) {
   const std::string every = dxfItems(kEveryKind);
   const std::string longChunk(2 * 256, 'A');
@@ -216,7 +216,6 @@ TEST_F(DxfItemReadingTest, XrecordItemsAppendedFromTheFilerAreThoseAppendedFromA
       {"a point with a bad coordinate", dxfItems({{10, "1"}, {20, "oops"}, {30, "3"}})},
       {"a chunk of odd digits", dxfItems({{310, "ABC"}, {1, "after"}})},
       {"a chunk of digits that are none", dxfItems({{310, "G1zz"}, {1, "after"}})},
-      {"a chunk over 255 bytes", dxfItems({{310, "AB"}, {310, longChunk.c_str()}, {1, "after"}})},
       {"a text over 65,535 characters", dxfItems({{1, "before"}, {1, longText.c_str()}, {70, "2"}})},
       {"texts of carets and beyond ASCII", dxfItems({{1, "a^Jb"}, {3, "caf\xc3\xa9"}, {1, "^ "}})},
       {"plain texts and an escape", dxfItems({{1, "a plain text of thirty bytes"}, {1, ""}, {3, "x\\U+00E9y"}})},
@@ -227,6 +226,15 @@ TEST_F(DxfItemReadingTest, XrecordItemsAppendedFromTheFilerAreThoseAppendedFromA
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     expectSameXrecordItems<QvDbAsciiDxfFiler>(c.text);
+  }
+  // A chunk line over 255 bytes, which a buffer refuses, becomes items of 255 bytes at most.
+  const std::string overLong = dxfItems({{310, "AB"}, {310, longChunk.c_str()}, {310, "CD"}, {0, "EOF"}});
+  for (const QvXrecordForm form : {QvXrecordForm::kNarrow, QvXrecordForm::kWide}) {
+    QvXrecordBytes expected{54, 1, 1, 0xAB, 54, 1, 255};
+    expected.insert(expected.end(), 255, 0xAA);
+    expected.insert(expected.end(), {54, 1, 1, 0xAA, 54, 1, 1, 0xCD});
+    EXPECT_EQ(xrecordItemsOf<QvDbAsciiDxfFiler>(overLong, form, true), std::make_pair(expected, std::string("ok")));
+    EXPECT_EQ(xrecordItemsOf<QvDbAsciiDxfFiler>(overLong, form, false).second, "error 5");
   }
   // Plain texts of every length up to forty, each byte its own.
   std::string lengths;
@@ -328,7 +336,7 @@ TEST_F(DxfItemReadingTest, XrecordItemsKeptNarrowAreThoseAppendedWideRewritten) 
       {"code lines of leading spaces and of a trailing blank", "310\nAB\n 310\nCD\n310 \nEF\n  310\n01\n0\nEOF\n", true},
       {"a comment inside a run", "310\nAB\n999\nnote\n310\nCD\n0\nEOF\n", true},
       {"LF CR line ends", "310\n\rAB\n\r310\n\rCD\n\r0\n\rEOF\n\r", true},
-      {"a chunk over 255 bytes inside a run", "310\nAB\n310\n" + std::string(512, 'C') + "\n310\nDD\n0\nEOF\n", false},
+      {"a chunk over 255 bytes inside a run", "310\nAB\n310\n" + std::string(512, 'C') + "\n310\nDD\n0\nEOF\n", true},
       {"chunks of the extended-data code", dxfItems({{1004, "0102"}, {1004, "03"}, {1004, "0405"}, {0, ""}}), true},
       {"plain texts, an empty one", dxfItems({{1, "plain"}, {3, ""}, {1, "7F\x7f"}, {0, ""}}), true},
       {"a text beyond ASCII after plain items", dxfItems({{1, "plain"}, {70, "3"}, {3, "caf\xc3\xa9"}, {1, "after"}, {0, ""}}), false},

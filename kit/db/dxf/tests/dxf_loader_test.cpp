@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -34,8 +35,10 @@
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/standard_record_ids.h"
 #include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/symtab/ucs_table_record.h"
 #include "kit/db/symtab/viewport_table_record.h"
@@ -546,6 +549,48 @@ TEST_F(DxfLoaderTest, RecordsOfTheFilesClassesMakeTheObjectsOfTheirOwnClass) {
   EXPECT_EQ(xrecordsRead - xrecords, 2u);
 }
 
+// The lengths of the binary chunks of a chain, in order, and their bytes joined.
+std::pair<std::vector<int>, std::vector<std::uint8_t>> chunksOf(QvResBufPtr chain) {
+  std::pair<std::vector<int>, std::vector<std::uint8_t>> found;
+  for (; !chain.isNull(); chain = chain->next()) {
+    if (qvDxfValueKind(chain->typeCode()) != kQvDxfBinaryChunk) continue;
+    const QvBinaryData chunk = chain->getBinaryChunk();
+    found.first.push_back(chunk.length());
+    found.second.insert(found.second.end(), chunk.begin(), chunk.end());
+  }
+  return found;
+}
+
+// A binary chunk line of more bytes than an item holds (other programs write lines of any
+// length) is read whole, as items of 255 bytes at most under its code, in an xrecord and in
+// extended data alike; a line an item holds stays one item.
+TEST_F(DxfLoaderTest, ABinaryChunkLineOfMoreBytesThanAnItemHoldsIsReadWhole) {
+  std::string hex;
+  std::vector<std::uint8_t> bytes;
+  for (int i = 0; i < 600; ++i) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02X", i % 251);
+    hex += pair;
+    bytes.push_back(std::uint8_t(i % 251));
+  }
+  const std::string shortHex = hex.substr(0, 200);
+  const std::string xrecord =
+      loaderItems({{0, "XRECORD"}, {100, "AcDbXrecord"}, {310, hex.c_str()}, {310, shortHex.c_str()}, {1001, "ACAD"},
+                   {1004, hex.c_str()}, {1004, shortHex.c_str()}});
+  QvDbDatabasePtr database = read(newDrawingWith(xrecord));
+  const std::vector<QvDbObjectPtr> xrecords = objectsOfClass(*database, u"AcDbXrecord");
+  const auto found = std::find_if(xrecords.begin(), xrecords.end(), [](const QvDbObjectPtr& x) { return !x->xData().isNull(); });
+  ASSERT_NE(found, xrecords.end());
+  std::vector<std::uint8_t> expected = bytes;
+  expected.insert(expected.end(), bytes.begin(), bytes.begin() + 100);
+  const QvResBufPtr items = QvSmartPtr<QvDbXrecord>::cast(found->get())->dataAsResBufChain();
+  for (const QvResBufPtr& chain : {items, (*found)->xData(u"ACAD")}) {
+    const auto [lengths, joined] = chunksOf(chain);
+    EXPECT_EQ(lengths, (std::vector<int>{255, 255, 90, 100}));
+    EXPECT_EQ(joined, expected);
+  }
+}
+
 // Extended data names its applications: one the table holds, one it lacks (registered and
 // reported), one given twice (the second replaces the first); each application's data reads
 // back under its own name.
@@ -680,6 +725,26 @@ TEST_F(DxfLoaderTest, AnEntityOnALayerTheFileNeverDefinesGetsThatLayer) {
   EXPECT_EQ(layers, (std::vector<std::string>{"0", "WALLS", "WALLS", "WALLS"}));
   QvSmartPtr<QvDbSymbolTable> table(database->layerTableId().safeOpenObject(kQvDbForRead));
   EXPECT_FALSE(table->lookupRecordId(u"WALLS").isNull());
+}
+
+// Layers the file never defines are made in the order entities first name them, each spelt as
+// the first entity naming it spells it (names compare without case).
+TEST_F(DxfLoaderTest, ALayerTheFileNeverDefinesIsSpeltAsItIsFirstNamed) {
+  const auto line = [](const char* layer) {
+    return loaderItems({{0, "LINE"}, {8, layer}, {10, "1"}, {20, "2"}, {30, "0"}, {11, "3"}, {21, "4"}, {31, "0"}});
+  };
+  QvDbDatabasePtr database =
+      read(section("ENTITIES", line("Missing") + line("Other") + line("MISSING") + line("other")) + kEof);
+  std::vector<std::string> layers;
+  for (const QvDbObjectPtr& entity : objectsOfClass(*database, u"AcDbLine"))
+    layers.push_back(recordNameOf(QvDbEntityPtr::cast(entity.get())->layerId()));
+  std::sort(layers.begin(), layers.end());
+  EXPECT_EQ(layers, (std::vector<std::string>{"Missing", "Missing", "Other", "Other"}));
+  std::vector<std::string> records;
+  QvSmartPtr<QvDbSymbolTable> table(database->layerTableId().safeOpenObject(kQvDbForRead));
+  for (QvDbSymbolTableIteratorPtr it = table->createIterator(true, true); !it->done(); it->step(true, true))
+    records.push_back(recordNameOf(it->getRecordId()));
+  EXPECT_EQ(records, (std::vector<std::string>{"0", "Missing", "Other"}));
 }
 
 // A colour named by book and name is tied, once the file is read, to its entry of the colour

@@ -18,6 +18,7 @@
 #include "kit/db/entities/entity_container.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/text/attribute.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -221,6 +222,50 @@ TEST_F(CloneAcceptance, AWblockTakesTheRecordsExtendedDataNames) {
   const QvResBufPtr copied = QvDbObjectPtr(pairOf(*mapping, line).value.openObject(kQvDbForRead))->xData(u"MIREVAL");
   ASSERT_TRUE(copied && copied->next());
   EXPECT_EQ(narrow(copied->next()->getString()), "Named");
+}
+
+// A line of a book colour wblocked into a drawing whose colour dictionary already names that
+// colour: the copy shares the destination's entry when it holds the same colour; otherwise the
+// copy keeps its own colour and names through a colour object of its own, and the entry stays
+// as it was.
+TEST_F(CloneAcceptance, AWblockedBookColourKeepsItsColourBesideAnEntryOfItsName) {
+  const auto bookColour = [](std::uint8_t red) {
+    QvCmColor colour;
+    colour.setRGB(red, 128, 0);
+    colour.setNamesFromText(u"RAL$RAL 2004");
+    return colour;
+  };
+  const auto lineOfColour = [](QvDbDatabase& database, const QvCmColor& colour) {
+    QvDbBlockTableRecordPtr model(database.modelSpaceId().openObject(kQvDbForWrite));
+    QvSmartPtr<QvDbLine> made = QvDbLine::newInstance();
+    const QvDbObjectId id = model->appendEntity(made.get());
+    made->assignColor(colour);
+    return id;
+  };
+  const auto tieOf = [](QvDbObjectId entity) {
+    return QvDbEntityPtr(entity.openObject(kQvDbForRead))->entityImpl()->colorObjectId;
+  };
+  for (const std::uint8_t targetRed : {std::uint8_t(255), std::uint8_t(40)}) {
+    SCOPED_TRACE(int(targetRed));
+    QvDbDatabasePtr source = qvCreateDatabase(nullptr, true, 0);
+    QvDbDatabasePtr target = qvCreateDatabase(nullptr, true, 0);
+    const QvDbObjectId line = lineOfColour(*source, bookColour(255));
+    const QvDbObjectId entry = tieOf(lineOfColour(*target, bookColour(targetRed)));
+    ASSERT_FALSE(entry.isNull());
+    QvDbIdMappingPtr mapping = QvDbIdMapping::create();
+    qvWblockCloneObjects(*source, {line}, target->modelSpaceId(), *mapping, 1);
+    const QvDbObjectId copy = pairOf(*mapping, line).value;
+    const QvCmColor colour = QvDbEntityPtr(copy.openObject(kQvDbForRead))->color();
+    EXPECT_EQ(colour.red(), 255);
+    EXPECT_EQ(narrow(colour.namesAsText()), "RAL$RAL 2004");
+    EXPECT_EQ(tieOf(copy) == entry, targetRed == 255);
+    QvCmColor kept;
+    ASSERT_TRUE(qvColorObjectColor(entry, kept));
+    EXPECT_EQ(kept.red(), targetRed) << "the destination's entry is left as it was";
+    QvDbDictionaryPtr colours(target->colorDictionaryId(false).openObject(kQvDbForRead));
+    EXPECT_EQ(colours->lookupId(QvString(u"RAL$RAL 2004")), entry);
+    expectCopiesReferToCopies(*mapping);
+  }
 }
 
 // Model space written into a new drawing takes the records its entities need; the toolkit

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "kit/db/core/filers/dwg_copy_filer.h"
+#include "kit/db/core/ids/handle_text.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
+#include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/dwg/dwg_file_split_stream.h"
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
@@ -311,6 +313,66 @@ TEST_F(ProxyDwgFilingTest, TextsKeptApartReadBackFromRecordsOf2007On) {
               (std::vector<std::uint8_t>{0x00, 0x02, 0x41, 0x00, 0x42, 0x00}));
     EXPECT_EQ(read.references.size(), 4u);
   }
+}
+
+// Records from R2000 to 2004 carry the texts that the class's own data of 2007 and later keeps
+// apart appended to the data, in the layout of a 2007 record's data part: they read back as
+// they went in, and so does data without texts; older data goes in as it is.
+TEST_F(ProxyDwgFilingTest, TextsKeptApartReadBackFromRecordsOfR2000To2004) {
+  const std::vector<std::uint8_t> texts{0x00, 0x02, 0x41, 0x00, 0x42, 0x00};
+  const struct {
+    int dataVersion;
+    int target;
+    std::uint32_t textBits;
+  } cases[] = {{29, 23, 48}, {27, 25, 48}, {29, 23, 0}, {23, 23, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dataVersion << " into " << c.target << ", " << c.textBits << " text bits");
+    QvDbProxyObjectPtr proxy = storedProxy(c.dataVersion);
+    QvDbProxyObjectImpl& stuff = *proxy->proxyImpl();
+    if (c.textBits != 0) stuff.strings = proxyBytes({0x00, 0x02, 0x41, 0x00, 0x42, 0x00});
+    stuff.stringBitCount = c.textBits;
+    bool original = false;
+    const QvArray<std::uint8_t> bytes = record(stuff, c.target, &original);
+    const QvDbProxyObjectPtr back = readBack(bytes, c.target, original);
+    const QvDbProxyObjectImpl& read = *back->proxyImpl();
+    EXPECT_EQ(read.dataBitCount, 37u);
+    EXPECT_EQ(std::vector<std::uint8_t>(read.data.begin(), read.data.end()),
+              (std::vector<std::uint8_t>{0xDE, 0xAD, 0xBE, 0xEF, 0xA8}));
+    EXPECT_EQ(read.stringBitCount, c.textBits);
+    if (c.textBits != 0) {
+      EXPECT_EQ(std::vector<std::uint8_t>(read.strings.begin(), read.strings.end()), texts);
+    }
+    EXPECT_EQ(read.references.size(), 4u);
+  }
+}
+
+// R13 and R14 files have no place for the texts of 2007 and later data in the class's own
+// form: a save in those versions tells the host, naming the class and the proxy; one of texts
+// inline (data in DXF form), without texts or into a version that keeps them tells nothing.
+TEST_F(ProxyDwgFilingTest, AnR14SaveTellsOfTheTextsItLeavesOut) {
+  QvStaticRxObject<RecordingServices> services;
+  database_->setAppServices(&services);
+  const struct {
+    int target;
+    bool dataIsDxf;
+    std::uint32_t textBits;
+    bool told;
+  } cases[] = {{21, false, 48, true}, {19, false, 48, true}, {23, false, 48, false},
+               {21, true, 48, false}, {21, false, 0, false}, {16, false, 48, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "into " << c.target << ", DXF form " << c.dataIsDxf);
+    QvDbProxyObjectPtr proxy = storedProxy(kQvDwgVersionR2010);
+    QvDbProxyObjectImpl& stuff = *proxy->proxyImpl();
+    stuff.dataIsDxf = c.dataIsDxf;
+    stuff.stringBitCount = c.textBits;
+    const QvDbObjectId id = database_->addObject(proxy.get());
+    services.warnings.clear();
+    stuff.prepareForSave(proxy.get(), 0 /* a DWG file */, c.target);
+    const std::u16string expected = u"ExThing " + std::u16string(qvHandleHexText(id.handle()).c_str()) +
+                                    u": its texts kept apart are left out, as a file of this version has no place for them";
+    EXPECT_EQ(services.warnings, c.told ? std::vector<std::u16string>{expected} : std::vector<std::u16string>{});
+  }
+  database_->setAppServices(nullptr);
 }
 
 TEST_F(ProxyDwgFilingTest, HeadersNamingNoClassOfTheFileAreImproperlyRead) {

@@ -8,6 +8,7 @@
 #include "kit/db/proxy/graphics_stream_replay.h"
 #include "kit/db/proxy/tests/graphics_stream_recording.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -246,6 +247,49 @@ TEST_F(ProxyDxfFormTest, CorpusProxiesSurviveDwgAndDxfCopies) {
     copy.release();
     read.release();
   }
+}
+
+// What a proxy holding its class's own data keeps of it: the data bits and the texts apart.
+struct OwnData {
+  std::vector<std::uint8_t> data;
+  std::uint32_t dataBits = 0;
+  std::vector<std::uint8_t> texts;
+  std::uint32_t textBits = 0;
+  bool operator==(const OwnData&) const = default;
+};
+
+// The proxies of database holding data in their class's own form, by handle.
+std::map<QvDbHandle, OwnData> ownDataOf(QvDbDatabase& database) {
+  std::map<QvDbHandle, OwnData> found;
+  for (QvStubBTreeIterator it(database.databaseImpl()->idTable()); !it.isDone(); it.advance()) {
+    QvDbObjectPtr object;
+    if (QvDbObjectId(it.currentStub()).openObjectWithResult(object, kQvDbForRead) != eQvOk) continue;
+    const QvProxyStuff* stuff = stuffOf(*object);
+    if (stuff == nullptr || stuff->dataIsDxf) continue;
+    found[object->objectId().handle()] = {{stuff->data.begin(), stuff->data.end()}, stuff->dataBitCount,
+                                          {stuff->strings.begin(), stuff->strings.end()}, stuff->stringBitCount};
+  }
+  return found;
+}
+
+// The 2010 sample's proxies of dynamic block objects hold their class's own data, its texts
+// apart: R2000 DWG, text DXF and binary DXF copies carry the texts appended to the data, and
+// each copy reads back holding the data and texts the drawing held.
+TEST_F(ProxyDxfFormTest, OwnDataOf2010KeepsItsTextsThroughR2000Copies) {
+  std::ifstream in(std::string(testDrawingsDir()) + "/dwg/r2010-sample.dwg", std::ios::binary);
+  std::vector<std::uint8_t> source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  QvDbDatabasePtr read = readAudited(source);
+  const std::map<QvDbHandle, OwnData> kept = ownDataOf(*read);
+  ASSERT_FALSE(kept.empty());
+  EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [](const auto& entry) { return entry.second.textBits != 0; }));
+  for (const int fileType : {0, 1, 2}) {
+    SCOPED_TRACE(fileType == 0 ? "DWG" : fileType == 1 ? "text DXF" : "binary DXF");
+    std::vector<std::uint8_t> written = proxyWrittenFile(*read, fileType);
+    QvDbDatabasePtr copy = loaderRead(written, false);
+    EXPECT_EQ(ownDataOf(*copy), kept);
+    copy.release();
+  }
+  read.release();
 }
 
 // The transform a proxy entity keeps under "ACAD_PROXY_DATA" for the handle; false when the

@@ -1,5 +1,6 @@
 // The layer table's audit keeps layer "0" present and first, reporting what it finds and
 // changing nothing unless asked to fix.
+#include "kit/db/symtab/layer_by_name.h"
 #include "kit/db/symtab/tests/layer_test_support.h"
 #include "kit/db/symtab/tests/symtab_audit_log.h"
 
@@ -48,6 +49,47 @@ TEST_F(LayerTableAudit, AMissingLayerZeroIsCreatedFirst) {
   QvDbLayerTableRecordPtr zero = layerOpened(bare->lookupRecordId(u"0"));
   ASSERT_FALSE(zero.isNull());
   EXPECT_EQ(zero->lineWeight(), -3);
+}
+
+}  // namespace
+
+namespace {
+
+using LayerMadeWhenMissing = LayerStylesTest;
+
+TEST_F(LayerMadeWhenMissing, AFoundLayerIsAnsweredAsItIs) {
+  for (const char16_t* name : {u"Walls", u"WALLS", u"walls"}) {
+    SCOPED_TRACE(symtabNarrow(QvString(name)));
+    EXPECT_EQ(qvLayerIdMadeWhenMissing(*database_, name, {.plottable = false}), wallsId_);
+  }
+  EXPECT_TRUE(layerOpened(wallsId_)->isPlottable());
+  EXPECT_EQ(layers(kQvDbForRead)->tableImpl()->items().size(), 2u);
+}
+
+TEST_F(LayerMadeWhenMissing, AMadeLayerHoldsTheTraitsItIsGiven) {
+  struct Case {
+    const char16_t* name;
+    QvDbNewLayerTraits traits;
+    bool plottable;
+    bool plotStyle;
+  };
+  const Case cases[] = {
+      {u"Plain", {}, true, false},
+      {u"Hidden", {.plottable = false}, false, false},
+      {u"Styled", {.defaultPlotStyle = true}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(symtabNarrow(QvString(c.name)));
+    const QvDbObjectId made = qvLayerIdMadeWhenMissing(*database_, c.name, c.traits);
+    ASSERT_FALSE(made.isNull());
+    EXPECT_EQ(layers(kQvDbForRead)->lookupRecordId(c.name), made);
+    QvDbLayerTableRecordPtr layer = layerOpened(made);
+    EXPECT_EQ(symtabNarrow(layer->recordName()), symtabNarrow(QvString(c.name)));
+    EXPECT_EQ(layer->layerImpl()->plottable, c.plottable);
+    EXPECT_EQ(layer->layerImpl()->plotStyleNameId, c.plotStyle ? normalId_ : QvDbObjectId());
+    EXPECT_EQ(layer->colorIndex(), 7) << "the record's default colour";
+    EXPECT_EQ(qvLayerIdMadeWhenMissing(*database_, c.name), made) << "made once";
+  }
 }
 
 }  // namespace
