@@ -275,16 +275,21 @@ TEST_F(InputRefusalTest, ProtectedDrawingIsRefusedAndAFolderRunGoesOn) {
   const std::string fontAdvice = "was not found: its texts were drawn in another font and its shapes were left "
                                  "out. Install the font, or add the folder that holds it to the SHX font "
                                  "directories, and convert the drawing again.\n";
-  EXPECT_TRUE(folder.output.ends_with("\nCompleted with warnings:\n  sample.dwg: a PDF underlay was left "
-                                      "out: the drawing holds no picture of it that this program can "
-                                      "draw. To have it on the page, turn it into plain entities in your "
-                                      "CAD program and convert the drawing again.\n"
-                                      "  sample.dwg: the font \"ltypeshp.shx\" " + fontAdvice +
-                                      "  sample.dwg: the font \"D:\\Albert DC\\Documents\\Visual Studio 2022\\Repos"
-                                      "\\ACadSharp\\samples\\sample_base\\test_shape.shx\" " + fontAdvice +
-                                      "1 converted (1 with warnings), 1 failed, 0 not reached; "
-                                      "PDFs in " + pdfs.string() + "\n"))
-      << folder.output;
+  // The second shape font is named by a path on the machine that made the drawing.
+  const std::string warnings = "\nCompleted with warnings:\n  sample.dwg: a PDF underlay was left "
+                               "out: the drawing holds no picture of it that this program can "
+                               "draw. To have it on the page, turn it into plain entities in your "
+                               "CAD program and convert the drawing again.\n"
+                               "  sample.dwg: the font \"ltypeshp.shx\" " + fontAdvice +
+                               "  sample.dwg: the font \"D:\\";
+  const std::string summary = "\\test_shape.shx\" " + fontAdvice +
+                              "1 converted (1 with warnings), 1 failed, 0 not reached; PDFs in " + pdfs.string() + "\n";
+  const size_t start = folder.output.find(warnings);
+  ASSERT_NE(start, std::string::npos) << folder.output;
+  ASSERT_TRUE(folder.output.ends_with(summary)) << folder.output;
+  const size_t pathStart = start + warnings.size(), pathEnd = folder.output.size() - summary.size();
+  ASSERT_LE(pathStart, pathEnd) << folder.output;
+  EXPECT_EQ(folder.output.find('\n', pathStart), pathEnd + summary.find('\n')) << "one line names the path";
   EXPECT_NE(folder.errors.find(kCannotDecrypt), std::string::npos) << folder.errors;
   EXPECT_FALSE(fs::exists(pdfs / "prot.pdf"));
   ASSERT_TRUE(fs::is_regular_file(pdfs / "sample.pdf"));
