@@ -17,8 +17,9 @@ using Size = QvGeDoubleArray::size_type;
 // this share of the curve's size: a curve whose coordinates dwarf its edges' default is not
 // sampled to the sampler's limit.
 constexpr double kFinestStepOfSide = 1e-9;
-// The steps one sampling search may spend, a span lookup counting one per knot: a drawn curve
-// takes a small part of it; a hostile one stops with the nearest point found so far.
+// The steps one sampling search may spend, each span looked at and each halving counting one:
+// a drawn curve takes a small part of it; a hostile one stops with the nearest point found so
+// far.
 constexpr long kSearchBudget = 4'000'000;
 // Farther than any point found, whatever the curve's size.
 constexpr double kFarther = std::numeric_limits<double>::infinity();
@@ -147,15 +148,19 @@ double QV_NURB::parameterBySamples(const Point& point, double tolerance) const {
   sampleAtTolerance(knots_.firstKnot(), knots_.lastKnot(), step, samples, &params);
   double best = kFarther, answer = 0.0;
   long budget = kSearchBudget;
+  // The span search starts at the last span found while the sample parameters rise: no
+  // earlier span can hold a later pair's end, nor has a knot it could meet.
+  int from = p;
   for (Size k = 0; k + 1 < samples.length() && budget > 0; ++k) {
     double pa = params[k], pb = params[k + 1];
+    if (pb < pa) from = p;
     int span = -1;
-    budget -= m;
-    for (int v = p; v <= m - p - 2 && span < 0; ++v) {
+    for (int v = from; v <= m - p - 2 && span < 0; ++v, --budget) {
       if (pb == knots_.knotAt(v + 1)) pb -= 0.1 * tolerance;
       if (knots_.knotAt(v) < pb && pb < knots_.knotAt(v + 1)) span = v;
     }
     if (span < 0) continue;
+    from = span;
     Point a = samples[k], b = pointInSpan(pb, span);
     double mid = (pa + pb) / 2;
     for (int halving = 0; halving < 200 && (a - b).length() > tolerance; ++halving, --budget) {

@@ -225,6 +225,24 @@ TEST(GeNurbParameterTest, AFarCurveIsSearchedAtItsOwnScale) {
   EXPECT_NEAR(far.parameterOf(beyond, {kScale * 1e-12, kScale * 1e-12}), 1.0, 1e-6);
 }
 
+// A curve of thousands of spans: a point off it near its end finds the nearest point there.
+TEST(GeNurbParameterTest, ALongCurveIsSearchedToItsEnd) {
+  constexpr int kControls = 3000;
+  std::vector<double> knotValues{0, 0, 0};
+  QvGePoint3dArray controls;
+  for (int i = 0; i < kControls; ++i) {
+    controls.append(QvGePoint3d(i, std::sin(i / 10.0), 0));
+    if (i <= kControls - 4) knotValues.push_back(i);
+  }
+  knotValues.insert(knotValues.end(), 4, kControls - 3);
+  const QvGeNurbCurve3d longCurve(3, knots(knotValues), controls, QvGeDoubleArray());
+  const double at = 0.95 * (kControls - 3);
+  const QvGePoint3d off = longCurve.evaluatePoint(at) + QvGeVector3d(0, 0, 0.5);
+  const double found = longCurve.parameterOf(off, {1e-9, 1e-9});
+  EXPECT_NEAR((longCurve.evaluatePoint(found) - off).length(), 0.5, 1e-6);
+  EXPECT_NEAR(found, at, 1e-3);
+}
+
 TEST(GeNurbEditTest, SplitPiecesFollowTheCurve) {
   const QvGeNurbCurve3d cubic = clampedCubic();
   QvGeCurve3d *first = nullptr, *second = nullptr;
