@@ -12,11 +12,9 @@
 #include "toolkit/core/colour_palette.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/handle_ops.h"
-#include "toolkit/core/header.h"
 #include "toolkit/core/names.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/dxf/detail/dxf_state.h"
-#include "toolkit/dxf/detail/header_section.h"
 #include "toolkit/dxf/group_reader.h"
 #include "toolkit/dxf/detail/record_groups.h"
 
@@ -73,16 +71,8 @@ bool putReals(Sequence& s, std::vector<uint8_t>* bytes, int count) {
 // A count read from the file: never negative.
 int32_t count(int32_t value) { return value < 0 ? 0 : value; }
 
-// The first release whose spline edges always carry fit data after their control points.
-constexpr int kFirstReleaseWithEdgeFitData = 24;
-
-bool writesEdgeFitData(const Sequence& s) {
-  return hctDxfReleaseNumber(s.state->drawing->header->acadver) >= kFirstReleaseWithEdgeFitData;
-}
-
-// Passes over the groups of a spline edge's fit data after their count: the fit points (11,
-// 21) and the start and end tangents (12, 22, 13, 23). The edge is drawn from its control
-// points.
+// Passes over the groups of a spline edge's fit data: the fit points (11, 21) and the start
+// and end tangents (12, 22, 13, 23). The edge is drawn from its control points.
 void skipFitGroups(Sequence& s) {
   while (s.valid) {
     const uint16_t code = s.group().code;
@@ -91,27 +81,29 @@ void skipFitGroups(Sequence& s) {
   }
 }
 
-// Passes over the fit data that may follow a spline edge: a count (97) and its groups. Files
-// of R2010 and later always hold them; other programs write them in files of any release,
-// where a 97 after an edge that is not the path's last can only be fit data (the path's own
-// count of objects, also 97, follows its last edge: hatchPath tells the two apart there).
+// Passes over the fit data that may follow a spline edge's control points, as files of R2010
+// and later always hold them and other programs write them in files of any release: tangents
+// standing alone, or a count (97) and its groups. After the path's last edge a 97 may be the
+// path's own count of objects instead: hatchPath tells the two apart there.
 void skipSplineEdgeFitData(Sequence& s, bool lastEdge) {
-  if (lastEdge && !writesEdgeFitData(s)) return;
-  if (!s.valid || s.group().code != 97) return;
+  skipFitGroups(s);
+  if (lastEdge || !s.valid || s.group().code != 97) return;
   s.next();
   skipFitGroups(s);
 }
 
-// After the 97 read as a path's count of objects (count), in a file before R2010 whose path
-// ends with a spline edge: true when it was that edge's fit count instead, its groups passed
-// over, the path's own count next: fit points follow it, or, for none, a second 97.
+// After the 97 read as a path's count of objects (count) behind a last spline edge: true when
+// it was that edge's fit count instead, its groups passed over, the path's own count next. A
+// path's count is followed by its handles (330) or by the next path or the hatch's style,
+// never by fit data (11, 12, 13) nor, when 0, by another 97.
 bool passedOverLastEdgeFitData(Sequence& s, int32_t count) {
   if (!s.valid) return false;
-  if (count > 0 && s.group().code == 11) {
+  const uint16_t code = s.group().code;
+  if (code == 11 || code == 12 || code == 13) {
     skipFitGroups(s);
     return true;
   }
-  return count == 0 && s.group().code == 97;
+  return count == 0 && code == 97;
 }
 
 // One edge of a hatch boundary path, its type read first; lastEdge when it is the path's last.
@@ -195,8 +187,7 @@ bool hatchPath(Sequence& s, HctDxfClassCollector* c) {
   }
   int32_t objects = 0;
   if (!s.int32(&objects)) return false;
-  if (lastSpline && !writesEdgeFitData(s) && passedOverLastEdgeFitData(s, objects) && !s.int32(&objects))
-    return false;
+  if (lastSpline && passedOverLastEdgeFitData(s, objects) && !s.int32(&objects)) return false;
   put(&path, count(objects));
   for (int32_t i = 0; i < count(objects); ++i) {
     HctHandle handle{};

@@ -574,8 +574,10 @@ TEST(DxfEntities, HatchSplineEdgesWithAndWithoutFitData) {
   const std::string noFitPoints = dxfText({"97", "0"});
   const std::string twoFitPoints = dxfText({"97", "2", "11", "0", "21", "0", "11", "10", "21", "0", "12", "1",
                                             "22", "0", "13", "1", "23", "0"});
-  // Files before R2010 hold fit data when another program wrote them: after the last edge its
-  // count comes where the path's count of objects would.
+  const std::string tangents = dxfText({"12", "1", "22", "0", "13", "1", "23", "0"});
+  // Fit data come in files of any release when another program wrote them, tangents also
+  // without a count: after the last edge a count comes where the path's count of objects
+  // would. A file of R2010 or later may also leave them out.
   struct Case {
     const char* version;
     bool splineLast;
@@ -587,6 +589,11 @@ TEST(DxfEntities, HatchSplineEdgesWithAndWithoutFitData) {
       {"AC1015", true, twoFitPoints},
       {"AC1018", false, twoFitPoints},
       {"AC1015", false, noFitPoints},
+      {"AC1015", true, tangents},
+      {"AC1015", false, tangents},
+      {"AC1015", true, noFitPoints + tangents},
+      {"AC1024", true, ""},
+      {"AC1024", false, ""},
       {"AC1024", true, noFitPoints},
       {"AC1032", true, twoFitPoints},
       {"AC1032", false, twoFitPoints},
