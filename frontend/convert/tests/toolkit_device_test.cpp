@@ -199,8 +199,8 @@ double DistanceToEdges(const DeviceRings& rings, double x, double y) {
 // (the registered sign's R has a hole of its own), glyphs whose rings touch or cross (the
 // slashed O, the per cent and at signs) and whose ogonek, wound as the letter, starts inside
 // it (a and e with ogonek), each drawn as paths (its first instance), placed as a form (its
-// second) and filled as a clip leaves a glyph (its third: its rings wound the other way, each
-// flagged so). Every pixel farther than one and a half device units from an edge is in the
+// second) and filled as a clip leaves a glyph (its third: every other ring wound the other
+// way and flagged so). Every pixel farther than one and a half device units from an edge is in the
 // glyph's colour exactly where the rings wind about it.
 TEST(PdfDevice, GlyphsShowTheirOutlinesByTheFontsFillRule) {
   ASSERT_TRUE(InitGlyphDevice());
@@ -229,13 +229,16 @@ TEST(PdfDevice, GlyphsShowTheirOutlinesByTheFontsFillRule) {
           device.Glyph(glyph, rings.points, rings.counts);
           continue;
         }
-        // Each ring from its second point on reversed: the same first point, wound the other way.
+        // Every other ring from its second point on reversed (the same first point, wound the
+        // other way) and flagged: a device that ignored the flags would fill those as holes.
+        std::vector<uint8_t> reversed(rings.counts.size(), 0);
         auto ring = rings.points.begin();
-        for (const int32_t count : rings.counts) {
-          std::reverse(ring + 1, ring + count);
-          ring += count;
+        for (size_t i = 0; i < rings.counts.size(); ring += rings.counts[i], ++i) {
+          if (i % 2 != 0) continue;
+          std::reverse(ring + 1, ring + rings.counts[i]);
+          reversed[i] = 1;
         }
-        device.CutGlyph(rings.points, rings.counts, std::vector<uint8_t>(rings.counts.size(), 1));
+        device.CutGlyph(rings.points, rings.counts, reversed);
       }
     });
     ASSERT_NE(document.find("/Subtype /Form"), std::string::npos) << "the second instance places a form";
