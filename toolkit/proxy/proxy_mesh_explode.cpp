@@ -204,8 +204,12 @@ void shellFace(ShellContext& c, const ShellFace& face, int32_t index) {
   }
   const std::vector<int32_t>& outer = face.loops[0];
   if (outer.size() <= 4 && face.loops.size() == 1) {
+    // An edge the stream hides stays hidden: its first vertex's index negated.
     int32_t indices[4];
-    for (size_t k = 0; k < outer.size(); ++k) indices[k] = outer[k] + 1;
+    for (size_t k = 0; k < outer.size(); ++k) {
+      const bool visible = hctProxyItemVisible(c.shell->edges, face.firstEdge + static_cast<int32_t>(k));
+      indices[k] = visible ? outer[k] + 1 : -(outer[k] + 1);
+    }
     emitFace(c, indices, static_cast<int>(outer.size()), colour, layer);
     return;
   }

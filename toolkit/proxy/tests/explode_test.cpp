@@ -208,6 +208,10 @@ TEST(ProxyExplode, ShellFacesBecomePolyfaceRecords) {
   EXPECT_EQ(list[1].data->polyline.flags, 64);
   EXPECT_EQ(list[2].data->vertex.flags, 192);
   EXPECT_EQ(faceRecordsOf(list), (std::vector<std::vector<int16_t>>{{1, 2, 3}, {1, 3, 4}}));
+  // The edges the stream hides stay hidden: the square's diagonal, seen from both triangles.
+  ExplodeFixture hidden(ProxyStreamBuilder().shell(kSquare, {3, 0, 1, 2, 3, 0, 2, 3}, {1, 1, 0, 0, 1, 1}).bytes());
+  ASSERT_EQ(hidden.explode(0), 1);
+  EXPECT_EQ(faceRecordsOf(hidden.entities()), (std::vector<std::vector<int16_t>>{{1, 2, -3}, {-1, 3, 4}}));
 }
 
 // Edges of the pieces: each boundary edge once and visible (unless hidden in the stream),
