@@ -77,6 +77,11 @@ class QvDbSubDMeshImpl : public QvDbEntityImpl {
   QvResultCode readDxf(QvDbDxfFiler* filer, QvDbObject* object);
   void writeDxf(QvDbDxfFiler* filer, QvDbObject* object) const;
 
+  // The edges the wire form draws, two vertex indices each: the stored edges, or for a mesh
+  // that stores none (other writers leave them out), the sides of its faces in face-list
+  // order, a side two faces share listed once. 28 (thrown) for a face list that does not walk.
+  std::vector<std::int32_t> drawnEdges() const;
+
   // The mesh the level makes, with the faces' markers, true colours, materials and
   // transparencies (each empty unless an override gives one) and, above level 0, its edges as
   // subdivision reports them. 28 (thrown) for an override naming no face, 3 when the

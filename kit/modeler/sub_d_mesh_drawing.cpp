@@ -1,7 +1,9 @@
 // How the sub-division mesh draws: one shell of the faces the level makes, each face with its
 // selection marker and what the overrides give it, or the wire form: at level 0 the control
-// edges, above it the edges the subdivision reports.
+// edges (a mesh storing none its faces' sides), above it the edges the subdivision reports.
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "kit/db/core/ids/object_id.h"
 #include "kit/gi/geometry.h"
@@ -38,6 +40,21 @@ int qvSubDMeshDrawLevel(std::size_t faceListLength, int level) {
   while (level > 0 && level <= kQvMeshMostLevels && (faceListLength << (2 * level)) > kQvSubDMeshMostDrawnEntries)
     --level;
   return level;
+}
+
+std::vector<std::int32_t> QvDbSubDMeshImpl::drawnEdges() const {
+  if (!edges.empty()) return edges;
+  if (!facesSound()) qvRaise(eQvInvalidIndex);
+  std::vector<std::int32_t> sides;
+  std::set<std::pair<std::int32_t, std::int32_t>> listed;
+  for (std::size_t at = 0; at < faceList.size(); at += std::size_t(faceList[at]) + 1) {
+    const std::size_t count = std::size_t(faceList[at]);
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::int32_t from = faceList[at + 1 + k], to = faceList[at + 1 + (k + 1) % count];
+      if (listed.insert({std::min(from, to), std::max(from, to)}).second) sides.insert(sides.end(), {from, to});
+    }
+  }
+  return sides;
 }
 
 QvDbSubDMeshImpl::DrawMesh QvDbSubDMeshImpl::drawMesh(std::uint32_t defaultColor, QvDbStub* defaultMaterial,
@@ -81,12 +98,13 @@ QvDbSubDMeshImpl::DrawMesh QvDbSubDMeshImpl::drawMesh(std::uint32_t defaultColor
     mesh.faceList = faceList;
   } else {
     QvMeshCreases creasesIn, creasesOut;
-    const std::size_t edgeCount = edges.size() / 2;
+    const std::vector<std::int32_t> pairs = drawnEdges();
+    const std::size_t edgeCount = pairs.size() / 2;
     for (std::size_t i = 0; i < edgeCount; ++i) {
       creasesIn.ids.push_back(std::int32_t(i + 1));
       creasesIn.values.push_back(i < creases.size() ? creases[i] : 0.0);
     }
-    creasesIn.vertexPairs.assign(edges.begin(), edges.begin() + std::ptrdiff_t(2 * edgeCount));
+    creasesIn.vertexPairs.assign(pairs.begin(), pairs.begin() + std::ptrdiff_t(2 * edgeCount));
     if (!qvSubdivideMesh(vertices, faceList, creasesIn, mesh.vertices, mesh.faceList, &data, steps, creasesOut))
       qvRaise(eQvNotImplementedYet);
     mesh.edgeMarkers = std::move(creasesOut.ids);
@@ -119,8 +137,9 @@ void drawWire(const QvDbSubDMeshImpl& impl, QvGiWorldDraw& draw) {
   QvGiWorldGeometry& geometry = draw.geometry();
   if (qvSubDMeshDrawLevel(impl.faceList.size(), impl.level) == 0) {
     const std::size_t count = impl.vertices.size();
-    for (std::size_t i = 0; i + 1 < impl.edges.size(); i += 2) {
-      const std::int32_t first = impl.edges[i], second = impl.edges[i + 1];
+    const std::vector<std::int32_t> edges = impl.drawnEdges();
+    for (std::size_t i = 0; i + 1 < edges.size(); i += 2) {
+      const std::int32_t first = edges[i], second = edges[i + 1];
       if (first < 0 || second < 0 || std::size_t(first) >= count || std::size_t(second) >= count)
         qvRaise(eQvInvalidIndex);
       traits.setSelectionMarker(std::int32_t(kMarkerStride * (i / 2)) + kEdgeMarker);

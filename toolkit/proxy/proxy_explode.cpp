@@ -189,6 +189,10 @@ void pointsRecord(HctExplodeState* st, const HctProxyPrimitive& r) {
   // The points are checked against the record's bytes before any is read.
   const int32_t count = r.count < 0 || r.count > hctProxyBytesLeft(st->stream, r) / 24 ? 0 : r.count;
   if (count != r.count) return;
+  if (r.type == kHctProxyPolygon && st->fillType == kHctProxyFillAlways && count >= 3) {
+    hctExplodeFilledPolygon(st, r);
+    return;
+  }
   if ((st->flags & kHctExplodeLines) && r.type != kHctProxyPolygon) lines(st, count);
   else polyline(st, r);
 }
@@ -292,6 +296,7 @@ void explodeRecord(HctExplodeState* st, HctProxyPrimitive* r) {
     case kHctProxyColour: t.colour = static_cast<int16_t>(r->value); break;
     case kHctProxyLayer: setLayer(st, r->value); break;
     case kHctProxyLinetype: setLinetype(st, r->value); break;
+    case kHctProxyFill: st->fillType = r->value; break;
     case kHctProxyLineweight: t.lineWeight = static_cast<int16_t>(r->value); break;
     case kHctProxyLinetypeScale: t.linetypeScale = r->real; break;
     case kHctProxyThickness: t.thickness = r->real; break;
@@ -309,7 +314,48 @@ void explodeRecord(HctExplodeState* st, HctProxyPrimitive* r) {
   }
 }
 
+// The normal of a ring of points by the sum of its edges' cross terms (any ring, convex or
+// not), turned so that its z is not negative; false for a ring that spans no area.
+bool ringNormal(const HctPoint3d* p, int count, HctPoint3d* normal) {
+  HctPoint3d n{};
+  for (int i = 0; i < count; ++i) {
+    const HctPoint3d &a = p[i], &b = p[(i + 1) % count];
+    n.x += (a.y - b.y) * (a.z + b.z);
+    n.y += (a.z - b.z) * (a.x + b.x);
+    n.z += (a.x - b.x) * (a.y + b.y);
+  }
+  const double l = length(n);
+  if (!(l > 0.0) || !std::isfinite(l)) return false;
+  const double sign = n.z < 0.0 ? -1.0 : 1.0;
+  *normal = {sign * n.x / l, sign * n.y / l, sign * n.z / l};
+  return true;
+}
+
 }  // namespace
+
+void hctProxyPlaceFilledFace(HctExplodeState* st, const HctPoint3d* corners, int count, int16_t colour,
+                             const HctHandle* layer) {
+  if (count < 3 || count > 4) return;
+  HctPoint3d world[4];
+  for (int i = 0; i < count; ++i) world[i] = hctProxyTransformed(*st, corners[i]);
+  HctPoint3d normal;
+  if (!ringNormal(world, count, &normal)) return;
+  Made m;
+  if (!begin(st, kHctEntSolid, &m)) return;
+  m.header.colour = colour;
+  if (layer) m.header.layer = *layer;
+  applyNormal(normal, &m.header);
+  // A SOLID fills its corners in the order 1, 2, 4, 3; a triangle repeats its third corner.
+  static constexpr int kSolidOrder[2][4] = {{0, 1, 2, 2}, {0, 1, 3, 2}};
+  const HctPoint3d first = toObjectSystem(m.header, world[0]);
+  for (int k = 0; k < 4; ++k) {
+    HctPoint3d& corner = m.data->trace.corners[k];
+    corner = toObjectSystem(m.header, world[kSolidOrder[count - 3][k]]);
+    corner.z = first.z;
+  }
+  m.data->trace.elevation = first.z;
+  hctProxyPlace(st, m.header, *m.data);
+}
 
 HctPoint3d hctProxyTransformDirection(const HctMatrix& m, const HctPoint3d& v) {
   HctPoint4d out;

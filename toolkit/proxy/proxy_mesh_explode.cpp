@@ -1,5 +1,7 @@
-// Mesh (8) and shell (9) records exploded into polygon and polyface meshes.
+// Mesh (8) and shell (9) records exploded into polygon and polyface meshes; filled shells
+// and polygons into the SOLIDs that fill their faces.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "toolkit/core/entity_access.h"
@@ -119,19 +121,34 @@ struct ShellContext {
   HctExplodeState* st;
   const HctProxyShell* shell;
   std::vector<HctPoint2d> plane;  // the face's vertices rotated into its plane
+  bool filled = false;            // faces become SOLIDs, not face records
 };
 
-// Face records for the pieces of a loop: one when it has at most four nodes, else a fan.
+// A face of up to four 1-based indices (negative: the edge from there is invisible): a face
+// record of the polyface mesh, or the SOLID that fills it.
+void emitFace(ShellContext& c, const int32_t* indices, int count, int16_t colour, const HctHandle* layer) {
+  if (!c.filled) {
+    int16_t record[4];
+    for (int k = 0; k < count; ++k) record[k] = static_cast<int16_t>(indices[k]);
+    faceRecord(c.st, record, count, colour, layer, false);
+    return;
+  }
+  HctPoint3d corners[4];
+  for (int k = 0; k < count; ++k) corners[k] = c.shell->vertices[static_cast<size_t>(std::abs(indices[k]) - 1)];
+  hctProxyPlaceFilledFace(c.st, corners, count, colour, layer);
+}
+
+// The faces for the pieces of a loop: one when it has at most four nodes, else a fan.
 void emitLoop(ShellContext& c, const HctFaceLoop* loop, int16_t colour, const HctHandle* layer) {
   std::vector<HctFacePiece> pieces = hctFanPieces(loop);
   for (const HctFacePiece& piece : pieces) {
-    int16_t indices[4];
+    int32_t indices[4];
     const int count = static_cast<int>(std::min<size_t>(piece.indices.size(), 4));
     for (int k = 0; k < count; ++k) {
-      const int16_t oneBased = static_cast<int16_t>(piece.indices[static_cast<size_t>(k)] + 1);
-      indices[k] = piece.inner[static_cast<size_t>(k)] ? static_cast<int16_t>(-oneBased) : oneBased;
+      const int32_t oneBased = static_cast<int32_t>(piece.indices[static_cast<size_t>(k)] + 1);
+      indices[k] = piece.inner[static_cast<size_t>(k)] ? -oneBased : oneBased;
     }
-    faceRecord(c.st, indices, count, colour, layer, false);
+    emitFace(c, indices, count, colour, layer);
   }
 }
 
@@ -187,12 +204,32 @@ void shellFace(ShellContext& c, const ShellFace& face, int32_t index) {
   }
   const std::vector<int32_t>& outer = face.loops[0];
   if (outer.size() <= 4 && face.loops.size() == 1) {
-    int16_t indices[4];
-    for (size_t k = 0; k < outer.size(); ++k) indices[k] = static_cast<int16_t>(outer[k] + 1);
-    faceRecord(c.st, indices, static_cast<int>(outer.size()), colour, layer, false);
+    // An edge the stream hides stays hidden: its first vertex's index negated.
+    int32_t indices[4];
+    for (size_t k = 0; k < outer.size(); ++k) {
+      const bool visible = hctProxyItemVisible(c.shell->edges, face.firstEdge + static_cast<int32_t>(k));
+      indices[k] = visible ? outer[k] + 1 : -(outer[k] + 1);
+    }
+    emitFace(c, indices, static_cast<int>(outer.size()), colour, layer);
     return;
   }
   decomposeFace(c, face, colour, layer);
+}
+
+// The faces of the shell in list order; a face with an index outside the vertices is
+// dropped (it would read past them).
+void shellFaces(ShellContext& c, const std::vector<ShellFace>& faces) {
+  int32_t index = 0;
+  for (const ShellFace& face : faces) {
+    if (indicesValid(face, c.shell->vertices.size()) && !face.loops[0].empty()) shellFace(c, face, index);
+    ++index;
+  }
+}
+
+// The SOLIDs filling the shell's faces.
+void fillShell(HctExplodeState* st, const HctProxyShell& shell) {
+  ShellContext context{st, &shell, std::vector<HctPoint2d>(shell.vertices.size() + 1), true};
+  shellFaces(context, facesOf(shell.faceList));
 }
 
 }  // namespace
@@ -219,6 +256,10 @@ bool hctExplodeMesh(HctExplodeState* st, const HctProxyPrimitive& record) {
 bool hctExplodeShell(HctExplodeState* st, const HctProxyPrimitive& record) {
   HctProxyShell shell;
   if (hctReadProxyShell(st->stream, record, &shell) != 1) return false;
+  if (st->fillType == kHctProxyFillAlways) {
+    fillShell(st, shell);
+    return true;
+  }
   const std::vector<ShellFace> faces = facesOf(shell.faceList);
   int32_t largest = -1;
   for (const ShellFace& face : faces) {
@@ -230,12 +271,18 @@ bool hctExplodeShell(HctExplodeState* st, const HctProxyPrimitive& record) {
   if (!polylineHead(st, kVertexMesh, 0, 0)) return true;
   vertices(st, shell.vertices, static_cast<size_t>(largest + 1), kVertexMesh | kVertexFace);
   ShellContext context{st, &shell, std::vector<HctPoint2d>(shell.vertices.size() + 1)};
-  int32_t index = 0;
-  for (const ShellFace& face : faces) {
-    // A face with an index outside the vertices is dropped (it would read past them).
-    if (indicesValid(face, shell.vertices.size()) && !face.loops[0].empty()) shellFace(context, face, index);
-    ++index;
-  }
+  shellFaces(context, faces);
   seqEnd(st);
+  return true;
+}
+
+bool hctExplodeFilledPolygon(HctExplodeState* st, const HctProxyPrimitive& record) {
+  HctProxyShell shell;
+  shell.vertices.resize(static_cast<size_t>(record.count));
+  for (HctPoint3d& p : shell.vertices)
+    if (hctReadProxyPoint(st->stream, &p) != 1) return false;
+  shell.faceList.push_back(record.count);
+  for (int32_t i = 0; i < record.count; ++i) shell.faceList.push_back(i);
+  fillShell(st, shell);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/db/core/tests/recording_dxf_filer.h"
@@ -384,6 +385,41 @@ TEST_F(SubDMeshTest, WireFormDrawsTheControlEdgesAtLevelZeroAndTheSubdividedEdge
   MeshDraw beyond(6);
   mesh->drawWorld(&beyond);
   EXPECT_TRUE(beyond.segments.empty());
+}
+
+TEST_F(SubDMeshTest, WireFormOfAMeshStoringNoEdgesDrawsTheSidesOfItsFaces) {
+  // Two squares sharing the side 1-2, as other writers store them: faces, no edge list.
+  QvDbSubDMeshPtr mesh = QvDbSubDMesh::newInstance();
+  QvDbSubDMeshImpl& impl = *mesh->meshImpl();
+  impl.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}};
+  impl.faceList = {4, 0, 1, 2, 3, 4, 1, 4, 5, 2};
+  MeshDraw draw(6);
+  mesh->drawWorld(&draw);
+  // Seven sides, the shared one once, under the edge markers, then the six vertex dots.
+  const std::pair<int, int> sides[] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {1, 4}, {4, 5}, {5, 2}};
+  ASSERT_EQ(draw.segments.size(), 13u);
+  for (std::size_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(draw.segments[i].from, impl.vertices[std::size_t(sides[i].first)]) << i;
+    EXPECT_EQ(draw.segments[i].to, impl.vertices[std::size_t(sides[i].second)]) << i;
+    EXPECT_EQ(draw.segments[i].marker, std::int32_t(8 * i + 2)) << i;
+  }
+  EXPECT_TRUE(draw.segments[7].switch28);
+  EXPECT_TRUE(impl.edges.empty());  // the record keeps what it read
+  // Level 1: each side in two halves, each half under its side's number.
+  impl.level = 1;
+  MeshDraw smooth(6);
+  mesh->drawWorld(&smooth);
+  std::vector<int> halves(8, 0);
+  for (const MeshDraw::Segment& s : smooth.segments)
+    if (s.marker >= 1 && s.marker <= 7) ++halves[std::size_t(s.marker)];
+  EXPECT_EQ(smooth.segments.size(), 14u);
+  EXPECT_EQ(halves, (std::vector<int>{0, 2, 2, 2, 2, 2, 2, 2}));
+  // A face list that does not walk leaves nothing to draw.
+  impl.level = 0;
+  impl.faceList = {4, 0, 1, 2};
+  MeshDraw broken(6);
+  mesh->drawWorld(&broken);
+  EXPECT_TRUE(broken.segments.empty());
 }
 
 TEST_F(SubDMeshTest, AMeshTooLargeForItsLevelDrawsAtALowerOne) {

@@ -30,6 +30,7 @@ struct HctExplodeState {
   HctProxyPlacement place;
   int32_t skippedPushes = 0;      // pushes past the limit, popped before the real ones
   int32_t skippedClipBlocks = 0;  // clip blocks past the limit, ended before the real ones
+  int32_t fillType = 0;           // the last fill-type record's value (kHctProxyFillAlways fills)
 
   HctEntityHeader& current() { return templates.back(); }
   const HctMatrix* top() const { return transforms.empty() ? nullptr : &transforms.back(); }
@@ -49,10 +50,24 @@ bool hctProxyPlace(HctExplodeState* st, const HctEntityHeader& header, const Hct
 // A point by the top transform (as it is without one).
 HctPoint3d hctProxyTransformed(const HctExplodeState& st, const HctPoint3d& p);
 
+// The fill-type value under which polygons and shells are filled areas.
+inline constexpr int32_t kHctProxyFillAlways = 1;
+
 // Meshes (8) and shells (9): the record's body read and its polyface or polygon mesh
-// made. False when the body cannot be read (nothing made).
+// made; a shell under kHctProxyFillAlways becomes the SOLIDs that fill its faces. False when
+// the body cannot be read (nothing made).
 bool hctExplodeMesh(HctExplodeState* st, const HctProxyPrimitive& record);
 bool hctExplodeShell(HctExplodeState* st, const HctProxyPrimitive& record);
+
+// A polygon (7) of at least three points under kHctProxyFillAlways: the SOLIDs that fill it,
+// as for a shell of that one face. False when its points cannot be read (nothing made).
+bool hctExplodeFilledPolygon(HctExplodeState* st, const HctProxyPrimitive& record);
+
+// A SOLID filling a face of three or four corners (points as the stream gives them, before
+// the top transform): the corners in the object system of the face's normal, turned to the
+// +z side. Nothing for corners that span no area.
+void hctProxyPlaceFilledFace(HctExplodeState* st, const HctPoint3d* corners, int count, int16_t colour,
+                             const HctHandle* layer);
 
 // Enters a new block level: the placement and template are saved, a block with its
 // INSERT (in paper space when asked) made where the previous entity stands, and what

@@ -208,6 +208,10 @@ TEST(ProxyExplode, ShellFacesBecomePolyfaceRecords) {
   EXPECT_EQ(list[1].data->polyline.flags, 64);
   EXPECT_EQ(list[2].data->vertex.flags, 192);
   EXPECT_EQ(faceRecordsOf(list), (std::vector<std::vector<int16_t>>{{1, 2, 3}, {1, 3, 4}}));
+  // The edges the stream hides stay hidden: the square's diagonal, seen from both triangles.
+  ExplodeFixture hidden(ProxyStreamBuilder().shell(kSquare, {3, 0, 1, 2, 3, 0, 2, 3}, {1, 1, 0, 0, 1, 1}).bytes());
+  ASSERT_EQ(hidden.explode(0), 1);
+  EXPECT_EQ(faceRecordsOf(hidden.entities()), (std::vector<std::vector<int16_t>>{{1, 2, -3}, {-1, 3, 4}}));
 }
 
 // Edges of the pieces: each boundary edge once and visible (unless hidden in the stream),
@@ -261,6 +265,93 @@ TEST(ProxyExplode, LargeFacesAndHolesAreTriangulatedWithInnerEdgesHidden) {
     }
   }
   EXPECT_EQ(visible, 8);
+}
+
+// The area a SOLID fills (its corners 1, 2, 4, 3 in its object system), and its corners in
+// world coordinates.
+double solidArea(const ExplodedEntity& e) {
+  const HctPoint3d* c = e.data->trace.corners;
+  const HctPoint3d ring[4] = {c[0], c[1], c[3], c[2]};
+  double twice = 0;
+  for (int i = 0; i < 4; ++i) twice += ring[i].x * ring[(i + 1) % 4].y - ring[(i + 1) % 4].x * ring[i].y;
+  return std::abs(twice) / 2;
+}
+
+HctPoint3d worldCorner(const ExplodedEntity& e, int k) {
+  const HctPoint3d& p = e.data->trace.corners[k];
+  if (!(e.header.flags & kHctEntFlagExtruded)) return p;
+  HctMatrix ocs;
+  hctArbitraryAxisMatrix(e.header.extrusion, &ocs);
+  HctPoint3d out;
+  hctTransformPoint3d(p, ocs, &out);
+  return out;
+}
+
+// Under fill type 1 a polygon or shell becomes the SOLIDs covering exactly its area (holes
+// left open); fill type 2 or none keeps the outline.
+TEST(ProxyExplode, FilledPolygonsAndShellsBecomeTheSolidsThatFillThem) {
+  std::vector<HctPoint3d> hexagon;
+  for (int i = 0; i < 6; ++i) {
+    const double a = i * std::numbers::pi / 3;
+    hexagon.push_back({std::cos(a), std::sin(a), 0});
+  }
+  const std::vector<HctPoint3d> ring = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0},
+                                        {1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}};
+  const std::vector<HctPoint3d> dart = {{0, 0, 0}, {4, 2, 0}, {0, 4, 0}, {1, 2, 0}};  // concave at the last
+  struct Case {
+    const char* name;
+    ProxyStreamBuilder stream;
+    int solids;
+    double area;
+    int polylines;  // outlines and polyface meshes
+  };
+  const Case cases[] = {
+      {"triangle", ProxyStreamBuilder().value(20, 1).points(7, {{0, 0, 0}, {2, 0, 0}, {0, 3, 0}}), 1, 3.0, 0},
+      {"square", ProxyStreamBuilder().value(20, 1).points(7, kSquare), 1, 1.0, 0},
+      {"concave quadrilateral", ProxyStreamBuilder().value(20, 1).points(7, dart), 1, 6.0, 0},
+      {"hexagon", ProxyStreamBuilder().value(20, 1).points(7, hexagon), 4, 3 * std::sqrt(3.0) / 2, 0},
+      {"shell of two triangles", ProxyStreamBuilder().value(20, 1).shell(kSquare, {3, 0, 1, 2, 3, 0, 2, 3}), 2, 1.0, 0},
+      {"shell face with a hole", ProxyStreamBuilder().value(20, 1).shell(ring, {4, 0, 1, 2, 3, -4, 4, 5, 6, 7}), 8,
+       12.0, 0},
+      {"fill never", ProxyStreamBuilder().value(20, 2).points(7, kSquare).shell(kSquare, {4, 0, 1, 2, 3}), 0, 0, 2},
+      {"no fill record", ProxyStreamBuilder().points(7, kSquare), 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExplodeFixture f(c.stream.bytes());
+    ASSERT_EQ(f.explode(0), 1);
+    const auto list = f.entities();
+    int solids = 0, polylines = 0;
+    double area = 0;
+    for (const ExplodedEntity& e : list) {
+      if (e.header.type == kHctEntSolid) {
+        ++solids;
+        area += solidArea(e);
+      }
+      polylines += e.header.type == kPoly;
+    }
+    EXPECT_EQ(solids, c.solids);
+    EXPECT_NEAR(area, c.area, 1e-9);
+    EXPECT_EQ(polylines, c.polylines);
+  }
+  // A triangle standing in the x-z plane, moved by a transform: its SOLID lies on its corners.
+  ProxyStreamBuilder s;
+  s.value(20, 1).begin(29);
+  const double m[16] = {1, 0, 0, 10, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (double v : m) s.putReal(v);
+  const std::vector<HctPoint3d> upright = {{0, 0, 0}, {2, 0, 0}, {0, 0, 3}};
+  s.end().points(7, upright);
+  ExplodeFixture f(s.bytes());
+  ASSERT_EQ(f.explode(0), 1);
+  const auto list = f.entities();
+  ASSERT_EQ(ExplodeFixture::typesOf(list), (Types{kProxy, kHctEntSolid}));
+  const int order[4] = {0, 1, 2, 2};
+  for (int k = 0; k < 4; ++k) {
+    const HctPoint3d p = worldCorner(list[1], k), q = upright[static_cast<size_t>(order[k])];
+    EXPECT_NEAR(p.x, q.x + 10, 1e-9) << k;
+    EXPECT_NEAR(p.y, q.y, 1e-9) << k;
+    EXPECT_NEAR(p.z, q.z, 1e-9) << k;
+  }
 }
 
 TEST(ProxyExplode, TextsTakeTheirRecordsValues) {

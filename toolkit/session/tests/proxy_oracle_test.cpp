@@ -49,7 +49,7 @@ std::vector<Item> ezdxfItems(const std::string& drawing) {
   return items;
 }
 
-// The segments, circles and texts of the explode's blocks.
+// The segments (of lines, 3D polylines and SOLIDs), circles and texts of the explode's blocks.
 std::vector<Item> explodedItems(HctDrawing* drawing) {
   std::vector<Item> items;
   std::vector<HctList*> lists;
@@ -83,6 +83,16 @@ std::vector<Item> explodedItems(HctDrawing* drawing) {
           items.push_back({'S', {a.x, a.y, a.z, b.x, b.y, b.z}, ""});
         }
         inPolyline = false;
+      } else if (h.type == kHctEntSolid) {
+        // A filled polygon, its ring 1, 2, 4, 3 (a triangle repeats its third corner), as
+        // ezdxf's solid hatch of it: both in the polygon's object system.
+        const HctPoint3d* c = d->trace.corners;
+        const HctPoint3d ring[5] = {c[0], c[1], c[3], c[2], c[0]};
+        for (size_t i = 1; i < 5; ++i) {
+          const HctPoint3d &a = ring[i - 1], &b = ring[i];
+          if (a.x == b.x && a.y == b.y && a.z == b.z) continue;
+          items.push_back({'S', {a.x, a.y, a.z, b.x, b.y, b.z}, ""});
+        }
       } else if (h.type == kHctEntCircle) {
         items.push_back({'C', {d->circle.center.x, d->circle.center.y, d->circle.center.z, d->circle.radius}, ""});
       } else if (h.type == kHctEntText) {

@@ -1,7 +1,7 @@
 """Prints what ezdxf makes of the proxy graphics of a drawing's multileaders, tables and
-meshes, one item a line: "S x0 y0 z0 x1 y1 z1" per straight segment (3D polylines and the
-boundary paths of hatches, closed ones with their closing segment), "C x y z r" per circle,
-"T x y z height text" per text. Polyface meshes and points are left out."""
+meshes, one item a line: "S x0 y0 z0 x1 y1 z1" per straight segment (3D polylines, the
+boundary paths of hatches and the rings of polyface faces, closed ones with their closing
+segment), "C x y z r" per circle, "T x y z height text" per text. Points are left out."""
 import sys
 
 import ezdxf
@@ -29,6 +29,9 @@ def main(path):
                 kind = v.dxftype()
                 if kind == "POLYLINE" and v.get_mode() == "AcDb3dPolyline":
                     segments([x.dxf.location for x in v.vertices], v.is_closed)
+                elif kind == "POLYLINE" and v.is_poly_face_mesh:
+                    for face in v.faces():
+                        segments([x.dxf.location for x in face if x.is_poly_face_mesh_vertex], True)
                 elif kind == "HATCH":
                     for p in v.paths:
                         segments([(x[0], x[1], v.dxf.elevation.z) for x in p.vertices], True)
