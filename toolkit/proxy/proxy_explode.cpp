@@ -189,7 +189,8 @@ void pointsRecord(HctExplodeState* st, const HctProxyPrimitive& r) {
   // The points are checked against the record's bytes before any is read.
   const int32_t count = r.count < 0 || r.count > hctProxyBytesLeft(st->stream, r) / 24 ? 0 : r.count;
   if (count != r.count) return;
-  if (r.type == kHctProxyPolygon && st->fillType == kHctProxyFillAlways && count >= 3) {
+  if (r.type == kHctProxyPolygon && st->fillType == kHctProxyFillAlways && count >= 3 &&
+      count <= kHctMostCutCorners) {
     hctExplodeFilledPolygon(st, r);
     return;
   }

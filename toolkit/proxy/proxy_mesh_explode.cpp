@@ -179,13 +179,16 @@ void decomposeFace(ShellContext& c, const ShellFace& face, int16_t colour, const
   HctPoint3d normal;
   HctMatrix toPlane;
   hctMatrixSetIdentity(&toPlane);
-  const bool flat = faceNormal(face.loops[0], c.shell->vertices, &normal);
+  size_t corners = 0;
+  for (const std::vector<int32_t>& loop : face.loops) corners += loop.size();
+  const bool flat = corners <= static_cast<size_t>(kHctMostCutCorners) && faceNormal(face.loops[0], c.shell->vertices, &normal);
   if (flat) {
     hctArbitraryAxisMatrix(normal, &toPlane);
     if (!hctMatrixInvert(&toPlane)) hctMatrixSetIdentity(&toPlane);
   }
   HctFaceLoop* loops = loopsOf(c, face, toPlane);
-  // A face without a plane is not decomposed: its loops go out as fans.
+  // A face without a plane, or of more corners than are cut, is not decomposed: its loops go
+  // out as fans.
   HctFaceLoop* result = flat ? hctTriangulateFace(loops, 0) : loops;
   for (const HctFaceLoop* loop = result; loop; loop = loop->next) {
     if (loop->count >= 3) emitLoop(c, loop, colour, layer);

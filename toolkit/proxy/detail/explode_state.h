@@ -59,8 +59,14 @@ inline constexpr int32_t kHctProxyFillAlways = 1;
 bool hctExplodeMesh(HctExplodeState* st, const HctProxyPrimitive& record);
 bool hctExplodeShell(HctExplodeState* st, const HctProxyPrimitive& record);
 
-// A polygon (7) of at least three points under kHctProxyFillAlways: the SOLIDs that fill it,
-// as for a shell of that one face. False when its points cannot be read (nothing made).
+// The most corners of a face that is cut into the pieces that fill it: the cut's work grows
+// with the square of the corners. A larger face of a shell goes out as a fan; a larger filled
+// polygon as its outline.
+inline constexpr int32_t kHctMostCutCorners = 10'000;
+
+// A polygon (7) of three to kHctMostCutCorners points under kHctProxyFillAlways: the SOLIDs
+// that fill it, as for a shell of that one face. False when its points cannot be read (nothing
+// made).
 bool hctExplodeFilledPolygon(HctExplodeState* st, const HctProxyPrimitive& record);
 
 // A SOLID filling a face of three or four corners (points as the stream gives them, before

@@ -7,6 +7,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/object_records.h"
+#include "toolkit/proxy/detail/explode_state.h"
 #include "toolkit/proxy/tests/explode_fixture.h"
 
 namespace {
@@ -298,6 +299,11 @@ TEST(ProxyExplode, FilledPolygonsAndShellsBecomeTheSolidsThatFillThem) {
   const std::vector<HctPoint3d> ring = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0},
                                         {1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}};
   const std::vector<HctPoint3d> dart = {{0, 0, 0}, {4, 2, 0}, {0, 4, 0}, {1, 2, 0}};  // concave at the last
+  std::vector<HctPoint3d> manyCorners;  // more corners than a fill cuts: its outline
+  for (int i = 0; i <= kHctMostCutCorners; ++i) {
+    const double a = i * 2 * std::numbers::pi / (kHctMostCutCorners + 1);
+    manyCorners.push_back({std::cos(a), std::sin(a), 0});
+  }
   struct Case {
     const char* name;
     ProxyStreamBuilder stream;
@@ -315,6 +321,7 @@ TEST(ProxyExplode, FilledPolygonsAndShellsBecomeTheSolidsThatFillThem) {
        12.0, 0},
       {"fill never", ProxyStreamBuilder().value(20, 2).points(7, kSquare).shell(kSquare, {4, 0, 1, 2, 3}), 0, 0, 2},
       {"no fill record", ProxyStreamBuilder().points(7, kSquare), 0, 0, 1},
+      {"too many corners to fill", ProxyStreamBuilder().value(20, 1).points(7, manyCorners), 0, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
