@@ -37,8 +37,8 @@ void writeMatrixDxf(const SweepContext& context, QvDbDxfFiler* filer, int group)
   for (const auto& row : (context.impl.*Matrix).entry)
     for (double value : row) filer->writeDouble(group, value);
 }
-// Sixteen groups of the matrix's code, row by row: a group of another code met first is
-// passed over and the entries not reached keep their values.
+// Sixteen groups of the matrix's code, row by row: a group of another code met first is left
+// to the next reader and the entries not reached keep their values.
 template <QvGeTransform3d QvSweepOptionsData::*Matrix>
 bool readMatrixDxf(SweepContext& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
@@ -47,7 +47,7 @@ bool readMatrixDxf(SweepContext& context, QvDbDxfFiler* filer, int group, int co
     for (double& value : row) {
       if (filer->atSubclassDataEnd()) return true;
       if (filer->nextGroupCode() != group) {
-        qvSkipDxfGroup(filer);
+        filer->pushBackItem();
         return true;
       }
       value = filer->readDouble();

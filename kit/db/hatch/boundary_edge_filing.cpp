@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
@@ -291,23 +292,62 @@ std::int32_t readCount(QvDbDxfFiler* filer) {
   return count;
 }
 
-// A spline edge's fit data after their count: that many fit points and, with any, the start
-// and end tangents.
+// The code of the next group, left to be read; none (-1) at the end of the record's data.
+int following(QvDbDxfFiler* filer) {
+  if (filer->atSubclassDataEnd()) return -1;
+  const int code = filer->nextGroupCode();
+  filer->pushBackItem();
+  return code;
+}
+
+// A spline edge's fit data after their count: that many fit points, then the start and end
+// tangents where their groups follow.
 void readFitData(QvDbDxfFiler* filer, std::int32_t count, QvGeNurbCurve2d& edge) {
   QvGePoint2dArray fit;
   QvGeVector2d startTangent, endTangent;
   for (std::int32_t i = 0; i < count; ++i) fit.append(readPoint(filer));
-  if (count != 0) {
-    startTangent = next(filer)->readVector2d();
-    endTangent = next(filer)->readVector2d();
-  }
+  if (following(filer) == groupOf("startTangent")) startTangent = next(filer)->readVector2d();
+  if (following(filer) == groupOf("endTangent")) endTangent = next(filer)->readVector2d();
   edge.storeFitData(fit, startTangent, endTangent);
 }
 
-// Whether fit data the file's version has not may follow edge: a spline edge of a file before
-// 2010 whose record goes on.
-bool mayHoldLateFitData(QvDbDxfFiler* filer, const QvGeCurve2d& edge) {
-  return filer->dwgVersion() < kQvDwgVersionR2010Early && edge.kind() == kNurbCurve2d && !filer->atSubclassDataEnd();
+// Whether the count just read behind a loop's last spline edge was the edge's fit count rather
+// than the loop's source count: a source count is followed by a source (330) or, for none, by
+// the next loop or what follows the loops, never by fit data or another count.
+bool wasFitCount(QvDbDxfFiler* filer, std::int32_t count) {
+  const int code = following(filer);
+  return code == groupOf("secondPoint") || code == groupOf("startTangent") || code == groupOf("endTangent") ||
+         (count == 0 && code == groupOf("fitCount"));
+}
+
+void readSplineDefinition(QvDbDxfFiler* filer, QvGeNurbCurve2d& edge) {
+  const int degree = next(filer)->readInt32();
+  const bool rational = next(filer)->readInt16() != 0;
+  const bool periodic = next(filer)->readInt16() != 0;
+  const std::int32_t knotCount = readCount(filer);
+  const std::int32_t pointCount = readCount(filer);
+  // Counts are not trusted for sizing: the arrays grow with what is read.
+  QvArray<double> knots;
+  for (std::int32_t i = 0; i < knotCount; ++i) knots.append(readReal(filer));
+  QvGePoint2dArray points;
+  QvGeDoubleArray weights;
+  for (std::int32_t i = 0; i < pointCount; ++i) {
+    points.append(readPoint(filer));
+    if (rational) weights.append(readReal(filer));
+  }
+  edge.setDefinition(degree, QvGeKnotVector(knots), points, weights, periodic);
+}
+
+// A loop's spline edge, its fit data where they stand (tangents alone when no count comes
+// first); the count read that was the loop's source count, when last.
+std::optional<std::int32_t> readLoopSplineEdge(QvDbDxfFiler* filer, QvGeNurbCurve2d& edge, bool last) {
+  readSplineDefinition(filer, edge);
+  const bool counted = following(filer) == groupOf("fitCount");
+  const std::int32_t count = counted ? readCount(filer) : 0;
+  const bool sourceCount = counted && last && !wasFitCount(filer, count);
+  readFitData(filer, sourceCount ? 0 : count, edge);
+  if (sourceCount) return count;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -388,39 +428,8 @@ void qvWriteDxfSplineEdge(QvDbDxfFiler* filer, const QvGeNurbCurve2d& edge) {
 }
 
 void qvReadDxfSplineEdge(QvDbDxfFiler* filer, QvGeNurbCurve2d& edge) {
-  const int degree = next(filer)->readInt32();
-  const bool rational = next(filer)->readInt16() != 0;
-  const bool periodic = next(filer)->readInt16() != 0;
-  const std::int32_t knotCount = readCount(filer);
-  const std::int32_t pointCount = readCount(filer);
-  // Counts are not trusted for sizing: the arrays grow with what is read.
-  QvArray<double> knots;
-  for (std::int32_t i = 0; i < knotCount; ++i) knots.append(readReal(filer));
-  QvGePoint2dArray points;
-  QvGeDoubleArray weights;
-  for (std::int32_t i = 0; i < pointCount; ++i) {
-    points.append(readPoint(filer));
-    if (rational) weights.append(readReal(filer));
-  }
-  edge.setDefinition(degree, QvGeKnotVector(knots), points, weights, periodic);
+  readSplineDefinition(filer, edge);
   readFitData(filer, filer->dwgVersion() >= kQvDwgVersionR2010Early ? readCount(filer) : 0, edge);
-}
-
-void qvReadDxfFitDataBeforeNextEdge(QvDbDxfFiler* filer, QvGeCurve2d& edge) {
-  if (!mayHoldLateFitData(filer, edge)) return;
-  const bool fitCount = filer->nextGroupCode() == groupOf("fitCount");
-  filer->pushBackItem();
-  if (fitCount) readFitData(filer, readCount(filer), static_cast<QvGeNurbCurve2d&>(edge));
-}
-
-bool qvReadDxfLateFitData(QvDbDxfFiler* filer, QvGeCurve2d& lastEdge, std::int32_t count) {
-  if (!mayHoldLateFitData(filer, lastEdge)) return false;
-  const int following = filer->nextGroupCode();
-  filer->pushBackItem();
-  const bool fitPoints = following == groupOf("secondPoint");
-  if (!fitPoints && !(following == groupOf("fitCount") && count == 0)) return false;
-  readFitData(filer, count, static_cast<QvGeNurbCurve2d&>(lastEdge));
-  return true;
 }
 
 void qvWriteDxfPolylineVertices(QvDbDxfFiler* filer, const QvGePolyline2d& loop, bool bulged) {
@@ -539,3 +548,11 @@ void qvWriteDxfEdge(QvDbDxfFiler* filer, int typeGroup, const QvGeCurve2d& edge)
 
 std::unique_ptr<QvGeCurve2d> qvReadDwgEdge(QvDbDwgFiler* filer, int type) { return readRecord(filer, kDwgForm, type); }
 std::unique_ptr<QvGeCurve2d> qvReadDxfEdge(QvDbDxfFiler* filer, int type) { return readRecord(filer, kDxfForm, type); }
+
+std::unique_ptr<QvGeCurve2d> qvReadDxfLoopEdge(QvDbDxfFiler* filer, int type, bool last,
+                                               std::optional<std::int32_t>& sourceCount) {
+  if (type != kSplineEdge) return qvReadDxfEdge(filer, type);
+  auto edge = std::make_unique<QvGeNurbCurve2d>();
+  sourceCount = readLoopSplineEdge(filer, *edge, last);
+  return edge;
+}

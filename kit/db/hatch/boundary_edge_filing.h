@@ -6,10 +6,11 @@
 // Circular arcs are written by their direction's angles: a clockwise arc by its negated polar
 // angles, the start brought into [0, 2 pi) and the end the start plus the sweep. Elliptic arcs
 // keep their parameters in DWG and polar angles in DXF. Splines carry fit data from the 2010
-// format on.
+// format on; a hatch's loop reads them from a DXF file of any version.
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "kit/ge/circ_arc2d.h"
 #include "kit/ge/ellip_arc2d.h"
@@ -30,6 +31,13 @@ void qvWriteDxfEdge(QvDbDxfFiler* filer, int typeGroup, const QvGeCurve2d& edge)
 // more is read for it).
 std::unique_ptr<QvGeCurve2d> qvReadDwgEdge(QvDbDwgFiler* filer, int type);
 std::unique_ptr<QvGeCurve2d> qvReadDxfEdge(QvDbDxfFiler* filer, int type);
+// An edge of a hatch's boundary loop from its type on, in a file of any version: a spline
+// edge's fit data read where they stand after its control points (other programs write them in
+// any version, or leave them out in any), under their count (97) or as tangents alone (12, 13).
+// Behind the loop's last edge (last) a count may be the loop's source count instead: read, it
+// is answered in sourceCount.
+std::unique_ptr<QvGeCurve2d> qvReadDxfLoopEdge(QvDbDxfFiler* filer, int type, bool last,
+                                               std::optional<std::int32_t>& sourceCount);
 
 void qvWriteDwgLineEdge(QvDbDwgFiler* filer, const QvGeLineSeg2d& edge);
 void qvReadDwgLineEdge(QvDbDwgFiler* filer, QvGeLineSeg2d& edge);
@@ -57,17 +65,8 @@ void qvReadDxfCircArcEdge(QvDbDxfFiler* filer, QvGeCircArc2d& edge);
 void qvWriteDxfEllipArcEdge(QvDbDxfFiler* filer, const QvGeEllipArc2d& edge);
 void qvReadDxfEllipArcEdge(QvDbDxfFiler* filer, QvGeEllipArc2d& edge);
 void qvWriteDxfSplineEdge(QvDbDxfFiler* filer, const QvGeNurbCurve2d& edge);
-// The fit data are read from files of 2010 on. Other programs write them in any version; in an
-// older file a loop reads them after the edge with the two functions below.
+// The fit data are read from files of 2010 on, under their count.
 void qvReadDxfSplineEdge(QvDbDxfFiler* filer, QvGeNurbCurve2d& edge);
-// After an edge that is not its loop's last, in a file before 2010: the fit data of a spline
-// edge when the next group is their count (nothing read otherwise).
-void qvReadDxfFitDataBeforeNextEdge(QvDbDxfFiler* filer, QvGeCurve2d& edge);
-// After the count read next after a loop's last edge (count) in a file before 2010: true when
-// that count is the fit count of a last spline edge whose fit data follow it (a fit point
-// follows, or, for none, a second count), the fit data being read into the edge; false,
-// nothing read, when it is the loop's source count.
-bool qvReadDxfLateFitData(QvDbDxfFiler* filer, QvGeCurve2d& lastEdge, std::int32_t count);
 void qvWriteDxfPolylineLoop(QvDbDxfFiler* filer, const QvGePolyline2d& loop);
 void qvReadDxfPolylineLoop(QvDbDxfFiler* filer, QvGePolyline2d& loop);
 

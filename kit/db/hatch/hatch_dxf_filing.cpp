@@ -6,6 +6,7 @@
 // with what is read. The hatch's filing of both forms is stated here, its DWG items being
 // those of hatch_dwg_filing.cpp.
 #include <memory>
+#include <optional>
 
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer.h"
@@ -90,13 +91,13 @@ bool readLoopCount(Context&, QvDbDxfFiler* filer, int group, int code) {
   return true;
 }
 
-// A loop's sources: their count, then each one. In a file before 2010 the fit data of a last
-// spline edge may come ahead of the count, under the same group.
-void readSources(QvDbDxfFiler* filer, Loop& loop) {
-  filer->nextGroupCode();
-  std::int32_t sources = readCount(filer);
-  const std::uint32_t edges = loop.edges ? loop.edges->length() : 0;
-  if (edges > 0 && qvReadDxfLateFitData(filer, *(*loop.edges)[edges - 1], sources)) {
+// A loop's sources: their count (read already behind a last spline edge when taken), then
+// each one.
+void readSources(QvDbDxfFiler* filer, Loop& loop, std::optional<std::int32_t> taken) {
+  std::int32_t sources = 0;
+  if (taken) {
+    sources = *taken;
+  } else {
     filer->nextGroupCode();
     sources = readCount(filer);
   }
@@ -110,6 +111,7 @@ void readSources(QvDbDxfFiler* filer, Loop& loop) {
 Loop readLoop(QvDbDxfFiler* filer) {
   Loop loop;
   loop.loopFlags = filer->readInt32();
+  std::optional<std::int32_t> sources;
   if (loop.isPolyline()) {
     auto polyline = std::make_unique<QvGePolyline2d>();
     qvReadDxfPolylineLoop(filer, *polyline);
@@ -120,13 +122,12 @@ Loop readLoop(QvDbDxfFiler* filer) {
     loop.takeEdges(std::make_unique<QvHatchEdgeList>());
     for (std::int32_t i = 0; i < count; ++i) {
       filer->nextGroupCode();
-      std::unique_ptr<QvGeCurve2d> edge = qvReadDxfEdge(filer, filer->readInt16());
+      std::unique_ptr<QvGeCurve2d> edge = qvReadDxfLoopEdge(filer, filer->readInt16(), i + 1 == count, sources);
       if (!edge) qvRaise(eQvInvalidGroupCode);
-      if (i + 1 < count) qvReadDxfFitDataBeforeNextEdge(filer, *edge);
       loop.edges->append(edge.release());
     }
   }
-  readSources(filer, loop);
+  readSources(filer, loop, sources);
   return loop;
 }
 bool readLoopGroup(Context& context, QvDbDxfFiler* filer, int group, int code) {

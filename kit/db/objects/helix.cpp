@@ -71,6 +71,7 @@ int pointCount(double turns) {
 }
 
 bool isFinite(const QvGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool isFinite(const QvGeVector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 QvGePoint3d moved(QvGePoint3d point, const QvGeTransform3d& matrix) { return point.applyTransform(matrix); }
 
@@ -80,6 +81,15 @@ void reportCurveRebuilt(const QvDbFiler* filer, const QvDbHelix* helix, const Qv
   QvDbHostAppServices* services = qvFilerServices(filer);
   qvReportReadRepair(filer, helix, qvAuditMessage(services, eQvHelixSplineDataText, reason),
                      qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvHelixCurveRebuiltText));
+}
+
+// Parameters no curve can be built from, so that only those the file gives build one.
+void forgetParameters(QvDbHelixImpl& impl) {
+  constexpr double kUnread = std::numeric_limits<double>::quiet_NaN();
+  impl.radius = impl.turns = impl.turnHeight = kUnread;
+  impl.startPoint = impl.axisBasePoint = QvGePoint3d(kUnread, kUnread, kUnread);
+  impl.axisVector = QvGeVector3d(kUnread, kUnread, kUnread);
+  impl.parametersValid = false;
 }
 
 }  // namespace
@@ -112,7 +122,7 @@ QvResultCode qvBuildHelixCurve(const QvHelixParameters& helix, QvGeNurbCurve3d& 
   try {
     const int count = pointCount(turns);
     if (!std::isfinite(radius) || !std::isfinite(turnHeight) || !isFinite(helix.startPoint) ||
-        !isFinite(helix.axisBasePoint))
+        !isFinite(helix.axisBasePoint) || !isFinite(helix.axisVector))
       return eQvInvalidInput;
     const QvGeTransform3d toWorld = QvGeTransform3d::planeToWorld(helix.axisVector);
     const QvGeTransform3d toPlane = QvGeTransform3d::worldToPlane(helix.axisVector);
@@ -183,6 +193,8 @@ QvResultCode QvDbHelix::rebuildCurve() {
 QV_ROW_FILING_DWG(QvDbHelix, QvDbSpline, helixImpl, kHelixFiling)
 QV_ROW_FILING_DXF_WRITE(QvDbHelix, QvDbSpline, helixImpl, kHelixFiling)
 
+// The row filing's reader with a refused spline part built again; it has no opening-marker
+// step, kHelixFiling not opening at its marker.
 QvResultCode QvDbHelix::readDxfFields(QvDbDxfFiler* filer) {
   kHelixFiling.enterReading(this);
   QvDbHelixImpl& impl = *helixImpl();
@@ -197,7 +209,7 @@ QvResultCode QvDbHelix::readDxfFields(QvDbDxfFiler* filer) {
     while (!filer->atSubclassDataEnd()) qvSkipDxfGroup(filer);
   }
   if (!refused) return kHelixFiling.readDxf(impl, this, filer);
-  impl.parametersValid = false;
+  forgetParameters(impl);
   if (kHelixFiling.readDxf(impl, this, filer) != eQvOk || !impl.parametersValid || impl.buildCurve() != eQvOk)
     std::rethrow_exception(refused);
   reportCurveRebuilt(filer, this, reason);

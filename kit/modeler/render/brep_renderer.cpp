@@ -28,8 +28,10 @@ void warnOf(const QvBrepDrawReport& report, const QvString& kind, const QvString
   if (report.budgetReached)
     services->reportWarning(services->formatMessage(eQvBrepIsolineBudgetText, kQvBrepIsolineVertexBudget));
   if (report.foreignMaterialFaces > 0)
-    services->reportWarning(services->formatMessage(eQvBrepForeignFaceMaterialText, handle.isEmpty() ? QvString(u"BODY") : kind,
-                                                    handle.isEmpty() ? QvString(u"?") : handle, report.foreignMaterialFaces));
+    services->reportWarning(
+        handle.isEmpty()
+            ? services->formatMessage(eQvBrepBodyForeignFaceMaterialText, report.foreignMaterialFaces)
+            : services->formatMessage(eQvBrepForeignFaceMaterialText, kind, handle, report.foreignMaterialFaces));
   if (report.skippedFaces <= 0) return;
   services->reportWarning(handle.isEmpty()
                               ? services->formatMessage(eQvBrepFacesSkippedText, report.skippedFaces)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 #include "kit/ge/brep_interfaces.h"
@@ -207,30 +208,62 @@ QvGeVector3d triangleNormal(const QvBrepFaceMesh& mesh, std::size_t t) {
   return length > 1e-300 ? n / length : QvGeVector3d();
 }
 
-// Whether id opens through context as an object of a class other than the materials'. An id
-// that opens nothing is no such object.
-bool namesOtherThanMaterial(QvGiContext& context, QvDbStub* id) {
-  if (id == nullptr) return false;
-  QvSmartPtr<QvGiDrawable> held;
-  const QvGiDrawable* opened = context.openDrawable(id, held);
-  const QvRxClass* material = qvFindRegisteredClass(u"AcDbMaterial");
-  return opened != nullptr && material != nullptr && !opened->runtimeClass()->isDescendantOf(material);
-}
+// The materials the faces of one body name, each handle looked up once through the draw's
+// context (none when it has none).
+class FaceMaterials {
+ public:
+  explicit FaceMaterials(QvGiContext* context) : context_(context) {}
 
-// The face's material, when it has one, into mesh: the object context names for its handle
-// (null when it names none). A handle naming an object that is no material is left out, the
-// face counted in the report: the face keeps the body's material.
-void takeFaceMaterial(const QvBrFace& face, QvGiContext* context, QvBrepFaceMesh& mesh, QvBrepDrawReport& report) {
-  std::int32_t handle = 0;
-  if (!face.material(handle)) return;
-  QvDbStub* material = context != nullptr ? context->objectIdFromHandle(std::uint64_t(std::uint32_t(handle))) : nullptr;
-  if (context != nullptr && namesOtherThanMaterial(*context, material)) {
-    ++report.foreignMaterialFaces;
-    return;
+  // The face's material, when it has one, into mesh: the object the context names for its
+  // handle (null when it names none). A handle naming an object that is no material is left
+  // out, the face counted in the report: the face keeps the body's material.
+  void take(const QvBrFace& face, QvBrepFaceMesh& mesh, QvBrepDrawReport& report) {
+    std::int32_t handle = 0;
+    if (!face.material(handle)) return;
+    const Named& named = lookUp(handle);
+    if (named.foreign) {
+      ++report.foreignMaterialFaces;
+      return;
+    }
+    mesh.hasMaterial = true;
+    mesh.material = named.id;
   }
-  mesh.hasMaterial = true;
-  mesh.material = material;
-}
+
+ private:
+  struct Named {
+    QvDbStub* id = nullptr;
+    bool foreign = false;  // opens as an object of a class other than the materials'
+  };
+
+  const Named& lookUp(std::int32_t handle) {
+    const auto known = named_.find(handle);
+    if (known != named_.end()) return known->second;
+    Named named;
+    if (context_ != nullptr) {
+      named.id = context_->objectIdFromHandle(std::uint64_t(std::uint32_t(handle)));
+      named.foreign = namesOtherThanMaterial(named.id);
+    }
+    return named_.emplace(handle, named).first->second;
+  }
+
+  // An id that opens nothing is no such object.
+  bool namesOtherThanMaterial(QvDbStub* id) {
+    if (id == nullptr) return false;
+    if (!materialClassSought_) {
+      materialClass_ = qvFindRegisteredClass(u"AcDbMaterial");
+      materialClassSought_ = true;
+    }
+    if (materialClass_ == nullptr) return false;
+    QvSmartPtr<QvGiDrawable> held;
+    const QvGiDrawable* opened = context_->openDrawable(id, held);
+    return opened != nullptr && !opened->runtimeClass()->isDescendantOf(materialClass_);
+  }
+
+  QvGiContext* context_;
+  const QvRxClass* materialClass_ = nullptr;
+  bool materialClassSought_ = false;
+  std::map<std::int32_t, Named> named_;
+};
 
 }  // namespace
 
@@ -258,6 +291,8 @@ QvBrepDrawReport qvBrepMeshFaces(const QvBrBrep& brep, const QvBrepTessellationS
                                  const QvGiCommonDraw* draw, std::vector<QvBrepFaceMesh>& meshes) {
   QvBrepDrawReport report;
   QvBrepEdgeSamples samples;  // the body's edges, sampled once for all its faces
+  std::optional<FaceMaterials> materials;
+  if (draw != nullptr) materials.emplace(draw->context());
   bool going = true;
   qvBrepEachFace(brep, [&](const QvBrFace& face, int index) {
     if (!going || (draw != nullptr && draw->isDrawAborted())) {
@@ -288,7 +323,7 @@ QvBrepDrawReport qvBrepMeshFaces(const QvBrBrep& brep, const QvBrepTessellationS
     QvCmColorWord color;
     mesh.hasColor = face.readColor(color);
     mesh.color = color.word;
-    if (draw != nullptr) takeFaceMaterial(face, draw->context(), mesh, report);
+    if (materials) materials->take(face, mesh, report);
     QvGeTransform3d matrix;
     std::int32_t projection = 0, tiling = 0, autoTransform = 0;
     if (draw != nullptr && face.materialMapper(matrix, projection, tiling, autoTransform)) {

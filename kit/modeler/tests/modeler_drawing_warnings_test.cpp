@@ -167,31 +167,38 @@ class MaterialCapture : public HiddenCapture {
   }
 };
 
+// The warning names the solid when it has a handle, else speaks of a body.
 TEST_F(ModelerDrawingWarningsTest, AFaceNamingAnObjectThatIsNoMaterialKeepsTheSolidsMaterial) {
   QvSmartPtr<QvDbTextStyleTable> styles(database_->textStyleTableId().openObject(kQvDbForRead));
   const QvDbObjectId standard = styles->lookupRecordId(u"Standard");
   ASSERT_FALSE(standard.isNull());
   const QvDbObjectId global = database_->globalMaterialId();
-  QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
-  ASSERT_EQ(solid->makeBox(1, 2, 3), eQvOk);
-  database_->addObject(solid.get());
-  QvModelerGeometry* body = solid->body();
-  ASSERT_EQ(body->assignSubentityMaterial(1, 1, standard.handle()), eQvOk);  // a text style
-  ASSERT_EQ(body->assignSubentityMaterial(1, 2, global.handle()), eQvOk);
-  ASSERT_EQ(body->assignSubentityMaterial(1, 3, database_->textStyleTableId().handle()), eQvOk);  // a table
-  MaterialCapture draw(context_.get());
-  QvDbStub* own = database_->byLayerMaterialId().stub();
-  draw.subEntityTraits().setMaterial(own);
-  services_->heard.clear();
-  solid->drawWorld(&draw);
-  ASSERT_EQ(draw.shellMaterials.size(), 6u);
-  EXPECT_EQ(draw.shellMaterials[0], own);
-  EXPECT_EQ(draw.shellMaterials[1], global.stub());
-  EXPECT_EQ(draw.shellMaterials[2], own);
-  ASSERT_EQ(services_->heard.size(), 1u);
-  EXPECT_EQ(services_->heard[0], u"3DSOLID " + std::u16string(qvHandleHexText(solid->objectId().handle()).c_str()) +
-                                     u": 2 of its faces name as their material an object that is not one; they keep "
-                                     u"the body's material");
+  const std::u16string keeps = u"2 of its faces name as their material an object that is not one; they keep "
+                               u"the body's material";
+  for (const bool resident : {true, false}) {
+    SCOPED_TRACE(resident ? "in the drawing" : "without a handle");
+    QvDb3dSolidPtr solid = QvDb3dSolid::newInstance();
+    ASSERT_EQ(solid->makeBox(1, 2, 3), eQvOk);
+    if (resident) database_->addObject(solid.get());
+    QvModelerGeometry* body = solid->body();
+    ASSERT_EQ(body->assignSubentityMaterial(1, 1, standard.handle()), eQvOk);  // a text style
+    ASSERT_EQ(body->assignSubentityMaterial(1, 2, global.handle()), eQvOk);
+    ASSERT_EQ(body->assignSubentityMaterial(1, 3, database_->textStyleTableId().handle()), eQvOk);  // a table
+    MaterialCapture draw(context_.get());
+    QvDbStub* own = database_->byLayerMaterialId().stub();
+    draw.subEntityTraits().setMaterial(own);
+    services_->heard.clear();
+    solid->drawWorld(&draw);
+    ASSERT_EQ(draw.shellMaterials.size(), 6u);
+    EXPECT_EQ(draw.shellMaterials[0], own);
+    EXPECT_EQ(draw.shellMaterials[1], global.stub());
+    EXPECT_EQ(draw.shellMaterials[2], own);
+    ASSERT_EQ(services_->heard.size(), 1u);
+    EXPECT_EQ(services_->heard[0],
+              resident ? u"3DSOLID " + std::u16string(qvHandleHexText(solid->objectId().handle()).c_str()) + u": " + keeps
+                       : u"2 faces of a body name as their material an object that is not one; they keep the body's "
+                         u"material");
+  }
 }
 
 }  // namespace

@@ -303,6 +303,34 @@ TEST_F(SurfaceKindsTest, SweepOptionsAreReadWithoutTheirDraftAngleOrWithItLast) 
   }
 }
 
+// Sweep options written before the surface's own groups, their sweep matrix last and one
+// group short: the group that ends the matrix is the surface's profile and is read as such.
+TEST_F(SurfaceKindsTest, SweepOptionsFirstWithAShortMatrixLeaveTheSurfaceWhole) {
+  const KindCase& each = kindCases()[1];
+  const std::vector<RecordedItem> written = dxfOf(each);
+  std::size_t marker = 0;
+  while (written[marker].code != 100 || written[marker].text != QvString(u"AcDbExtrudedSurface")) ++marker;
+  std::size_t sweep = marker + 1;
+  while (!(written[sweep].code == 42 && written[sweep - 1].code == 40)) ++sweep;
+  // The marker, the options but the sweep matrix, fifteen of its sixteen groups, the surface's.
+  std::vector<RecordedItem> items(written.begin(), written.begin() + std::ptrdiff_t(marker + 1));
+  std::vector<RecordedItem> matrix;
+  for (std::size_t at = sweep; at < written.size(); ++at)
+    (written[at].code == 46 ? matrix : items).push_back(written[at]);
+  ASSERT_EQ(matrix.size(), 16u);
+  items.insert(items.end(), matrix.begin(), matrix.end() - 1);
+  const std::size_t own = items.size();
+  items.insert(items.end(), written.begin() + std::ptrdiff_t(marker + 1), written.begin() + std::ptrdiff_t(sweep));
+  ASSERT_EQ(items[own].code, 90);
+
+  QvDbSurfacePtr filled = made(each, true);
+  QvGeTransform3d& kept = kind<QvDbExtrudedSurface>(*filled).settings.data().sweepEntityTransform;
+  kept.entry[3][3] = QvGeTransform3d().entry[3][3];  // the group left out keeps its value
+  QvDbSurfacePtr read;
+  ASSERT_EQ(readDxf(each, items, &read), 0u);
+  EXPECT_EQ(each.describe(*read), each.describe(*filled));
+}
+
 TEST_F(SurfaceKindsTest, MovingASurfaceMovesWhatItKeeps) {
   QvDbSurfacePtr lofted = made(kindCases()[0], true);
   QvDbSurfacePtr revolved = made(kindCases()[2], true);

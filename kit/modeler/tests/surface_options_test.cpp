@@ -273,20 +273,19 @@ TEST_F(SurfaceOptionsTest, LoftAndRevolveOptionsFileTheirGroupsForTheirSurfaces)
   EXPECT_TRUE(back.closeToAxis());
 }
 
-TEST_F(SurfaceOptionsTest, AShortMatrixRunKeepsTheRestAndPassesOverTheNextGroup) {
+TEST_F(SurfaceOptionsTest, AShortMatrixRunKeepsTheRestAndLeavesTheNextGroupToItsReader) {
   RecordingDxfFiler filer;
   for (int k = 0; k < 15; ++k) filer.items.push_back(realItem(46, 2.0));
-  filer.items.push_back(realItem(47, 7.0));
-  for (int k = 0; k < 16; ++k) filer.items.push_back(realItem(47, 3.0));
+  for (int k = 0; k < 16; ++k) filer.items.push_back(realItem(47, k));
   filer.items.push_back(realItem(48, 4.0));
   QvSweepOptions read;
   ASSERT_EQ(read.readDxf(&filer), eQvOk);
   const QvSweepOptionsData& data = read.data();
   EXPECT_EQ(data.sweepEntityTransform.entry[3][2], 2.0);
   EXPECT_EQ(data.sweepEntityTransform.entry[3][3], 1.0);  // as it was
-  // The first 47 was passed over: the path matrix holds the sixteen after it.
-  for (const auto& row : data.pathEntityTransform.entry)
-    for (double value : row) EXPECT_EQ(value, 3.0);
+  // The 47 that cut the short run opens the path matrix.
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(data.pathEntityTransform.entry[i][j], 4.0 * i + j);
   EXPECT_EQ(data.scaleFactor, 4.0);
 
   RecordingDxfFiler ended;  // at the end of the object's data: nothing is read

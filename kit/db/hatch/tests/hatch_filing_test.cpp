@@ -4,6 +4,7 @@
 // counts beyond the record; the seed point and gradient repairs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -520,43 +521,68 @@ TEST_F(HatchFilingTest, DamagedEdgesAreDroppedOrKeptAndReported) {
   database.release();
 }
 
-// A file before 2010 may still give a loop's spline edge its fit data, as other programs write
-// them: read there, they stay the edge's, ahead of the next edge or of the loop's own source
-// count, which shares their count's group.
-TEST_F(HatchFilingTest, FitDataOfASplineEdgeReadInAFileBefore2010) {
+// Other programs write a loop's spline edge's fit data in files of any version, or leave them
+// out in any: after the control points come a fit count with its points and tangents, a count
+// of 0 with or without tangents, tangents alone, or nothing. Read where they stand, they stay
+// the edge's, ahead of the next edge or of the loop's own source count, which shares the fit
+// count's group; the loop after comes back whole.
+TEST_F(HatchFilingTest, FitDataOfASplineEdgeAreReadWhereTheyStandInAnyVersion) {
+  enum Form { kFitAndTangents, kZeroCount, kZeroAndTangents, kTangentsOnly, kNothing };
   const struct {
+    const char* name;
+    Form form;
     int fitCount;
-    bool last;
-  } cases[] = {{3, true}, {0, true}, {3, false}, {0, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.fitCount << (c.last ? " fit points, last edge" : " fit points, first edge"));
-    const int fitCount = c.fitCount;
-    QvHatchEdgeList edges = squareEdges();  // the spline last
-    if (!c.last) {
-      QvHatchEdgeList splineFirst;
-      for (const std::uint32_t i : {3u, 0u, 1u, 2u}) splineFirst.append(edges[i]);
-      edges = splineFirst;
-    }
-    const std::uint32_t spline = c.last ? 3 : 0;
-    QvGePoint2dArray fit;
-    for (int i = 0; i < fitCount; ++i) fit.append(QvGePoint2d(-0.5 * i, 10.0 - 5.0 * i));
-    static_cast<QvGeNurbCurve2d*>(edges[spline])->storeFitData(fit, QvGeVector2d(-1, 0), QvGeVector2d(1, 0));
-    QvDbHatchPtr hatch = solidHatch();
-    hatch->addBoundaryLoop(QvDbHatchImpl::kExternal, edges);
-    RecordingDxfFiler filer;
-    filer.version = 29;
-    hatch->hatchImpl()->writeDxfFields(&filer);
-    filer.version = 25;
-    EXPECT_EQ(filer.nextGroupCode(), 100);  // the subclass marker
-    QvDbHatchPtr back = QvDbHatch::newInstance();
-    back->hatchImpl()->readDxfFields(back.get(), &filer);
-    EXPECT_EQ(filer.itemsLeft(), 0u);
-    EXPECT_EQ(describe(*back->hatchImpl()), describe(*hatch->hatchImpl()));
-    ASSERT_EQ(back->hatchImpl()->boundaryLoops.length(), 2u);
-    const auto& read = *static_cast<const QvGeNurbCurve2d*>((*back->hatchImpl()->boundaryLoops[1].edges)[spline]);
-    EXPECT_EQ(read.fitPoints().length(), std::uint32_t(fitCount));
-    if (fitCount > 0) EXPECT_EQ(read.endTangent(), QvGeVector2d(1, 0));
-  }
+    bool tangents;
+  } forms[] = {
+      {"fit points and tangents", kFitAndTangents, 3, true}, {"97 0", kZeroCount, 0, false},
+      {"97 0 and tangents", kZeroAndTangents, 0, true},      {"tangents only", kTangentsOnly, 0, true},
+      {"no fit data", kNothing, 0, false},
+  };
+  for (const auto& form : forms)
+    for (const bool last : {true, false})
+      for (const int version : {25, 29}) {
+        SCOPED_TRACE(testing::Message() << form.name << (last ? ", last edge" : ", first edge") << ", version "
+                                        << version);
+        QvHatchEdgeList edges = squareEdges();  // the spline last
+        if (!last) {
+          QvHatchEdgeList splineFirst;
+          for (const std::uint32_t i : {3u, 0u, 1u, 2u}) splineFirst.append(edges[i]);
+          edges = splineFirst;
+        }
+        const std::uint32_t spline = last ? 3 : 0;
+        QvGePoint2dArray fit;
+        for (int i = 0; i < 3; ++i) fit.append(QvGePoint2d(-0.5 * i, 10.0 - 5.0 * i));
+        static_cast<QvGeNurbCurve2d*>(edges[spline])->storeFitData(fit, QvGeVector2d(-1, 0), QvGeVector2d(1, 0));
+        QvDbHatchPtr hatch = solidHatch();
+        hatch->addBoundaryLoop(QvDbHatchImpl::kExternal, edges);
+        hatch->addBoundaryLoop(QvDbHatchImpl::kExternal, bulgedSquare());
+        RecordingDxfFiler filer;
+        filer.version = 29;
+        hatch->hatchImpl()->writeDxfFields(&filer);
+        // The spline's fit data as written: its fit count to its end tangent.
+        std::vector<RecordedItem>& items = filer.items;
+        auto type = std::find_if(items.begin(), items.end(), [](const RecordedItem& i) { return i.code == 72 && i.integer == 4; });
+        const auto count = std::find_if(type, items.end(), [](const RecordedItem& i) { return i.code == 97; });
+        const auto endTangent = std::find_if(count, items.end(), [](const RecordedItem& i) { return i.code == 13; });
+        ASSERT_NE(endTangent, items.end());
+        std::vector<RecordedItem> given;
+        if (form.form == kZeroCount || form.form == kZeroAndTangents) given.push_back({.code = 97, .integer = 0});
+        if (form.form == kFitAndTangents) given.assign(count, endTangent - 1);
+        if (form.tangents) given.insert(given.end(), endTangent - 1, endTangent + 1);
+        items.insert(items.erase(count, endTangent + 1), given.begin(), given.end());
+
+        filer.version = version;
+        EXPECT_EQ(filer.nextGroupCode(), 100);  // the subclass marker
+        QvDbHatchPtr back = QvDbHatch::newInstance();
+        back->hatchImpl()->readDxfFields(back.get(), &filer);
+        EXPECT_EQ(filer.itemsLeft(), 0u);
+        EXPECT_EQ(describe(*back->hatchImpl()), describe(*hatch->hatchImpl()));
+        ASSERT_EQ(back->hatchImpl()->boundaryLoops.length(), 3u);
+        const auto& read = *static_cast<const QvGeNurbCurve2d*>((*back->hatchImpl()->boundaryLoops[1].edges)[spline]);
+        EXPECT_EQ(read.fitPoints().length(), std::uint32_t(form.fitCount));
+        EXPECT_EQ(read.hasStartTangent(), form.tangents);
+        EXPECT_EQ(read.endTangent(), form.tangents ? QvGeVector2d(1, 0) : QvGeVector2d());
+      }
 }
 
 // A reading takes the groups in any order, so only the writing holds their order: each fill

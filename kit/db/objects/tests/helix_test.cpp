@@ -174,6 +174,19 @@ std::vector<RecordedItem> withoutControlPoints(std::vector<RecordedItem> items, 
   return kept;
 }
 
+// The items without the groups of the helix part whose code drops names, its marker kept.
+template <typename Drops>
+std::vector<RecordedItem> withoutHelixGroups(const std::vector<RecordedItem>& items, Drops drops) {
+  bool helixPart = false;
+  std::vector<RecordedItem> kept;
+  for (const RecordedItem& item : items) {
+    if (item.code == 100) helixPart = entityNarrow(item.text) == "AcDbHelix";
+    if (helixPart && item.code != 100 && drops(item.code)) continue;
+    kept.push_back(item);
+  }
+  return kept;
+}
+
 // The curve is built from the parameters and the repair reported, to the audit record when the
 // reading has one, else as a warning; parameters that build no curve leave the spline part's
 // refusal standing.
@@ -199,10 +212,24 @@ TEST_F(HelixTest, ADxfSplinePartWithoutControlPointsIsBuiltFromTheParameters) {
     ASSERT_EQ(services.warnings.size(), audited ? 0u : 1u);
     if (!audited) EXPECT_NE(services.warnings[0].find(u"Spline data of the helix"), std::u16string::npos);
   }
-  MarkerDxfFiler noCurve;
-  noCurve.items = withoutControlPoints(written, 0);
-  QvDbHelixPtr refused = add<QvDbHelix>();
-  EXPECT_THROW(refused->readDxfFields(&noCurve), QvError);
+  // Parameters that build no curve, or that the file does not give, leave the refusal standing.
+  const std::vector<RecordedItem> noControlPoints = withoutControlPoints(written, 3);
+  const struct {
+    const char* name;
+    std::vector<RecordedItem> items;
+  } refusals[] = {
+      {"no turns", withoutControlPoints(written, 0)},
+      {"helix part empty", withoutHelixGroups(noControlPoints, [](int) { return true; })},
+      {"41 missing", withoutHelixGroups(noControlPoints, [](int code) { return code == 41; })},
+      {"12 missing", withoutHelixGroups(noControlPoints, [](int code) { return code == 12; })},
+  };
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    MarkerDxfFiler noCurve;
+    noCurve.items = refusal.items;
+    QvDbHelixPtr refused = add<QvDbHelix>();
+    EXPECT_THROW(refused->readDxfFields(&noCurve), QvError);
+  }
 }
 
 TEST_F(HelixTest, ExplodesIntoASplineWithItsCurve) {
