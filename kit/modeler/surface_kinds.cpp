@@ -9,6 +9,7 @@
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/xdata/xdata_codes.h"
+#include "kit/modeler/matrix_items.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/raise.h"
@@ -79,43 +80,7 @@ void QvDbSweptSurfaceImpl::convertForVersion(QvDbObject* object, int context, in
 
 namespace {
 
-// ---- Hand items shared by the kinds
-
-// A matrix: 16 reals row by row. In DXF, 16 groups of the row's code; when whole, a group of
-// another code among them is refused (69), else it ends the matrix and is read on.
-template <class Impl, QvGeTransform3d Impl::*Matrix>
-void writeMatrixDwg(Impl& impl, QvDbDwgFiler* filer) {
-  for (const auto& row : (impl.*Matrix).entry)
-    for (double value : row) filer->writeDouble(value);
-}
-template <class Impl, QvGeTransform3d Impl::*Matrix>
-void readMatrixDwg(QvFieldContext<Impl>& context, QvDbDwgFiler* filer) {
-  for (auto& row : (context.impl.*Matrix).entry)
-    for (double& value : row) value = filer->readDouble();
-}
-template <class Impl, QvGeTransform3d Impl::*Matrix>
-void writeMatrixDxf(const QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int group) {
-  for (const auto& row : (context.impl.*Matrix).entry)
-    for (double value : row) filer->writeDouble(group, value);
-}
-template <class Impl, QvGeTransform3d Impl::*Matrix, bool kWhole>
-bool readMatrixDxf(QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int group, int code) {
-  if (code != group) return false;
-  filer->pushBackItem();
-  for (auto& row : (context.impl.*Matrix).entry) {
-    for (double& value : row) {
-      const bool ended = filer->atSubclassDataEnd();
-      if (!ended && filer->nextGroupCode() == group) {
-        value = filer->readDouble();
-        continue;
-      }
-      if (kWhole) qvRaise(eQvBadDxfSequence);
-      if (!ended) filer->pushBackItem();
-      return true;
-    }
-  }
-  return true;
-}
+// ---- Hand items shared by the kinds (the matrices: kit/modeler/matrix_items.h)
 
 // One profile under the row's group (a refused DXF profile raises its code).
 template <class Impl, QvSurfaceProfile Impl::*Profile>
@@ -161,10 +126,10 @@ bool readSweepDxf(QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int, int c
 
 #define QV_MATRIX_ROW(NAME, GROUP, PLACE, WHOLE)                                                      \
   {.member = #NAME, .dxf = GROUP, .dwg = kQvDwgPlain, .dwgPlace = PLACE,                              \
-   .hand = {.writeDwg = writeMatrixDwg<QvFieldRowImpl, &QvFieldRowImpl::NAME>,                        \
-            .readDwg = readMatrixDwg<QvFieldRowImpl, &QvFieldRowImpl::NAME>,                          \
-            .writeDxf = writeMatrixDxf<QvFieldRowImpl, &QvFieldRowImpl::NAME>,                        \
-            .readDxf = readMatrixDxf<QvFieldRowImpl, &QvFieldRowImpl::NAME, WHOLE>}}
+   .hand = {.writeDwg = qvWriteMatrixDwg<QvFieldRowImpl, &QvFieldRowImpl::NAME>,                        \
+            .readDwg = qvReadMatrixDwg<QvFieldRowImpl, &QvFieldRowImpl::NAME>,                          \
+            .writeDxf = qvWriteMatrixDxf<QvFieldRowImpl, &QvFieldRowImpl::NAME>,                        \
+            .readDxf = qvReadMatrixDxf<QvFieldRowImpl, &QvFieldRowImpl::NAME, WHOLE>}}
 #define QV_PROFILE_ROW(NAME, GROUP, PLACE)                                                            \
   {.member = #NAME, .dxf = GROUP, .dwg = kQvDwgPlain, .dwgPlace = PLACE,                              \
    .hand = {.writeDwg = writeProfileDwg<QvFieldRowImpl, &QvFieldRowImpl::NAME>,                       \

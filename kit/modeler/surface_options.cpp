@@ -3,6 +3,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/rows/field_rows.h"
+#include "kit/modeler/matrix_items.h"
 #include "kit/rx/raise.h"
 
 template <class Data>
@@ -22,40 +23,6 @@ using SweepContext = QvFieldContext<QvSweepOptionsData>;
 // The DWG places of the sweep options' items (rows sharing one keep the list's order).
 enum SweepDwgPlace { kReals = 1, kSolid, kOptions, kFlags, kTwist, kComputed, kMatrices };
 
-template <QvGeTransform3d QvSweepOptionsData::*Matrix>
-void writeMatrixDwg(QvSweepOptionsData& data, QvDbDwgFiler* filer) {
-  for (const auto& row : (data.*Matrix).entry)
-    for (double value : row) filer->writeDouble(value);
-}
-template <QvGeTransform3d QvSweepOptionsData::*Matrix>
-void readMatrixDwg(SweepContext& context, QvDbDwgFiler* filer) {
-  for (auto& row : (context.impl.*Matrix).entry)
-    for (double& value : row) value = filer->readDouble();
-}
-template <QvGeTransform3d QvSweepOptionsData::*Matrix>
-void writeMatrixDxf(const SweepContext& context, QvDbDxfFiler* filer, int group) {
-  for (const auto& row : (context.impl.*Matrix).entry)
-    for (double value : row) filer->writeDouble(group, value);
-}
-// Sixteen groups of the matrix's code, row by row: a group of another code met first is left
-// to the next reader and the entries not reached keep their values.
-template <QvGeTransform3d QvSweepOptionsData::*Matrix>
-bool readMatrixDxf(SweepContext& context, QvDbDxfFiler* filer, int group, int code) {
-  if (code != group) return false;
-  filer->pushBackItem();
-  for (auto& row : (context.impl.*Matrix).entry) {
-    for (double& value : row) {
-      if (filer->atSubclassDataEnd()) return true;
-      if (filer->nextGroupCode() != group) {
-        filer->pushBackItem();
-        return true;
-      }
-      value = filer->readDouble();
-    }
-  }
-  return true;
-}
-
 QV_FIELD_ROWS_BEGIN(QvSweepOptionsData)
   {QV_MEMBER(draftAngle), .type = QvFieldType::kReal, .dxf = 42, .dwg = kQvDwgPlain, .dwgPlace = kReals},
   {QV_MEMBER(startDraftDistance), .type = QvFieldType::kReal, .dxf = 43, .dwg = kQvDwgPlain, .dwgPlace = kReals},
@@ -64,15 +31,15 @@ QV_FIELD_ROWS_BEGIN(QvSweepOptionsData)
   {QV_MEMBER(scaleFactor), .type = QvFieldType::kReal, .dxf = 48, .dwg = kQvDwgPlain, .dwgPlace = kReals},
   {QV_MEMBER(alignAngle), .type = QvFieldType::kReal, .dxf = 49, .dwg = kQvDwgPlain, .dwgPlace = kReals},
   {.member = "sweepEntityTransform", .dxf = 46, .dwg = kQvDwgPlain, .dwgPlace = kMatrices,
-   .hand = {.writeDwg = writeMatrixDwg<&QvSweepOptionsData::sweepEntityTransform>,
-            .readDwg = readMatrixDwg<&QvSweepOptionsData::sweepEntityTransform>,
-            .writeDxf = writeMatrixDxf<&QvSweepOptionsData::sweepEntityTransform>,
-            .readDxf = readMatrixDxf<&QvSweepOptionsData::sweepEntityTransform>}},
+   .hand = {.writeDwg = qvWriteMatrixDwg<QvSweepOptionsData, &QvSweepOptionsData::sweepEntityTransform>,
+            .readDwg = qvReadMatrixDwg<QvSweepOptionsData, &QvSweepOptionsData::sweepEntityTransform>,
+            .writeDxf = qvWriteMatrixDxf<QvSweepOptionsData, &QvSweepOptionsData::sweepEntityTransform>,
+            .readDxf = qvReadMatrixDxf<QvSweepOptionsData, &QvSweepOptionsData::sweepEntityTransform, false>}},
   {.member = "pathEntityTransform", .dxf = 47, .dwg = kQvDwgPlain, .dwgPlace = kMatrices,
-   .hand = {.writeDwg = writeMatrixDwg<&QvSweepOptionsData::pathEntityTransform>,
-            .readDwg = readMatrixDwg<&QvSweepOptionsData::pathEntityTransform>,
-            .writeDxf = writeMatrixDxf<&QvSweepOptionsData::pathEntityTransform>,
-            .readDxf = readMatrixDxf<&QvSweepOptionsData::pathEntityTransform>}},
+   .hand = {.writeDwg = qvWriteMatrixDwg<QvSweepOptionsData, &QvSweepOptionsData::pathEntityTransform>,
+            .readDwg = qvReadMatrixDwg<QvSweepOptionsData, &QvSweepOptionsData::pathEntityTransform>,
+            .writeDxf = qvWriteMatrixDxf<QvSweepOptionsData, &QvSweepOptionsData::pathEntityTransform>,
+            .readDxf = qvReadMatrixDxf<QvSweepOptionsData, &QvSweepOptionsData::pathEntityTransform, false>}},
   {QV_MEMBER(solid), .type = QvFieldType::kBool, .dxf = 290, .dwg = kQvDwgPlain, .dwgPlace = kSolid},
   {QV_MEMBER(alignOption), .type = QvFieldType::kInt16, .dxf = 70, .dwg = kQvDwgPlain, .dwgPlace = kOptions},
   {QV_MEMBER(option71), .type = QvFieldType::kInt16, .dxf = 71, .dwg = kQvDwgPlain, .dwgPlace = kOptions},
