@@ -1,5 +1,6 @@
 #include "toolkit/proxy/proxy_explode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -315,12 +316,30 @@ void explodeRecord(HctExplodeState* st, HctProxyPrimitive* r) {
   }
 }
 
+// The largest coordinate difference of the ring's points from its first: the ring's size.
+double spanOf(const HctPoint3d* p, int count) {
+  double span = 0.0;
+  for (int i = 1; i < count; ++i) {
+    span = std::max({span, std::abs(p[i].x - p[0].x), std::abs(p[i].y - p[0].y), std::abs(p[i].z - p[0].z)});
+  }
+  return span;
+}
+
+// The point's difference from origin divided by span.
+HctPoint3d relative(const HctPoint3d& p, const HctPoint3d& origin, double span) {
+  return {(p.x - origin.x) / span, (p.y - origin.y) / span, (p.z - origin.z) / span};
+}
+
 // The normal of a ring of points by the sum of its edges' cross terms (any ring, convex or
-// not), turned so that its z is not negative; false for a ring that spans no area.
+// not), turned so that its z is not negative; false for a ring that spans no area. The sums
+// are taken on the points' differences from the first divided by the ring's size, so that
+// no product overflows however far out or large the ring is.
 bool ringNormal(const HctPoint3d* p, int count, HctPoint3d* normal) {
+  const double span = spanOf(p, count);
+  if (!(span > 0.0) || !std::isfinite(span)) return false;
   HctPoint3d n{};
   for (int i = 0; i < count; ++i) {
-    const HctPoint3d &a = p[i], &b = p[(i + 1) % count];
+    const HctPoint3d a = relative(p[i], p[0], span), b = relative(p[(i + 1) % count], p[0], span);
     n.x += (a.y - b.y) * (a.z + b.z);
     n.y += (a.z - b.z) * (a.x + b.x);
     n.z += (a.x - b.x) * (a.y + b.y);

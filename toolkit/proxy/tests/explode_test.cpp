@@ -361,6 +361,46 @@ TEST(ProxyExplode, FilledPolygonsAndShellsBecomeTheSolidsThatFillThem) {
   }
 }
 
+// The corners of each SOLID, in world coordinates and the SOLID's order 1, 2, 4, 3, lie on
+// the given corners within a tolerance relative to their size.
+void expectSolidsOn(const std::vector<ExplodedEntity>& list, const std::vector<std::vector<HctPoint3d>>& faces,
+                    double size) {
+  ASSERT_EQ(list.size(), faces.size() + 1);
+  for (size_t i = 0; i < faces.size(); ++i) {
+    ASSERT_EQ(list[i + 1].header.type, kHctEntSolid) << i;
+    const int order[2][4] = {{0, 1, 2, 2}, {0, 1, 3, 2}};
+    for (int k = 0; k < 4; ++k) {
+      const HctPoint3d p = worldCorner(list[i + 1], k);
+      const HctPoint3d q = faces[i][static_cast<size_t>(order[faces[i].size() - 3][k])];
+      EXPECT_NEAR(p.x, q.x, 1e-12 * size) << i << " corner " << k;
+      EXPECT_NEAR(p.y, q.y, 1e-12 * size) << i << " corner " << k;
+      EXPECT_NEAR(p.z, q.z, 1e-12 * size) << i << " corner " << k;
+    }
+  }
+}
+
+// A filled face is kept wherever and however large it is: its normal is taken on the
+// corners' differences, not on the coordinates themselves.
+TEST(ProxyExplode, FilledFacesFarOutOrHugeKeepTheirSolids) {
+  struct Case {
+    const char* name;
+    std::vector<HctPoint3d> corners;
+    double size;
+  };
+  const Case cases[] = {
+      {"far out", {{1e200, 1e200, 0}, {3e200, 1e200, 0}, {1e200, 4e200, 0}}, 1e200},
+      {"far out, standing", {{1e200, 1e200, 1e200}, {3e200, 1e200, 1e200}, {1e200, 1e200, 4e200}}, 1e200},
+      {"huge", {{0, 0, 0}, {2e150, 0, 0}, {2e150, 3e150, 0}, {0, 3e150, 0}}, 1e150},
+      {"huge, tilted", {{0, 0, 0}, {2e150, 0, 0}, {2e150, 3e150, 3e150}, {0, 3e150, 3e150}}, 1e150},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExplodeFixture f(ProxyStreamBuilder().value(20, 1).points(7, c.corners).bytes());
+    ASSERT_EQ(f.explode(0), 1);
+    expectSolidsOn(f.entities(), {c.corners}, c.size);
+  }
+}
+
 TEST(ProxyExplode, TextsTakeTheirRecordsValues) {
   ExplodeFixture f(ProxyStreamBuilder().styledText({1, 2, 0}, "ABCDEF", 3, "txt").text({0, 0, 0}, "plain", 4).bytes());
   ASSERT_EQ(f.explode(0), 1);
