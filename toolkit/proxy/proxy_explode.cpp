@@ -351,15 +351,30 @@ bool ringNormal(const HctPoint3d* p, int count, HctPoint3d* normal) {
   return true;
 }
 
-}  // namespace
+// Whether the ring's points lie on the plane through its first point with the normal, within
+// a small part of the ring's size.
+bool inOnePlane(const HctPoint3d* p, int count, const HctPoint3d& normal) {
+  constexpr double kTolerance = 1e-9;
+  const double span = spanOf(p, count);
+  for (int i = 1; i < count; ++i) {
+    const HctPoint3d d = relative(p[i], p[0], span);
+    if (std::abs(d.x * normal.x + d.y * normal.y + d.z * normal.z) > kTolerance) return false;
+  }
+  return true;
+}
 
-void hctProxyPlaceFilledFace(HctExplodeState* st, const HctPoint3d* corners, int count, int16_t colour,
-                             const HctHandle* layer) {
-  if (count < 3 || count > 4) return;
-  HctPoint3d world[4];
-  for (int i = 0; i < count; ++i) world[i] = hctProxyTransformed(*st, corners[i]);
+// The SOLID filling three or four corners in world coordinates; four corners off one plane
+// are filled by the triangles (1, 2, 3) and (1, 3, 4).
+void placeFilledFace(HctExplodeState* st, const HctPoint3d* world, int count, int16_t colour,
+                     const HctHandle* layer) {
   HctPoint3d normal;
   if (!ringNormal(world, count, &normal)) return;
+  if (count == 4 && !inOnePlane(world, count, normal)) {
+    const HctPoint3d first[3] = {world[0], world[1], world[2]}, second[3] = {world[0], world[2], world[3]};
+    placeFilledFace(st, first, 3, colour, layer);
+    placeFilledFace(st, second, 3, colour, layer);
+    return;
+  }
   Made m;
   if (!begin(st, kHctEntSolid, &m)) return;
   m.header.colour = colour;
@@ -375,6 +390,16 @@ void hctProxyPlaceFilledFace(HctExplodeState* st, const HctPoint3d* corners, int
   }
   m.data->trace.elevation = first.z;
   hctProxyPlace(st, m.header, *m.data);
+}
+
+}  // namespace
+
+void hctProxyPlaceFilledFace(HctExplodeState* st, const HctPoint3d* corners, int count, int16_t colour,
+                             const HctHandle* layer) {
+  if (count < 3 || count > 4) return;
+  HctPoint3d world[4];
+  for (int i = 0; i < count; ++i) world[i] = hctProxyTransformed(*st, corners[i]);
+  placeFilledFace(st, world, count, colour, layer);
 }
 
 HctPoint3d hctProxyTransformDirection(const HctMatrix& m, const HctPoint3d& v) {

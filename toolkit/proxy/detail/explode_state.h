@@ -71,7 +71,8 @@ bool hctExplodeFilledPolygon(HctExplodeState* st, const HctProxyPrimitive& recor
 
 // A SOLID filling a face of three or four corners (points as the stream gives them, before
 // the top transform): the corners in the object system of the face's normal, turned to the
-// +z side. Nothing for corners that span no area.
+// +z side. Four corners off one plane give two SOLIDs, the triangles (1, 2, 3) and (1, 3, 4).
+// Nothing for corners that span no area.
 void hctProxyPlaceFilledFace(HctExplodeState* st, const HctPoint3d* corners, int count, int16_t colour,
                              const HctHandle* layer);
 

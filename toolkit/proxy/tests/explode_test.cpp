@@ -401,6 +401,32 @@ TEST(ProxyExplode, FilledFacesFarOutOrHugeKeepTheirSolids) {
   }
 }
 
+// A filled quad whose corners are off one plane is filled by its two triangles on the
+// diagonal from its first corner, each on the stream's corners; one off by rounding alone
+// stays one SOLID.
+TEST(ProxyExplode, TwistedFilledQuadsBecomeTwoTriangles) {
+  const std::vector<HctPoint3d> twisted = {{0, 0, 0}, {2, 0, 0}, {2, 2, 1}, {0, 2, 0}};
+  const std::vector<std::vector<HctPoint3d>> halves = {{twisted[0], twisted[1], twisted[2]},
+                                                       {twisted[0], twisted[2], twisted[3]}};
+  const std::vector<HctPoint3d> nearlyFlat = {{0, 0, 0}, {2, 0, 0}, {2, 2, 1e-13}, {0, 2, 0}};
+  struct Case {
+    const char* name;
+    ProxyStreamBuilder stream;
+    std::vector<std::vector<HctPoint3d>> solids;
+  };
+  const Case cases[] = {
+      {"polygon", ProxyStreamBuilder().value(20, 1).points(7, twisted), halves},
+      {"shell face", ProxyStreamBuilder().value(20, 1).shell(twisted, {4, 0, 1, 2, 3}), halves},
+      {"off by rounding", ProxyStreamBuilder().value(20, 1).points(7, nearlyFlat), {nearlyFlat}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExplodeFixture f(c.stream.bytes());
+    ASSERT_EQ(f.explode(0), 1);
+    expectSolidsOn(f.entities(), c.solids, 2);
+  }
+}
+
 TEST(ProxyExplode, TextsTakeTheirRecordsValues) {
   ExplodeFixture f(ProxyStreamBuilder().styledText({1, 2, 0}, "ABCDEF", 3, "txt").text({0, 0, 0}, "plain", 4).bytes());
   ASSERT_EQ(f.explode(0), 1);
