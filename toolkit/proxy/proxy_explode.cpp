@@ -190,8 +190,9 @@ void pointsRecord(HctExplodeState* st, const HctProxyPrimitive& r) {
   // The points are checked against the record's bytes before any is read.
   const int32_t count = r.count < 0 || r.count > hctProxyBytesLeft(st->stream, r) / 24 ? 0 : r.count;
   if (count != r.count) return;
+  // A polygon of up to four corners is one SOLID; a larger one is cut.
   if (r.type == kHctProxyPolygon && st->fillType == kHctProxyFillAlways && count >= 3 &&
-      count <= kHctMostCutCorners) {
+      (count <= 4 || hctProxyCutFits(*st, static_cast<size_t>(count)))) {
     hctExplodeFilledPolygon(st, r);
     return;
   }

@@ -181,14 +181,15 @@ void decomposeFace(ShellContext& c, const ShellFace& face, int16_t colour, const
   hctMatrixSetIdentity(&toPlane);
   size_t corners = 0;
   for (const std::vector<int32_t>& loop : face.loops) corners += loop.size();
-  const bool flat = corners <= static_cast<size_t>(kHctMostCutCorners) && faceNormal(face.loops[0], c.shell->vertices, &normal);
+  const bool flat = hctProxyCutFits(*c.st, corners) && faceNormal(face.loops[0], c.shell->vertices, &normal);
   if (flat) {
+    c.st->cutWorkLeft -= static_cast<int64_t>(corners * corners);
     hctArbitraryAxisMatrix(normal, &toPlane);
     if (!hctMatrixInvert(&toPlane)) hctMatrixSetIdentity(&toPlane);
   }
   HctFaceLoop* loops = loopsOf(c, face, toPlane);
-  // A face without a plane, or of more corners than are cut, is not decomposed: its loops go
-  // out as fans.
+  // A face without a plane, or of more corners than are cut, or past the explode's work of
+  // cuts, is not decomposed: its loops go out as fans.
   HctFaceLoop* result = flat ? hctTriangulateFace(loops, 0) : loops;
   for (const HctFaceLoop* loop = result; loop; loop = loop->next) {
     if (loop->count >= 3) emitLoop(c, loop, colour, layer);
@@ -277,6 +278,11 @@ bool hctExplodeShell(HctExplodeState* st, const HctProxyPrimitive& record) {
   shellFaces(context, faces);
   seqEnd(st);
   return true;
+}
+
+bool hctProxyCutFits(const HctExplodeState& st, size_t corners) {
+  return corners <= static_cast<size_t>(kHctMostCutCorners) &&
+         static_cast<int64_t>(corners * corners) <= st.cutWorkLeft;
 }
 
 bool hctExplodeFilledPolygon(HctExplodeState* st, const HctProxyPrimitive& record) {

@@ -427,6 +427,53 @@ TEST(ProxyExplode, TwistedFilledQuadsBecomeTwoTriangles) {
   }
 }
 
+// The cuts of one explode share one budget of work: faces past it go out as fans, filled
+// polygons as outlines, while the faces of up to four corners, never cut, still fill.
+TEST(ProxyExplode, CutsPastTheExplodesWorkGoOutAsFansOrOutlines) {
+  constexpr int kCorners = kHctMostCutCorners;
+  const int fitting = static_cast<int>(kHctMostCutWork / (int64_t{kCorners} * kCorners));
+  std::vector<HctPoint3d> circle;  // convex: its cut is quick whatever its work counts
+  std::vector<int32_t> faceList = {kCorners};
+  for (int i = 0; i < kCorners; ++i) {
+    const double a = i * 2 * std::numbers::pi / kCorners;
+    circle.push_back({std::cos(a), std::sin(a), 0});
+    faceList.push_back(i);
+  }
+  // One face a record: a shell's face list holds fewer than three such faces.
+  ProxyStreamBuilder polygons, shells;
+  polygons.value(20, 1);
+  shells.value(20, 1);
+  for (int face = 0; face <= fitting; ++face) {
+    polygons.points(7, circle);
+    shells.shell(circle, faceList);
+  }
+  polygons.points(7, {{0, 0, 0}, {2, 0, 0}, {0, 3, 0}});
+  shells.shell(kSquare, {4, 0, 1, 2, 3});
+  struct Case {
+    const char* name;
+    ProxyStreamBuilder stream;
+    int solids;
+    int polylines;
+  };
+  const int cut = kCorners - 2, fan = (kCorners - 1) / 2;
+  const Case cases[] = {
+      {"filled polygons, then a triangle", polygons, fitting * cut + 1, 1},
+      {"shell faces, then a square", shells, fitting * cut + fan + 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExplodeFixture f(c.stream.bytes());
+    ASSERT_EQ(f.explode(0), 1);
+    int solids = 0, polylines = 0;
+    for (const ExplodedEntity& e : f.entities()) {
+      solids += e.header.type == kHctEntSolid;
+      polylines += e.header.type == kPoly;
+    }
+    EXPECT_EQ(solids, c.solids);
+    EXPECT_EQ(polylines, c.polylines);
+  }
+}
+
 TEST(ProxyExplode, TextsTakeTheirRecordsValues) {
   ExplodeFixture f(ProxyStreamBuilder().styledText({1, 2, 0}, "ABCDEF", 3, "txt").text({0, 0, 0}, "plain", 4).bytes());
   ASSERT_EQ(f.explode(0), 1);
