@@ -268,13 +268,16 @@ TEST(ProxyExplode, LargeFacesAndHolesAreTriangulatedWithInnerEdgesHidden) {
   EXPECT_EQ(visible, 8);
 }
 
-// The area a SOLID fills (its corners 1, 2, 4, 3 in its object system), and its corners in
-// world coordinates.
-double solidArea(const ExplodedEntity& e) {
+// The area a SOLID fills (its corners 1, 2, 4, 3 in its object system, divided by scale),
+// and its corners in world coordinates.
+double solidArea(const ExplodedEntity& e, double scale = 1.0) {
   const HctPoint3d* c = e.data->trace.corners;
   const HctPoint3d ring[4] = {c[0], c[1], c[3], c[2]};
   double twice = 0;
-  for (int i = 0; i < 4; ++i) twice += ring[i].x * ring[(i + 1) % 4].y - ring[(i + 1) % 4].x * ring[i].y;
+  for (int i = 0; i < 4; ++i) {
+    const HctPoint3d &a = ring[i], &b = ring[(i + 1) % 4];
+    twice += (a.x / scale) * (b.y / scale) - (b.x / scale) * (a.y / scale);
+  }
   return std::abs(twice) / 2;
 }
 
@@ -398,6 +401,22 @@ TEST(ProxyExplode, FilledFacesFarOutOrHugeKeepTheirSolids) {
     ExplodeFixture f(ProxyStreamBuilder().value(20, 1).points(7, c.corners).bytes());
     ASSERT_EQ(f.explode(0), 1);
     expectSolidsOn(f.entities(), {c.corners}, c.size);
+  }
+  // A concave face of five corners, cut into its three triangles at any scale (a fan from its
+  // first corner would cover another area).
+  for (double scale : {1.0, 1e150, 1e200}) {
+    SCOPED_TRACE(scale);
+    std::vector<HctPoint3d> arrow;
+    for (const HctPoint3d& p : std::vector<HctPoint3d>{{4, 4, 0}, {2, 1, 0}, {0, 4, 0}, {0, 0, 0}, {4, 0, 0}}) {
+      arrow.push_back({p.x * scale, p.y * scale, 0});
+    }
+    ExplodeFixture f(ProxyStreamBuilder().value(20, 1).points(7, arrow).bytes());
+    ASSERT_EQ(f.explode(0), 1);
+    const auto list = f.entities();
+    ASSERT_EQ(ExplodeFixture::typesOf(list), (Types{kProxy, kHctEntSolid, kHctEntSolid, kHctEntSolid}));
+    double area = 0;
+    for (size_t i = 1; i < list.size(); ++i) area += solidArea(list[i], scale);
+    EXPECT_NEAR(area, 10.0, 1e-9);
   }
 }
 
