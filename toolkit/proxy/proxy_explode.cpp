@@ -1,5 +1,6 @@
 #include "toolkit/proxy/proxy_explode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -189,8 +190,9 @@ void pointsRecord(HctExplodeState* st, const HctProxyPrimitive& r) {
   // The points are checked against the record's bytes before any is read.
   const int32_t count = r.count < 0 || r.count > hctProxyBytesLeft(st->stream, r) / 24 ? 0 : r.count;
   if (count != r.count) return;
+  // A polygon of up to four corners is one SOLID; a larger one is cut.
   if (r.type == kHctProxyPolygon && st->fillType == kHctProxyFillAlways && count >= 3 &&
-      count <= kHctMostCutCorners) {
+      (count <= 4 || hctProxyCutFits(*st, static_cast<size_t>(count)))) {
     hctExplodeFilledPolygon(st, r);
     return;
   }
@@ -315,12 +317,30 @@ void explodeRecord(HctExplodeState* st, HctProxyPrimitive* r) {
   }
 }
 
+// The largest coordinate difference of the ring's points from its first: the ring's size.
+double spanOf(const HctPoint3d* p, int count) {
+  double span = 0.0;
+  for (int i = 1; i < count; ++i) {
+    span = std::max({span, std::abs(p[i].x - p[0].x), std::abs(p[i].y - p[0].y), std::abs(p[i].z - p[0].z)});
+  }
+  return span;
+}
+
+// The point's difference from origin divided by span.
+HctPoint3d relative(const HctPoint3d& p, const HctPoint3d& origin, double span) {
+  return {(p.x - origin.x) / span, (p.y - origin.y) / span, (p.z - origin.z) / span};
+}
+
 // The normal of a ring of points by the sum of its edges' cross terms (any ring, convex or
-// not), turned so that its z is not negative; false for a ring that spans no area.
+// not), turned so that its z is not negative; false for a ring that spans no area. The sums
+// are taken on the points' differences from the first divided by the ring's size, so that
+// no product overflows however far out or large the ring is.
 bool ringNormal(const HctPoint3d* p, int count, HctPoint3d* normal) {
+  const double span = spanOf(p, count);
+  if (!(span > 0.0) || !std::isfinite(span)) return false;
   HctPoint3d n{};
   for (int i = 0; i < count; ++i) {
-    const HctPoint3d &a = p[i], &b = p[(i + 1) % count];
+    const HctPoint3d a = relative(p[i], p[0], span), b = relative(p[(i + 1) % count], p[0], span);
     n.x += (a.y - b.y) * (a.z + b.z);
     n.y += (a.z - b.z) * (a.x + b.x);
     n.z += (a.x - b.x) * (a.y + b.y);
@@ -332,15 +352,30 @@ bool ringNormal(const HctPoint3d* p, int count, HctPoint3d* normal) {
   return true;
 }
 
-}  // namespace
+// Whether the ring's points lie on the plane through its first point with the normal, within
+// a small part of the ring's size.
+bool inOnePlane(const HctPoint3d* p, int count, const HctPoint3d& normal) {
+  constexpr double kTolerance = 1e-9;
+  const double span = spanOf(p, count);
+  for (int i = 1; i < count; ++i) {
+    const HctPoint3d d = relative(p[i], p[0], span);
+    if (std::abs(d.x * normal.x + d.y * normal.y + d.z * normal.z) > kTolerance) return false;
+  }
+  return true;
+}
 
-void hctProxyPlaceFilledFace(HctExplodeState* st, const HctPoint3d* corners, int count, int16_t colour,
-                             const HctHandle* layer) {
-  if (count < 3 || count > 4) return;
-  HctPoint3d world[4];
-  for (int i = 0; i < count; ++i) world[i] = hctProxyTransformed(*st, corners[i]);
+// The SOLID filling three or four corners in world coordinates; four corners off one plane
+// are filled by the triangles (1, 2, 3) and (1, 3, 4).
+void placeFilledFace(HctExplodeState* st, const HctPoint3d* world, int count, int16_t colour,
+                     const HctHandle* layer) {
   HctPoint3d normal;
   if (!ringNormal(world, count, &normal)) return;
+  if (count == 4 && !inOnePlane(world, count, normal)) {
+    const HctPoint3d first[3] = {world[0], world[1], world[2]}, second[3] = {world[0], world[2], world[3]};
+    placeFilledFace(st, first, 3, colour, layer);
+    placeFilledFace(st, second, 3, colour, layer);
+    return;
+  }
   Made m;
   if (!begin(st, kHctEntSolid, &m)) return;
   m.header.colour = colour;
@@ -356,6 +391,16 @@ void hctProxyPlaceFilledFace(HctExplodeState* st, const HctPoint3d* corners, int
   }
   m.data->trace.elevation = first.z;
   hctProxyPlace(st, m.header, *m.data);
+}
+
+}  // namespace
+
+void hctProxyPlaceFilledFace(HctExplodeState* st, const HctPoint3d* corners, int count, int16_t colour,
+                             const HctHandle* layer) {
+  if (count < 3 || count > 4) return;
+  HctPoint3d world[4];
+  for (int i = 0; i < count; ++i) world[i] = hctProxyTransformed(*st, corners[i]);
+  placeFilledFace(st, world, count, colour, layer);
 }
 
 HctPoint3d hctProxyTransformDirection(const HctMatrix& m, const HctPoint3d& v) {

@@ -1,6 +1,7 @@
 // Mesh (8) and shell (9) records exploded into polygon and polyface meshes; filled shells
 // and polygons into the SOLIDs that fill their faces.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -101,12 +102,21 @@ bool indicesValid(const ShellFace& face, size_t vertexCount) {
   return true;
 }
 
+// The difference to - from, divided by its largest coordinate (as it is when that is 0): its
+// direction, with coordinates whose products cannot overflow.
+HctPoint4d directionOf(const HctPoint3d& from, const HctPoint3d& to) {
+  const HctPoint3d d{to.x - from.x, to.y - from.y, to.z - from.z};
+  const double largest = std::max({std::abs(d.x), std::abs(d.y), std::abs(d.z)});
+  const double s = largest > 0.0 ? largest : 1.0;
+  return {d.x / s, d.y / s, d.z / s, 1};
+}
+
 // The normal of the face: the first run of three consecutive indices whose points turn.
 bool faceNormal(const std::vector<int32_t>& loop, const std::vector<HctPoint3d>& p, HctPoint3d* normal) {
   const size_t n = loop.size();
   for (size_t i = 0; n >= 3 && i < n; ++i) {
     const HctPoint3d &a = p[loop[i]], &b = p[loop[(i + 1) % n]], &c = p[loop[(i + 2) % n]];
-    const HctPoint4d u{c.x - b.x, c.y - b.y, c.z - b.z, 1}, v{a.x - b.x, a.y - b.y, a.z - b.z, 1};
+    const HctPoint4d u = directionOf(b, c), v = directionOf(b, a);
     HctPoint4d w;
     hctCross3(u, v, &w);
     if (w.x != 0.0 || w.y != 0.0 || w.z != 0.0) {
@@ -181,14 +191,15 @@ void decomposeFace(ShellContext& c, const ShellFace& face, int16_t colour, const
   hctMatrixSetIdentity(&toPlane);
   size_t corners = 0;
   for (const std::vector<int32_t>& loop : face.loops) corners += loop.size();
-  const bool flat = corners <= static_cast<size_t>(kHctMostCutCorners) && faceNormal(face.loops[0], c.shell->vertices, &normal);
+  const bool flat = hctProxyCutFits(*c.st, corners) && faceNormal(face.loops[0], c.shell->vertices, &normal);
   if (flat) {
+    c.st->cutWorkLeft -= static_cast<int64_t>(corners * corners);
     hctArbitraryAxisMatrix(normal, &toPlane);
     if (!hctMatrixInvert(&toPlane)) hctMatrixSetIdentity(&toPlane);
   }
   HctFaceLoop* loops = loopsOf(c, face, toPlane);
-  // A face without a plane, or of more corners than are cut, is not decomposed: its loops go
-  // out as fans.
+  // A face without a plane, or of more corners than are cut, or past the explode's work of
+  // cuts, is not decomposed: its loops go out as fans.
   HctFaceLoop* result = flat ? hctTriangulateFace(loops, 0) : loops;
   for (const HctFaceLoop* loop = result; loop; loop = loop->next) {
     if (loop->count >= 3) emitLoop(c, loop, colour, layer);
@@ -277,6 +288,11 @@ bool hctExplodeShell(HctExplodeState* st, const HctProxyPrimitive& record) {
   shellFaces(context, faces);
   seqEnd(st);
   return true;
+}
+
+bool hctProxyCutFits(const HctExplodeState& st, size_t corners) {
+  return corners <= static_cast<size_t>(kHctMostCutCorners) &&
+         static_cast<int64_t>(corners * corners) <= st.cutWorkLeft;
 }
 
 bool hctExplodeFilledPolygon(HctExplodeState* st, const HctProxyPrimitive& record) {

@@ -20,6 +20,14 @@ struct HctProxyPlacement {
   HctHandle prev = kHctNullHandle;
 };
 
+// The most corners of a face that is cut into the pieces that fill it: the cut's work grows
+// with the square of the corners. A larger face of a shell goes out as a fan; a larger filled
+// polygon as its outline.
+inline constexpr int32_t kHctMostCutCorners = 10'000;
+// The most work of the cuts of one explode: the sum of the squares of the cut faces' corners.
+// Once it is spent, the faces left go out as fans and the filled polygons left as outlines.
+inline constexpr int64_t kHctMostCutWork = 4 * int64_t{kHctMostCutCorners} * kHctMostCutCorners;
+
 struct HctExplodeState {
   HctDrawing* drawing = nullptr;
   HctStream* stream = nullptr;
@@ -31,6 +39,7 @@ struct HctExplodeState {
   int32_t skippedPushes = 0;      // pushes past the limit, popped before the real ones
   int32_t skippedClipBlocks = 0;  // clip blocks past the limit, ended before the real ones
   int32_t fillType = 0;           // the last fill-type record's value (kHctProxyFillAlways fills)
+  int64_t cutWorkLeft = kHctMostCutWork;  // what the cuts of faces may still cost
 
   HctEntityHeader& current() { return templates.back(); }
   const HctMatrix* top() const { return transforms.empty() ? nullptr : &transforms.back(); }
@@ -59,19 +68,19 @@ inline constexpr int32_t kHctProxyFillAlways = 1;
 bool hctExplodeMesh(HctExplodeState* st, const HctProxyPrimitive& record);
 bool hctExplodeShell(HctExplodeState* st, const HctProxyPrimitive& record);
 
-// The most corners of a face that is cut into the pieces that fill it: the cut's work grows
-// with the square of the corners. A larger face of a shell goes out as a fan; a larger filled
-// polygon as its outline.
-inline constexpr int32_t kHctMostCutCorners = 10'000;
+// Whether a face of so many corners (its holes' included) is cut: at most kHctMostCutCorners,
+// and its work within what is left of the explode's.
+bool hctProxyCutFits(const HctExplodeState& st, size_t corners);
 
-// A polygon (7) of three to kHctMostCutCorners points under kHctProxyFillAlways: the SOLIDs
-// that fill it, as for a shell of that one face. False when its points cannot be read (nothing
+// A polygon (7) of three or four points, or of more that hctProxyCutFits, under
+// kHctProxyFillAlways: the SOLIDs that fill it, as for a shell of that one face. False when its points cannot be read (nothing
 // made).
 bool hctExplodeFilledPolygon(HctExplodeState* st, const HctProxyPrimitive& record);
 
 // A SOLID filling a face of three or four corners (points as the stream gives them, before
 // the top transform): the corners in the object system of the face's normal, turned to the
-// +z side. Nothing for corners that span no area.
+// +z side. Four corners off one plane give two SOLIDs, the triangles (1, 2, 3) and (1, 3, 4).
+// Nothing for corners that span no area.
 void hctProxyPlaceFilledFace(HctExplodeState* st, const HctPoint3d* corners, int count, int16_t colour,
                              const HctHandle* layer);
 

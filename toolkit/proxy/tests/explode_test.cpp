@@ -268,13 +268,16 @@ TEST(ProxyExplode, LargeFacesAndHolesAreTriangulatedWithInnerEdgesHidden) {
   EXPECT_EQ(visible, 8);
 }
 
-// The area a SOLID fills (its corners 1, 2, 4, 3 in its object system), and its corners in
-// world coordinates.
-double solidArea(const ExplodedEntity& e) {
+// The area a SOLID fills (its corners 1, 2, 4, 3 in its object system, divided by scale),
+// and its corners in world coordinates.
+double solidArea(const ExplodedEntity& e, double scale = 1.0) {
   const HctPoint3d* c = e.data->trace.corners;
   const HctPoint3d ring[4] = {c[0], c[1], c[3], c[2]};
   double twice = 0;
-  for (int i = 0; i < 4; ++i) twice += ring[i].x * ring[(i + 1) % 4].y - ring[(i + 1) % 4].x * ring[i].y;
+  for (int i = 0; i < 4; ++i) {
+    const HctPoint3d &a = ring[i], &b = ring[(i + 1) % 4];
+    twice += (a.x / scale) * (b.y / scale) - (b.x / scale) * (a.y / scale);
+  }
   return std::abs(twice) / 2;
 }
 
@@ -358,6 +361,135 @@ TEST(ProxyExplode, FilledPolygonsAndShellsBecomeTheSolidsThatFillThem) {
     EXPECT_NEAR(p.x, q.x + 10, 1e-9) << k;
     EXPECT_NEAR(p.y, q.y, 1e-9) << k;
     EXPECT_NEAR(p.z, q.z, 1e-9) << k;
+  }
+}
+
+// The corners of each SOLID, in world coordinates and the SOLID's order 1, 2, 4, 3, lie on
+// the given corners within a tolerance relative to their size.
+void expectSolidsOn(const std::vector<ExplodedEntity>& list, const std::vector<std::vector<HctPoint3d>>& faces,
+                    double size) {
+  ASSERT_EQ(list.size(), faces.size() + 1);
+  for (size_t i = 0; i < faces.size(); ++i) {
+    ASSERT_EQ(list[i + 1].header.type, kHctEntSolid) << i;
+    const int order[2][4] = {{0, 1, 2, 2}, {0, 1, 3, 2}};
+    for (int k = 0; k < 4; ++k) {
+      const HctPoint3d p = worldCorner(list[i + 1], k);
+      const HctPoint3d q = faces[i][static_cast<size_t>(order[faces[i].size() - 3][k])];
+      EXPECT_NEAR(p.x, q.x, 1e-12 * size) << i << " corner " << k;
+      EXPECT_NEAR(p.y, q.y, 1e-12 * size) << i << " corner " << k;
+      EXPECT_NEAR(p.z, q.z, 1e-12 * size) << i << " corner " << k;
+    }
+  }
+}
+
+// A filled face is kept wherever and however large it is: its normal is taken on the
+// corners' differences, not on the coordinates themselves.
+TEST(ProxyExplode, FilledFacesFarOutOrHugeKeepTheirSolids) {
+  struct Case {
+    const char* name;
+    std::vector<HctPoint3d> corners;
+    double size;
+  };
+  const Case cases[] = {
+      {"far out", {{1e200, 1e200, 0}, {3e200, 1e200, 0}, {1e200, 4e200, 0}}, 1e200},
+      {"far out, standing", {{1e200, 1e200, 1e200}, {3e200, 1e200, 1e200}, {1e200, 1e200, 4e200}}, 1e200},
+      {"huge", {{0, 0, 0}, {2e150, 0, 0}, {2e150, 3e150, 0}, {0, 3e150, 0}}, 1e150},
+      {"huge, tilted", {{0, 0, 0}, {2e150, 0, 0}, {2e150, 3e150, 3e150}, {0, 3e150, 3e150}}, 1e150},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExplodeFixture f(ProxyStreamBuilder().value(20, 1).points(7, c.corners).bytes());
+    ASSERT_EQ(f.explode(0), 1);
+    expectSolidsOn(f.entities(), {c.corners}, c.size);
+  }
+  // A concave face of five corners, cut into its three triangles at any scale (a fan from its
+  // first corner would cover another area).
+  for (double scale : {1.0, 1e150, 1e200}) {
+    SCOPED_TRACE(scale);
+    std::vector<HctPoint3d> arrow;
+    for (const HctPoint3d& p : std::vector<HctPoint3d>{{4, 4, 0}, {2, 1, 0}, {0, 4, 0}, {0, 0, 0}, {4, 0, 0}}) {
+      arrow.push_back({p.x * scale, p.y * scale, 0});
+    }
+    ExplodeFixture f(ProxyStreamBuilder().value(20, 1).points(7, arrow).bytes());
+    ASSERT_EQ(f.explode(0), 1);
+    const auto list = f.entities();
+    ASSERT_EQ(ExplodeFixture::typesOf(list), (Types{kProxy, kHctEntSolid, kHctEntSolid, kHctEntSolid}));
+    double area = 0;
+    for (size_t i = 1; i < list.size(); ++i) area += solidArea(list[i], scale);
+    EXPECT_NEAR(area, 10.0, 1e-9);
+  }
+}
+
+// A filled quad whose corners are off one plane is filled by its two triangles on the
+// diagonal from its first corner, each on the stream's corners; one off by rounding alone
+// stays one SOLID.
+TEST(ProxyExplode, TwistedFilledQuadsBecomeTwoTriangles) {
+  const std::vector<HctPoint3d> twisted = {{0, 0, 0}, {2, 0, 0}, {2, 2, 1}, {0, 2, 0}};
+  const std::vector<std::vector<HctPoint3d>> halves = {{twisted[0], twisted[1], twisted[2]},
+                                                       {twisted[0], twisted[2], twisted[3]}};
+  const std::vector<HctPoint3d> nearlyFlat = {{0, 0, 0}, {2, 0, 0}, {2, 2, 1e-13}, {0, 2, 0}};
+  struct Case {
+    const char* name;
+    ProxyStreamBuilder stream;
+    std::vector<std::vector<HctPoint3d>> solids;
+  };
+  const Case cases[] = {
+      {"polygon", ProxyStreamBuilder().value(20, 1).points(7, twisted), halves},
+      {"shell face", ProxyStreamBuilder().value(20, 1).shell(twisted, {4, 0, 1, 2, 3}), halves},
+      {"off by rounding", ProxyStreamBuilder().value(20, 1).points(7, nearlyFlat), {nearlyFlat}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExplodeFixture f(c.stream.bytes());
+    ASSERT_EQ(f.explode(0), 1);
+    expectSolidsOn(f.entities(), c.solids, 2);
+  }
+}
+
+// The cuts of one explode share one budget of work: faces past it go out as fans, filled
+// polygons as outlines, while the faces of up to four corners, never cut, still fill.
+TEST(ProxyExplode, CutsPastTheExplodesWorkGoOutAsFansOrOutlines) {
+  constexpr int kCorners = kHctMostCutCorners;
+  const int fitting = static_cast<int>(kHctMostCutWork / (int64_t{kCorners} * kCorners));
+  std::vector<HctPoint3d> circle;  // convex: its cut is quick whatever its work counts
+  std::vector<int32_t> faceList = {kCorners};
+  for (int i = 0; i < kCorners; ++i) {
+    const double a = i * 2 * std::numbers::pi / kCorners;
+    circle.push_back({std::cos(a), std::sin(a), 0});
+    faceList.push_back(i);
+  }
+  // One face a record: a shell's face list holds fewer than three such faces.
+  ProxyStreamBuilder polygons, shells;
+  polygons.value(20, 1);
+  shells.value(20, 1);
+  for (int face = 0; face <= fitting; ++face) {
+    polygons.points(7, circle);
+    shells.shell(circle, faceList);
+  }
+  polygons.points(7, {{0, 0, 0}, {2, 0, 0}, {0, 3, 0}});
+  shells.shell(kSquare, {4, 0, 1, 2, 3});
+  struct Case {
+    const char* name;
+    ProxyStreamBuilder stream;
+    int solids;
+    int polylines;
+  };
+  const int cut = kCorners - 2, fan = (kCorners - 1) / 2;
+  const Case cases[] = {
+      {"filled polygons, then a triangle", polygons, fitting * cut + 1, 1},
+      {"shell faces, then a square", shells, fitting * cut + fan + 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExplodeFixture f(c.stream.bytes());
+    ASSERT_EQ(f.explode(0), 1);
+    int solids = 0, polylines = 0;
+    for (const ExplodedEntity& e : f.entities()) {
+      solids += e.header.type == kHctEntSolid;
+      polylines += e.header.type == kPoly;
+    }
+    EXPECT_EQ(solids, c.solids);
+    EXPECT_EQ(polylines, c.polylines);
   }
 }
 
