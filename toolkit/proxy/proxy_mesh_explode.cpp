@@ -193,7 +193,7 @@ void decomposeFace(ShellContext& c, const ShellFace& face, int16_t colour, const
   for (const std::vector<int32_t>& loop : face.loops) corners += loop.size();
   const bool flat = hctProxyCutFits(*c.st, corners) && faceNormal(face.loops[0], c.shell->vertices, &normal);
   if (flat) {
-    c.st->cutWorkLeft -= static_cast<int64_t>(corners * corners);
+    c.st->cutWorkLeft -= hctProxyCutWork(corners);
     hctArbitraryAxisMatrix(normal, &toPlane);
     if (!hctMatrixInvert(&toPlane)) hctMatrixSetIdentity(&toPlane);
   }
@@ -290,9 +290,13 @@ bool hctExplodeShell(HctExplodeState* st, const HctProxyPrimitive& record) {
   return true;
 }
 
+int64_t hctProxyCutWork(size_t corners) {
+  const auto n = static_cast<int64_t>(corners);
+  return n * n * n;
+}
+
 bool hctProxyCutFits(const HctExplodeState& st, size_t corners) {
-  return corners <= static_cast<size_t>(kHctMostCutCorners) &&
-         static_cast<int64_t>(corners * corners) <= st.cutWorkLeft;
+  return corners <= static_cast<size_t>(kHctMostCutCorners) && hctProxyCutWork(corners) <= st.cutWorkLeft;
 }
 
 bool hctExplodeFilledPolygon(HctExplodeState* st, const HctProxyPrimitive& record) {

@@ -20,13 +20,13 @@ struct HctProxyPlacement {
   HctHandle prev = kHctNullHandle;
 };
 
-// The most corners of a face that is cut into the pieces that fill it: the cut's work grows
-// with the square of the corners. A larger face of a shell goes out as a fan; a larger filled
-// polygon as its outline.
-inline constexpr int32_t kHctMostCutCorners = 10'000;
-// The most work of the cuts of one explode: the sum of the squares of the cut faces' corners.
+// The most corners of a face that is cut into the pieces that fill it: the cut's work may
+// grow with the cube of the corners (each of up to corners squared steps tests every corner).
+// A larger face of a shell goes out as a fan; a larger filled polygon as its outline.
+inline constexpr int32_t kHctMostCutCorners = 500;
+// The most work of the cuts of one explode: the sum of the cubes of the cut faces' corners.
 // Once it is spent, the faces left go out as fans and the filled polygons left as outlines.
-inline constexpr int64_t kHctMostCutWork = 4 * int64_t{kHctMostCutCorners} * kHctMostCutCorners;
+inline constexpr int64_t kHctMostCutWork = 8 * int64_t{kHctMostCutCorners} * kHctMostCutCorners * kHctMostCutCorners;
 
 struct HctExplodeState {
   HctDrawing* drawing = nullptr;
@@ -68,8 +68,10 @@ inline constexpr int32_t kHctProxyFillAlways = 1;
 bool hctExplodeMesh(HctExplodeState* st, const HctProxyPrimitive& record);
 bool hctExplodeShell(HctExplodeState* st, const HctProxyPrimitive& record);
 
-// Whether a face of so many corners (its holes' included) is cut: at most kHctMostCutCorners,
-// and its work within what is left of the explode's.
+// The work the cut of a face of so many corners (its holes' included) is counted at: their cube.
+int64_t hctProxyCutWork(size_t corners);
+// Whether such a face is cut: at most kHctMostCutCorners, and its work within what is left of
+// the explode's.
 bool hctProxyCutFits(const HctExplodeState& st, size_t corners);
 
 // A polygon (7) of three or four points, or of more that hctProxyCutFits, under

@@ -450,7 +450,7 @@ TEST(ProxyExplode, TwistedFilledQuadsBecomeTwoTriangles) {
 // polygons as outlines, while the faces of up to four corners, never cut, still fill.
 TEST(ProxyExplode, CutsPastTheExplodesWorkGoOutAsFansOrOutlines) {
   constexpr int kCorners = kHctMostCutCorners;
-  const int fitting = static_cast<int>(kHctMostCutWork / (int64_t{kCorners} * kCorners));
+  const int fitting = static_cast<int>(kHctMostCutWork / hctProxyCutWork(kCorners));
   std::vector<HctPoint3d> circle;  // convex: its cut is quick whatever its work counts
   std::vector<int32_t> faceList = {kCorners};
   for (int i = 0; i < kCorners; ++i) {
