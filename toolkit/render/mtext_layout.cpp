@@ -789,13 +789,13 @@ HctMeasuredBox shrunkBlock(const HctMTextData& data, bool vertical) {
   return {left + shrinkX, vertical ? top - shrinkY : top - height + shrinkY, left + width - shrinkX, top - shrinkY};
 }
 
-// Whether the text's codes look like drawing over- or underlines ("\L", "\O"). A guess (an
-// escaped character may be taken for a code): a sizing that meets a line it did not expect is
-// unsure.
+// Whether the text's codes look like drawing over-, under- or strike-through lines ("\L",
+// "\O", "\K"). A guess (an escaped character may be taken for a code): a sizing that meets a
+// line it did not expect is unsure.
 bool codesDrawLines(const char* text) {
   for (const char* c = std::strchr(text, '\\'); c != nullptr; c = std::strchr(c + 1, '\\')) {
     const char code = c[1];
-    if (code == 'L' || code == 'O') return true;
+    if (code == 'L' || code == 'O' || code == 'K') return true;
     if (code == '\\') ++c;  // an escaped backslash
   }
   return false;
