@@ -254,7 +254,7 @@ constexpr std::array<EntityWarningRow, 12> kEntityWarnings = {{
 // for what the warning names in quotes (a layout's name), else for the count it starts with.
 using DrawingWarningRow = EntityWarningRow;
 
-constexpr std::array<DrawingWarningRow, 10> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 11> kDrawingWarnings = {{
     {"block reference cells drawn as their extents", "% copies of blocks were drawn as the outline "
                                                      "of the space they take: the drawing's block "
                                                      "references draw more than this program draws "
@@ -280,10 +280,13 @@ constexpr std::array<DrawingWarningRow, 10> kDrawingWarnings = {{
                                        "others and got new ones; nothing was left out. Save the "
                                        "drawing again in your CAD program to mend it for good."},
     {"has no block record", "the layout % was left out: its contents cannot be found.~"},
+    {"not found: its texts are drawn in another font, its shapes left out",
+     "the font % was not found: its texts were drawn in another font and its shapes were left out. "
+     "Install the font, or add the folder that holds it to the SHX font directories, and convert the "
+     "drawing again."},
+    // A TrueType font draws no shapes.
     {"not found: its texts are drawn in another font", "the font % was not found: its texts were drawn "
-                                                       "in another font and its shapes were left out. "
-                                                       "Install the font, or add the folder that holds it "
-                                                       "to the SHX font directories, and convert the "
+                                                       "in another font. Install the font and convert the "
                                                        "drawing again."},
     // The kit's copy of a newer drawing holds its texts for other programs only as long as the
     // older format allows; nothing drawn depends on them.

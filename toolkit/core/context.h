@@ -33,8 +33,9 @@ using HctProgressProc = void (*)(int16_t percent);
 // Releases the host data of an image entity.
 using HctImageReleaseProc = void (*)(void* hostData, void* userValue);
 
-// Told the name of each font the font search could not find (and replaced by another).
-using HctMissingFontProc = void (*)(const char* name);
+// Told the name of each font the font search could not find (and replaced by another), once
+// per drawing, and whether it was asked for as a TrueType font.
+using HctMissingFontProc = void (*)(const char* name, bool trueType);
 
 // The procedures the host registers; empty slots are null.
 struct HctHostProcs {

@@ -35,9 +35,11 @@ void hctAddDrawingWarning(std::string line) {
   }
 }
 
-void hctWarnMissingFont(const char* name) {
+void hctWarnMissingFont(const char* name, bool trueType) {
   if (name == nullptr) return;
-  hctAddDrawingWarning(std::string("font \"") + name + "\" not found: its texts are drawn in another font, its shapes left out");
+  // A TrueType face draws no shapes: only a shape file's loss leaves shapes out.
+  hctAddDrawingWarning(std::string("font \"") + name + "\" not found: its texts are drawn in another font" +
+                       (trueType ? "" : ", its shapes left out"));
 }
 
 // The warning list of the renderer, made when first needed; null without a renderer or memory.

@@ -38,10 +38,11 @@ void hctCountCellsDrawnAsExtents(int64_t cells, int64_t bound);
 void hctCountArcsDrawnContinuous(int64_t bound);
 
 // Keeps the line telling that the font named name was not found: "font \"NAME\" not found:
-// its texts are drawn in another font, its shapes left out". The renderer installs it as the
-// context's missing-font report, so each font a drawing names and the search cannot find is
-// told once, by the draw (or measuring pass) that first asks for it.
-void hctWarnMissingFont(const char* name);
+// its texts are drawn in another font, its shapes left out", without the shapes for a
+// TrueType font. The renderer installs it as the context's missing-font report, so each font
+// a drawing names and the search cannot find is told once, by the draw (or measuring pass)
+// that first asks for it.
+void hctWarnMissingFont(const char* name, bool trueType);
 
 // The lines kept since the last call, taken (none without a renderer).
 std::vector<std::string> hctTakeDrawingWarnings();

@@ -62,6 +62,12 @@ struct PendingBreak {
 
 bool isFinite(double value) { return std::isfinite(value); }
 
+// Whether the MText's reference width counts: finite and above a tenth of its text height
+// (else the lines do not wrap and the block is as wide as its widest line).
+bool hasReferenceWidth(const HctMTextData& data) {
+  return data.textHeight / 10 < data.rectangleWidth && isFinite(data.rectangleWidth);
+}
+
 double widthOf(const HctTextBox& box, bool vertical) {
   if (hctTextBoxEmpty(box)) return 0;
   return vertical ? box.max.y - box.min.y : box.max.x - box.min.x;
@@ -377,12 +383,14 @@ BlockBox blockBox(uint8_t attachment, double width, double height) {
 // The x offset of a line of box from the pen of the block: as the attachment point aligns
 // it, or, in a paragraph that names its own alignment, within the block's width (the
 // reference width, else the widest line's) placed as the attachment point places the block.
+// A line wider than the block overflows it on both sides when centred, to the left when
+// right-aligned.
 double lineOffset(const HctMTextData& data, uint8_t paragraphAlign, const HctTextBox& box) {
   double offset = 0;
   hctMTextAlignOffset(data.attachment, box, &offset);
   if (paragraphAlign == kHctMTextParagraphByAttachment) return offset;
-  const double width = data.rectangleWidth > 0 ? data.rectangleWidth : data.extentsWidth;
-  const double spare = std::max(0.0, width - (box.max.x - box.min.x));
+  const double width = hasReferenceWidth(data) ? data.rectangleWidth : data.extentsWidth;
+  const double spare = width - (box.max.x - box.min.x);
   const double left = blockBox(data.attachment, width, 0).left + spare * (paragraphAlign - 1) / 2;
   return std::isfinite(left) ? left - box.min.x : offset;
 }
@@ -781,13 +789,13 @@ HctMeasuredBox shrunkBlock(const HctMTextData& data, bool vertical) {
   return {left + shrinkX, vertical ? top - shrinkY : top - height + shrinkY, left + width - shrinkX, top - shrinkY};
 }
 
-// Whether the text's codes look like drawing over- or underlines ("\L", "\O"). A guess (an
-// escaped character may be taken for a code): a sizing that meets a line it did not expect is
-// unsure.
+// Whether the text's codes look like drawing over-, under- or strike-through lines ("\L",
+// "\O", "\K"). A guess (an escaped character may be taken for a code): a sizing that meets a
+// line it did not expect is unsure.
 bool codesDrawLines(const char* text) {
   for (const char* c = std::strchr(text, '\\'); c != nullptr; c = std::strchr(c + 1, '\\')) {
     const char code = c[1];
-    if (code == 'L' || code == 'O') return true;
+    if (code == 'L' || code == 'O' || code == 'K') return true;
     if (code == '\\') ++c;  // an escaped backslash
   }
   return false;
@@ -881,8 +889,7 @@ int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const 
   const HctGlyphHullScope hulls;
   HctMTextData data = mtext;
   hctSetMTextCodesOn(codes != 0);
-  double width = data.rectangleWidth;
-  if (!(data.textHeight / 10 < width) || !isFinite(width)) width = kNoWrap;
+  const double width = hasReferenceWidth(data) ? data.rectangleWidth : kNoWrap;
   data.extentsWidth = width;
   data.extentsHeight = 0;
   double extentsWidth = 0, extentsHeight = 0;

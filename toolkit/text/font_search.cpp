@@ -88,13 +88,32 @@ struct FontSearch {
   HctFontRequest request;
 };
 
-// Remembers the name as missing and tells the context's missing-font report of it.
+// Whether the drawing asks for a TrueType font: a face name, or a TrueType file name.
+bool namesTrueType(const FontSearch& search) {
+  return (search.alternateName != nullptr && search.alternateName[0] != '\0') || isTrueTypeName(search.name);
+}
+
+// Whether the missing name is yet to be told for the drawing; it counts as told from now on.
+// True on memory shortage (a repeat is better than a font never told of).
+bool firstTellingOf(HctDrawing* drawing, const char* name) {
+  HctTextState* state = hctTextStateOf(drawing);
+  if (state == nullptr) return true;
+  try {
+    return state->toldMissingFonts.insert(name).second;
+  } catch (const std::bad_alloc&) {
+    return true;
+  }
+}
+
+// Remembers the name as missing and tells the context's missing-font report of it, the first
+// time the drawing misses it.
 HctFont* missing(FontSearch& search) {
   const char* name = search.name[0] != '\0' ? search.name : search.alternateName;
   hctRememberMissingFont(search.drawing, name);
   const HctContext* context = hctContext();
-  if (context != nullptr && context->missingFontReport != nullptr && name != nullptr && name[0] != '\0')
-    context->missingFontReport(name);
+  if (context != nullptr && context->missingFontReport != nullptr && name != nullptr && name[0] != '\0' &&
+      firstTellingOf(search.drawing, name))
+    context->missingFontReport(name, namesTrueType(search));
   return search.fallback;
 }
 
@@ -300,7 +319,7 @@ SearchStart startSearch(FontSearch& search, int32_t styleWord, HctFont** answer)
   const char* alternateName = search.alternateName;
   if ((name[0] == '\0' && alternateName == nullptr) || search.drawing == nullptr) return SearchStart::kAnswered;
   if (!copyName(search.work, sizeof search.work, name)) return SearchStart::kMissing;
-  search.trueType = (alternateName != nullptr && alternateName[0] != '\0') || isTrueTypeName(name);
+  search.trueType = namesTrueType(search);
   search.tags = search.trueType ? hctParseFontStyleTags(name, styleWord) : HctFontStyleTags{styleWord, false};
   if (search.tags.honoured) *std::strchr(search.work, '|') = '\0';
 

@@ -75,8 +75,9 @@ void hctRequestTrueTypeFont(HctDrawing* drawing, const char* name, const char* a
 // host call) and, after the host failed, for "amgdt" / "amgdt.shx"; a cached font of the
 // drawing; or a font file loaded through the host's procedures and added to the drawing's
 // list. kinds is the set of HctFontKind bits the caller accepts (23, 55 or 8). A name that
-// cannot be resolved, opened or recognised goes into the missing ring; the result is then
-// fallback (no error code set). Memory shortage: error 293 and fallback for the record; the
+// cannot be resolved, opened or recognised goes into the missing ring and, the first time
+// the drawing misses it, to the context's missing-font report; the result is then fallback
+// (no error code set). Memory shortage: error 293 and fallback for the record; the
 // built-in simplex font when the shape index or pages fail; null when a big font's index or
 // data fail. Names longer than 255 characters are treated as missing (never truncated).
 HctFont* hctFindFontFileInternal(HctDrawing* drawing, const char* name, uint8_t kinds, HctFont* fallback,
@@ -99,6 +100,6 @@ HctFont* hctAddTrueTypeFont(HctDrawing* drawing, const HctFontRequest& request);
 // library keeps something per drawing that must be forgotten with it).
 void hctWatchDrawingFonts();
 
-// Frees every font of the drawing's list and forgets its missing ring and its fallback
-// look-ups. Null allowed.
+// Frees every font of the drawing's list and forgets its missing ring, the missing names
+// told and its fallback look-ups. Null allowed.
 void hctFreeDrawingFonts(HctDrawing* drawing);

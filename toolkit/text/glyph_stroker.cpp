@@ -531,7 +531,9 @@ void drawLine(HctDrawing* drawing, HctStrokeState* state, double x0, double y0, 
   if (box != nullptr) hctExtendTextBox(a, b, box, boxMatrix);
 }
 
-// Step after a glyph: the advance box and the over- and underlines.
+// Step after a glyph: the advance box and the over-, under- and strike-through lines. In
+// vertical text the over- and underlines run down beside the column, the strike-through down
+// its middle (halfway between where the glyph's pen started and ended across).
 void finishGlyph(HctDrawing* drawing, HctStrokeState* state, double startX, double startY, double height,
                  uint8_t lineFlags, HctTextBox* box, const HctMatrix* boxMatrix) {
   if (gContext.procs.advanceBox != 0 && box != nullptr)
@@ -543,7 +545,10 @@ void finishGlyph(HctDrawing* drawing, HctStrokeState* state, double startX, doub
   for (const auto& [flag, offset] : kLines) {
     if ((lineFlags & flag) == 0) continue;
     const double shift = offset * height;
-    if (vertical) {
+    if (vertical && flag == kHctLineStrike) {
+      const double x = startX + (state->penX - startX) / 2;
+      drawLine(drawing, state, x, startY, x, state->penY, box, boxMatrix);
+    } else if (vertical) {
       const double x = startX - kVerticalLineShift * height;
       drawLine(drawing, state, x, startY + shift, x, state->penY + shift, box, boxMatrix);
     } else {

@@ -375,6 +375,9 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
             "the font \"es.shx\" was not found: its texts were drawn in another font and its shapes were left "
             "out. Install the font, or add the folder that holds it to the SHX font directories, and convert "
             "the drawing again.");
+  EXPECT_EQ(UserWarning("font \"Gone.ttf\" not found: its texts are drawn in another font", "DWG 2010").sentence,
+            "the font \"Gone.ttf\" was not found: its texts were drawn in another font. Install the font and "
+            "convert the drawing again.");
 }
 
 // The pages of one drawing each tell what they left out: ten layouts viewing one hatch storm

@@ -62,7 +62,9 @@ TEST_F(MTextLayout, AttachmentPointsPlaceTheBlockAndEachLine) {
 
 // A paragraph that names its alignment ("\\pxq") lays its lines within the block's width (the
 // reference width, else the widest line's) placed by the attachment point; the alignment
-// holds for the paragraphs after it until another names its own, "q*" the attachment's.
+// holds for the paragraphs after it until another names its own, "q*" the attachment's. A
+// width of a tenth of the text height or less is none, and a line wider than the block
+// overflows it as its alignment places it.
 TEST_F(MTextLayout, ParagraphAlignmentsPlaceLinesWithinTheBlocksWidth) {
   const struct Case {
     const char* text;
@@ -76,6 +78,9 @@ TEST_F(MTextLayout, ParagraphAlignmentsPlaceLinesWithinTheBlocksWidth) {
       {"\\pxqr;w\\Pwww", 1, 0, {20, 0, 10, 20}},
       {"\\pxqr;w\\P\\pq*;w", 1, 80, {70, 0}},
       {"\\pi2;ww", 1, 80, {0, 10}},
+      {"\\pxqc;w\\Pwwwwwwww", 2, 0.5, {-5, -40, -30, -20, -10, 0, 10, 20, 30}},
+      {"\\pxqc;wwwwwwww", 2, 20, {-40, -30, -20, -10, 0, 10, 20, 30}},
+      {"\\pxqr;wwwwwwww", 1, 20, {-60, -50, -40, -30, -20, -10, 0, 10}},
   };
   for (const Case& c : cases) {
     device.clear();

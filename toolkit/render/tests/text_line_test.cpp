@@ -19,6 +19,7 @@
 #include "toolkit/render/detail/text_justify.h"
 #include "toolkit/render/detail/text_line.h"
 #include "toolkit/render/drawing_warnings.h"
+#include "toolkit/text/font_search.h"
 #include "toolkit/text/glyph_stroker.h"
 #include "toolkit/text/style_fonts.h"
 
@@ -795,16 +796,18 @@ TEST_F(TextLine, MatrixShortageIsError258AndDrawsNothing) {
 }
 
 // A font the search cannot find is replaced, and the draw that first asks for it tells its
-// name once: drawing the style again asks nothing more.
+// name once, in words fit for its kind: drawing the style again asks nothing more.
 TEST_F(TextLine, AMissingFontIsReplacedAndToldOnce) {
   const struct Case {
     const char* name;
     const char* fontFile;
     const char* bigFontFile;
-    const char* missing;
+    const char* told;
   } cases[] = {
-      {"main font", "gone", "", "gone"},
-      {"big font", "box", "bigone.shx", "bigone.shx"},
+      {"main font", "gone", "", "font \"gone\" not found: its texts are drawn in another font, its shapes left out"},
+      {"big font", "box", "bigone.shx",
+       "font \"bigone.shx\" not found: its texts are drawn in another font, its shapes left out"},
+      {"TrueType font", "gone.ttf", "", "font \"gone.ttf\" not found: its texts are drawn in another font"},
   };
   for (const Case& c : cases) {
     const HctHandle styleHandle = addStyle(c.name, c.fontFile, c.bigFontFile);
@@ -812,12 +815,34 @@ TEST_F(TextLine, AMissingFontIsReplacedAndToldOnce) {
     for (int round = 0; round < 2; ++round)
       ASSERT_EQ(drawTextEntity(textData("ABC", 5, {0, 0, 0}, 0, styleHandle)), 1) << c.name;
     EXPECT_FALSE(strokes().empty()) << c.name;
-    EXPECT_EQ(hctTakeDrawingWarnings(),
-              std::vector<std::string>{std::string("font \"") + c.missing +
-                                       "\" not found: its texts are drawn in another font, its shapes left out"})
-        << c.name;
+    EXPECT_EQ(hctTakeDrawingWarnings(), std::vector<std::string>{c.told}) << c.name;
     device.clear();
   }
+}
+
+// Each missing name is told once per drawing however often it is asked for: more names than
+// the search remembers, drawn in turns many times, and a name too long to remember. The
+// repeats leave room for the warnings told after them.
+TEST_F(TextLine, EachMissingFontIsToldOncePerDrawing) {
+  std::vector<HctHandle> styles;
+  std::vector<std::string> want;
+  for (int i = 0; i < kHctMissingFontSlots + 2; ++i) {
+    const std::string font = "gone" + std::to_string(i);
+    styles.push_back(addStyle(("GONE" + std::to_string(i)).c_str(), font.c_str()));
+    want.push_back("font \"" + font + "\" not found: its texts are drawn in another font, its shapes left out");
+  }
+  const std::string longName(300, 'L');
+  want.push_back("font \"" + longName + "\" not found: its texts are drawn in another font, its shapes left out");
+  want.push_back("the warning after the repeats");
+  hctTakeDrawingWarnings();
+  for (int round = 0; round < 200; ++round) {
+    for (const HctHandle& style : styles) ASSERT_EQ(drawTextEntity(textData("A", 5, {0, 0, 0}, 0, style)), 1);
+    EXPECT_EQ(hctFindFontFileInternal(drawing, longName.c_str(), kHctFontKindsShape, hctBuiltinSimplexFont(),
+                                      nullptr, 0),
+              hctBuiltinSimplexFont());
+  }
+  hctAddDrawingWarning("the warning after the repeats");
+  EXPECT_EQ(hctTakeDrawingWarnings(), want);
 }
 
 TEST_F(TextLine, FreeingTheDrawingForgetsItsMissingFonts) {

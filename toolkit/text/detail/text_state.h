@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -15,6 +16,8 @@ struct HctFont;
 struct HctTextState {
   // The last names that could not be had.
   HctMissingFontRing missingFonts{};
+  // Every name the missing-font report was told of, whole: each is told once per drawing.
+  std::set<std::string> toldMissingFonts;
   // The fallback fonts found per font family and character group (null: none found).
   std::map<std::pair<std::string, int32_t>, HctFont*> fallbackLookUps;
 };

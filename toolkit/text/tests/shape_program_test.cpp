@@ -239,13 +239,17 @@ TEST(GlyphLines, UnderlineAndOverlineFollowTheAdvance) {
   expectPoint(recorder.segments[1].b, 4, -2);
 }
 
-TEST(GlyphLines, VerticalUnderlineRunsBesideTheGlyph) {
-  ProgramFont font({{kShape, {2, 0x4C, 0}}});
+// In vertical text the underline runs down beside the glyph, the strike-through down the
+// middle of its column, between where the pen started and ended across (0 and 4 here).
+TEST(GlyphLines, VerticalLinesRunBesideAndThroughTheColumn) {
+  ProgramFont font({{kShape, {2, 0x40, 0x4C, 0}}});
   StrokeRecorder recorder;
-  strokeShape(font.get(), kShape, kHctTextVertical, 1, kHctLineUnder, 10);
-  ASSERT_EQ(recorder.segments.size(), 1u);
+  strokeShape(font.get(), kShape, kHctTextVertical, 1, kHctLineUnder | kHctLineStrike, 10);
+  ASSERT_EQ(recorder.segments.size(), 2u);
   expectPoint(recorder.segments[0].a, -1.3, -2);
   expectPoint(recorder.segments[0].b, -1.3, -6);
+  expectPoint(recorder.segments[1].a, 2, 0);
+  expectPoint(recorder.segments[1].b, 2, -4);
 }
 
 TEST(TextBoxes, PenDownMovesWidenTheBoxThroughItsMatrix) {
