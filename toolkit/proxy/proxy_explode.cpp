@@ -231,6 +231,13 @@ void setLayer(HctExplodeState* st, int32_t index) {
   if (hctLayerAtIndex(st->drawing, index == -1 ? 0 : index, &layer) == 1) st->current().layer = layer.handle;
 }
 
+// A colour word sets the template's colour as a colour record would; a word of another method
+// changes nothing.
+void setWordColour(HctEntityHeader* t, int32_t word) {
+  int32_t colour = 0;
+  if (hctProxyWordColour(word, &colour)) t->colour = static_cast<int16_t>(colour);
+}
+
 // The linetype at that position of the table; past its end, the last record's.
 void setLinetype(HctExplodeState* st, int32_t index) {
   HctHandle handle = kHctNullHandle;
@@ -297,6 +304,7 @@ void explodeRecord(HctExplodeState* st, HctProxyPrimitive* r) {
     case kHctProxyXLine:
     case kHctProxyRay: infiniteLine(st, *r); break;
     case kHctProxyColour: t.colour = static_cast<int16_t>(r->value); break;
+    case kHctProxyTrueColour: setWordColour(&t, r->value); break;
     case kHctProxyLayer: setLayer(st, r->value); break;
     case kHctProxyLinetype: setLinetype(st, r->value); break;
     case kHctProxyFill: st->fillType = r->value; break;

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "toolkit/core/blob.h"
+#include "toolkit/core/colour_palette.h"
 #include "toolkit/core/context.h"
+#include "toolkit/core/entity_records.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/stream.h"
 
@@ -231,6 +233,7 @@ bool readBody(HctStream* s, HctProxyPrimitive* p) {
     case kHctProxyXLine:
     case kHctProxyRay: return readPoints(s, p->points, 2);
     case kHctProxyColour:
+    case kHctProxyTrueColour:
     case kHctProxyLayer:
     case kHctProxyMarker:
     case kHctProxyFill:
@@ -246,7 +249,7 @@ bool readBody(HctStream* s, HctProxyPrimitive* p) {
     case kHctProxyClip: return readClip(s, p);
     case kHctProxyPushMatrix: return readStreamMatrix(s, &p->matrix);
     case kHctProxyPushNormal: return readPoint(s, &p->normal);
-    default: return true;  // 15, 17, 21, 22, 28, 31, 33 to 35, 37: nothing (or skipped)
+    default: return true;  // 15, 17, 21, 28, 31, 33 to 35, 37: nothing (or skipped)
   }
 }
 
@@ -265,6 +268,18 @@ int hctReadProxyHeader(HctStream* stream) {
   }
   uint8_t header[kRecordHeaderSize];
   return hctStreamRead(stream, header, sizeof header);
+}
+
+bool hctProxyWordColour(int32_t word, int32_t* colour) {
+  const auto bits = static_cast<uint32_t>(word);
+  switch (bits >> 24) {
+    case 0xC0: *colour = kHctColourByLayer; return true;
+    case 0xC1: *colour = kHctColourByBlock; return true;
+    case 0xC2: *colour = hctNearestPaletteIndex(bits & 0xFFFFFFu); return true;
+    case 0xC3: *colour = static_cast<int32_t>(bits & 0xFFFFFFu); return true;
+    case 0xC5: *colour = 7; return true;
+    default: return false;
+  }
 }
 
 int32_t hctProxyBytesLeft(const HctStream* stream, const HctProxyPrimitive& record) {

@@ -59,6 +59,19 @@ void selectColour(ProxyPen& pen, int32_t setting) {
   hctSelectColor(pen.drawing, hctMapColor(static_cast<int16_t>(colour < 0 ? -colour : colour)));
 }
 
+// A colour record's setting holds for what follows.
+void setColour(ProxyPen& pen, int32_t setting) {
+  pen.colourSetting = setting;
+  selectColour(pen, setting);
+}
+
+// A colour word sets the colour as a colour record would; a word of another method changes
+// nothing.
+void setWordColour(ProxyPen& pen, int32_t word) {
+  int32_t setting = 0;
+  if (hctProxyWordColour(word, &setting)) setColour(pen, setting);
+}
+
 void segment(ProxyPen& pen, HctPoint3d a, HctPoint3d b) {
   HctWalk* walk = pen.walk;
   hctEmitPrimitive(pen.drawing, a, b, &walk->transform, walk->matrices, linetypeOf(pen), walk->linetypeDrawing,
@@ -344,10 +357,8 @@ void drawRecord(ProxyPen& pen, HctProxyPrimitive& r) {
     case kHctProxyUnicodeTextStyled: text(pen, r); break;
     case kHctProxyXLine:
     case kHctProxyRay: infiniteLine(pen, r); break;
-    case kHctProxyColour:
-      pen.colourSetting = r.value;
-      selectColour(pen, r.value);
-      break;
+    case kHctProxyColour: setColour(pen, r.value); break;
+    case kHctProxyTrueColour: setWordColour(pen, r.value); break;
     case kHctProxyLayer: layer(pen, r.value); break;
     case kHctProxyLinetype: pen.hasLinetype = hctLinetypeByIndex(pen.drawing, r.value, &pen.linetype) || pen.hasLinetype; break;
     case kHctProxyFill:

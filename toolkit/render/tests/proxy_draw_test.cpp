@@ -99,6 +99,26 @@ TEST_F(ProxyDrawTest, ColourByLayerFollowsTheLastLayerRecord) {
   EXPECT_EQ(segmentColours(), (std::vector<int32_t>{3, 5, 1}));
 }
 
+// Colour words, as later releases set colours: the method byte picks by layer, an index, the
+// foreground or the palette entry nearest a true colour; a word of another method keeps the
+// colour, and by layer goes on following the layer records.
+TEST_F(ProxyDrawTest, ColourWordsSetTheColourByTheirMethod) {
+  layer("GREEN", 3);
+  layer("BLUE", 5);
+  const std::vector<HctPoint3d> line = {{0, 0, 0}, {100, 0, 0}};
+  const auto word = [](uint32_t w) { return static_cast<int32_t>(w); };
+  hctSetColorMapEntry(173, 173);  // the default map shows indexes above 16 as 15
+  drawStream(ProxyStreamBuilder()
+                 .value(16, 1)
+                 .value(22, word(0xC3000008)).points(6, line)
+                 .value(22, word(0xC25050A8)).points(6, line)  // nearest: entry 173, (83, 83, 166)
+                 .value(22, word(0xC8000000)).points(6, line)
+                 .value(22, word(0xC0000000)).points(6, line)
+                 .value(16, 2).points(6, line)
+                 .value(22, word(0xC5000000)).points(6, line));
+  EXPECT_EQ(segmentColours(), (std::vector<int32_t>{8, 173, 173, 3, 5, 7}));
+}
+
 TEST_F(ProxyDrawTest, AClipRecordClipsTheRestOfTheStream) {
   ProxyStreamBuilder s;
   s.begin(27).putPoint({0, 0, 1}).putPoint({0, 0, 0}).putLong(2).putReal(0).putReal(0).putReal(200).putReal(1000);
