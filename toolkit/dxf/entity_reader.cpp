@@ -31,6 +31,7 @@
 #include "toolkit/dxf/detail/header_section.h"
 #include "toolkit/dxf/detail/proxy_encoding.h"
 #include "toolkit/dxf/detail/record_groups.h"
+#include "toolkit/dxf/detail/solid_model_section.h"
 #include "toolkit/core/table_records.h"
 
 namespace {
@@ -720,9 +721,11 @@ bool finishLeader(HctEntityData* data, Collected* c) {
   return writeValues(&leader.points, c->leaderPoints);
 }
 
-// The solid-model text into its blob.
-bool finishSolidModel(HctEntityData* data, Collected* c, int16_t versionIndex) {
-  const std::string text = keptSolidText(c->solidText, versionIndex);
+// The solid-model text into its blob. A solid without one takes the model the file keeps
+// for its handle apart from the entities (hctDxfSolidModels), as it is.
+bool finishSolidModel(const HctEntityHeader& header, HctEntityData* data, Collected* c, int16_t versionIndex) {
+  const std::string text = c->solidText.empty() ? hctDxfSolidModels().takeModel(header.handle)
+                                                : keptSolidText(c->solidText, versionIndex);
   return writeValues(&data->solidModel.satText, std::vector<char>(text.begin(), text.end()));
 }
 
@@ -775,7 +778,7 @@ bool finishEntity(HctDxfState* state, HctEntityHeader* header, HctEntityData* da
     case kHctEntLeader: ok = finishLeader(data, c) && ok; break;
     case kHctEntRegion:
     case kHctEnt3dSolid:
-    case kHctEntBody: ok = finishSolidModel(data, c, state->drawing->versionIndex) && ok; break;
+    case kHctEntBody: ok = finishSolidModel(*header, data, c, state->drawing->versionIndex) && ok; break;
     case kHctEntMLine:
       data->mline.vertexCount = c->mlineVertexCount;
       ok = writeValues(&data->mline.vertices, c->mlineVertices) && ok;
