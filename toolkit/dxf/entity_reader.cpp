@@ -32,6 +32,7 @@
 #include "toolkit/dxf/detail/proxy_encoding.h"
 #include "toolkit/dxf/detail/record_groups.h"
 #include "toolkit/dxf/detail/solid_model_section.h"
+#include "toolkit/dxf/skipped_entities.h"
 #include "toolkit/core/table_records.h"
 
 namespace {
@@ -945,11 +946,18 @@ bool finishProxy(HctEntityHeader* header, HctEntityData* data, ProxyCollected* p
   return ok;
 }
 
-// Skips the groups of an entity up to the next group 0. False at the end or on a failure.
+// Skips the groups of an entity up to the next group 0. An entity that begins with a named
+// group 0 (one of a name this reader does not know, of no class the file declares) is noted
+// with its handle (hctDxfNoteSkippedEntity). False at the end or on a failure.
 bool skipEntity(HctDxfState* state) {
+  const HctDxfGroup& group = state->reader.group;
+  const std::string name = group.code == 0 ? group.text : "";
+  HctHandle handle = kHctNullHandle;
   do {
     if (hctDxfReadGroup(&state->reader) != kHctDxfReadOk) return false;
-  } while (state->reader.group.code != 0);
+    if (group.code == 5) handle = group.handle;
+  } while (group.code != 0);
+  if (!name.empty()) hctDxfNoteSkippedEntity(name.c_str(), handle);
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "toolkit/dxf/detail/section_search.h"
 #include "toolkit/dxf/detail/solid_model_section.h"
 #include "toolkit/dxf/dxf_readers.h"
+#include "toolkit/dxf/skipped_entities.h"
 
 namespace {
 
@@ -345,6 +346,7 @@ bool readSection(HctDxfState* state) {
 
 bool prepare(HctDrawing* drawing, HctDxfState* state) {
   hctDxfResetState();
+  hctDxfForgetSkippedEntities();
   hctDxfCloseReader(&state->reader);  // the bytes of a load that never finished
   hctDxfClearState(state);
   if (drawing == nullptr || drawing->file == nullptr || drawing->header == nullptr) return false;
