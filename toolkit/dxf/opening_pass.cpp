@@ -312,7 +312,7 @@ bool readSolidModels(HctDxfState* state) {
       hctDxfSeek(&state->reader, state->reader.groupStart);
       break;
     }
-    models.take(state->reader);
+    models.addGroup(state->reader);
   }
   models.finish();
   return ok;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-void HctDxfSolidModels::take(const HctDxfReader& reader) {
+void HctDxfSolidModels::addGroup(const HctDxfReader& reader) {
   const HctDxfGroup& group = reader.group;
   if (group.code == 0) {
     endRecord();

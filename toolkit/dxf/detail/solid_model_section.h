@@ -22,7 +22,7 @@ class HctDxfSolidModels {
   // the count allocates nothing). A record without a count, with a count of 0 or less or
   // without chunks holds none; a later model for the same handle replaces an earlier one.
   // Schema records (ACDSSCHEMA) and the parts of other names are passed over.
-  void take(const HctDxfReader& reader);
+  void addGroup(const HctDxfReader& reader);
   // Ends the section: the model of the record in progress is kept.
   void finish();
   // The model kept for the entity of handle, taken out (empty when none).
