@@ -724,6 +724,12 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
        "holds empty pages. Open the drawing in your CAD program, save it as DWG 2010 or older, "
        "or as DXF of that release or older, which keep 3D solids in a format this program reads, "
        "and convert that file."},
+      {"solids of a newer version and of the binary form", true,
+       {newerSolid, "3DSOLID 2C: its model is in the binary SAT form, which is not supported"},
+       "Failed: nothing could be drawn: 2 3D solids of a newer format were skipped, so the PDF "
+       "holds empty pages. Open the drawing in your CAD program, save it as DWG 2010 or older, "
+       "or as DXF of that release or older, which keep 3D solids in a format this program reads, "
+       "and convert that file."},
       {"one damaged hatch and a solid", true, {damagedHatch, newerSolid},
        "Failed: nothing could be drawn: 1 hatch with damaged data and 1 3D solid of a newer "
        "format were skipped, so the PDF holds empty pages. Open the drawing in your CAD "
