@@ -74,7 +74,10 @@ std::vector<std::string> readModels(const std::string& bytes) {
       EXPECT_EQ(hctStreamRead(stream, model.data(), model.size()), 1);
       hctStreamFree(stream);
       hex.clear();
-      for (const char c : model) hex += "0123456789ABCDEF"[static_cast<uint8_t>(c) >> 4], hex += "0123456789ABCDEF"[c & 15];
+      for (const char c : model) {
+        hex += "0123456789ABCDEF"[static_cast<uint8_t>(c) >> 4];
+        hex += "0123456789ABCDEF"[c & 15];
+      }
     }
     char handle[17];
     std::snprintf(handle, sizeof handle, "%llX", static_cast<unsigned long long>(hctHandleOrderKey(header.handle)));
