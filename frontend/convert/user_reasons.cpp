@@ -170,7 +170,8 @@ const EntityWords* WordsFor(std::string_view type) {
 
 // Why an entity was left out, as the end of its words, from the warning's text.
 std::string_view LeftOutWhy(std::string_view text) {
-  if (text.find("SAT version") != std::string_view::npos) return " of a newer format";
+  if (text.find("SAT version") != std::string_view::npos || text.find("binary SAT form") != std::string_view::npos)
+    return " of a newer format";
   if (text.find("damaged") != std::string_view::npos) return " with damaged data";
   return "";
 }
@@ -223,7 +224,7 @@ constexpr std::string_view kRepairAdvice =
     " Open the drawing in your CAD program, let it repair the drawing (audit or recover), save "
     "it and convert it again.";
 
-constexpr std::array<EntityWarningRow, 12> kEntityWarnings = {{
+constexpr std::array<EntityWarningRow, 13> kEntityWarnings = {{
     {"holds no graphics", "% was left out: the drawing holds no picture of it that this program "
                           "can draw. To have it on the page, turn it into plain entities in your "
                           "CAD program and convert the drawing again."},
@@ -231,6 +232,9 @@ constexpr std::array<EntityWarningRow, 12> kEntityWarnings = {{
                           "model. Open the drawing in your CAD program, save it as # and convert "
                           "that file."},
     {"its SAT version", "% of a newer format was left out. Open the drawing in your CAD program, "
+                        "save it as @ or older, and convert that file."},
+    {"binary SAT form", "% of a newer format was left out: the drawing keeps its model in a binary "
+                        "form this program does not read. Open the drawing in your CAD program, "
                         "save it as @ or older, and convert that file."},
     {"its SAT ", "% whose model is damaged was left out.~"},
     {"its data is damaged", "% with damaged data was drawn in part.~"},
@@ -397,8 +401,9 @@ UserReason NothingDrawn(const std::vector<std::string>& leftOut, std::string_vie
   std::string sentence = "nothing could be drawn: " + skipped + (one ? " was" : " were") +
                          " skipped, so the PDF holds empty pages. ";
   sentence += newerFormat ? WithNewest("Open the drawing in your CAD program, save it as @ or "
-                                       "older, or as DXF, which keep 3D solids in a format this "
-                                       "program reads, and convert that file.",
+                                       "older, or as DXF of that release or older, which keep 3D "
+                                       "solids in a format this program reads, and convert that "
+                                       "file.",
                                        newest)
                           : std::string(kRepairDrawing);
   return {sentence, ""};

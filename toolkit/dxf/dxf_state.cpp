@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "toolkit/core/stream.h"
+#include "toolkit/dxf/detail/solid_model_section.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ void hctDxfResetState() {
   g_state.blockCursor = nullptr;
   g_state.viewportCursor = nullptr;
   g_state.drawing = nullptr;
+  hctDxfSolidModels().clear();
 }
 
 void hctDxfClearState(HctDxfState* state) {

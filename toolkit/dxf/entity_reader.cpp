@@ -31,6 +31,8 @@
 #include "toolkit/dxf/detail/header_section.h"
 #include "toolkit/dxf/detail/proxy_encoding.h"
 #include "toolkit/dxf/detail/record_groups.h"
+#include "toolkit/dxf/detail/solid_model_section.h"
+#include "toolkit/dxf/skipped_entities.h"
 #include "toolkit/core/table_records.h"
 
 namespace {
@@ -720,9 +722,11 @@ bool finishLeader(HctEntityData* data, Collected* c) {
   return writeValues(&leader.points, c->leaderPoints);
 }
 
-// The solid-model text into its blob.
-bool finishSolidModel(HctEntityData* data, Collected* c, int16_t versionIndex) {
-  const std::string text = keptSolidText(c->solidText, versionIndex);
+// The solid-model text into its blob. A solid without one takes the model the file keeps
+// for its handle apart from the entities (hctDxfSolidModels), as it is.
+bool finishSolidModel(const HctEntityHeader& header, HctEntityData* data, Collected* c, int16_t versionIndex) {
+  const std::string text = c->solidText.empty() ? hctDxfSolidModels().takeModel(header.handle)
+                                                : keptSolidText(c->solidText, versionIndex);
   return writeValues(&data->solidModel.satText, std::vector<char>(text.begin(), text.end()));
 }
 
@@ -775,7 +779,7 @@ bool finishEntity(HctDxfState* state, HctEntityHeader* header, HctEntityData* da
     case kHctEntLeader: ok = finishLeader(data, c) && ok; break;
     case kHctEntRegion:
     case kHctEnt3dSolid:
-    case kHctEntBody: ok = finishSolidModel(data, c, state->drawing->versionIndex) && ok; break;
+    case kHctEntBody: ok = finishSolidModel(*header, data, c, state->drawing->versionIndex) && ok; break;
     case kHctEntMLine:
       data->mline.vertexCount = c->mlineVertexCount;
       ok = writeValues(&data->mline.vertices, c->mlineVertices) && ok;
@@ -942,11 +946,18 @@ bool finishProxy(HctEntityHeader* header, HctEntityData* data, ProxyCollected* p
   return ok;
 }
 
-// Skips the groups of an entity up to the next group 0. False at the end or on a failure.
+// Skips the groups of an entity up to the next group 0. An entity that begins with a named
+// group 0 (one of a name this reader does not know, of no class the file declares) is noted
+// with its handle (hctDxfNoteSkippedEntity). False at the end or on a failure.
 bool skipEntity(HctDxfState* state) {
+  const HctDxfGroup& group = state->reader.group;
+  const std::string name = group.code == 0 ? group.text : "";
+  HctHandle handle = kHctNullHandle;
   do {
     if (hctDxfReadGroup(&state->reader) != kHctDxfReadOk) return false;
-  } while (state->reader.group.code != 0);
+    if (group.code == 5) handle = group.handle;
+  } while (group.code != 0);
+  if (!name.empty()) hctDxfNoteSkippedEntity(name.c_str(), handle);
   return true;
 }
 

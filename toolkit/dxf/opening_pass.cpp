@@ -17,7 +17,9 @@
 #include "toolkit/dxf/detail/group_index.h"
 #include "toolkit/dxf/detail/header_section.h"
 #include "toolkit/dxf/detail/section_search.h"
+#include "toolkit/dxf/detail/solid_model_section.h"
 #include "toolkit/dxf/dxf_readers.h"
+#include "toolkit/dxf/skipped_entities.h"
 
 namespace {
 
@@ -299,6 +301,23 @@ bool scanObjects(HctDxfState* state) {
   });
 }
 
+// The ACDSDATA section, the reader at its name group: the models of its records are kept
+// (hctDxfSolidModels). Leaves its ENDSEC current, or the reader before a 0 "SECTION" or
+// "EOF" that comes first, which the walk then reads as it reads them anywhere.
+bool readSolidModels(HctDxfState* state) {
+  HctDxfSolidModels& models = hctDxfSolidModels();
+  bool ok = true;
+  while ((ok = next(state, kHctErrEndOfFile)) && !atEndSec(state)) {
+    if (hctDxfGroupIs(&state->reader, 0, "SECTION") || hctDxfGroupIs(&state->reader, 0, "EOF")) {
+      hctDxfSeek(&state->reader, state->reader.groupStart);
+      break;
+    }
+    models.addGroup(state->reader);
+  }
+  models.finish();
+  return ok;
+}
+
 // One section, the reader at its name group.
 bool readSection(HctDxfState* state) {
   const char* name = state->reader.group.text;
@@ -318,6 +337,7 @@ bool readSection(HctDxfState* state) {
   if (std::strcmp(name, "BLOCKS") == 0) return scanBlocks(state);
   if (std::strcmp(name, "ENTITIES") == 0) return scanEntities(state);
   if (std::strcmp(name, "OBJECTS") == 0) return scanObjects(state);
+  if (std::strcmp(name, "ACDSDATA") == 0) return readSolidModels(state);
   if (std::strcmp(name, "CLASSES") == 0 && state->classesStart == 0) {
     state->classesStart = static_cast<int32_t>(hctDxfTell(&state->reader));
   }
@@ -326,6 +346,7 @@ bool readSection(HctDxfState* state) {
 
 bool prepare(HctDrawing* drawing, HctDxfState* state) {
   hctDxfResetState();
+  hctDxfForgetSkippedEntities();
   hctDxfCloseReader(&state->reader);  // the bytes of a load that never finished
   hctDxfClearState(state);
   if (drawing == nullptr || drawing->file == nullptr || drawing->header == nullptr) return false;

@@ -25,6 +25,7 @@
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/text_utf8.h"
+#include "toolkit/dxf/skipped_entities.h"
 #include "toolkit/render/draw_budget.h"
 #include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/hatch_keep_scope.h"
@@ -319,6 +320,10 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
   hctSetArcSegments(kDrawingArcSegments);
   drawing->header->lwdisplay = 1;
   hctExplodeProxyEntities(drawing, kExplodeFlags, Process().progress, &warnings_);
+  // What the DXF reader passed over whole is left out as what holds no graphics is.
+  if (drawing->isDxf)
+    for (const HctDxfSkippedEntity& skipped : hctDxfSkippedEntities())
+      warnings_.push_back(hctNoGraphicsLine(skipped.name.c_str(), skipped.handle));
   try {
     BuildLayoutList();
   } catch (const std::bad_alloc&) {

@@ -199,3 +199,7 @@ class HctSession {
 // explode or delete (1 when there was none; 0 for a null drawing).
 int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t flags, HctProgressProc progress,
                                 std::vector<std::string>* leftOut = nullptr);
+
+// The line naming an entity left out for holding no graphics to draw it by: "<NAME> <handle>:
+// it holds no graphics to draw it by and is left out".
+std::string hctNoGraphicsLine(const char* name, const HctHandle& handle);

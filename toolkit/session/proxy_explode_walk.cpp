@@ -41,7 +41,7 @@ std::string leftOutLine(HctDrawing* drawing, const HctEntityHeader& header, cons
   char name[kHctRecordNameCapacity] = "ACAD_PROXY_ENTITY";
   if (!hctClassNameByNumber(drawing, number, name, sizeof name) || name[0] == '\0')
     std::snprintf(name, sizeof name, "%s", "ACAD_PROXY_ENTITY");
-  return hctWarningEntityName(name, header.handle) + ": it holds no graphics to draw it by and is left out";
+  return hctNoGraphicsLine(name, header.handle);
 }
 
 int32_t explodeBlock(HctDrawing* drawing, const HctBlockRecord& block, int32_t flags, int32_t result,
@@ -59,6 +59,10 @@ int32_t explodeBlock(HctDrawing* drawing, const HctBlockRecord& block, int32_t f
 }
 
 }  // namespace
+
+std::string hctNoGraphicsLine(const char* name, const HctHandle& handle) {
+  return hctWarningEntityName(name, handle) + ": it holds no graphics to draw it by and is left out";
+}
 
 int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t flags, HctProgressProc progress,
                                 std::vector<std::string>* leftOut) {

@@ -309,6 +309,7 @@ void ExpectUsersWords(const std::string& first) {
 TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   const char* const warnings[] = {
       "3DSOLID 99: its SAT version 700 is not supported",
+      "REGION 98: its model is in the binary SAT form, which is not supported",
       "REGION 2A: its SAT text is empty or has no version",
       "BODY 3: its SAT header cannot be read",
       "3DSOLID 4: its SAT text holds no body",
@@ -354,6 +355,10 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   EXPECT_EQ(UserWarning("3DSOLID 99: its SAT version 700 is not supported", "DWG 2010").sentence,
             "a 3D solid of a newer format was left out. Open the drawing in your CAD program, save "
             "it as DWG 2010 or older, and convert that file.");
+  EXPECT_EQ(UserWarning("REGION 98: its model is in the binary SAT form, which is not supported", "DWG 2010").sentence,
+            "a region of a newer format was left out: the drawing keeps its model in a binary form this "
+            "program does not read. Open the drawing in your CAD program, save it as DWG 2010 or older, "
+            "and convert that file.");
   EXPECT_EQ(UserWarning("LINE 40: its data is damaged; what is sound is drawn", "DWG 2010").sentence,
             "a line with damaged data was drawn in part. Open the drawing in your CAD program, let it "
             "repair the drawing (audit or recover), save it and convert it again.");
@@ -717,12 +722,19 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
       {"only solids of a newer format", true, {newerSolid, "3DSOLID 2B: its SAT version 700 is not supported"},
        "Failed: nothing could be drawn: 2 3D solids of a newer format were skipped, so the PDF "
        "holds empty pages. Open the drawing in your CAD program, save it as DWG 2010 or older, "
-       "or as DXF, which keep 3D solids in a format this program reads, and convert that file."},
+       "or as DXF of that release or older, which keep 3D solids in a format this program reads, "
+       "and convert that file."},
+      {"solids of a newer version and of the binary form", true,
+       {newerSolid, "3DSOLID 2C: its model is in the binary SAT form, which is not supported"},
+       "Failed: nothing could be drawn: 2 3D solids of a newer format were skipped, so the PDF "
+       "holds empty pages. Open the drawing in your CAD program, save it as DWG 2010 or older, "
+       "or as DXF of that release or older, which keep 3D solids in a format this program reads, "
+       "and convert that file."},
       {"one damaged hatch and a solid", true, {damagedHatch, newerSolid},
        "Failed: nothing could be drawn: 1 hatch with damaged data and 1 3D solid of a newer "
        "format were skipped, so the PDF holds empty pages. Open the drawing in your CAD "
-       "program, save it as DWG 2010 or older, or as DXF, which keep 3D solids in a format this "
-       "program reads, and convert that file."},
+       "program, save it as DWG 2010 or older, or as DXF of that release or older, which keep 3D "
+       "solids in a format this program reads, and convert that file."},
       {"one damaged entity of another kind", true, {"LINE 40: its data is damaged; what is sound is drawn"},
        "Failed: nothing could be drawn: 1 line with damaged data was skipped, so the PDF "
        "holds empty pages. Open the drawing in your CAD program, let it repair the drawing "

@@ -20,12 +20,14 @@ int32_t hctDxfBeginEntities(HctDrawing* drawing, void*, void*, void*);
 // ENTITIES section, or when a group cannot be read (the reader's error). The layer,
 // linetype, text-style, block, dimension-style, shape and multiline-style names are left in
 // the reader state for the loader. Decoded: the fixed kinds 1 to 35 (3DLINE returned as
-// LINE; REGION, 3DSOLID and BODY with their decoded solid-model text; LEADER without the
+// LINE; REGION, 3DSOLID and BODY with their decoded solid-model text, or without one the
+// model the ACDSDATA section keeps for their handle (solid_model_section.h); LEADER without the
 // hook line's point; MLINE with its vertex data), LWPOLYLINE, HATCH, IMAGE, WIPEOUT,
 // OLE2FRAME, RTEXT and ARCALIGNEDTEXT. ACAD_PROXY_ENTITY and ACAD_ZOMBIE_ENTITY take their
 // type from group 91 (498 when that number would choose another layout); an entity of any
 // other declared class comes back as type 498 with its groups re-encoded as proxy data;
-// entities of a class the file does not declare are skipped whole. Counts in records
+// entities of a class the file does not declare are skipped whole and noted
+// (toolkit/dxf/skipped_entities.h). Counts in records
 // always match their blobs: items cut short by the entity's end are dropped. Blobs made
 // here belong to the caller (hctFreeEntityData).
 int32_t hctDxfNextEntity(HctDrawing* drawing, void* header, void* data, void* hasXdata);

@@ -20,6 +20,7 @@
 #include "toolkit/core/tests/started_toolkit.h"
 #include "toolkit/dxf/detail/opening_pass.h"
 #include "toolkit/dxf/detail/table_passes.h"
+#include "toolkit/dxf/skipped_entities.h"
 #include "toolkit/dxf/tests/dxf_drawings.h"
 
 namespace {
@@ -313,6 +314,12 @@ TEST(DxfEntities, LightweightPolylinesAndUndeclaredClasses) {
   Read line = next(d);
   ASSERT_EQ(line.type, kHctEntLine);
   EXPECT_DOUBLE_EQ(line.data.line.start.x, 9.0);
+  // The skipped entity is noted with its handle, the others are not; the next load forgets it.
+  ASSERT_EQ(hctDxfSkippedEntities().size(), 1u);
+  EXPECT_EQ(hctDxfSkippedEntities()[0].name, "MYSTERY");
+  EXPECT_EQ(hctHandleToU64(hctDxfSkippedEntities()[0].handle), 1u);
+  DxfDrawing again = withEntities({"0", "LINE", "10", "9"});
+  EXPECT_TRUE(hctDxfSkippedEntities().empty());
 }
 
 // Counts of the decoded kinds in a sample's ENTITIES section (cross-checked with ezdxf).

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -95,6 +96,36 @@ TEST_F(SessionTest, ADamagedDrawingIsRefusedOrReadWithItsDamageTold) {
   EXPECT_TRUE(session.Open(path, reason, &damage)) << reason;
   EXPECT_EQ(damage, "the drawing is damaged: Bad object (201)");
   EXPECT_NE(session.drawing(), nullptr);
+  std::filesystem::remove(path);
+}
+
+// An entity the DXF reader passes over whole (a MESH, whose class DXF files do not list), in
+// model space or in a block, is told as one holding no graphics; a drawing opened after it
+// (DXF or DWG) is not told of it.
+TEST_F(SessionTest, EntitiesTheDxfReaderPassesOverAreToldAsLeftOut) {
+  const std::string mesh = "0\nMESH\n5\n2F\n100\nAcDbEntity\n8\n0\n100\nAcDbSubDMesh\n71\n2\n72\n0\n91\n0\n92\n0\n";
+  const std::string dxf =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n0\nENDSEC\n"
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n5\n20\n8\n0\n2\nPART\n70\n0\n10\n0\n20\n0\n30\n0\n3\nPART\n"
+      "0\nMESH\n5\n40\n8\n0\n0\nENDBLK\n5\n21\n8\n0\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n5\n31\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n" + mesh +
+      "0\nINSERT\n5\n32\n8\n0\n2\nPART\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n";
+  const std::string path = testScratchPath("session_mesh.dxf");
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fwrite(dxf.data(), 1, dxf.size(), file);
+  std::fclose(file);
+  HctSession session;
+  std::string reason;
+  ASSERT_TRUE(session.Open(path, reason)) << reason;
+  const std::string tail = ": it holds no graphics to draw it by and is left out";
+  std::vector<std::string> told = session.warnings();
+  std::sort(told.begin(), told.end());
+  EXPECT_EQ(told, (std::vector<std::string>{"MESH 2F" + tail, "MESH 40" + tail}));
+  for (const char* other : {"/dwg/r2000-entities-2d.dwg", "/dxf/ASCII_R12.dxf"}) {
+    ASSERT_TRUE(session.Open(kDrawings + other, reason)) << reason;
+    for (const std::string& warning : session.warnings()) EXPECT_EQ(warning.find("MESH"), std::string::npos) << other;
+  }
   std::filesystem::remove(path);
 }
 

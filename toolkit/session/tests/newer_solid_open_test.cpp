@@ -140,12 +140,24 @@ TEST_F(NewerSolidOpenTest, EndsExactlyWhenTheWholeDrawingCountsANewerSolid) {
   for (int i = 0; i < 5001; ++i) manyViewports += "0\nVPORT\n2\n*ACTIVE\n70\n0\n";
   const std::string otherBlock =
       Section("BLOCKS", "0\nBLOCK\n5\n22\n8\n0\n2\nOTHER\n70\n0\n10\n0\n20\n0\n30\n0\n3\nOTHER\n0\nENDBLK\n5\n23\n8\n0\n");
+  // R2018: a solid without a text of its own, and the ACDSDATA section keeping a model in the
+  // binary form for the entity of handle.
+  const std::string header2018 = HeaderSection("AC1032");
+  const std::string modelOnly = "0\n3DSOLID\n5\n41\n8\n0\n100\nAcDbModelerGeometry\n70\n1\n";
+  const auto keptModel = [](const std::string& handle) {
+    return Section("ACDSDATA", "70\n2\n71\n2\n0\nACDSRECORD\n90\n1\n2\nAcDbDs::ID\n280\n10\n320\n" + handle +
+                                   "\n2\nASM_Data\n280\n15\n94\n15\n310\n414349532042696E61727946696C65\n");
+  };
   struct Case {
     const char* what;
     std::string dxf;
     bool ends;
     bool wholeOpens = true;  // the open without the option succeeds
   } cases[] = {
+      {"a solid whose model the ACDSDATA section keeps",
+       header2018 + blocks + Section("ENTITIES", LineGroups("31") + modelOnly) + keptModel("41") + eof, true},
+      {"a model of the ACDSDATA section kept for a line",
+       header2018 + blocks + Section("ENTITIES", LineGroups("31") + modelOnly) + keptModel("31") + eof, false},
       {"a newer solid in a block", Drawing(SolidGroups("3DSOLID", "40", newer), insert + LineGroups("31")), true},
       {"a newer solid in model space", Drawing("", LineGroups("31") + SolidGroups("3DSOLID", "41", "20800 0 1 0")),
        true},

@@ -11,6 +11,7 @@
 #include "toolkit/solids/draw/request_device.h"
 #include "toolkit/solids/geometry/glent_records.h"
 #include "toolkit/solids/geometry/solid_tolerances.h"
+#include "toolkit/solids/sat/drawing_sat_texts.h"
 #include "toolkit/solids/sat/sat_parser.h"
 #include "toolkit/solids/sat/topology_records.h"
 
@@ -120,6 +121,10 @@ int32_t hctDrawSatSolid(const HctSatDrawRequest* request) {
   if (!request || !request->readText) return 0;
   bool whole = false;
   std::string text = readTextAhead(*request, whole);
+  if (text.starts_with(kHctSabMark)) {
+    warn("its model is in the binary SAT form, which is not supported", *request);
+    return 0;
+  }
   if (!whole || request->warning == nullptr || solidWidening().observer != nullptr) {
     drawText(*request, aheadThenRequest(text, *request));
     return 0;

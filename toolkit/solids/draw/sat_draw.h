@@ -29,7 +29,8 @@ struct HctSatDrawRequest {
 };
 
 // Parses the request's text and draws its bodies, the one read last first. Always answers 0:
-// a text that cannot be parsed draws nothing (the warning says why). Every call starts from
+// a text that cannot be parsed draws nothing (the warning says why), and neither does a model
+// in the binary form (kHctSabMark), which is not parsed. Every call starts from
 // the start-up tolerances and point box and leaves the process-wide ones as it found them.
 // The text is read whole first (up to kHctSatTextKept bytes); a text drawn before with the
 // same settings and a warning procedure gets the same calls again without being parsed.

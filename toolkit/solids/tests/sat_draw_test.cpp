@@ -120,6 +120,7 @@ TEST(SatDrawTest, RefusedTextsDrawNothingWithOneWarning) {
       {"20800 0 1 0\n@7 unknown 17 ASM 220.0.0.1111 NT 24 Mon Dec 14 08:00:00 2026\n1 1e-06 1e-10\n",
        "its SAT version 20800 is not supported"},
       {sat400("End-of-ACIS-data\n"), "its SAT text holds no body"},
+      {std::string("ACIS BinaryFile(U\0\0\0\0\0\0\2\0\0\0", 27), "its model is in the binary SAT form, which is not supported"},
   };
   for (const auto& c : cases) {
     const RenderRequestLog log = renderSolid(c.text);
