@@ -13,6 +13,7 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/classes.h"
+#include "toolkit/core/colour_palette.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
@@ -380,6 +381,10 @@ void setElevation(const TypeInfo* info, HctEntityData* data, double elevation) {
       return true;
     }
     case 67: setFlag(&header->flags, kHctEntFlagPaperSpace, hctDxfGroupInt16(g) != 0); return true;
+    case 420:  // a true colour given without a colour index: the palette entry nearest it
+      if (header->colour == kHctColourByLayer)
+        header->colour = hctNearestPaletteIndex(static_cast<uint32_t>(hctDxfGroupInt32(g)) & 0xFFFFFF);
+      return false;  // still the kind's own to read: an undecoded class keeps it in its data
     case 210: header->extrusion.x = hctDxfGroupReal(g); header->flags |= kHctEntFlagExtruded; return true;
     case 220: header->extrusion.y = hctDxfGroupReal(g); header->flags |= kHctEntFlagExtruded; return true;
     case 230: header->extrusion.z = hctDxfGroupReal(g); header->flags |= kHctEntFlagExtruded; return true;

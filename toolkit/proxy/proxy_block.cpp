@@ -18,6 +18,7 @@
 #include "toolkit/core/table_records.h"
 #include "toolkit/proxy/detail/explode_state.h"
 #include "toolkit/proxy/proxy_explode.h"
+#include "toolkit/text/style_fonts.h"
 
 namespace {
 
@@ -159,19 +160,37 @@ int hctLayerAtIndex(HctDrawing* drawing, int32_t index, HctLayerRecord* out) {
   return 1;
 }
 
+namespace {
+
+// Whether the style's TrueType face name (from its extended data) is name, which is not empty.
+bool facedAs(const HctTextStyleRecord& style, const char* name) {
+  if (name[0] == '\0') return false;
+  char face[kHctRecordNameCapacity];
+  hctStyleTrueTypeFace(style, face, sizeof face, nullptr);
+  return hctStrCmpNoCase(face, name) == 0;
+}
+
+}  // namespace
+
 void hctFindTextStyleByFonts(HctDrawing* drawing, const char* font, const char* bigFont, HctTextData* text) {
   if (!hctRewindTextStyles(drawing)) return;
   HctTextStyleRecord style;
   bool haveDefault = false;
+  bool haveFace = false;
   while (hctNextTextStyle(drawing, &style)) {
     if (style.deleted) continue;
     if (!haveDefault) {
       text->style = style.handle;
       haveDefault = true;
     }
-    if (hctStrCmpNoCase(style.fontFile, font) == 0 && hctStrCmpNoCase(style.bigFontFile, bigFont) == 0) {
+    if (hctStrCmpNoCase(style.bigFontFile, bigFont) != 0) continue;
+    if (hctStrCmpNoCase(style.fontFile, font) == 0) {
       text->style = style.handle;
       return;
+    }
+    if (!haveFace && facedAs(style, font)) {
+      text->style = style.handle;
+      haveFace = true;
     }
   }
 }

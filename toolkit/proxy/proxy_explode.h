@@ -52,8 +52,9 @@ HctList* hctMakeProxyBlock(HctDrawing* drawing, HctList* list, HctHandle* placem
 int hctLayerAtIndex(HctDrawing* drawing, int32_t index, HctLayerRecord* out);
 
 // The text style whose font and big-font file names both equal the given ones (without
-// regard to case) goes to text->style, else the first style not deleted; an empty table
-// leaves the field as it was.
+// regard to case) goes to text->style, else the first whose TrueType face name is the font
+// name (graphics name a TrueType font by its typeface) with that big font, else the first
+// style not deleted; an empty table leaves the field as it was.
 void hctFindTextStyleByFonts(HctDrawing* drawing, const char* font, const char* bigFont, HctTextData* text);
 
 // The arc through three points given by their angles about its centre (radians): the

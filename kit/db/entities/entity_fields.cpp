@@ -12,6 +12,7 @@
 #include "kit/db/core/database/standard_names.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/audit_memo.h"
+#include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/color_groups.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/row_lookup.h"
@@ -132,10 +133,23 @@ void writeR12Handle(const Context& context, QvDbDxfFiler* filer, int group) {
     filer->writeHandle(group, context.impl.objectId().handle());
 }
 
+// Owners walked up from an entity to its block record: an attribute's or a vertex's owner is
+// the entity it belongs to (a damaged chain ends the walk).
+constexpr int kOwnerWalkLimit = 4;
+
+// Whether the nearest block record among the entity's owners is the paper space block.
 bool ownedByPaperSpace(const Impl& impl) {
   QvDbDatabase* database = impl.database();
-  const QvDbObjectId owner = impl.ownerIdOfStub();
-  return database != nullptr && !owner.isNull() && owner == database->paperSpaceId();
+  if (database == nullptr) return false;
+  const QvDbObjectId paperSpace = database->paperSpaceId();
+  QvDbObjectId owner = impl.ownerIdOfStub();
+  for (int step = 0; step < kOwnerWalkLimit && !owner.isNull(); ++step) {
+    if (owner == paperSpace) return true;
+    const QvDbObjectPtr opened = owner.openObject(kQvDbForRead);
+    if (opened.isNull() || !qvIsKindOf(opened.get(), QvDbEntity::staticClass())) return false;
+    owner = opened->ownerId();
+  }
+  return false;
 }
 
 void writeSpace(const Context& context, QvDbDxfFiler* filer, int group) {

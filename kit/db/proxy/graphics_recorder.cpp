@@ -627,7 +627,9 @@ void QvGrRecorder::drawTextStyled(const QvGePoint3d& position, const QvGeVector3
     text16(out_, style.fileName());
     text16(out_, style.bigFontFileName());
   } else {
-    const bool byFile = (style.flags() & QvGiTextStyle::kByFileName) != 0;
+    // The typeface names a font chosen by description; a style that names no typeface keeps
+    // its font file's name there, so that the record still says which font it draws in.
+    const bool byFile = (style.flags() & QvGiTextStyle::kByFileName) != 0 || style.typeface().isEmpty();
     text8(out_, byFile ? style.fileName() : style.typeface());
     text8(out_, style.bigFontFileName());
   }

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
+#include "toolkit/core/blob.h"
 #include "toolkit/core/dictionary_iterator.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/object_records.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/core/xdata_item.h"
 #include "toolkit/proxy/detail/explode_state.h"
 #include "toolkit/proxy/tests/explode_fixture.h"
+#include "toolkit/text/style_fonts.h"
 
 namespace {
 
@@ -523,6 +529,46 @@ TEST(ProxyExplode, TextsTakeTheirRecordsValues) {
   EXPECT_EQ(list[1].data->text.insertion.y, 2.0);
   EXPECT_STREQ(list[2].data->text.text, "plain");
   EXPECT_EQ(list[2].data->text.height, 4.0);
+}
+
+// A styled text takes the style of its font file, else of its TrueType typeface (graphics
+// name a TrueType font by it), else the first style.
+TEST(ProxyExplode, StyledTextsTakeTheStyleOfTheirFontFileOrTypeface) {
+  ExplodeFixture f(ProxyStreamBuilder()
+                       .styledText({0, 0, 0}, "file", -1, "X.TTF")
+                       .styledText({0, 0, 0}, "face", -1, "Arial")
+                       .styledText({0, 0, 0}, "none", -1, "Nothing")
+                       .bytes());
+  const auto addStyle = [&f](const char* name, const char* fontFile, const char* face) {
+    HctTextStyleRecord style;
+    hctInitRecordDefaults(&style);
+    std::snprintf(style.name, sizeof style.name, "%s", name);
+    std::snprintf(style.fontFile, sizeof style.fontFile, "%s", fontFile);
+    EXPECT_EQ(hctNewHandle(f.drawing(), &style.handle), 1);
+    style.xdata = hctBlobNew(kHctDefaultChunkSize);
+    HctStream* stream = hctStreamOpenWrite(style.xdata);
+    HctXdataItem app{}, typeface{};
+    app.code = 1001;
+    std::snprintf(app.value.text, sizeof app.value.text, "ACAD");
+    typeface.code = kHctStyleFaceNameGroup;
+    std::snprintf(typeface.value.text, sizeof typeface.value.text, "%s", face);
+    EXPECT_EQ(hctWriteXdataItem(stream, &app), 1);
+    EXPECT_EQ(hctWriteXdataItem(stream, &typeface), 1);
+    hctStreamClose(stream);
+    EXPECT_EQ(hctAddTextStyle(f.drawing(), &style), 1);
+    return style.handle;
+  };
+  const HctHandle faced = addStyle("FACED", "arial.ttf", "Arial");
+  const HctHandle filed = addStyle("FILED", "x.ttf", "Other");
+  HctTextStyleRecord first;
+  ASSERT_EQ(hctRewindTextStyles(f.drawing()), 1);
+  ASSERT_EQ(hctNextTextStyle(f.drawing(), &first), 1);
+  ASSERT_EQ(f.explode(0), 1);
+  const auto list = f.entities();
+  ASSERT_EQ(ExplodeFixture::typesOf(list), (Types{kProxy, kText, kText, kText}));
+  EXPECT_EQ(list[1].data->text.style, filed);
+  EXPECT_EQ(list[2].data->text.style, faced);
+  EXPECT_EQ(list[3].data->text.style, first.handle);
 }
 
 // Later releases write their texts in UTF-16: what is not ASCII becomes a Unicode escape.

@@ -181,6 +181,30 @@ TEST_F(BlockReferenceTest, TheAttributeListTakesAttributesAndClosesWithASequence
   EXPECT_EQ(itemOf(dxfItems(*reopened), 66)->integer, 1);
 }
 
+// An attribute and the sequence end of a reference in paper space say so in both DXF forms,
+// as the reference does; those of a reference in another block say nothing.
+TEST_F(BlockReferenceTest, TheAttributesOfAReferenceInPaperSpaceAreFiledInPaperSpace) {
+  for (const bool paper : {true, false}) {
+    QvDbBlockReferencePtr owner = QvDbBlockReference::newInstance();
+    owner->setBlockTableRecord(blockId_);
+    QvDbBlockTableRecordPtr space((paper ? database_->paperSpaceId() : addBlock(u"HOLDER")).openObject(kQvDbForWrite));
+    space->appendEntity(owner.get());
+    space.release();
+    const QvDbObjectId attributeId = owner->appendAttribute(attribute(u"A").get());
+    const QvDbObjectId ownerId = owner->objectId();
+    owner.release();
+    QvDbBlockReferencePtr reopened(ownerId.openObject(kQvDbForRead));
+    QvDbAttributePtr attribute(attributeId.openObject(kQvDbForRead));
+    QvDbSequenceEndPtr end(reopened->sequenceEndId().openObject(kQvDbForRead));
+    for (const bool r12 : {false, true}) {
+      const std::vector<bool> inPaper = {itemOf(dxfItems(*reopened, kR2000, r12), 67) != nullptr,
+                                         itemOf(dxfItems(*attribute, kR2000, r12), 67) != nullptr,
+                                         itemOf(dxfItems(*end, kR2000, r12), 67) != nullptr};
+      EXPECT_EQ(inPaper, std::vector<bool>(3, paper)) << (paper ? "paper space" : "a block") << (r12 ? ", R12" : "");
+    }
+  }
+}
+
 // A reference whose attributes are all erased keeps its sequence end, which its DXF sequence
 // still writes: the record says that something follows, a multiple insert's as well.
 TEST_F(BlockReferenceTest, AKeptSequenceEndIsAnnouncedByEveryKindOfReference) {

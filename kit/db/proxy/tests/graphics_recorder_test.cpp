@@ -437,6 +437,33 @@ TEST_F(GraphicsRecorderTest, AStyledTextReplayedIntoARecorderIsRecordedAsDrawn) 
   }
 }
 
+// A styled 8-bit text record names its font: the typeface of a font chosen by description,
+// else the font file, also for a TrueType file loaded without a typeface (not a shape font).
+TEST_F(GraphicsRecorderTest, AStyledTextRecordNamesTheFontItDrawsIn) {
+  const auto styleOf = [](const char16_t* file, const char16_t* typeface, bool shape) {
+    QvGiTextStyle style;
+    if (file != nullptr) style.setFileName(file);
+    if (typeface != nullptr) style.setFont(typeface, 0);
+    style.setShxFont(shape);
+    return style;
+  };
+  const struct Case {
+    const char* name;
+    QvGiTextStyle style;
+    const char* font;
+  } cases[] = {{"shape file", styleOf(u"txt.shx", nullptr, true), "txt.shx"},
+               {"TrueType file alone", styleOf(u"DejaVuSans.ttf", nullptr, false), "DejaVuSans.ttf"},
+               {"typeface", styleOf(nullptr, u"Arial", false), "Arial"}};
+  for (const Case& c : cases) {
+    QvGrRecorder recorder(23, QvGrStreamReferences());
+    recorder.drawTextStyled({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, u"Hi", 2, false, c.style);
+    RecordingDraw again;
+    const std::vector<std::string> lines = replayed(recorder.stream(), again);
+    ASSERT_EQ(lines.size(), 1u) << c.name;
+    EXPECT_NE(lines[0].find(std::string(" font'") + c.font + "'"), std::string::npos) << c.name << ": " << lines[0];
+  }
+}
+
 TEST_F(GraphicsRecorderTest, NothingDrawnIsTheEightByteHead) {
   QvGrRecorder recorder(23, QvGrStreamReferences());
   const QvArray<std::uint8_t> stream = recorder.stream();
