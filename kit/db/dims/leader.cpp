@@ -176,6 +176,17 @@ void QvLeaderActiveData::store(QvDbLeader& leader) const {
   if (!writer || !writer->write(data_.get(), values)) qvRaise(eQvNotThatKindOfClass);
 }
 
+void QvDbLeaderImpl::lendTextSizeToAnnotation() const {
+  if (annotationType != kTextAnnotation || (textHeight == 0.0 && textWidth == 0.0)) return;
+  QvDbObjectPtr annotation;
+  if (annotationId.openObjectWithResult(annotation, kQvDbForRead) != eQvOk) return;
+  const QvSmartPtr<QvDbMText> text = QvSmartPtr<QvDbMText>::cast(annotation.get());
+  if (text.isNull() || text->actualHeight() != 0.0 || text->actualWidth() != 0.0) return;
+  text->upgradeToWrite();
+  text->assignActualHeight(textHeight);
+  text->assignActualWidth(textWidth);
+}
+
 void QvDbLeaderImpl::takeContextData(QvDbObject* object, const QvDbObject* contextData, int flag) {
   QvDimStyleRef<QvDbCurveImpl>::takeContextData(object, contextData, flag);
   const auto reader = QvSmartPtr<QvDbLeaderFrameScaleDataPE>::cast(object);

@@ -85,6 +85,14 @@ bool joinsTexts(const QvProxyStuff& stuff, int version) {
   return !stuff.dataIsDxf && keepsTextsApart(stuff.formatVersion) && carriesTextsInData(version);
 }
 
+// Whether the data bits written to a file of version carry the texts kept apart appended:
+// the class's own data of 2007 and later, or bits marked as DXF items that go out as they are
+// kept.
+bool appendsTexts(const QvProxyStuff& stuff, int version, bool itemsOut) {
+  if (itemsOut || !carriesTextsInData(version)) return false;
+  return stuff.dataIsDxf ? stuff.stringBitCount != 0 : keepsTextsApart(stuff.formatVersion);
+}
+
 // The memory form names classes by their place in a table of the process (a pointer read back
 // from damaged bytes must not be followed). The table counts no reference: the module that
 // registered a class frees it at its stop, and memory forms do not outlive their databases.
@@ -278,13 +286,17 @@ void QvProxyStuff::reportOutsideHandle(const QvDbDwgFiler* filer, QvDbHandle han
 void QvProxyStuff::writeDwgFields(QvDbDwgFiler* filer) const {
   if (filer->filerKind() != kQvFileFiler) return writeMemoryForm(filer);
   const int version = filer->dwgVersion();
-  if (!writeAsOriginal) writeHeader(filer, version);
   // Items kept in DXF form carry their texts inline up to 2004 and in a string stream after:
-  // for a file of the other layout they are written again item by item. Texts kept apart go
-  // to the text stream of a 2007 and later record.
-  if (dataIsDxf && (stringBitCount != 0) != (version > kQvDwgVersionR2004)) {
+  // for a file of the other layout they are written again item by item. Data that does not
+  // read as items (an older file's proxy marked as DXF form holding other bits) cannot be, and
+  // goes out as it is kept, marked as not in DXF form. Texts kept apart go to the text stream
+  // of a 2007 and later record.
+  const bool otherLayout = dataIsDxf && (stringBitCount != 0) != (version > kQvDwgVersionR2004);
+  const bool itemsOut = dataIsDxf && (!otherLayout || qvProxyDxfForm().readsAsItems(*this, filer->database()));
+  if (!writeAsOriginal) writeHeader(filer, version, itemsOut);
+  if (itemsOut && otherLayout) {
     qvProxyDxfForm().reencode(*this, filer);
-  } else if (joinsTexts(*this, version)) {
+  } else if (appendsTexts(*this, version, itemsOut)) {
     const QvDwgBitArray joined = qvAppendStringStreamCopy({data, dataBitCount}, {strings, stringBitCount});
     filer->putDataBits(joined.bytes, joined.bitCount);
   } else {
@@ -309,7 +321,7 @@ std::int32_t QvProxyStuff::writtenClassNumber(const QvDbDwgFiler* filer) const {
   return number;
 }
 
-void QvProxyStuff::writeHeader(QvDbDwgFiler* filer, int version) const {
+void QvProxyStuff::writeHeader(QvDbDwgFiler* filer, int version, bool itemsOut) const {
   const std::int32_t number = writtenClassNumber(filer);
   if (version < kQvDwgVersionCompact) {
     filer->writeInt32(proxyKindNumber());
@@ -319,8 +331,8 @@ void QvProxyStuff::writeHeader(QvDbDwgFiler* filer, int version) const {
   filer->writeInt32(number);
   if (version >= kQvDwgVersionR2004Early) filer->writeString(QvString(u"cn:").append(originalClass_->className()));
   filer->writeInt32(formatVersion);
-  filer->writeBoolean(dataIsDxf);
-  if (dataIsDxf) {
+  filer->writeBoolean(itemsOut);
+  if (itemsOut) {
     filer->writeInt32(proxyKindNumber());
     filer->writeInt32(number);
   }

@@ -130,7 +130,8 @@ class QvProxyStuff : public QvProxyClassLink {
 
  private:
   void readHeader(QvDbDwgFiler* filer, int version);
-  void writeHeader(QvDbDwgFiler* filer, int version) const;
+  // itemsOut: whether the data written after the header is DXF items.
+  void writeHeader(QvDbDwgFiler* filer, int version, bool itemsOut) const;
   void readMemoryForm(QvDbDwgFiler* filer);
   void writeMemoryForm(QvDbDwgFiler* filer) const;
   void readFileReferences(QvDbDwgFiler* filer);

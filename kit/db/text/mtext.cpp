@@ -231,6 +231,8 @@ void QvDbMText::assignRotationAngle(double angle) {
   }
 QV_MTEXT_VALUE(referenceWidth, assignReferenceWidth, double, referenceWidth)
 QV_MTEXT_VALUE(definedHeight, assignDefinedHeight, double, definedHeight)
+QV_MTEXT_VALUE(actualWidth, assignActualWidth, double, actualWidth)
+QV_MTEXT_VALUE(actualHeight, assignActualHeight, double, actualHeight)
 QV_MTEXT_VALUE(textHeight, assignTextHeight, double, textHeight)
 QV_MTEXT_VALUE(attachment, assignAttachment, int, attachment)
 QV_MTEXT_VALUE(drawingDirection, assignDrawingDirection, int, drawingDirection)

@@ -165,6 +165,11 @@ class QvDbMText : public QvDbEntity {
   void assignReferenceWidth(double width);
   double definedHeight() const;
   void assignDefinedHeight(double height);
+  // The extents the text was last laid out to (0 and 0 while it never was).
+  double actualWidth() const;
+  void assignActualWidth(double width);
+  double actualHeight() const;
+  void assignActualHeight(double height);
   double textHeight() const;
   void assignTextHeight(double height);
   int attachment() const;

@@ -1,6 +1,7 @@
 // Leaders: the hook line through DWG and DXF, record counts that disagree with the record, the
-// text size a file record leaves to the linked text, the transform of the path, its plane
-// and its annotation sizes, the arrowhead by name through R14 files, and the audit.
+// text size a file record leaves to the linked text and a 2010 save lends it, the transform of
+// the path, its plane and its annotation sizes, the arrowhead by name through R14 files, and
+// the audit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -141,6 +142,53 @@ TEST_F(LeaderTest, TextSizeOfAFileRecordWithoutOne) {
     ASSERT_EQ(copy->readDwgFields(&filer), 0u);
     EXPECT_EQ(copy->leaderImpl()->textHeight, c.height);
     EXPECT_EQ(copy->leaderImpl()->textWidth, c.width);
+  }
+}
+
+// A 2010 DWG save lends the leader's text size to a linked text that was never laid out, so
+// that the size comes back through the text's extents; a text with extents of its own, a DXF
+// or a 2007 save, and a leader without a size leave the text as it is.
+TEST_F(LeaderTest, A2010DwgSaveLendsTheTextSizeToATextWithoutExtents) {
+  const struct {
+    const char* name;
+    int fileKind;
+    int version;
+    double textHeight, leaderHeight;
+    double lentHeight, lentWidth;
+  } cases[] = {
+      {"2010 DWG", 0, kR2010, 0.0, 0.5, 0.5, 3.0},
+      {"2010 DWG, text laid out", 0, kR2010, 2.0, 0.5, 2.0, 9.0},
+      {"2010 DWG, leader without size", 0, kR2010, 0.0, 0.0, 0.0, 0.0},
+      {"2010 DXF", 1, kR2010, 0.0, 0.5, 0.0, 0.0},
+      {"2007 DWG", 0, kR2007, 0.0, 0.5, 0.0, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvSmartPtr<QvDbMText> text = make<QvDbMText>();
+    text->mtextImpl()->actualHeight = c.textHeight;
+    text->mtextImpl()->actualWidth = c.textHeight == 0.0 ? 0.0 : 9.0;
+    const QvDbObjectId textId = text->objectId();
+    text.release();
+    QvSmartPtr<QvDbLeader> leader = leaderThrough({{0.0, 0.0, 0.0}, {2.0, 2.0, 0.0}}, true);
+    leader->leaderImpl()->annotationId = textId;
+    leader->leaderImpl()->textHeight = c.leaderHeight;
+    leader->leaderImpl()->textWidth = c.leaderHeight == 0.0 ? 0.0 : 3.0;
+    leader->leaderImpl()->prepareForSave(leader.get(), c.fileKind, c.version);
+    QvDbObjectPtr lent = textId.openObject(kQvDbForRead);
+    const QvDbMTextImpl& extents = *QvSmartPtr<QvDbMText>::cast(lent.get())->mtextImpl();
+    EXPECT_EQ(extents.actualHeight, c.lentHeight);
+    EXPECT_EQ(extents.actualWidth, c.lentWidth);
+    lent.release();
+    if (c.fileKind != 0 || c.version != kR2010) continue;
+    KindedCopyFiler filer(kQvFileFiler, kR2010);
+    TestController controller;
+    filer.setController(&controller);
+    ASSERT_EQ(leader->writeDwgFields(&filer), 0u);
+    filer.seek(0, 0);
+    QvSmartPtr<QvDbLeader> copy = make<QvDbLeader>();
+    ASSERT_EQ(copy->readDwgFields(&filer), 0u);
+    EXPECT_EQ(copy->leaderImpl()->textHeight, c.lentHeight);
+    EXPECT_EQ(copy->leaderImpl()->textWidth, c.lentWidth);
   }
 }
 

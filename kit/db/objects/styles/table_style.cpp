@@ -207,6 +207,11 @@ void requireRowRecords(const Impl& impl) {
 
 // ---- the 2010 form
 
+// The places of the horizontal and the vertical margin in a record's margins (the two
+// spacings after them).
+constexpr std::size_t kHorizontalMargins[] = {0, 2};
+constexpr std::size_t kVerticalMargins[] = {1, 3};
+
 // The order the 2010 form files the records in: title, header, data, then the rest.
 std::size_t recordAt2010(std::size_t position) {
   constexpr std::size_t kFirst[] = {1, 2, 0};
@@ -224,8 +229,8 @@ void readIdentity(Record& record, QvDbDwgFiler* filer) {
   record.name = filer->readString();
 }
 
-// The style's own values, which the 2010 form of a file leaves out; copies and undo keep them
-// after the records.
+// The style's own values, which the 2010 form of a file leaves out (a file's reading takes the
+// margins from the table record); copies and undo keep them after the records.
 void writeDwgKept(const Impl& impl, QvDbDwgFiler* filer) {
   if (filer->filerKind() == kQvFileFiler) return;
   filer->writeInt32(impl.rowFlow);
@@ -236,7 +241,11 @@ void writeDwgKept(const Impl& impl, QvDbDwgFiler* filer) {
   filer->writeBoolean(impl.headerRowHidden);
 }
 void readDwgKept(Impl& impl, QvDbDwgFiler* filer) {
-  if (filer->filerKind() == kQvFileFiler) return;
+  if (filer->filerKind() == kQvFileFiler) {
+    impl.horizontalMargin = impl.tableCellStyle.margins[kHorizontalMargins[0]];
+    impl.verticalMargin = impl.tableCellStyle.margins[kVerticalMargins[0]];
+    return;
+  }
   impl.rowFlow = filer->readInt32();
   impl.styleFlags = filer->readInt16();
   impl.horizontalMargin = filer->readDouble();
@@ -245,13 +254,37 @@ void readDwgKept(Impl& impl, QvDbDwgFiler* filer) {
   impl.headerRowHidden = filer->readBoolean();
 }
 
+// The margins a reading of record takes: its own when it files them, else a new record's.
+const std::array<double, 6>& marginsRead(const Record& record) {
+  static const Record fresh;
+  return record.marginsPresent == 1 ? record.margins : fresh.margins;
+}
+
+// A 2010 file keeps the style's cell margins in its table record only. A record that would read
+// back with other margins than the style's (a style read from an older file or from DXF has
+// them from MEASUREMENT, and files none) goes to a file with the style's.
+Record tableRecordOfFile(const Impl& impl) {
+  Record record = impl.tableCellStyle;
+  const std::array<double, 6>& read = marginsRead(record);
+  if (read[kHorizontalMargins[0]] == impl.horizontalMargin && read[kVerticalMargins[0]] == impl.verticalMargin)
+    return record;
+  for (std::size_t at : kHorizontalMargins) record.margins[at] = impl.horizontalMargin;
+  for (std::size_t at : kVerticalMargins) record.margins[at] = impl.verticalMargin;
+  record.marginsPresent = 1;
+  return record;
+}
+
 void writeDwg2010(const Impl& impl, QvDbDwgFiler* filer) {
   filer->writeUInt8(impl.extraByte);
   filer->writeString(impl.description);
   filer->writeInt32(impl.extraValue1);
   filer->writeInt32(impl.extraValue2);
   filer->writeHardOwner(impl.extraObjectId);
-  impl.tableCellStyle.writeDwg(filer);
+  if (filer->filerKind() == kQvFileFiler) {
+    tableRecordOfFile(impl).writeDwg(filer);
+  } else {
+    impl.tableCellStyle.writeDwg(filer);
+  }
   writeIdentity(impl.tableCellStyle, filer);
   requireRowRecords(impl);
   filer->writeInt32(std::int32_t(impl.cellStyles.size()));

@@ -346,6 +346,41 @@ TEST_F(ProxyDwgFilingTest, TextsKeptApartReadBackFromRecordsOfR2000To2004) {
   }
 }
 
+// Data marked as DXF items that does not read as items (an R13 proxy holding other bits)
+// cannot be written again for the text layout of another file: it goes out as it is kept,
+// marked as not in DXF form, its texts kept apart appended for R2000 to 2004 files; into a
+// file of its own layout it goes as it is, still marked.
+TEST_F(ProxyDwgFilingTest, DxfMarkedDataThatIsNoItemsGoesOutAsItIsKept) {
+  const std::vector<std::uint8_t> texts{0x00, 0x02, 0x41, 0x00, 0x42, 0x00};
+  const struct {
+    std::int32_t dataVersion;
+    int target;
+    std::uint32_t textBits;
+    bool markedDxf;
+  } cases[] = {{0, 27, 0, false}, {0, 29, 0, false}, {29, 25, 48, false}, {0, 23, 0, true}, {29, 29, 48, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dataVersion << " into " << c.target << ", " << c.textBits << " text bits");
+    QvDbProxyObjectPtr proxy = storedProxy(c.dataVersion);
+    QvDbProxyObjectImpl& stuff = *proxy->proxyImpl();
+    stuff.dataIsDxf = true;
+    if (c.textBits != 0) stuff.strings = proxyBytes({0x00, 0x02, 0x41, 0x00, 0x42, 0x00});
+    stuff.stringBitCount = c.textBits;
+    QvArray<std::uint8_t> bytes;
+    ASSERT_EQ(proxyThrownCode([&] { bytes = record(stuff, c.target); }), 0);
+    const QvDbProxyObjectPtr back = readBack(bytes, c.target, false);
+    const QvDbProxyObjectImpl& read = *back->proxyImpl();
+    EXPECT_EQ(read.dataIsDxf, c.markedDxf);
+    EXPECT_EQ(read.dataBitCount, 37u);
+    EXPECT_EQ(std::vector<std::uint8_t>(read.data.begin(), read.data.end()),
+              (std::vector<std::uint8_t>{0xDE, 0xAD, 0xBE, 0xEF, 0xA8}));
+    EXPECT_EQ(read.stringBitCount, c.textBits);
+    if (c.textBits != 0) {
+      EXPECT_EQ(std::vector<std::uint8_t>(read.strings.begin(), read.strings.end()), texts);
+    }
+    EXPECT_EQ(read.references.size(), 4u);
+  }
+}
+
 // R13 and R14 files have no place for the texts of 2007 and later data in the class's own
 // form: a save in those versions tells the host, naming the class and the proxy; one of texts
 // inline (data in DXF form), without texts or into a version that keeps them tells nothing.

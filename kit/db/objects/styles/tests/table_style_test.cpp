@@ -1,7 +1,9 @@
 // Table styles: the "Standard" style of a new database, row setters by mask and their errors,
-// the name rules, the DWG forms before and from 2010, the DXF form and its damaged records.
+// the name rules, the DWG forms before and from 2010 (the style's margins in a 2010 file's table
+// record), the DXF form and its damaged records.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -127,6 +129,47 @@ TEST_F(TableStyleTest, CopiesOfThe2010FormKeepTheStylesOwnValues) {
   EXPECT_DOUBLE_EQ(copy->horizontalMargin(), 0.3);
   EXPECT_EQ(copy->rowFlow(), 1);
   EXPECT_TRUE(copy->titleRowHidden());
+}
+
+// A file's 2010 form keeps the style's margins in its table record alone: a record that would
+// read back with other margins takes the style's (horizontal at 0 and 2, vertical at 1 and 3),
+// one that holds them already goes as it is, and a reading takes the style's from it.
+TEST_F(TableStyleTest, A2010FileKeepsTheStylesMarginsInItsTableRecord) {
+  const std::array<double, 6> own{0.2, 0.25, 0.35, 0.45, 0.1, 0.1};
+  const struct {
+    const char* name;
+    bool recordMargins;
+    double horizontal, vertical;
+    std::array<double, 6> written;
+  } cases[] = {
+      {"record without margins", false, 0.3, 0.4, {0.3, 0.4, 0.3, 0.4, 0.06, 0.06}},
+      {"record of other margins", true, 0.3, 0.4, {0.3, 0.4, 0.3, 0.4, 0.1, 0.1}},
+      {"record of the style's margins", true, 0.2, 0.25, own},
+      {"defaults", false, 0.06, 0.06, {0.06, 0.06, 0.06, 0.06, 0.06, 0.06}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A style no dictionary lists: a file's record names its reactors by handle.
+    const QvDbTableStyleSmartPtr source = add<QvDbTableStyle>();
+    source->setHorizontalMargin(c.horizontal);
+    source->setVerticalMargin(c.vertical);
+    QvCellStyleRecord& table = source->styleImpl()->tableCellStyle;
+    if (c.recordMargins) {
+      table.margins = own;
+      table.marginsPresent = 1;
+    }
+    KindedCopyFiler filer(kQvFileFiler, kR2010);
+    TestController controller;
+    filer.setController(&controller);
+    ASSERT_EQ(source->writeDwgFields(&filer), 0u);
+    filer.seek(0, 0);
+    const QvDbTableStyleSmartPtr copy = add<QvDbTableStyle>();
+    ASSERT_EQ(copy->readDwgFields(&filer), 0u);
+    EXPECT_DOUBLE_EQ(copy->horizontalMargin(), c.horizontal);
+    EXPECT_DOUBLE_EQ(copy->verticalMargin(), c.vertical);
+    EXPECT_EQ(copy->styleImpl()->tableCellStyle.margins, c.written);
+    EXPECT_EQ(source->styleImpl()->tableCellStyle.margins, c.recordMargins ? own : QvCellStyleRecord().margins);
+  }
 }
 
 TEST_F(TableStyleTest, The2010FormPlacesRecordsByTheirIds) {
