@@ -21,6 +21,7 @@
 #include "kit/rx/shared_array.h"
 
 class QvDbBlockTableRecord;
+class QvDbDictionary;
 class QvDbEntity;
 class QvEntityContainer;
 class QvGePlane;
@@ -450,9 +451,16 @@ bool qvColorObjectColor(QvDbObjectId id, QvCmColor& color);
 // opens; else its colour word (a colour read from a DWG file keeps its index alone beside the
 // object).
 QvCmColor qvEntityColor(const QvDbEntityImpl& impl);
+// The anonymous entry ("*" name) of a colour dictionary whose colour object holds color's
+// true colour and names; null when none does. Such entries hold a named colour whose own entry
+// (the one under its names) holds another colour.
+QvDbObjectId qvAnonymousColorEntry(const QvDbDictionary& dictionary, const QvCmColor& color);
 // The entry of database's colour dictionary that names color (its book and colour names) when
-// that entry's colour is word, adding a true colour the dictionary lacks; null for a colour
-// without a name, without a database or whose entry holds another colour.
+// that entry's colour is word; when that entry holds another colour, an anonymous entry holding
+// word and the names. A true colour the dictionary lacks is added, under its names or, beside
+// an entry of its names in another colour, under an anonymous name. Null for a colour without
+// a name or without a database, and for a colour of another method whose entry holds another
+// colour.
 QvDbObjectId qvNamedColorEntry(QvDbDatabase* database, const QvCmColor& color, std::uint32_t word);
 // qvNamedColorEntry for a colour a file names: a colour dictionary the file left damaged (not
 // a dictionary, an entry of another class) ties nothing instead of failing the read.

@@ -19,6 +19,8 @@ namespace {
 QvDbColorObjectOps colorObjectOps;
 
 constexpr std::uint8_t kPlotStyleById = 3;
+// The name an anonymous dictionary entry begins with.
+constexpr char16_t kAnonymousKey[] = u"*A";
 constexpr int kNameGroup = kQvXDataAppName;
 constexpr int kShortGroup = kQvXDataInt16;
 constexpr int kPointGroup = kQvXDataWorldPosition;
@@ -117,21 +119,44 @@ bool qvColorObjectColor(QvDbObjectId id, QvCmColor& color) {
   return colorObjectOps.colorOf != nullptr && colorObjectOps.colorOf(*object, color);
 }
 
+namespace {
+
+// Whether id opens to a colour object holding the true colour word.
+bool holdsWord(QvDbObjectId id, std::uint32_t word) {
+  QvCmColor held;
+  return qvColorObjectColor(id, held) && held.trueColorValue() == word;
+}
+
+}  // namespace
+
+QvDbObjectId qvAnonymousColorEntry(const QvDbDictionary& dictionary, const QvCmColor& color) {
+  const QvString names = color.namesAsText();
+  for (QvDbDictionaryIteratorPtr it = dictionary.createIterator(kQvDictionaryItemOrder); !it->done(); it->next()) {
+    if (it->name().leftChars(2) != kAnonymousKey) continue;
+    QvCmColor held;
+    if (qvColorObjectColor(it->objectId(), held) && held.trueColorValue() == color.trueColorValue() &&
+        held.namesAsText() == names)
+      return it->objectId();
+  }
+  return QvDbObjectId();
+}
+
 QvDbObjectId qvNamedColorEntry(QvDbDatabase* database, const QvCmColor& color, std::uint32_t word) {
   if (database == nullptr || color.colorName().isEmpty()) return QvDbObjectId();
   const QvString text = color.namesAsText();
   QvDbDictionaryPtr dictionary = openDictionary(database->colorDictionaryId(true), kQvDbForRead);
   if (!dictionary) qvRaise(eQvNotThatKindOfClass);
-  QvDbObjectId entry = dictionary->lookupId(text);
-  if (entry.isNull() && color.colorMethod() == kQvColorByColor) {
+  const QvDbObjectId keyed = dictionary->lookupId(text);
+  if (holdsWord(keyed, word)) return keyed;
+  if (color.colorMethod() != kQvColorByColor) return QvDbObjectId();
+  QvDbObjectId entry = keyed.isNull() ? keyed : qvAnonymousColorEntry(*dictionary, color);
+  if (entry.isNull()) {
     if (colorObjectOps.make == nullptr) qvRaise(eQvNotInitializedYet);
     const QvDbObjectPtr made = colorObjectOps.make(color);
     dictionary->upgradeToWrite();
-    entry = dictionary->putEntry(text, made.get());
+    entry = dictionary->putEntry(keyed.isNull() ? text : QvString(kAnonymousKey), made.get());
   }
-  QvCmColor named;
-  if (!qvColorObjectColor(entry, named) || named.trueColorValue() != word) return QvDbObjectId();
-  return entry;
+  return holdsWord(entry, word) ? entry : QvDbObjectId();
 }
 
 QvDbObjectId qvNamedColorEntryOfFile(QvDbDatabase* database, const QvCmColor& color, std::uint32_t word) {

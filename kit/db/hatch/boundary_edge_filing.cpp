@@ -338,6 +338,12 @@ void readSplineDefinition(QvDbDxfFiler* filer, QvGeNurbCurve2d& edge) {
   edge.setDefinition(degree, QvGeKnotVector(knots), points, weights, periodic);
 }
 
+// Whether either end tangent is given, longer than 1e-10 (the tangent flags
+// alone do not tell, as a control-point definition sets both).
+bool tangentsGiven(const QvGeNurbCurve2d& edge) {
+  return edge.startTangent().length() > kZero || edge.endTangent().length() > kZero;
+}
+
 // A loop's spline edge, its fit data where they stand (tangents alone when no count comes
 // first); the count read that was the loop's source count, when last.
 std::optional<std::int32_t> readLoopSplineEdge(QvDbDxfFiler* filer, QvGeNurbCurve2d& edge, bool last) {
@@ -421,7 +427,7 @@ void qvWriteDxfSplineEdge(QvDbDxfFiler* filer, const QvGeNurbCurve2d& edge) {
   if (filer->dwgVersion() < kQvDwgVersionR2010Early) return;
   const QvGePoint2dArray& fit = edge.fitPoints();
   filer->writeInt32(groupOf("fitCount"), std::int32_t(fit.length()));
-  if (fit.isEmpty()) return;
+  if (fit.isEmpty() && !tangentsGiven(edge)) return;
   for (const QvGePoint2d& point : fit) filer->writePoint2d(groupOf("secondPoint"), point, kEdgePrecision);
   filer->writeVector2d(groupOf("startTangent"), edge.startTangent(), kEdgePrecision);
   filer->writeVector2d(groupOf("endTangent"), edge.endTangent(), kEdgePrecision);

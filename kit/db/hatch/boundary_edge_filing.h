@@ -64,6 +64,8 @@ void qvWriteDxfCircArcEdge(QvDbDxfFiler* filer, const QvGeCircArc2d& edge);
 void qvReadDxfCircArcEdge(QvDbDxfFiler* filer, QvGeCircArc2d& edge);
 void qvWriteDxfEllipArcEdge(QvDbDxfFiler* filer, const QvGeEllipArc2d& edge);
 void qvReadDxfEllipArcEdge(QvDbDxfFiler* filer, QvGeEllipArc2d& edge);
+// From 2010 on the fit count (97), then the fit points and both end tangents; the tangents
+// also follow a count of 0 when either is given (longer than 1e-10).
 void qvWriteDxfSplineEdge(QvDbDxfFiler* filer, const QvGeNurbCurve2d& edge);
 // The fit data are read from files of 2010 on, under their count.
 void qvReadDxfSplineEdge(QvDbDxfFiler* filer, QvGeNurbCurve2d& edge);

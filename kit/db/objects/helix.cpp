@@ -1,10 +1,10 @@
 #include "kit/db/objects/helix.h"
 
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <numbers>
 
+#include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/object_with_impl.h"
@@ -16,6 +16,7 @@
 #include "kit/db/entities/entity_messages.h"
 #include "kit/db/objects/object_messages.h"
 #include "kit/db/symtab/shared_services.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 
@@ -81,6 +82,21 @@ void reportCurveRebuilt(const QvDbFiler* filer, const QvDbHelix* helix, const Qv
   QvDbHostAppServices* services = qvFilerServices(filer);
   qvReportReadRepair(filer, helix, qvAuditMessage(services, eQvHelixSplineDataText, reason),
                      qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvHelixCurveRebuiltText));
+}
+
+// A spline part the DWG reader refused (why in reason), the helix kept without it: told to the
+// filer's audit record, else as a warning of the filer's or, when it has none (a DWG file
+// reading), of the helix's database's host services.
+void reportSplinePartIgnored(const QvDbFiler* filer, const QvDbHelix* helix, const QvString& reason) {
+  QvDbHostAppServices* services = qvFilerServices(filer);
+  const QvDbDatabase* database = helix->database();
+  if (filer->auditRecord() == nullptr && services == nullptr && database != nullptr) {
+    if (QvDbHostAppServices* host = database->appServices())
+      host->warnText(qvConcat(qvConcat(qvAuditObjectText(helix), u": "), qvAuditMessage(host, eQvHelixSplineDataText, reason)));
+    return;
+  }
+  qvReportReadRepair(filer, helix, qvAuditMessage(services, eQvHelixSplineDataText, reason),
+                     qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvIgnoredText));
 }
 
 // Parameters no curve can be built from, so that only those the file gives build one.
@@ -190,7 +206,22 @@ QvResultCode QvDbHelix::rebuildCurve() {
   return code;
 }
 
-QV_ROW_FILING_DWG(QvDbHelix, QvDbSpline, helixImpl, kHelixFiling)
+QV_ROW_FILING_DWG_WRITE(QvDbHelix, QvDbSpline, helixImpl, kHelixFiling)
+
+// The row filing's reader with a refused spline part: the spline's reader may have stopped
+// part-way, so the helix part after it is not read either.
+QvResultCode QvDbHelix::readDwgFields(QvDbDwgFiler* filer) {
+  kHelixFiling.enterReading(this);
+  try {
+    if (const QvResultCode code = QvDbSpline::readDwgFields(filer); code != eQvOk) return code;
+  } catch (const QvError& error) {
+    if (error.code() == eQvOutOfMemory) throw;
+    forgetParameters(*helixImpl());
+    reportSplinePartIgnored(filer, this, error.description());
+    return eQvOk;
+  }
+  return kHelixFiling.readDwg(*helixImpl(), this, filer);
+}
 QV_ROW_FILING_DXF_WRITE(QvDbHelix, QvDbSpline, helixImpl, kHelixFiling)
 
 // The row filing's reader with a refused spline part built again; it has no opening-marker
@@ -198,20 +229,20 @@ QV_ROW_FILING_DXF_WRITE(QvDbHelix, QvDbSpline, helixImpl, kHelixFiling)
 QvResultCode QvDbHelix::readDxfFields(QvDbDxfFiler* filer) {
   kHelixFiling.enterReading(this);
   QvDbHelixImpl& impl = *helixImpl();
-  std::exception_ptr refused;
+  bool refused = false;
   QvString reason;
   try {
     if (const QvResultCode code = QvDbSpline::readDxfFields(filer); code != eQvOk) return code;
   } catch (const QvError& error) {
     if (error.code() == eQvOutOfMemory) throw;
-    refused = std::current_exception();
+    refused = true;
     reason = error.description();
     while (!filer->atSubclassDataEnd()) qvSkipDxfGroup(filer);
   }
   if (!refused) return kHelixFiling.readDxf(impl, this, filer);
   forgetParameters(impl);
   if (kHelixFiling.readDxf(impl, this, filer) != eQvOk || !impl.parametersValid || impl.buildCurve() != eQvOk)
-    std::rethrow_exception(refused);
+    return eQvObjectImproperlyRead;
   reportCurveRebuilt(filer, this, reason);
   return eQvOk;
 }

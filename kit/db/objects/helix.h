@@ -82,7 +82,9 @@ class QvDbHelix : public QvDbSpline {
   // part the reader refuses (a helix written with no control points, say) is passed over: when
   // the helix part then reads and builds a curve, that curve stands in the spline's place and
   // the repair is reported through the filer (its audit record, else a warning); otherwise the
-  // spline's refusal stands.
+  // reading answers 83 (the loader drops the record and says so). A DWG spline part the reader
+  // refuses ends the reading there: the helix stays as read, without a curve and with
+  // parameters that build none, the spline part reported as ignored through the filer.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;

@@ -11,6 +11,7 @@
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/xdata_codes.h"
+#include "kit/db/entities/entity.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/common_messages.h"
@@ -91,8 +92,14 @@ void QvDbColor::addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject* owner, QvDb
   QvDbObject::addCloneToOwner(pair, owner, mapping);
   const QvDbObjectId copy = objectId();
   if (pair.value == copy || holdsColor(pair.value, colorValue())) return;
+  QvDbDictionary* colors = QvDbDictionaryPtr::cast(owner).get();
+  const QvDbObjectId same = qvAnonymousColorEntry(*colors, colorValue());
+  if (!same.isNull()) {
+    pair.value = same;
+    return;
+  }
   pair.value = copy;
-  QvDbDictionaryPtr::cast(owner)->putEntry(QvString(u"*A"), this);
+  colors->putEntry(QvString(u"*A"), this);
 }
 
 namespace {

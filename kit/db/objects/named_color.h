@@ -34,8 +34,9 @@ class QvDbColor : public QvDbObject {
   std::uint32_t trueColorValue() const;
   // As the object base puts a copy in its new dictionary, but an entry of the same key there
   // that holds another colour is not taken in its place (unless the mapping's policy makes the
-  // copy replace it): the copy goes in beside it under an anonymous key, so that what refers to
-  // the copy keeps its colour.
+  // copy replace it): what refers to the copy takes an anonymous entry there holding the same
+  // colour and names, or the copy goes in beside the entry under an anonymous key, so that it
+  // keeps its colour.
   void addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject* owner, QvDbIdMapping& mapping) override;
 
   QV_ROW_FILING_OVERRIDES;

@@ -285,8 +285,9 @@ struct QvRowFiling {
 // The filing overrides of Class over Base through FILING (a QvRowFiling) on its record IMPL():
 // the base class's part first (after the access check and the steps ahead of it), its failure
 // answered as it is. QV_ROW_FILING makes all four,
-// QV_ROW_FILING_DWG and QV_ROW_FILING_DXF the pair of one form (QV_ROW_FILING_DXF_WRITE the
-// DXF writing alone, for a class that reads its DXF by hand), QV_ROW_FILING_R12_WRITE the
+// QV_ROW_FILING_DWG and QV_ROW_FILING_DXF the pair of one form (QV_ROW_FILING_DWG_WRITE and
+// QV_ROW_FILING_DXF_WRITE the writing alone, for a class that reads that form by hand),
+// QV_ROW_FILING_R12_WRITE the
 // writing of the R12 DXF form, QV_ROW_FILING_R12_READ its reading (the whole record: no base
 // class's part), QV_ROW_FILING_R12 both; the class declares them with QV_ROW_FILING_OVERRIDES
 // and QV_ROW_FILING_R12_OVERRIDES (row_filing_overrides.h). QV_ROW_FILING_ALONE makes the four
@@ -296,16 +297,18 @@ struct QvRowFiling {
   QV_ROW_FILING_DWG(Class, Base, IMPL, FILING)   \
   QV_ROW_FILING_DXF(Class, Base, IMPL, FILING)
 #define QV_ROW_FILING_DWG(Class, Base, IMPL, FILING)                                       \
+  QV_ROW_FILING_DWG_WRITE(Class, Base, IMPL, FILING)                                       \
+  QvResultCode Class::readDwgFields(QvDbDwgFiler* filer) {                                 \
+    FILING.enterReading(this);                                                             \
+    if (const QvResultCode code = Base::readDwgFields(filer); code != eQvOk) return code;  \
+    return FILING.readDwg(*IMPL(), this, filer);                                           \
+  }
+#define QV_ROW_FILING_DWG_WRITE(Class, Base, IMPL, FILING)                                 \
   QvResultCode Class::writeDwgFields(QvDbDwgFiler* filer) const {                          \
     FILING.enterWriting(this);                                                             \
     FILING.checkBeforeDwgBase(*IMPL(), this, filer);                                       \
     if (const QvResultCode code = Base::writeDwgFields(filer); code != eQvOk) return code; \
     return FILING.writeDwg(*IMPL(), this, filer);                                          \
-  }                                                                                        \
-  QvResultCode Class::readDwgFields(QvDbDwgFiler* filer) {                                 \
-    FILING.enterReading(this);                                                             \
-    if (const QvResultCode code = Base::readDwgFields(filer); code != eQvOk) return code;  \
-    return FILING.readDwg(*IMPL(), this, filer);                                           \
   }
 #define QV_ROW_FILING_DXF(Class, Base, IMPL, FILING)                                       \
   QV_ROW_FILING_DXF_WRITE(Class, Base, IMPL, FILING)                                       \

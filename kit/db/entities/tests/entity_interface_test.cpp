@@ -407,6 +407,35 @@ TEST_F(EntityInterfaceTest, PlotStyleNamesFollowTheDrawingsPlotStyleMode) {
   EXPECT_EQ(entityNarrow(qvPlotStyleNameText(db, heavy, 5)), "Heavy");
 }
 
+// Colours of one name in two true colours: the first takes the entry under the name, the
+// other an anonymous entry, which a later entity of that colour shares.
+TEST_F(EntityInterfaceTest, ANameInASecondColourKeepsItsNamesThroughOneAnonymousEntry) {
+  const auto named = [](std::uint8_t red) {
+    QvCmColor color(kQvColorByColor);
+    color.setRGB(red, 20, 30);
+    color.setNames(u"Slate", u"Book");
+    return color;
+  };
+  QvSmartPtr<QvDbLine> first = line({0, 0, 0}, {1, 0, 0});
+  QvSmartPtr<QvDbLine> second = line({0, 0, 0}, {0, 1, 0});
+  QvSmartPtr<QvDbLine> third = line({0, 0, 0}, {0, 0, 1});
+  first->assignColor(named(10));
+  second->assignColor(named(200));
+  third->assignColor(named(200));
+  const QvDbObjectId entry = first->entityImpl()->colorObjectId;
+  const QvDbObjectId other = second->entityImpl()->colorObjectId;
+  ASSERT_FALSE(other.isNull());
+  EXPECT_NE(other, entry);
+  EXPECT_EQ(third->entityImpl()->colorObjectId, other);
+  EXPECT_EQ(dictionary(database_->colorDictionaryId())->entryCount(), 2);
+  for (const QvDbLine* made : {first.get(), second.get()}) {
+    EXPECT_EQ(entityNarrow(made->color().namesAsText()), "Book$Slate");
+    EXPECT_EQ(made->color().trueColorValue(), made->packedColor());
+  }
+  EXPECT_EQ(first->color().red(), 10);
+  EXPECT_EQ(second->color().red(), 200);
+}
+
 TEST_F(EntityInterfaceTest, ATrueColourWithANameKeepsOneColourObjectInTheColourDictionary) {
   QvCmColor named(kQvColorByColor);
   named.setRGB(10, 20, 30);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
@@ -161,6 +162,41 @@ TEST(BoundaryEdgeFiling, SplineFitDataTravelsFromThe2010FormatOn) {
   dxf.version = 27;
   qvWriteDxfSplineEdge(&dxf, spline);
   for (const RecordedItem& item : dxf.items) EXPECT_NE(item.code, 97);
+}
+
+// Tangents without fit points follow a fit count of 0 in DXF and read back; a spline defined by
+// its control points alone, whose tangent flags are set, writes nothing after the count.
+TEST(BoundaryEdgeFiling, DxfSplineTangentsWithoutFitPointsFollowACountOfZero) {
+  struct Case {
+    QvGeVector2d start, end;
+    std::vector<int> codesAfterCount;
+  };
+  const Case cases[] = {
+      {{0, 0}, {0, 0}, {}},
+      {{1, 2}, {1, -2}, {12, 13}},
+      {{0, 0}, {0, -3}, {12, 13}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start.x << "," << c.start.y << " " << c.end.x << "," << c.end.y);
+    QvGeNurbCurve2d spline = cubic(clampedKnots());
+    if (c.start.length() > 0 || c.end.length() > 0) spline.storeFitData(QvGePoint2dArray(), c.start, c.end);
+    RecordingDxfFiler dxf;
+    qvWriteDxfSplineEdge(&dxf, spline);
+    std::vector<int> codes;
+    bool counted = false;
+    for (const RecordedItem& item : dxf.items) {
+      if (counted) codes.push_back(item.code);
+      counted = counted || item.code == 97;
+    }
+    EXPECT_TRUE(counted);
+    EXPECT_EQ(codes, c.codesAfterCount);
+    QvGeNurbCurve2d back;
+    qvReadDxfSplineEdge(&dxf, back);
+    EXPECT_EQ(back.startTangent(), c.start);
+    EXPECT_EQ(back.endTangent(), c.end);
+    EXPECT_EQ(back.hasStartTangent(), c.start.length() > 0);
+    EXPECT_EQ(back.hasEndTangent(), c.end.length() > 0);
+  }
 }
 
 // A spline whose knots and control points disagree, or whose knots decrease, is refused once

@@ -227,7 +227,7 @@ TEST_F(CloneAcceptance, AWblockTakesTheRecordsExtendedDataNames) {
 // A line of a book colour wblocked into a drawing whose colour dictionary already names that
 // colour: the copy shares the destination's entry when it holds the same colour; otherwise the
 // copy keeps its own colour and names through a colour object of its own, and the entry stays
-// as it was.
+// as it was. A copy of that colour from another drawing shares the first copy's colour object.
 TEST_F(CloneAcceptance, AWblockedBookColourKeepsItsColourBesideAnEntryOfItsName) {
   const auto bookColour = [](std::uint8_t red) {
     QvCmColor colour;
@@ -262,9 +262,15 @@ TEST_F(CloneAcceptance, AWblockedBookColourKeepsItsColourBesideAnEntryOfItsName)
     QvCmColor kept;
     ASSERT_TRUE(qvColorObjectColor(entry, kept));
     EXPECT_EQ(kept.red(), targetRed) << "the destination's entry is left as it was";
+    expectCopiesReferToCopies(*mapping);
+    QvDbDatabasePtr another = qvCreateDatabase(nullptr, true, 0);
+    const QvDbObjectId twin = lineOfColour(*another, bookColour(255));
+    QvDbIdMappingPtr again = QvDbIdMapping::create();
+    qvWblockCloneObjects(*another, {twin}, target->modelSpaceId(), *again, 1);
+    EXPECT_EQ(tieOf(pairOf(*again, twin).value), tieOf(copy));
     QvDbDictionaryPtr colours(target->colorDictionaryId(false).openObject(kQvDbForRead));
     EXPECT_EQ(colours->lookupId(QvString(u"RAL$RAL 2004")), entry);
-    expectCopiesReferToCopies(*mapping);
+    EXPECT_EQ(colours->entryCount(), targetRed == 255 ? 1 : 2);
   }
 }
 

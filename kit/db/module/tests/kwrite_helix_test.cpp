@@ -13,6 +13,7 @@
 
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/entities/line.h"
 #include "kit/db/objects/helix.h"
 
 namespace {
@@ -102,6 +103,43 @@ TEST_F(KwriteHelixTest, R2000CopyKeepsTheHelix) {
   const std::vector<QvGePoint2d> device = kwriteDrawnPoints(drawn);
   ASSERT_GT(device.size(), 20u) << drawn;
   EXPECT_LT(farthestFromTopView(device, *database), kDrawDeviation);
+}
+
+// A helix without a curve beside a line: a DWG file of it loads with the helix kept as read,
+// its spline part told as ignored; a DXF file whose helix part builds no curve either loads
+// without the helix, told as dropped. The line stays in both.
+TEST_F(KwriteHelixTest, AHelixWithoutACurveLeavesTheRestOfTheFile) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  QvDbBlockTableRecordPtr model(database->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
+  QvDbHelixPtr helix = QvDbHelix::newInstance();
+  helix->assignTurns(0);
+  for (QvDbEntityPtr entity : {QvDbEntityPtr(helix.get()), QvDbEntityPtr(QvDbLine::newInstance().get())}) {
+    entity->applyDatabaseDefaults(database.get());
+    model->appendEntity(entity.get());
+  }
+  helix = nullptr;
+  model = nullptr;
+  const auto readBack = [&](std::vector<std::uint8_t> bytes) {
+    services_.warnings.clear();
+    QvDbDatabasePtr read = qvCreateDatabase(nullptr, false, 0);
+    read->setAppServices(&services_);
+    read->readFile(loaderStream(bytes).get(), false);
+    std::vector<std::string> kinds;
+    for (const QvDbEntityPtr& entity : kwriteModelEntities(*read))
+      kinds.push_back(entity->runtimeClass()->className().narrowText());
+    return kinds;
+  };
+  const auto told = [&](const char16_t* text) {
+    return std::any_of(services_.warnings.begin(), services_.warnings.end(),
+                       [&](const std::u16string& warning) { return warning.find(text) != std::u16string::npos; });
+  };
+  for (const int version : {23, 29}) {
+    SCOPED_TRACE(version);
+    EXPECT_EQ(readBack(kwriteBytes(*database, version)), (std::vector<std::string>{"AcDbHelix", "AcDbLine"}));
+    EXPECT_TRUE(told(u"Spline data of the helix"));
+  }
+  EXPECT_EQ(readBack(kwriteDxfBytes(*database, 29)), std::vector<std::string>{"AcDbLine"});
+  EXPECT_TRUE(told(u"AcDbHelix"));
 }
 
 TEST_F(KwriteHelixTest, R14TextDxfHoldsAPlainSpline) {

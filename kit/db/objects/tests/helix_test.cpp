@@ -188,8 +188,7 @@ std::vector<RecordedItem> withoutHelixGroups(const std::vector<RecordedItem>& it
 }
 
 // The curve is built from the parameters and the repair reported, to the audit record when the
-// reading has one, else as a warning; parameters that build no curve leave the spline part's
-// refusal standing.
+// reading has one, else as a warning; parameters that build no curve leave the record refused.
 TEST_F(HelixTest, ADxfSplinePartWithoutControlPointsIsBuiltFromTheParameters) {
   const std::vector<RecordedItem> written = dxfItems(*helix(2, 2, 3, 1.5));
   for (const bool audited : {false, true}) {
@@ -212,7 +211,7 @@ TEST_F(HelixTest, ADxfSplinePartWithoutControlPointsIsBuiltFromTheParameters) {
     ASSERT_EQ(services.warnings.size(), audited ? 0u : 1u);
     if (!audited) EXPECT_NE(services.warnings[0].find(u"Spline data of the helix"), std::u16string::npos);
   }
-  // Parameters that build no curve, or that the file does not give, leave the refusal standing.
+  // Parameters that build no curve, or that the file does not give, leave the record refused.
   const std::vector<RecordedItem> noControlPoints = withoutControlPoints(written, 3);
   const struct {
     const char* name;
@@ -228,7 +227,7 @@ TEST_F(HelixTest, ADxfSplinePartWithoutControlPointsIsBuiltFromTheParameters) {
     MarkerDxfFiler noCurve;
     noCurve.items = refusal.items;
     QvDbHelixPtr refused = add<QvDbHelix>();
-    EXPECT_THROW(refused->readDxfFields(&noCurve), QvError);
+    EXPECT_EQ(refused->readDxfFields(&noCurve), eQvObjectImproperlyRead);
   }
 }
 
