@@ -143,6 +143,36 @@ TEST_F(MTextLayout, OverUnderAndStrikeThroughLinesRunAlongTheirGlyphs) {
   }
 }
 
+// In vertical text the lines of glyphs hanging below the pen follow the pen down their column
+// (13.333 a glyph): the underline 1.3 left of the column's middle and 2 lower, the
+// strike-through down the middle ('i' strokes the column's left edge, x 0).
+TEST_F(MTextLayout, VerticalLinesRunDownTheColumnOfHangingGlyphs) {
+  const struct Case {
+    const char* text;
+    double x, from, to;
+  } cases[] = {
+      {"\\Lii\\l", 3.7, -2 - 80.0 / 3, -2},
+      {"\\Kii\\k", 5, -80.0 / 3, 0},
+      {"i\\Ki\\k", 5, -80.0 / 3, -40.0 / 3},
+  };
+  for (const Case& c : cases) {
+    device.clear();
+    HctMTextData data = mtext(c.text, 10, 0);
+    data.drawingDirection = 3;
+    ASSERT_EQ(draw(data), 1) << c.text;
+    double from = 1e300, to = -1e300;
+    for (const MTextStroke& k : strokes()) {
+      if (std::abs(k.x0) < kMTextNear && std::abs(k.x1) < kMTextNear) continue;  // the glyphs' strokes
+      EXPECT_NEAR(k.x0, c.x, kMTextNear) << c.text;
+      EXPECT_NEAR(k.x1, c.x, kMTextNear) << c.text;
+      from = std::min({from, k.y0, k.y1});
+      to = std::max({to, k.y0, k.y1});
+    }
+    EXPECT_NEAR(from, c.from, kMTextNear) << c.text;
+    EXPECT_NEAR(to, c.to, kMTextNear) << c.text;
+  }
+}
+
 TEST_F(MTextLayout, ZeroValuesAndRightAngleSlantsAreIgnored) {
   ASSERT_EQ(draw(mtext("\\W0;\\Q90;w\\H0;\\Q-90;w", 10, 0)), 1);
   const std::vector<MTextBox> drawn = boxes();
