@@ -846,6 +846,8 @@ void hctInitNewEntity(HctDrawing* drawing, uint16_t type, HctEntityHeader* heade
       data->mtext.style = firstTextStyle;
       data->mtext.lineSpacingStyle = 1;
       data->mtext.lineSpacingFactor = 1.0;
+      data->mtext.backgroundColour = -1;
+      data->mtext.backgroundScale = 1.5;
       break;
     case kHctEntLeader:
       data->leader.arrowhead = 1;

@@ -80,7 +80,8 @@ constexpr HctDxfMapEntry kMTextMap[] = {
     REAL(10, mtext.insertion.x),      REAL(11, mtext.xAxisDirection.x), REAL(20, mtext.insertion.y),
     REAL(21, mtext.xAxisDirection.y), REAL(30, mtext.insertion.z),      REAL(31, mtext.xAxisDirection.z),
     REAL(40, mtext.textHeight),       REAL(41, mtext.rectangleWidth),   REAL(44, mtext.lineSpacingFactor),
-    BYTE(71, mtext.attachment),       BYTE(72, mtext.drawingDirection), SHORT(73, mtext.lineSpacingStyle)};
+    REAL(45, mtext.backgroundScale),  SHORT(63, mtext.backgroundColour), BYTE(71, mtext.attachment),
+    BYTE(72, mtext.drawingDirection), SHORT(73, mtext.lineSpacingStyle)};
 constexpr HctDxfMapEntry kSplineMap[] = {
     REAL(12, spline.startTangent.x), REAL(13, spline.endTangent.x), REAL(22, spline.startTangent.y),
     REAL(23, spline.endTangent.y),   REAL(32, spline.startTangent.z), REAL(33, spline.endTangent.z),
@@ -318,6 +319,8 @@ void setDefaults(HctDxfState* state, uint16_t type, HctEntityHeader* header, Hct
       data->mtext.xAxisDirection = {1.0, 0.0, 0.0};
       data->mtext.lineSpacingStyle = 1;
       data->mtext.lineSpacingFactor = 1.0;
+      data->mtext.backgroundColour = -1;
+      data->mtext.backgroundScale = 1.5;
       break;
     case kHctEntRegion:
     case kHctEnt3dSolid:
@@ -583,6 +586,10 @@ void solidModelText(const HctDxfGroup& g, Collected* c, int16_t versionIndex) {
         return true;
       }
       if (type != kHctEntMText) return false;
+      if (g.code == 90) {  // the background flags
+        data->mtext.backgroundFlags = static_cast<uint8_t>(hctDxfGroupInt32(g) & 3);
+        return true;
+      }
       if (g.code == 50) {
         const double angle = hctDxfGroupReal(g) * kDegrees;
         data->mtext.xAxisDirection = {std::cos(angle), std::sin(angle), 0.0};

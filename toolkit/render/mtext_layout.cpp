@@ -395,6 +395,15 @@ double lineOffset(const HctMTextData& data, uint8_t paragraphAlign, const HctTex
   return std::isfinite(left) ? left - box.min.x : offset;
 }
 
+// The background box behind the block of the measured extents, as wide as the reference
+// width where the text wraps.
+void drawBackground(HctMTextPass* pass) {
+  const HctMTextData& data = *pass->data;
+  const double width = hasReferenceWidth(data) ? data.rectangleWidth : data.extentsWidth;
+  const BlockBox box = blockBox(data.attachment, width, data.extentsHeight);
+  hctDrawMTextBackground(pass, box.left, box.right, box.top, data.extentsHeight);
+}
+
 // The frame a leader asked for, around the block.
 void drawFrame(HctMTextPass* pass, double x, double y, double width, double height) {
   HctMTextFrameRequest& request = hctMTextFrameRequest();
@@ -655,6 +664,7 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     if (sizing == nullptr) hctSysFree(pass.matrices);
     return reader.inStep ? kFontsDiffer : kOutOfStep;
   }
+  if (passNumber == 1 && sizing == nullptr && !hctDrawingTolerance()) drawBackground(&pass);
   HctTextBox block;
   hctTextBoxReset(&block);
   HctTextBox last;
@@ -825,6 +835,7 @@ bool drawingAddsNothing(HctDrawing* drawing, HctMTextData* data, const PreparedT
                         int16_t colour, int16_t colourByLayer, int16_t colourByBlock, double width,
                         const HctMTextKept& kept, HctMTextGlyphMeasures* measures, bool hullsAllKept) {
   if (kept.first.text.font == nullptr || (!kept.lookups.empty() && !hullsAllKept)) return false;
+  if ((data->backgroundFlags & kHctMTextBackgroundFill) != 0) return false;  // the box is not sized
   HctMTextSizing sizing;
   if (!hctBeginMTextSizing(drawing, frame, &sizing)) return false;
   sizing.glyphStrokes = shapeFontsIn(kept) || codesDrawLines(prepared.text);
@@ -961,6 +972,7 @@ bool shapeFont(const HctFont* font) { return font == nullptr || (font->fontKind 
 bool hctMTextDrawnAsStrokes(HctDrawing* drawing, const HctMTextData& mtext) {
   if (drawing == nullptr || hctViewOf(drawing) == nullptr || hctRenderState() == nullptr) return true;
   if (!hctHandleIsNull(hctMTextFrameRequest().handle)) return false;
+  if ((mtext.backgroundFlags & kHctMTextBackgroundFill) != 0) return false;
   hctInstallTrueTypeRoutine();
   PreparedText prepared;
   if (!prepareMText(drawing, mtext, &prepared)) return true;

@@ -226,6 +226,24 @@ TEST(DxfEntities, MTextEmbeddedObjectLeavesTheTextsGroupsAlone) {
   EXPECT_EQ(next(d).type, kHctEntLine);
 }
 
+// An MTEXT's background: its flags (90, the fill and paper bits kept), colour (63) and
+// border scale (45); without them no fill, no colour and the scale 1.5. The embedded
+// object's groups after 101 change none of them.
+TEST(DxfEntities, MTextKeepsItsBackground) {
+  DxfDrawing d = withEntities({
+      "0", "MTEXT", "1", "a", "45", "2.0", "90", "7", "63", "3", "441", "0",
+      "101", "Embedded Object", "45", "1.2", "63", "5", "90", "0",
+      "0", "MTEXT", "1", "b"}, "AC1032");
+  const HctMTextData filled = next(d).data.mtext;
+  EXPECT_EQ(filled.backgroundFlags, 3);
+  EXPECT_EQ(filled.backgroundColour, 3);
+  EXPECT_EQ(filled.backgroundScale, 2.0);
+  const HctMTextData plain = next(d).data.mtext;
+  EXPECT_EQ(plain.backgroundFlags, 0);
+  EXPECT_EQ(plain.backgroundColour, -1);
+  EXPECT_EQ(plain.backgroundScale, 1.5);
+}
+
 // An R2018 attribute's own part holds its kind (71) and a flag (72) under the codes its text
 // part gives the generation flags and horizontal alignment, and a multiline attribute then
 // embeds its multiline text (after group 101) under the text's codes: neither changes the

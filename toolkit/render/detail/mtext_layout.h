@@ -242,6 +242,19 @@ int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatri
                          int16_t colourByLayer, int16_t colourByBlock, int32_t pass, double width,
                          double* extentsWidth, double* extentsHeight);
 
+// Background flag bits of HctMTextData: a filled box behind the text, in the paper's colour.
+inline constexpr uint8_t kHctMTextBackgroundFill = 1;
+inline constexpr uint8_t kHctMTextBackgroundPaper = 2;
+
+// Fills the box behind the MText's lines where its data asks for one (horizontal text only):
+// the block of left to right and top down by height (the text height where that is 0) in
+// block coordinates, widened on every side by (backgroundScale - 1) x the text height (the
+// negative scales -1.1 and -1.25 name a box 1.1 or 1.25 so widened and 1.8 text heights
+// wider to the left, -2.2 and -2.5 one raised 0.8 at the top), in the paper's colour (flag
+// bit 1, or no colour given), else in its colour, "256" the layer's and "0" the block's.
+// The colour selected is left selected.
+void hctDrawMTextBackground(HctMTextPass* pass, double left, double right, double top, double height);
+
 // The caps of what one keep of layouts holds (HctMTextLayoutScope): kept layouts past
 // kHctMTextKeptLayoutsMax, or past kHctMTextKeptLayoutLinesMax lines in all, are not kept.
 inline constexpr size_t kHctMTextKeptLayoutsMax = 1024;
