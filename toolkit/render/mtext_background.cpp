@@ -1,7 +1,14 @@
-// The filled box an MText may ask for behind its text.
+// The filled box an MText may ask for behind its text, and the settings of it that files
+// older than the background keep in the MText's extended data.
 #include <cmath>
+#include <cstring>
 
+#include "toolkit/core/blob.h"
+#include "toolkit/core/colour_palette.h"
 #include "toolkit/core/entity_records.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/core/xdata_item.h"
 #include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/detail/solid_fill.h"
 #include "toolkit/render/device_procs.h"
@@ -38,7 +45,66 @@ void selectBackgroundColour(const HctMTextPass& pass) {
   if (taken >= 0) hctSelectColor(pass.drawing, hctMapColor(taken));
 }
 
+// The colour index a 32-bit colour value stands for by its method (the top byte): 256 by
+// layer, 0 by block, a true colour's nearest palette entry, an index colour's index, 7 the
+// foreground; -1 none (or a method not known).
+int16_t colourIndexOf(uint32_t value) {
+  switch (value >> 24) {
+    case 0xC0: return 256;
+    case 0xC1: return 0;
+    case 0xC2: return hctNearestPaletteIndex(value & 0xFFFFFF);
+    case 0xC3: return (value & 0xFFFF) <= 256 ? static_cast<int16_t>(value & 0xFFFF) : -1;
+    case 0xC4: case 0xC5: return 7;
+    default: return -1;
+  }
+}
+
+bool isText(const HctXdataItem& item, const char* text) {
+  return item.code == 1000 && std::strcmp(item.value.text, text) == 0;
+}
+
+// Whether an application marker names "ACAD" (its handle null: the name was not found).
+bool namesAcad(HctDrawing* drawing, const HctXdataItem& marker) {
+  if (marker.code != 1001 || hctHandleIsNull(marker.value.handle)) return marker.code == 1001;
+  HctHandle acad = kHctNullHandle;
+  return hctFindAppIdByName(drawing, "ACAD", &acad) == 1 && marker.value.handle == acad;
+}
+
+// One pair of the block, a 1070 item holding the setting's group code and the item holding
+// its value, applied to mtext.
+void applyPair(int16_t code, const HctXdataItem& value, HctMTextData* mtext) {
+  if (code == 91 && value.code == 1071) mtext->backgroundFlags = static_cast<uint8_t>(value.value.int32 & 3);
+  if (code == 46 && value.code == 1040) mtext->backgroundScale = value.value.real;
+  if (code == 64 && value.code == 1071) mtext->backgroundColour = colourIndexOf(static_cast<uint32_t>(value.value.int32));
+}
+
+// Reads the items after the block's opening text up to its closing one into mtext.
+void readBlock(HctStream* stream, int32_t size, HctMTextData* mtext) {
+  HctXdataItem code{}, value{};
+  while (hctStreamTell(stream) < size && hctReadXdataItem(stream, &code) == 1 && !isText(code, "ACAD_MTEXT_BERT")) {
+    if (code.code != 1070) continue;
+    if (hctStreamTell(stream) >= size || hctReadXdataItem(stream, &value) != 1) return;
+    applyPair(code.value.int16, value, mtext);
+  }
+}
+
 }  // namespace
+
+bool hctReadMTextBackgroundXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextData* mtext) {
+  if (xdata == nullptr) return false;
+  HctStream* stream = hctStreamOpenRead(xdata);
+  if (stream == nullptr) return false;
+  const int32_t size = hctBlobSize(xdata);
+  HctXdataItem item{}, marker{};
+  bool found = false;
+  while (!found && hctStreamTell(stream) < size && hctReadXdataItem(stream, &item) == 1) {
+    if (item.code == 1001) marker = item;
+    found = isText(item, "ACAD_MTEXT_BBRT") && namesAcad(drawing, marker);
+  }
+  if (found) readBlock(stream, size, mtext);
+  hctStreamFree(stream);
+  return found;
+}
 
 void hctDrawMTextBackground(HctMTextPass* pass, double left, double right, double top, double height) {
   const HctMTextData& data = *pass->data;

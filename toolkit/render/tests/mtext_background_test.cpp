@@ -1,8 +1,12 @@
 // The filled box an MText asks for behind its text: the block its lines cover (the reference
 // width where it wraps), placed by its attachment point, widened by its border scale, in its
 // colour or the paper's, filled before the text.
+#include <cstring>
 #include <vector>
 
+#include "toolkit/core/blob.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/core/xdata_item.h"
 #include "toolkit/render/tests/mtext_fixture.h"
 
 namespace {
@@ -88,6 +92,77 @@ TEST_F(MTextBackground, NoBoxWithoutTheFillFlag) {
   data.backgroundColour = 3;
   ASSERT_EQ(draw(data), 1);
   EXPECT_TRUE(fills(device).empty()) << device.text();
+}
+
+HctXdataItem xdataItem(int16_t code, const char* text = "") {
+  HctXdataItem item{};
+  item.code = code;
+  std::strncpy(item.value.text, text, sizeof item.value.text - 1);
+  return item;
+}
+HctXdataItem shortItem(int16_t value) {
+  HctXdataItem item = xdataItem(1070);
+  item.value.int16 = value;
+  return item;
+}
+HctXdataItem longItem(uint32_t value) {
+  HctXdataItem item = xdataItem(1071);
+  item.value.int32 = static_cast<int32_t>(value);
+  return item;
+}
+HctXdataItem realItem(double value) {
+  HctXdataItem item = xdataItem(1040);
+  item.value.real = value;
+  return item;
+}
+
+// The "ACAD" extended data a file older than the background keeps an MText's background in,
+// after another block of its, with a colour name the drawing has no use for.
+HctBlob* backgroundXdata(uint32_t colour) {
+  std::vector<HctXdataItem> items = {
+      xdataItem(1001), xdataItem(1000, "MTEXTBEGIN"), shortItem(73), shortItem(1), xdataItem(1000, "MTEXTEND"),
+      xdataItem(1000, "ACAD_MTEXT_BBRT"), shortItem(91), longItem(1), shortItem(46), realItem(1.25),
+      shortItem(64), longItem(colour), shortItem(65), xdataItem(1000, "Pale"), shortItem(442), longItem(0),
+      xdataItem(1000, "ACAD_MTEXT_BERT")};
+  HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
+  HctStream* stream = hctStreamOpenWrite(blob);
+  for (HctXdataItem& item : items) hctWriteXdataItem(stream, &item);
+  hctStreamClose(stream);
+  return blob;
+}
+
+// The entity's extended data give the background where its own flags give none: the flags,
+// the border scale (1.25: 2.5 past the block at height 10) and the colour by its method.
+TEST_F(MTextBackground, AnOlderFileKeepsTheBackgroundInTheExtendedData) {
+  const struct Case {
+    const char* name;
+    uint32_t colour;
+    int32_t drawnColour;
+  } cases[] = {
+      {"an index", 0xC3000003u, 3},          {"a true colour: the nearest index", 0xC2FF0000u, 1},
+      {"by layer", 0xC0000000u, 7},          {"by block", 0xC1000000u, 5},
+      {"none: the paper", 0xC8000000u, kHctPaperColour},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device.clear();
+    HctEntityHeader header{};
+    header.type = kHctEntMText;
+    header.extrusion = HctPoint3d{0, 0, 1};
+    header.xdata = backgroundXdata(c.colour);
+    const HctMTextData data = mtext("ww\\Pw", 10, 0);
+    HctMatrix identity;
+    hctMatrixSetIdentity(&identity);
+    ASSERT_EQ(hctDrawMTextEntity(drawing, header, &data, identity, 2, 7, 5), 1);  // the text in colour 2
+    hctBlobFree(header.xdata);
+    const std::vector<Fill> got = fills(device);
+    ASSERT_EQ(got.size(), 1u) << device.text();
+    EXPECT_EQ(got[0].colour, c.drawnColour);
+    EXPECT_NEAR(got[0].left, -2.5, mtext_test::kMTextNear);
+    EXPECT_NEAR(got[0].right, 22.5, mtext_test::kMTextNear);
+    EXPECT_NEAR(got[0].top, 2.5, mtext_test::kMTextNear);
+    EXPECT_NEAR(got[0].bottom, -kBlockHeight - 2.5, mtext_test::kMTextNear);
+  }
 }
 
 }  // namespace
