@@ -73,8 +73,22 @@ double widthOf(const HctTextBox& box, bool vertical) {
   return vertical ? box.max.y - box.min.y : box.max.x - box.min.x;
 }
 
-bool lineOverflows(const HctMTextPass& pass, const HctMTextRun& run) {
-  return pass.skipLineFeeds && widthOf(run.box, pass.vertical) - pass.width > -1e-10;
+// The room a paragraph's indents take from a line, in block coordinates: on the left (the
+// first line's indent counts from the left one) and on the right. Vertical text has none.
+struct LineIndents {
+  double left, right;
+};
+
+LineIndents lineIndents(const HctMTextPass& pass, const HctMTextState& state, bool paragraphStart) {
+  if (pass.vertical) return {0, 0};
+  const double h = pass.data->textHeight;
+  const double left = (state.indents[1] + (paragraphStart ? state.indents[0] : 0)) * h;
+  const double right = state.indents[2] * h;
+  return {isFinite(left) ? left : 0, isFinite(right) ? right : 0};
+}
+
+bool lineOverflows(const HctMTextPass& pass, const HctMTextRun& run, const LineIndents& indents) {
+  return pass.skipLineFeeds && widthOf(run.box, pass.vertical) - (pass.width - indents.left - indents.right) > -1e-10;
 }
 
 void recomputeUnitScale(HctMTextState* state) {
@@ -169,6 +183,8 @@ void applyCommand(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs,
       break;
     case 'p':
       if (token.alignment != kHctMTextParagraphKept) s->paragraphAlign = token.alignment;
+      for (int k = 0; k < 3; ++k)
+        if ((token.indentsNamed >> k & 1) != 0) s->indents[k] = token.indents[k];
       break;
     case 'A':
       if (run->maxHeight > 0 && token.alignment <= 2) s->alignCode = token.alignment;
@@ -255,7 +271,8 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
     }
     const bool breakChar = code != 0 && (code < 33 || (doubleByteBreaks && ((code >= 0x8100 && code <= 0x9FFF) ||
                                                                            (code >= 0xE000 && code <= 0xFCFF))));
-    if (!run->draw && hasBreak && lineOverflows(*pass, *run) && endAtPending()) {
+    if (!run->draw && hasBreak && lineOverflows(*pass, *run, lineIndents(*pass, cs->text, paragraphStart)) &&
+        endAtPending()) {
       end->drawStop = cs->text.cursor;
       end->next = *cs;
       end->next.text.continuation = 1;
@@ -382,16 +399,25 @@ BlockBox blockBox(uint8_t attachment, double width, double height) {
 
 // The x offset of a line of box from the pen of the block: as the attachment point aligns
 // it, or, in a paragraph that names its own alignment, within the block's width (the
-// reference width, else the widest line's) placed as the attachment point places the block.
-// A line wider than the block overflows it on both sides when centred, to the left when
-// right-aligned.
-double lineOffset(const HctMTextData& data, uint8_t paragraphAlign, const HctTextBox& box) {
+// reference width, else the widest line's) placed as the attachment point places the block;
+// either within the room the indents leave (a left-aligned line moves right by the left
+// indent, a right-aligned one left by the right indent, a centred one by half their
+// difference). A line wider than the block overflows it on both sides when centred, to the
+// left when right-aligned.
+double lineOffset(const HctMTextData& data, uint8_t paragraphAlign, const HctTextBox& box, const LineIndents& indents) {
   double offset = 0;
   hctMTextAlignOffset(data.attachment, box, &offset);
-  if (paragraphAlign == kHctMTextParagraphByAttachment) return offset;
+  const uint8_t align = paragraphAlign != kHctMTextParagraphByAttachment ? paragraphAlign
+                        : data.attachment % 3 == 1                       ? kHctMTextParagraphLeft
+                        : data.attachment % 3 == 2                       ? kHctMTextParagraphCentre
+                                                                         : kHctMTextParagraphRight;
+  const double shift = align == kHctMTextParagraphLeft     ? indents.left
+                       : align == kHctMTextParagraphCentre ? (indents.left - indents.right) / 2
+                                                           : -indents.right;
+  if (paragraphAlign == kHctMTextParagraphByAttachment) return offset + shift;
   const double width = hasReferenceWidth(data) ? data.rectangleWidth : data.extentsWidth;
   const double spare = width - (box.max.x - box.min.x);
-  const double left = blockBox(data.attachment, width, 0).left + spare * (paragraphAlign - 1) / 2;
+  const double left = blockBox(data.attachment, width, 0).left + spare * (paragraphAlign - 1) / 2 + shift;
   return std::isfinite(left) ? left - box.min.x : offset;
 }
 
@@ -676,13 +702,17 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     const double h = hctDrawingTolerance() ? data->textHeight : end.maxHeight;
     const double advance = lineAdvance(pass, first, h, previous);
     double offset = 0;
-    if (!hctTextBoxEmpty(end.box)) offset = lineOffset(*data, pass.vertical ? 0 : end.next.text.paragraphAlign, end.box);
+    const LineIndents indents = lineIndents(pass, end.next.text, cs.text.continuation == 0);
+    if (!hctTextBoxEmpty(end.box))
+      offset = lineOffset(*data, pass.vertical ? 0 : end.next.text.paragraphAlign, end.box, indents);
     if (pass.vertical) penU += advance;
     else penV -= advance;
     running += advance;
     if (passNumber == 1) drawLine(&pass, cs, end, penU + offset, penV);
     cs = end.next;
-    hctTextBoxAppendBelow(&block, end.box);
+    HctTextBox placed = end.box;  // the block takes in the left indent
+    if (!hctTextBoxEmpty(placed)) placed.max.x += std::max(indents.left, 0.0);
+    hctTextBoxAppendBelow(&block, placed);
     last = end.box;
     previous = h;
   }
@@ -857,7 +887,8 @@ bool sameTextState(const HctMTextState& a, const HctMTextState& b) {
          hctSameBits(a.height, b.height) && hctSameBits(a.unitScale, b.unitScale) &&
          hctSameBits(a.tracking, b.tracking) && hctSameBits(a.verticalOffset, b.verticalOffset) &&
          a.cursor == b.cursor && a.lineFlags == b.lineFlags &&
-         a.alignCode == b.alignCode && a.paragraphAlign == b.paragraphAlign && a.colour == b.colour &&
+         a.alignCode == b.alignCode && a.paragraphAlign == b.paragraphAlign &&
+         hctSameBits(a.indents, b.indents) && a.colour == b.colour &&
          a.font == b.font && a.bigFont == b.bigFont &&
          a.continuation == b.continuation;
 }

@@ -35,6 +35,8 @@ struct HctMTextState {
   uint8_t lineFlags;   // kHctLineOver, kHctLineUnder, kHctLineStrike
   uint16_t alignCode;  // 0 bottom, 1 centre, 2 top
   uint8_t paragraphAlign;  // kHctMTextParagraph...: the lines' alignment that "\p" names
+  double indents[3];       // the paragraph's indents "\p" names, in the MText's text heights:
+                           // the first line's (from the left one), the left and the right
   int16_t colour;
   HctFont* font;
   HctFont* bigFont;      // or null

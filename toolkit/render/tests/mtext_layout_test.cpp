@@ -77,10 +77,36 @@ TEST_F(MTextLayout, ParagraphAlignmentsPlaceLinesWithinTheBlocksWidth) {
       {"\\pxql;ww", 5, 80, {-40, -30}},
       {"\\pxqr;w\\Pwww", 1, 0, {20, 0, 10, 20}},
       {"\\pxqr;w\\P\\pq*;w", 1, 80, {70, 0}},
-      {"\\pi2;ww", 1, 80, {0, 10}},
       {"\\pxqc;w\\Pwwwwwwww", 2, 0.5, {-5, -40, -30, -20, -10, 0, 10, 20, 30}},
       {"\\pxqc;wwwwwwww", 2, 20, {-40, -30, -20, -10, 0, 10, 20, 30}},
       {"\\pxqr;wwwwwwww", 1, 20, {-60, -50, -40, -30, -20, -10, 0, 10}},
+  };
+  for (const Case& c : cases) {
+    device.clear();
+    ASSERT_EQ(draw(mtext(c.text, 10, c.width, c.attachment)), 1) << c.text;
+    const std::vector<MTextBox> drawn = boxes();
+    ASSERT_EQ(drawn.size(), c.xs.size()) << c.text;
+    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_NEAR(drawn[i].x, c.xs[i], kMTextNear) << c.text << " box " << i;
+  }
+}
+
+// A paragraph's indents ("\\p" items i, l and r, in text heights) take room from its lines:
+// the first line starts the first-line indent from the left one, the others at the left one,
+// and lines wrap within what the indents leave; right-aligned lines end the right indent in,
+// centred ones move by half the difference. Indents hold for the paragraphs after until a
+// "\\p" names others.
+TEST_F(MTextLayout, ParagraphIndentsTakeRoomFromTheLines) {
+  const struct Case {
+    const char* text;
+    uint8_t attachment;
+    double width;
+    std::vector<double> xs;  // of the 'w' boxes, in drawing order
+  } cases[] = {
+      {"\\pi2;ww", 1, 80, {20, 30}},
+      {"\\pxi-1,l3;ww ww ww", 1, 80, {20, 30, 50, 60, 30, 40}},
+      {"\\pxqr,r2;w", 1, 80, {50}},
+      {"\\pl2;ww", 2, 0, {0, 10}},
+      {"\\pl2;w\\Pw\\P\\pi1;w", 1, 0, {20, 20, 30}},
   };
   for (const Case& c : cases) {
     device.clear();
