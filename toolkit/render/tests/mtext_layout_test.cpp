@@ -94,7 +94,7 @@ TEST_F(MTextLayout, ParagraphAlignmentsPlaceLinesWithinTheBlocksWidth) {
 // the first line starts the first-line indent from the left one, the others at the left one,
 // and lines wrap within what the indents leave; right-aligned lines end the right indent in,
 // centred ones move by half the difference. Indents hold for the paragraphs after until a
-// "\\p" names others.
+// "\\p" names others ("*" none).
 TEST_F(MTextLayout, ParagraphIndentsTakeRoomFromTheLines) {
   const struct Case {
     const char* text;
@@ -107,6 +107,7 @@ TEST_F(MTextLayout, ParagraphIndentsTakeRoomFromTheLines) {
       {"\\pxqr,r2;w", 1, 80, {50}},
       {"\\pl2;ww", 2, 0, {0, 10}},
       {"\\pl2;w\\Pw\\P\\pi1;w", 1, 0, {20, 20, 30}},
+      {"\\pi1,l2;w\\P\\pi*;w\\P\\pxl*;w", 1, 0, {30, 20, 0}},
   };
   for (const Case& c : cases) {
     device.clear();
