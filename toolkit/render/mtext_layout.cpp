@@ -2,6 +2,7 @@
 // the group stack, line spacing and placement by attachment point.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <numbers>
@@ -185,6 +186,7 @@ void applyCommand(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs,
       if (token.alignment != kHctMTextParagraphKept) s->paragraphAlign = token.alignment;
       for (int k = 0; k < 3; ++k)
         if ((token.indentsNamed >> k & 1) != 0) s->indents[k] = token.indents[k];
+      if (token.tabStops != nullptr) s->tabStops = token.tabStops;
       break;
     case 'A':
       if (run->maxHeight > 0 && token.alignment <= 2) s->alignCode = token.alignment;
@@ -207,6 +209,35 @@ void applyCommand(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs,
       break;
     default: break;
   }
+}
+
+// The first tab stop past at (block coordinates from the paragraph's left edge): of the stops
+// written at stops ("4,c8,r12;" in text heights of h, each taken as a left stop) while they
+// lie past it, then every 4 text heights past the last of them.
+double nextTabStop(const char* stops, double at, double h) {
+  double last = 0;
+  for (const char* c = stops; c != nullptr;) {
+    while (*c == 'c' || *c == 'r') ++c;
+    char* end = nullptr;
+    const double value = std::strtod(c, &end);
+    if (end == c || !isFinite(value)) break;
+    if (value * h > at + 1e-9 * std::abs(h)) return value * h;
+    last = std::max(last, value * h);
+    c = *end == ',' ? end + 1 : nullptr;
+  }
+  const double step = 4 * std::abs(h);
+  if (!(step > 0) || !isFinite(at)) return at;
+  return std::max(last, (std::floor(std::max(at, last) / step + 1e-9) + 1) * step);
+}
+
+// A tab moves the pen to the next tab stop of the paragraph (the stops count from its left
+// edge, where the line's indent leaves the pen); the box takes in the move.
+void tabTo(const HctMTextPass& pass, HctMTextRun* run, const HctMTextState& state, double indent) {
+  const double at = run->penU - run->startU + indent;
+  const double stop = nextTabStop(state.tabStops, at, pass.data->textHeight);
+  hctExtendTextBoxByPoint({run->penU, run->penV, 0}, &run->box, nullptr);
+  run->penU = run->startU + stop - indent;
+  hctExtendTextBoxByPoint({run->penU, run->penV, 0}, &run->box, nullptr);
 }
 
 // Acts on a private code; false when the code is a character to measure.
@@ -297,6 +328,10 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
     }
     const bool blank = code < 33 || code == kHctMTextNonBreakingSpace;
     if (blank && code != kHctMTextNonBreakingSpace && !paragraphStart && !measured) continue;
+    if (code == '\t' && !pass->vertical) {
+      tabTo(*pass, run, cs->text, lineIndents(*pass, cs->text, paragraphStart).left);
+      continue;
+    }
     hctMTextGlyph(pass, run, cs->text, blank ? ' ' : code, options);
     if (!blank) {
       run->visibleMaxX = run->box.max.x;
@@ -324,6 +359,7 @@ HctMTextRun newRun(const HctMTextState& state, bool draw, double penU, double pe
   run.draw = draw;
   run.penU = penU;
   run.penV = penV;
+  run.startU = penU;
   run.lineHeight = lineHeight;
   hctTextBoxReset(&run.box);
   run.maxHeight = run.minHeight = state.height;
@@ -888,7 +924,7 @@ bool sameTextState(const HctMTextState& a, const HctMTextState& b) {
          hctSameBits(a.tracking, b.tracking) && hctSameBits(a.verticalOffset, b.verticalOffset) &&
          a.cursor == b.cursor && a.lineFlags == b.lineFlags &&
          a.alignCode == b.alignCode && a.paragraphAlign == b.paragraphAlign &&
-         hctSameBits(a.indents, b.indents) && a.colour == b.colour &&
+         hctSameBits(a.indents, b.indents) && a.tabStops == b.tabStops && a.colour == b.colour &&
          a.font == b.font && a.bigFont == b.bigFont &&
          a.continuation == b.continuation;
 }

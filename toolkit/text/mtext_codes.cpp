@@ -1,6 +1,7 @@
 #include "toolkit/text/mtext_codes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -167,12 +168,17 @@ void paragraphItem(const std::string& item, HctMTextToken* token) {
 }
 
 // Reads a "\p" argument up to and including its ';' (or to the end of the text) into the
-// token: its alignment (kHctMTextParagraphKept when it names none) and the indents it names.
+// token: its alignment (kHctMTextParagraphKept when it names none), the indents it names and
+// where its tab stops are written.
 void paragraphProperties(const char** cursor, HctMTextToken* token) {
   token->alignment = kHctMTextParagraphKept;
   token->indentsNamed = 0;
+  token->tabStops = nullptr;
   std::string item;
   for (uint8_t c = hctNextTextByte(cursor);; c = hctNextTextByte(cursor)) {
+    // The stops start an item or follow an indent's number ("l4t4").
+    if (c == 't' && (item.empty() || item == "x" || std::isdigit(static_cast<unsigned char>(item.back())) != 0))
+      token->tabStops = *cursor;
     if (c == 0 || c == ';' || c == ',') {
       paragraphItem(item, token);
       item.clear();

@@ -37,6 +37,7 @@ struct HctMTextState {
   uint8_t paragraphAlign;  // kHctMTextParagraph...: the lines' alignment that "\p" names
   double indents[3];       // the paragraph's indents "\p" names, in the MText's text heights:
                            // the first line's (from the left one), the left and the right
+  const char* tabStops;    // the paragraph's tab stops as "\p" writes them, or null: none
   int16_t colour;
   HctFont* font;
   HctFont* bigFont;      // or null
@@ -182,6 +183,7 @@ struct HctMTextPass {
 struct HctMTextRun {
   bool draw;                // glyphs go to the device
   double penU, penV;        // block coordinates of the pen
+  double startU;            // where the pen started the line
   double lineHeight;        // for the alignment code
   HctTextBox box;           // everything measured (advances included), block coordinates
   double maxHeight, minHeight;

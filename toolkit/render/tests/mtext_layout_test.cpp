@@ -118,6 +118,27 @@ TEST_F(MTextLayout, ParagraphIndentsTakeRoomFromTheLines) {
   }
 }
 
+// A tab moves the pen to the paragraph's next tab stop, counted from its left edge: the
+// stops "\\p" names with "t" (in text heights), then every 4 text heights past the last.
+TEST_F(MTextLayout, TabsMoveThePenToTheNextTabStop) {
+  const struct Case {
+    const char* text;
+    std::vector<double> xs;  // of the 'w' boxes, in drawing order
+  } cases[] = {
+      {"w\tw\tww\tw", {0, 40, 80, 90, 120}},
+      {"\\pt1.5,3;w\tw\tw\tw", {0, 15, 30, 80}},
+      {"\\pxi-3,l4t4;w\tw", {10, 40}},
+      {"\\pt2;w\\P\\pt;w\tw", {0, 0, 40}},
+  };
+  for (const Case& c : cases) {
+    device.clear();
+    ASSERT_EQ(draw(mtext(c.text, 10, 0)), 1) << c.text;
+    const std::vector<MTextBox> drawn = boxes();
+    ASSERT_EQ(drawn.size(), c.xs.size()) << c.text;
+    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_NEAR(drawn[i].x, c.xs[i], kMTextNear) << c.text << " box " << i;
+  }
+}
+
 TEST_F(MTextLayout, TrailingBlanksDoNotShiftRightAlignedLines) {
   ASSERT_EQ(draw(mtext("ww   \\Pw", 10, 0, 3)), 1);
   expectBoxes(boxes(), {{-20, -10}, {-10, -10}, {-10, -10 - (10.0 / 3 + 10.0 / 3 + 10)}});
