@@ -400,6 +400,8 @@ BlobFields blobFields(const HctDrawing* drawing, HctEntityHeader* h, HctEntityDa
       break;
     case kHctEntViewport: f.add(&d->viewport.frozenLayers); break;
     case kHctEntMText: f.add(&d->mtext.longText); break;
+    case kHctEntAttdef: f.add(&d->attdef.base.multiline); break;
+    case kHctEntAttrib: f.add(&d->attrib.base.multiline); break;
     case kHctEntLeader: f.add(&d->leader.points); break;
     case kHctEntMLine: f.add(&d->mline.vertices); break;
     default: break;

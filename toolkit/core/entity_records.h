@@ -223,6 +223,7 @@ struct HctAttributeBase {
   uint8_t verticalAlignment;
   HctPoint2d alignment;
   HctHandle style;
+  HctBlob* multiline;  // the multiline text a later release embeds (attribute_mtext.h), or null
 };
 
 // ATTDEF (15).

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/attribute_mtext.h"
 #include "toolkit/core/blob.h"
 #include "toolkit/core/classes.h"
 #include "toolkit/core/context.h"
@@ -274,6 +275,8 @@ struct Collected {
   int32_t mlineVertexCount = 0;
   std::vector<HctHandle> frozenLayers;
   bool embeddedObject = false;  // an MTEXT's or a multiline attribute's group 101 was read
+  HctMTextData attributeMText{};  // a multiline attribute's embedded text, its groups after 101
+  std::string attributeText;
   bool failed = false;  // memory shortage
 };
 
@@ -583,6 +586,13 @@ void solidModelText(const HctDxfGroup& g, Collected* c, int16_t versionIndex) {
       }
       if (g.code == 101) {
         collected->embeddedObject = true;
+        HctMTextData& m = collected->attributeMText;  // the defaults of an embedded text
+        m.xAxisDirection = {1.0, 0.0, 0.0};
+        m.attachment = m.drawingDirection = 1;
+        m.lineSpacingStyle = 1;
+        m.lineSpacingFactor = 1.0;
+        m.backgroundColour = -1;
+        m.backgroundScale = 1.5;
         return true;
       }
       if (type != kHctEntMText) return false;
@@ -755,6 +765,37 @@ double positiveAngleAfter(double start, double end) {
   return end;
 }
 
+// One group of the multiline text an attribute embeds after its group 101: placement, size,
+// attachment, direction, spacing and text under the MTEXT's own codes.
+void embeddedAttributeGroup(const HctDxfGroup& g, Collected* c) {
+  HctMTextData& m = c->attributeMText;
+  switch (g.code) {
+    case 1: case 3: c->attributeText += g.text; break;
+    case 10: m.insertion.x = hctDxfGroupReal(g); break;
+    case 20: m.insertion.y = hctDxfGroupReal(g); break;
+    case 30: m.insertion.z = hctDxfGroupReal(g); break;
+    case 11: m.xAxisDirection.x = hctDxfGroupReal(g); break;
+    case 21: m.xAxisDirection.y = hctDxfGroupReal(g); break;
+    case 31: m.xAxisDirection.z = hctDxfGroupReal(g); break;
+    case 40: m.textHeight = hctDxfGroupReal(g); break;
+    case 41: m.rectangleWidth = hctDxfGroupReal(g); break;
+    case 44: m.lineSpacingFactor = hctDxfGroupReal(g); break;
+    case 71: m.attachment = static_cast<uint8_t>(hctDxfGroupInt16(g)); break;
+    case 72: m.drawingDirection = static_cast<uint8_t>(hctDxfGroupInt16(g)); break;
+    case 73: m.lineSpacingStyle = hctDxfGroupInt16(g); break;
+    default: break;
+  }
+}
+
+// The multiline form of an attribute whose embedded text holds any (drawn in the attribute's
+// style).
+bool finishAttributeMText(HctEntityData* data, uint16_t type, Collected* c) {
+  if (!c->embeddedObject || c->attributeText.empty()) return true;
+  HctAttributeBase& base = type == kHctEntAttrib ? data->attrib.base : data->attdef.base;
+  base.multiline = hctNewAttributeMText(c->attributeMText, c->attributeText.c_str());
+  return base.multiline != nullptr;
+}
+
 bool finishEntity(HctDxfState* state, HctEntityHeader* header, HctEntityData* data, Collected* c, uint16_t lwClass) {
   hctUpdateExtrusionFlag(header);
   bool ok = !c->failed;
@@ -778,6 +819,8 @@ bool finishEntity(HctDxfState* state, HctEntityHeader* header, HctEntityData* da
       break;
     }
     case kHctEntSpline: ok = finishSpline(data, *c) && ok; break;
+    case kHctEntAttrib:
+    case kHctEntAttdef: ok = finishAttributeMText(data, header->type, c) && ok; break;
     case kHctEntDimension: data->dimension.point12.z = data->dimension.textMiddle.z; break;
     case kHctEntLeader: ok = finishLeader(data, c) && ok; break;
     case kHctEntRegion:
@@ -1034,7 +1077,9 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     }
     if (type == kHctEntDimension && laterDimensionPart(reader->group)) ownPart = true;
     if (attributePart(type, reader->group)) attributeOwnPart = attributeKindRelease(drawing);
-    if ((collected.embeddedObject || ownPart) && code < 1000) {
+    if (collected.embeddedObject && code < 1000 && (type == kHctEntAttrib || type == kHctEntAttdef)) {
+      embeddedAttributeGroup(reader->group, &collected);
+    } else if ((collected.embeddedObject || ownPart) && code < 1000) {
       // An MTEXT's embedded object (later releases repeat its frame and columns there under
       // other codes), and the multiline text a multiline attribute embeds: skipped, so that
       // it cannot overwrite the text's own groups. A later dimension kind's own part reuses

@@ -3,8 +3,6 @@
 // many styles name it.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -12,30 +10,10 @@
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/session/drawing_host.h"
 #include "toolkit/session/drawing_session.h"
+#include "toolkit/session/tests/square_glyph_host.h"
 #include "tests/support/test_paths.h"
 
 namespace {
-
-// Every glyph a square; keeps the warnings and counts the glyphs drawn.
-class WarningHost final : public HctHost {
- public:
-  void MoveTo(int32_t, int32_t) override {}
-  void LineTo(int32_t, int32_t) override {}
-  void Polygon(uint16_t, uint16_t, std::span<const HctHostPoint>) override {}
-  void PolyPolygon(std::span<const HctHostPoint>, std::span<const int32_t>) override { ++glyphsDrawn; }
-  void TriangleStrip(std::span<const HctHostPoint>) override {}
-  void Color(int16_t) override {}
-  void LineWidth(double) override {}
-  bool GlyphOutline(uint32_t, const HctGlyphFace&, double penX, double penY, HctGlyphOutline& outline) override {
-    outline.advance = 600;
-    outline.points = {penX, penY, penX + 500, penY, penX + 500, penY + 700, penX, penY + 700};
-    outline.ringCounts = {4};
-    return true;
-  }
-  void Warning(const std::string& text) override { warnings.push_back(text); }
-  std::vector<std::string> warnings;
-  int glyphsDrawn = 0;
-};
 
 // Finds DejaVu Sans as it is named and stands it in for every other file.
 bool StandInFace(HctGlyphFace& face) {
@@ -70,7 +48,7 @@ TEST_F(TrueTypeSubstitute, TheFaceNamedIsToldOnceAndItsTextsDrawnInTheStandIn) {
   ASSERT_TRUE(session.Open(folder_.path() + "/faces.dxf", reason)) << reason;
   session.SetDeviceRect({0, 0, 4000, 3000});
   ASSERT_TRUE(session.SelectLayout(0));
-  WarningHost host;
+  SquareGlyphHost host;
   EXPECT_TRUE(session.Draw(host));
   EXPECT_EQ(host.glyphsDrawn, 6);
   EXPECT_EQ(host.warnings,
