@@ -80,11 +80,11 @@ struct LineIndents {
   double left, right;
 };
 
-LineIndents lineIndents(const HctMTextPass& pass, const HctMTextState& state, bool paragraphStart) {
+LineIndents lineIndents(const HctMTextPass& pass, const HctMTextParagraphFormat& format, bool paragraphStart) {
   if (pass.vertical) return {0, 0};
   const double h = pass.data->textHeight;
-  const double left = (state.indents[1] + (paragraphStart ? state.indents[0] : 0)) * h;
-  const double right = state.indents[2] * h;
+  const double left = (format.indents[1] + (paragraphStart ? format.indents[0] : 0)) * h;
+  const double right = format.indents[2] * h;
   return {isFinite(left) ? left : 0, isFinite(right) ? right : 0};
 }
 
@@ -185,8 +185,8 @@ void applyCommand(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs,
     case 'p':
       if (token.alignment != kHctMTextParagraphKept) s->paragraphAlign = token.alignment;
       for (int k = 0; k < 3; ++k)
-        if ((token.indentsNamed >> k & 1) != 0) s->indents[k] = token.indents[k];
-      if (token.tabStops != nullptr) s->tabStops = token.tabStops;
+        if ((token.indentsNamed >> k & 1) != 0) cs->paragraph.indents[k] = token.indents[k];
+      if (token.tabStops != nullptr) cs->paragraph.tabStops = token.tabStops;
       break;
     case 'A':
       if (run->maxHeight > 0 && token.alignment <= 2) s->alignCode = token.alignment;
@@ -232,9 +232,9 @@ double nextTabStop(const char* stops, double at, double h) {
 
 // A tab moves the pen to the next tab stop of the paragraph (the stops count from its left
 // edge, where the line's indent leaves the pen); the box takes in the move.
-void tabTo(const HctMTextPass& pass, HctMTextRun* run, const HctMTextState& state, double indent) {
+void tabTo(const HctMTextPass& pass, HctMTextRun* run, const HctMTextParagraphFormat& format, double indent) {
   const double at = run->penU - run->startU + indent;
-  const double stop = nextTabStop(state.tabStops, at, pass.data->textHeight);
+  const double stop = nextTabStop(format.tabStops, at, pass.data->textHeight);
   hctExtendTextBoxByPoint({run->penU, run->penV, 0}, &run->box, nullptr);
   run->penU = run->startU + stop - indent;
   hctExtendTextBoxByPoint({run->penU, run->penV, 0}, &run->box, nullptr);
@@ -302,7 +302,7 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
     }
     const bool breakChar = code != 0 && (code < 33 || (doubleByteBreaks && ((code >= 0x8100 && code <= 0x9FFF) ||
                                                                            (code >= 0xE000 && code <= 0xFCFF))));
-    if (!run->draw && hasBreak && lineOverflows(*pass, *run, lineIndents(*pass, cs->text, paragraphStart)) &&
+    if (!run->draw && hasBreak && lineOverflows(*pass, *run, lineIndents(*pass, cs->paragraph, paragraphStart)) &&
         endAtPending()) {
       end->drawStop = cs->text.cursor;
       end->next = *cs;
@@ -329,7 +329,7 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
     const bool blank = code < 33 || code == kHctMTextNonBreakingSpace;
     if (blank && code != kHctMTextNonBreakingSpace && !paragraphStart && !measured) continue;
     if (code == '\t' && !pass->vertical) {
-      tabTo(*pass, run, cs->text, lineIndents(*pass, cs->text, paragraphStart).left);
+      tabTo(*pass, run, cs->paragraph, lineIndents(*pass, cs->paragraph, paragraphStart).left);
       continue;
     }
     hctMTextGlyph(pass, run, cs->text, blank ? ' ' : code, options);
@@ -738,7 +738,7 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     const double h = hctDrawingTolerance() ? data->textHeight : end.maxHeight;
     const double advance = lineAdvance(pass, first, h, previous);
     double offset = 0;
-    const LineIndents indents = lineIndents(pass, end.next.text, cs.text.continuation == 0);
+    const LineIndents indents = lineIndents(pass, end.next.paragraph, cs.text.continuation == 0);
     if (!hctTextBoxEmpty(end.box))
       offset = lineOffset(*data, pass.vertical ? 0 : end.next.text.paragraphAlign, end.box, indents);
     if (pass.vertical) penU += advance;
@@ -924,7 +924,7 @@ bool sameTextState(const HctMTextState& a, const HctMTextState& b) {
          hctSameBits(a.tracking, b.tracking) && hctSameBits(a.verticalOffset, b.verticalOffset) &&
          a.cursor == b.cursor && a.lineFlags == b.lineFlags &&
          a.alignCode == b.alignCode && a.paragraphAlign == b.paragraphAlign &&
-         hctSameBits(a.indents, b.indents) && a.tabStops == b.tabStops && a.colour == b.colour &&
+         a.colour == b.colour &&
          a.font == b.font && a.bigFont == b.bigFont &&
          a.continuation == b.continuation;
 }
@@ -933,13 +933,16 @@ bool sameTextState(const HctMTextState& a, const HctMTextState& b) {
 
 void hctCopyMTextCursorState(const HctMTextCursorState& from, HctMTextCursorState* to) {
   to->text = from.text;
+  to->paragraph = from.paragraph;
   to->depth = from.depth;
   const int32_t depth = std::clamp<int32_t>(from.depth, 0, kHctMTextGroupDepth);
   std::copy(from.groups, from.groups + depth, to->groups);
 }
 
 bool hctSameMTextCursorState(const HctMTextCursorState& a, const HctMTextCursorState& b) {
-  if (a.depth != b.depth || !sameTextState(a.text, b.text)) return false;
+  if (a.depth != b.depth || !sameTextState(a.text, b.text) ||
+      !hctSameBits(a.paragraph.indents, b.paragraph.indents) || a.paragraph.tabStops != b.paragraph.tabStops)
+    return false;
   const int32_t depth = std::clamp<int32_t>(a.depth, 0, kHctMTextGroupDepth);
   for (int32_t i = 0; i < depth; ++i)
     if (!sameTextState(a.groups[i], b.groups[i])) return false;

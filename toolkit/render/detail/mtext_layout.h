@@ -35,13 +35,18 @@ struct HctMTextState {
   uint8_t lineFlags;   // kHctLineOver, kHctLineUnder, kHctLineStrike
   uint16_t alignCode;  // 0 bottom, 1 centre, 2 top
   uint8_t paragraphAlign;  // kHctMTextParagraph...: the lines' alignment that "\p" names
-  double indents[3];       // the paragraph's indents "\p" names, in the MText's text heights:
-                           // the first line's (from the left one), the left and the right
-  const char* tabStops;    // the paragraph's tab stops as "\p" writes them, or null: none
   int16_t colour;
   HctFont* font;
   HctFont* bigFont;      // or null
   uint8_t continuation;  // 1 when the next line continues the paragraph
+};
+
+// The paragraph's indents and tab stops that "\p" names: they hold until a "\p" names
+// others, whatever groups close.
+struct HctMTextParagraphFormat {
+  double indents[3];     // in the MText's text heights: the first line's (from the left one),
+                         // the left and the right
+  const char* tabStops;  // as "\p" writes them, or null: none
 };
 
 // The state with the group stack: what a line start, a pending break and the end of a line
@@ -50,6 +55,7 @@ struct HctMTextCursorState {
   HctMTextState text;
   HctMTextState groups[kHctMTextGroupDepth];
   int32_t depth;
+  HctMTextParagraphFormat paragraph;
 };
 
 // The parts of a glyph's matrices that stay the same from pen to pen: rows 0-2 (slant and
@@ -190,10 +196,12 @@ struct HctMTextRun {
   double visibleMaxX;       // the box's right edge after the last visible character
 };
 
-// True when a and b are the same state: every field of the text state alike bit for bit,
-// the same depth and the same groups below it (the entries above it are never read).
+// True when a and b are the same state: every field of the text state and the paragraph
+// format alike bit for bit, the same depth and the same groups below it (the entries above it
+// are never read).
 bool hctSameMTextCursorState(const HctMTextCursorState& a, const HctMTextCursorState& b);
-// Copies the text state, the depth and the groups below it; the entries above it are left.
+// Copies the text state, the paragraph format, the depth and the groups below it; the
+// entries above it are left.
 void hctCopyMTextCursorState(const HctMTextCursorState& from, HctMTextCursorState* to);
 
 // Empties a text box (minimum 1e300, maximum -1e300).
