@@ -78,8 +78,12 @@ void applyPair(int16_t code, const HctXdataItem& value, HctMTextData* mtext) {
   if (code == 64 && value.code == 1071) mtext->backgroundColour = colourIndexOf(static_cast<uint32_t>(value.value.int32));
 }
 
-// Reads the items after the block's opening text up to its closing one into mtext.
+// Reads the items after the block's opening text up to its closing one into mtext (a setting
+// the block leaves out takes its default).
 void readBlock(HctStream* stream, int32_t size, HctMTextData* mtext) {
+  mtext->backgroundFlags = 0;
+  mtext->backgroundColour = -1;
+  mtext->backgroundScale = 1.5;
   HctXdataItem code{}, value{};
   while (hctStreamTell(stream) < size && hctReadXdataItem(stream, &code) == 1 && !isText(code, "ACAD_MTEXT_BERT")) {
     if (code.code != 1070) continue;

@@ -271,8 +271,9 @@ void hctDrawMTextBackground(HctMTextPass* pass, double left, double right, doubl
 // mtext: the "ACAD" application's block from the text "ACAD_MTEXT_BBRT" to
 // "ACAD_MTEXT_BERT", pairs of a 1070 item naming the setting and its value: 91 the flags
 // (the fill and paper bits), 46 the border scale, 64 the 32-bit colour value (by layer 256,
-// by block 0, a true colour the nearest palette entry, none -1). Other pairs are passed
-// over; a damaged block applies what it read. False (mtext unchanged) without such a block.
+// by block 0, a true colour the nearest palette entry, none -1); a setting it leaves out
+// takes its default (no fill, no colour, scale 1.5). Other pairs are passed over; a damaged
+// block applies what it read. False (mtext unchanged) without such a block.
 bool hctReadMTextBackgroundXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextData* mtext);
 
 // The caps of what one keep of layouts holds (HctMTextLayoutScope): kept layouts past

@@ -117,13 +117,15 @@ HctXdataItem realItem(double value) {
 }
 
 // The "ACAD" extended data a file older than the background keeps an MText's background in,
-// after another block of its, with a colour name the drawing has no use for.
-HctBlob* backgroundXdata(uint32_t colour) {
+// after another block of its, with a colour name the drawing has no use for (and without the
+// colour where withColour is false).
+HctBlob* backgroundXdata(uint32_t colour, bool withColour) {
   std::vector<HctXdataItem> items = {
       xdataItem(1001), xdataItem(1000, "MTEXTBEGIN"), shortItem(73), shortItem(1), xdataItem(1000, "MTEXTEND"),
-      xdataItem(1000, "ACAD_MTEXT_BBRT"), shortItem(91), longItem(1), shortItem(46), realItem(1.25),
-      shortItem(64), longItem(colour), shortItem(65), xdataItem(1000, "Pale"), shortItem(442), longItem(0),
-      xdataItem(1000, "ACAD_MTEXT_BERT")};
+      xdataItem(1000, "ACAD_MTEXT_BBRT"), shortItem(91), longItem(1), shortItem(46), realItem(1.25)};
+  if (withColour) items.insert(items.end(), {shortItem(64), longItem(colour)});
+  items.insert(items.end(), {shortItem(65), xdataItem(1000, "Pale"), shortItem(442), longItem(0),
+                             xdataItem(1000, "ACAD_MTEXT_BERT")});
   HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
   HctStream* stream = hctStreamOpenWrite(blob);
   for (HctXdataItem& item : items) hctWriteXdataItem(stream, &item);
@@ -132,16 +134,19 @@ HctBlob* backgroundXdata(uint32_t colour) {
 }
 
 // The entity's extended data give the background where its own flags give none: the flags,
-// the border scale (1.25: 2.5 past the block at height 10) and the colour by its method.
+// the border scale (1.25: 2.5 past the block at height 10) and the colour by its method, the
+// paper's where the block gives none.
 TEST_F(MTextBackground, AnOlderFileKeepsTheBackgroundInTheExtendedData) {
   const struct Case {
     const char* name;
     uint32_t colour;
     int32_t drawnColour;
+    bool withColour = true;
   } cases[] = {
       {"an index", 0xC3000003u, 3},          {"a true colour: the nearest index", 0xC2FF0000u, 1},
       {"by layer", 0xC0000000u, 7},          {"by block", 0xC1000000u, 5},
       {"none: the paper", 0xC8000000u, kHctPaperColour},
+      {"no colour given: the paper", 0, kHctPaperColour, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,7 +154,7 @@ TEST_F(MTextBackground, AnOlderFileKeepsTheBackgroundInTheExtendedData) {
     HctEntityHeader header{};
     header.type = kHctEntMText;
     header.extrusion = HctPoint3d{0, 0, 1};
-    header.xdata = backgroundXdata(c.colour);
+    header.xdata = backgroundXdata(c.colour, c.withColour);
     const HctMTextData data = mtext("ww\\Pw", 10, 0);
     HctMatrix identity;
     hctMatrixSetIdentity(&identity);
