@@ -92,6 +92,18 @@ void readBlock(HctStream* stream, int32_t size, HctMTextData* mtext) {
   }
 }
 
+// Whether the stream's bytes surely lack text: they all lie in its first chunk (the most
+// extended data does) and do not hold it. A look before the items are read one by one.
+bool surelyWithout(HctStream* stream, int32_t size, const char* text) {
+  uint8_t first = 0;
+  if (hctStreamGetByte(stream, &first) != 1) return true;
+  hctStreamUngetByte(stream, first);
+  const uint8_t* bytes = nullptr;
+  const size_t buffered = hctStreamBufferedBytes(stream, &bytes);
+  if (buffered != static_cast<size_t>(size)) return false;
+  return memmem(bytes, buffered, text, std::strlen(text)) == nullptr;
+}
+
 }  // namespace
 
 bool hctReadMTextBackgroundXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextData* mtext) {
@@ -99,6 +111,10 @@ bool hctReadMTextBackgroundXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextDa
   HctStream* stream = hctStreamOpenRead(xdata);
   if (stream == nullptr) return false;
   const int32_t size = hctBlobSize(xdata);
+  if (surelyWithout(stream, size, "ACAD_MTEXT_BBRT")) {
+    hctStreamFree(stream);
+    return false;
+  }
   HctXdataItem item{}, marker{};
   bool found = false;
   while (!found && hctStreamTell(stream) < size && hctReadXdataItem(stream, &item) == 1) {
