@@ -95,6 +95,7 @@ GlyphDevice::~GlyphDevice() {
 }
 
 bool GlyphDevice::ResolveTrueTypeFace(HctGlyphFace& request) {
+  request.substitute = false;
   if (std::string_view(request.faceName).empty()) {
     const std::string fileName(BaseFileName(std::string_view(request.fileName)));
     CopyName(request.fileName, fileName);
@@ -126,9 +127,12 @@ bool GlyphDevice::ResolveTrueTypeFace(HctGlyphFace& request) {
 }
 
 bool GlyphDevice::EnumerateSubstitute(HctGlyphFace& request) {
-  const FontFace* substitute = catalog().Substitute(FamilyOfFontName(std::string_view(request.faceName)));
+  const std::string asked(FamilyOfFontName(std::string_view(request.faceName)));
+  const FontFace* substitute = catalog().Substitute(asked);
   if (substitute == nullptr || !CopyName(request.faceName, substitute->families.front())) return false;
-  return EnumerateRequest(request, false) || EnumerateRequest(request, true);
+  if (!EnumerateRequest(request, false) && !EnumerateRequest(request, true)) return false;
+  request.substitute = !EqualsNoCase(asked, substitute->families.front());
+  return true;
 }
 
 bool GlyphDevice::EnumerateRequest(HctGlyphFace& request, bool relaxed) {

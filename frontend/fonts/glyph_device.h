@@ -60,7 +60,9 @@ class GlyphDevice {
   // "Haettenschweiler", with the bold bit, and, for a name beginning with "@", without
   // that character; a face still not found is replaced by fontconfig's substitute for its
   // family (FontCatalog::Substitute; a font file's extension dropped from the name) and
-  // enumerated as above. True when a face was found; otherwise both names are emptied.
+  // enumerated as above, the request then marked a substitute (HctGlyphFace::substitute)
+  // where the substitute's family is another than the one asked. True when a face was found;
+  // otherwise both names are emptied.
   bool ResolveTrueTypeFace(HctGlyphFace& request);
 
   // Fills the request's face name with the full name of an installed font that holds
@@ -125,7 +127,7 @@ class GlyphDevice {
   // One enumeration of the request's face; true when a font matched.
   bool EnumerateRequest(HctGlyphFace& request, bool relaxed);
   // Enumerates fontconfig's substitute for the request's face (strict, then relaxed); true
-  // when a font matched.
+  // when a font matched, the request marked a substitute when its family is another.
   bool EnumerateSubstitute(HctGlyphFace& request);
   // Handles one enumerated font; true when it matched (the enumeration then stops).
   bool EnumFontFaceProc(const EnumeratedFont& font, HctGlyphFace& request, bool relaxed);

@@ -400,6 +400,8 @@ BlobFields blobFields(const HctDrawing* drawing, HctEntityHeader* h, HctEntityDa
       break;
     case kHctEntViewport: f.add(&d->viewport.frozenLayers); break;
     case kHctEntMText: f.add(&d->mtext.longText); break;
+    case kHctEntAttdef: f.add(&d->attdef.base.multiline); break;
+    case kHctEntAttrib: f.add(&d->attrib.base.multiline); break;
     case kHctEntLeader: f.add(&d->leader.points); break;
     case kHctEntMLine: f.add(&d->mline.vertices); break;
     default: break;
@@ -846,6 +848,8 @@ void hctInitNewEntity(HctDrawing* drawing, uint16_t type, HctEntityHeader* heade
       data->mtext.style = firstTextStyle;
       data->mtext.lineSpacingStyle = 1;
       data->mtext.lineSpacingFactor = 1.0;
+      data->mtext.backgroundColour = -1;
+      data->mtext.backgroundScale = 1.5;
       break;
     case kHctEntLeader:
       data->leader.arrowhead = 1;

@@ -223,6 +223,7 @@ struct HctAttributeBase {
   uint8_t verticalAlignment;
   HctPoint2d alignment;
   HctHandle style;
+  HctBlob* multiline;  // the multiline text a later release embeds (attribute_mtext.h), or null
 };
 
 // ATTDEF (15).
@@ -375,6 +376,9 @@ struct HctMTextData {
   double extentsWidth;
   int16_t lineSpacingStyle;   // default 1
   double lineSpacingFactor;   // default 1.0
+  uint8_t backgroundFlags;    // bit 0: a filled box behind the text; bit 1: in the paper's colour
+  int16_t backgroundColour;   // the box's colour, -1 none given (the paper's)
+  double backgroundScale;     // the box reaches (scale - 1) x the text height past the text; default 1.5
   HctHandle style;
   HctBlob* longText;          // or null
   char shortText[kHctMTextShortCapacity];

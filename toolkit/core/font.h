@@ -31,6 +31,7 @@ struct HctFontRequest {
   char faceName[kHctFontRequestNameSize];
   int32_t style;  // style word; -1 in shape fonts (their styleKey)
   int32_t found;  // set by the host when it found the font
+  int32_t substitute;  // set by the host when the font it found stands in for another face
 };
 
 // One shape index entry: the shape number and the absolute position of its definition.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/attribute_mtext.h"
 #include "toolkit/core/blob.h"
 #include "toolkit/core/classes.h"
 #include "toolkit/core/colour_palette.h"
@@ -83,7 +84,8 @@ constexpr HctDxfMapEntry kMTextMap[] = {
     REAL(10, mtext.insertion.x),      REAL(11, mtext.xAxisDirection.x), REAL(20, mtext.insertion.y),
     REAL(21, mtext.xAxisDirection.y), REAL(30, mtext.insertion.z),      REAL(31, mtext.xAxisDirection.z),
     REAL(40, mtext.textHeight),       REAL(41, mtext.rectangleWidth),   REAL(44, mtext.lineSpacingFactor),
-    BYTE(71, mtext.attachment),       BYTE(72, mtext.drawingDirection), SHORT(73, mtext.lineSpacingStyle)};
+    REAL(45, mtext.backgroundScale),  SHORT(63, mtext.backgroundColour), BYTE(71, mtext.attachment),
+    BYTE(72, mtext.drawingDirection), SHORT(73, mtext.lineSpacingStyle)};
 constexpr HctDxfMapEntry kSplineMap[] = {
     REAL(12, spline.startTangent.x), REAL(13, spline.endTangent.x), REAL(22, spline.startTangent.y),
     REAL(23, spline.endTangent.y),   REAL(32, spline.startTangent.z), REAL(33, spline.endTangent.z),
@@ -276,6 +278,8 @@ struct Collected {
   int32_t mlineVertexCount = 0;
   std::vector<HctHandle> frozenLayers;
   bool embeddedObject = false;  // an MTEXT's or a multiline attribute's group 101 was read
+  HctMTextData attributeMText{};  // a multiline attribute's embedded text, its groups after 101
+  std::string attributeText;
   bool failed = false;  // memory shortage
 };
 
@@ -321,6 +325,8 @@ void setDefaults(HctDxfState* state, uint16_t type, HctEntityHeader* header, Hct
       data->mtext.xAxisDirection = {1.0, 0.0, 0.0};
       data->mtext.lineSpacingStyle = 1;
       data->mtext.lineSpacingFactor = 1.0;
+      data->mtext.backgroundColour = -1;
+      data->mtext.backgroundScale = 1.5;
       break;
     case kHctEntRegion:
     case kHctEnt3dSolid:
@@ -587,9 +593,20 @@ void solidModelText(const HctDxfGroup& g, Collected* c, int16_t versionIndex) {
       }
       if (g.code == 101) {
         collected->embeddedObject = true;
+        HctMTextData& m = collected->attributeMText;  // the defaults of an embedded text
+        m.xAxisDirection = {1.0, 0.0, 0.0};
+        m.attachment = m.drawingDirection = 1;
+        m.lineSpacingStyle = 1;
+        m.lineSpacingFactor = 1.0;
+        m.backgroundColour = -1;
+        m.backgroundScale = 1.5;
         return true;
       }
       if (type != kHctEntMText) return false;
+      if (g.code == 90) {  // the background flags
+        data->mtext.backgroundFlags = static_cast<uint8_t>(hctDxfGroupInt32(g) & 3);
+        return true;
+      }
       if (g.code == 50) {
         const double angle = hctDxfGroupReal(g) * kDegrees;
         data->mtext.xAxisDirection = {std::cos(angle), std::sin(angle), 0.0};
@@ -757,6 +774,37 @@ double positiveAngleAfter(double start, double end) {
   return end;
 }
 
+// One group of the multiline text an attribute embeds after its group 101: placement, size,
+// attachment, direction, spacing and text under the MTEXT's own codes.
+void embeddedAttributeGroup(const HctDxfGroup& g, Collected* c) {
+  HctMTextData& m = c->attributeMText;
+  switch (g.code) {
+    case 1: case 3: c->attributeText += g.text; break;
+    case 10: m.insertion.x = hctDxfGroupReal(g); break;
+    case 20: m.insertion.y = hctDxfGroupReal(g); break;
+    case 30: m.insertion.z = hctDxfGroupReal(g); break;
+    case 11: m.xAxisDirection.x = hctDxfGroupReal(g); break;
+    case 21: m.xAxisDirection.y = hctDxfGroupReal(g); break;
+    case 31: m.xAxisDirection.z = hctDxfGroupReal(g); break;
+    case 40: m.textHeight = hctDxfGroupReal(g); break;
+    case 41: m.rectangleWidth = hctDxfGroupReal(g); break;
+    case 44: m.lineSpacingFactor = hctDxfGroupReal(g); break;
+    case 71: m.attachment = static_cast<uint8_t>(hctDxfGroupInt16(g)); break;
+    case 72: m.drawingDirection = static_cast<uint8_t>(hctDxfGroupInt16(g)); break;
+    case 73: m.lineSpacingStyle = hctDxfGroupInt16(g); break;
+    default: break;
+  }
+}
+
+// The multiline form of an attribute whose embedded text holds any (drawn in the attribute's
+// style).
+bool finishAttributeMText(HctEntityData* data, uint16_t type, Collected* c) {
+  if (!c->embeddedObject || c->attributeText.empty()) return true;
+  HctAttributeBase& base = type == kHctEntAttrib ? data->attrib.base : data->attdef.base;
+  base.multiline = hctNewAttributeMText(c->attributeMText, c->attributeText.c_str());
+  return base.multiline != nullptr;
+}
+
 bool finishEntity(HctDxfState* state, HctEntityHeader* header, HctEntityData* data, Collected* c, uint16_t lwClass) {
   hctUpdateExtrusionFlag(header);
   bool ok = !c->failed;
@@ -780,6 +828,8 @@ bool finishEntity(HctDxfState* state, HctEntityHeader* header, HctEntityData* da
       break;
     }
     case kHctEntSpline: ok = finishSpline(data, *c) && ok; break;
+    case kHctEntAttrib:
+    case kHctEntAttdef: ok = finishAttributeMText(data, header->type, c) && ok; break;
     case kHctEntDimension: data->dimension.point12.z = data->dimension.textMiddle.z; break;
     case kHctEntLeader: ok = finishLeader(data, c) && ok; break;
     case kHctEntRegion:
@@ -1043,7 +1093,9 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     }
     if (type == kHctEntDimension && laterDimensionPart(reader->group)) ownPart = true;
     if (attributePart(type, reader->group)) attributeOwnPart = attributeKindRelease(drawing);
-    if ((collected.embeddedObject || ownPart) && code < 1000) {
+    if (collected.embeddedObject && code < 1000 && (type == kHctEntAttrib || type == kHctEntAttdef)) {
+      embeddedAttributeGroup(reader->group, &collected);
+    } else if ((collected.embeddedObject || ownPart) && code < 1000) {
       // An MTEXT's embedded object (later releases repeat its frame and columns there under
       // other codes), and the multiline text a multiline attribute embeds: skipped, so that
       // it cannot overwrite the text's own groups. A later dimension kind's own part reuses

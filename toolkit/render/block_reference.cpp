@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "toolkit/core/attribute_mtext.h"
 #include "toolkit/core/blob.h"
 #include "toolkit/core/block_lookup.h"
 #include "toolkit/core/context.h"
@@ -23,6 +24,7 @@
 #include "toolkit/render/detail/hatch_draw.h"
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/drawing_warnings.h"
+#include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/detail/pending_xrefs.h"
 #include "toolkit/render/detail/clip_stack.h"
 #include "toolkit/render/detail/spatial_clip.h"
@@ -559,7 +561,22 @@ void xrefPath(HctWalk* walk, char (&path)[kHctNameCapacity]) {
   }
 }
 
-void drawAttributeText(HctWalk* walk, const void* data) {
+// An attribute's multiline form, drawn as its multiline text in the attribute's style; false
+// when it has none (or it cannot be read).
+bool drawAttributeMText(HctWalk* walk, const HctAttributeBase& base) {
+  HctMTextData mtext;
+  if (base.multiline == nullptr || !hctReadAttributeMText(base.multiline, &mtext)) return false;
+  mtext.style = base.style;
+  const HctMatrix frame =
+      hctTextFrameMatrix(mtext.insertion, mtext.xAxisDirection, walk->entity.extrusion, walk->transform, 1.0);
+  hctDrawMText(walk->drawing, mtext, frame, walk->colour, walk->layer.colour, walk->call->colour, 1);
+  hctBlobFree(mtext.longText);
+  return true;
+}
+
+// An attribute's text: its multiline form where it has one and its value is what is drawn.
+void drawAttributeText(HctWalk* walk, const void* data, const HctAttributeBase& base, bool valueDrawn) {
+  if (valueDrawn && drawAttributeMText(walk, base)) return;
   if (hctLeaveUndrawn(walk, hctWalkTextDrawnAsStrokes)) return;
   hctDrawTextEntity(walk->drawing, &walk->entity, data, &walk->transform, walk->matrices);
 }
@@ -760,12 +777,13 @@ void hctDrawAttdefEntity(HctWalk* walk) {
       return;
     }
   }
-  drawAttributeText(walk, &attdef);
+  // A definition shows its tag outside blocks, its value inside them.
+  drawAttributeText(walk, &attdef, attdef.base, walk->call->depth > 0 || walk->call->xrefLevel > 0);
 }
 
 void hctDrawAttribEntity(HctWalk* walk) {
   // Its colour was resolved with the INSERT's colour as BYBLOCK (entity_dispatch.cpp).
   const int16_t mode = attmode(walk);
   const bool invisible = (walk->data.attrib.base.attributeFlags & kAttributeInvisible) != 0;
-  if (mode == 2 || (mode == 1 && !invisible)) drawAttributeText(walk, &walk->data.attrib);
+  if (mode == 2 || (mode == 1 && !invisible)) drawAttributeText(walk, &walk->data.attrib, walk->data.attrib.base, true);
 }

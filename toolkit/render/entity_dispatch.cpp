@@ -196,7 +196,9 @@ void applyObjectSystem(HctWalk* walk) {
   view->entityZAxis = {entityMatrix.m[2][0], entityMatrix.m[2][1], entityMatrix.m[2][2]};
 }
 
-bool mtextDrawnAsStrokes(HctWalk* walk) { return hctMTextDrawnAsStrokes(walk->drawing, walk->data.mtext); }
+bool mtextDrawnAsStrokes(HctWalk* walk) {
+  return hctMTextDrawnAsStrokes(walk->drawing, hctMTextAsDrawn(walk->drawing, walk->entity, walk->data.mtext));
+}
 
 // The routing table: one routine per kind; kinds not listed draw nothing yet.
 Next route(HctWalk* walk) {

@@ -34,7 +34,8 @@ void hctSetDrawingTolerance(bool on);
 
 // Lays out and draws an MText placed by entityMatrix (MText block coordinates, the
 // insertion point at the origin, to world), in every viewport record of the current range:
-// a measuring pass for the block's extents, then the drawing pass. colour is the starting
+// a measuring pass for the block's extents, then the drawing pass, which first fills the
+// background box the MText asks for (backgroundFlags). colour is the starting
 // colour; "\C256" draws in colourByLayer, "\C0" in colourByBlock. codes 0 reads every byte
 // as text (only line feeds break lines). A reference width at most a tenth of the text
 // height does not wrap. Damaged text draws what it can. 1; 0 when the matrix work area
@@ -66,8 +67,13 @@ using HctMTextLayoutKeep = HctNestedKeep<HctMTextKeptLayouts>;
 extern template class HctNestedKeepScope<HctMTextKeptLayouts>;
 using HctMTextLayoutScope = HctNestedKeepScope<HctMTextKeptLayouts>;
 
+// An MTEXT as it is drawn: where its own flags ask for no background, with the background a
+// file older than it keeps in its extended data (detail/mtext_layout.h,
+// hctReadMTextBackgroundXdata).
+HctMTextData hctMTextAsDrawn(HctDrawing* drawing, const HctEntityHeader& header, const HctMTextData& mtext);
+
 // Whether drawing the MText (an MTEXT, with its codes) would stroke shape-font glyphs in its
-// starting colour and nothing else: no frame is asked for, its text is printable ASCII
+// starting colour and nothing else: no frame and no background are asked for, its text is printable ASCII
 // without "%%" codes and its codes select no colour, no font and no character beyond that,
 // and its style's fonts are shape fonts. The text is read, and the fonts looked up (loaded,
 // or warned of as missing), as drawing it reads and looks them up, so that an MText left
@@ -88,8 +94,8 @@ inline constexpr int64_t kHctMaxTextFileSize = 1 << 20;
 // included). Null for a missing, unreadable, special or larger file.
 HctBlob* hctReadTextFile(const char* path);
 
-// Draws an MTEXT (header->type 28) or an RTEXT (the drawing's RTEXT class) entity placed by
-// transform, in its resolved colour, with the layer's colour for "\C256" and the inherited
+// Draws an MTEXT (header->type 28, as hctMTextAsDrawn gives it) or an RTEXT (the drawing's
+// RTEXT class) entity placed by transform, in its resolved colour, with the layer's colour for "\C256" and the inherited
 // colour for "\C0". An RTEXT whose contents name a file (flags bit 0 clear) shows that
 // file's text, found through the RTEXT file procedure, with format codes when flags bit 1 is
 // set; other RTEXTs, and files that cannot be read, draw nothing. 1; 0 as hctDrawMText.

@@ -13,6 +13,7 @@
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/font_file.h"
 #include "toolkit/core/stream.h"
+#include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/render_state.h"
 
@@ -69,6 +70,12 @@ int32_t drawRText(HctDrawing* drawing, const HctEntityHeader& header, const HctR
 
 }  // namespace
 
+HctMTextData hctMTextAsDrawn(HctDrawing* drawing, const HctEntityHeader& header, const HctMTextData& mtext) {
+  HctMTextData drawn = mtext;
+  if ((drawn.backgroundFlags & kHctMTextBackgroundFill) == 0) hctReadMTextBackgroundXdata(drawing, header.xdata, &drawn);
+  return drawn;
+}
+
 HctMatrix hctTextFrameMatrix(const HctPoint3d& origin, const HctPoint3d& xDirection, const HctPoint3d& extrusion,
                              const HctMatrix& transform, double scale) {
   HctMatrix m = transform;
@@ -103,7 +110,7 @@ int32_t hctDrawMTextEntity(HctDrawing* drawing, const HctEntityHeader& header, c
                            const HctMatrix& transform, int16_t colour, int16_t layerColour, int16_t inheritedColour) {
   if (drawing == nullptr || data == nullptr) return 1;
   if (header.type == kHctEntMText) {
-    const auto& mtext = *static_cast<const HctMTextData*>(data);
+    const HctMTextData mtext = hctMTextAsDrawn(drawing, header, *static_cast<const HctMTextData*>(data));
     const HctMatrix frame = hctTextFrameMatrix(mtext.insertion, mtext.xAxisDirection, header.extrusion, transform, 1.0);
     return hctDrawMText(drawing, mtext, frame, colour, layerColour, inheritedColour, 1);
   }

@@ -227,6 +227,18 @@ bool measureThroughKept(HctMTextPass* pass, HctMTextRun* run, const HctMTextStat
                    &hullBox);
 }
 
+// The lines of a glyph hanging below the pen in vertical text: they follow the pen down its
+// column by drop (block coordinates), the glyph's own pen having moved across alone.
+void hangingGlyphLines(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& state, const HctFont* glyphFont,
+                       HctStrokeState* stroke, double drop) {
+  if ((state.lineFlags & (kHctLineOver | kHctLineUnder | kHctLineStrike)) == 0) return;
+  const HctMatrix& atPen = glyphMatrix(pass, *run, state);
+  if (run->draw) hctMTextPlacedViewMatrices(pass);
+  stroke->penX = 0;
+  stroke->penY = -drop / nonZero(state.unitScale);
+  hctStrokeGlyphLines(pass->drawing, glyphFont, stroke, 0, 0, state.lineFlags, &run->box, &atPen);
+}
+
 }  // namespace
 
 HctMatrix hctMTextGlyphMatrix(HctMTextPass* pass, const HctMTextState& state, const HctPoint3d& origin) {
@@ -344,10 +356,12 @@ void hctMTextGlyph(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& st
   }
   if (!measureThroughKept(pass, run, state, code, options, glyphFont, &stroke, *local)) {
     hctMTextMeasuresMoveOn(pass);
-    hctStrokeGlyph(pass->drawing, code, glyphFont, &stroke, state.lineFlags, &run->box, local);
+    hctStrokeGlyph(pass->drawing, code, glyphFont, &stroke, hanging ? 0 : state.lineFlags, &run->box, local);
   }
   if (hanging) {
-    run->penV -= state.height * (4.0 / 3.0) * (1 + state.tracking);
+    const double drop = state.height * (4.0 / 3.0) * (1 + state.tracking);
+    hangingGlyphLines(pass, run, state, glyphFont, &stroke, drop);
+    run->penV -= drop;
     return;
   }
   double x = 0, y = 0;

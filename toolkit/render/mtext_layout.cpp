@@ -2,6 +2,7 @@
 // the group stack, line spacing and placement by attachment point.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <numbers>
@@ -73,8 +74,22 @@ double widthOf(const HctTextBox& box, bool vertical) {
   return vertical ? box.max.y - box.min.y : box.max.x - box.min.x;
 }
 
-bool lineOverflows(const HctMTextPass& pass, const HctMTextRun& run) {
-  return pass.skipLineFeeds && widthOf(run.box, pass.vertical) - pass.width > -1e-10;
+// The room a paragraph's indents take from a line, in block coordinates: on the left (the
+// first line's indent counts from the left one) and on the right. Vertical text has none.
+struct LineIndents {
+  double left, right;
+};
+
+LineIndents lineIndents(const HctMTextPass& pass, const HctMTextParagraphFormat& format, bool paragraphStart) {
+  if (pass.vertical) return {0, 0};
+  const double h = pass.data->textHeight;
+  const double left = (format.indents[1] + (paragraphStart ? format.indents[0] : 0)) * h;
+  const double right = format.indents[2] * h;
+  return {isFinite(left) ? left : 0, isFinite(right) ? right : 0};
+}
+
+bool lineOverflows(const HctMTextPass& pass, const HctMTextRun& run, const LineIndents& indents) {
+  return pass.skipLineFeeds && widthOf(run.box, pass.vertical) - (pass.width - indents.left - indents.right) > -1e-10;
 }
 
 void recomputeUnitScale(HctMTextState* state) {
@@ -169,6 +184,9 @@ void applyCommand(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs,
       break;
     case 'p':
       if (token.alignment != kHctMTextParagraphKept) s->paragraphAlign = token.alignment;
+      for (int k = 0; k < 3; ++k)
+        if ((token.indentsNamed >> k & 1) != 0) cs->paragraph.indents[k] = token.indents[k];
+      if (token.tabStops != nullptr) cs->paragraph.tabStops = token.tabStops;
       break;
     case 'A':
       if (run->maxHeight > 0 && token.alignment <= 2) s->alignCode = token.alignment;
@@ -191,6 +209,35 @@ void applyCommand(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs,
       break;
     default: break;
   }
+}
+
+// The first tab stop past at (block coordinates from the paragraph's left edge): of the stops
+// written at stops ("4,c8,r12;" in text heights of h, each taken as a left stop) while they
+// lie past it, then every 4 text heights past the last of them.
+double nextTabStop(const char* stops, double at, double h) {
+  double last = 0;
+  for (const char* c = stops; c != nullptr;) {
+    while (*c == 'c' || *c == 'r') ++c;
+    char* end = nullptr;
+    const double value = std::strtod(c, &end);
+    if (end == c || !isFinite(value)) break;
+    if (value * h > at + 1e-9 * std::abs(h)) return value * h;
+    last = std::max(last, value * h);
+    c = *end == ',' ? end + 1 : nullptr;
+  }
+  const double step = 4 * std::abs(h);
+  if (!(step > 0) || !isFinite(at)) return at;
+  return std::max(last, (std::floor(std::max(at, last) / step + 1e-9) + 1) * step);
+}
+
+// A tab moves the pen to the next tab stop of the paragraph (the stops count from its left
+// edge, where the line's indent leaves the pen); the box takes in the move.
+void tabTo(const HctMTextPass& pass, HctMTextRun* run, const HctMTextParagraphFormat& format, double indent) {
+  const double at = run->penU - run->startU + indent;
+  const double stop = nextTabStop(format.tabStops, at, pass.data->textHeight);
+  hctExtendTextBoxByPoint({run->penU, run->penV, 0}, &run->box, nullptr);
+  run->penU = run->startU + stop - indent;
+  hctExtendTextBoxByPoint({run->penU, run->penV, 0}, &run->box, nullptr);
 }
 
 // Acts on a private code; false when the code is a character to measure.
@@ -255,7 +302,8 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
     }
     const bool breakChar = code != 0 && (code < 33 || (doubleByteBreaks && ((code >= 0x8100 && code <= 0x9FFF) ||
                                                                            (code >= 0xE000 && code <= 0xFCFF))));
-    if (!run->draw && hasBreak && lineOverflows(*pass, *run) && endAtPending()) {
+    if (!run->draw && hasBreak && lineOverflows(*pass, *run, lineIndents(*pass, cs->paragraph, paragraphStart)) &&
+        endAtPending()) {
       end->drawStop = cs->text.cursor;
       end->next = *cs;
       end->next.text.continuation = 1;
@@ -280,6 +328,10 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
     }
     const bool blank = code < 33 || code == kHctMTextNonBreakingSpace;
     if (blank && code != kHctMTextNonBreakingSpace && !paragraphStart && !measured) continue;
+    if (code == '\t' && !pass->vertical) {
+      tabTo(*pass, run, cs->paragraph, lineIndents(*pass, cs->paragraph, paragraphStart).left);
+      continue;
+    }
     hctMTextGlyph(pass, run, cs->text, blank ? ' ' : code, options);
     if (!blank) {
       run->visibleMaxX = run->box.max.x;
@@ -307,6 +359,7 @@ HctMTextRun newRun(const HctMTextState& state, bool draw, double penU, double pe
   run.draw = draw;
   run.penU = penU;
   run.penV = penV;
+  run.startU = penU;
   run.lineHeight = lineHeight;
   hctTextBoxReset(&run.box);
   run.maxHeight = run.minHeight = state.height;
@@ -382,17 +435,35 @@ BlockBox blockBox(uint8_t attachment, double width, double height) {
 
 // The x offset of a line of box from the pen of the block: as the attachment point aligns
 // it, or, in a paragraph that names its own alignment, within the block's width (the
-// reference width, else the widest line's) placed as the attachment point places the block.
-// A line wider than the block overflows it on both sides when centred, to the left when
-// right-aligned.
-double lineOffset(const HctMTextData& data, uint8_t paragraphAlign, const HctTextBox& box) {
+// reference width, else the widest line's) placed as the attachment point places the block;
+// either within the room the indents leave (a left-aligned line moves right by the left
+// indent, a right-aligned one left by the right indent, a centred one by half their
+// difference). A line wider than the block overflows it on both sides when centred, to the
+// left when right-aligned.
+double lineOffset(const HctMTextData& data, uint8_t paragraphAlign, const HctTextBox& box, const LineIndents& indents) {
   double offset = 0;
   hctMTextAlignOffset(data.attachment, box, &offset);
-  if (paragraphAlign == kHctMTextParagraphByAttachment) return offset;
+  const uint8_t align = paragraphAlign != kHctMTextParagraphByAttachment ? paragraphAlign
+                        : data.attachment % 3 == 1                       ? kHctMTextParagraphLeft
+                        : data.attachment % 3 == 2                       ? kHctMTextParagraphCentre
+                                                                         : kHctMTextParagraphRight;
+  const double shift = align == kHctMTextParagraphLeft     ? indents.left
+                       : align == kHctMTextParagraphCentre ? (indents.left - indents.right) / 2
+                                                           : -indents.right;
+  if (paragraphAlign == kHctMTextParagraphByAttachment) return offset + shift;
   const double width = hasReferenceWidth(data) ? data.rectangleWidth : data.extentsWidth;
   const double spare = width - (box.max.x - box.min.x);
-  const double left = blockBox(data.attachment, width, 0).left + spare * (paragraphAlign - 1) / 2;
+  const double left = blockBox(data.attachment, width, 0).left + spare * (paragraphAlign - 1) / 2 + shift;
   return std::isfinite(left) ? left - box.min.x : offset;
+}
+
+// The background box behind the block of the measured extents, as wide as the reference
+// width where the text wraps.
+void drawBackground(HctMTextPass* pass) {
+  const HctMTextData& data = *pass->data;
+  const double width = hasReferenceWidth(data) ? data.rectangleWidth : data.extentsWidth;
+  const BlockBox box = blockBox(data.attachment, width, data.extentsHeight);
+  hctDrawMTextBackground(pass, box.left, box.right, box.top, data.extentsHeight);
 }
 
 // The frame a leader asked for, around the block.
@@ -655,6 +726,7 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     if (sizing == nullptr) hctSysFree(pass.matrices);
     return reader.inStep ? kFontsDiffer : kOutOfStep;
   }
+  if (passNumber == 1 && sizing == nullptr && !hctDrawingTolerance()) drawBackground(&pass);
   HctTextBox block;
   hctTextBoxReset(&block);
   HctTextBox last;
@@ -666,13 +738,17 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     const double h = hctDrawingTolerance() ? data->textHeight : end.maxHeight;
     const double advance = lineAdvance(pass, first, h, previous);
     double offset = 0;
-    if (!hctTextBoxEmpty(end.box)) offset = lineOffset(*data, pass.vertical ? 0 : end.next.text.paragraphAlign, end.box);
+    const LineIndents indents = lineIndents(pass, end.next.paragraph, cs.text.continuation == 0);
+    if (!hctTextBoxEmpty(end.box))
+      offset = lineOffset(*data, pass.vertical ? 0 : end.next.text.paragraphAlign, end.box, indents);
     if (pass.vertical) penU += advance;
     else penV -= advance;
     running += advance;
     if (passNumber == 1) drawLine(&pass, cs, end, penU + offset, penV);
     cs = end.next;
-    hctTextBoxAppendBelow(&block, end.box);
+    HctTextBox placed = end.box;  // the block takes in the left indent
+    if (!hctTextBoxEmpty(placed)) placed.max.x += std::max(indents.left, 0.0);
+    hctTextBoxAppendBelow(&block, placed);
     last = end.box;
     previous = h;
   }
@@ -825,6 +901,7 @@ bool drawingAddsNothing(HctDrawing* drawing, HctMTextData* data, const PreparedT
                         int16_t colour, int16_t colourByLayer, int16_t colourByBlock, double width,
                         const HctMTextKept& kept, HctMTextGlyphMeasures* measures, bool hullsAllKept) {
   if (kept.first.text.font == nullptr || (!kept.lookups.empty() && !hullsAllKept)) return false;
+  if ((data->backgroundFlags & kHctMTextBackgroundFill) != 0) return false;  // the box is not sized
   HctMTextSizing sizing;
   if (!hctBeginMTextSizing(drawing, frame, &sizing)) return false;
   sizing.glyphStrokes = shapeFontsIn(kept) || codesDrawLines(prepared.text);
@@ -846,7 +923,8 @@ bool sameTextState(const HctMTextState& a, const HctMTextState& b) {
          hctSameBits(a.height, b.height) && hctSameBits(a.unitScale, b.unitScale) &&
          hctSameBits(a.tracking, b.tracking) && hctSameBits(a.verticalOffset, b.verticalOffset) &&
          a.cursor == b.cursor && a.lineFlags == b.lineFlags &&
-         a.alignCode == b.alignCode && a.paragraphAlign == b.paragraphAlign && a.colour == b.colour &&
+         a.alignCode == b.alignCode && a.paragraphAlign == b.paragraphAlign &&
+         a.colour == b.colour &&
          a.font == b.font && a.bigFont == b.bigFont &&
          a.continuation == b.continuation;
 }
@@ -855,13 +933,16 @@ bool sameTextState(const HctMTextState& a, const HctMTextState& b) {
 
 void hctCopyMTextCursorState(const HctMTextCursorState& from, HctMTextCursorState* to) {
   to->text = from.text;
+  to->paragraph = from.paragraph;
   to->depth = from.depth;
   const int32_t depth = std::clamp<int32_t>(from.depth, 0, kHctMTextGroupDepth);
   std::copy(from.groups, from.groups + depth, to->groups);
 }
 
 bool hctSameMTextCursorState(const HctMTextCursorState& a, const HctMTextCursorState& b) {
-  if (a.depth != b.depth || !sameTextState(a.text, b.text)) return false;
+  if (a.depth != b.depth || !sameTextState(a.text, b.text) ||
+      !hctSameBits(a.paragraph.indents, b.paragraph.indents) || a.paragraph.tabStops != b.paragraph.tabStops)
+    return false;
   const int32_t depth = std::clamp<int32_t>(a.depth, 0, kHctMTextGroupDepth);
   for (int32_t i = 0; i < depth; ++i)
     if (!sameTextState(a.groups[i], b.groups[i])) return false;
@@ -961,6 +1042,7 @@ bool shapeFont(const HctFont* font) { return font == nullptr || (font->fontKind 
 bool hctMTextDrawnAsStrokes(HctDrawing* drawing, const HctMTextData& mtext) {
   if (drawing == nullptr || hctViewOf(drawing) == nullptr || hctRenderState() == nullptr) return true;
   if (!hctHandleIsNull(hctMTextFrameRequest().handle)) return false;
+  if ((mtext.backgroundFlags & kHctMTextBackgroundFill) != 0) return false;
   hctInstallTrueTypeRoutine();
   PreparedText prepared;
   if (!prepareMText(drawing, mtext, &prepared)) return true;

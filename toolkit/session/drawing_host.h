@@ -28,6 +28,7 @@ struct HctGlyphFace {
   std::string fileName;  // the font file the text style names (may be empty)
   std::string faceName;  // the resolved face's full name
   int32_t style = 0;     // the request's style word (character set and style bits; -1 none)
+  bool substitute = false;  // the face found stands in for another family than the one asked
 };
 
 // The longest file or face name a font request holds, in bytes: a face whose name is longer

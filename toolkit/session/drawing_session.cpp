@@ -108,6 +108,7 @@ void AnswerRequest(const HctGlyphFace& face, bool found, HctFontRequest& request
   found = found && face.fileName.size() <= kHctFontNameLimit &&
           face.faceName.size() <= kHctFontNameLimit;
   request.found = found ? 1 : 0;
+  request.substitute = found && face.substitute ? 1 : 0;
   request.style = face.style;
   if (!found) {
     request.fileName[0] = request.faceName[0] = '\0';

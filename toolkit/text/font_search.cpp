@@ -105,15 +105,25 @@ bool firstTellingOf(HctDrawing* drawing, const char* name) {
   }
 }
 
-// Remembers the name as missing and tells the context's missing-font report of it, the first
-// time the drawing misses it.
-HctFont* missing(FontSearch& search) {
-  const char* name = search.name[0] != '\0' ? search.name : search.alternateName;
-  hctRememberMissingFont(search.drawing, name);
+// The name the drawing asked for: the font file, else the face.
+const char* askedName(const FontSearch& search) {
+  return search.name[0] != '\0' ? search.name : search.alternateName;
+}
+
+// Tells the context's missing-font report of the name the search asked for, the first time
+// the drawing misses it.
+void tellMissing(FontSearch& search) {
+  const char* name = askedName(search);
   const HctContext* context = hctContext();
   if (context != nullptr && context->missingFontReport != nullptr && name != nullptr && name[0] != '\0' &&
       firstTellingOf(search.drawing, name))
     context->missingFontReport(name, namesTrueType(search));
+}
+
+// Remembers the name as missing and tells of it.
+HctFont* missing(FontSearch& search) {
+  hctRememberMissingFont(search.drawing, askedName(search));
+  tellMissing(search);
   return search.fallback;
 }
 
@@ -377,6 +387,9 @@ HctFont* hctFindFontFileInternal(HctDrawing* drawing, const char* name, uint8_t 
     if (isAmGdtName(search.work)) return hctBuiltinGdtFont();
     return missing(search);
   }
+  // A face the host stands another in for is told of as missing; its texts are drawn in the
+  // other face.
+  if (search.trueType && search.request.substitute != 0) tellMissing(search);
   if (!search.trueType && contains(search.path, ".") && !hasShxExtension(search.path)) return missing(search);
   // The upper-cased path is the cache key; the file is opened by the path as resolved,
   // since file names here are case-sensitive.

@@ -77,7 +77,8 @@ void hctRequestTrueTypeFont(HctDrawing* drawing, const char* name, const char* a
 // list. kinds is the set of HctFontKind bits the caller accepts (23, 55 or 8). A name that
 // cannot be resolved, opened or recognised goes into the missing ring and, the first time
 // the drawing misses it, to the context's missing-font report; the result is then fallback
-// (no error code set). Memory shortage: error 293 and fallback for the record; the
+// (no error code set). A TrueType name the host answers with a substitute (another face) is
+// told to the report the same way, and its font is the substitute's. Memory shortage: error 293 and fallback for the record; the
 // built-in simplex font when the shape index or pages fail; null when a big font's index or
 // data fail. Names longer than 255 characters are treated as missing (never truncated).
 HctFont* hctFindFontFileInternal(HctDrawing* drawing, const char* name, uint8_t kinds, HctFont* fallback,

@@ -531,30 +531,12 @@ void drawLine(HctDrawing* drawing, HctStrokeState* state, double x0, double y0, 
   if (box != nullptr) hctExtendTextBox(a, b, box, boxMatrix);
 }
 
-// Step after a glyph: the advance box and the over-, under- and strike-through lines. In
-// vertical text the over- and underlines run down beside the column, the strike-through down
-// its middle (halfway between where the glyph's pen started and ended across).
-void finishGlyph(HctDrawing* drawing, HctStrokeState* state, double startX, double startY, double height,
+// Step after a glyph: the advance box and the glyph's lines.
+void finishGlyph(HctDrawing* drawing, HctFont* font, HctStrokeState* state, double startX, double startY,
                  uint8_t lineFlags, HctTextBox* box, const HctMatrix* boxMatrix) {
   if (gContext.procs.advanceBox != 0 && box != nullptr)
     hctExtendTextBox(HctPoint3d{startX, startY, 0}, HctPoint3d{state->penX, state->penY, 0}, box, boxMatrix);
-  static constexpr std::pair<uint8_t, double> kLines[] = {
-      {kHctLineOver, kOverlineOffset}, {kHctLineUnder, kUnderlineOffset}, {kHctLineStrike, kStrikeOffset}};
-  if ((lineFlags & (kHctLineOver | kHctLineUnder | kHctLineStrike)) == 0) return;
-  const bool vertical = (state->textFlags & kHctTextVertical) != 0;
-  for (const auto& [flag, offset] : kLines) {
-    if ((lineFlags & flag) == 0) continue;
-    const double shift = offset * height;
-    if (vertical && flag == kHctLineStrike) {
-      const double x = startX + (state->penX - startX) / 2;
-      drawLine(drawing, state, x, startY, x, state->penY, box, boxMatrix);
-    } else if (vertical) {
-      const double x = startX - kVerticalLineShift * height;
-      drawLine(drawing, state, x, startY + shift, x, state->penY + shift, box, boxMatrix);
-    } else {
-      drawLine(drawing, state, startX, startY + shift, state->penX, startY + shift, box, boxMatrix);
-    }
-  }
+  hctStrokeGlyphLines(drawing, font, state, startX, startY, lineFlags, box, boxMatrix);
 }
 
 }  // namespace
@@ -579,17 +561,38 @@ void hctUseGlyphStrokeRuns(bool on) { gStrokeRuns = on; }
 
 uint64_t hctGlyphStrokeRunsStroked() { return gRunsStroked; }
 
+void hctStrokeGlyphLines(HctDrawing* drawing, const HctFont* font, HctStrokeState* state, double startX,
+                         double startY, uint8_t lineFlags, HctTextBox* box, const HctMatrix* boxMatrix) {
+  static constexpr std::pair<uint8_t, double> kLines[] = {
+      {kHctLineOver, kOverlineOffset}, {kHctLineUnder, kUnderlineOffset}, {kHctLineStrike, kStrikeOffset}};
+  if ((lineFlags & (kHctLineOver | kHctLineUnder | kHctLineStrike)) == 0) return;
+  // A fallback glyph keeps its text's line height.
+  const double height = (font->fontKind & kHctFontTrueType) != 0 ? 1000 * state->scaleY : state->lineHeight;
+  const bool vertical = (state->textFlags & kHctTextVertical) != 0;
+  for (const auto& [flag, offset] : kLines) {
+    if ((lineFlags & flag) == 0) continue;
+    const double shift = offset * height;
+    if (vertical && flag == kHctLineStrike) {
+      const double x = startX + (state->penX - startX) / 2;
+      drawLine(drawing, state, x, startY, x, state->penY, box, boxMatrix);
+    } else if (vertical) {
+      const double x = startX - kVerticalLineShift * height;
+      drawLine(drawing, state, x, startY + shift, x, state->penY + shift, box, boxMatrix);
+    } else {
+      drawLine(drawing, state, startX, startY + shift, state->penX, startY + shift, box, boxMatrix);
+    }
+  }
+}
+
 int32_t hctStrokeGlyph(HctDrawing* drawing, uint32_t code, HctFont* font, HctStrokeState* state, uint8_t lineFlags,
                        HctTextBox* box, const HctMatrix* boxMatrix) {
   if (font == nullptr || state == nullptr) return 0;
   const double startX = state->penX;
   const double startY = state->penY;
-  double height = state->lineHeight;
   if ((font->fontKind & kHctFontTrueType) != 0) {
     if (gContext.procs.outlineGlyph != nullptr)
       gContext.procs.outlineGlyph(state, code, font, drawing, state->transforms, state->textFlags, box, boxMatrix,
                                   lineFlags, state->drawFlag);
-    height = 1000 * state->scaleY;  // a fallback glyph keeps its text's line height
   } else {
     const bool vertical = (state->textFlags & kHctTextVertical) != 0;
     uint64_t start = 0;
@@ -601,6 +604,6 @@ int32_t hctStrokeGlyph(HctDrawing* drawing, uint32_t code, HctFont* font, HctStr
       state->penY = run.y;
     }
   }
-  finishGlyph(drawing, state, startX, startY, height, lineFlags, box, boxMatrix);
+  finishGlyph(drawing, font, state, startX, startY, lineFlags, box, boxMatrix);
   return 1;
 }

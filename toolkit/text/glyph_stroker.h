@@ -139,3 +139,11 @@ inline void hctExtendTextBox(const HctPoint3d& a, const HctPoint3d& b, HctTextBo
 // segments, bit for bit, in the same order (or the run sink standing for it the run at once). 1; 0 for a null font or state.
 int32_t hctStrokeGlyph(HctDrawing* drawing, uint32_t code, HctFont* font, HctStrokeState* state, uint8_t lineFlags,
                        HctTextBox* box, const HctMatrix* boxMatrix);
+// The over-, under- and strike-through lines of lineFlags that hctStrokeGlyph draws after a
+// glyph of font whose pen ran from (startX, startY) to the state's pen: along the run 1.2 and
+// -0.2 line heights above it and through its middle; in vertical text the over- and
+// underlines down beside the run, the strike-through down the middle of the glyph's column
+// (halfway between where the pen started and ended across). Drawn and widening box as the
+// glyph's strokes do.
+void hctStrokeGlyphLines(HctDrawing* drawing, const HctFont* font, HctStrokeState* state, double startX,
+                         double startY, uint8_t lineFlags, HctTextBox* box, const HctMatrix* boxMatrix);

@@ -1,8 +1,11 @@
 #include "toolkit/text/mtext_codes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/codepage.h"
@@ -132,22 +135,58 @@ void readFontName(const char** cursor, char* name) {
   name[length] = '\0';
 }
 
-// Passes the bytes up to and including the next ';' (or to the end of the text).
-// The alignment a "\p" argument names with its "q" item (the last one), its ';' passed;
-// kHctMTextParagraphKept when it names none (indents and tab stops are not kept).
-uint8_t paragraphAlignment(const char** cursor) {
-  uint8_t alignment = kHctMTextParagraphKept;
-  uint8_t previous = ',';
-  for (uint8_t c = hctNextTextByte(cursor); c != 0 && c != ';'; c = hctNextTextByte(cursor)) {
-    if (previous == 'q') {
-      if (c == 'c') alignment = kHctMTextParagraphCentre;
-      else if (c == 'r') alignment = kHctMTextParagraphRight;
-      else if (c == 'l' || c == 'j' || c == 'd') alignment = kHctMTextParagraphLeft;
-      else if (c == '*') alignment = kHctMTextParagraphByAttachment;
-    }
-    previous = c;
+// The alignment a "q" item names; kHctMTextParagraphKept for none.
+uint8_t alignmentOf(char c) {
+  if (c == 'c') return kHctMTextParagraphCentre;
+  if (c == 'r') return kHctMTextParagraphRight;
+  if (c == 'l' || c == 'j' || c == 'd') return kHctMTextParagraphLeft;
+  if (c == '*') return kHctMTextParagraphByAttachment;
+  return kHctMTextParagraphKept;
+}
+
+// One item of a "\p" argument ("x" dropped) into the token: "q" the alignment (the last one
+// counts), "i", "l" and "r" an indent ("*" none).
+void paragraphItem(const std::string& item, HctMTextToken* token) {
+  const size_t start = !item.empty() && item[0] == 'x' ? 1 : 0;
+  if (start >= item.size()) return;
+  const char kind = item[start];
+  if (kind == 'q' && start + 1 < item.size()) {
+    if (const uint8_t alignment = alignmentOf(item[start + 1]); alignment != kHctMTextParagraphKept)
+      token->alignment = alignment;
+    return;
   }
-  return alignment;
+  const char* indentKinds = "ilr";
+  const char* at = std::strchr(indentKinds, kind);
+  if (at == nullptr || kind == '\0') return;
+  char* end = nullptr;
+  const bool reset = item.compare(start + 1, 1, "*") == 0;  // "*": back to none
+  const double value = reset ? 0.0 : std::strtod(item.c_str() + start + 1, &end);
+  if ((!reset && end == item.c_str() + start + 1) || !std::isfinite(value)) return;
+  const auto k = static_cast<int>(at - indentKinds);
+  token->indents[k] = value;
+  token->indentsNamed |= static_cast<uint8_t>(1u << k);
+}
+
+// Reads a "\p" argument up to and including its ';' (or to the end of the text) into the
+// token: its alignment (kHctMTextParagraphKept when it names none), the indents it names and
+// where its tab stops are written.
+void paragraphProperties(const char** cursor, HctMTextToken* token) {
+  token->alignment = kHctMTextParagraphKept;
+  token->indentsNamed = 0;
+  token->tabStops = nullptr;
+  std::string item;
+  for (uint8_t c = hctNextTextByte(cursor);; c = hctNextTextByte(cursor)) {
+    // The stops start an item or follow an indent's number ("l4t4").
+    if (c == 't' && (item.empty() || item == "x" || std::isdigit(static_cast<unsigned char>(item.back())) != 0))
+      token->tabStops = *cursor;
+    if (c == 0 || c == ';' || c == ',') {
+      paragraphItem(item, token);
+      item.clear();
+      if (c != ',') return;
+    } else if (item.size() < 32) {
+      item += static_cast<char>(c);
+    }
+  }
 }
 
 enum class Escape { token, character, skipped };
@@ -219,7 +258,7 @@ Escape backslashEscape(const char** cursor, uint8_t kindCode, const HctStrokeSta
     case 'k': *character = kHctMTextStrikeOff; return Escape::character;
     case 'p':
       token->command = 'p';
-      token->alignment = paragraphAlignment(cursor);
+      paragraphProperties(cursor, token);
       return Escape::token;
     default: break;
   }

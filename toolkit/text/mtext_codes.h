@@ -23,11 +23,19 @@ struct HctMTextToken {
                                          // bytes past the NUL are left as they were
   uint8_t alignment;                     // the digit of \A, less '0'; of \p its
                                          // kHctMTextParagraph... alignment
+  double indents[3];    // of \p: the first line's ("i", from the left one), the left ("l")
+                        // and the right ("r") indent, in text heights
+  uint8_t indentsNamed;  // of \p: bit k set where it names indents[k]
+  const char* tabStops;  // of \p: the text after its "t" (the stops, up to its ';'), or null
+                         // where it names none
 };
 
 // Paragraph alignments of "\p" ("\pxqc;"): by the attachment point (the lines' alignment
 // without one, and that of "q*"), left ("ql", also "qj" and "qd"), centre ("qc"), right
-// ("qr"); a "\p" that names none keeps the alignment in force.
+// ("qr"); a "\p" that names none keeps the alignment in force. Its items, separated by
+// commas and each after an optional "x", also name the indents ("\pi-1,l2,r1;", "*" for
+// none) and the tab stops ("t" and the numbers after it, "\pxl4t4,8;"); other items are
+// passed over.
 inline constexpr uint8_t kHctMTextParagraphByAttachment = 0;
 inline constexpr uint8_t kHctMTextParagraphKept = 255;
 inline constexpr uint8_t kHctMTextParagraphLeft = 1;

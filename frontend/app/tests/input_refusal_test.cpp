@@ -271,15 +271,21 @@ TEST_F(InputRefusalTest, ProtectedDrawingIsRefusedAndAFolderRunGoesOn) {
             0u)
       << folder.output;
   // The sample's PDF underlay, which holds no graphics, is named as left out, and so are the
-  // shape fonts it names that are not to be had.
+  // TrueType faces the system stands others in for and the shape fonts it names that are not
+  // to be had.
   const std::string fontAdvice = "was not found: its texts were drawn in another font and its shapes were left "
                                  "out. Install the font, or add the folder that holds it to the SHX font "
                                  "directories, and convert the drawing again.\n";
+  const auto trueTypeWarning = [](const std::string& face) {
+    return "  sample.dwg: the font \"" + face + "\" was not found: its texts were drawn in another font. "
+           "Install the font and convert the drawing again.\n";
+  };
   // The second shape font is named by a path on the machine that made the drawing.
   const std::string warnings = "\nCompleted with warnings:\n  sample.dwg: a PDF underlay was left "
                                "out: the drawing holds no picture of it that this program can "
                                "draw. To have it on the page, turn it into plain entities in your "
-                               "CAD program and convert the drawing again.\n"
+                               "CAD program and convert the drawing again.\n" +
+                               trueTypeWarning("consola.ttf") + trueTypeWarning("arial.ttf") +
                                "  sample.dwg: the font \"ltypeshp.shx\" " + fontAdvice +
                                "  sample.dwg: the font \"D:\\";
   const std::string summary = "\\test_shape.shx\" " + fontAdvice +

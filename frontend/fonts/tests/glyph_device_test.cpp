@@ -34,6 +34,7 @@ TEST_F(InstalledGlyphDevice, ResolvesFacesAsTheEnumerationFindsThem) {
     int32_t style;
     const char* expectedFace;  // "" = not found
     const char* expectedFile;
+    bool substitute = false;  // the face found stands in for another family
   };
   const Case cases[] = {
       {"face without style", "DejaVu Sans", "", -1, "DejaVu Sans", ""},
@@ -52,11 +53,11 @@ TEST_F(InstalledGlyphDevice, ResolvesFacesAsTheEnumerationFindsThem) {
       {"no face: file name from the font list, folder dropped", "",
        "C:\\WINDOWS\\Fonts\\DEJAVUSANS.TTF", -1, "DejaVu Sans", "DEJAVUSANS.TTF"},
       // Faces and files this system lacks: fontconfig's substitutes, in the style asked.
-      {"missing face", "Arial", "arial.ttf", -1, "DejaVu Sans", "arial.ttf"},
-      {"missing serif face", "Times New Roman", "", kBold, "DejaVu Serif Bold", ""},
-      {"missing monospaced face", "Courier New", "", kItalic, "DejaVu Sans Mono Oblique", ""},
-      {"face named as a file", "Arial.ttf", "", kBold | kItalic, "DejaVu Sans Bold Oblique", ""},
-      {"no face: file not in the font list", "", "C:\\Fonts\\ARIAL.TTF", kBold, "DejaVu Sans Bold", "ARIAL.TTF"},
+      {"missing face", "Arial", "arial.ttf", -1, "DejaVu Sans", "arial.ttf", true},
+      {"missing serif face", "Times New Roman", "", kBold, "DejaVu Serif Bold", "", true},
+      {"missing monospaced face", "Courier New", "", kItalic, "DejaVu Sans Mono Oblique", "", true},
+      {"face named as a file", "Arial.ttf", "", kBold | kItalic, "DejaVu Sans Bold Oblique", "", true},
+      {"no face: file not in the font list", "", "C:\\Fonts\\ARIAL.TTF", kBold, "DejaVu Sans Bold", "ARIAL.TTF", true},
       {"missing face in a set no substitute holds", "Arial", "", Charset(134), "", ""},
       // Names of shape files the toolkit asks for as faces once no shape file is found.
       {"no face: a shape file no font file is named like", "", "txt.shx", -1, "", ""},
@@ -71,6 +72,7 @@ TEST_F(InstalledGlyphDevice, ResolvesFacesAsTheEnumerationFindsThem) {
     EXPECT_EQ(device_.ResolveTrueTypeFace(request), c.expectedFace[0] != '\0');
     EXPECT_EQ(request.faceName, c.expectedFace);
     EXPECT_EQ(request.fileName, c.expectedFile);
+    EXPECT_EQ(request.substitute, c.substitute);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dxf_fixture.h"
+#include "toolkit/core/attribute_mtext.h"
 #include "toolkit/core/blob.h"
 #include "toolkit/core/classes.h"
 #include "toolkit/core/context.h"
@@ -227,10 +228,28 @@ TEST(DxfEntities, MTextEmbeddedObjectLeavesTheTextsGroupsAlone) {
   EXPECT_EQ(next(d).type, kHctEntLine);
 }
 
+// An MTEXT's background: its flags (90, the fill and paper bits kept), colour (63) and
+// border scale (45); without them no fill, no colour and the scale 1.5. The embedded
+// object's groups after 101 change none of them.
+TEST(DxfEntities, MTextKeepsItsBackground) {
+  DxfDrawing d = withEntities({
+      "0", "MTEXT", "1", "a", "45", "2.0", "90", "7", "63", "3", "441", "0",
+      "101", "Embedded Object", "45", "1.2", "63", "5", "90", "0",
+      "0", "MTEXT", "1", "b"}, "AC1032");
+  const HctMTextData filled = next(d).data.mtext;
+  EXPECT_EQ(filled.backgroundFlags, 3);
+  EXPECT_EQ(filled.backgroundColour, 3);
+  EXPECT_EQ(filled.backgroundScale, 2.0);
+  const HctMTextData plain = next(d).data.mtext;
+  EXPECT_EQ(plain.backgroundFlags, 0);
+  EXPECT_EQ(plain.backgroundColour, -1);
+  EXPECT_EQ(plain.backgroundScale, 1.5);
+}
+
 // An R2018 attribute's own part holds its kind (71) and a flag (72) under the codes its text
 // part gives the generation flags and horizontal alignment, and a multiline attribute then
 // embeds its multiline text (after group 101) under the text's codes: neither changes the
-// attribute's text, size or justification. In older releases 71 and 72 are the text's,
+// attribute's text, size or justification; the embedded text becomes its multiline form. In older releases 71 and 72 are the text's,
 // wherever they stand.
 TEST(DxfEntities, AttributeOwnPartsLeaveTheTextsGroupsAlone) {
   const struct Case {
@@ -275,6 +294,25 @@ TEST(DxfEntities, AttributeOwnPartsLeaveTheTextsGroupsAlone) {
     EXPECT_EQ(base.horizontalAlignment, c.horizontal);
     EXPECT_EQ(base.verticalAlignment, 2);
     EXPECT_EQ(base.alignment.x, 3.0);
+    // The embedded text is kept as the attribute's multiline form.
+    HctMTextData multiline{};
+    ASSERT_EQ(hctReadAttributeMText(base.multiline, &multiline), later);
+    if (later) {
+      EXPECT_EQ(multiline.insertion.x, 1.0);
+      EXPECT_EQ(multiline.insertion.y, 2.0);
+      EXPECT_EQ(multiline.textHeight, 2.0);
+      EXPECT_EQ(multiline.rectangleWidth, 20.0);
+      EXPECT_EQ(multiline.attachment, 1);
+      EXPECT_EQ(multiline.drawingDirection, 5);
+      EXPECT_EQ(multiline.xAxisDirection.x, 1.0);
+      std::string whole(static_cast<size_t>(hctBlobSize(multiline.longText)), '\0');
+      HctStream* stream = hctStreamOpenRead(multiline.longText);
+      hctStreamRead(stream, whole.data(), whole.size());
+      hctStreamFree(stream);
+      EXPECT_STREQ(whole.c_str(), "LINE1\\PLINE2");
+      hctBlobFree(multiline.longText);
+    }
+    hctBlobFree(base.multiline);
     EXPECT_EQ(next(d).type, kHctEntLine);
   }
 }

@@ -41,12 +41,21 @@ struct HctMTextState {
   uint8_t continuation;  // 1 when the next line continues the paragraph
 };
 
+// The paragraph's indents and tab stops that "\p" names: they hold until a "\p" names
+// others, whatever groups close.
+struct HctMTextParagraphFormat {
+  double indents[3];     // in the MText's text heights: the first line's (from the left one),
+                         // the left and the right
+  const char* tabStops;  // as "\p" writes them, or null: none
+};
+
 // The state with the group stack: what a line start, a pending break and the end of a line
 // keep.
 struct HctMTextCursorState {
   HctMTextState text;
   HctMTextState groups[kHctMTextGroupDepth];
   int32_t depth;
+  HctMTextParagraphFormat paragraph;
 };
 
 // The parts of a glyph's matrices that stay the same from pen to pen: rows 0-2 (slant and
@@ -180,16 +189,19 @@ struct HctMTextPass {
 struct HctMTextRun {
   bool draw;                // glyphs go to the device
   double penU, penV;        // block coordinates of the pen
+  double startU;            // where the pen started the line
   double lineHeight;        // for the alignment code
   HctTextBox box;           // everything measured (advances included), block coordinates
   double maxHeight, minHeight;
   double visibleMaxX;       // the box's right edge after the last visible character
 };
 
-// True when a and b are the same state: every field of the text state alike bit for bit,
-// the same depth and the same groups below it (the entries above it are never read).
+// True when a and b are the same state: every field of the text state and the paragraph
+// format alike bit for bit, the same depth and the same groups below it (the entries above it
+// are never read).
 bool hctSameMTextCursorState(const HctMTextCursorState& a, const HctMTextCursorState& b);
-// Copies the text state, the depth and the groups below it; the entries above it are left.
+// Copies the text state, the paragraph format, the depth and the groups below it; the
+// entries above it are left.
 void hctCopyMTextCursorState(const HctMTextCursorState& from, HctMTextCursorState* to);
 
 // Empties a text box (minimum 1e300, maximum -1e300).
@@ -241,6 +253,28 @@ void hctMTextStack(HctMTextPass* pass, HctMTextRun* run, HctMTextState* state);
 int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatrix& frame, int16_t colour,
                          int16_t colourByLayer, int16_t colourByBlock, int32_t pass, double width,
                          double* extentsWidth, double* extentsHeight);
+
+// Background flag bits of HctMTextData: a filled box behind the text, in the paper's colour.
+inline constexpr uint8_t kHctMTextBackgroundFill = 1;
+inline constexpr uint8_t kHctMTextBackgroundPaper = 2;
+
+// Fills the box behind the MText's lines where its data asks for one (horizontal text only):
+// the block of left to right and top down by height (the text height where that is 0) in
+// block coordinates, widened on every side by (backgroundScale - 1) x the text height (the
+// negative scales -1.1 and -1.25 name a box 1.1 or 1.25 so widened and 1.8 text heights
+// wider to the left, -2.2 and -2.5 one raised 0.8 at the top), in the paper's colour (flag
+// bit 1, or no colour given), else in its colour, "256" the layer's and "0" the block's.
+// The colour selected is left selected.
+void hctDrawMTextBackground(HctMTextPass* pass, double left, double right, double top, double height);
+
+// Reads the background that a file older than it keeps in an MText's extended data into
+// mtext: the "ACAD" application's block from the text "ACAD_MTEXT_BBRT" to
+// "ACAD_MTEXT_BERT", pairs of a 1070 item naming the setting and its value: 91 the flags
+// (the fill and paper bits), 46 the border scale, 64 the 32-bit colour value (by layer 256,
+// by block 0, a true colour the nearest palette entry, none -1); a setting it leaves out
+// takes its default (no fill, no colour, scale 1.5). Other pairs are passed over; a damaged
+// block applies what it read. False (mtext unchanged) without such a block.
+bool hctReadMTextBackgroundXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextData* mtext);
 
 // The caps of what one keep of layouts holds (HctMTextLayoutScope): kept layouts past
 // kHctMTextKeptLayoutsMax, or past kHctMTextKeptLayoutLinesMax lines in all, are not kept.

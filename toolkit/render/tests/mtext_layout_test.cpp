@@ -77,7 +77,6 @@ TEST_F(MTextLayout, ParagraphAlignmentsPlaceLinesWithinTheBlocksWidth) {
       {"\\pxql;ww", 5, 80, {-40, -30}},
       {"\\pxqr;w\\Pwww", 1, 0, {20, 0, 10, 20}},
       {"\\pxqr;w\\P\\pq*;w", 1, 80, {70, 0}},
-      {"\\pi2;ww", 1, 80, {0, 10}},
       {"\\pxqc;w\\Pwwwwwwww", 2, 0.5, {-5, -40, -30, -20, -10, 0, 10, 20, 30}},
       {"\\pxqc;wwwwwwww", 2, 20, {-40, -30, -20, -10, 0, 10, 20, 30}},
       {"\\pxqr;wwwwwwww", 1, 20, {-60, -50, -40, -30, -20, -10, 0, 10}},
@@ -85,6 +84,55 @@ TEST_F(MTextLayout, ParagraphAlignmentsPlaceLinesWithinTheBlocksWidth) {
   for (const Case& c : cases) {
     device.clear();
     ASSERT_EQ(draw(mtext(c.text, 10, c.width, c.attachment)), 1) << c.text;
+    const std::vector<MTextBox> drawn = boxes();
+    ASSERT_EQ(drawn.size(), c.xs.size()) << c.text;
+    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_NEAR(drawn[i].x, c.xs[i], kMTextNear) << c.text << " box " << i;
+  }
+}
+
+// A paragraph's indents ("\\p" items i, l and r, in text heights) take room from its lines:
+// the first line starts the first-line indent from the left one, the others at the left one,
+// and lines wrap within what the indents leave; right-aligned lines end the right indent in,
+// centred ones move by half the difference. Indents hold for the paragraphs after until a
+// "\\p" names others ("*" none).
+TEST_F(MTextLayout, ParagraphIndentsTakeRoomFromTheLines) {
+  const struct Case {
+    const char* text;
+    uint8_t attachment;
+    double width;
+    std::vector<double> xs;  // of the 'w' boxes, in drawing order
+  } cases[] = {
+      {"\\pi2;ww", 1, 80, {20, 30}},
+      {"\\pxi-1,l3;ww ww ww", 1, 80, {20, 30, 50, 60, 30, 40}},
+      {"\\pxqr,r2;w", 1, 80, {50}},
+      {"\\pl2;ww", 2, 0, {0, 10}},
+      {"\\pl2;w\\Pw\\P\\pi1;w", 1, 0, {20, 20, 30}},
+      {"\\pi1,l2;w\\P\\pi*;w\\P\\pxl*;w", 1, 0, {30, 20, 0}},
+  };
+  for (const Case& c : cases) {
+    device.clear();
+    ASSERT_EQ(draw(mtext(c.text, 10, c.width, c.attachment)), 1) << c.text;
+    const std::vector<MTextBox> drawn = boxes();
+    ASSERT_EQ(drawn.size(), c.xs.size()) << c.text;
+    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_NEAR(drawn[i].x, c.xs[i], kMTextNear) << c.text << " box " << i;
+  }
+}
+
+// A tab moves the pen to the paragraph's next tab stop, counted from its left edge: the
+// stops "\\p" names with "t" (in text heights), then every 4 text heights past the last.
+TEST_F(MTextLayout, TabsMoveThePenToTheNextTabStop) {
+  const struct Case {
+    const char* text;
+    std::vector<double> xs;  // of the 'w' boxes, in drawing order
+  } cases[] = {
+      {"w\tw\tww\tw", {0, 40, 80, 90, 120}},
+      {"\\pt1.5,3;w\tw\tw\tw", {0, 15, 30, 80}},
+      {"\\pxi-3,l4t4;w\tw", {10, 40}},
+      {"\\pt2;w\\P\\pt;w\tw", {0, 0, 40}},
+  };
+  for (const Case& c : cases) {
+    device.clear();
+    ASSERT_EQ(draw(mtext(c.text, 10, 0)), 1) << c.text;
     const std::vector<MTextBox> drawn = boxes();
     ASSERT_EQ(drawn.size(), c.xs.size()) << c.text;
     for (size_t i = 0; i < drawn.size(); ++i) EXPECT_NEAR(drawn[i].x, c.xs[i], kMTextNear) << c.text << " box " << i;
@@ -137,6 +185,36 @@ TEST_F(MTextLayout, OverUnderAndStrikeThroughLinesRunAlongTheirGlyphs) {
       EXPECT_NEAR(k.y0, c.y, kMTextNear) << c.text;
       from = std::min({from, k.x0, k.x1});
       to = std::max({to, k.x0, k.x1});
+    }
+    EXPECT_NEAR(from, c.from, kMTextNear) << c.text;
+    EXPECT_NEAR(to, c.to, kMTextNear) << c.text;
+  }
+}
+
+// In vertical text the lines of glyphs hanging below the pen follow the pen down their column
+// (13.333 a glyph): the underline 1.3 left of the column's middle and 2 lower, the
+// strike-through down the middle ('i' strokes the column's left edge, x 0).
+TEST_F(MTextLayout, VerticalLinesRunDownTheColumnOfHangingGlyphs) {
+  const struct Case {
+    const char* text;
+    double x, from, to;
+  } cases[] = {
+      {"\\Lii\\l", 3.7, -2 - 80.0 / 3, -2},
+      {"\\Kii\\k", 5, -80.0 / 3, 0},
+      {"i\\Ki\\k", 5, -80.0 / 3, -40.0 / 3},
+  };
+  for (const Case& c : cases) {
+    device.clear();
+    HctMTextData data = mtext(c.text, 10, 0);
+    data.drawingDirection = 3;
+    ASSERT_EQ(draw(data), 1) << c.text;
+    double from = 1e300, to = -1e300;
+    for (const MTextStroke& k : strokes()) {
+      if (std::abs(k.x0) < kMTextNear && std::abs(k.x1) < kMTextNear) continue;  // the glyphs' strokes
+      EXPECT_NEAR(k.x0, c.x, kMTextNear) << c.text;
+      EXPECT_NEAR(k.x1, c.x, kMTextNear) << c.text;
+      from = std::min({from, k.y0, k.y1});
+      to = std::max({to, k.y0, k.y1});
     }
     EXPECT_NEAR(from, c.from, kMTextNear) << c.text;
     EXPECT_NEAR(to, c.to, kMTextNear) << c.text;

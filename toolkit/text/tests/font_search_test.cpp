@@ -6,7 +6,8 @@ namespace {
 
 const char* const kFont = "*0,4,f\n21,7,0,0\n*65,3,A\n1,024,0\n";
 
-// A host TrueType procedure that records its requests and resolves "arial" names.
+// A host TrueType procedure that records its requests, resolves "arial" names and stands
+// another face in for "stand" names.
 struct TrueTypeHost {
   static std::vector<HctFontRequest>& requests() {
     static std::vector<HctFontRequest> list;
@@ -17,6 +18,10 @@ struct TrueTypeHost {
     request->found = 1;
     if (strncasecmp(request->fileName, "arial", 5) == 0 || strncasecmp(request->faceName, "arial", 5) == 0)
       std::strcpy(request->fileName, "/fonts/Arial.ttf");
+    if (strncasecmp(request->fileName, "stand", 5) == 0 || strncasecmp(request->faceName, "stand", 5) == 0) {
+      std::strcpy(request->fileName, "/fonts/Other.ttf");
+      request->substitute = 1;
+    }
   }
 };
 
@@ -119,6 +124,26 @@ TEST_F(FontSearch, AShapeNameTheHostCannotFindIsRetriedAsTrueTypeOnlyWhenAccepte
   EXPECT_EQ(font->above, 1000);
   EXPECT_STREQ(font->trueTypeRequest.fileName, "/fonts/Arial.ttf");
   EXPECT_STREQ(font->path, "/FONTS/ARIAL.TTF");
+}
+
+// A face the host stands another in for is drawn in that one, and told of as a missing
+// TrueType name once per drawing, asked for by its file or by its face; a face found is not.
+TEST_F(FontSearch, AFaceTheHostSubstitutesIsToldOncePerDrawing) {
+  static std::vector<std::pair<std::string, bool>> told;
+  told.clear();
+  hctContext()->missingFontReport = [](const char* name, bool trueType) { told.emplace_back(name, trueType); };
+  HctFont* font = find("Stand-in.ttf", kHctFontKindsShapeOrTrueType);
+  find("Stand-in.ttf", kHctFontKindsShapeOrTrueType, hctBuiltinSimplexFont(), nullptr, 1);  // asked again
+  find("", kHctFontKindsShapeOrTrueType, hctBuiltinSimplexFont(), "Standing Face");
+  find("arial.ttf", kHctFontKindsShapeOrTrueType);
+  hctContext()->missingFontReport = nullptr;
+  EXPECT_EQ(TrueTypeHost::requests().size(), 4u);
+  const std::vector<std::pair<std::string, bool>> want = {{"Stand-in.ttf", true}, {"Standing Face", true}};
+  EXPECT_EQ(told, want);
+  ASSERT_NE(font, hctBuiltinSimplexFont());
+  EXPECT_EQ(font->fontKind, kHctFontTrueType);
+  EXPECT_STREQ(font->trueTypeRequest.fileName, "/fonts/Other.ttf");
+  EXPECT_EQ(hctIsMissingFont(drawing_, "Stand-in.ttf"), 0);
 }
 
 struct TagCase {

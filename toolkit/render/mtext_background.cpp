@@ -1,0 +1,146 @@
+// The filled box an MText may ask for behind its text, and the settings of it that files
+// older than the background keep in the MText's extended data.
+#include <cmath>
+#include <cstring>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/colour_palette.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/core/xdata_item.h"
+#include "toolkit/render/detail/mtext_layout.h"
+#include "toolkit/render/detail/solid_fill.h"
+#include "toolkit/render/device_procs.h"
+#include "toolkit/render/render_state.h"
+#include "toolkit/render/view_setup.h"
+
+namespace {
+
+bool near(double value, double to) { return std::abs(value - to) <= 1e-10; }
+
+// How far the box reaches past the block, in text heights: on every side, and further to the
+// left and at the top for the four negative scales that name such shapes.
+struct BackgroundReach {
+  double side, left, top;
+};
+
+BackgroundReach reachOf(double scale) {
+  if (scale >= 0) return {scale - 1, 0, 0};
+  const bool wideLeft = near(scale, -1.1) || near(scale, -1.25);
+  const bool raised = near(scale, -2.2) || near(scale, -2.5);
+  const double effective = near(scale, -1.1) || near(scale, -2.2) ? 1.1 : 1.25;
+  return {effective - 1, wideLeft ? 1.8 : 0, raised ? 0.8 : 0};
+}
+
+// The paper's colour where the box takes it (or names none), else its colour as the text's
+// colours are taken ("256" the layer's, "0" the block's).
+void selectBackgroundColour(const HctMTextPass& pass) {
+  const int16_t colour = pass.data->backgroundColour;
+  if ((pass.data->backgroundFlags & kHctMTextBackgroundPaper) != 0 || colour < 0 || colour > 256) {
+    hctSelectColor(pass.drawing, kHctPaperColour);
+    return;
+  }
+  const int16_t taken = colour == 256 ? pass.colourByLayer : colour == 0 ? pass.colourByBlock : colour;
+  if (taken >= 0) hctSelectColor(pass.drawing, hctMapColor(taken));
+}
+
+// The colour index a 32-bit colour value stands for by its method (the top byte): 256 by
+// layer, 0 by block, a true colour's nearest palette entry, an index colour's index, 7 the
+// foreground; -1 none (or a method not known).
+int16_t colourIndexOf(uint32_t value) {
+  switch (value >> 24) {
+    case 0xC0: return 256;
+    case 0xC1: return 0;
+    case 0xC2: return hctNearestPaletteIndex(value & 0xFFFFFF);
+    case 0xC3: return (value & 0xFFFF) <= 256 ? static_cast<int16_t>(value & 0xFFFF) : -1;
+    case 0xC4: case 0xC5: return 7;
+    default: return -1;
+  }
+}
+
+bool isText(const HctXdataItem& item, const char* text) {
+  return item.code == 1000 && std::strcmp(item.value.text, text) == 0;
+}
+
+// Whether an application marker names "ACAD" (its handle null: the name was not found).
+bool namesAcad(HctDrawing* drawing, const HctXdataItem& marker) {
+  if (marker.code != 1001 || hctHandleIsNull(marker.value.handle)) return marker.code == 1001;
+  HctHandle acad = kHctNullHandle;
+  return hctFindAppIdByName(drawing, "ACAD", &acad) == 1 && marker.value.handle == acad;
+}
+
+// One pair of the block, a 1070 item holding the setting's group code and the item holding
+// its value, applied to mtext.
+void applyPair(int16_t code, const HctXdataItem& value, HctMTextData* mtext) {
+  if (code == 91 && value.code == 1071) mtext->backgroundFlags = static_cast<uint8_t>(value.value.int32 & 3);
+  if (code == 46 && value.code == 1040) mtext->backgroundScale = value.value.real;
+  if (code == 64 && value.code == 1071) mtext->backgroundColour = colourIndexOf(static_cast<uint32_t>(value.value.int32));
+}
+
+// Reads the items after the block's opening text up to its closing one into mtext (a setting
+// the block leaves out takes its default).
+void readBlock(HctStream* stream, int32_t size, HctMTextData* mtext) {
+  mtext->backgroundFlags = 0;
+  mtext->backgroundColour = -1;
+  mtext->backgroundScale = 1.5;
+  HctXdataItem code{}, value{};
+  while (hctStreamTell(stream) < size && hctReadXdataItem(stream, &code) == 1 && !isText(code, "ACAD_MTEXT_BERT")) {
+    if (code.code != 1070) continue;
+    if (hctStreamTell(stream) >= size || hctReadXdataItem(stream, &value) != 1) return;
+    applyPair(code.value.int16, value, mtext);
+  }
+}
+
+// Whether the stream's bytes surely lack text: they all lie in its first chunk (the most
+// extended data does) and do not hold it. A look before the items are read one by one.
+bool surelyWithout(HctStream* stream, int32_t size, const char* text) {
+  uint8_t first = 0;
+  if (hctStreamGetByte(stream, &first) != 1) return true;
+  hctStreamUngetByte(stream, first);
+  const uint8_t* bytes = nullptr;
+  const size_t buffered = hctStreamBufferedBytes(stream, &bytes);
+  if (buffered != static_cast<size_t>(size)) return false;
+  return memmem(bytes, buffered, text, std::strlen(text)) == nullptr;
+}
+
+}  // namespace
+
+bool hctReadMTextBackgroundXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextData* mtext) {
+  if (xdata == nullptr) return false;
+  HctStream* stream = hctStreamOpenRead(xdata);
+  if (stream == nullptr) return false;
+  const int32_t size = hctBlobSize(xdata);
+  if (surelyWithout(stream, size, "ACAD_MTEXT_BBRT")) {
+    hctStreamFree(stream);
+    return false;
+  }
+  HctXdataItem item{}, marker{};
+  bool found = false;
+  while (!found && hctStreamTell(stream) < size && hctReadXdataItem(stream, &item) == 1) {
+    if (item.code == 1001) marker = item;
+    found = isText(item, "ACAD_MTEXT_BBRT") && namesAcad(drawing, marker);
+  }
+  if (found) readBlock(stream, size, mtext);
+  hctStreamFree(stream);
+  return found;
+}
+
+void hctDrawMTextBackground(HctMTextPass* pass, double left, double right, double top, double height) {
+  const HctMTextData& data = *pass->data;
+  if ((data.backgroundFlags & kHctMTextBackgroundFill) == 0 || pass->vertical) return;
+  const double h = data.textHeight;
+  if (std::abs(height) <= 1e-10) height = h;
+  const BackgroundReach reach = reachOf(data.backgroundScale);
+  const double m = reach.side * h;
+  const double x0 = left - m - reach.left * h, x1 = right + m;
+  const double y0 = top - height - m, y1 = top + m + reach.top * h;
+  if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return;
+  for (int32_t i = 0; i < pass->recordCount; ++i)
+    hctMatrixMultiply(pass->frame, pass->view->records[i].matrix, &pass->matrices[i]);
+  pass->maps.viewsPlaced = false;
+  selectBackgroundColour(*pass);
+  const HctPoint3d corners[4] = {{x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}, {x0, y0, 0}};
+  const int32_t count = 4;
+  hctFillArea(pass->drawing, corners, &count, 1, pass->matrices);
+}

@@ -1,0 +1,173 @@
+// The filled box an MText asks for behind its text: the block its lines cover (the reference
+// width where it wraps), placed by its attachment point, widened by its border scale, in its
+// colour or the paper's, filled before the text.
+#include <cstring>
+#include <vector>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/core/xdata_item.h"
+#include "toolkit/render/tests/mtext_fixture.h"
+
+namespace {
+
+using MTextBackground = mtext_test::MTextFixture;
+
+// Two lines of 'w' boxes at height 10: 20 wide and 10 + 16.667 high.
+constexpr double kBlockHeight = 10 + (10.0 / 3 + 10.0 / 3 + 10);
+
+struct Fill {
+  int32_t colour;               // selected before the fill
+  double left, right, top, bottom;
+  size_t at;                    // its place among the calls
+};
+
+std::vector<Fill> fills(const RecordingDevice& device) {
+  std::vector<Fill> out;
+  int32_t colour = -1;
+  const std::vector<RecordedCall>& calls = device.calls();
+  for (size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].name == "color") colour = calls[i].values[0];
+    if (calls[i].name != "polyPolygon") continue;
+    Fill f{colour, 1e300, -1e300, -1e300, 1e300, i};
+    for (size_t k = 2; k + 1 < calls[i].values.size(); k += 2) {
+      const double x = calls[i].values[k] / text_render::kDeviceScale, y = calls[i].values[k + 1] / text_render::kDeviceScale;
+      f.left = std::min(f.left, x);
+      f.right = std::max(f.right, x);
+      f.top = std::max(f.top, y);
+      f.bottom = std::min(f.bottom, y);
+    }
+    out.push_back(f);
+  }
+  return out;
+}
+
+TEST_F(MTextBackground, TheBoxCoversTheLinesWidenedByTheBorderScale) {
+  const double h = kBlockHeight;
+  const struct Case {
+    const char* name;
+    uint8_t flags;
+    int16_t colour;
+    double scale, width;
+    uint8_t attachment;
+    int32_t drawnColour;
+    double left, right, top, bottom;
+  } cases[] = {
+      {"top left, its colour", 1, 3, 1.5, 0, 1, 3, -5, 25, 5, -h - 5},
+      {"the paper's colour", 3, 3, 1.5, 0, 1, kHctPaperColour, -5, 25, 5, -h - 5},
+      {"no colour given: the paper's", 1, -1, 1.5, 0, 1, kHctPaperColour, -5, 25, 5, -h - 5},
+      {"by layer", 1, 256, 1, 0, 1, 7, 0, 20, 0, -h},
+      {"middle centre, the reference width", 1, 2, 2, 80, 5, 2, -50, 50, h / 2 + 10, -h / 2 - 10},
+      {"bottom right", 1, 2, 1.2, 0, 9, 2, -22, 2, h + 2, -2},
+      {"widened to the left", 1, 2, -1.1, 0, 1, 2, -19, 21, 1, -h - 1},
+      {"raised at the top", 1, 2, -2.5, 0, 1, 2, -2.5, 22.5, 10.5, -h - 2.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device.clear();
+    HctMTextData data = mtext("ww\\Pw", 10, c.width, c.attachment);
+    data.backgroundFlags = c.flags;
+    data.backgroundColour = c.colour;
+    data.backgroundScale = c.scale;
+    ASSERT_EQ(draw(data), 1);
+    const std::vector<Fill> got = fills(device);
+    ASSERT_EQ(got.size(), 1u) << device.text();
+    EXPECT_EQ(got[0].colour, c.drawnColour);
+    EXPECT_NEAR(got[0].left, c.left, mtext_test::kMTextNear);
+    EXPECT_NEAR(got[0].right, c.right, mtext_test::kMTextNear);
+    EXPECT_NEAR(got[0].top, c.top, mtext_test::kMTextNear);
+    EXPECT_NEAR(got[0].bottom, c.bottom, mtext_test::kMTextNear);
+    // Under the text: filled before its first stroke, which is drawn in the text's colour.
+    const std::vector<RecordedCall>& calls = device.calls();
+    for (size_t i = 0; i < got[0].at; ++i) EXPECT_NE(calls[i].name, "lineTo") << i;
+    ASSERT_LT(got[0].at + 1, calls.size());
+    EXPECT_EQ(calls[got[0].at + 1], (RecordedCall{"color", {1}}));
+    EXPECT_EQ(boxes().size(), 3u);
+  }
+}
+
+TEST_F(MTextBackground, NoBoxWithoutTheFillFlag) {
+  HctMTextData data = mtext("ww\\Pw", 10, 0);
+  data.backgroundFlags = 2;
+  data.backgroundColour = 3;
+  ASSERT_EQ(draw(data), 1);
+  EXPECT_TRUE(fills(device).empty()) << device.text();
+}
+
+HctXdataItem xdataItem(int16_t code, const char* text = "") {
+  HctXdataItem item{};
+  item.code = code;
+  std::strncpy(item.value.text, text, sizeof item.value.text - 1);
+  return item;
+}
+HctXdataItem shortItem(int16_t value) {
+  HctXdataItem item = xdataItem(1070);
+  item.value.int16 = value;
+  return item;
+}
+HctXdataItem longItem(uint32_t value) {
+  HctXdataItem item = xdataItem(1071);
+  item.value.int32 = static_cast<int32_t>(value);
+  return item;
+}
+HctXdataItem realItem(double value) {
+  HctXdataItem item = xdataItem(1040);
+  item.value.real = value;
+  return item;
+}
+
+// The "ACAD" extended data a file older than the background keeps an MText's background in,
+// after another block of its, with a colour name the drawing has no use for (and without the
+// colour where withColour is false).
+HctBlob* backgroundXdata(uint32_t colour, bool withColour) {
+  std::vector<HctXdataItem> items = {
+      xdataItem(1001), xdataItem(1000, "MTEXTBEGIN"), shortItem(73), shortItem(1), xdataItem(1000, "MTEXTEND"),
+      xdataItem(1000, "ACAD_MTEXT_BBRT"), shortItem(91), longItem(1), shortItem(46), realItem(1.25)};
+  if (withColour) items.insert(items.end(), {shortItem(64), longItem(colour)});
+  items.insert(items.end(), {shortItem(65), xdataItem(1000, "Pale"), shortItem(442), longItem(0),
+                             xdataItem(1000, "ACAD_MTEXT_BERT")});
+  HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
+  HctStream* stream = hctStreamOpenWrite(blob);
+  for (HctXdataItem& item : items) hctWriteXdataItem(stream, &item);
+  hctStreamClose(stream);
+  return blob;
+}
+
+// The entity's extended data give the background where its own flags give none: the flags,
+// the border scale (1.25: 2.5 past the block at height 10) and the colour by its method, the
+// paper's where the block gives none.
+TEST_F(MTextBackground, AnOlderFileKeepsTheBackgroundInTheExtendedData) {
+  const struct Case {
+    const char* name;
+    uint32_t colour;
+    int32_t drawnColour;
+    bool withColour = true;
+  } cases[] = {
+      {"an index", 0xC3000003u, 3},          {"a true colour: the nearest index", 0xC2FF0000u, 1},
+      {"by layer", 0xC0000000u, 7},          {"by block", 0xC1000000u, 5},
+      {"none: the paper", 0xC8000000u, kHctPaperColour},
+      {"no colour given: the paper", 0, kHctPaperColour, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device.clear();
+    HctEntityHeader header{};
+    header.type = kHctEntMText;
+    header.extrusion = HctPoint3d{0, 0, 1};
+    header.xdata = backgroundXdata(c.colour, c.withColour);
+    const HctMTextData data = mtext("ww\\Pw", 10, 0);
+    HctMatrix identity;
+    hctMatrixSetIdentity(&identity);
+    ASSERT_EQ(hctDrawMTextEntity(drawing, header, &data, identity, 2, 7, 5), 1);  // the text in colour 2
+    hctBlobFree(header.xdata);
+    const std::vector<Fill> got = fills(device);
+    ASSERT_EQ(got.size(), 1u) << device.text();
+    EXPECT_EQ(got[0].colour, c.drawnColour);
+    EXPECT_NEAR(got[0].left, -2.5, mtext_test::kMTextNear);
+    EXPECT_NEAR(got[0].right, 22.5, mtext_test::kMTextNear);
+    EXPECT_NEAR(got[0].top, 2.5, mtext_test::kMTextNear);
+    EXPECT_NEAR(got[0].bottom, -kBlockHeight - 2.5, mtext_test::kMTextNear);
+  }
+}
+
+}  // namespace
