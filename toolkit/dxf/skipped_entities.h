@@ -8,12 +8,15 @@
 
 #include "toolkit/core/handle.h"
 
-// One entity passed over: its name (group 0) and its handle (group 5; null without one).
+// One entity passed over: its name (group 0, cut to kHctDxfSkippedNameKept bytes) and its
+// handle (group 5; null without one).
 struct HctDxfSkippedEntity {
   std::string name;
   HctHandle handle;
 };
 
+// The bytes of a name kept at most.
+inline constexpr size_t kHctDxfSkippedNameKept = 64;
 // Entities of one load kept at most; those passed over after them are not kept.
 inline constexpr size_t kHctDxfSkippedEntitiesKept = 10000;
 

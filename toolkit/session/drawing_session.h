@@ -201,5 +201,5 @@ int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t flags, HctProgressP
                                 std::vector<std::string>* leftOut = nullptr);
 
 // The line naming an entity left out for holding no graphics to draw it by: "<NAME> <handle>:
-// it holds no graphics to draw it by and is left out".
+// it holds no graphics to draw it by and is left out", without the handle when it is null.
 std::string hctNoGraphicsLine(const char* name, const HctHandle& handle);

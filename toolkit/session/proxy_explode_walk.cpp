@@ -61,7 +61,8 @@ int32_t explodeBlock(HctDrawing* drawing, const HctBlockRecord& block, int32_t f
 }  // namespace
 
 std::string hctNoGraphicsLine(const char* name, const HctHandle& handle) {
-  return hctWarningEntityName(name, handle) + ": it holds no graphics to draw it by and is left out";
+  const std::string named = hctHandleIsNull(handle) ? std::string(name) : hctWarningEntityName(name, handle);
+  return named + ": it holds no graphics to draw it by and is left out";
 }
 
 int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t flags, HctProgressProc progress,

@@ -29,6 +29,22 @@ class SessionTest : public ::testing::Test {
     ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;
   }
   void TearDown() override { HctSession::Stop(); }
+
+  // Opens the DXF text in the session and returns its warnings, sorted.
+  static std::vector<std::string> sortedWarningsOf(HctSession& session, const std::string& dxf) {
+    const std::string path = testScratchPath("session_drawing.dxf");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(file, nullptr);
+    if (file == nullptr) return {};
+    std::fwrite(dxf.data(), 1, dxf.size(), file);
+    std::fclose(file);
+    std::string reason;
+    EXPECT_TRUE(session.Open(path, reason)) << reason;
+    std::vector<std::string> told = session.warnings();
+    std::sort(told.begin(), told.end());
+    std::filesystem::remove(path);
+    return told;
+  }
 };
 
 TEST_F(SessionTest, TheDeviceIsBoundForOneDrawOnly) {
@@ -110,23 +126,25 @@ TEST_F(SessionTest, EntitiesTheDxfReaderPassesOverAreToldAsLeftOut) {
       "0\nMESH\n5\n40\n8\n0\n0\nENDBLK\n5\n21\n8\n0\n0\nENDSEC\n"
       "0\nSECTION\n2\nENTITIES\n0\nLINE\n5\n31\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n" + mesh +
       "0\nINSERT\n5\n32\n8\n0\n2\nPART\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n";
-  const std::string path = testScratchPath("session_mesh.dxf");
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  std::fwrite(dxf.data(), 1, dxf.size(), file);
-  std::fclose(file);
   HctSession session;
-  std::string reason;
-  ASSERT_TRUE(session.Open(path, reason)) << reason;
   const std::string tail = ": it holds no graphics to draw it by and is left out";
-  std::vector<std::string> told = session.warnings();
-  std::sort(told.begin(), told.end());
-  EXPECT_EQ(told, (std::vector<std::string>{"MESH 2F" + tail, "MESH 40" + tail}));
+  EXPECT_EQ(sortedWarningsOf(session, dxf), (std::vector<std::string>{"MESH 2F" + tail, "MESH 40" + tail}));
+  std::string reason;
   for (const char* other : {"/dwg/r2000-entities-2d.dwg", "/dxf/ASCII_R12.dxf"}) {
     ASSERT_TRUE(session.Open(kDrawings + other, reason)) << reason;
     for (const std::string& warning : session.warnings()) EXPECT_EQ(warning.find("MESH"), std::string::npos) << other;
   }
-  std::filesystem::remove(path);
+}
+
+// An entity passed over without a handle (as in every R12 DXF) is named alone, and a long
+// name is cut.
+TEST_F(SessionTest, EntitiesPassedOverWithoutAHandleAreNamedAloneAndLongNamesCut) {
+  const std::string longName(2000, 'Q');
+  const std::string dxf = "0\nSECTION\n2\nENTITIES\n0\nMESH\n8\n0\n0\n" + longName +
+                          "\n8\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
+  HctSession session;
+  const std::string tail = ": it holds no graphics to draw it by and is left out";
+  EXPECT_EQ(sortedWarningsOf(session, dxf), (std::vector<std::string>{"MESH" + tail, longName.substr(0, 64) + tail}));
 }
 
 TEST_F(SessionTest, StoppingTheToolkitClosesEverySession) {
