@@ -339,6 +339,8 @@ std::string_view EntityTypeOf(std::string_view warning) {
 
 }  // namespace
 
+bool NamesAnEntity(std::string_view warning) { return !EntityTypeOf(warning).empty(); }
+
 UserReason UserWarning(std::string_view warning, std::string_view newest) {
   if (const std::string_view type = EntityTypeOf(warning); !type.empty()) {
     const std::string_view text = warning.substr(warning.find(": ") + 2);

@@ -706,17 +706,20 @@ TEST_F(ConversionTest, WhatDrawingLeftOutIsWarnedAboutOncePerDrawing) {
   EXPECT_EQ(sink_.messages[1].text, In("b.dxf").string() + ": " + words);
 }
 
-// A drawing whose pages got no mark because everything on them was left out fails with a
-// reason that says so and counts what was left out, and its PDF is still written; a drawing
-// that is empty, or that drew something beside what it left out, completes.
+// A drawing whose pages got no mark because everything on them, or everything its open kept,
+// was left out fails with a reason that says so and counts what was left out, and its PDF is
+// still written; a drawing that is empty, or that drew something beside what it left out,
+// completes, and so does an empty drawing mended without leaving anything out.
 TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
   const std::string newerSolid = "3DSOLID 2A: its SAT version 700 is not supported";
   const std::string damagedHatch = "HATCH 3F: its data is damaged; what is sound is drawn";
+  const std::string noGraphics = "PDFUNDERLAY 2F: it holds no graphics to draw it by and is left out";
   struct Case {
     const char* what;
     bool blank;
     std::vector<std::string> leftOut;
     std::string reason;  // "" when the drawing completes
+    std::vector<std::string> opened;  // what the open told of
   };
   const Case cases[] = {
       {"only solids of a newer format", true, {newerSolid, "3DSOLID 2B: its SAT version 700 is not supported"},
@@ -741,11 +744,20 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
        "(audit or recover), save it and convert it again."},
       {"an empty drawing", true, {}, ""},
       {"lines beside the solids", false, {newerSolid}, ""},
+      {"only entities the open left out", true, {},
+       "Failed: nothing could be drawn: 1 PDF underlay and 1 entity were skipped, so the PDF holds empty pages. "
+       "Open the drawing in your CAD program, let it repair the drawing (audit or recover), save it and convert it "
+       "again.",
+       {noGraphics, "1 entity carried a handle already in use and was given a new one",
+        "MESH 30: it holds no graphics to draw it by and is left out"}},
+      {"lines beside what the open left out", false, {}, "", {noGraphics}},
+      {"an empty drawing the open mended", true, {}, "", {"1 entity carried a handle already in use and was given a new one"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     source_.blank = c.blank ? std::set<std::string>{"a.dwg"} : std::set<std::string>{};
     source_.pageWarnings = c.leftOut;
+    source_.openWarnings = c.opened;
     sink_.messages.clear();
     fs::remove(out_ / "a.pdf");
     const ConversionSummary summary = RunCommandLine({"a.dwg"});
@@ -754,7 +766,7 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
     EXPECT_EQ(summary.problems, std::vector<std::string>{c.reason});
     EXPECT_EQ(PageCount(out_ / "a.pdf"), 3);  // Model, Layout1, Layout2
     // Each thing left out stays a warning of its own, the reason comes last.
-    ASSERT_EQ(sink_.messages.size(), c.leftOut.size() + (c.reason.empty() ? 0 : 1));
+    ASSERT_EQ(sink_.messages.size(), c.opened.size() + c.leftOut.size() + (c.reason.empty() ? 0 : 1));
     if (!c.reason.empty()) {
       EXPECT_EQ(sink_.messages.back().kind, MessageKind::Error);
       EXPECT_EQ(sink_.messages.back().text, In("a.dwg").string() + ": " + c.reason);
