@@ -320,10 +320,11 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
   hctSetArcSegments(kDrawingArcSegments);
   drawing->header->lwdisplay = 1;
   hctExplodeProxyEntities(drawing, kExplodeFlags, Process().progress, &warnings_);
-  // What the DXF reader passed over whole is left out as what holds no graphics is.
+  // What the DXF reader passed over whole is left out as what holds no graphics is, one line
+  // for each name.
   if (drawing->isDxf)
     for (const HctDxfSkippedEntity& skipped : hctDxfSkippedEntities())
-      warnings_.push_back(hctNoGraphicsLine(skipped.name.c_str(), skipped.handle));
+      warnings_.push_back(hctNoGraphicsLine(skipped.name.c_str(), skipped.handle, skipped.count));
   try {
     BuildLayoutList();
   } catch (const std::bad_alloc&) {

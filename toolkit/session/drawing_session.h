@@ -201,5 +201,7 @@ int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t flags, HctProgressP
                                 std::vector<std::string>* leftOut = nullptr);
 
 // The line naming an entity left out for holding no graphics to draw it by: "<NAME> <handle>:
-// it holds no graphics to draw it by and is left out", without the handle when it is null.
-std::string hctNoGraphicsLine(const char* name, const HctHandle& handle);
+// it holds no graphics to draw it by and is left out", without the handle when it is null;
+// for count entities of that name, the first of them of that handle: "<NAME> <handle> and
+// <count - 1> more: they hold no graphics to draw them by and are left out".
+std::string hctNoGraphicsLine(const char* name, const HctHandle& handle, size_t count = 1);

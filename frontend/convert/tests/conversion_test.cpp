@@ -335,6 +335,8 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "2 block reference(s) nested deeper than 32 levels left out",
       "3DSOLID 2A: its solid model could not be kept in the converted drawing",
       "PDFUNDERLAY 2F: it holds no graphics to draw it by and is left out",
+      "MESH: it holds no graphics to draw it by and is left out",
+      "MESH 2F and 11998 more: they hold no graphics to draw them by and are left out",
       "Invalid group code: Object of class AcDbTable, handle 528.",
       "String too long: Object with handle 30",
   };
@@ -344,7 +346,7 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
     const std::string& first = words.sentence;
     ExpectUsersWords(first);
     for (const char* word : {"block record", "handle", "AcDb", "3DSOLID", "REGION", "BODY", "LINE",
-                             "HATCH", "IMAGE", "PDFUNDERLAY"})
+                             "HATCH", "IMAGE", "PDFUNDERLAY", "MESH"})
       EXPECT_EQ(first.find(word), std::string::npos) << word << " in: " << first;
     EXPECT_EQ(words.details, warning);
   }
@@ -359,6 +361,15 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
             "a region of a newer format was left out: the drawing keeps its model in a binary form this "
             "program does not read. Open the drawing in your CAD program, save it as DWG 2010 or older, "
             "and convert that file.");
+  // A line naming many entities of a kind names them all, one without a handle names it alone.
+  EXPECT_EQ(UserWarning("MESH 2F and 11998 more: they hold no graphics to draw them by and are left out", "DWG 2010")
+                .sentence,
+            "11999 entities were left out: the drawing holds no picture of them that this program can draw. To "
+            "have them on the page, turn them into plain entities in your CAD program and convert the drawing "
+            "again.");
+  EXPECT_EQ(UserWarning("MESH: it holds no graphics to draw it by and is left out", "DWG 2010").sentence,
+            "an entity was left out: the drawing holds no picture of it that this program can draw. To have it "
+            "on the page, turn it into plain entities in your CAD program and convert the drawing again.");
   EXPECT_EQ(UserWarning("LINE 40: its data is damaged; what is sound is drawn", "DWG 2010").sentence,
             "a line with damaged data was drawn in part. Open the drawing in your CAD program, let it "
             "repair the drawing (audit or recover), save it and convert it again.");
@@ -745,11 +756,11 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
       {"an empty drawing", true, {}, ""},
       {"lines beside the solids", false, {newerSolid}, ""},
       {"only entities the open left out", true, {},
-       "Failed: nothing could be drawn: 1 PDF underlay and 1 entity were skipped, so the PDF holds empty pages. "
+       "Failed: nothing could be drawn: 1 PDF underlay and 3 entities were skipped, so the PDF holds empty pages. "
        "Open the drawing in your CAD program, let it repair the drawing (audit or recover), save it and convert it "
        "again.",
        {noGraphics, "1 entity carried a handle already in use and was given a new one",
-        "MESH 30: it holds no graphics to draw it by and is left out"}},
+        "MESH 30 and 2 more: they hold no graphics to draw them by and are left out"}},
       {"lines beside what the open left out", false, {}, "", {noGraphics}},
       {"an empty drawing the open mended", true, {}, "", {"1 entity carried a handle already in use and was given a new one"}},
   };

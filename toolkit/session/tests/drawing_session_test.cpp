@@ -116,8 +116,8 @@ TEST_F(SessionTest, ADamagedDrawingIsRefusedOrReadWithItsDamageTold) {
 }
 
 // An entity the DXF reader passes over whole (a MESH, whose class DXF files do not list), in
-// model space or in a block, is told as one holding no graphics; a drawing opened after it
-// (DXF or DWG) is not told of it.
+// model space or in a block, is told as one holding no graphics, with the others of its name;
+// a drawing opened after it (DXF or DWG) is not told of it.
 TEST_F(SessionTest, EntitiesTheDxfReaderPassesOverAreToldAsLeftOut) {
   const std::string mesh = "0\nMESH\n5\n2F\n100\nAcDbEntity\n8\n0\n100\nAcDbSubDMesh\n71\n2\n72\n0\n91\n0\n92\n0\n";
   const std::string dxf =
@@ -127,13 +127,30 @@ TEST_F(SessionTest, EntitiesTheDxfReaderPassesOverAreToldAsLeftOut) {
       "0\nSECTION\n2\nENTITIES\n0\nLINE\n5\n31\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n" + mesh +
       "0\nINSERT\n5\n32\n8\n0\n2\nPART\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n";
   HctSession session;
-  const std::string tail = ": it holds no graphics to draw it by and is left out";
-  EXPECT_EQ(sortedWarningsOf(session, dxf), (std::vector<std::string>{"MESH 2F" + tail, "MESH 40" + tail}));
+  EXPECT_EQ(sortedWarningsOf(session, dxf),
+            std::vector<std::string>{"MESH 2F and 1 more: they hold no graphics to draw them by and are left out"});
   std::string reason;
   for (const char* other : {"/dwg/r2000-entities-2d.dwg", "/dxf/ASCII_R12.dxf"}) {
     ASSERT_TRUE(session.Open(kDrawings + other, reason)) << reason;
     for (const std::string& warning : session.warnings()) EXPECT_EQ(warning.find("MESH"), std::string::npos) << other;
   }
+}
+
+// The entities passed over are told in one line for each name, counting every one of them,
+// however many.
+TEST_F(SessionTest, EntitiesPassedOverAreToldOnceForEachName) {
+  std::string entities;
+  for (int i = 0; i < 12000; ++i) {
+    char handle[16];
+    std::snprintf(handle, sizeof handle, "%X", 0x100 + i);
+    entities += std::string(i == 7 ? "0\nWIDGET\n5\n" : "0\nMESH\n5\n") + handle + "\n8\n0\n";
+  }
+  const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n0\nENDSEC\n"
+                          "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+  HctSession session;
+  EXPECT_EQ(sortedWarningsOf(session, dxf),
+            (std::vector<std::string>{"MESH 100 and 11998 more: they hold no graphics to draw them by and are left out",
+                                      "WIDGET 107: it holds no graphics to draw it by and is left out"}));
 }
 
 // An entity passed over without a handle (as in every R12 DXF) is named alone, and a long
