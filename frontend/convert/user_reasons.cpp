@@ -276,13 +276,15 @@ constexpr std::string_view kRepairAdvice =
     " Open the drawing in your CAD program, let it repair the drawing (audit or recover), save "
     "it and convert it again.";
 
-constexpr std::array<EntityWarningRow, 13> kEntityWarnings = {{
-    {"no graphics to draw", "% was left out: the drawing holds no picture of it that this program "
-                            "can draw. To have it on the page, turn it into plain entities in your "
-                            "CAD program and convert the drawing again.",
-     "% were left out: the drawing holds no picture of them that this program can draw. To have "
-     "them on the page, turn them into plain entities in your CAD program and convert the drawing "
-     "again."},
+constexpr std::array<EntityWarningRow, 14> kEntityWarnings = {{
+    {"holds no graphics", "% was left out: the drawing holds no picture of it that this program "
+                          "can draw. To have it on the page, turn it into plain entities in your "
+                          "CAD program and convert the drawing again."},
+    {"does not read entities of", "% was left out: this program does not read entities of its kind. "
+                                  "To have it on the page, turn it into plain entities in your CAD "
+                                  "program and convert the drawing again.",
+     "% were left out: this program does not read entities of their kind. To have them on the page, "
+     "turn them into plain entities in your CAD program and convert the drawing again."},
     {"could not be kept", "% was left out: the copy this program draws from could not keep its "
                           "model. Open the drawing in your CAD program, save it as # and convert "
                           "that file."},

@@ -60,10 +60,13 @@ int32_t explodeBlock(HctDrawing* drawing, const HctBlockRecord& block, int32_t f
 
 }  // namespace
 
-std::string hctNoGraphicsLine(const char* name, const HctHandle& handle, size_t count) {
+std::string hctLeftOutEntities(const char* name, const HctHandle& handle, size_t count) {
   std::string named = hctHandleIsNull(handle) ? std::string(name) : hctWarningEntityName(name, handle);
-  if (count <= 1) return named + ": it holds no graphics to draw it by and is left out";
-  return named + " and " + std::to_string(count - 1) + " more: they hold no graphics to draw them by and are left out";
+  return count <= 1 ? named : named + " and " + std::to_string(count - 1) + " more";
+}
+
+std::string hctNoGraphicsLine(const char* name, const HctHandle& handle) {
+  return hctLeftOutEntities(name, handle, 1) + ": it holds no graphics to draw it by and is left out";
 }
 
 int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t flags, HctProgressProc progress,

@@ -335,8 +335,8 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "2 block reference(s) nested deeper than 32 levels left out",
       "3DSOLID 2A: its solid model could not be kept in the converted drawing",
       "PDFUNDERLAY 2F: it holds no graphics to draw it by and is left out",
-      "MESH: it holds no graphics to draw it by and is left out",
-      "MESH 2F and 11998 more: they hold no graphics to draw them by and are left out",
+      "MESH: this program does not read entities of its kind, and it is left out",
+      "MESH 2F and 11998 more: this program does not read entities of their kind, and they are left out",
       "Invalid group code: Object of class AcDbTable, handle 528.",
       "String too long: Object with handle 30",
   };
@@ -362,14 +362,14 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
             "program does not read. Open the drawing in your CAD program, save it as DWG 2010 or older, "
             "and convert that file.");
   // A line naming many entities of a kind names them all, one without a handle names it alone.
-  EXPECT_EQ(UserWarning("MESH 2F and 11998 more: they hold no graphics to draw them by and are left out", "DWG 2010")
+  EXPECT_EQ(UserWarning("MESH 2F and 11998 more: this program does not read entities of their kind, and they are "
+                        "left out", "DWG 2010").sentence,
+            "11999 entities were left out: this program does not read entities of their kind. To have them on the "
+            "page, turn them into plain entities in your CAD program and convert the drawing again.");
+  EXPECT_EQ(UserWarning("MESH: this program does not read entities of its kind, and it is left out", "DWG 2010")
                 .sentence,
-            "11999 entities were left out: the drawing holds no picture of them that this program can draw. To "
-            "have them on the page, turn them into plain entities in your CAD program and convert the drawing "
-            "again.");
-  EXPECT_EQ(UserWarning("MESH: it holds no graphics to draw it by and is left out", "DWG 2010").sentence,
-            "an entity was left out: the drawing holds no picture of it that this program can draw. To have it "
-            "on the page, turn it into plain entities in your CAD program and convert the drawing again.");
+            "an entity was left out: this program does not read entities of its kind. To have it on the page, turn "
+            "it into plain entities in your CAD program and convert the drawing again.");
   EXPECT_EQ(UserWarning("LINE 40: its data is damaged; what is sound is drawn", "DWG 2010").sentence,
             "a line with damaged data was drawn in part. Open the drawing in your CAD program, let it "
             "repair the drawing (audit or recover), save it and convert it again.");
@@ -760,7 +760,7 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
        "Open the drawing in your CAD program, let it repair the drawing (audit or recover), save it and convert it "
        "again.",
        {noGraphics, "1 entity carried a handle already in use and was given a new one",
-        "MESH 30 and 2 more: they hold no graphics to draw them by and are left out"}},
+        "MESH 30 and 2 more: this program does not read entities of their kind, and they are left out"}},
       {"lines beside what the open left out", false, {}, "", {noGraphics}},
       {"an empty drawing the open mended", true, {}, "", {"1 entity carried a handle already in use and was given a new one"}},
   };

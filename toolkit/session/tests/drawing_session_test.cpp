@@ -116,8 +116,8 @@ TEST_F(SessionTest, ADamagedDrawingIsRefusedOrReadWithItsDamageTold) {
 }
 
 // An entity the DXF reader passes over whole (a MESH, whose class DXF files do not list), in
-// model space or in a block, is told as one holding no graphics, with the others of its name;
-// a drawing opened after it (DXF or DWG) is not told of it.
+// model space or in a block, is told as one of a kind this program does not read, with the
+// others of its name; a drawing opened after it (DXF or DWG) is not told of it.
 TEST_F(SessionTest, EntitiesTheDxfReaderPassesOverAreToldAsLeftOut) {
   const std::string mesh = "0\nMESH\n5\n2F\n100\nAcDbEntity\n8\n0\n100\nAcDbSubDMesh\n71\n2\n72\n0\n91\n0\n92\n0\n";
   const std::string dxf =
@@ -128,7 +128,8 @@ TEST_F(SessionTest, EntitiesTheDxfReaderPassesOverAreToldAsLeftOut) {
       "0\nINSERT\n5\n32\n8\n0\n2\nPART\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n";
   HctSession session;
   EXPECT_EQ(sortedWarningsOf(session, dxf),
-            std::vector<std::string>{"MESH 2F and 1 more: they hold no graphics to draw them by and are left out"});
+            std::vector<std::string>{
+                "MESH 2F and 1 more: this program does not read entities of their kind, and they are left out"});
   std::string reason;
   for (const char* other : {"/dwg/r2000-entities-2d.dwg", "/dxf/ASCII_R12.dxf"}) {
     ASSERT_TRUE(session.Open(kDrawings + other, reason)) << reason;
@@ -149,8 +150,9 @@ TEST_F(SessionTest, EntitiesPassedOverAreToldOnceForEachName) {
                           "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
   HctSession session;
   EXPECT_EQ(sortedWarningsOf(session, dxf),
-            (std::vector<std::string>{"MESH 100 and 11998 more: they hold no graphics to draw them by and are left out",
-                                      "WIDGET 107: it holds no graphics to draw it by and is left out"}));
+            (std::vector<std::string>{
+                "MESH 100 and 11998 more: this program does not read entities of their kind, and they are left out",
+                "WIDGET 107: this program does not read entities of its kind, and it is left out"}));
 }
 
 // An entity passed over without a handle (as in every R12 DXF) is named alone, and a long
@@ -160,7 +162,7 @@ TEST_F(SessionTest, EntitiesPassedOverWithoutAHandleAreNamedAloneAndLongNamesCut
   const std::string dxf = "0\nSECTION\n2\nENTITIES\n0\nMESH\n8\n0\n0\n" + longName +
                           "\n8\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
   HctSession session;
-  const std::string tail = ": it holds no graphics to draw it by and is left out";
+  const std::string tail = ": this program does not read entities of its kind, and it is left out";
   EXPECT_EQ(sortedWarningsOf(session, dxf), (std::vector<std::string>{"MESH" + tail, longName.substr(0, 64) + tail}));
 }
 
