@@ -452,7 +452,7 @@ std::vector<std::string> ConversionRun::LeftOutOfDrawing(std::vector<std::string
   std::vector<std::string> leftOut;
   for (std::string& warning : services_.source.Warnings())
     if (NamesAnEntity(warning)) leftOut.push_back(std::move(warning));
-  leftOut.insert(leftOut.end(), std::make_move_iterator(pageLeftOut.begin()), std::make_move_iterator(pageLeftOut.end()));
+  for (std::string& warning : pageLeftOut) leftOut.push_back(std::move(warning));
   return leftOut;
 }
 

@@ -185,8 +185,8 @@ long long TakeMore(std::string_view& named) {
   const std::string_view number = named.substr(at + kAnd.size());
   if (!number.ends_with(kMore)) return 0;
   const std::string_view digits = number.substr(0, number.size() - kMore.size());
-  if (digits.empty() || digits.size() > 18 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return 0;
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (digits.empty() || digits.size() > 18 || !std::all_of(digits.begin(), digits.end(), digit)) return 0;
   named = named.substr(0, at);
   return 1 + std::atoll(std::string(digits).c_str());
 }

@@ -762,7 +762,8 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
        {noGraphics, "1 entity carried a handle already in use and was given a new one",
         "MESH 30 and 2 more: this program does not read entities of their kind, and they are left out"}},
       {"lines beside what the open left out", false, {}, "", {noGraphics}},
-      {"an empty drawing the open mended", true, {}, "", {"1 entity carried a handle already in use and was given a new one"}},
+      {"an empty drawing the open mended", true, {}, "",
+       {"1 entity carried a handle already in use and was given a new one"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

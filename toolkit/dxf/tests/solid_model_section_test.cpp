@@ -128,8 +128,8 @@ TEST(DxfSolidModels, ALoadForgetsTheModelsOfTheLoadBefore) {
   const std::vector<std::string> line{"0", "LINE", "5", "30", "8", "0", "10", "0", "20", "0", "11", "1", "21", "1"};
   EXPECT_EQ(readModels(asciiForm(drawingGroups(line, modelRecord("2F", "15", {kSabHead})))),
             std::vector<std::string>{"30 1 -"});
-  const std::vector<std::string> solidAlone{"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1032", "0", "ENDSEC",
-                                            "0", "SECTION", "2", "ENTITIES"};
+  const std::vector<std::string> solidAlone{
+      "0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1032", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"};
   EXPECT_EQ(readModels(asciiForm(solidAlone + modelEntity("3DSOLID", "2F") +
                                  std::vector<std::string>{"0", "ENDSEC", "0", "EOF"})),
             std::vector<std::string>{"2F 25 -"});
