@@ -137,6 +137,7 @@ class ConversionRun {
   void Warn(std::size_t i, const std::string& warning);
   void WarnAboutMending(std::size_t i);
   std::vector<std::string> WarnAboutDrawing(std::size_t i);
+  std::vector<std::string> LeftOutOfDrawing(std::vector<std::string> pageLeftOut) const;
   bool NothingWasDrawn(const std::vector<std::string>& leftOut);
   bool Finish(OutputDocument& document);
   bool MakeResavedCopy(const std::filesystem::path& input, TemporaryCopy& copy,
@@ -445,6 +446,16 @@ std::vector<std::string> ConversionRun::WarnAboutDrawing(std::size_t i) {
   return leftOut;
 }
 
+// What the open drawing left out: the entities its open told of leaving out whole (its
+// entity warnings), then what its pages left out (pageLeftOut).
+std::vector<std::string> ConversionRun::LeftOutOfDrawing(std::vector<std::string> pageLeftOut) const {
+  std::vector<std::string> leftOut;
+  for (std::string& warning : services_.source.Warnings())
+    if (NamesAnEntity(warning)) leftOut.push_back(std::move(warning));
+  for (std::string& warning : pageLeftOut) leftOut.push_back(std::move(warning));
+  return leftOut;
+}
+
 // True, with the drawing's problem, when its pages got no mark because everything on them
 // was left out (leftOut); its PDF stays written. A drawing that is empty is not a problem.
 bool ConversionRun::NothingWasDrawn(const std::vector<std::string>& leftOut) {
@@ -512,8 +523,7 @@ DrawingState ConversionRun::ConvertOne(std::size_t i) {
       drawingDocument.AddEmptyPage(setup_);
     success = Finish(drawingDocument) && success;
   }
-  const std::vector<std::string> leftOut = WarnAboutDrawing(i);
-  if (success && NothingWasDrawn(leftOut)) success = false;
+  if (success && NothingWasDrawn(LeftOutOfDrawing(WarnAboutDrawing(i)))) success = false;
   services_.source.Close();
   return success ? DrawingState::Completed : DrawingState::Failed;
 }

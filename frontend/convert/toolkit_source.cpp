@@ -72,6 +72,13 @@ DwgRefusal RefuseDwgVersion(const std::string& stamp) {
   return {"the DWG version " + shown + " is not known", "", true};
 }
 
+// Whether the kit's re-save reads the file of this head: every DWG the toolkit opens, and a
+// DXF unless its $ACADVER names a release newer than the kit's newest.
+bool KitReadsByHead(const InputHead& head) {
+  const HctDrawingKind kind = hctDrawingKindOf(head.bytes);
+  return !kind.dxf || StampNumber(kind.dxfStamp) <= StampNumber(NewestReadRelease(true).stamp);
+}
+
 }  // namespace
 
 ToolkitDrawingSource::~ToolkitDrawingSource() {
@@ -92,6 +99,8 @@ bool ToolkitDrawingSource::Open(const std::filesystem::path& path, std::string& 
     wantsResave_ = !installationLacks_;
     return false;
   }
+  kitReadsInput_ = KitReadsByHead(head);
+  session_.SetEndOpenAtNewerSolid(endOpenForResave_ && kitReadsInput_);
   if (!session_.Open(path, reason)) {
     endedForResave_ = session_.OpenEndedAtNewerSolid();
     return false;

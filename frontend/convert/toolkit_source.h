@@ -18,8 +18,10 @@ class ToolkitDrawingSource : public DrawingSource {
   bool RefusalWantsResave() const override { return wantsResave_; }
   std::string RefusedRelease() const override { return refusedRelease_; }
   bool RefusalIsInstallation() const override { return installationLacks_; }
-  bool ResaveKeepsMore() const override { return session_.SolidsOfNewerFormat() > 0; }
-  void SetEndOpenForResave(bool on) override { session_.SetEndOpenAtNewerSolid(on); }
+  // Never for a DXF of a release newer than the kit reads, which it cannot re-save.
+  bool ResaveKeepsMore() const override { return kitReadsInput_ && session_.SolidsOfNewerFormat() > 0; }
+  // The opens of DXF files newer than the kit reads stay whole.
+  void SetEndOpenForResave(bool on) override { endOpenForResave_ = on; }
   bool OpenEndedForResave() const override { return endedForResave_; }
   void Close() override {
     session_.Close();
@@ -45,6 +47,8 @@ class ToolkitDrawingSource : public DrawingSource {
   bool wantsResave_ = true;  // what the last refusal of Open says about a re-save
   bool installationLacks_ = false;  // the last Open found the toolkit's init data missing
   bool endedForResave_ = false;  // the last Open ended at a solid of a newer format
+  bool endOpenForResave_ = false;  // as SetEndOpenForResave says
+  bool kitReadsInput_ = true;  // the kit's re-save reads the last Open's file (by its head)
   std::string refusedRelease_;  // the DWG release the last Open refused, if that was why
   // What the read of the open DWG lost to damage ("the drawing is damaged: N entity list(s)
   // ..."), handed out with the drawing's first warnings; empty for a sound read.

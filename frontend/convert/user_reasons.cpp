@@ -168,6 +168,46 @@ const EntityWords* WordsFor(std::string_view type) {
   return nullptr;
 }
 
+// What an entity warning names before its ": ": the entities' type, and how many of them
+// ("<TYPE> <handle>", "<TYPE> <handle> and <N> more", or without the handle "<TYPE>",
+// "<TYPE> and <N> more"); count 0 for another warning.
+struct EntitySubject {
+  std::string_view type;
+  long long count = 0;
+};
+
+// The count of " and <N> more" that ends named, removed from it; 1 when there is none, 0 when
+// the count is no number.
+long long TakeMore(std::string_view& named) {
+  constexpr std::string_view kAnd = " and ", kMore = " more";
+  const std::size_t at = named.find(kAnd);
+  if (at == std::string_view::npos) return 1;
+  const std::string_view number = named.substr(at + kAnd.size());
+  if (!number.ends_with(kMore)) return 0;
+  const std::string_view digits = number.substr(0, number.size() - kMore.size());
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (digits.empty() || digits.size() > 18 || !std::all_of(digits.begin(), digits.end(), digit)) return 0;
+  named = named.substr(0, at);
+  return 1 + std::atoll(std::string(digits).c_str());
+}
+
+EntitySubject SubjectOf(std::string_view warning) {
+  const std::size_t colon = warning.find(": ");
+  if (colon == std::string_view::npos) return {};
+  std::string_view named = warning.substr(0, colon);
+  const long long count = TakeMore(named);
+  const std::size_t blank = named.find(' ');
+  const std::string_view type = named.substr(0, blank);
+  const std::string_view handle = blank == std::string_view::npos ? std::string_view() : named.substr(blank + 1);
+  const auto upper = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
+  const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  // "entity" names a damaged entity of no known kind.
+  if (count == 0 || type.empty() || !(type == "entity" || std::all_of(type.begin(), type.end(), upper)) ||
+      (blank != std::string_view::npos && (handle.empty() || !std::all_of(handle.begin(), handle.end(), hex))))
+    return {};
+  return {type, count};
+}
+
 // Why an entity was left out, as the end of its words, from the warning's text.
 std::string_view LeftOutWhy(std::string_view text) {
   if (text.find("SAT version") != std::string_view::npos || text.find("binary SAT form") != std::string_view::npos)
@@ -183,14 +223,16 @@ struct LeftOutKind {
   std::size_t count = 0;
 };
 
-// The kind of one warning ("<TYPE> <handle>: <text>").
+// The kind of one warning ("<TYPE> <handle>: <text>") and how many entities it names.
 LeftOutKind KindOf(std::string_view warning) {
-  const std::string_view type = warning.substr(0, warning.find(' '));
+  const EntitySubject subject = SubjectOf(warning);
+  const std::string_view type = subject.count > 0 ? subject.type : warning.substr(0, warning.find(' '));
+  const std::size_t count = subject.count > 0 ? static_cast<std::size_t>(subject.count) : 1;
   const std::size_t colon = warning.find(": ");
   const std::string why(LeftOutWhy(colon == std::string_view::npos ? "" : warning.substr(colon + 2)));
   if (const EntityWords* words = WordsFor(type))
-    return {std::string(words->one) + why, std::string(words->many) + why};
-  return {"entity" + why, "entities" + why};
+    return {std::string(words->one) + why, std::string(words->many) + why, count};
+  return {"entity" + why, "entities" + why, count};
 }
 
 // The kinds of what was left out with their counts, in the order first met.
@@ -200,8 +242,9 @@ std::vector<LeftOutKind> CountLeftOut(const std::vector<std::string>& leftOut) {
     LeftOutKind kind = KindOf(warning);
     auto found = std::find_if(kinds.begin(), kinds.end(),
                               [&](const LeftOutKind& known) { return known.one == kind.one; });
-    if (found == kinds.end()) found = kinds.insert(kinds.end(), std::move(kind));
-    ++found->count;
+    const std::size_t count = kind.count;
+    if (found == kinds.end()) found = kinds.insert(kinds.end(), LeftOutKind{kind.one, kind.many, 0});
+    found->count += count;
   }
   return kinds;
 }
@@ -213,21 +256,35 @@ std::string AnEntity(std::string_view type) {
   return (std::string_view("aeiou").find(one[0]) != std::string_view::npos ? "an " : "a ") + one;
 }
 
+// How a user names count entities of a kind the warnings name ("3 entities").
+std::string Entities(std::string_view type, long long count) {
+  const EntityWords* words = WordsFor(type);
+  return std::to_string(count) + " " + (words ? std::string(words->many) : "entities");
+}
+
 // The words of a warning about one entity ("<TYPE> <handle>: <text>"), by what its text holds:
-// "%" stands for the entity ("a 3D solid"), "@" for the newest release read.
+// "%" stands for the entity ("a 3D solid"), "@" for the newest release read; many, where a
+// warning may name several entities ("<TYPE> <handle> and <N> more: <text>"), the words for
+// them, "%" standing for them ("3 entities").
 struct EntityWarningRow {
   std::string_view holds;
   std::string_view sentence;
+  std::string_view many = {};
 };
 
 constexpr std::string_view kRepairAdvice =
     " Open the drawing in your CAD program, let it repair the drawing (audit or recover), save "
     "it and convert it again.";
 
-constexpr std::array<EntityWarningRow, 13> kEntityWarnings = {{
+constexpr std::array<EntityWarningRow, 14> kEntityWarnings = {{
     {"holds no graphics", "% was left out: the drawing holds no picture of it that this program "
                           "can draw. To have it on the page, turn it into plain entities in your "
                           "CAD program and convert the drawing again."},
+    {"does not read entities of", "% was left out: this program does not read entities of its kind. "
+                                  "To have it on the page, turn it into plain entities in your CAD "
+                                  "program and convert the drawing again.",
+     "% were left out: this program does not read entities of their kind. To have them on the page, "
+     "turn them into plain entities in your CAD program and convert the drawing again."},
     {"could not be kept", "% was left out: the copy this program draws from could not keep its "
                           "model. Open the drawing in your CAD program, save it as # and convert "
                           "that file."},
@@ -321,30 +378,19 @@ std::string Sentence(std::string_view pattern, std::string_view entity, std::str
   return text;
 }
 
-// The kind of an entity warning ("<TYPE> <handle>: "): its type, or "" for another warning.
-std::string_view EntityTypeOf(std::string_view warning) {
-  const std::size_t blank = warning.find(' ');
-  const std::size_t colon = warning.find(": ");
-  if (blank == std::string_view::npos || colon == std::string_view::npos || blank > colon) return {};
-  const std::string_view type = warning.substr(0, blank);
-  const std::string_view handle = warning.substr(blank + 1, colon - blank - 1);
-  const auto upper = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
-  const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
-  // "entity" names a damaged entity of no known kind.
-  if (type.empty() || handle.empty() || !(type == "entity" || std::all_of(type.begin(), type.end(), upper)) ||
-      !std::all_of(handle.begin(), handle.end(), hex))
-    return {};
-  return type;
-}
-
 }  // namespace
 
+bool NamesAnEntity(std::string_view warning) { return SubjectOf(warning).count > 0; }
+
 UserReason UserWarning(std::string_view warning, std::string_view newest) {
-  if (const std::string_view type = EntityTypeOf(warning); !type.empty()) {
+  if (const EntitySubject subject = SubjectOf(warning); subject.count > 0) {
     const std::string_view text = warning.substr(warning.find(": ") + 2);
-    for (const EntityWarningRow& row : kEntityWarnings)
-      if (text.find(row.holds) != std::string_view::npos)
-        return {Sentence(row.sentence, AnEntity(type), newest), std::string(warning)};
+    for (const EntityWarningRow& row : kEntityWarnings) {
+      if (text.find(row.holds) == std::string_view::npos) continue;
+      if (subject.count > 1 && !row.many.empty())
+        return {Sentence(row.many, Entities(subject.type, subject.count), newest), std::string(warning)};
+      return {Sentence(row.sentence, AnEntity(subject.type), newest), std::string(warning)};
+    }
   }
   for (const DrawingWarningRow& row : kDrawingWarnings)
     if (warning.find(row.holds) != std::string_view::npos)

@@ -47,6 +47,10 @@ UserReason LayoutFailure(std::string_view layout);
 // newer format names.
 UserReason UserWarning(std::string_view warning, std::string_view newest);
 
+// Whether a warning names one entity by its kind and handle ("PDFUNDERLAY 2F: it holds no
+// graphics ..."), as those of what was left out do.
+bool NamesAnEntity(std::string_view warning);
+
 // The warnings of one drawing's pages, each told once: a warning repeated word for word, and
 // warnings that differ only in the count they start with (each page telling how many of its
 // hatches or block reference cells it left out: "38 hatches were drawn ...", "40 hatches

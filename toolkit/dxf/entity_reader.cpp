@@ -9,6 +9,7 @@
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/core/attribute_mtext.h"
@@ -1003,14 +1004,16 @@ bool finishProxy(HctEntityHeader* header, HctEntityData* data, ProxyCollected* p
 
 // Skips the groups of an entity up to the next group 0. An entity that begins with a named
 // group 0 (one of a name this reader does not know, of no class the file declares) is noted
-// with its handle (hctDxfNoteSkippedEntity). False at the end or on a failure.
+// with its handle, its first group 5 (hctDxfNoteSkippedEntity). False at the end or on a
+// failure.
 bool skipEntity(HctDxfState* state) {
   const HctDxfGroup& group = state->reader.group;
   const std::string name = group.code == 0 ? group.text : "";
   HctHandle handle = kHctNullHandle;
+  bool handleRead = false;
   do {
     if (hctDxfReadGroup(&state->reader) != kHctDxfReadOk) return false;
-    if (group.code == 5) handle = group.handle;
+    if (group.code == 5 && !std::exchange(handleRead, true)) handle = group.handle;
   } while (group.code != 0);
   if (!name.empty()) hctDxfNoteSkippedEntity(name.c_str(), handle);
   return true;

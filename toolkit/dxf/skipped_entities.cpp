@@ -1,17 +1,32 @@
 // The entities the last DXF load passed over whole.
 #include "toolkit/dxf/skipped_entities.h"
 
+#include <cstring>
+#include <unordered_map>
+
 namespace {
 
 // Process-wide, as the reader's state: one load runs at a time.
 std::vector<HctDxfSkippedEntity> g_skipped;
+std::unordered_map<std::string, size_t> g_indexOfName;  // into g_skipped
 
 }  // namespace
 
 const std::vector<HctDxfSkippedEntity>& hctDxfSkippedEntities() { return g_skipped; }
 
 void hctDxfNoteSkippedEntity(const char* name, const HctHandle& handle) {
-  if (g_skipped.size() < kHctDxfSkippedEntitiesKept) g_skipped.push_back({name, handle});
+  std::string kept(name, strnlen(name, kHctDxfSkippedNameKept));
+  const auto found = g_indexOfName.find(kept);
+  if (found != g_indexOfName.end()) {
+    ++g_skipped[found->second].count;
+    return;
+  }
+  if (g_skipped.size() >= kHctDxfSkippedNamesKept) return;
+  g_indexOfName.emplace(kept, g_skipped.size());
+  g_skipped.push_back({std::move(kept), handle, 1});
 }
 
-void hctDxfForgetSkippedEntities() { g_skipped = {}; }
+void hctDxfForgetSkippedEntities() {
+  g_skipped = {};
+  g_indexOfName = {};
+}

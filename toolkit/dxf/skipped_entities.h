@@ -8,19 +8,23 @@
 
 #include "toolkit/core/handle.h"
 
-// One entity passed over: its name (group 0) and its handle (group 5; null without one).
+// The entities passed over of one name: the name (group 0, cut to kHctDxfSkippedNameKept
+// bytes), the handle of the first of them (group 5; null without one) and how many there were.
 struct HctDxfSkippedEntity {
   std::string name;
   HctHandle handle;
+  size_t count = 0;
 };
 
-// Entities of one load kept at most; those passed over after them are not kept.
-inline constexpr size_t kHctDxfSkippedEntitiesKept = 10000;
+// The bytes of a name kept at most.
+inline constexpr size_t kHctDxfSkippedNameKept = 64;
+// Names of one load kept at most; entities of names met after them are not kept.
+inline constexpr size_t kHctDxfSkippedNamesKept = 1000;
 
-// The entities the last DXF load passed over, in the order read (the entities of the
-// ENTITIES section and of the blocks, as the load reads them).
+// The entities the last DXF load passed over, by name, in the order each name was first met
+// (the entities of the ENTITIES section and of the blocks, as the load reads them).
 const std::vector<HctDxfSkippedEntity>& hctDxfSkippedEntities();
-// Adds one (up to kHctDxfSkippedEntitiesKept).
+// Counts one under its name (cut), new names up to kHctDxfSkippedNamesKept.
 void hctDxfNoteSkippedEntity(const char* name, const HctHandle& handle);
 // Forgets them: the opening pass of every DXF load begins so.
 void hctDxfForgetSkippedEntities();

@@ -276,7 +276,10 @@ bool hctProxyWordColour(int32_t word, int32_t* colour) {
     case 0xC0: *colour = kHctColourByLayer; return true;
     case 0xC1: *colour = kHctColourByBlock; return true;
     case 0xC2: *colour = hctNearestPaletteIndex(bits & 0xFFFFFFu); return true;
-    case 0xC3: *colour = static_cast<int32_t>(bits & 0xFFFFFFu); return true;
+    case 0xC3:
+      if ((bits & 0xFFFFFFu) > kHctColourByLayer) return false;
+      *colour = static_cast<int32_t>(bits & 0xFFFFFFu);
+      return true;
     case 0xC5: *colour = 7; return true;
     default: return false;
   }

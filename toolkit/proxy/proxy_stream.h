@@ -99,7 +99,7 @@ int hctNextProxyPrimitive(HctStream* stream, HctProxyPrimitive* out);
 // 256 by layer, else a colour index), by the word's method byte (bits 24-31): 0xC0 by layer,
 // 0xC1 by block, 0xC2 the palette entry nearest the red, green and blue of bits 16-23, 8-15
 // and 0-7, 0xC3 the colour index of bits 0-23, 0xC5 the foreground (7). false for any other
-// method, which sets no colour.
+// method, and for an index above 256, which set no colour.
 bool hctProxyWordColour(int32_t word, int32_t* colour);
 
 // Bytes of the record left after the cursor (0 when the cursor is past its end).

@@ -68,9 +68,12 @@ void hctSatEndPath(void* context) {
 }
 
 int32_t hctDefaultSolidProc(HctSolidRequest* request, int32_t* /*workWord*/) {
-  if (!request || !request->satText) return 0;
-  HctSolidPaths paths{request, hctStreamOpenRead(request->satText), hctBlobSize(request->satText), 0, {}};
-  if (!paths.stream) return 0;
+  if (!request) return 0;
+  // A solid without a text is read as an empty one, which the solid renderer refuses with a
+  // warning.
+  HctBlob* text = request->satText;
+  HctSolidPaths paths{request, text ? hctStreamOpenRead(text) : nullptr, text ? hctBlobSize(text) : 0, 0, {}};
+  if (text && !paths.stream) return 0;
   // The segment setting rides in the word the solid renderer does not read; curves are
   // sampled with 4 segments per span at the default tolerances.
   const HctSatDrawRequest draw{hctSatReadText, hctSatBeginPath, hctSatEndPath, hctSatAddVertex,

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 struct stat;
 
@@ -23,6 +24,10 @@ struct HctDrawingKind {
   bool dxf = false;          // the head does not start with "AC": a DXF file, if anything
   bool dxfSection = false;   // "SECTION" in the head, or it starts with "999"
   bool dwgReadable = false;  // a DWG stamp of a version the toolkit reads
+  // For a DXF head, the stamp its $ACADVER variable gives ("AC1032"): the first "AC" within
+  // the 32 bytes that follow the name, when four digits follow it, in ASCII and binary files
+  // alike; empty when the head gives none.
+  std::string dxfStamp;
 };
 
 // The kind of the head (its first kHctHeadSize bytes at most are looked at).

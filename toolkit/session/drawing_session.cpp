@@ -321,10 +321,7 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
   hctSetArcSegments(kDrawingArcSegments);
   drawing->header->lwdisplay = 1;
   hctExplodeProxyEntities(drawing, kExplodeFlags, Process().progress, &warnings_);
-  // What the DXF reader passed over whole is left out as what holds no graphics is.
-  if (drawing->isDxf)
-    for (const HctDxfSkippedEntity& skipped : hctDxfSkippedEntities())
-      warnings_.push_back(hctNoGraphicsLine(skipped.name.c_str(), skipped.handle));
+  if (drawing->isDxf) TellSkippedEntities();
   try {
     BuildLayoutList();
   } catch (const std::bad_alloc&) {
@@ -340,6 +337,17 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
   pendingViewRect_ = deviceRect_;
   viewPending_ = true;
   return true;
+}
+
+// What the DXF reader passed over whole is told in one line for each name: "MESH 2F and 9
+// more: this program does not read entities of their kind, and they are left out".
+void HctSession::TellSkippedEntities() {
+  for (const HctDxfSkippedEntity& skipped : hctDxfSkippedEntities()) {
+    const std::string named = hctLeftOutEntities(skipped.name.c_str(), skipped.handle, skipped.count);
+    warnings_.push_back(named + (skipped.count == 1
+                                     ? ": this program does not read entities of its kind, and it is left out"
+                                     : ": this program does not read entities of their kind, and they are left out"));
+  }
 }
 
 void HctSession::BuildLayoutList() {

@@ -171,6 +171,7 @@ class HctSession {
   bool BeginLayoutView(std::size_t index);
   // Begins the view of entry index's block on deviceRect; whether it was set up.
   bool BeginChosenView(std::size_t index, const HctDeviceRect& deviceRect);
+  void TellSkippedEntities();
   void BuildLayoutList();
 
   HctDrawing* drawing_ = nullptr;
@@ -200,6 +201,11 @@ class HctSession {
 int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t flags, HctProgressProc progress,
                                 std::vector<std::string>* leftOut = nullptr);
 
+// How a line names count entities left out of the type name, the first of them of that
+// handle: "<NAME> <handle>", for more than one "<NAME> <handle> and <count - 1> more"; without
+// the handle when it is null.
+std::string hctLeftOutEntities(const char* name, const HctHandle& handle, size_t count);
+
 // The line naming an entity left out for holding no graphics to draw it by: "<NAME> <handle>:
-// it holds no graphics to draw it by and is left out".
+// it holds no graphics to draw it by and is left out", without the handle when it is null.
 std::string hctNoGraphicsLine(const char* name, const HctHandle& handle);

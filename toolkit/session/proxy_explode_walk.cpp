@@ -60,8 +60,13 @@ int32_t explodeBlock(HctDrawing* drawing, const HctBlockRecord& block, int32_t f
 
 }  // namespace
 
+std::string hctLeftOutEntities(const char* name, const HctHandle& handle, size_t count) {
+  std::string named = hctHandleIsNull(handle) ? std::string(name) : hctWarningEntityName(name, handle);
+  return count <= 1 ? named : named + " and " + std::to_string(count - 1) + " more";
+}
+
 std::string hctNoGraphicsLine(const char* name, const HctHandle& handle) {
-  return hctWarningEntityName(name, handle) + ": it holds no graphics to draw it by and is left out";
+  return hctLeftOutEntities(name, handle, 1) + ": it holds no graphics to draw it by and is left out";
 }
 
 int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t flags, HctProgressProc progress,

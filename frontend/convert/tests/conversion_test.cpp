@@ -335,6 +335,8 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "2 block reference(s) nested deeper than 32 levels left out",
       "3DSOLID 2A: its solid model could not be kept in the converted drawing",
       "PDFUNDERLAY 2F: it holds no graphics to draw it by and is left out",
+      "MESH: this program does not read entities of its kind, and it is left out",
+      "MESH 2F and 11998 more: this program does not read entities of their kind, and they are left out",
       "Invalid group code: Object of class AcDbTable, handle 528.",
       "String too long: Object with handle 30",
   };
@@ -344,7 +346,7 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
     const std::string& first = words.sentence;
     ExpectUsersWords(first);
     for (const char* word : {"block record", "handle", "AcDb", "3DSOLID", "REGION", "BODY", "LINE",
-                             "HATCH", "IMAGE", "PDFUNDERLAY"})
+                             "HATCH", "IMAGE", "PDFUNDERLAY", "MESH"})
       EXPECT_EQ(first.find(word), std::string::npos) << word << " in: " << first;
     EXPECT_EQ(words.details, warning);
   }
@@ -359,6 +361,15 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
             "a region of a newer format was left out: the drawing keeps its model in a binary form this "
             "program does not read. Open the drawing in your CAD program, save it as DWG 2010 or older, "
             "and convert that file.");
+  // A line naming many entities of a kind names them all, one without a handle names it alone.
+  EXPECT_EQ(UserWarning("MESH 2F and 11998 more: this program does not read entities of their kind, and they are "
+                        "left out", "DWG 2010").sentence,
+            "11999 entities were left out: this program does not read entities of their kind. To have them on the "
+            "page, turn them into plain entities in your CAD program and convert the drawing again.");
+  EXPECT_EQ(UserWarning("MESH: this program does not read entities of its kind, and it is left out", "DWG 2010")
+                .sentence,
+            "an entity was left out: this program does not read entities of its kind. To have it on the page, turn "
+            "it into plain entities in your CAD program and convert the drawing again.");
   EXPECT_EQ(UserWarning("LINE 40: its data is damaged; what is sound is drawn", "DWG 2010").sentence,
             "a line with damaged data was drawn in part. Open the drawing in your CAD program, let it "
             "repair the drawing (audit or recover), save it and convert it again.");
@@ -706,17 +717,20 @@ TEST_F(ConversionTest, WhatDrawingLeftOutIsWarnedAboutOncePerDrawing) {
   EXPECT_EQ(sink_.messages[1].text, In("b.dxf").string() + ": " + words);
 }
 
-// A drawing whose pages got no mark because everything on them was left out fails with a
-// reason that says so and counts what was left out, and its PDF is still written; a drawing
-// that is empty, or that drew something beside what it left out, completes.
+// A drawing whose pages got no mark because everything on them, or everything its open kept,
+// was left out fails with a reason that says so and counts what was left out, and its PDF is
+// still written; a drawing that is empty, or that drew something beside what it left out,
+// completes, and so does an empty drawing mended without leaving anything out.
 TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
   const std::string newerSolid = "3DSOLID 2A: its SAT version 700 is not supported";
   const std::string damagedHatch = "HATCH 3F: its data is damaged; what is sound is drawn";
+  const std::string noGraphics = "PDFUNDERLAY 2F: it holds no graphics to draw it by and is left out";
   struct Case {
     const char* what;
     bool blank;
     std::vector<std::string> leftOut;
     std::string reason;  // "" when the drawing completes
+    std::vector<std::string> opened;  // what the open told of
   };
   const Case cases[] = {
       {"only solids of a newer format", true, {newerSolid, "3DSOLID 2B: its SAT version 700 is not supported"},
@@ -741,11 +755,21 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
        "(audit or recover), save it and convert it again."},
       {"an empty drawing", true, {}, ""},
       {"lines beside the solids", false, {newerSolid}, ""},
+      {"only entities the open left out", true, {},
+       "Failed: nothing could be drawn: 1 PDF underlay and 3 entities were skipped, so the PDF holds empty pages. "
+       "Open the drawing in your CAD program, let it repair the drawing (audit or recover), save it and convert it "
+       "again.",
+       {noGraphics, "1 entity carried a handle already in use and was given a new one",
+        "MESH 30 and 2 more: this program does not read entities of their kind, and they are left out"}},
+      {"lines beside what the open left out", false, {}, "", {noGraphics}},
+      {"an empty drawing the open mended", true, {}, "",
+       {"1 entity carried a handle already in use and was given a new one"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     source_.blank = c.blank ? std::set<std::string>{"a.dwg"} : std::set<std::string>{};
     source_.pageWarnings = c.leftOut;
+    source_.openWarnings = c.opened;
     sink_.messages.clear();
     fs::remove(out_ / "a.pdf");
     const ConversionSummary summary = RunCommandLine({"a.dwg"});
@@ -754,7 +778,7 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
     EXPECT_EQ(summary.problems, std::vector<std::string>{c.reason});
     EXPECT_EQ(PageCount(out_ / "a.pdf"), 3);  // Model, Layout1, Layout2
     // Each thing left out stays a warning of its own, the reason comes last.
-    ASSERT_EQ(sink_.messages.size(), c.leftOut.size() + (c.reason.empty() ? 0 : 1));
+    ASSERT_EQ(sink_.messages.size(), c.opened.size() + c.leftOut.size() + (c.reason.empty() ? 0 : 1));
     if (!c.reason.empty()) {
       EXPECT_EQ(sink_.messages.back().kind, MessageKind::Error);
       EXPECT_EQ(sink_.messages.back().text, In("a.dwg").string() + ": " + c.reason);

@@ -43,6 +43,7 @@ class FakeSource : public DrawingSource {
   std::set<std::string> beyondKit;
   std::vector<std::filesystem::path> opened;
   std::vector<std::string> pageWarnings;  // what every layout drawn leaves out
+  std::vector<std::string> openWarnings;  // what every drawing opened needed mending for
   std::set<std::string> blank;  // file names whose layouts put no mark on their pages
   // File names refused with the reason given (a case for the kit unless also unreadable).
   std::map<std::string, std::string> reasons;
@@ -138,6 +139,7 @@ class FakeSource : public DrawingSource {
     return !undrawable.count(layouts_[index]);
   }
   std::vector<std::string> TakeDrawingWarnings() override { return std::exchange(drawingWarnings_, {}); }
+  std::vector<std::string> Warnings() const override { return openWarnings; }
 
  private:
   std::vector<std::string> layouts_;

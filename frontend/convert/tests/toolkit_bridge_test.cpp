@@ -394,6 +394,32 @@ std::string WithObjectHandleUsedTwice(const fs::path& path) {
   return text;
 }
 
+// A DXF of a release newer than the kit reads, which the kit cannot re-save, opens whole
+// even when the open may end for the re-save, and its solids of a newer format ask for no
+// re-save; the same drawing of DWG 2010 ends at its first solid and asks for one.
+TEST_F(ToolkitBridgeTest, ADxfNewerThanTheKitReadsIsNeverOpenedForAResave) {
+  const std::string text = converttest::FileText(kDrawings / "dxf" / "sample_AC1018_ascii.dxf");
+  const struct {
+    const char* stamp;
+    bool kitReads;
+  } cases[] = {{"AC1024", true}, {"AC1027", false}, {"AC1032", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stamp);
+    std::string copy = text;
+    copy.replace(copy.find("AC1018"), 6, c.stamp);
+    const fs::path path = folder_.file(std::string(c.stamp) + ".dxf");
+    std::ofstream(path, std::ios::binary) << copy;
+    std::string reason;
+    Source().SetEndOpenForResave(true);
+    EXPECT_EQ(Source().Open(path, reason), !c.kitReads) << reason;
+    EXPECT_EQ(Source().OpenEndedForResave(), c.kitReads);
+    Source().SetEndOpenForResave(false);
+    ASSERT_TRUE(Source().Open(path, reason)) << reason;
+    EXPECT_GT(Source().session().SolidsOfNewerFormat(), 0u);
+    EXPECT_EQ(Source().ResaveKeepsMore(), c.kitReads);
+  }
+}
+
 // Real drawings that hold solids of a newer format, each with kits that make the copy or
 // fail to, converted with the first open that ends at the solid and with the whole one: the
 // same states, messages, warnings and PDF bytes on every road, the copy drawn, the drawing

@@ -122,6 +122,19 @@ TEST(DxfSolidModels, SolidsTakeTheModelsTheirHandlesName) {
   EXPECT_EQ(readModels(binaryForm(groups)), expected);
 }
 
+// A load forgets the models of the load before it: a model that no solid of one drawing took
+// is not given to a solid of the same handle in the next.
+TEST(DxfSolidModels, ALoadForgetsTheModelsOfTheLoadBefore) {
+  const std::vector<std::string> line{"0", "LINE", "5", "30", "8", "0", "10", "0", "20", "0", "11", "1", "21", "1"};
+  EXPECT_EQ(readModels(asciiForm(drawingGroups(line, modelRecord("2F", "15", {kSabHead})))),
+            std::vector<std::string>{"30 1 -"});
+  const std::vector<std::string> solidAlone{
+      "0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1032", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"};
+  EXPECT_EQ(readModels(asciiForm(solidAlone + modelEntity("3DSOLID", "2F") +
+                                 std::vector<std::string>{"0", "ENDSEC", "0", "EOF"})),
+            std::vector<std::string>{"2F 25 -"});
+}
+
 // A section cut short by a new section or the end of the file keeps the records before it, and
 // the walk reads what follows as it would anywhere: the entities of a later ENTITIES section
 // are read.

@@ -138,12 +138,15 @@ TEST(ProxyExplode, LinetypeLayerAndColourRecordsSetTheTemplate) {
   EXPECT_EQ(hctLayerAtIndex(f.drawing(), 1, &first), -1);
 }
 
-// A colour word sets the template's colour by its method byte; a word of another method
-// keeps it.
+// A colour word sets the template's colour by its method byte; a word of another method,
+// or an index word past by layer (256), keeps it.
 TEST(ProxyExplode, ColourWordsSetTheTemplatesColour) {
   const auto word = [](uint32_t w) { return static_cast<int32_t>(w); };
   ExplodeFixture f(ProxyStreamBuilder()
                        .value(22, word(0xC30000A5)).circle({0, 0, 0}, 1)
+                       .value(22, word(0xC3010000)).circle({0, 0, 0}, 1)
+                       .value(22, word(0xC3008001)).circle({0, 0, 0}, 1)
+                       .value(22, word(0xC3000101)).circle({0, 0, 0}, 1)
                        .value(22, word(0xC2FF0000)).circle({0, 0, 0}, 2)
                        .value(22, word(0xC8000000)).circle({0, 0, 0}, 3)
                        .value(22, word(0xC1000000)).circle({0, 0, 0}, 4)
@@ -151,10 +154,10 @@ TEST(ProxyExplode, ColourWordsSetTheTemplatesColour) {
                        .bytes());
   ASSERT_EQ(f.explode(0), 1);
   const auto list = f.entities();
-  ASSERT_EQ(list.size(), 6u);
-  const std::vector<int16_t> colours = {list[1].header.colour, list[2].header.colour, list[3].header.colour,
-                                        list[4].header.colour, list[5].header.colour};
-  EXPECT_EQ(colours, (std::vector<int16_t>{165, 1, 1, kHctColourByBlock, kHctColourByLayer}));
+  ASSERT_EQ(list.size(), 9u);
+  std::vector<int16_t> colours;
+  for (size_t i = 1; i < list.size(); ++i) colours.push_back(list[i].header.colour);
+  EXPECT_EQ(colours, (std::vector<int16_t>{165, 165, 165, 165, 1, 1, kHctColourByBlock, kHctColourByLayer}));
 }
 
 // A clip record opens a nested block (with its INSERT clipped by a spatial filter); its

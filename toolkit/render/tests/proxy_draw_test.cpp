@@ -100,8 +100,9 @@ TEST_F(ProxyDrawTest, ColourByLayerFollowsTheLastLayerRecord) {
 }
 
 // Colour words, as later releases set colours: the method byte picks by layer, an index, the
-// foreground or the palette entry nearest a true colour; a word of another method keeps the
-// colour, and by layer goes on following the layer records.
+// foreground or the palette entry nearest a true colour, and holds over layer records as a
+// colour record does; a word of another method keeps the colour, and by layer goes on
+// following the layer records.
 TEST_F(ProxyDrawTest, ColourWordsSetTheColourByTheirMethod) {
   layer("GREEN", 3);
   layer("BLUE", 5);
@@ -111,12 +112,13 @@ TEST_F(ProxyDrawTest, ColourWordsSetTheColourByTheirMethod) {
   drawStream(ProxyStreamBuilder()
                  .value(16, 1)
                  .value(22, word(0xC3000008)).points(6, line)
+                 .value(16, 2).points(6, line).value(16, 1)
                  .value(22, word(0xC25050A8)).points(6, line)  // nearest: entry 173, (83, 83, 166)
                  .value(22, word(0xC8000000)).points(6, line)
                  .value(22, word(0xC0000000)).points(6, line)
                  .value(16, 2).points(6, line)
                  .value(22, word(0xC5000000)).points(6, line));
-  EXPECT_EQ(segmentColours(), (std::vector<int32_t>{8, 173, 173, 3, 5, 7}));
+  EXPECT_EQ(segmentColours(), (std::vector<int32_t>{8, 8, 173, 173, 3, 5, 7}));
 }
 
 TEST_F(ProxyDrawTest, AClipRecordClipsTheRestOfTheStream) {

@@ -83,17 +83,23 @@ TEST_F(SolidDrawTest, TheRegisteredProcedureIsCalledOnceAndNoneDrawsNothing) {
   EXPECT_TRUE(segments().empty());
 }
 
+// A refused text, and a solid without any (read as an empty text), draw nothing with one
+// warning each.
 TEST_F(SolidDrawTest, RefusedTextDrawsNothingWithOneWarningAndTheRestIsDrawn) {
   HctList* model = dwg()->modelSpace;
   TestEntity refused = solid(kHctEnt3dSolid, "20800 0 1 0\n@7 unknown 17 ASM 220.0.0.1111 NT\n1 1e-06 1e-10\n");
   const std::string handle = hctSolidHandleText(refused.header.handle);
   add(model, refused);
   add(model, line(1, 2, 3, 4));
+  TestEntity textless = make(kHctEntRegion);
+  const std::string textlessHandle = hctSolidHandleText(textless.header.handle);
+  add(model, textless);
   resetSelections();
   ASSERT_EQ(draw(model), 1);
   EXPECT_EQ(segments(), (std::vector<DeviceSegment>{{1, 2, 3, 4}}));
   EXPECT_EQ(hctTakeDrawingWarnings(),
-            std::vector<std::string>{"3DSOLID " + handle + ": its SAT version 20800 is not supported"});
+            (std::vector<std::string>{"3DSOLID " + handle + ": its SAT version 20800 is not supported",
+                                      "REGION " + textlessHandle + ": its SAT text is empty or has no version"}));
 }
 
 TEST_F(SolidDrawTest, WireDrawerPairsSegmentVerticesAndChainsStrips) {

@@ -29,6 +29,22 @@ class SessionTest : public ::testing::Test {
     ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;
   }
   void TearDown() override { HctSession::Stop(); }
+
+  // Opens the DXF text in the session and returns its warnings, sorted.
+  static std::vector<std::string> sortedWarningsOf(HctSession& session, const std::string& dxf) {
+    const std::string path = testScratchPath("session_drawing.dxf");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(file, nullptr);
+    if (file == nullptr) return {};
+    std::fwrite(dxf.data(), 1, dxf.size(), file);
+    std::fclose(file);
+    std::string reason;
+    EXPECT_TRUE(session.Open(path, reason)) << reason;
+    std::vector<std::string> told = session.warnings();
+    std::sort(told.begin(), told.end());
+    std::filesystem::remove(path);
+    return told;
+  }
 };
 
 TEST_F(SessionTest, TheDeviceIsBoundForOneDrawOnly) {
@@ -100,8 +116,8 @@ TEST_F(SessionTest, ADamagedDrawingIsRefusedOrReadWithItsDamageTold) {
 }
 
 // An entity the DXF reader passes over whole (a MESH, whose class DXF files do not list), in
-// model space or in a block, is told as one holding no graphics; a drawing opened after it
-// (DXF or DWG) is not told of it.
+// model space or in a block, is told as one of a kind this program does not read, with the
+// others of its name; a drawing opened after it (DXF or DWG) is not told of it.
 TEST_F(SessionTest, EntitiesTheDxfReaderPassesOverAreToldAsLeftOut) {
   const std::string mesh = "0\nMESH\n5\n2F\n100\nAcDbEntity\n8\n0\n100\nAcDbSubDMesh\n71\n2\n72\n0\n91\n0\n92\n0\n";
   const std::string dxf =
@@ -110,23 +126,44 @@ TEST_F(SessionTest, EntitiesTheDxfReaderPassesOverAreToldAsLeftOut) {
       "0\nMESH\n5\n40\n8\n0\n0\nENDBLK\n5\n21\n8\n0\n0\nENDSEC\n"
       "0\nSECTION\n2\nENTITIES\n0\nLINE\n5\n31\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n" + mesh +
       "0\nINSERT\n5\n32\n8\n0\n2\nPART\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n";
-  const std::string path = testScratchPath("session_mesh.dxf");
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  std::fwrite(dxf.data(), 1, dxf.size(), file);
-  std::fclose(file);
   HctSession session;
+  EXPECT_EQ(sortedWarningsOf(session, dxf),
+            std::vector<std::string>{
+                "MESH 2F and 1 more: this program does not read entities of their kind, and they are left out"});
   std::string reason;
-  ASSERT_TRUE(session.Open(path, reason)) << reason;
-  const std::string tail = ": it holds no graphics to draw it by and is left out";
-  std::vector<std::string> told = session.warnings();
-  std::sort(told.begin(), told.end());
-  EXPECT_EQ(told, (std::vector<std::string>{"MESH 2F" + tail, "MESH 40" + tail}));
   for (const char* other : {"/dwg/r2000-entities-2d.dwg", "/dxf/ASCII_R12.dxf"}) {
     ASSERT_TRUE(session.Open(kDrawings + other, reason)) << reason;
     for (const std::string& warning : session.warnings()) EXPECT_EQ(warning.find("MESH"), std::string::npos) << other;
   }
-  std::filesystem::remove(path);
+}
+
+// The entities passed over are told in one line for each name, counting every one of them,
+// however many.
+TEST_F(SessionTest, EntitiesPassedOverAreToldOnceForEachName) {
+  std::string entities;
+  for (int i = 0; i < 12000; ++i) {
+    char handle[16];
+    std::snprintf(handle, sizeof handle, "%X", 0x100 + i);
+    entities += std::string(i == 7 ? "0\nWIDGET\n5\n" : "0\nMESH\n5\n") + handle + "\n8\n0\n";
+  }
+  const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n0\nENDSEC\n"
+                          "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+  HctSession session;
+  EXPECT_EQ(sortedWarningsOf(session, dxf),
+            (std::vector<std::string>{
+                "MESH 100 and 11998 more: this program does not read entities of their kind, and they are left out",
+                "WIDGET 107: this program does not read entities of its kind, and it is left out"}));
+}
+
+// An entity passed over without a handle (as in every R12 DXF) is named alone, and a long
+// name is cut.
+TEST_F(SessionTest, EntitiesPassedOverWithoutAHandleAreNamedAloneAndLongNamesCut) {
+  const std::string longName(2000, 'Q');
+  const std::string dxf = "0\nSECTION\n2\nENTITIES\n0\nMESH\n8\n0\n0\n" + longName +
+                          "\n8\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
+  HctSession session;
+  const std::string tail = ": this program does not read entities of its kind, and it is left out";
+  EXPECT_EQ(sortedWarningsOf(session, dxf), (std::vector<std::string>{"MESH" + tail, longName.substr(0, 64) + tail}));
 }
 
 TEST_F(SessionTest, StoppingTheToolkitClosesEverySession) {
