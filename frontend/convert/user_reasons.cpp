@@ -315,7 +315,7 @@ constexpr std::array<EntityWarningRow, 14> kEntityWarnings = {{
 // for what the warning names in quotes (a layout's name), else for the count it starts with.
 using DrawingWarningRow = EntityWarningRow;
 
-constexpr std::array<DrawingWarningRow, 11> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 12> kDrawingWarnings = {{
     {"block reference cells drawn as their extents", "% copies of blocks were drawn as the outline "
                                                      "of the space they take: the drawing's block "
                                                      "references draw more than this program draws "
@@ -341,6 +341,10 @@ constexpr std::array<DrawingWarningRow, 11> kDrawingWarnings = {{
                                        "others and got new ones; nothing was left out. Save the "
                                        "drawing again in your CAD program to mend it for good."},
     {"has no block record", "the layout % was left out: its contents cannot be found.~"},
+    {"of further kinds this program does not read", "% more entities were left out: this program does "
+                                                    "not read entities of their kinds. To have them on "
+                                                    "the page, turn them into plain entities in your CAD "
+                                                    "program and convert the drawing again."},
     {"not found: its texts are drawn in another font, its shapes left out",
      "the font % was not found: its texts were drawn in another font and its shapes were left out. "
      "Install the font, or add the folder that holds it to the SHX font directories, and convert the "

@@ -9,10 +9,13 @@ namespace {
 // Process-wide, as the reader's state: one load runs at a time.
 std::vector<HctDxfSkippedEntity> g_skipped;
 std::unordered_map<std::string, size_t> g_indexOfName;  // into g_skipped
+size_t g_ofNamesNotKept = 0;
 
 }  // namespace
 
 const std::vector<HctDxfSkippedEntity>& hctDxfSkippedEntities() { return g_skipped; }
+
+size_t hctDxfSkippedEntitiesOfNamesNotKept() { return g_ofNamesNotKept; }
 
 void hctDxfNoteSkippedEntity(const char* name, const HctHandle& handle) {
   std::string kept(name, strnlen(name, kHctDxfSkippedNameKept));
@@ -21,7 +24,10 @@ void hctDxfNoteSkippedEntity(const char* name, const HctHandle& handle) {
     ++g_skipped[found->second].count;
     return;
   }
-  if (g_skipped.size() >= kHctDxfSkippedNamesKept) return;
+  if (g_skipped.size() >= kHctDxfSkippedNamesKept) {
+    ++g_ofNamesNotKept;
+    return;
+  }
   g_indexOfName.emplace(kept, g_skipped.size());
   g_skipped.push_back({std::move(kept), handle, 1});
 }
@@ -29,4 +35,5 @@ void hctDxfNoteSkippedEntity(const char* name, const HctHandle& handle) {
 void hctDxfForgetSkippedEntities() {
   g_skipped = {};
   g_indexOfName = {};
+  g_ofNamesNotKept = 0;
 }

@@ -18,13 +18,17 @@ struct HctDxfSkippedEntity {
 
 // The bytes of a name kept at most.
 inline constexpr size_t kHctDxfSkippedNameKept = 64;
-// Names of one load kept at most; entities of names met after them are not kept.
+// Names of one load kept at most; entities of names met after them are only counted
+// (hctDxfSkippedEntitiesOfNamesNotKept).
 inline constexpr size_t kHctDxfSkippedNamesKept = 1000;
 
 // The entities the last DXF load passed over, by name, in the order each name was first met
 // (the entities of the ENTITIES section and of the blocks, as the load reads them).
 const std::vector<HctDxfSkippedEntity>& hctDxfSkippedEntities();
-// Counts one under its name (cut), new names up to kHctDxfSkippedNamesKept.
+// How many entities the last DXF load passed over whose names came after the names kept.
+size_t hctDxfSkippedEntitiesOfNamesNotKept();
+// Counts one under its name (cut), new names up to kHctDxfSkippedNamesKept; past them, among
+// the entities of names not kept.
 void hctDxfNoteSkippedEntity(const char* name, const HctHandle& handle);
 // Forgets them: the opening pass of every DXF load begins so.
 void hctDxfForgetSkippedEntities();

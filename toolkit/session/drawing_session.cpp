@@ -340,7 +340,8 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
 }
 
 // What the DXF reader passed over whole is told in one line for each name: "MESH 2F and 9
-// more: this program does not read entities of their kind, and they are left out".
+// more: this program does not read entities of their kind, and they are left out"; those of
+// names past the names kept in one line more.
 void HctSession::TellSkippedEntities() {
   for (const HctDxfSkippedEntity& skipped : hctDxfSkippedEntities()) {
     const std::string named = hctLeftOutEntities(skipped.name.c_str(), skipped.handle, skipped.count);
@@ -348,6 +349,9 @@ void HctSession::TellSkippedEntities() {
                                      ? ": this program does not read entities of its kind, and it is left out"
                                      : ": this program does not read entities of their kind, and they are left out"));
   }
+  if (const size_t more = hctDxfSkippedEntitiesOfNamesNotKept(); more > 0)
+    warnings_.push_back(std::to_string(more) + (more == 1 ? " entity" : " entities") +
+                        " of further kinds this program does not read " + (more == 1 ? "was" : "were") + " left out");
 }
 
 void HctSession::BuildLayoutList() {

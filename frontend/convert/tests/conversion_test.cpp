@@ -337,6 +337,7 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "PDFUNDERLAY 2F: it holds no graphics to draw it by and is left out",
       "MESH: this program does not read entities of its kind, and it is left out",
       "MESH 2F and 11998 more: this program does not read entities of their kind, and they are left out",
+      "3 entities of further kinds this program does not read were left out",
       "Invalid group code: Object of class AcDbTable, handle 528.",
       "String too long: Object with handle 30",
   };
@@ -354,6 +355,10 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   EXPECT_EQ(UserWarning("String too long: Object with handle 30", "DWG 2010").sentence,
             "a text the drawing keeps for other programs was longer than the copy this program draws "
             "from holds. Such texts are not drawn: the page needs nothing done.");
+  // Entities of kinds past the kinds the reader names are counted together.
+  EXPECT_EQ(UserWarning("3 entities of further kinds this program does not read were left out", "DWG 2010").sentence,
+            "3 more entities were left out: this program does not read entities of their kinds. To have them "
+            "on the page, turn them into plain entities in your CAD program and convert the drawing again.");
   EXPECT_EQ(UserWarning("3DSOLID 99: its SAT version 700 is not supported", "DWG 2010").sentence,
             "a 3D solid of a newer format was left out. Open the drawing in your CAD program, save "
             "it as DWG 2010 or older, and convert that file.");

@@ -13,6 +13,7 @@
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/dwg/tests/damaged_copy.h"
+#include "toolkit/dxf/skipped_entities.h"
 #include "toolkit/render/trace_device.h"
 #include "toolkit/session/device_host.h"
 #include "tests/support/test_paths.h"
@@ -153,6 +154,21 @@ TEST_F(SessionTest, EntitiesPassedOverAreToldOnceForEachName) {
             (std::vector<std::string>{
                 "MESH 100 and 11998 more: this program does not read entities of their kind, and they are left out",
                 "WIDGET 107: this program does not read entities of its kind, and it is left out"}));
+}
+
+// Entities of names past the names kept are counted in one line of their own.
+TEST_F(SessionTest, EntitiesOfNamesPastTheNamesKeptAreCountedTogether) {
+  std::string entities;
+  for (size_t i = 0; i < kHctDxfSkippedNamesKept + 3; ++i) entities += "0\nKIND" + std::to_string(i) + "\n8\n0\n";
+  entities += "0\nKIND0\n8\n0\n";
+  const std::string dxf = "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+  HctSession session;
+  const std::vector<std::string> told = sortedWarningsOf(session, dxf);
+  EXPECT_EQ(told.size(), kHctDxfSkippedNamesKept + 1);
+  EXPECT_EQ(told.front(), "3 entities of further kinds this program does not read were left out");
+  EXPECT_NE(std::find(told.begin(), told.end(),
+                      "KIND0 and 1 more: this program does not read entities of their kind, and they are left out"),
+            told.end());
 }
 
 // An entity passed over without a handle (as in every R12 DXF) is named alone, and a long
