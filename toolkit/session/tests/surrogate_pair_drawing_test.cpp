@@ -12,31 +12,10 @@
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/session/drawing_host.h"
 #include "toolkit/session/drawing_session.h"
+#include "toolkit/session/tests/square_glyph_host.h"
 #include "tests/support/test_paths.h"
 
 namespace {
-
-// Every character a square glyph: keeps the codes it is asked for and counts the glyphs
-// drawn (each one filled ring).
-class GlyphCodeHost final : public HctHost {
- public:
-  void MoveTo(int32_t, int32_t) override {}
-  void LineTo(int32_t, int32_t) override {}
-  void Polygon(uint16_t, uint16_t, std::span<const HctHostPoint>) override {}
-  void PolyPolygon(std::span<const HctHostPoint>, std::span<const int32_t>) override { ++glyphsDrawn; }
-  void TriangleStrip(std::span<const HctHostPoint>) override {}
-  void Color(int16_t) override {}
-  void LineWidth(double) override {}
-  bool GlyphOutline(uint32_t code, const HctGlyphFace&, double penX, double penY, HctGlyphOutline& outline) override {
-    codes.insert(code);
-    outline.advance = 600;
-    outline.points = {penX, penY, penX + 500, penY, penX + 500, penY + 700, penX, penY + 700};
-    outline.ringCounts = {4};
-    return true;
-  }
-  std::set<uint32_t> codes;
-  int glyphsDrawn = 0;
-};
 
 // Every TrueType face asked for is found as it is named.
 bool AnyFace(HctGlyphFace&) { return true; }
@@ -59,7 +38,7 @@ class SurrogatePairDrawing : public ::testing::Test {
   }
 
   // Model space of the drawing drawn into host.
-  void drawModel(const std::string& file, GlyphCodeHost& host) {
+  void drawModel(const std::string& file, SquareGlyphHost& host) {
     HctSession session;
     std::string reason;
     ASSERT_TRUE(session.Open(folder_.path() + "/" + file, reason)) << reason;
@@ -75,9 +54,9 @@ class SurrogatePairDrawing : public ::testing::Test {
 TEST_F(SurrogatePairDrawing, TextAndMTextHandTheHostOneCodeForTheCharacter) {
   for (const char* file : {"escapes.dxf", "eight_digits.dxf", "utf8.dxf"}) {
     SCOPED_TRACE(file);
-    GlyphCodeHost host;
+    SquareGlyphHost host;
     drawModel(file, host);
-    EXPECT_EQ(host.codes, (std::set<uint32_t>{'A', 'B', 0x1F600}));
+    EXPECT_EQ(std::set<uint32_t>(host.codes.begin(), host.codes.end()), (std::set<uint32_t>{'A', 'B', 0x1F600}));
     EXPECT_EQ(host.glyphsDrawn, 6);
   }
 }
