@@ -96,6 +96,12 @@ class MTextFixture : public text_render::TextRenderTest {
     }
   }
 
+  // The left edges of the 'w' boxes drawn, in drawing order, against want.
+  static void expectBoxLefts(const std::vector<MTextBox>& got, const std::vector<double>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i].x, want[i], kMTextNear) << "box " << i;
+  }
+
   // The .shp text of the box font (10 units above the baseline).
   static std::string shp() { return text_render::shpText(10, 0, mtextShapes()); }
 

@@ -83,10 +83,9 @@ TEST_F(MTextLayout, ParagraphAlignmentsPlaceLinesWithinTheBlocksWidth) {
   };
   for (const Case& c : cases) {
     device.clear();
-    ASSERT_EQ(draw(mtext(c.text, 10, c.width, c.attachment)), 1) << c.text;
-    const std::vector<MTextBox> drawn = boxes();
-    ASSERT_EQ(drawn.size(), c.xs.size()) << c.text;
-    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_NEAR(drawn[i].x, c.xs[i], kMTextNear) << c.text << " box " << i;
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(draw(mtext(c.text, 10, c.width, c.attachment)), 1);
+    expectBoxLefts(boxes(), c.xs);
   }
 }
 
@@ -111,10 +110,9 @@ TEST_F(MTextLayout, ParagraphIndentsTakeRoomFromTheLines) {
   };
   for (const Case& c : cases) {
     device.clear();
-    ASSERT_EQ(draw(mtext(c.text, 10, c.width, c.attachment)), 1) << c.text;
-    const std::vector<MTextBox> drawn = boxes();
-    ASSERT_EQ(drawn.size(), c.xs.size()) << c.text;
-    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_NEAR(drawn[i].x, c.xs[i], kMTextNear) << c.text << " box " << i;
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(draw(mtext(c.text, 10, c.width, c.attachment)), 1);
+    expectBoxLefts(boxes(), c.xs);
   }
 }
 
@@ -132,10 +130,9 @@ TEST_F(MTextLayout, TabsMoveThePenToTheNextTabStop) {
   };
   for (const Case& c : cases) {
     device.clear();
-    ASSERT_EQ(draw(mtext(c.text, 10, 0)), 1) << c.text;
-    const std::vector<MTextBox> drawn = boxes();
-    ASSERT_EQ(drawn.size(), c.xs.size()) << c.text;
-    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_NEAR(drawn[i].x, c.xs[i], kMTextNear) << c.text << " box " << i;
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(draw(mtext(c.text, 10, 0)), 1);
+    expectBoxLefts(boxes(), c.xs);
   }
 }
 
