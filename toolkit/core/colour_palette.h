@@ -12,3 +12,10 @@ extern const std::array<uint32_t, 256> kHctColourPalette;
 // The entry from 1 to 255 nearest (in the sum of squared component differences; the lowest
 // index on a tie) to a 0x00RRGGBB colour as DXF files write true colours.
 int16_t hctNearestPaletteIndex(uint32_t rgb);
+
+// The colour setting a 32-bit colour word stands for by its method (bits 24-31), as a colour
+// index holds it: 0xC0 by layer (256), 0xC1 by block (0), 0xC2 the entry nearest the red,
+// green and blue of bits 16-23, 8-15 and 0-7, 0xC3 the colour index of bits 0-23, 0xC5 the
+// foreground (7); -1 for an index above 256 and for any other method (by pen, none), which
+// stand for no colour of the palette.
+int16_t hctColourOfWord(uint32_t word);

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "toolkit/core/classes.h"
+#include "toolkit/core/colour_palette.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/stream.h"
@@ -231,11 +232,10 @@ void setLayer(HctExplodeState* st, int32_t index) {
   if (hctLayerAtIndex(st->drawing, index == -1 ? 0 : index, &layer) == 1) st->current().layer = layer.handle;
 }
 
-// A colour word sets the template's colour as a colour record would; a word of another method
-// changes nothing.
+// A colour word sets the template's colour as a colour record would; a word that stands for
+// no colour of the palette changes nothing.
 void setWordColour(HctEntityHeader* t, int32_t word) {
-  int32_t colour = 0;
-  if (hctProxyWordColour(word, &colour)) t->colour = static_cast<int16_t>(colour);
+  if (const int16_t colour = hctColourOfWord(static_cast<uint32_t>(word)); colour >= 0) t->colour = colour;
 }
 
 // The linetype at that position of the table; past its end, the last record's.

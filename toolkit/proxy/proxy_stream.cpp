@@ -5,9 +5,7 @@
 #include <string>
 
 #include "toolkit/core/blob.h"
-#include "toolkit/core/colour_palette.h"
 #include "toolkit/core/context.h"
-#include "toolkit/core/entity_records.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/stream.h"
 
@@ -268,21 +266,6 @@ int hctReadProxyHeader(HctStream* stream) {
   }
   uint8_t header[kRecordHeaderSize];
   return hctStreamRead(stream, header, sizeof header);
-}
-
-bool hctProxyWordColour(int32_t word, int32_t* colour) {
-  const auto bits = static_cast<uint32_t>(word);
-  switch (bits >> 24) {
-    case 0xC0: *colour = kHctColourByLayer; return true;
-    case 0xC1: *colour = kHctColourByBlock; return true;
-    case 0xC2: *colour = hctNearestPaletteIndex(bits & 0xFFFFFFu); return true;
-    case 0xC3:
-      if ((bits & 0xFFFFFFu) > kHctColourByLayer) return false;
-      *colour = static_cast<int32_t>(bits & 0xFFFFFFu);
-      return true;
-    case 0xC5: *colour = 7; return true;
-    default: return false;
-  }
 }
 
 int32_t hctProxyBytesLeft(const HctStream* stream, const HctProxyPrimitive& record) {

@@ -78,7 +78,7 @@ struct HctProxyPrimitive {
   char text[kHctProxyTextCapacity];
   char font[kHctProxyFontCapacity];
   char bigFont[kHctProxyFontCapacity];
-  int32_t value;  // types 14, 16, 18, 19, 20, 22 (a colour word), 23
+  int32_t value;  // types 14, 16, 18, 19, 20, 22 (a colour word, hctColourOfWord), 23
   double real;    // types 24, 25
   int32_t plotStyle[2];
   HctMatrix matrix;  // type 29, in the toolkit's row-vector form (the stream's transposed)
@@ -94,13 +94,6 @@ int hctReadProxyHeader(HctStream* stream);
 // caller's), and (error 162) without a stream. Type 0, the types from 33 to 37 other than 36,
 // and types above 38 are returned with the cursor at their end and no values read.
 int hctNextProxyPrimitive(HctStream* stream, HctProxyPrimitive* out);
-
-// The colour a type 22 record's colour word sets, as a type 14 record holds it (0 by block,
-// 256 by layer, else a colour index), by the word's method byte (bits 24-31): 0xC0 by layer,
-// 0xC1 by block, 0xC2 the palette entry nearest the red, green and blue of bits 16-23, 8-15
-// and 0-7, 0xC3 the colour index of bits 0-23, 0xC5 the foreground (7). false for any other
-// method, and for an index above 256, which set no colour.
-bool hctProxyWordColour(int32_t word, int32_t* colour);
 
 // Bytes of the record left after the cursor (0 when the cursor is past its end).
 int32_t hctProxyBytesLeft(const HctStream* stream, const HctProxyPrimitive& record);

@@ -45,20 +45,6 @@ void selectBackgroundColour(const HctMTextPass& pass) {
   if (taken >= 0) hctSelectColor(pass.drawing, hctMapColor(taken));
 }
 
-// The colour index a 32-bit colour value stands for by its method (the top byte): 256 by
-// layer, 0 by block, a true colour's nearest palette entry, an index colour's index, 7 the
-// foreground; -1 none (or a method not known).
-int16_t colourIndexOf(uint32_t value) {
-  switch (value >> 24) {
-    case 0xC0: return 256;
-    case 0xC1: return 0;
-    case 0xC2: return hctNearestPaletteIndex(value & 0xFFFFFF);
-    case 0xC3: return (value & 0xFFFF) <= 256 ? static_cast<int16_t>(value & 0xFFFF) : -1;
-    case 0xC4: case 0xC5: return 7;
-    default: return -1;
-  }
-}
-
 bool isText(const HctXdataItem& item, const char* text) {
   return item.code == 1000 && std::strcmp(item.value.text, text) == 0;
 }
@@ -75,7 +61,7 @@ bool namesAcad(HctDrawing* drawing, const HctXdataItem& marker) {
 void applyPair(int16_t code, const HctXdataItem& value, HctMTextData* mtext) {
   if (code == 91 && value.code == 1071) mtext->backgroundFlags = static_cast<uint8_t>(value.value.int32 & 3);
   if (code == 46 && value.code == 1040) mtext->backgroundScale = value.value.real;
-  if (code == 64 && value.code == 1071) mtext->backgroundColour = colourIndexOf(static_cast<uint32_t>(value.value.int32));
+  if (code == 64 && value.code == 1071) mtext->backgroundColour = hctColourOfWord(static_cast<uint32_t>(value.value.int32));
 }
 
 // Reads the items after the block's opening text up to its closing one into mtext (a setting

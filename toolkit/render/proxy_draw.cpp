@@ -10,6 +10,7 @@
 #include "toolkit/core/classes.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/colour_palette.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/header.h"
@@ -65,11 +66,10 @@ void setColour(ProxyPen& pen, int32_t setting) {
   selectColour(pen, setting);
 }
 
-// A colour word sets the colour as a colour record would; a word of another method changes
-// nothing.
+// A colour word sets the colour as a colour record would; a word that stands for no colour of
+// the palette changes nothing.
 void setWordColour(ProxyPen& pen, int32_t word) {
-  int32_t setting = 0;
-  if (hctProxyWordColour(word, &setting)) setColour(pen, setting);
+  if (const int16_t setting = hctColourOfWord(static_cast<uint32_t>(word)); setting >= 0) setColour(pen, setting);
 }
 
 void segment(ProxyPen& pen, HctPoint3d a, HctPoint3d b) {
