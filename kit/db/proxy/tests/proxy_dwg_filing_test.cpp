@@ -111,6 +111,27 @@ class ProxyDwgFilingTest : public EntityTest {
     dataSize_ = out.dataSize();
     return data;
   }
+  // The texts a stored proxy keeps apart in the tests that give it some (48 bits).
+  static QvArray<std::uint8_t> storedTexts() { return proxyBytes({0x00, 0x02, 0x41, 0x00, 0x42, 0x00}); }
+  // Gives the stored proxy's part those texts when textBits is not 0, and textBits as their count.
+  static void keepTexts(QvDbProxyObjectImpl& stuff, std::uint32_t textBits) {
+    if (textBits != 0) stuff.strings = storedTexts();
+    stuff.stringBitCount = textBits;
+  }
+  // What a proxy read back holds of the stored one: its 37 data bits, its texts kept apart
+  // (textBits of them, storedTexts when not 0) and its four references.
+  static void expectStoredPartsBack(const QvDbProxyObjectImpl& read, std::uint32_t textBits) {
+    EXPECT_EQ(read.dataBitCount, 37u);
+    EXPECT_EQ(std::vector<std::uint8_t>(read.data.begin(), read.data.end()),
+              (std::vector<std::uint8_t>{0xDE, 0xAD, 0xBE, 0xEF, 0xA8}));
+    EXPECT_EQ(read.stringBitCount, textBits);
+    if (textBits != 0) {
+      const QvArray<std::uint8_t> texts = storedTexts();
+      EXPECT_EQ(std::vector<std::uint8_t>(read.strings.begin(), read.strings.end()),
+                std::vector<std::uint8_t>(texts.begin(), texts.end()));
+    }
+    EXPECT_EQ(read.references.size(), 4u);
+  }
   // A new proxy reading the record: of ExThing from the start when asOriginal, else of no
   // class (a record of type 499).
   QvDbProxyObjectPtr readBack(const QvArray<std::uint8_t>& bytes, int version, bool asOriginal) {
@@ -301,17 +322,11 @@ TEST_F(ProxyDwgFilingTest, TextsKeptApartReadBackFromRecordsOf2007On) {
     SCOPED_TRACE(version);
     QvDbProxyObjectPtr proxy = storedProxy(version);
     QvDbProxyObjectImpl& stuff = *proxy->proxyImpl();
-    stuff.strings = proxyBytes({0x00, 0x02, 0x41, 0x00, 0x42, 0x00});
-    stuff.stringBitCount = 48;
+    keepTexts(stuff, 48);
     bool original = false;
     const QvArray<std::uint8_t> bytes = record(stuff, version, &original);
     const QvDbProxyObjectPtr back = readBack(bytes, version, original);
-    const QvDbProxyObjectImpl& read = *back->proxyImpl();
-    EXPECT_EQ(read.dataBitCount, 37u);
-    EXPECT_EQ(read.stringBitCount, 48u);
-    EXPECT_EQ(std::vector<std::uint8_t>(read.strings.begin(), read.strings.end()),
-              (std::vector<std::uint8_t>{0x00, 0x02, 0x41, 0x00, 0x42, 0x00}));
-    EXPECT_EQ(read.references.size(), 4u);
+    expectStoredPartsBack(*back->proxyImpl(), 48);
   }
 }
 
@@ -319,7 +334,6 @@ TEST_F(ProxyDwgFilingTest, TextsKeptApartReadBackFromRecordsOf2007On) {
 // apart appended to the data, in the layout of a 2007 record's data part: they read back as
 // they went in, and so does data without texts; older data goes in as it is.
 TEST_F(ProxyDwgFilingTest, TextsKeptApartReadBackFromRecordsOfR2000To2004) {
-  const std::vector<std::uint8_t> texts{0x00, 0x02, 0x41, 0x00, 0x42, 0x00};
   const struct {
     int dataVersion;
     int target;
@@ -329,20 +343,11 @@ TEST_F(ProxyDwgFilingTest, TextsKeptApartReadBackFromRecordsOfR2000To2004) {
     SCOPED_TRACE(testing::Message() << c.dataVersion << " into " << c.target << ", " << c.textBits << " text bits");
     QvDbProxyObjectPtr proxy = storedProxy(c.dataVersion);
     QvDbProxyObjectImpl& stuff = *proxy->proxyImpl();
-    if (c.textBits != 0) stuff.strings = proxyBytes({0x00, 0x02, 0x41, 0x00, 0x42, 0x00});
-    stuff.stringBitCount = c.textBits;
+    keepTexts(stuff, c.textBits);
     bool original = false;
     const QvArray<std::uint8_t> bytes = record(stuff, c.target, &original);
     const QvDbProxyObjectPtr back = readBack(bytes, c.target, original);
-    const QvDbProxyObjectImpl& read = *back->proxyImpl();
-    EXPECT_EQ(read.dataBitCount, 37u);
-    EXPECT_EQ(std::vector<std::uint8_t>(read.data.begin(), read.data.end()),
-              (std::vector<std::uint8_t>{0xDE, 0xAD, 0xBE, 0xEF, 0xA8}));
-    EXPECT_EQ(read.stringBitCount, c.textBits);
-    if (c.textBits != 0) {
-      EXPECT_EQ(std::vector<std::uint8_t>(read.strings.begin(), read.strings.end()), texts);
-    }
-    EXPECT_EQ(read.references.size(), 4u);
+    expectStoredPartsBack(*back->proxyImpl(), c.textBits);
   }
 }
 
@@ -351,7 +356,6 @@ TEST_F(ProxyDwgFilingTest, TextsKeptApartReadBackFromRecordsOfR2000To2004) {
 // marked as not in DXF form, its texts kept apart appended for R2000 to 2004 files; into a
 // file of its own layout it goes as it is, still marked.
 TEST_F(ProxyDwgFilingTest, DxfMarkedDataThatIsNoItemsGoesOutAsItIsKept) {
-  const std::vector<std::uint8_t> texts{0x00, 0x02, 0x41, 0x00, 0x42, 0x00};
   const struct {
     std::int32_t dataVersion;
     int target;
@@ -363,21 +367,12 @@ TEST_F(ProxyDwgFilingTest, DxfMarkedDataThatIsNoItemsGoesOutAsItIsKept) {
     QvDbProxyObjectPtr proxy = storedProxy(c.dataVersion);
     QvDbProxyObjectImpl& stuff = *proxy->proxyImpl();
     stuff.dataIsDxf = true;
-    if (c.textBits != 0) stuff.strings = proxyBytes({0x00, 0x02, 0x41, 0x00, 0x42, 0x00});
-    stuff.stringBitCount = c.textBits;
+    keepTexts(stuff, c.textBits);
     QvArray<std::uint8_t> bytes;
     ASSERT_EQ(proxyThrownCode([&] { bytes = record(stuff, c.target); }), 0);
     const QvDbProxyObjectPtr back = readBack(bytes, c.target, false);
-    const QvDbProxyObjectImpl& read = *back->proxyImpl();
-    EXPECT_EQ(read.dataIsDxf, c.markedDxf);
-    EXPECT_EQ(read.dataBitCount, 37u);
-    EXPECT_EQ(std::vector<std::uint8_t>(read.data.begin(), read.data.end()),
-              (std::vector<std::uint8_t>{0xDE, 0xAD, 0xBE, 0xEF, 0xA8}));
-    EXPECT_EQ(read.stringBitCount, c.textBits);
-    if (c.textBits != 0) {
-      EXPECT_EQ(std::vector<std::uint8_t>(read.strings.begin(), read.strings.end()), texts);
-    }
-    EXPECT_EQ(read.references.size(), 4u);
+    EXPECT_EQ(back->proxyImpl()->dataIsDxf, c.markedDxf);
+    expectStoredPartsBack(*back->proxyImpl(), c.textBits);
   }
 }
 
