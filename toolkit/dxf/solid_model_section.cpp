@@ -56,14 +56,7 @@ std::string HctDxfSolidModels::takeModel(const HctHandle& handle) {
   return model;
 }
 
-void HctDxfSolidModels::clear() {
-  models_ = {};
-  inRecord_ = false;
-  part_ = Part::other;
-  handle_ = kHctNullHandle;
-  count_ = 0;
-  bytes_ = {};
-}
+void HctDxfSolidModels::clear() { *this = HctDxfSolidModels(); }
 
 HctDxfSolidModels& hctDxfSolidModels() {
   static HctDxfSolidModels models;
