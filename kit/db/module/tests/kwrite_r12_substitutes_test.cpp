@@ -217,13 +217,15 @@ TEST_F(KwriteR12SubstitutesTest, EachKindR12LacksBecomesWhatItDrawsThere) {
   }
 }
 
-// Kinds no substitute stands in for in R12 (a wipeout, an underlay) are left out of the file
+// Kinds no substitute stands in for in R12 (a wipeout, an underlay), and an entity that draws
+// nothing to stand in for it there (an arc dimension without a block), are left out of the file
 // and told to the host with their class and handle.
 TEST_F(KwriteR12SubstitutesTest, KindsWithoutASubstituteAreLeftOutAndTold) {
   const struct {
     const char16_t* className;
     QvDbEntityPtr (*make)(QvDbDatabase&);
   } cases[] = {
+      {u"AcDbArcDimension", made<QvDbArcDimension>},
       {u"AcDbWipeout", made<QvDbWipeout>},
       {u"AcDbPdfReference", made<QvDbPdfReference>},
   };
