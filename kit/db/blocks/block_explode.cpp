@@ -5,6 +5,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/entities/explode_sink_variants.h"
+#include "kit/db/entities/version_explode.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/host_app_services.h"
@@ -163,6 +164,7 @@ void preparePiecesForR12(const QvArray<QvRxObjectPtr>& pieces) {
 QvDbEntityPtr qvExplodeEntity(QvDbEntity& entity, int version, bool replace) {
   const QvArray<QvRxObjectPtr> pieces = piecesFor(entity, version);
   if (pieces.isEmpty()) {
+    if (version <= kQvDwgVersionR12) qvTellLeftOutOfR12(entity);
     entity.erase(true);
     return {};
   }

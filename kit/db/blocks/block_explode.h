@@ -58,7 +58,8 @@ QvAttributeTextMaker& qvAttributeTextMaker();
 QvSmartPtr<QvDbBlockReference> qvReferenceToNewBlock(QvDbEntity& entity, const QvArray<QvRxObjectPtr>& pieces,
                                                      const QvString& blockName);
 
-// Explodes entity (resident, open for write) for a file of version: no piece erases it; one
+// Explodes entity (resident, open for write) for a file of version: no piece erases it (told to
+// the host with its class and handle for an R12 file, which then leaves it out); one
 // piece takes its place when replace is set or the piece is resident, else is the answer; more
 // go into a new anonymous block "*X" whose new reference, with the entity's common properties,
 // takes its place when replace is set, else is the answer. Null when something took the

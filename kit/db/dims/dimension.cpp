@@ -16,6 +16,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/entities/version_explode.h"
 #include "kit/db/symtab/dim_style_table_record.h"
 #include "kit/db/symtab/standard_record_ids.h"
 #include "kit/db/symtab/symbol_table.h"
@@ -35,6 +36,7 @@ namespace {
 
 constexpr double kLargestTextRotation = 1e10;
 constexpr int kTwoLineAngularType = 2;  // the dimension type of the 2-line angular kind
+constexpr int kLastR12DimensionType = 6;  // the ordinate kind's
 constexpr int kPlaneHeldOwnPoint = 3;
 constexpr double kZeroScale = 1e-10;     // a DIMSCALE this close to 0 counts as 0
 
@@ -110,6 +112,9 @@ void QvDbDimensionImpl::prepareForSave(QvDbObject* object, int fileKind, int ver
   // A dimension read without its block (a file that leaves the drawing of dimensions to the
   // reader) or whose block was erased gets one now: the file's reader draws the block only.
   if (database() != nullptr && !opensAsBlockRecord(blockId)) dimension.recomputeBlock(true);
+  // The kinds numbered past the ordinate one (arc length, large radial) have no R12 record:
+  // an R12 file holds the pieces of their block in their place.
+  if (dimensionTypeCode() > kLastR12DimensionType && qvExplodedForR12Save(object, version)) return;
   qvPrepareDimensionForVersion(dimension, version);
   clearState(kQvOpenGraphicsModified);
 }

@@ -42,7 +42,9 @@ class QvDbDimensionImpl : public QvDimStyleRef<QvDbEntityImpl> {
   // dimension's graphics unmodified: its variables came from the record it now names already.
   void audit(QvDbObject* object, QvAuditInfo* info) override;
   // A resident dimension without a block that opens gets one built (the file's readers draw a
-  // dimension through its block only). Older versions: the overrides and flags the version's
+  // dimension through its block only). A kind R12 has no record for (arc length, large radial)
+  // saved as R12 is exploded into what its block holds, which takes its place. Older versions:
+  // the overrides and flags the version's
   // record cannot carry take the forms its files have (dimension_older_versions.h); after a
   // load of such a file they come back. Neither step counts as a change of the dimension's
   // graphics (its next close rebuilds nothing for them).

@@ -6,6 +6,7 @@
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/dwg/dwg_file_loader.h"
 #include "kit/db/dwg/dwg_file_writer.h"
@@ -113,12 +114,19 @@ void warnOfLeftOutShape(QvDbDatabase& database, const std::string& name) {
         qvAuditMessage(services, eQvRecordSkippedText, QvString(("SHAPE " + name).c_str(), QvCodePageId(0))));
 }
 
+// Warns of a text an R12 file cuts to the width of its field: "String too long: $DIMPOST".
+void warnOfCutText(QvDbDatabase& database, const std::string& field) {
+  if (QvDbHostAppServices* services = database.appServices())
+    services->warnText(
+        qvConcat(qvAuditMessage(services, eQvStringTooLong), QvString((": " + field).c_str(), QvCodePageId(0))));
+}
+
 }  // namespace
 
 void qvDwgWriteFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion version, bool) {
   if (version == kQvDwgVersionR12) {
     if (database == nullptr || stream == nullptr) qvRaise(eQvInvalidInput);
-    qvDwgR12WriteDatabase(*database, *stream, qvR12CheckValueTest().fold, &warnOfLeftOutShape);
+    qvDwgR12WriteDatabase(*database, *stream, qvR12CheckValueTest().fold, &warnOfLeftOutShape, &warnOfCutText);
     return;
   }
   QvDbFilerControllerPtr writer = QvDbFilerControllerPtr::adopt(newWriterFor(version));

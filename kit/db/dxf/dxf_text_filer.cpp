@@ -998,11 +998,10 @@ void QvDbAsciiDxfFiler::writePoint2d(int code, const QvGePoint2d& value, int pre
   writeDouble(code + 10, value.y, precision);
 }
 
+// Each coordinate once, in extended data of R12 files too: a reader takes a repeated y and z
+// as items of their own.
 void QvDbAsciiDxfFiler::writePoint3d(int code, const QvGePoint3d& value, int precision) {
   writeDouble(code, value.x, precision);
-  writeDouble(code + 10, value.y, precision);
-  writeDouble(code + 20, value.z, precision);
-  if (code < 1001 || dwgVersion() > kQvDwgVersionR12) return;
   writeDouble(code + 10, value.y, precision);
   writeDouble(code + 20, value.z, precision);
 }

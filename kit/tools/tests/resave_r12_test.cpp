@@ -204,21 +204,27 @@ TEST_F(KittoolResaveR12, PolyfaceMeshesKeepTheirVerticesAndFlagsInTheSamplesR12C
 
 namespace {
 
-// The centre and size (groups 10, 40 and 41) of each viewport of a kitdump, in order.
-std::vector<std::string> viewportFramesOf(const std::string& dump) {
-  std::vector<std::string> frames;
+// The lines of groups (each given with its spaces, " 10 ") of each viewport of a kitdump or an
+// hctdump, a text per viewport, in order.
+std::vector<std::string> viewportGroupsOf(const std::string& dump, const std::vector<std::string>& groups) {
+  std::vector<std::string> viewports;
   std::istringstream in(dump);
   bool viewport = false;
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("ENTITY ", 0) == 0) {
       viewport = line.rfind("ENTITY VIEWPORT ", 0) == 0;
-      if (viewport) frames.emplace_back();
-    } else if (viewport && (line.rfind(" 10 ", 0) == 0 || line.rfind(" 40 ", 0) == 0 || line.rfind(" 41 ", 0) == 0)) {
-      frames.back() += line + ";";
+      if (viewport) viewports.emplace_back();
+    } else if (viewport && std::any_of(groups.begin(), groups.end(), [&](const std::string& group) {
+                 return line.rfind(group, 0) == 0;
+               })) {
+      viewports.back() += line + ";";
     }
   }
-  return frames;
+  return viewports;
 }
+
+// The centre and size (groups 10, 40 and 41) of each viewport of a kitdump, in order.
+std::vector<std::string> viewportFramesOf(const std::string& dump) { return viewportGroupsOf(dump, {" 10 ", " 40 ", " 41 "}); }
 
 }  // namespace
 
@@ -241,6 +247,22 @@ TEST_F(KittoolResaveR12, ViewportsKeepTheirFrameInR12Copies) {
     // R12 holds one paper space: the copy's viewports are those of the current layout.
     for (const std::string& frame : copied) EXPECT_NE(std::find(frames.begin(), frames.end(), frame), frames.end()) << frame;
   }
+}
+
+// The views of the sample's viewports (centre and height, which R12 files keep in extended
+// data) read alike in the toolkit and in the kit from its R12 DXF copy: its extended-data points
+// give each coordinate once, as R12 files do (a y and z written twice cut the toolkit's reading
+// of the data short, and the layout drew no viewport).
+TEST_F(KittoolResaveR12, TheToolkitReadsTheViewsOfViewportsInAnR12DxfCopy) {
+  const std::string input = std::string(testDrawingsDir()) + "/dwg/r2000-sample.dwg";
+  const std::string r12 = (folder_ / "sample-r12.dxf").string();
+  ASSERT_EQ(kittoolRun("kitresave", "--r12 " + input + " " + r12).status, 0);
+  std::vector<std::string> kit = viewportGroupsOf(kittoolRun("kitdump", r12, false).out, {" 12 ", " 45 "});
+  std::vector<std::string> toolkit = viewportGroupsOf(kittoolRun("hctdump", r12, false).out, {" 12 ", " 45 "});
+  ASSERT_GE(kit.size(), 2u);
+  std::sort(kit.begin(), kit.end());
+  std::sort(toolkit.begin(), toolkit.end());
+  EXPECT_EQ(toolkit, kit);
 }
 
 // Extended data handles naming what an R12 file gives no handle (materials, table records) go

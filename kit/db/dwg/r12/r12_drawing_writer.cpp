@@ -15,10 +15,16 @@ void QvR12ByteSink::real(double value) {
   unsignedOf(std::uint32_t(bits >> 32), 4);
 }
 
-void QvR12ByteSink::fixedText(std::string_view text, std::size_t width) {
+bool QvR12ByteSink::fixedText(std::string_view text, std::size_t width) {
   const std::string_view kept = text.substr(0, std::min(text.size(), width));
   bytes_ += kept;
   bytes_.append(width - kept.size(), '\0');
+  return kept.size() < text.size();
+}
+
+void QvR12DrawingWriter::fixedText(QvR12ByteSink& out, std::string_view text, std::size_t width,
+                                   const std::function<std::string()>& field) const {
+  if (out.fixedText(text, width) && textCut_) textCut_(field());
 }
 
 void QvR12ByteSink::text(std::string_view value) {
@@ -60,7 +66,8 @@ std::string QvR12DrawingWriter::file() {
   return std::move(out.bytes());
 }
 
-std::string qvR12DxfToDwg(std::string_view binaryDxf, QvR12CheckFold fold, QvR12ShapeNumbers shapeNumbers) {
+std::string qvR12DxfToDwg(std::string_view binaryDxf, QvR12CheckFold fold, QvR12ShapeNumbers shapeNumbers,
+                          QvR12TextCut textCut) {
   const QvR12DxfDrawing drawing = qvR12ParseBinaryDxf(binaryDxf);
-  return QvR12DrawingWriter(drawing, fold, std::move(shapeNumbers)).file();
+  return QvR12DrawingWriter(drawing, fold, std::move(shapeNumbers), std::move(textCut)).file();
 }

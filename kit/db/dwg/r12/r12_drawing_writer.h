@@ -26,8 +26,8 @@ class QvR12ByteSink {
   void u32(std::uint32_t value) { unsignedOf(value, 4); }
   void real(double value);
   void raw(std::string_view bytes) { bytes_ += bytes; }
-  // A text of exactly width bytes: cut, or filled with zero bytes.
-  void fixedText(std::string_view text, std::size_t width);
+  // A text of exactly width bytes: cut, or filled with zero bytes; whether it was cut.
+  bool fixedText(std::string_view text, std::size_t width);
   // A text led by its 16-bit byte count (cut to 32767 bytes).
   void text(std::string_view text);
   void zeros(std::size_t count) { bytes_.append(count, '\0'); }
@@ -57,15 +57,21 @@ struct QvR12ShapeNumbers {
   std::function<bool(const std::string& handle, const QvR12DxfRecord& style)> isStyleOf;
 };
 
+// Hears of a text cut to the width of its fixed field, with what it was filed for: a header
+// variable's name ("$DIMPOST"), or a table record's kind, name and group ("STYLE ISO (3)").
+using QvR12TextCut = std::function<void(const std::string& field)>;
+
 class QvR12DrawingWriter {
  public:
-  QvR12DrawingWriter(const QvR12DxfDrawing& drawing, QvR12CheckFold fold, QvR12ShapeNumbers shapeNumbers = {})
-      : drawing_(drawing), fold_(fold), shapeNumbers_(std::move(shapeNumbers)) {}
+  QvR12DrawingWriter(const QvR12DxfDrawing& drawing, QvR12CheckFold fold, QvR12ShapeNumbers shapeNumbers = {},
+                     QvR12TextCut textCut = {})
+      : drawing_(drawing), fold_(fold), shapeNumbers_(std::move(shapeNumbers)), textCut_(std::move(textCut)) {}
 
   // The file's bytes. Code 28 for an entity or record that names a table record the tables do
   // not hold, 25 for an entity kind that has no R12 record, 67 for extended data of a code
   // without an R12 form. A shape named by neither a number nor its style's shape file is left
-  // out (the record holds the shape's number, and 0 is none).
+  // out (the record holds the shape's number, and 0 is none). A text longer than its fixed
+  // field is cut and told to textCut.
   std::string file();
 
  private:
@@ -77,6 +83,10 @@ class QvR12DrawingWriter {
     Writer write;
   };
   static const KindRow kKinds[];
+
+  // out's fixed text of width bytes: a cut one is told with what field names.
+  void fixedText(QvR12ByteSink& out, std::string_view text, std::size_t width,
+                 const std::function<std::string()>& field) const;
 
   // Tables (r12_table_writers.cpp).
   void indexTables();
@@ -129,6 +139,7 @@ class QvR12DrawingWriter {
   const QvR12DxfDrawing& drawing_;
   QvR12CheckFold fold_;
   QvR12ShapeNumbers shapeNumbers_;
+  QvR12TextCut textCut_;
   std::pair<int, int> shape_;  // the shape being written: number and style position
   // Per table number: the DXF records written, in file order, and their names (upper case)
   // with their positions.
@@ -146,5 +157,6 @@ class QvR12DrawingWriter {
 
 // Writes the binary R12 DXF file as an R12 DWG file (the errors of QvR12DrawingWriter, and the
 // parser's for a file that is not binary R12 DXF); shapes named by name take their numbers from
-// shapeNumbers.
-std::string qvR12DxfToDwg(std::string_view binaryDxf, QvR12CheckFold fold, QvR12ShapeNumbers shapeNumbers = {});
+// shapeNumbers; texts cut to their fields are told to textCut.
+std::string qvR12DxfToDwg(std::string_view binaryDxf, QvR12CheckFold fold, QvR12ShapeNumbers shapeNumbers = {},
+                          QvR12TextCut textCut = {});

@@ -39,8 +39,9 @@ class HeaderPlacer {
   std::size_t offset_ = 0;
 };
 
-// A variable's value is its first group, whatever its code (a colour variable's is 62).
-void placeRow(QvR12ByteSink& out, const QvR12HeaderRow& row, const QvR12DxfRecord& value) {
+// A variable's value is its first group, whatever its code (a colour variable's is 62); whether
+// a text was cut to its field.
+bool placeRow(QvR12ByteSink& out, const QvR12HeaderRow& row, const QvR12DxfRecord& value) {
   const QvR12DxfItem first = value.items.empty() ? QvR12DxfItem() : value.items.front();
   switch (row.width) {
     case QvR12HeaderWidth::point3:
@@ -53,7 +54,7 @@ void placeRow(QvR12ByteSink& out, const QvR12HeaderRow& row, const QvR12DxfRecor
     case QvR12HeaderWidth::byte: out.u8(std::uint8_t(first.integer)); break;
     case QvR12HeaderWidth::real:
     case QvR12HeaderWidth::angle: out.real(first.real); break;
-    case QvR12HeaderWidth::text: out.fixedText(first.text, row.textWidth); break;
+    case QvR12HeaderWidth::text: return out.fixedText(first.text, row.textWidth);
     case QvR12HeaderWidth::date: {
       const double date = first.real;
       const double day = std::floor(date);
@@ -62,6 +63,7 @@ void placeRow(QvR12ByteSink& out, const QvR12HeaderRow& row, const QvR12DxfRecor
       break;
     }
   }
+  return false;
 }
 
 std::uint64_t hexValue(const std::string& text) { return std::strtoull(text.c_str(), nullptr, 16); }
@@ -97,8 +99,10 @@ void QvR12DrawingWriter::writeHeader(std::string& file) {
     out.u32(std::uint32_t(records_[row.table].size()));
     out.u32(tableAddresses_[row.table]);
   }
-  for (const QvR12HeaderRow& row : qvR12HeaderRows())
-    if (const QvR12DxfRecord* value = drawing_.variable(row.name)) placeRow(place.at(row.offset), row, *value);
+  for (const QvR12HeaderRow& row : qvR12HeaderRows()) {
+    const QvR12DxfRecord* value = drawing_.variable(row.name);
+    if (value != nullptr && placeRow(place.at(row.offset), row, *value) && textCut_) textCut_(row.name);
+  }
 
   const auto variable = [&](const char* name) {
     const QvR12DxfRecord* value = drawing_.variable(name);
@@ -106,7 +110,8 @@ void QvR12DrawingWriter::writeHeader(std::string& file) {
   };
   const std::string menu = variable("$MENU").text(1);
   place.at(0x194).fixedText(menu.substr(0, std::min<std::size_t>(menu.size(), 15)), 15);
-  place.at(0x1FC).fixedText(menu.size() > 15 ? menu.substr(15) : std::string(), 45);
+  const std::string menuRest = menu.size() > 15 ? menu.substr(15) : std::string();
+  fixedText(place.at(0x1FC), menuRest, 45, [] { return std::string("$MENU"); });
   QvR12ByteSink& user = place.at(kQvR12UserVariables);
   for (const char* name : {"$USERI1", "$USERI2", "$USERI3", "$USERI4", "$USERI5"})
     user.i16(std::int16_t(variable(name).integer(70)));

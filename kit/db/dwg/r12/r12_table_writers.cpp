@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string>
 
 #include "kit/db/dwg/r12/r12_drawing_writer.h"
 #include "kit/db/dwg/r12/r12_layout.h"
@@ -167,6 +168,10 @@ std::string QvR12DrawingWriter::tableRecord(int table, const QvR12DxfRecord& rec
 void QvR12DrawingWriter::writeRecordFields(int table, const QvR12DxfRecord& record, QvR12ByteSink& out) const {
   const int dashes = std::min<int>(int(record.integer(73)), kMaxDashes);
   for (const FieldRow& row : fieldsOf(table)) {
+    const auto field = [&] {
+      const char* kind = qvR12TableLayout(table).dxfName;
+      return std::string(kind != nullptr ? kind : "") + " " + record.text(2) + " (" + std::to_string(row.code) + ")";
+    };
     switch (row.field) {
       case Field::real: out.real(record.real(row.code)); break;
       case Field::angle: out.real(record.real(row.code) * kRadiansPerDegree); break;
@@ -176,10 +181,11 @@ void QvR12DrawingWriter::writeRecordFields(int table, const QvR12DxfRecord& reco
         break;
       case Field::u8: out.u8(std::uint8_t(record.integer(row.code))); break;
       case Field::i16: out.i16(std::int16_t(record.integer(row.code))); break;
-      case Field::fixed: out.fixedText(record.text(row.code), row.width); break;
-      case Field::file: out.fixedText(fittingPath(record.text(row.code), row.width), row.width); break;
+      case Field::fixed: fixedText(out, record.text(row.code), row.width, field); break;
+      case Field::file: fixedText(out, fittingPath(record.text(row.code), row.width), row.width, field); break;
       case Field::fileUnlessShape:
-        if ((record.integer(70) & kShapeFile) == 0) out.fixedText(fittingPath(record.text(row.code), row.width), row.width);
+        if ((record.integer(70) & kShapeFile) == 0)
+          fixedText(out, fittingPath(record.text(row.code), row.width), row.width, field);
         break;
       case Field::dashCount: out.u8(std::uint8_t(dashes)); break;
       case Field::dashes:

@@ -63,8 +63,9 @@ class BinaryDxf {
 
 // A drawing of layers "0" and "WALLS", linetypes "CONTINUOUS" and "DASHED", text style "STANDARD", the
 // application "APP" and block "DOOR" (a line and an attribute definition), with entities; the
-// text style's font file is font.
-std::string drawing(const std::function<void(BinaryDxf&)>& entities, const std::string& font = "txt") {
+// text style's font file is font; variables adds header variables.
+std::string drawing(const std::function<void(BinaryDxf&)>& entities, const std::string& font = "txt",
+                    const std::function<void(BinaryDxf&)>& variables = {}) {
   BinaryDxf dxf;
   dxf.text(0, "SECTION").text(2, "HEADER");
   dxf.text(9, "$ACADVER").text(1, "AC1009");
@@ -73,6 +74,7 @@ std::string drawing(const std::function<void(BinaryDxf&)>& entities, const std::
   dxf.text(9, "$LTSCALE").real(40, 2.5);
   dxf.text(9, "$HANDLING").integer(70, 1);
   dxf.text(9, "$HANDSEED").text(5, "2A");
+  if (variables) variables(dxf);
   dxf.text(0, "ENDSEC").text(0, "SECTION").text(2, "TABLES");
   dxf.text(0, "TABLE").text(2, "VPORT").integer(70, 1);
   dxf.text(0, "VPORT").text(2, "*ACTIVE").integer(70, 0).real(10, 0.0).real(20, 0.0).real(11, 1.0).real(21, 1.0);
@@ -258,6 +260,34 @@ TEST(R12DrawingWriter, AFontPathTooLongForItsFieldKeepsItsFileName) {
     const auto file = std::find_if(at, all.end(), [](const auto& group) { return group.first == 3; });
     ASSERT_NE(file, all.end()) << c.font;
     EXPECT_EQ(file->second, c.read) << c.font;
+  }
+}
+
+// A text longer than its fixed field is cut to it and told with what it was filed for: a header
+// variable by its name, a table record's group by the record; one that fits is told of nothing.
+TEST(R12DrawingWriter, ATextCutToItsFieldIsTold) {
+  const struct {
+    std::string font;
+    std::string suffix;  // DIMPOST, a field of 16 bytes
+    std::vector<std::string> told;
+  } cases[] = {
+      {"txt", "<> mm", {}},
+      {std::string(64, 'f'), std::string(16, 's'), {}},
+      {std::string(65, 'f'), "<> mm", {"STYLE STANDARD (3)"}},
+      {"txt", std::string(17, 's'), {"$DIMPOST"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.font + " " + c.suffix);
+    std::vector<std::string> told;
+    const std::string dxf = drawing([](BinaryDxf&) {}, c.font, [&](BinaryDxf& header) {
+      header.text(9, "$DIMPOST").text(1, c.suffix);
+    });
+    const std::string dwg =
+        qvR12DxfToDwg(dxf, qvR12CheckValueTest().fold, {}, [&](const std::string& field) { told.push_back(field); });
+    EXPECT_EQ(told, c.told);
+    const Groups all = groupsOf(readBack(dwg));
+    const Groups suffix = {{9, "$DIMPOST"}, {1, c.suffix.substr(0, 16)}};
+    EXPECT_NE(std::search(all.begin(), all.end(), suffix.begin(), suffix.end()), all.end());
   }
 }
 

@@ -531,6 +531,7 @@ TEST_F(DxfTextFilerTest, WritesTheExactLineFormats) {
     const char* what;
     void (*write)(QvDbDxfFiler&);
     const char* expected;
+    int version = 23;
   };
   const Case cases[] = {
       {"real", [](QvDbDxfFiler& f) { f.writeDouble(40, 1.0); }, " 40\r\n1.0\r\n"},
@@ -562,9 +563,11 @@ TEST_F(DxfTextFilerTest, WritesTheExactLineFormats) {
       {"vector", [](QvDbDxfFiler& f) { f.writeVector3d(210, {0, 1e-5, 1}); },
        "210\r\n0.0\r\n220\r\n1.000000000000000E-5\r\n230\r\n1.0\r\n"},
       {"empty chunk", [](QvDbDxfFiler& f) { f.writeBinaryChunk(310, nullptr, 0); }, "310\r\n\r\n"},
+      {"extended-data point of an R12 file", [](QvDbDxfFiler& f) { f.writePoint3d(1010, {1, 2, 3}); },
+       "1010\r\n1.0\r\n1020\r\n2.0\r\n1030\r\n3.0\r\n", 16},
   };
   for (const Case& c : cases) {
-    TextFiler out(23);
+    TextFiler out(c.version);
     c.write(*out.filer);
     EXPECT_EQ(out.output(), c.expected) << c.what;
   }

@@ -6,17 +6,22 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/ids/handle_text.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/dims/arc_dimension.h"
+#include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/dims/fcf.h"
 #include "kit/db/dims/leader.h"
 #include "kit/db/entities/ellipse.h"
+#include "kit/db/entities/line.h"
 #include "kit/db/entities/ray.h"
 #include "kit/db/entities/spline.h"
 #include "kit/db/module/tests/kwrite_support.h"
@@ -126,6 +131,47 @@ QvDbEntityPtr frame(QvDbDatabase& database) {
   return QvDbEntityPtr(made.get());
 }
 
+// A new anonymous dimension block of database holding two lines, which a dimension shows.
+QvDbObjectId twoLineBlock(QvDbDatabase& database) {
+  QvDbBlockTableRecordPtr block = QvDbBlockTableRecord::newInstance();
+  block->setRecordName(u"*D");
+  QvSmartPtr<QvDbBlockTable> blocks(database.blockTableId().openObject(kQvDbForWrite));
+  const QvDbObjectId id = blocks->addRecord(block.get());
+  for (double y : {0.0, 1.0}) {
+    QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+    line->applyDatabaseDefaults(&database);
+    line->assignStartPoint({0, y, 0});
+    line->assignEndPoint({5, y, 0});
+    block->appendEntity(line.get());
+  }
+  return id;
+}
+
+// An arc-length dimension of a quarter of a circle of radius 5 about the origin.
+QvDbEntityPtr arcDimension(QvDbDatabase& database) {
+  QvSmartPtr<QvDbArcDimension> made = QvDbArcDimension::newInstance();
+  made->applyDatabaseDefaults(&database);
+  made->assignBlockId(twoLineBlock(database));
+  made->assignCenterPoint({0, 0, 0});
+  made->assignFirstExtensionPoint({5, 0, 0});
+  made->assignSecondExtensionPoint({0, 5, 0});
+  made->assignArcPointLocation({4.5, 4.5, 0});
+  made->assignEndParameter(std::numbers::pi / 2);
+  return QvDbEntityPtr(made.get());
+}
+
+// A jogged radius dimension of a circle of radius 5 about the origin.
+QvDbEntityPtr largeRadial(QvDbDatabase& database) {
+  QvSmartPtr<QvDbRadialDimensionLarge> made = QvDbRadialDimensionLarge::newInstance();
+  made->applyDatabaseDefaults(&database);
+  made->assignBlockId(twoLineBlock(database));
+  made->assignCircleCenter({0, 0, 0});
+  made->assignRadiusPoint({3, 4, 0});
+  made->assignDisplacedCenter({1, -6, 0});
+  made->assignJogVertex({2, -1, 0});
+  return QvDbEntityPtr(made.get());
+}
+
 // A proxy of class ExShape whose graphics draw a square outline.
 QvDbEntityPtr proxy(QvDbDatabase&) {
   StreamBuilder s;
@@ -153,13 +199,16 @@ TEST_F(KwriteR12SubstitutesTest, EachKindR12LacksBecomesWhatItDrawsThere) {
       {"HELIX", helix, "POLYLINE"},             {"RAY", infiniteLine<QvDbRay>, "LINE"},
       {"XLINE", infiniteLine<QvDbXline>, "LINE"}, {"LEADER", leader, "INSERT"},
       {"TOLERANCE", frame, "INSERT"},           {"EX_SHAPE", proxy, "POLYLINE"},
-      {"MESH", mesh, "POLYLINE"},
+      {"MESH", mesh, "POLYLINE"},               {"ARC_DIMENSION", arcDimension, "INSERT"},
+      {"LARGE_RADIAL_DIMENSION", largeRadial, "INSERT"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
-    services_.warnings.clear();
     std::string handle;
     QvDbDatabasePtr database = drawingWith(c.make, handle);
+    // What the save tells (a dimension closed in a program without the recompute module told
+    // that its block could not be rebuilt).
+    services_.warnings.clear();
     const R12Records written = recordsOf(kwriteDxfBytes(*database, 16));
     EXPECT_EQ(written.kindOf.count(handle) ? written.kindOf.at(handle) : "(none)", c.becomes);
     EXPECT_EQ(written.kinds.count(c.kind), 0u);
@@ -168,8 +217,9 @@ TEST_F(KwriteR12SubstitutesTest, EachKindR12LacksBecomesWhatItDrawsThere) {
   }
 }
 
-// Kinds no substitute stands in for in R12 (an arc dimension, a wipeout, an underlay) are left
-// out of the file and told to the host with their class and handle.
+// Kinds no substitute stands in for in R12 (a wipeout, an underlay), and an entity that draws
+// nothing to stand in for it there (an arc dimension without a block), are left out of the file
+// and told to the host with their class and handle.
 TEST_F(KwriteR12SubstitutesTest, KindsWithoutASubstituteAreLeftOutAndTold) {
   const struct {
     const char16_t* className;
