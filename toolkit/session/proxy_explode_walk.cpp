@@ -58,10 +58,21 @@ int32_t explodeBlock(HctDrawing* drawing, const HctBlockRecord& block, int32_t f
   return result;
 }
 
+// The kind name a left-out line writes for name (hctLeftOutEntities).
+std::string leftOutKindName(const char* name) {
+  std::string kind(name);
+  for (char& c : kind) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    else if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) c = '_';
+  }
+  return kind;
+}
+
 }  // namespace
 
 std::string hctLeftOutEntities(const char* name, const HctHandle& handle, size_t count) {
-  std::string named = hctHandleIsNull(handle) ? std::string(name) : hctWarningEntityName(name, handle);
+  const std::string kind = leftOutKindName(name);
+  std::string named = hctHandleIsNull(handle) ? kind : hctWarningEntityName(kind.c_str(), handle);
   return count <= 1 ? named : named + " and " + std::to_string(count - 1) + " more";
 }
 

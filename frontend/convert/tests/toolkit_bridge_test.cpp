@@ -420,6 +420,43 @@ TEST_F(ToolkitBridgeTest, ADxfNewerThanTheKitReadsIsNeverOpenedForAResave) {
   }
 }
 
+// A DXF drawing of the entities text holds, with the blocks blocks holds.
+std::string DxfOf(const std::string& entities, const std::string& blocks = "") {
+  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" + blocks +
+         "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+// A DXF drawing whose entities the DXF reader passes over, whatever their names, fails as one
+// of which nothing could be drawn, each told in plain ASCII words of its own.
+TEST_F(ToolkitBridgeTest, DrawingsOfEntitiesTheDxfReaderPassesOverFailAsNothingDrawn) {
+  const struct {
+    const char* what;
+    std::string dxf;
+    std::string reason;
+  } cases[] = {
+      {"names of lower-case letters, a blank and a byte above ASCII",
+       DxfOf("0\nWidget\n5\n2F\n8\n0\n0\nmy thing\n5\n30\n8\n0\n0\ncaf\xE9\n5\n31\n8\n0\n"),
+       "Failed: nothing could be drawn: 3 entities were skipped, so the PDF holds empty pages. Open the drawing in "
+       "your CAD program, let it repair the drawing (audit or recover), save it and convert it again."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = folder_.file("passed-over.dxf");
+    std::ofstream(path, std::ios::binary) << c.dxf;
+    SettingsSnapshot settings;
+    converttest::FakeKit kit;
+    converttest::RecordingSink sink;
+    const ConversionSummary summary = ConvertFromCommandLine({path}, {folder_.file("passed-over.pdf")},
+                                                             folder_.file(""), nullptr, false, settings, Source(), kit, sink);
+    EXPECT_EQ(summary.problems, std::vector<std::string>{c.reason});
+    ASSERT_FALSE(summary.warnings.empty());
+    for (const std::string& warning : summary.warnings[0]) {
+      EXPECT_EQ(warning.find("something the drawing holds"), std::string::npos) << warning;
+      EXPECT_TRUE(std::all_of(warning.begin(), warning.end(), [](char b) { return b > 0; })) << warning;
+    }
+  }
+}
+
 // Real drawings that hold solids of a newer format, each with kits that make the copy or
 // fail to, converted with the first open that ends at the solid and with the whole one: the
 // same states, messages, warnings and PDF bytes on every road, the copy drawn, the drawing
