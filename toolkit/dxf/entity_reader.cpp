@@ -1002,20 +1002,21 @@ bool finishProxy(HctEntityHeader* header, HctEntityData* data, ProxyCollected* p
   return ok;
 }
 
-// Skips the groups of an entity up to the next group 0. An entity that begins with a named
-// group 0 (one of a name this reader does not know, of no class the file declares) is noted
-// with its handle, its first group 5 (hctDxfNoteSkippedEntity). False at the end or on a
-// failure.
+// Skips the groups of an entity up to the next group 0. An entity that begins with a group 0
+// (of a name this reader does not know, of no class the file declares, or of none: a text cut
+// at a control byte) is noted with its handle, its first group 5 (hctDxfNoteSkippedEntity).
+// False at the end or on a failure.
 bool skipEntity(HctDxfState* state) {
   const HctDxfGroup& group = state->reader.group;
-  const std::string name = group.code == 0 ? group.text : "";
+  const bool entity = group.code == 0;
+  const std::string name = entity ? group.text : "";
   HctHandle handle = kHctNullHandle;
   bool handleRead = false;
   do {
     if (hctDxfReadGroup(&state->reader) != kHctDxfReadOk) return false;
     if (group.code == 5 && !std::exchange(handleRead, true)) handle = group.handle;
   } while (group.code != 0);
-  if (!name.empty()) hctDxfNoteSkippedEntity(name.c_str(), handle);
+  if (entity) hctDxfNoteSkippedEntity(name.c_str(), handle);
   return true;
 }
 

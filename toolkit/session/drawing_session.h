@@ -205,7 +205,7 @@ int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t flags, HctProgressP
 // handle: "<NAME> <handle>", for more than one "<NAME> <handle> and <count - 1> more"; without
 // the handle when it is null. NAME is name with its ASCII letters in upper case and every
 // other byte that is no digit or '_' as '_' ("my-thing" is "MY_THING"): the line is plain
-// ASCII and begins as every line naming an entity does.
+// ASCII and begins as every line naming an entity does; an empty name is written "entity".
 std::string hctLeftOutEntities(const char* name, const HctHandle& handle, size_t count);
 
 // The line naming an entity left out for holding no graphics to draw it by: "<NAME> <handle>:

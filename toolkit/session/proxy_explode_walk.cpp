@@ -58,8 +58,9 @@ int32_t explodeBlock(HctDrawing* drawing, const HctBlockRecord& block, int32_t f
   return result;
 }
 
-// The kind name a left-out line writes for name (hctLeftOutEntities).
+// The kind name a left-out line writes for name (hctLeftOutEntities); "entity" for no name.
 std::string leftOutKindName(const char* name) {
+  if (name[0] == '\0') return "entity";
   std::string kind(name);
   for (char& c : kind) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

@@ -438,6 +438,9 @@ TEST_F(ToolkitBridgeTest, DrawingsOfEntitiesTheDxfReaderPassesOverFailAsNothingD
        DxfOf("0\nWidget\n5\n2F\n8\n0\n0\nmy thing\n5\n30\n8\n0\n0\ncaf\xE9\n5\n31\n8\n0\n"),
        "Failed: nothing could be drawn: 3 entities were skipped, so the PDF holds empty pages. Open the drawing in "
        "your CAD program, let it repair the drawing (audit or recover), save it and convert it again."},
+      {"a name a control byte cuts to none", DxfOf("0\n\x01" "ABC\n5\n2F\n8\n0\n"),
+       "Failed: nothing could be drawn: 1 entity was skipped, so the PDF holds empty pages. Open the drawing in "
+       "your CAD program, let it repair the drawing (audit or recover), save it and convert it again."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -337,6 +337,7 @@ TEST(DxfEntities, SplineWeightsGiveOneBlobWhereverTheyStand) {
 TEST(DxfEntities, LightweightPolylinesAndUndeclaredClasses) {
   DxfDrawing d = withEntities({
       "0", "MYSTERY", "5", "1", "10", "0", "5", "2",  // no class declares it: skipped, its first handle kept
+      "0", "\x01" "ABC", "5", "3",  // a name cut at its control byte to none: skipped as well
       "0", "LWPOLYLINE", "90", "99", "70", "1", "38", "2",
       "10", "0", "20", "0", "42", "0.5", "10", "1", "20", "0", "42", "1e20", "10", "1", "20", "1",
       "0", "LINE", "10", "9"});
@@ -352,10 +353,13 @@ TEST(DxfEntities, LightweightPolylinesAndUndeclaredClasses) {
   Read line = next(d);
   ASSERT_EQ(line.type, kHctEntLine);
   EXPECT_DOUBLE_EQ(line.data.line.start.x, 9.0);
-  // The skipped entity is noted with its first handle, the others are not; the next load forgets it.
-  ASSERT_EQ(hctDxfSkippedEntities().size(), 1u);
+  // The skipped entities are noted with their first handles, the others are not; the next load
+  // forgets them.
+  ASSERT_EQ(hctDxfSkippedEntities().size(), 2u);
   EXPECT_EQ(hctDxfSkippedEntities()[0].name, "MYSTERY");
   EXPECT_EQ(hctHandleToU64(hctDxfSkippedEntities()[0].handle), 1u);
+  EXPECT_EQ(hctDxfSkippedEntities()[1].name, "");
+  EXPECT_EQ(hctHandleToU64(hctDxfSkippedEntities()[1].handle), 3u);
   DxfDrawing again = withEntities({"0", "LINE", "10", "9"});
   EXPECT_TRUE(hctDxfSkippedEntities().empty());
 }

@@ -173,16 +173,18 @@ TEST_F(SessionTest, EntitiesOfNamesPastTheNamesKeptAreCountedTogether) {
 
 // An entity passed over without a handle (as in every R12 DXF) is named alone, a long name
 // is cut, and a name of other bytes than capitals, digits and '_' is written in them: its
-// letters in upper case, any other byte as '_'.
+// letters in upper case, any other byte as '_'; one whose name a control byte cut to none is
+// an "entity".
 TEST_F(SessionTest, EntitiesPassedOverWithoutAHandleAreNamedAloneAndLongNamesCut) {
   const std::string longName(2000, 'Q');
   const std::string dxf = "0\nSECTION\n2\nENTITIES\n0\nMESH\n8\n0\n0\n" + longName +
-                          "\n8\n0\n0\nWidget\n8\n0\n0\nmy-thing 2\n8\n0\n0\ncaf\xE9\n8\n0\n"
+                          "\n8\n0\n0\nWidget\n8\n0\n0\nmy-thing 2\n8\n0\n0\ncaf\xE9\n8\n0\n0\n\x01XYZ\n8\n0\n"
                           "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
   HctSession session;
   const std::string tail = ": this program does not read entities of its kind, and it is left out";
   EXPECT_EQ(sortedWarningsOf(session, dxf), (std::vector<std::string>{"CAF_" + tail, "MESH" + tail, "MY_THING_2" + tail,
-                                                                      longName.substr(0, 64) + tail, "WIDGET" + tail}));
+                                                                      longName.substr(0, 64) + tail, "WIDGET" + tail,
+                                                                      "entity" + tail}));
 }
 
 TEST_F(SessionTest, StoppingTheToolkitClosesEverySession) {
