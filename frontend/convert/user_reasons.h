@@ -47,8 +47,11 @@ UserReason LayoutFailure(std::string_view layout);
 // newer format names.
 UserReason UserWarning(std::string_view warning, std::string_view newest);
 
-// Whether a warning names one entity by its kind and handle ("PDFUNDERLAY 2F: it holds no
-// graphics ..."), as those of what was left out do.
+// Whether a warning begins by naming entities of one kind, as those of what was left out do:
+// "<KIND> <handle>", "<KIND> <handle> and <N> more", or without the handle "<KIND>" or
+// "<KIND> and <N> more", then ": " ("PDFUNDERLAY 2F: it holds no graphics ...", "MESH 30 and
+// 2 more: ..."). KIND is of capitals, digits and '_', or "entity" for one of no kind; the
+// handle is hexadecimal in capitals.
 bool NamesAnEntity(std::string_view warning);
 
 // The warnings of one drawing's pages, each told once: a warning repeated word for word, and
