@@ -451,7 +451,7 @@ std::vector<std::string> ConversionRun::WarnAboutDrawing(std::size_t i) {
 std::vector<std::string> ConversionRun::LeftOutOfDrawing(std::vector<std::string> pageLeftOut) const {
   std::vector<std::string> leftOut;
   for (std::string& warning : services_.source.Warnings())
-    if (NamesAnEntity(warning)) leftOut.push_back(std::move(warning));
+    if (CountsEntitiesLeftOut(warning)) leftOut.push_back(std::move(warning));
   for (std::string& warning : pageLeftOut) leftOut.push_back(std::move(warning));
   return leftOut;
 }

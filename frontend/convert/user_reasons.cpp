@@ -208,6 +208,36 @@ EntitySubject SubjectOf(std::string_view warning) {
   return {type, count};
 }
 
+// The count a warning starts with ("38 hatches were ...") and what follows it, a singular
+// hatch sentence taken as its plural; -1 and the whole warning when it starts with none.
+std::pair<long long, std::string> LeadingCount(const std::string& warning) {
+  std::size_t digits = 0;
+  while (digits < warning.size() && digits < 18 && warning[digits] >= '0' && warning[digits] <= '9') ++digits;
+  if (digits == 0 || digits >= warning.size() || warning[digits] != ' ') return {-1, warning};
+  std::string rest = warning.substr(digits + 1);
+  constexpr std::string_view kOneHatch = "hatch was ";
+  if (rest.starts_with(kOneHatch)) rest = "hatches were " + rest.substr(kOneHatch.size());
+  return {std::atoll(warning.substr(0, digits).c_str()), rest};
+}
+
+// The entities a warning counts among those of kinds past the kinds the lines before it
+// named ("3 entities of further kinds this program does not read were left out"), as entities
+// of no kind; count 0 for another warning.
+EntitySubject FurtherKindsOf(std::string_view warning) {
+  constexpr std::string_view kFurther = " of further kinds this program does not read ";
+  if (warning.find(kFurther) == std::string_view::npos) return {};
+  const std::pair<long long, std::string> counted = LeadingCount(std::string(warning));
+  if (counted.first <= 0) return {};
+  return {"entity", counted.first};
+}
+
+// The entities a warning tells of leaving out, by kind and count: those it names
+// (SubjectOf), or those of further kinds it counts; count 0 for another warning.
+EntitySubject LeftOutSubject(std::string_view warning) {
+  const EntitySubject named = SubjectOf(warning);
+  return named.count > 0 ? named : FurtherKindsOf(warning);
+}
+
 // Why an entity was left out, as the end of its words, from the warning's text.
 std::string_view LeftOutWhy(std::string_view text) {
   if (text.find("SAT version") != std::string_view::npos || text.find("binary SAT form") != std::string_view::npos)
@@ -225,7 +255,7 @@ struct LeftOutKind {
 
 // The kind of one warning ("<TYPE> <handle>: <text>") and how many entities it names.
 LeftOutKind KindOf(std::string_view warning) {
-  const EntitySubject subject = SubjectOf(warning);
+  const EntitySubject subject = LeftOutSubject(warning);
   const std::string_view type = subject.count > 0 ? subject.type : warning.substr(0, warning.find(' '));
   const std::size_t count = subject.count > 0 ? static_cast<std::size_t>(subject.count) : 1;
   const std::size_t colon = warning.find(": ");
@@ -386,6 +416,8 @@ std::string Sentence(std::string_view pattern, std::string_view entity, std::str
 
 bool NamesAnEntity(std::string_view warning) { return SubjectOf(warning).count > 0; }
 
+bool CountsEntitiesLeftOut(std::string_view warning) { return LeftOutSubject(warning).count > 0; }
+
 UserReason UserWarning(std::string_view warning, std::string_view newest) {
   if (const EntitySubject subject = SubjectOf(warning); subject.count > 0) {
     const std::string_view text = warning.substr(warning.find(": ") + 2);
@@ -403,22 +435,6 @@ UserReason UserWarning(std::string_view warning, std::string_view newest) {
               std::string(kRepairAdvice),
           std::string(warning)};
 }
-
-namespace {
-
-// The count a warning starts with ("38 hatches were ...") and what follows it, a singular
-// hatch sentence taken as its plural; -1 and the whole warning when it starts with none.
-std::pair<long long, std::string> LeadingCount(const std::string& warning) {
-  std::size_t digits = 0;
-  while (digits < warning.size() && digits < 18 && warning[digits] >= '0' && warning[digits] <= '9') ++digits;
-  if (digits == 0 || digits >= warning.size() || warning[digits] != ' ') return {-1, warning};
-  std::string rest = warning.substr(digits + 1);
-  constexpr std::string_view kOneHatch = "hatch was ";
-  if (rest.starts_with(kOneHatch)) rest = "hatches were " + rest.substr(kOneHatch.size());
-  return {std::atoll(warning.substr(0, digits).c_str()), rest};
-}
-
-}  // namespace
 
 std::vector<std::string> OncePerDrawing(std::vector<std::string> warnings) {
   std::vector<std::string> kept;

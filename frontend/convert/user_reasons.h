@@ -54,6 +54,11 @@ UserReason UserWarning(std::string_view warning, std::string_view newest);
 // handle is hexadecimal in capitals.
 bool NamesAnEntity(std::string_view warning);
 
+// Whether a warning tells of entities left out that NothingDrawn counts: one that names them
+// (NamesAnEntity), or the line counting the entities of kinds past the kinds named ("3
+// entities of further kinds this program does not read were left out").
+bool CountsEntitiesLeftOut(std::string_view warning);
+
 // The warnings of one drawing's pages, each told once: a warning repeated word for word, and
 // warnings that differ only in the count they start with (each page telling how many of its
 // hatches or block reference cells it left out: "38 hatches were drawn ...", "40 hatches

@@ -766,6 +766,11 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
        "again.",
        {noGraphics, "1 entity carried a handle already in use and was given a new one",
         "MESH 30 and 2 more: this program does not read entities of their kind, and they are left out"}},
+      {"entities of kinds past the kinds named", true, {},
+       "Failed: nothing could be drawn: 5 entities were skipped, so the PDF holds empty pages. Open the drawing "
+       "in your CAD program, let it repair the drawing (audit or recover), save it and convert it again.",
+       {"MESH 30 and 2 more: this program does not read entities of their kind, and they are left out",
+        "2 entities of further kinds this program does not read were left out"}},
       {"lines beside what the open left out", false, {}, "", {noGraphics}},
       {"an empty drawing the open mended", true, {}, "",
        {"1 entity carried a handle already in use and was given a new one"}},

@@ -28,6 +28,7 @@
 #include "toolkit/session/device_host.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header.h"
+#include "toolkit/dxf/skipped_entities.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -426,8 +427,16 @@ std::string DxfOf(const std::string& entities, const std::string& blocks = "") {
          "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
 }
 
-// A DXF drawing whose entities the DXF reader passes over, whatever their names, fails as one
-// of which nothing could be drawn, each told in plain ASCII words of its own.
+// Entities of count kinds of their own, KIND0 to KIND<count - 1>.
+std::string EntitiesOfKinds(std::size_t count) {
+  std::string entities;
+  for (std::size_t i = 0; i < count; ++i) entities += "0\nKIND" + std::to_string(i) + "\n8\n0\n";
+  return entities;
+}
+
+// A DXF drawing whose entities the DXF reader passes over, whatever their names and however
+// many their kinds, fails as one of which nothing could be drawn, counting them all, each kind
+// told in plain ASCII words of its own.
 TEST_F(ToolkitBridgeTest, DrawingsOfEntitiesTheDxfReaderPassesOverFailAsNothingDrawn) {
   const struct {
     const char* what;
@@ -438,6 +447,10 @@ TEST_F(ToolkitBridgeTest, DrawingsOfEntitiesTheDxfReaderPassesOverFailAsNothingD
        DxfOf("0\nWidget\n5\n2F\n8\n0\n0\nmy thing\n5\n30\n8\n0\n0\ncaf\xE9\n5\n31\n8\n0\n"),
        "Failed: nothing could be drawn: 3 entities were skipped, so the PDF holds empty pages. Open the drawing in "
        "your CAD program, let it repair the drawing (audit or recover), save it and convert it again."},
+      {"more kinds than the kinds named", DxfOf(EntitiesOfKinds(kHctDxfSkippedNamesKept + 3)),
+       "Failed: nothing could be drawn: " + std::to_string(kHctDxfSkippedNamesKept + 3) + " entities were skipped, "
+       "so the PDF holds empty pages. Open the drawing in your CAD program, let it repair the drawing (audit or "
+       "recover), save it and convert it again."},
       {"a name a control byte cuts to none", DxfOf("0\n\x01" "ABC\n5\n2F\n8\n0\n"),
        "Failed: nothing could be drawn: 1 entity was skipped, so the PDF holds empty pages. Open the drawing in "
        "your CAD program, let it repair the drawing (audit or recover), save it and convert it again."},
