@@ -238,12 +238,27 @@ EntitySubject LeftOutSubject(std::string_view warning) {
   return named.count > 0 ? named : FurtherKindsOf(warning);
 }
 
-// Why an entity was left out, as the end of its words, from the warning's text.
-std::string_view LeftOutWhy(std::string_view text) {
-  if (text.find("SAT version") != std::string_view::npos || text.find("binary SAT form") != std::string_view::npos)
-    return " of a newer format";
-  if (text.find("damaged") != std::string_view::npos) return " with damaged data";
-  return "";
+// Why entities were left out, by what a warning's text holds: the end of their words, and
+// whether turning them into plain entities in a CAD program brings them onto the page.
+struct LeftOutCause {
+  std::string_view holds;
+  std::string_view words;
+  bool plainEntitiesHelp;
+};
+
+constexpr std::array<LeftOutCause, 5> kLeftOutCauses = {{
+    {"SAT version", " of a newer format", false},
+    {"binary SAT form", " of a newer format", false},
+    {"damaged", " with damaged data", false},
+    {"this program does not read", " this program does not read", true},
+    {"holds no graphics", " with no picture this program can draw", true},
+}};
+
+// The cause a warning's text tells, or null for none of them.
+const LeftOutCause* LeftOutCauseOf(std::string_view text) {
+  for (const LeftOutCause& cause : kLeftOutCauses)
+    if (text.find(cause.holds) != std::string_view::npos) return &cause;
+  return nullptr;
 }
 
 // What the warnings left out of one kind: "3D solid of a newer format", "3D solids ...".
@@ -251,18 +266,22 @@ struct LeftOutKind {
   std::string one;
   std::string many;
   std::size_t count = 0;
+  bool plainEntitiesHelp = false;
 };
 
-// The kind of one warning ("<TYPE> <handle>: <text>") and how many entities it names.
+// The kind of one warning ("<TYPE> <handle>: <text>", or a count of entities of further
+// kinds) and how many entities it names.
 LeftOutKind KindOf(std::string_view warning) {
   const EntitySubject subject = LeftOutSubject(warning);
   const std::string_view type = subject.count > 0 ? subject.type : warning.substr(0, warning.find(' '));
   const std::size_t count = subject.count > 0 ? static_cast<std::size_t>(subject.count) : 1;
   const std::size_t colon = warning.find(": ");
-  const std::string why(LeftOutWhy(colon == std::string_view::npos ? "" : warning.substr(colon + 2)));
+  const LeftOutCause* cause = LeftOutCauseOf(colon == std::string_view::npos ? warning : warning.substr(colon + 2));
+  const std::string why(cause != nullptr ? cause->words : "");
+  const bool plain = cause != nullptr && cause->plainEntitiesHelp;
   if (const EntityWords* words = WordsFor(type))
-    return {std::string(words->one) + why, std::string(words->many) + why, count};
-  return {"entity" + why, "entities" + why, count};
+    return {std::string(words->one) + why, std::string(words->many) + why, count, plain};
+  return {"entity" + why, "entities" + why, count, plain};
 }
 
 // The kinds of what was left out with their counts, in the order first met.
@@ -273,7 +292,8 @@ std::vector<LeftOutKind> CountLeftOut(const std::vector<std::string>& leftOut) {
     auto found = std::find_if(kinds.begin(), kinds.end(),
                               [&](const LeftOutKind& known) { return known.one == kind.one; });
     const std::size_t count = kind.count;
-    if (found == kinds.end()) found = kinds.insert(kinds.end(), LeftOutKind{kind.one, kind.many, 0});
+    if (found == kinds.end())
+      found = kinds.insert(kinds.end(), LeftOutKind{kind.one, kind.many, 0, kind.plainEntitiesHelp});
     found->count += count;
   }
   return kinds;
@@ -456,21 +476,29 @@ std::vector<std::string> OncePerDrawing(std::vector<std::string> warnings) {
 UserReason NothingDrawn(const std::vector<std::string>& leftOut, std::string_view newest) {
   std::string skipped;
   bool newerFormat = false;
+  bool plainEntitiesHelp = true;
   const std::vector<LeftOutKind> kinds = CountLeftOut(leftOut);
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     const LeftOutKind& kind = kinds[i];
     newerFormat = newerFormat || kind.one.ends_with(" of a newer format");
+    plainEntitiesHelp = plainEntitiesHelp && kind.plainEntitiesHelp;
     skipped += (i == 0 ? "" : i + 1 == kinds.size() ? " and " : ", ") +
                std::to_string(kind.count) + " " + (kind.count == 1 ? kind.one : kind.many);
   }
   const bool one = kinds.size() == 1 && kinds[0].count == 1;
   std::string sentence = "nothing could be drawn: " + skipped + (one ? " was" : " were") +
                          " skipped, so the PDF holds empty pages. ";
-  sentence += newerFormat ? WithNewest("Open the drawing in your CAD program, save it as @ or "
-                                       "older, or as DXF of that release or older, which keep 3D "
-                                       "solids in a format this program reads, and convert that "
-                                       "file.",
-                                       newest)
-                          : std::string(kRepairDrawing);
+  if (newerFormat)
+    sentence += WithNewest("Open the drawing in your CAD program, save it as @ or older, or as DXF "
+                           "of that release or older, which keep 3D solids in a format this "
+                           "program reads, and convert that file.",
+                           newest);
+  else if (plainEntitiesHelp)
+    sentence += one ? "To have it on the page, turn it into plain entities in your CAD program and "
+                      "convert the drawing again."
+                    : "To have them on the page, turn them into plain entities in your CAD program "
+                      "and convert the drawing again.";
+  else
+    sentence += kRepairDrawing;
   return {sentence, ""};
 }

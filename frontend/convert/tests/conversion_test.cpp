@@ -761,16 +761,22 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
       {"an empty drawing", true, {}, ""},
       {"lines beside the solids", false, {newerSolid}, ""},
       {"only entities the open left out", true, {},
-       "Failed: nothing could be drawn: 1 PDF underlay and 3 entities were skipped, so the PDF holds empty pages. "
-       "Open the drawing in your CAD program, let it repair the drawing (audit or recover), save it and convert it "
-       "again.",
+       "Failed: nothing could be drawn: 1 PDF underlay with no picture this program can draw and 3 entities this "
+       "program does not read were skipped, so the PDF holds empty pages. To have them on the page, turn them into "
+       "plain entities in your CAD program and convert the drawing again.",
        {noGraphics, "1 entity carried a handle already in use and was given a new one",
         "MESH 30 and 2 more: this program does not read entities of their kind, and they are left out"}},
       {"entities of kinds past the kinds named", true, {},
-       "Failed: nothing could be drawn: 5 entities were skipped, so the PDF holds empty pages. Open the drawing "
-       "in your CAD program, let it repair the drawing (audit or recover), save it and convert it again.",
+       "Failed: nothing could be drawn: 5 entities this program does not read were skipped, so the PDF holds "
+       "empty pages. To have them on the page, turn them into plain entities in your CAD program and convert the "
+       "drawing again.",
        {"MESH 30 and 2 more: this program does not read entities of their kind, and they are left out",
         "2 entities of further kinds this program does not read were left out"}},
+      {"an entity the open left out and a damaged one", true, {"LINE 40: its data is damaged; what is sound is drawn"},
+       "Failed: nothing could be drawn: 1 PDF underlay with no picture this program can draw and 1 line with "
+       "damaged data were skipped, so the PDF holds empty pages. Open the drawing in your CAD program, let it "
+       "repair the drawing (audit or recover), save it and convert it again.",
+       {noGraphics}},
       {"lines beside what the open left out", false, {}, "", {noGraphics}},
       {"an empty drawing the open mended", true, {}, "",
        {"1 entity carried a handle already in use and was given a new one"}},

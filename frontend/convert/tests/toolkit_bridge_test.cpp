@@ -445,15 +445,17 @@ TEST_F(ToolkitBridgeTest, DrawingsOfEntitiesTheDxfReaderPassesOverFailAsNothingD
   } cases[] = {
       {"names of lower-case letters, a blank and a byte above ASCII",
        DxfOf("0\nWidget\n5\n2F\n8\n0\n0\nmy thing\n5\n30\n8\n0\n0\ncaf\xE9\n5\n31\n8\n0\n"),
-       "Failed: nothing could be drawn: 3 entities were skipped, so the PDF holds empty pages. Open the drawing in "
-       "your CAD program, let it repair the drawing (audit or recover), save it and convert it again."},
+       "Failed: nothing could be drawn: 3 entities this program does not read were skipped, so the PDF holds empty "
+       "pages. To have them on the page, turn them into plain entities in your CAD program and convert the drawing "
+       "again."},
       {"more kinds than the kinds named", DxfOf(EntitiesOfKinds(kHctDxfSkippedNamesKept + 3)),
-       "Failed: nothing could be drawn: " + std::to_string(kHctDxfSkippedNamesKept + 3) + " entities were skipped, "
-       "so the PDF holds empty pages. Open the drawing in your CAD program, let it repair the drawing (audit or "
-       "recover), save it and convert it again."},
+       "Failed: nothing could be drawn: " + std::to_string(kHctDxfSkippedNamesKept + 3) + " entities this program "
+       "does not read were skipped, so the PDF holds empty pages. To have them on the page, turn them into plain "
+       "entities in your CAD program and convert the drawing again."},
       {"a name a control byte cuts to none", DxfOf("0\n\x01" "ABC\n5\n2F\n8\n0\n"),
-       "Failed: nothing could be drawn: 1 entity was skipped, so the PDF holds empty pages. Open the drawing in "
-       "your CAD program, let it repair the drawing (audit or recover), save it and convert it again."},
+       "Failed: nothing could be drawn: 1 entity this program does not read was skipped, so the PDF holds empty "
+       "pages. To have it on the page, turn it into plain entities in your CAD program and convert the drawing "
+       "again."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
