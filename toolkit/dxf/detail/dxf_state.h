@@ -112,6 +112,7 @@ struct HctDxfState {
   char shapeName[kHctDxfNameCapacity];
   char mlineStyleName[kHctDxfNameCapacity];
   double lastElevation;
+  int32_t entityTrueColour;  // the entity's true colour (group 420, 0xRRGGBB), -1 without one
   char blockDescription[1024];
   int16_t block71;
 

@@ -911,20 +911,25 @@ TEST_F(DxfDoubleByteCarets, ACaretThatEndsADoubleByteCharacterStays) {
   hctFreeEntityData(d.get(), &mtext.header, &mtext.data);
 }
 
-// A true colour stands for the palette entry nearest it unless a colour index comes first.
+// A true colour stands for the palette entry nearest it unless a colour index other than by
+// layer comes with it, before or after it.
 TEST(DxfEntities, TrueColoursWithoutAnIndexTakeTheNearestPaletteEntry) {
   DxfDrawing d = withEntities({
       "0", "LINE", "420", "16711680", "10", "0", "20", "0", "11", "1", "21", "0",
       "0", "LINE", "62", "3", "420", "16711680", "10", "0", "20", "0", "11", "1", "21", "0",
+      "0", "LINE", "420", "16711680", "62", "3", "10", "0", "20", "0", "11", "1", "21", "0",
       "0", "LINE", "62", "0", "420", "255", "10", "0", "20", "0", "11", "1", "21", "0",
+      "0", "LINE", "62", "256", "420", "255", "10", "0", "20", "0", "11", "1", "21", "0",
+      "0", "LINE", "420", "255", "62", "256", "10", "0", "20", "0", "11", "1", "21", "0",
       "0", "LWPOLYLINE", "420", "255", "90", "2", "10", "0", "20", "0", "10", "1", "20", "1",
+      "0", "LINE", "10", "0", "20", "0", "11", "1", "21", "0",  // none of its own: by layer
       "0", "ENDSEC"}, "AC1018");
   std::vector<int16_t> colours;
   for (Read r = next(d); r.type != 0; r = next(d)) {
     colours.push_back(r.header.colour);
     hctFreeEntityData(d.get(), &r.header, &r.data);
   }
-  EXPECT_EQ(colours, (std::vector<int16_t>{1, 3, kHctColourByBlock, 5}));
+  EXPECT_EQ(colours, (std::vector<int16_t>{1, 3, 3, kHctColourByBlock, 5, 5, 5, kHctColourByLayer}));
 }
 
 // A gradient hatch takes its first gradient colour, as files without gradients store it.
