@@ -446,12 +446,10 @@ std::vector<std::string> ConversionRun::WarnAboutDrawing(std::size_t i) {
   return leftOut;
 }
 
-// What the open drawing left out: the entities its open told of leaving out whole (its
-// entity warnings), then what its pages left out (pageLeftOut).
+// What the open drawing left out: the entities its open told of leaving out of its pages,
+// then what its pages left out (pageLeftOut).
 std::vector<std::string> ConversionRun::LeftOutOfDrawing(std::vector<std::string> pageLeftOut) const {
-  std::vector<std::string> leftOut;
-  for (std::string& warning : services_.source.Warnings())
-    if (CountsEntitiesLeftOut(warning)) leftOut.push_back(std::move(warning));
+  std::vector<std::string> leftOut = services_.source.EntitiesLeftOut();
   for (std::string& warning : pageLeftOut) leftOut.push_back(std::move(warning));
   return leftOut;
 }

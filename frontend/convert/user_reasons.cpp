@@ -434,10 +434,6 @@ std::string Sentence(std::string_view pattern, std::string_view entity, std::str
 
 }  // namespace
 
-bool NamesAnEntity(std::string_view warning) { return SubjectOf(warning).count > 0; }
-
-bool CountsEntitiesLeftOut(std::string_view warning) { return LeftOutSubject(warning).count > 0; }
-
 UserReason UserWarning(std::string_view warning, std::string_view newest) {
   if (const EntitySubject subject = SubjectOf(warning); subject.count > 0) {
     const std::string_view text = warning.substr(warning.find(": ") + 2);

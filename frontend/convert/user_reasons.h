@@ -47,18 +47,6 @@ UserReason LayoutFailure(std::string_view layout);
 // newer format names.
 UserReason UserWarning(std::string_view warning, std::string_view newest);
 
-// Whether a warning begins by naming entities of one kind, as those of what was left out do:
-// "<KIND> <handle>", "<KIND> <handle> and <N> more", or without the handle "<KIND>" or
-// "<KIND> and <N> more", then ": " ("PDFUNDERLAY 2F: it holds no graphics ...", "MESH 30 and
-// 2 more: ..."). KIND is of capitals, digits and '_', or "entity" for one of no kind; the
-// handle is hexadecimal in capitals.
-bool NamesAnEntity(std::string_view warning);
-
-// Whether a warning tells of entities left out that NothingDrawn counts: one that names them
-// (NamesAnEntity), or the line counting the entities of kinds past the kinds named ("3
-// entities of further kinds this program does not read were left out").
-bool CountsEntitiesLeftOut(std::string_view warning);
-
 // The warnings of one drawing's pages, each told once: a warning repeated word for word, and
 // warnings that differ only in the count they start with (each page telling how many of its
 // hatches or block reference cells it left out: "38 hatches were drawn ...", "40 hatches

@@ -1011,8 +1011,8 @@ bool finishProxy(HctEntityHeader* header, HctEntityData* data, ProxyCollected* p
 
 // Skips the groups of an entity up to the next group 0. An entity that begins with a group 0
 // (of a name this reader does not know, of no class the file declares, or of none: a text cut
-// at a control byte) is noted with its handle, its first group 5 (hctDxfNoteSkippedEntity).
-// False at the end or on a failure.
+// at a control byte) is noted with the block it lies in and its handle, its first group 5
+// (hctDxfNoteSkippedEntity). False at the end or on a failure.
 bool skipEntity(HctDxfState* state) {
   const HctDxfGroup& group = state->reader.group;
   const bool entity = group.code == 0;
@@ -1023,7 +1023,7 @@ bool skipEntity(HctDxfState* state) {
     if (hctDxfReadGroup(&state->reader) != kHctDxfReadOk) return false;
     if (group.code == 5 && !std::exchange(handleRead, true)) handle = group.handle;
   } while (group.code != 0);
-  if (entity) hctDxfNoteSkippedEntity(name.c_str(), handle);
+  if (entity) hctDxfNoteSkippedEntity(name.c_str(), state->blockEntitiesMode ? state->currentBlockName : "", handle);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <unordered_set>
 #include <utility>
 
 #include <fcntl.h>
@@ -36,6 +37,7 @@
 #include "toolkit/render/view_setup.h"
 #include "toolkit/render/view_types.h"
 #include "toolkit/session/detail/host_binding.h"
+#include "toolkit/session/detail/skipped_entity_lines.h"
 #include "toolkit/solids/sat/drawing_sat_texts.h"
 #include "toolkit/session/toolkit_open.h"
 
@@ -275,6 +277,7 @@ void HctSession::Close() {
   layouts_->mtexts.clear();
   layouts_->hatches.clear();
   warnings_.clear();
+  leftOut_.clear();
   viewSelected_ = false;
   viewPending_ = false;
   hctTakeDrawingWarnings();
@@ -321,9 +324,11 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
   hctSetArcSegments(kDrawingArcSegments);
   drawing->header->lwdisplay = 1;
   hctExplodeProxyEntities(drawing, kExplodeFlags, Process().progress, &warnings_);
+  leftOut_ = warnings_;  // the entities holding no graphics
   if (drawing->isDxf) TellSkippedEntities();
   try {
     BuildLayoutList();
+    if (drawing->isDxf) CountSkippedEntitiesDrawn();
   } catch (const std::bad_alloc&) {
     Close();
     reason = "out of memory while listing the layouts";
@@ -343,15 +348,33 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
 // more: this program does not read entities of their kind, and they are left out"; those of
 // names past the names kept in one line more.
 void HctSession::TellSkippedEntities() {
-  for (const HctDxfSkippedEntity& skipped : hctDxfSkippedEntities()) {
-    const std::string named = hctLeftOutEntities(skipped.name.c_str(), skipped.handle, skipped.count);
-    warnings_.push_back(named + (skipped.count == 1
-                                     ? ": this program does not read entities of its kind, and it is left out"
-                                     : ": this program does not read entities of their kind, and they are left out"));
+  const auto every = [](const HctDxfSkippedEntity&) { return true; };
+  for (std::string& line : hctSkippedEntityLines(hctDxfSkippedEntities(), hctDxfSkippedEntitiesOfNamesNotKept(), every))
+    warnings_.push_back(std::move(line));
+}
+
+// Of what the DXF reader passed over, those of the ENTITIES section and of the blocks the
+// listed layouts draw are left out of the pages; those of names past the names kept are
+// counted wherever they lie.
+void HctSession::CountSkippedEntitiesDrawn() {
+  const std::vector<HctDxfSkippedEntity>& skipped = hctDxfSkippedEntities();
+  const bool inBlocks = std::any_of(skipped.begin(), skipped.end(), [](const auto& group) { return !group.block.empty(); });
+  std::unordered_set<uint64_t> drawn;
+  if (inBlocks) {
+    std::vector<HctList*> lists{drawing_->modelSpace};
+    for (std::size_t i = 1; i < layouts_->entries.size(); ++i) {
+      drawn.insert(hctHandleToU64(layouts_->entries[i].block));
+      lists.push_back(LayoutEntities(drawing_, layouts_->entries[i].block));
+    }
+    drawn.merge(hctBlocksShownBy(drawing_, std::move(lists)));
   }
-  if (const size_t more = hctDxfSkippedEntitiesOfNamesNotKept(); more > 0)
-    warnings_.push_back(std::to_string(more) + (more == 1 ? " entity" : " entities") +
-                        " of further kinds this program does not read " + (more == 1 ? "was" : "were") + " left out");
+  const auto onThePages = [&](const HctDxfSkippedEntity& group) {
+    HctHandle block{};
+    return group.block.empty() ||
+           (hctFindBlockByName(drawing_, group.block.c_str(), &block) && drawn.contains(hctHandleToU64(block)));
+  };
+  for (std::string& line : hctSkippedEntityLines(skipped, hctDxfSkippedEntitiesOfNamesNotKept(), onThePages))
+    leftOut_.push_back(std::move(line));
 }
 
 void HctSession::BuildLayoutList() {

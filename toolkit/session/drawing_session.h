@@ -126,6 +126,12 @@ class HctSession {
   // that got a new handle because theirs was in use (one line for all of them), layouts left
   // out for a missing block record. Empty without a drawing.
   const std::vector<std::string>& warnings() const { return warnings_; }
+  // The lines that tell of the entities the open left out of what the layouts draw, in the
+  // form of warnings(): those holding no graphics, and, counting only those of the ENTITIES
+  // section and of the blocks the listed layouts draw, however deep, those the DXF reader
+  // passed over (the entities of names past the names it kept counted wherever they lie).
+  // Empty without a drawing.
+  const std::vector<std::string>& entitiesLeftOut() const { return leftOut_; }
   // How many solids, regions and bodies of the open drawing hold a model of a format newer than
   // the toolkit reads (a SAT version above 600, the forms of DWG 2004 and later, the binary
   // form); Draw leaves them out, a copy the kit writes carries them as models it reads. 0
@@ -172,11 +178,13 @@ class HctSession {
   // Begins the view of entry index's block on deviceRect; whether it was set up.
   bool BeginChosenView(std::size_t index, const HctDeviceRect& deviceRect);
   void TellSkippedEntities();
+  void CountSkippedEntitiesDrawn();
   void BuildLayoutList();
 
   HctDrawing* drawing_ = nullptr;
   std::unique_ptr<Layouts> layouts_;
   std::vector<std::string> warnings_;
+  std::vector<std::string> leftOut_;  // entitiesLeftOut()
   HctDeviceRect deviceRect_{0, 0, 10000, 10000};
   bool viewSelected_ = false;
   // Open chose model space; its view is begun, on the rectangle of the time of Open, by the

@@ -434,9 +434,16 @@ std::string EntitiesOfKinds(std::size_t count) {
   return entities;
 }
 
+// A block of the name holding entities.
+std::string DxfBlock(const std::string& name, const std::string& entities) {
+  return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n" + entities +
+         "0\nENDBLK\n8\n0\n";
+}
+
 // A DXF drawing whose entities the DXF reader passes over, whatever their names and however
 // many their kinds, fails as one of which nothing could be drawn, counting them all, each kind
-// told in plain ASCII words of its own.
+// told in plain ASCII words of its own; those in a block that nothing drawn inserts are told
+// but lie on no page, and an empty drawing holding them completes.
 TEST_F(ToolkitBridgeTest, DrawingsOfEntitiesTheDxfReaderPassesOverFailAsNothingDrawn) {
   const struct {
     const char* what;
@@ -452,6 +459,12 @@ TEST_F(ToolkitBridgeTest, DrawingsOfEntitiesTheDxfReaderPassesOverFailAsNothingD
        "Failed: nothing could be drawn: " + std::to_string(kHctDxfSkippedNamesKept + 3) + " entities this program "
        "does not read were skipped, so the PDF holds empty pages. To have them on the page, turn them into plain "
        "entities in your CAD program and convert the drawing again."},
+      {"a block model space inserts", DxfOf("0\nINSERT\n5\n2F\n8\n0\n2\nPART\n10\n0\n20\n0\n",
+                                            DxfBlock("PART", "0\nWIDGET\n5\n30\n8\n0\n")),
+       "Failed: nothing could be drawn: 1 entity this program does not read was skipped, so the PDF holds empty "
+       "pages. To have it on the page, turn it into plain entities in your CAD program and convert the drawing "
+       "again."},
+      {"a block nothing inserts", DxfOf("", DxfBlock("UNUSED", "0\nWIDGET\n5\n30\n8\n0\n")), ""},
       {"a name a control byte cuts to none", DxfOf("0\n\x01" "ABC\n5\n2F\n8\n0\n"),
        "Failed: nothing could be drawn: 1 entity this program does not read was skipped, so the PDF holds empty "
        "pages. To have it on the page, turn it into plain entities in your CAD program and convert the drawing "

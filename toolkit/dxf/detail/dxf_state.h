@@ -75,6 +75,7 @@ struct HctDxfState {
   int32_t blocksStart;
   int32_t blockCount;
   int32_t currentBlockOffset;  // the block being read, from the BLOCKS start
+  char currentBlockName[kHctDxfNameCapacity];  // and its name, as its block record gives it
   uint8_t blockEntitiesMode;   // 1 while a block's entities are read
   int32_t entitiesStart;
   int32_t entitiesEnd;  // position of the ENTITIES section's ENDSEC group

@@ -138,6 +138,46 @@ TEST_F(SessionTest, EntitiesTheDxfReaderPassesOverAreToldAsLeftOut) {
   }
 }
 
+// Entities passed over are told wherever they lie, and counted as left out of the pages when
+// they lie in the ENTITIES section or in a block a layout draws, however deep; not in a block
+// that nothing drawn inserts.
+TEST_F(SessionTest, EntitiesPassedOverCountAsLeftOutOfThePagesOnlyWhereALayoutDrawsThem) {
+  // A block of the name holding a MESH of the handle and, when inner is given, an INSERT of it.
+  const auto block = [](const std::string& name, const std::string& handle, const std::string& inner = "") {
+    return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n0\nMESH\n5\n" +
+           handle + "\n8\n0\n" + (inner.empty() ? "" : "0\nINSERT\n8\n0\n2\n" + inner + "\n10\n0\n20\n0\n") +
+           "0\nENDBLK\n8\n0\n";
+  };
+  const auto insert = [](const std::string& name) { return "0\nINSERT\n8\n0\n2\n" + name + "\n10\n0\n20\n0\n"; };
+  const std::string line = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n";
+  const std::string one = ": this program does not read entities of its kind, and it is left out";
+  const std::string many = ": this program does not read entities of their kind, and they are left out";
+  const struct {
+    const char* what;
+    std::string blocks, entities;
+    std::string told;
+    std::vector<std::string> leftOut;
+  } cases[] = {
+      {"a block model space inserts", block("PART", "40"), insert("PART") + "0\nMESH\n5\n2F\n8\n0\n",
+       "MESH 2F and 1 more" + many, {"MESH 2F and 1 more" + many}},
+      {"a block nothing inserts", block("UNUSED", "40"), line + "0\nMESH\n5\n2F\n8\n0\n",
+       "MESH 2F and 1 more" + many, {"MESH 2F" + one}},
+      {"a block nothing inserts, nothing else", block("UNUSED", "40"), line, "MESH 40" + one, {}},
+      {"a block inserted by a block model space inserts", block("INNER", "40") + block("OUTER", "41", "INNER"),
+       insert("OUTER"), "MESH 40 and 1 more" + many, {"MESH 40 and 1 more" + many}},
+      {"a block inserted only by a block nothing inserts", block("INNER", "40") + block("OUTER", "41", "INNER"),
+       insert("INNER"), "MESH 40 and 1 more" + many, {"MESH 40" + one}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" +
+                            c.blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + c.entities + "0\nENDSEC\n0\nEOF\n";
+    HctSession session;
+    EXPECT_EQ(sortedWarningsOf(session, dxf), std::vector<std::string>{c.told});
+    EXPECT_EQ(session.entitiesLeftOut(), c.leftOut);
+  }
+}
+
 // The entities passed over are told in one line for each name, counting every one of them,
 // however many.
 TEST_F(SessionTest, EntitiesPassedOverAreToldOnceForEachName) {
