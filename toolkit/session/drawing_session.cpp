@@ -323,12 +323,13 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
   hctSetCurveSegments(kDrawingCurveSegments);
   hctSetArcSegments(kDrawingArcSegments);
   drawing->header->lwdisplay = 1;
-  hctExplodeProxyEntities(drawing, kExplodeFlags, Process().progress, &warnings_);
-  leftOut_ = warnings_;  // the entities holding no graphics
+  std::vector<HctEntityLeftOut> noGraphics;
+  hctExplodeProxyEntities(drawing, kExplodeFlags, Process().progress, &noGraphics);
+  for (const HctEntityLeftOut& entity : noGraphics) warnings_.push_back(entity.line);
   if (drawing->isDxf) TellSkippedEntities();
   try {
     BuildLayoutList();
-    if (drawing->isDxf) CountSkippedEntitiesDrawn();
+    CountEntitiesLeftOutOfThePages(noGraphics);
   } catch (const std::bad_alloc&) {
     Close();
     reason = "out of memory while listing the layouts";
@@ -353,28 +354,38 @@ void HctSession::TellSkippedEntities() {
     warnings_.push_back(std::move(line));
 }
 
-// Of what the DXF reader passed over, those of the ENTITIES section and of the blocks the
-// listed layouts draw are left out of the pages; those of names past the names kept are
-// counted wherever they lie.
-void HctSession::CountSkippedEntitiesDrawn() {
-  const std::vector<HctDxfSkippedEntity>& skipped = hctDxfSkippedEntities();
-  const bool inBlocks = std::any_of(skipped.begin(), skipped.end(), [](const auto& group) { return !group.block.empty(); });
-  std::unordered_set<uint64_t> drawn;
-  if (inBlocks) {
-    std::vector<HctList*> lists{drawing_->modelSpace};
-    for (std::size_t i = 1; i < layouts_->entries.size(); ++i) {
-      drawn.insert(hctHandleToU64(layouts_->entries[i].block));
-      lists.push_back(LayoutEntities(drawing_, layouts_->entries[i].block));
-    }
-    drawn.merge(hctBlocksShownBy(drawing_, std::move(lists)));
-  }
+// Of the entities holding no graphics, those of the blocks the listed layouts draw are left
+// out of the pages, model space's among them; of what the DXF reader passed over, those of the
+// ENTITIES section and of those blocks, and those of names past the names kept wherever they
+// lie.
+void HctSession::CountEntitiesLeftOutOfThePages(const std::vector<HctEntityLeftOut>& noGraphics) {
+  const std::vector<HctDxfSkippedEntity> none;
+  const std::vector<HctDxfSkippedEntity>& skipped = drawing_->isDxf ? hctDxfSkippedEntities() : none;
+  const bool inBlocks = !noGraphics.empty() ||
+                        std::any_of(skipped.begin(), skipped.end(), [](const auto& group) { return !group.block.empty(); });
+  const std::unordered_set<uint64_t> drawn = inBlocks ? DrawnBlocks() : std::unordered_set<uint64_t>{};
+  for (const HctEntityLeftOut& entity : noGraphics)
+    if (drawn.contains(entity.block)) leftOut_.push_back(entity.line);
   const auto onThePages = [&](const HctDxfSkippedEntity& group) {
     HctHandle block{};
     return group.block.empty() ||
            (hctFindBlockByName(drawing_, group.block.c_str(), &block) && drawn.contains(hctHandleToU64(block)));
   };
-  for (std::string& line : hctSkippedEntityLines(skipped, hctDxfSkippedEntitiesOfNamesNotKept(), onThePages))
-    leftOut_.push_back(std::move(line));
+  const size_t notKept = drawing_->isDxf ? hctDxfSkippedEntitiesOfNamesNotKept() : 0;
+  for (std::string& line : hctSkippedEntityLines(skipped, notKept, onThePages)) leftOut_.push_back(std::move(line));
+}
+
+// The handles (hctHandleToU64) of the blocks the listed layouts draw: model space's, the
+// paper layouts', and those their entities show, however deep.
+std::unordered_set<uint64_t> HctSession::DrawnBlocks() const {
+  std::unordered_set<uint64_t> drawn{hctHandleToU64(drawing_->modelSpaceBlock)};
+  std::vector<HctList*> lists{drawing_->modelSpace};
+  for (std::size_t i = 1; i < layouts_->entries.size(); ++i) {
+    drawn.insert(hctHandleToU64(layouts_->entries[i].block));
+    lists.push_back(LayoutEntities(drawing_, layouts_->entries[i].block));
+  }
+  drawn.merge(hctBlocksShownBy(drawing_, std::move(lists)));
+  return drawn;
 }
 
 void HctSession::BuildLayoutList() {

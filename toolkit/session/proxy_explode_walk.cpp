@@ -45,13 +45,14 @@ std::string leftOutLine(HctDrawing* drawing, const HctEntityHeader& header, cons
 }
 
 int32_t explodeBlock(HctDrawing* drawing, const HctBlockRecord& block, int32_t flags, int32_t result,
-                     std::vector<std::string>* leftOut) {
+                     std::vector<HctEntityLeftOut>* leftOut) {
   if (!block.entities) return result;
   auto data = std::make_unique<HctEntityData>();
   for (const HctHandle& handle : customEntities(drawing, block.entities)) {
     HctEntityHeader header{};
     if (!hctGetEntityByHandle(drawing, block.entities, handle, &header, data.get())) continue;
-    if (leftOut && !hctProxyHasGraphics(drawing, header, *data)) leftOut->push_back(leftOutLine(drawing, header, *data));
+    if (leftOut && !hctProxyHasGraphics(drawing, header, *data))
+      leftOut->push_back({leftOutLine(drawing, header, *data), hctHandleToU64(block.handle)});
     result = hctExplodeProxyGraphics(drawing, &header, data.get(), block.entities, flags, &handle);
     if (result == 1) result = hctDeleteEntity(drawing, block.entities, handle, true);
   }
@@ -82,7 +83,7 @@ std::string hctNoGraphicsLine(const char* name, const HctHandle& handle) {
 }
 
 int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t flags, HctProgressProc progress,
-                                std::vector<std::string>* leftOut) {
+                                std::vector<HctEntityLeftOut>* leftOut) {
   if (!drawing) return 0;
   report(progress, 0);
   const int32_t count = hctBlockCount(drawing);

@@ -178,6 +178,33 @@ TEST_F(SessionTest, EntitiesPassedOverCountAsLeftOutOfThePagesOnlyWhereALayoutDr
   }
 }
 
+// An entity of a class holding no graphics is told wherever it lies, and counted as left out
+// of the pages in model space, not in a block that nothing drawn inserts.
+TEST_F(SessionTest, EntitiesHoldingNoGraphicsCountAsLeftOutOfThePagesOnlyWhereALayoutDrawsThem) {
+  const std::string widget = "0\nWIDGET\n5\n2F\n8\n0\n100\nAcDbEntity\n";
+  const std::string told = "WIDGET 2F: it holds no graphics to draw it by and is left out";
+  const struct {
+    const char* what;
+    std::string blocks, entities;
+    std::vector<std::string> leftOut;
+  } cases[] = {
+      {"model space", "", widget, {told}},
+      {"a block nothing inserts",
+       "0\nBLOCK\n8\n0\n2\nUNUSED\n70\n0\n10\n0\n20\n0\n30\n0\n3\nUNUSED\n" + widget + "0\nENDBLK\n8\n0\n", "",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nCLASSES\n"
+                            "0\nCLASS\n1\nWIDGET\n2\nAcDbWidget\n3\nWidgets\n90\n0\n280\n0\n281\n1\n0\nENDSEC\n"
+                            "0\nSECTION\n2\nBLOCKS\n" + c.blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + c.entities +
+                            "0\nENDSEC\n0\nEOF\n";
+    HctSession session;
+    EXPECT_EQ(sortedWarningsOf(session, dxf), std::vector<std::string>{told});
+    EXPECT_EQ(session.entitiesLeftOut(), c.leftOut);
+  }
+}
+
 // The entities passed over are told in one line for each name, counting every one of them,
 // however many.
 TEST_F(SessionTest, EntitiesPassedOverAreToldOnceForEachName) {
