@@ -53,6 +53,11 @@ struct HctSession::Layouts {
   HctDeviceExtents extents{};  // the selected view's
   HctMTextLayoutKeep mtexts;   // the MText layouts of the open drawing, from one draw to the next
   HctHatchKeep hatches;        // so the fills and pattern pieces of its hatches
+  // What the open left out whole, for entitiesLeftOut: the entities holding no graphics, and
+  // those the DXF reader passed over with the count of those of names it did not keep.
+  std::vector<HctEntityLeftOut> noGraphics;
+  std::vector<HctDxfSkippedEntity> skipped;
+  size_t skippedNotKept = 0;
 };
 
 namespace {
@@ -277,7 +282,9 @@ void HctSession::Close() {
   layouts_->mtexts.clear();
   layouts_->hatches.clear();
   warnings_.clear();
-  leftOut_.clear();
+  layouts_->noGraphics.clear();
+  layouts_->skipped.clear();
+  layouts_->skippedNotKept = 0;
   viewSelected_ = false;
   viewPending_ = false;
   hctTakeDrawingWarnings();
@@ -323,13 +330,11 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
   hctSetCurveSegments(kDrawingCurveSegments);
   hctSetArcSegments(kDrawingArcSegments);
   drawing->header->lwdisplay = 1;
-  std::vector<HctEntityLeftOut> noGraphics;
-  hctExplodeProxyEntities(drawing, kExplodeFlags, Process().progress, &noGraphics);
-  for (const HctEntityLeftOut& entity : noGraphics) warnings_.push_back(entity.line);
+  hctExplodeProxyEntities(drawing, kExplodeFlags, Process().progress, &layouts_->noGraphics);
+  for (const HctEntityLeftOut& entity : layouts_->noGraphics) warnings_.push_back(entity.line);
   if (drawing->isDxf) TellSkippedEntities();
   try {
     BuildLayoutList();
-    CountEntitiesLeftOutOfThePages(noGraphics);
   } catch (const std::bad_alloc&) {
     Close();
     reason = "out of memory while listing the layouts";
@@ -349,30 +354,32 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
 // more: this program does not read entities of their kind, and they are left out"; those of
 // names past the names kept in one line more.
 void HctSession::TellSkippedEntities() {
+  layouts_->skipped = hctDxfSkippedEntities();
+  layouts_->skippedNotKept = hctDxfSkippedEntitiesOfNamesNotKept();
   const auto every = [](const HctDxfSkippedEntity&) { return true; };
-  for (std::string& line : hctSkippedEntityLines(hctDxfSkippedEntities(), hctDxfSkippedEntitiesOfNamesNotKept(), every))
+  for (std::string& line : hctSkippedEntityLines(layouts_->skipped, layouts_->skippedNotKept, every))
     warnings_.push_back(std::move(line));
 }
 
-// Of the entities holding no graphics, those of the blocks the listed layouts draw are left
-// out of the pages, model space's among them; of what the DXF reader passed over, those of the
-// ENTITIES section and of those blocks, and those of names past the names kept wherever they
-// lie.
-void HctSession::CountEntitiesLeftOutOfThePages(const std::vector<HctEntityLeftOut>& noGraphics) {
-  const std::vector<HctDxfSkippedEntity> none;
-  const std::vector<HctDxfSkippedEntity>& skipped = drawing_->isDxf ? hctDxfSkippedEntities() : none;
+std::vector<std::string> HctSession::entitiesLeftOut() const {
+  const std::lock_guard lock(ToolkitLock());
+  if (!drawing_) return {};
+  const std::vector<HctEntityLeftOut>& noGraphics = layouts_->noGraphics;
+  const std::vector<HctDxfSkippedEntity>& skipped = layouts_->skipped;
   const bool inBlocks = !noGraphics.empty() ||
                         std::any_of(skipped.begin(), skipped.end(), [](const auto& group) { return !group.block.empty(); });
   const std::unordered_set<uint64_t> drawn = inBlocks ? DrawnBlocks() : std::unordered_set<uint64_t>{};
+  std::vector<std::string> lines;
   for (const HctEntityLeftOut& entity : noGraphics)
-    if (drawn.contains(entity.block)) leftOut_.push_back(entity.line);
+    if (drawn.contains(entity.block)) lines.push_back(entity.line);
   const auto onThePages = [&](const HctDxfSkippedEntity& group) {
     HctHandle block{};
     return group.block.empty() ||
            (hctFindBlockByName(drawing_, group.block.c_str(), &block) && drawn.contains(hctHandleToU64(block)));
   };
-  const size_t notKept = drawing_->isDxf ? hctDxfSkippedEntitiesOfNamesNotKept() : 0;
-  for (std::string& line : hctSkippedEntityLines(skipped, notKept, onThePages)) leftOut_.push_back(std::move(line));
+  for (std::string& line : hctSkippedEntityLines(skipped, layouts_->skippedNotKept, onThePages))
+    lines.push_back(std::move(line));
+  return lines;
 }
 
 // The handles (hctHandleToU64) of the blocks the listed layouts draw: model space's, the

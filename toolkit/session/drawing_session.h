@@ -132,8 +132,9 @@ class HctSession {
   // form of warnings(): those holding no graphics in model space or in the blocks the listed
   // layouts draw, however deep; and, counting only those of the ENTITIES section and of those
   // blocks, those the DXF reader passed over (the entities of names past the names it kept
-  // counted wherever they lie). Empty without a drawing.
-  const std::vector<std::string>& entitiesLeftOut() const { return leftOut_; }
+  // counted wherever they lie). Empty without a drawing. Lines of the entities in blocks walk
+  // the layouts' entities and the blocks they show.
+  std::vector<std::string> entitiesLeftOut() const;
   // How many solids, regions and bodies of the open drawing hold a model of a format newer than
   // the toolkit reads (a SAT version above 600, the forms of DWG 2004 and later, the binary
   // form); Draw leaves them out, a copy the kit writes carries them as models it reads. 0
@@ -180,14 +181,13 @@ class HctSession {
   // Begins the view of entry index's block on deviceRect; whether it was set up.
   bool BeginChosenView(std::size_t index, const HctDeviceRect& deviceRect);
   void TellSkippedEntities();
-  void CountEntitiesLeftOutOfThePages(const std::vector<HctEntityLeftOut>& noGraphics);
+  // The handles (hctHandleToU64) of the blocks the listed layouts draw.
   std::unordered_set<uint64_t> DrawnBlocks() const;
   void BuildLayoutList();
 
   HctDrawing* drawing_ = nullptr;
   std::unique_ptr<Layouts> layouts_;
   std::vector<std::string> warnings_;
-  std::vector<std::string> leftOut_;  // entitiesLeftOut()
   HctDeviceRect deviceRect_{0, 0, 10000, 10000};
   bool viewSelected_ = false;
   // Open chose model space; its view is begun, on the rectangle of the time of Open, by the
