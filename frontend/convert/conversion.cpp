@@ -138,7 +138,7 @@ class ConversionRun {
   void WarnAboutMending(std::size_t i);
   std::vector<std::string> WarnAboutDrawing(std::size_t i);
   std::vector<std::string> LeftOutOfDrawing(std::vector<std::string> pageLeftOut) const;
-  bool NothingWasDrawn(const std::vector<std::string>& leftOut);
+  bool NothingWasDrawn(std::vector<std::string> pageLeftOut);
   bool Finish(OutputDocument& document);
   bool MakeResavedCopy(const std::filesystem::path& input, TemporaryCopy& copy,
                        std::string& reason, std::vector<std::string>& kitWarnings,
@@ -446,20 +446,21 @@ std::vector<std::string> ConversionRun::WarnAboutDrawing(std::size_t i) {
   return leftOut;
 }
 
-// What the open drawing left out: the entities its open told of leaving out whole (its
-// entity warnings), then what its pages left out (pageLeftOut).
+// What the open drawing left out: the entities its open told of leaving out of its pages,
+// then what its pages left out (pageLeftOut).
 std::vector<std::string> ConversionRun::LeftOutOfDrawing(std::vector<std::string> pageLeftOut) const {
-  std::vector<std::string> leftOut;
-  for (std::string& warning : services_.source.Warnings())
-    if (NamesAnEntity(warning)) leftOut.push_back(std::move(warning));
+  std::vector<std::string> leftOut = services_.source.EntitiesLeftOut();
   for (std::string& warning : pageLeftOut) leftOut.push_back(std::move(warning));
   return leftOut;
 }
 
 // True, with the drawing's problem, when its pages got no mark because everything on them
-// was left out (leftOut); its PDF stays written. A drawing that is empty is not a problem.
-bool ConversionRun::NothingWasDrawn(const std::vector<std::string>& leftOut) {
-  if (leftOut.empty() || context_.inked) return false;
+// was left out (what the open left out of them, and pageLeftOut); its PDF stays written. A
+// drawing that is empty is not a problem.
+bool ConversionRun::NothingWasDrawn(std::vector<std::string> pageLeftOut) {
+  if (context_.inked) return false;
+  const std::vector<std::string> leftOut = LeftOutOfDrawing(std::move(pageLeftOut));
+  if (leftOut.empty()) return false;
   problem_ = std::string(DrawingStateText(DrawingState::Failed)) + ": " + NothingDrawn(leftOut, NewestReadRelease(services_.kit.Available()).name).Text();
   return true;
 }
@@ -523,7 +524,7 @@ DrawingState ConversionRun::ConvertOne(std::size_t i) {
       drawingDocument.AddEmptyPage(setup_);
     success = Finish(drawingDocument) && success;
   }
-  if (success && NothingWasDrawn(LeftOutOfDrawing(WarnAboutDrawing(i)))) success = false;
+  if (success && NothingWasDrawn(WarnAboutDrawing(i))) success = false;
   services_.source.Close();
   return success ? DrawingState::Completed : DrawingState::Failed;
 }

@@ -208,12 +208,57 @@ EntitySubject SubjectOf(std::string_view warning) {
   return {type, count};
 }
 
-// Why an entity was left out, as the end of its words, from the warning's text.
-std::string_view LeftOutWhy(std::string_view text) {
-  if (text.find("SAT version") != std::string_view::npos || text.find("binary SAT form") != std::string_view::npos)
-    return " of a newer format";
-  if (text.find("damaged") != std::string_view::npos) return " with damaged data";
-  return "";
+// The count a warning starts with ("38 hatches were ...") and what follows it, a singular
+// hatch sentence taken as its plural; -1 and the whole warning when it starts with none.
+std::pair<long long, std::string> LeadingCount(const std::string& warning) {
+  std::size_t digits = 0;
+  while (digits < warning.size() && digits < 18 && warning[digits] >= '0' && warning[digits] <= '9') ++digits;
+  if (digits == 0 || digits >= warning.size() || warning[digits] != ' ') return {-1, warning};
+  std::string rest = warning.substr(digits + 1);
+  constexpr std::string_view kOneHatch = "hatch was ";
+  if (rest.starts_with(kOneHatch)) rest = "hatches were " + rest.substr(kOneHatch.size());
+  return {std::atoll(warning.substr(0, digits).c_str()), rest};
+}
+
+// The entities a warning counts among those of kinds past the kinds the lines before it
+// named ("3 entities of further kinds this program does not read were left out"), as entities
+// of no kind; count 0 for another warning.
+EntitySubject FurtherKindsOf(std::string_view warning) {
+  constexpr std::string_view kFurther = " of further kinds this program does not read ";
+  if (warning.find(kFurther) == std::string_view::npos) return {};
+  const std::pair<long long, std::string> counted = LeadingCount(std::string(warning));
+  if (counted.first <= 0) return {};
+  return {"entity", counted.first};
+}
+
+// The entities a warning tells of leaving out, by kind and count: those it names
+// (SubjectOf), or those of further kinds it counts; count 0 for another warning.
+EntitySubject LeftOutSubject(std::string_view warning) {
+  const EntitySubject named = SubjectOf(warning);
+  return named.count > 0 ? named : FurtherKindsOf(warning);
+}
+
+// Why entities were left out, by what a warning's text holds: the end of their words, and
+// whether turning them into plain entities in a CAD program brings them onto the page.
+struct LeftOutCause {
+  std::string_view holds;
+  std::string_view words;
+  bool plainEntitiesHelp;
+};
+
+constexpr std::array<LeftOutCause, 5> kLeftOutCauses = {{
+    {"SAT version", " of a newer format", false},
+    {"binary SAT form", " of a newer format", false},
+    {"damaged", " with damaged data", false},
+    {"this program does not read", " this program does not read", true},
+    {"holds no graphics", " with no picture this program can draw", true},
+}};
+
+// The cause a warning's text tells, or null for none of them.
+const LeftOutCause* LeftOutCauseOf(std::string_view text) {
+  for (const LeftOutCause& cause : kLeftOutCauses)
+    if (text.find(cause.holds) != std::string_view::npos) return &cause;
+  return nullptr;
 }
 
 // What the warnings left out of one kind: "3D solid of a newer format", "3D solids ...".
@@ -221,18 +266,22 @@ struct LeftOutKind {
   std::string one;
   std::string many;
   std::size_t count = 0;
+  bool plainEntitiesHelp = false;
 };
 
-// The kind of one warning ("<TYPE> <handle>: <text>") and how many entities it names.
+// The kind of one warning ("<TYPE> <handle>: <text>", or a count of entities of further
+// kinds) and how many entities it names.
 LeftOutKind KindOf(std::string_view warning) {
-  const EntitySubject subject = SubjectOf(warning);
+  const EntitySubject subject = LeftOutSubject(warning);
   const std::string_view type = subject.count > 0 ? subject.type : warning.substr(0, warning.find(' '));
   const std::size_t count = subject.count > 0 ? static_cast<std::size_t>(subject.count) : 1;
   const std::size_t colon = warning.find(": ");
-  const std::string why(LeftOutWhy(colon == std::string_view::npos ? "" : warning.substr(colon + 2)));
+  const LeftOutCause* cause = LeftOutCauseOf(colon == std::string_view::npos ? warning : warning.substr(colon + 2));
+  const std::string why(cause != nullptr ? cause->words : "");
+  const bool plain = cause != nullptr && cause->plainEntitiesHelp;
   if (const EntityWords* words = WordsFor(type))
-    return {std::string(words->one) + why, std::string(words->many) + why, count};
-  return {"entity" + why, "entities" + why, count};
+    return {std::string(words->one) + why, std::string(words->many) + why, count, plain};
+  return {"entity" + why, "entities" + why, count, plain};
 }
 
 // The kinds of what was left out with their counts, in the order first met.
@@ -243,7 +292,8 @@ std::vector<LeftOutKind> CountLeftOut(const std::vector<std::string>& leftOut) {
     auto found = std::find_if(kinds.begin(), kinds.end(),
                               [&](const LeftOutKind& known) { return known.one == kind.one; });
     const std::size_t count = kind.count;
-    if (found == kinds.end()) found = kinds.insert(kinds.end(), LeftOutKind{kind.one, kind.many, 0});
+    if (found == kinds.end())
+      found = kinds.insert(kinds.end(), LeftOutKind{kind.one, kind.many, 0, kind.plainEntitiesHelp});
     found->count += count;
   }
   return kinds;
@@ -384,8 +434,6 @@ std::string Sentence(std::string_view pattern, std::string_view entity, std::str
 
 }  // namespace
 
-bool NamesAnEntity(std::string_view warning) { return SubjectOf(warning).count > 0; }
-
 UserReason UserWarning(std::string_view warning, std::string_view newest) {
   if (const EntitySubject subject = SubjectOf(warning); subject.count > 0) {
     const std::string_view text = warning.substr(warning.find(": ") + 2);
@@ -403,22 +451,6 @@ UserReason UserWarning(std::string_view warning, std::string_view newest) {
               std::string(kRepairAdvice),
           std::string(warning)};
 }
-
-namespace {
-
-// The count a warning starts with ("38 hatches were ...") and what follows it, a singular
-// hatch sentence taken as its plural; -1 and the whole warning when it starts with none.
-std::pair<long long, std::string> LeadingCount(const std::string& warning) {
-  std::size_t digits = 0;
-  while (digits < warning.size() && digits < 18 && warning[digits] >= '0' && warning[digits] <= '9') ++digits;
-  if (digits == 0 || digits >= warning.size() || warning[digits] != ' ') return {-1, warning};
-  std::string rest = warning.substr(digits + 1);
-  constexpr std::string_view kOneHatch = "hatch was ";
-  if (rest.starts_with(kOneHatch)) rest = "hatches were " + rest.substr(kOneHatch.size());
-  return {std::atoll(warning.substr(0, digits).c_str()), rest};
-}
-
-}  // namespace
 
 std::vector<std::string> OncePerDrawing(std::vector<std::string> warnings) {
   std::vector<std::string> kept;
@@ -440,21 +472,29 @@ std::vector<std::string> OncePerDrawing(std::vector<std::string> warnings) {
 UserReason NothingDrawn(const std::vector<std::string>& leftOut, std::string_view newest) {
   std::string skipped;
   bool newerFormat = false;
+  bool plainEntitiesHelp = true;
   const std::vector<LeftOutKind> kinds = CountLeftOut(leftOut);
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     const LeftOutKind& kind = kinds[i];
     newerFormat = newerFormat || kind.one.ends_with(" of a newer format");
+    plainEntitiesHelp = plainEntitiesHelp && kind.plainEntitiesHelp;
     skipped += (i == 0 ? "" : i + 1 == kinds.size() ? " and " : ", ") +
                std::to_string(kind.count) + " " + (kind.count == 1 ? kind.one : kind.many);
   }
   const bool one = kinds.size() == 1 && kinds[0].count == 1;
   std::string sentence = "nothing could be drawn: " + skipped + (one ? " was" : " were") +
                          " skipped, so the PDF holds empty pages. ";
-  sentence += newerFormat ? WithNewest("Open the drawing in your CAD program, save it as @ or "
-                                       "older, or as DXF of that release or older, which keep 3D "
-                                       "solids in a format this program reads, and convert that "
-                                       "file.",
-                                       newest)
-                          : std::string(kRepairDrawing);
+  if (newerFormat)
+    sentence += WithNewest("Open the drawing in your CAD program, save it as @ or older, or as DXF "
+                           "of that release or older, which keep 3D solids in a format this "
+                           "program reads, and convert that file.",
+                           newest);
+  else if (plainEntitiesHelp)
+    sentence += one ? "To have it on the page, turn it into plain entities in your CAD program and "
+                      "convert the drawing again."
+                    : "To have them on the page, turn them into plain entities in your CAD program "
+                      "and convert the drawing again.";
+  else
+    sentence += kRepairDrawing;
   return {sentence, ""};
 }

@@ -47,10 +47,6 @@ UserReason LayoutFailure(std::string_view layout);
 // newer format names.
 UserReason UserWarning(std::string_view warning, std::string_view newest);
 
-// Whether a warning names one entity by its kind and handle ("PDFUNDERLAY 2F: it holds no
-// graphics ..."), as those of what was left out do.
-bool NamesAnEntity(std::string_view warning);
-
 // The warnings of one drawing's pages, each told once: a warning repeated word for word, and
 // warnings that differ only in the count they start with (each page telling how many of its
 // hatches or block reference cells it left out: "38 hatches were drawn ...", "40 hatches
@@ -61,6 +57,8 @@ std::vector<std::string> OncePerDrawing(std::vector<std::string> warnings);
 // The reason of a drawing whose pages got no mark at all because what it holds was left out,
 // from the drawing warnings that say what was left out ("3DSOLID 99: its SAT version 700 is
 // not supported"): "nothing could be drawn: 4 3D solids of a newer format were skipped, ..."
-// with what to do (for solids of a newer format, saving as newest, the newest release read, or
-// older), the warnings themselves staying the drawing's own.
+// with what to do: for solids of a newer format, saving as newest, the newest release read, or
+// older; when everything left out is of kinds this program does not read or holds no picture
+// it can draw, turning it into plain entities; else repairing the drawing. The warnings
+// themselves stay the drawing's own.
 UserReason NothingDrawn(const std::vector<std::string>& leftOut, std::string_view newest);

@@ -314,6 +314,7 @@ void setDefaults(HctDxfState* state, uint16_t type, HctEntityHeader* header, Hct
   state->shapeName[0] = '\0';
   state->mlineStyleName[0] = '\0';
   state->lastElevation = 0.0;
+  state->entityTrueColour = -1;
   if (hctSetRowDefaults(type, data, HctRowDefaults::dxf)) return;
   switch (type) {
     case kHctEntAttdef: data->attdef.base.widthFactor = 1.0; break;
@@ -388,9 +389,8 @@ void setElevation(const TypeInfo* info, HctEntityData* data, double elevation) {
       return true;
     }
     case 67: setFlag(&header->flags, kHctEntFlagPaperSpace, hctDxfGroupInt16(g) != 0); return true;
-    case 420:  // a true colour given without a colour index: the palette entry nearest it
-      if (header->colour == kHctColourByLayer)
-        header->colour = hctNearestPaletteIndex(static_cast<uint32_t>(hctDxfGroupInt32(g)) & 0xFFFFFF);
+    case 420:  // the true colour, taken when the entity ends (takeTrueColour)
+      state->entityTrueColour = hctDxfGroupInt32(g) & 0xFFFFFF;
       return false;  // still the kind's own to read: an undecoded class keeps it in its data
     case 210: header->extrusion.x = hctDxfGroupReal(g); header->flags |= kHctEntFlagExtruded; return true;
     case 220: header->extrusion.y = hctDxfGroupReal(g); header->flags |= kHctEntFlagExtruded; return true;
@@ -414,6 +414,13 @@ void setElevation(const TypeInfo* info, HctEntityData* data, double elevation) {
     return true;
   }
   return false;
+}
+
+// A true colour of an entity whose colour is by layer, whether it gave no colour index or 256,
+// before or after the true colour: the palette entry nearest it.
+void takeTrueColour(const HctDxfState* state, HctEntityHeader* header) {
+  if (state->entityTrueColour >= 0 && header->colour == kHctColourByLayer)
+    header->colour = hctNearestPaletteIndex(static_cast<uint32_t>(state->entityTrueColour));
 }
 
 double& component(HctPoint3d& point, int index) { return index == 0 ? point.x : index == 1 ? point.y : point.z; }
@@ -1002,20 +1009,21 @@ bool finishProxy(HctEntityHeader* header, HctEntityData* data, ProxyCollected* p
   return ok;
 }
 
-// Skips the groups of an entity up to the next group 0. An entity that begins with a named
-// group 0 (one of a name this reader does not know, of no class the file declares) is noted
-// with its handle, its first group 5 (hctDxfNoteSkippedEntity). False at the end or on a
-// failure.
+// Skips the groups of an entity up to the next group 0. An entity that begins with a group 0
+// (of a name this reader does not know, of no class the file declares, or of none: a text cut
+// at a control byte) is noted with the block it lies in and its handle, its first group 5
+// (hctDxfNoteSkippedEntity). False at the end or on a failure.
 bool skipEntity(HctDxfState* state) {
   const HctDxfGroup& group = state->reader.group;
-  const std::string name = group.code == 0 ? group.text : "";
+  const bool entity = group.code == 0;
+  const std::string name = entity ? group.text : "";
   HctHandle handle = kHctNullHandle;
   bool handleRead = false;
   do {
     if (hctDxfReadGroup(&state->reader) != kHctDxfReadOk) return false;
     if (group.code == 5 && !std::exchange(handleRead, true)) handle = group.handle;
   } while (group.code != 0);
-  if (!name.empty()) hctDxfNoteSkippedEntity(name.c_str(), handle);
+  if (entity) hctDxfNoteSkippedEntity(name.c_str(), state->blockEntitiesMode ? state->currentBlockName : "", handle);
   return true;
 }
 
@@ -1135,6 +1143,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     }
     result = readAhead ? static_cast<HctDxfReadResult>(reader->lastResult) : hctDxfReadGroup(reader);
   }
+  takeTrueColour(state, header);
   bool finished =
       finishEntity(state, header, data, &collected, lwClass) && hctDxfClassFinish(kind, header, data, classCollected);
   if (undecoded && proxyFailed) {

@@ -8,7 +8,7 @@ namespace {
 
 // Process-wide, as the reader's state: one load runs at a time.
 std::vector<HctDxfSkippedEntity> g_skipped;
-std::unordered_map<std::string, size_t> g_indexOfName;  // into g_skipped
+std::unordered_map<std::string, size_t> g_indexOfName;  // block, NUL, name: into g_skipped
 size_t g_ofNamesNotKept = 0;
 
 }  // namespace
@@ -17,9 +17,11 @@ const std::vector<HctDxfSkippedEntity>& hctDxfSkippedEntities() { return g_skipp
 
 size_t hctDxfSkippedEntitiesOfNamesNotKept() { return g_ofNamesNotKept; }
 
-void hctDxfNoteSkippedEntity(const char* name, const HctHandle& handle) {
+void hctDxfNoteSkippedEntity(const char* name, const char* block, const HctHandle& handle) {
   std::string kept(name, strnlen(name, kHctDxfSkippedNameKept));
-  const auto found = g_indexOfName.find(kept);
+  // Neither text holds a NUL: the key keeps them apart by one.
+  const std::string key = std::string(block) + '\0' + kept;
+  const auto found = g_indexOfName.find(key);
   if (found != g_indexOfName.end()) {
     ++g_skipped[found->second].count;
     return;
@@ -28,8 +30,8 @@ void hctDxfNoteSkippedEntity(const char* name, const HctHandle& handle) {
     ++g_ofNamesNotKept;
     return;
   }
-  g_indexOfName.emplace(kept, g_skipped.size());
-  g_skipped.push_back({std::move(kept), handle, 1});
+  g_indexOfName.emplace(key, g_skipped.size());
+  g_skipped.push_back({std::move(kept), block, handle, 1});
 }
 
 void hctDxfForgetSkippedEntities() {

@@ -421,6 +421,7 @@ int32_t hctDxfNextBlock(HctDrawing* drawing, void* record, void* hasXdata, void*
   int16_t xrefValue = 0;
   const HctDxfRecordMap map{kBlockMap, std::size(kBlockMap), offsetof(Block, reactorCount), offsetof(Block, reactors)};
   if (!hctDxfReadRecordGroups(state, map, block, xdataFlag(hasXdata), blockGroup, &xrefValue)) return 0;
+  hctDxfCopyText(state->currentBlockName, kHctDxfNameCapacity, block->name);
   if (drawing->versionIndex >= 6 && (block->flags & 0x08) != 0) block->overlaid = 1;
   block->xrefIndex = (block->flags & kHctBlockXref) != 0 && xrefValue % 2 == 0 ? 0 : -1;
   return 1;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <unordered_set>
 #include <utility>
 
 #include <fcntl.h>
@@ -36,6 +37,7 @@
 #include "toolkit/render/view_setup.h"
 #include "toolkit/render/view_types.h"
 #include "toolkit/session/detail/host_binding.h"
+#include "toolkit/session/detail/skipped_entity_lines.h"
 #include "toolkit/solids/sat/drawing_sat_texts.h"
 #include "toolkit/session/toolkit_open.h"
 
@@ -51,6 +53,11 @@ struct HctSession::Layouts {
   HctDeviceExtents extents{};  // the selected view's
   HctMTextLayoutKeep mtexts;   // the MText layouts of the open drawing, from one draw to the next
   HctHatchKeep hatches;        // so the fills and pattern pieces of its hatches
+  // What the open left out whole, for entitiesLeftOut: the entities holding no graphics, and
+  // those the DXF reader passed over with the count of those of names it did not keep.
+  std::vector<HctEntityLeftOut> noGraphics;
+  std::vector<HctDxfSkippedEntity> skipped;
+  size_t skippedNotKept = 0;
 };
 
 namespace {
@@ -275,6 +282,9 @@ void HctSession::Close() {
   layouts_->mtexts.clear();
   layouts_->hatches.clear();
   warnings_.clear();
+  layouts_->noGraphics.clear();
+  layouts_->skipped.clear();
+  layouts_->skippedNotKept = 0;
   viewSelected_ = false;
   viewPending_ = false;
   hctTakeDrawingWarnings();
@@ -320,7 +330,8 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
   hctSetCurveSegments(kDrawingCurveSegments);
   hctSetArcSegments(kDrawingArcSegments);
   drawing->header->lwdisplay = 1;
-  hctExplodeProxyEntities(drawing, kExplodeFlags, Process().progress, &warnings_);
+  hctExplodeProxyEntities(drawing, kExplodeFlags, Process().progress, &layouts_->noGraphics);
+  for (const HctEntityLeftOut& entity : layouts_->noGraphics) warnings_.push_back(entity.line);
   if (drawing->isDxf) TellSkippedEntities();
   try {
     BuildLayoutList();
@@ -343,15 +354,45 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
 // more: this program does not read entities of their kind, and they are left out"; those of
 // names past the names kept in one line more.
 void HctSession::TellSkippedEntities() {
-  for (const HctDxfSkippedEntity& skipped : hctDxfSkippedEntities()) {
-    const std::string named = hctLeftOutEntities(skipped.name.c_str(), skipped.handle, skipped.count);
-    warnings_.push_back(named + (skipped.count == 1
-                                     ? ": this program does not read entities of its kind, and it is left out"
-                                     : ": this program does not read entities of their kind, and they are left out"));
+  layouts_->skipped = hctDxfSkippedEntities();
+  layouts_->skippedNotKept = hctDxfSkippedEntitiesOfNamesNotKept();
+  const auto every = [](const HctDxfSkippedEntity&) { return true; };
+  for (std::string& line : hctSkippedEntityLines(layouts_->skipped, layouts_->skippedNotKept, every))
+    warnings_.push_back(std::move(line));
+}
+
+std::vector<std::string> HctSession::entitiesLeftOut() const {
+  const std::lock_guard lock(ToolkitLock());
+  if (!drawing_) return {};
+  const std::vector<HctEntityLeftOut>& noGraphics = layouts_->noGraphics;
+  const std::vector<HctDxfSkippedEntity>& skipped = layouts_->skipped;
+  const bool inBlocks = !noGraphics.empty() ||
+                        std::any_of(skipped.begin(), skipped.end(), [](const auto& group) { return !group.block.empty(); });
+  const std::unordered_set<uint64_t> drawn = inBlocks ? DrawnBlocks() : std::unordered_set<uint64_t>{};
+  std::vector<std::string> lines;
+  for (const HctEntityLeftOut& entity : noGraphics)
+    if (drawn.contains(entity.block)) lines.push_back(entity.line);
+  const auto onThePages = [&](const HctDxfSkippedEntity& group) {
+    HctHandle block{};
+    return group.block.empty() ||
+           (hctFindBlockByName(drawing_, group.block.c_str(), &block) && drawn.contains(hctHandleToU64(block)));
+  };
+  for (std::string& line : hctSkippedEntityLines(skipped, layouts_->skippedNotKept, onThePages))
+    lines.push_back(std::move(line));
+  return lines;
+}
+
+// The handles (hctHandleToU64) of the blocks the listed layouts draw: model space's, the
+// paper layouts', and those their entities show, however deep.
+std::unordered_set<uint64_t> HctSession::DrawnBlocks() const {
+  std::unordered_set<uint64_t> drawn{hctHandleToU64(drawing_->modelSpaceBlock)};
+  std::vector<HctList*> lists{drawing_->modelSpace};
+  for (std::size_t i = 1; i < layouts_->entries.size(); ++i) {
+    drawn.insert(hctHandleToU64(layouts_->entries[i].block));
+    lists.push_back(LayoutEntities(drawing_, layouts_->entries[i].block));
   }
-  if (const size_t more = hctDxfSkippedEntitiesOfNamesNotKept(); more > 0)
-    warnings_.push_back(std::to_string(more) + (more == 1 ? " entity" : " entities") +
-                        " of further kinds this program does not read " + (more == 1 ? "was" : "were") + " left out");
+  drawn.merge(hctBlocksShownBy(drawing_, std::move(lists)));
+  return drawn;
 }
 
 void HctSession::BuildLayoutList() {

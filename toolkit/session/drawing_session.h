@@ -16,11 +16,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "toolkit/session/drawing_host.h"
 
 struct HctDrawing;
+struct HctEntityLeftOut;
 struct HctHandle;
 
 // Receives the load progress of drawings, 0 to 100 (the toolkit's progress procedure).
@@ -126,6 +128,13 @@ class HctSession {
   // that got a new handle because theirs was in use (one line for all of them), layouts left
   // out for a missing block record. Empty without a drawing.
   const std::vector<std::string>& warnings() const { return warnings_; }
+  // The lines that tell of the entities the open left out of what the layouts draw, in the
+  // form of warnings(): those holding no graphics in model space or in the blocks the listed
+  // layouts draw, however deep; and, counting only those of the ENTITIES section and of those
+  // blocks, those the DXF reader passed over (the entities of names past the names it kept
+  // counted wherever they lie). Empty without a drawing. Lines of the entities in blocks walk
+  // the layouts' entities and the blocks they show.
+  std::vector<std::string> entitiesLeftOut() const;
   // How many solids, regions and bodies of the open drawing hold a model of a format newer than
   // the toolkit reads (a SAT version above 600, the forms of DWG 2004 and later, the binary
   // form); Draw leaves them out, a copy the kit writes carries them as models it reads. 0
@@ -172,6 +181,8 @@ class HctSession {
   // Begins the view of entry index's block on deviceRect; whether it was set up.
   bool BeginChosenView(std::size_t index, const HctDeviceRect& deviceRect);
   void TellSkippedEntities();
+  // The handles (hctHandleToU64) of the blocks the listed layouts draw.
+  std::unordered_set<uint64_t> DrawnBlocks() const;
   void BuildLayoutList();
 
   HctDrawing* drawing_ = nullptr;
@@ -189,6 +200,14 @@ class HctSession {
   bool endedAtNewerSolid_ = false;
 };
 
+// An entity left out whole: the line naming it ("PDFUNDERLAY 2F: it holds no graphics to draw
+// it by and is left out") and the handle (hctHandleToU64) of the block record whose entities
+// it was among.
+struct HctEntityLeftOut {
+  std::string line;
+  uint64_t block = 0;
+};
+
 // Replaces the entities of classes the toolkit does not draw itself (type 498 and up, not a
 // known class) by their proxy graphics: each is exploded with these flags right after
 // itself and, when that succeeds, deleted. With flags bit 0 only the block records that
@@ -196,14 +215,16 @@ class HctSession {
 // up to 100 while they are exploded; else 0 .. 100 over every record. A drawing that never
 // stored an entity of type 498 and up is not walked (progress 0, then 100). With leftOut, each
 // entity whose graphics hold nothing to draw adds a line naming its class and handle ("PDFUNDERLAY 2F:
-// it holds no graphics to draw it by and is left out"). Returns the result of its last
-// explode or delete (1 when there was none; 0 for a null drawing).
+// it holds no graphics to draw it by and is left out") with its block record. Returns the
+// result of its last explode or delete (1 when there was none; 0 for a null drawing).
 int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t flags, HctProgressProc progress,
-                                std::vector<std::string>* leftOut = nullptr);
+                                std::vector<HctEntityLeftOut>* leftOut = nullptr);
 
 // How a line names count entities left out of the type name, the first of them of that
 // handle: "<NAME> <handle>", for more than one "<NAME> <handle> and <count - 1> more"; without
-// the handle when it is null.
+// the handle when it is null. NAME is name with its ASCII letters in upper case and every
+// other byte that is no digit or '_' as '_' ("my-thing" is "MY_THING"): the line is plain
+// ASCII and begins as every line naming an entity does; an empty name is written "entity".
 std::string hctLeftOutEntities(const char* name, const HctHandle& handle, size_t count);
 
 // The line naming an entity left out for holding no graphics to draw it by: "<NAME> <handle>:

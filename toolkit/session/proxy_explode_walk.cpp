@@ -45,23 +45,36 @@ std::string leftOutLine(HctDrawing* drawing, const HctEntityHeader& header, cons
 }
 
 int32_t explodeBlock(HctDrawing* drawing, const HctBlockRecord& block, int32_t flags, int32_t result,
-                     std::vector<std::string>* leftOut) {
+                     std::vector<HctEntityLeftOut>* leftOut) {
   if (!block.entities) return result;
   auto data = std::make_unique<HctEntityData>();
   for (const HctHandle& handle : customEntities(drawing, block.entities)) {
     HctEntityHeader header{};
     if (!hctGetEntityByHandle(drawing, block.entities, handle, &header, data.get())) continue;
-    if (leftOut && !hctProxyHasGraphics(drawing, header, *data)) leftOut->push_back(leftOutLine(drawing, header, *data));
+    if (leftOut && !hctProxyHasGraphics(drawing, header, *data))
+      leftOut->push_back({leftOutLine(drawing, header, *data), hctHandleToU64(block.handle)});
     result = hctExplodeProxyGraphics(drawing, &header, data.get(), block.entities, flags, &handle);
     if (result == 1) result = hctDeleteEntity(drawing, block.entities, handle, true);
   }
   return result;
 }
 
+// The kind name a left-out line writes for name (hctLeftOutEntities); "entity" for no name.
+std::string leftOutKindName(const char* name) {
+  if (name[0] == '\0') return "entity";
+  std::string kind(name);
+  for (char& c : kind) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    else if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) c = '_';
+  }
+  return kind;
+}
+
 }  // namespace
 
 std::string hctLeftOutEntities(const char* name, const HctHandle& handle, size_t count) {
-  std::string named = hctHandleIsNull(handle) ? std::string(name) : hctWarningEntityName(name, handle);
+  const std::string kind = leftOutKindName(name);
+  std::string named = hctHandleIsNull(handle) ? kind : hctWarningEntityName(kind.c_str(), handle);
   return count <= 1 ? named : named + " and " + std::to_string(count - 1) + " more";
 }
 
@@ -70,7 +83,7 @@ std::string hctNoGraphicsLine(const char* name, const HctHandle& handle) {
 }
 
 int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t flags, HctProgressProc progress,
-                                std::vector<std::string>* leftOut) {
+                                std::vector<HctEntityLeftOut>* leftOut) {
   if (!drawing) return 0;
   report(progress, 0);
   const int32_t count = hctBlockCount(drawing);

@@ -735,7 +735,8 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
     bool blank;
     std::vector<std::string> leftOut;
     std::string reason;  // "" when the drawing completes
-    std::vector<std::string> opened;  // what the open told of
+    std::vector<std::string> openLeftOut;  // what the open told of leaving out of the pages
+    std::vector<std::string> mended;       // what else it told of
   };
   const Case cases[] = {
       {"only solids of a newer format", true, {newerSolid, "3DSOLID 2B: its SAT version 700 is not supported"},
@@ -761,20 +762,35 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
       {"an empty drawing", true, {}, ""},
       {"lines beside the solids", false, {newerSolid}, ""},
       {"only entities the open left out", true, {},
-       "Failed: nothing could be drawn: 1 PDF underlay and 3 entities were skipped, so the PDF holds empty pages. "
-       "Open the drawing in your CAD program, let it repair the drawing (audit or recover), save it and convert it "
-       "again.",
-       {noGraphics, "1 entity carried a handle already in use and was given a new one",
-        "MESH 30 and 2 more: this program does not read entities of their kind, and they are left out"}},
-      {"lines beside what the open left out", false, {}, "", {noGraphics}},
-      {"an empty drawing the open mended", true, {}, "",
+       "Failed: nothing could be drawn: 1 PDF underlay with no picture this program can draw and 3 entities this "
+       "program does not read were skipped, so the PDF holds empty pages. To have them on the page, turn them into "
+       "plain entities in your CAD program and convert the drawing again.",
+       {noGraphics, "MESH 30 and 2 more: this program does not read entities of their kind, and they are left out"},
        {"1 entity carried a handle already in use and was given a new one"}},
+      {"entities of kinds past the kinds named", true, {},
+       "Failed: nothing could be drawn: 5 entities this program does not read were skipped, so the PDF holds "
+       "empty pages. To have them on the page, turn them into plain entities in your CAD program and convert the "
+       "drawing again.",
+       {"MESH 30 and 2 more: this program does not read entities of their kind, and they are left out",
+        "2 entities of further kinds this program does not read were left out"}},
+      {"an entity the open left out and a damaged one", true, {"LINE 40: its data is damaged; what is sound is drawn"},
+       "Failed: nothing could be drawn: 1 PDF underlay with no picture this program can draw and 1 line with "
+       "damaged data were skipped, so the PDF holds empty pages. Open the drawing in your CAD program, let it "
+       "repair the drawing (audit or recover), save it and convert it again.",
+       {noGraphics}},
+      {"lines beside what the open left out", false, {}, "", {noGraphics}},
+      {"an empty drawing the open mended", true, {}, "", {},
+       {"1 entity carried a handle already in use and was given a new one"}},
+      {"an empty drawing holding entities left out of no page", true, {}, "", {},
+       {"MESH 30: this program does not read entities of its kind, and it is left out"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     source_.blank = c.blank ? std::set<std::string>{"a.dwg"} : std::set<std::string>{};
     source_.pageWarnings = c.leftOut;
-    source_.openWarnings = c.opened;
+    source_.openLeftOut = c.openLeftOut;
+    source_.openWarnings = c.openLeftOut;
+    source_.openWarnings.insert(source_.openWarnings.end(), c.mended.begin(), c.mended.end());
     sink_.messages.clear();
     fs::remove(out_ / "a.pdf");
     const ConversionSummary summary = RunCommandLine({"a.dwg"});
@@ -783,7 +799,7 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
     EXPECT_EQ(summary.problems, std::vector<std::string>{c.reason});
     EXPECT_EQ(PageCount(out_ / "a.pdf"), 3);  // Model, Layout1, Layout2
     // Each thing left out stays a warning of its own, the reason comes last.
-    ASSERT_EQ(sink_.messages.size(), c.opened.size() + c.leftOut.size() + (c.reason.empty() ? 0 : 1));
+    ASSERT_EQ(sink_.messages.size(), source_.openWarnings.size() + c.leftOut.size() + (c.reason.empty() ? 0 : 1));
     if (!c.reason.empty()) {
       EXPECT_EQ(sink_.messages.back().kind, MessageKind::Error);
       EXPECT_EQ(sink_.messages.back().text, In("a.dwg").string() + ": " + c.reason);

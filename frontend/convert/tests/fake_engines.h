@@ -44,6 +44,7 @@ class FakeSource : public DrawingSource {
   std::vector<std::filesystem::path> opened;
   std::vector<std::string> pageWarnings;  // what every layout drawn leaves out
   std::vector<std::string> openWarnings;  // what every drawing opened needed mending for
+  std::vector<std::string> openLeftOut;   // the lines of openWarnings left out of the pages
   std::set<std::string> blank;  // file names whose layouts put no mark on their pages
   // File names refused with the reason given (a case for the kit unless also unreadable).
   std::map<std::string, std::string> reasons;
@@ -140,6 +141,7 @@ class FakeSource : public DrawingSource {
   }
   std::vector<std::string> TakeDrawingWarnings() override { return std::exchange(drawingWarnings_, {}); }
   std::vector<std::string> Warnings() const override { return openWarnings; }
+  std::vector<std::string> EntitiesLeftOut() const override { return openLeftOut; }
 
  private:
   std::vector<std::string> layouts_;

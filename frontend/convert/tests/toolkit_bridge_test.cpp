@@ -28,6 +28,7 @@
 #include "toolkit/session/device_host.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header.h"
+#include "toolkit/dxf/skipped_entities.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -417,6 +418,73 @@ TEST_F(ToolkitBridgeTest, ADxfNewerThanTheKitReadsIsNeverOpenedForAResave) {
     ASSERT_TRUE(Source().Open(path, reason)) << reason;
     EXPECT_GT(Source().session().SolidsOfNewerFormat(), 0u);
     EXPECT_EQ(Source().ResaveKeepsMore(), c.kitReads);
+  }
+}
+
+// A DXF drawing of the entities text holds, with the blocks blocks holds.
+std::string DxfOf(const std::string& entities, const std::string& blocks = "") {
+  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" + blocks +
+         "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+// Entities of count kinds of their own, KIND0 to KIND<count - 1>.
+std::string EntitiesOfKinds(std::size_t count) {
+  std::string entities;
+  for (std::size_t i = 0; i < count; ++i) entities += "0\nKIND" + std::to_string(i) + "\n8\n0\n";
+  return entities;
+}
+
+// A block of the name holding entities.
+std::string DxfBlock(const std::string& name, const std::string& entities) {
+  return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n" + entities +
+         "0\nENDBLK\n8\n0\n";
+}
+
+// A DXF drawing whose entities the DXF reader passes over, whatever their names and however
+// many their kinds, fails as one of which nothing could be drawn, counting them all, each kind
+// told in plain ASCII words of its own; those in a block that nothing drawn inserts are told
+// but lie on no page, and an empty drawing holding them completes.
+TEST_F(ToolkitBridgeTest, DrawingsOfEntitiesTheDxfReaderPassesOverFailAsNothingDrawn) {
+  const struct {
+    const char* what;
+    std::string dxf;
+    std::string reason;
+  } cases[] = {
+      {"names of lower-case letters, a blank and a byte above ASCII",
+       DxfOf("0\nWidget\n5\n2F\n8\n0\n0\nmy thing\n5\n30\n8\n0\n0\ncaf\xE9\n5\n31\n8\n0\n"),
+       "Failed: nothing could be drawn: 3 entities this program does not read were skipped, so the PDF holds empty "
+       "pages. To have them on the page, turn them into plain entities in your CAD program and convert the drawing "
+       "again."},
+      {"more kinds than the kinds named", DxfOf(EntitiesOfKinds(kHctDxfSkippedNamesKept + 3)),
+       "Failed: nothing could be drawn: " + std::to_string(kHctDxfSkippedNamesKept + 3) + " entities this program "
+       "does not read were skipped, so the PDF holds empty pages. To have them on the page, turn them into plain "
+       "entities in your CAD program and convert the drawing again."},
+      {"a block model space inserts", DxfOf("0\nINSERT\n5\n2F\n8\n0\n2\nPART\n10\n0\n20\n0\n",
+                                            DxfBlock("PART", "0\nWIDGET\n5\n30\n8\n0\n")),
+       "Failed: nothing could be drawn: 1 entity this program does not read was skipped, so the PDF holds empty "
+       "pages. To have it on the page, turn it into plain entities in your CAD program and convert the drawing "
+       "again."},
+      {"a block nothing inserts", DxfOf("", DxfBlock("UNUSED", "0\nWIDGET\n5\n30\n8\n0\n")), ""},
+      {"a name a control byte cuts to none", DxfOf("0\n\x01" "ABC\n5\n2F\n8\n0\n"),
+       "Failed: nothing could be drawn: 1 entity this program does not read was skipped, so the PDF holds empty "
+       "pages. To have it on the page, turn it into plain entities in your CAD program and convert the drawing "
+       "again."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = folder_.file("passed-over.dxf");
+    std::ofstream(path, std::ios::binary) << c.dxf;
+    SettingsSnapshot settings;
+    converttest::FakeKit kit;
+    converttest::RecordingSink sink;
+    const ConversionSummary summary = ConvertFromCommandLine({path}, {folder_.file("passed-over.pdf")},
+                                                             folder_.file(""), nullptr, false, settings, Source(), kit, sink);
+    EXPECT_EQ(summary.problems, std::vector<std::string>{c.reason});
+    ASSERT_FALSE(summary.warnings.empty());
+    for (const std::string& warning : summary.warnings[0]) {
+      EXPECT_EQ(warning.find("something the drawing holds"), std::string::npos) << warning;
+      EXPECT_TRUE(std::all_of(warning.begin(), warning.end(), [](char b) { return b > 0; })) << warning;
+    }
   }
 }
 

@@ -75,6 +75,7 @@ struct HctDxfState {
   int32_t blocksStart;
   int32_t blockCount;
   int32_t currentBlockOffset;  // the block being read, from the BLOCKS start
+  char currentBlockName[kHctDxfNameCapacity];  // and its name, as its block record gives it
   uint8_t blockEntitiesMode;   // 1 while a block's entities are read
   int32_t entitiesStart;
   int32_t entitiesEnd;  // position of the ENTITIES section's ENDSEC group
@@ -112,6 +113,7 @@ struct HctDxfState {
   char shapeName[kHctDxfNameCapacity];
   char mlineStyleName[kHctDxfNameCapacity];
   double lastElevation;
+  int32_t entityTrueColour;  // the entity's true colour (group 420, 0xRRGGBB), -1 without one
   char blockDescription[1024];
   int16_t block71;
 

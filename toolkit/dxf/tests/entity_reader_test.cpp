@@ -337,6 +337,7 @@ TEST(DxfEntities, SplineWeightsGiveOneBlobWhereverTheyStand) {
 TEST(DxfEntities, LightweightPolylinesAndUndeclaredClasses) {
   DxfDrawing d = withEntities({
       "0", "MYSTERY", "5", "1", "10", "0", "5", "2",  // no class declares it: skipped, its first handle kept
+      "0", "\x01" "ABC", "5", "3",  // a name cut at its control byte to none: skipped as well
       "0", "LWPOLYLINE", "90", "99", "70", "1", "38", "2",
       "10", "0", "20", "0", "42", "0.5", "10", "1", "20", "0", "42", "1e20", "10", "1", "20", "1",
       "0", "LINE", "10", "9"});
@@ -352,10 +353,13 @@ TEST(DxfEntities, LightweightPolylinesAndUndeclaredClasses) {
   Read line = next(d);
   ASSERT_EQ(line.type, kHctEntLine);
   EXPECT_DOUBLE_EQ(line.data.line.start.x, 9.0);
-  // The skipped entity is noted with its first handle, the others are not; the next load forgets it.
-  ASSERT_EQ(hctDxfSkippedEntities().size(), 1u);
+  // The skipped entities are noted with their first handles, the others are not; the next load
+  // forgets them.
+  ASSERT_EQ(hctDxfSkippedEntities().size(), 2u);
   EXPECT_EQ(hctDxfSkippedEntities()[0].name, "MYSTERY");
   EXPECT_EQ(hctHandleToU64(hctDxfSkippedEntities()[0].handle), 1u);
+  EXPECT_EQ(hctDxfSkippedEntities()[1].name, "");
+  EXPECT_EQ(hctHandleToU64(hctDxfSkippedEntities()[1].handle), 3u);
   DxfDrawing again = withEntities({"0", "LINE", "10", "9"});
   EXPECT_TRUE(hctDxfSkippedEntities().empty());
 }
@@ -907,20 +911,25 @@ TEST_F(DxfDoubleByteCarets, ACaretThatEndsADoubleByteCharacterStays) {
   hctFreeEntityData(d.get(), &mtext.header, &mtext.data);
 }
 
-// A true colour stands for the palette entry nearest it unless a colour index comes first.
+// A true colour stands for the palette entry nearest it unless a colour index other than by
+// layer comes with it, before or after it.
 TEST(DxfEntities, TrueColoursWithoutAnIndexTakeTheNearestPaletteEntry) {
   DxfDrawing d = withEntities({
       "0", "LINE", "420", "16711680", "10", "0", "20", "0", "11", "1", "21", "0",
       "0", "LINE", "62", "3", "420", "16711680", "10", "0", "20", "0", "11", "1", "21", "0",
+      "0", "LINE", "420", "16711680", "62", "3", "10", "0", "20", "0", "11", "1", "21", "0",
       "0", "LINE", "62", "0", "420", "255", "10", "0", "20", "0", "11", "1", "21", "0",
+      "0", "LINE", "62", "256", "420", "255", "10", "0", "20", "0", "11", "1", "21", "0",
+      "0", "LINE", "420", "255", "62", "256", "10", "0", "20", "0", "11", "1", "21", "0",
       "0", "LWPOLYLINE", "420", "255", "90", "2", "10", "0", "20", "0", "10", "1", "20", "1",
+      "0", "LINE", "10", "0", "20", "0", "11", "1", "21", "0",  // none of its own: by layer
       "0", "ENDSEC"}, "AC1018");
   std::vector<int16_t> colours;
   for (Read r = next(d); r.type != 0; r = next(d)) {
     colours.push_back(r.header.colour);
     hctFreeEntityData(d.get(), &r.header, &r.data);
   }
-  EXPECT_EQ(colours, (std::vector<int16_t>{1, 3, kHctColourByBlock, 5}));
+  EXPECT_EQ(colours, (std::vector<int16_t>{1, 3, 3, kHctColourByBlock, 5, 5, 5, kHctColourByLayer}));
 }
 
 // A gradient hatch takes its first gradient colour, as files without gradients store it.

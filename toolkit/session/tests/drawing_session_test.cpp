@@ -138,6 +138,73 @@ TEST_F(SessionTest, EntitiesTheDxfReaderPassesOverAreToldAsLeftOut) {
   }
 }
 
+// Entities passed over are told wherever they lie, and counted as left out of the pages when
+// they lie in the ENTITIES section or in a block a layout draws, however deep; not in a block
+// that nothing drawn inserts.
+TEST_F(SessionTest, EntitiesPassedOverCountAsLeftOutOfThePagesOnlyWhereALayoutDrawsThem) {
+  // A block of the name holding a MESH of the handle and, when inner is given, an INSERT of it.
+  const auto block = [](const std::string& name, const std::string& handle, const std::string& inner = "") {
+    return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n0\nMESH\n5\n" +
+           handle + "\n8\n0\n" + (inner.empty() ? "" : "0\nINSERT\n8\n0\n2\n" + inner + "\n10\n0\n20\n0\n") +
+           "0\nENDBLK\n8\n0\n";
+  };
+  const auto insert = [](const std::string& name) { return "0\nINSERT\n8\n0\n2\n" + name + "\n10\n0\n20\n0\n"; };
+  const std::string line = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n";
+  const std::string one = ": this program does not read entities of its kind, and it is left out";
+  const std::string many = ": this program does not read entities of their kind, and they are left out";
+  const struct {
+    const char* what;
+    std::string blocks, entities;
+    std::string told;
+    std::vector<std::string> leftOut;
+  } cases[] = {
+      {"a block model space inserts", block("PART", "40"), insert("PART") + "0\nMESH\n5\n2F\n8\n0\n",
+       "MESH 2F and 1 more" + many, {"MESH 2F and 1 more" + many}},
+      {"a block nothing inserts", block("UNUSED", "40"), line + "0\nMESH\n5\n2F\n8\n0\n",
+       "MESH 2F and 1 more" + many, {"MESH 2F" + one}},
+      {"a block nothing inserts, nothing else", block("UNUSED", "40"), line, "MESH 40" + one, {}},
+      {"a block inserted by a block model space inserts", block("INNER", "40") + block("OUTER", "41", "INNER"),
+       insert("OUTER"), "MESH 40 and 1 more" + many, {"MESH 40 and 1 more" + many}},
+      {"a block inserted only by a block nothing inserts", block("INNER", "40") + block("OUTER", "41", "INNER"),
+       insert("INNER"), "MESH 40 and 1 more" + many, {"MESH 40" + one}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" +
+                            c.blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + c.entities + "0\nENDSEC\n0\nEOF\n";
+    HctSession session;
+    EXPECT_EQ(sortedWarningsOf(session, dxf), std::vector<std::string>{c.told});
+    EXPECT_EQ(session.entitiesLeftOut(), c.leftOut);
+  }
+}
+
+// An entity of a class holding no graphics is told wherever it lies, and counted as left out
+// of the pages in model space, not in a block that nothing drawn inserts.
+TEST_F(SessionTest, EntitiesHoldingNoGraphicsCountAsLeftOutOfThePagesOnlyWhereALayoutDrawsThem) {
+  const std::string widget = "0\nWIDGET\n5\n2F\n8\n0\n100\nAcDbEntity\n";
+  const std::string told = "WIDGET 2F: it holds no graphics to draw it by and is left out";
+  const struct {
+    const char* what;
+    std::string blocks, entities;
+    std::vector<std::string> leftOut;
+  } cases[] = {
+      {"model space", "", widget, {told}},
+      {"a block nothing inserts",
+       "0\nBLOCK\n8\n0\n2\nUNUSED\n70\n0\n10\n0\n20\n0\n30\n0\n3\nUNUSED\n" + widget + "0\nENDBLK\n8\n0\n", "",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nCLASSES\n"
+                            "0\nCLASS\n1\nWIDGET\n2\nAcDbWidget\n3\nWidgets\n90\n0\n280\n0\n281\n1\n0\nENDSEC\n"
+                            "0\nSECTION\n2\nBLOCKS\n" + c.blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + c.entities +
+                            "0\nENDSEC\n0\nEOF\n";
+    HctSession session;
+    EXPECT_EQ(sortedWarningsOf(session, dxf), std::vector<std::string>{told});
+    EXPECT_EQ(session.entitiesLeftOut(), c.leftOut);
+  }
+}
+
 // The entities passed over are told in one line for each name, counting every one of them,
 // however many.
 TEST_F(SessionTest, EntitiesPassedOverAreToldOnceForEachName) {
@@ -171,15 +238,20 @@ TEST_F(SessionTest, EntitiesOfNamesPastTheNamesKeptAreCountedTogether) {
             told.end());
 }
 
-// An entity passed over without a handle (as in every R12 DXF) is named alone, and a long
-// name is cut.
+// An entity passed over without a handle (as in every R12 DXF) is named alone, a long name
+// is cut, and a name of other bytes than capitals, digits and '_' is written in them: its
+// letters in upper case, any other byte as '_'; one whose name a control byte cut to none is
+// an "entity".
 TEST_F(SessionTest, EntitiesPassedOverWithoutAHandleAreNamedAloneAndLongNamesCut) {
   const std::string longName(2000, 'Q');
   const std::string dxf = "0\nSECTION\n2\nENTITIES\n0\nMESH\n8\n0\n0\n" + longName +
-                          "\n8\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
+                          "\n8\n0\n0\nWidget\n8\n0\n0\nmy-thing 2\n8\n0\n0\ncaf\xE9\n8\n0\n0\n\x01XYZ\n8\n0\n"
+                          "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
   HctSession session;
   const std::string tail = ": this program does not read entities of its kind, and it is left out";
-  EXPECT_EQ(sortedWarningsOf(session, dxf), (std::vector<std::string>{"MESH" + tail, longName.substr(0, 64) + tail}));
+  EXPECT_EQ(sortedWarningsOf(session, dxf), (std::vector<std::string>{"CAF_" + tail, "MESH" + tail, "MY_THING_2" + tail,
+                                                                      longName.substr(0, 64) + tail, "WIDGET" + tail,
+                                                                      "entity" + tail}));
 }
 
 TEST_F(SessionTest, StoppingTheToolkitClosesEverySession) {

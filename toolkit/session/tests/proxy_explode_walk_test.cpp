@@ -147,12 +147,17 @@ TEST(ProxyExplodeWalk, EntitiesWithoutGraphicsAreNamedAsLeftOut) {
   addProxy(d.get(), d->modelSpace, &circle);
   const HctHandle none = addProxy(d.get(), d->modelSpace, nullptr);
   const HctHandle empty = addProxy(d.get(), d->modelSpace, &headerOnly);
-  std::vector<std::string> leftOut;
+  std::vector<HctEntityLeftOut> leftOut;
   EXPECT_EQ(hctExplodeProxyEntities(d.get(), 5, nullptr, &leftOut), 1);
   const auto line = [](const HctHandle& handle) {
     return hctWarningEntityName("ACAD_PROXY_ENTITY", handle) + ": it holds no graphics to draw it by and is left out";
   };
-  EXPECT_EQ(leftOut, (std::vector<std::string>{line(none), line(empty)}));
+  std::vector<std::string> lines;
+  for (const HctEntityLeftOut& entity : leftOut) {
+    lines.push_back(entity.line);
+    EXPECT_EQ(entity.block, hctHandleToU64(d->modelSpaceBlock)) << entity.line;
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{line(none), line(empty)}));
 }
 
 class ProxyDrawingTest : public ::testing::TestWithParam<const char*> {

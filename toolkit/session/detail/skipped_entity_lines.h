@@ -1,0 +1,27 @@
+// The lines telling of the entities the DXF reader passed over, and the blocks a drawing's
+// layouts draw, by which those that lie on the pages are told apart.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "toolkit/dxf/skipped_entities.h"
+
+struct HctDrawing;
+struct HctList;
+
+// The lines naming the entities passed over (skipped) that taken takes, one for each name in
+// the order the names were first met, with the first handle and the count of that name over
+// the places taken ("MESH 2F and 9 more: this program does not read entities of their kind,
+// and they are left out"); then, when notKept is above 0, one line counting the entities of
+// names not kept ("3 entities of further kinds this program does not read were left out").
+std::vector<std::string> hctSkippedEntityLines(const std::vector<HctDxfSkippedEntity>& skipped, size_t notKept,
+                                               const std::function<bool(const HctDxfSkippedEntity&)>& taken);
+
+// The handles (hctHandleToU64) of the blocks the entities of lists show, however deep: the
+// blocks their block references and dimensions show, and those these blocks' own show.
+std::unordered_set<uint64_t> hctBlocksShownBy(HctDrawing* drawing, std::vector<HctList*> lists);

@@ -1,0 +1,53 @@
+// The lines telling of the entities the DXF reader passed over, and the blocks a drawing's
+// layouts draw.
+#include "toolkit/session/detail/skipped_entity_lines.h"
+
+#include <memory>
+#include <unordered_map>
+
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
+#include "toolkit/session/drawing_session.h"
+
+std::vector<std::string> hctSkippedEntityLines(const std::vector<HctDxfSkippedEntity>& skipped, size_t notKept,
+                                               const std::function<bool(const HctDxfSkippedEntity&)>& taken) {
+  std::vector<HctDxfSkippedEntity> byName;
+  std::unordered_map<std::string, size_t> indexOfName;  // into byName
+  for (const HctDxfSkippedEntity& group : skipped) {
+    if (!taken(group)) continue;
+    const auto [found, added] = indexOfName.emplace(group.name, byName.size());
+    if (added) byName.push_back({group.name, "", group.handle, 0});
+    byName[found->second].count += group.count;
+  }
+  std::vector<std::string> lines;
+  for (const HctDxfSkippedEntity& named : byName)
+    lines.push_back(hctLeftOutEntities(named.name.c_str(), named.handle, named.count) +
+                    (named.count == 1 ? ": this program does not read entities of its kind, and it is left out"
+                                      : ": this program does not read entities of their kind, and they are left out"));
+  if (notKept > 0)
+    lines.push_back(std::to_string(notKept) + (notKept == 1 ? " entity" : " entities") +
+                    " of further kinds this program does not read " + (notKept == 1 ? "was" : "were") + " left out");
+  return lines;
+}
+
+std::unordered_set<uint64_t> hctBlocksShownBy(HctDrawing* drawing, std::vector<HctList*> lists) {
+  std::unordered_set<uint64_t> shown;
+  auto data = std::make_unique<HctEntityData>();
+  while (!lists.empty()) {
+    HctList* list = lists.back();
+    lists.pop_back();
+    if (list == nullptr || !hctRewindEntities(list)) continue;
+    HctEntityHeader header{};
+    while (hctNextEntity(list, &header, data.get())) {
+      const HctHandle* block = header.type == kHctEntInsert      ? &data->insert.block
+                               : header.type == kHctEntDimension ? &data->dimension.block
+                                                                 : nullptr;
+      if (block == nullptr || !shown.insert(hctHandleToU64(*block)).second) continue;
+      HctBlockRecord record{};
+      if (hctGetBlockByHandle(drawing, *block, &record)) lists.push_back(record.entities);
+    }
+  }
+  return shown;
+}
