@@ -608,6 +608,10 @@ void solidModelText(const HctDxfGroup& g, Collected* c, int16_t versionIndex) {
         data->mtext.backgroundFlags = static_cast<uint8_t>(hctDxfGroupInt32(g) & 3);
         return true;
       }
+      if (g.code == 421) {  // the background's true colour, after its index (63): the nearest palette entry
+        data->mtext.backgroundColour = hctNearestPaletteIndex(static_cast<uint32_t>(hctDxfGroupInt32(g)) & 0xFFFFFF);
+        return true;
+      }
       if (g.code == 50) {
         const double angle = hctDxfGroupReal(g) * kDegrees;
         data->mtext.xAxisDirection = {std::cos(angle), std::sin(angle), 0.0};
