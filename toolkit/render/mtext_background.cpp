@@ -49,11 +49,13 @@ bool isText(const HctXdataItem& item, const char* text) {
   return item.code == 1000 && std::strcmp(item.value.text, text) == 0;
 }
 
-// Whether an application marker names "ACAD" (its handle null: the name was not found).
+// Whether an application marker names "ACAD": its handle is that record's, or null (a name
+// the reader did not find) in a drawing that has no such record.
 bool namesAcad(HctDrawing* drawing, const HctXdataItem& marker) {
-  if (marker.code != 1001 || hctHandleIsNull(marker.value.handle)) return marker.code == 1001;
+  if (marker.code != 1001) return false;
   HctHandle acad = kHctNullHandle;
-  return hctFindAppIdByName(drawing, "ACAD", &acad) == 1 && marker.value.handle == acad;
+  if (hctFindAppIdByName(drawing, "ACAD", &acad) != 1) return hctHandleIsNull(marker.value.handle);
+  return marker.value.handle == acad;
 }
 
 // One pair of the block, a 1070 item holding the setting's group code and the item holding
@@ -64,16 +66,23 @@ void applyPair(int16_t code, const HctXdataItem& value, HctMTextData* mtext) {
   if (code == 64 && value.code == 1071) mtext->backgroundColour = hctColourOfWord(static_cast<uint32_t>(value.value.int32));
 }
 
-// Reads the items after the block's opening text up to its closing one into mtext (a setting
-// the block leaves out takes its default).
+bool readItem(HctStream* stream, int32_t size, HctXdataItem* item) {
+  return hctStreamTell(stream) < size && hctReadXdataItem(stream, item) == 1;
+}
+
+// The block ends at its closing text, or at the next application's marker when it has none.
+bool endsBlock(const HctXdataItem& item) { return item.code == 1001 || isText(item, "ACAD_MTEXT_BERT"); }
+
+// Reads the items after the block's opening text up to its end into mtext (a setting the
+// block leaves out takes its default).
 void readBlock(HctStream* stream, int32_t size, HctMTextData* mtext) {
   mtext->backgroundFlags = 0;
   mtext->backgroundColour = -1;
   mtext->backgroundScale = 1.5;
   HctXdataItem code{}, value{};
-  while (hctStreamTell(stream) < size && hctReadXdataItem(stream, &code) == 1 && !isText(code, "ACAD_MTEXT_BERT")) {
+  while (readItem(stream, size, &code) && !endsBlock(code)) {
     if (code.code != 1070) continue;
-    if (hctStreamTell(stream) >= size || hctReadXdataItem(stream, &value) != 1) return;
+    if (!readItem(stream, size, &value) || endsBlock(value)) return;
     applyPair(code.value.int16, value, mtext);
   }
 }

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "toolkit/core/blob.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/xdata_item.h"
 #include "toolkit/render/tests/mtext_fixture.h"
 
 namespace {
-
-using MTextBackground = mtext_test::MTextFixture;
 
 // Two lines of 'w' boxes at height 10: 20 wide and 10 + 16.667 high.
 constexpr double kBlockHeight = 10 + (10.0 / 3 + 10.0 / 3 + 10);
@@ -41,6 +42,11 @@ std::vector<Fill> fills(const RecordingDevice& device) {
   }
   return out;
 }
+
+class MTextBackground : public mtext_test::MTextFixture {
+ protected:
+  std::vector<Fill> drawWithXdata(HctBlob* xdata);
+};
 
 TEST_F(MTextBackground, TheBoxCoversTheLinesWidenedByTheBorderScale) {
   const double h = kBlockHeight;
@@ -116,6 +122,20 @@ HctXdataItem realItem(double value) {
   return item;
 }
 
+HctXdataItem markerItem(const HctHandle& application) {
+  HctXdataItem item = xdataItem(1001);
+  item.value.handle = application;
+  return item;
+}
+
+HctBlob* xdataOf(std::vector<HctXdataItem> items) {
+  HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
+  HctStream* stream = hctStreamOpenWrite(blob);
+  for (HctXdataItem& item : items) hctWriteXdataItem(stream, &item);
+  hctStreamClose(stream);
+  return blob;
+}
+
 // The "ACAD" extended data a file older than the background keeps an MText's background in,
 // after another block of its, with a colour name the drawing has no use for (and without the
 // colour where withColour is false).
@@ -126,11 +146,22 @@ HctBlob* backgroundXdata(uint32_t colour, bool withColour) {
   if (withColour) items.insert(items.end(), {shortItem(64), longItem(colour)});
   items.insert(items.end(), {shortItem(65), xdataItem(1000, "Pale"), shortItem(442), longItem(0),
                              xdataItem(1000, "ACAD_MTEXT_BERT")});
-  HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
-  HctStream* stream = hctStreamOpenWrite(blob);
-  for (HctXdataItem& item : items) hctWriteXdataItem(stream, &item);
-  hctStreamClose(stream);
-  return blob;
+  return xdataOf(items);
+}
+
+// Draws an MText entity (in colour 2) whose extended data are xdata (freed) and gives its fills.
+std::vector<Fill> MTextBackground::drawWithXdata(HctBlob* xdata) {
+  device.clear();
+  HctEntityHeader header{};
+  header.type = kHctEntMText;
+  header.extrusion = HctPoint3d{0, 0, 1};
+  header.xdata = xdata;
+  const HctMTextData data = mtext("ww\\Pw", 10, 0);
+  HctMatrix identity;
+  hctMatrixSetIdentity(&identity);
+  EXPECT_EQ(hctDrawMTextEntity(drawing, header, &data, identity, 2, 7, 5), 1);
+  hctBlobFree(header.xdata);
+  return fills(device);
 }
 
 // The entity's extended data give the background where its own flags give none: the flags,
@@ -150,23 +181,59 @@ TEST_F(MTextBackground, AnOlderFileKeepsTheBackgroundInTheExtendedData) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    device.clear();
-    HctEntityHeader header{};
-    header.type = kHctEntMText;
-    header.extrusion = HctPoint3d{0, 0, 1};
-    header.xdata = backgroundXdata(c.colour, c.withColour);
-    const HctMTextData data = mtext("ww\\Pw", 10, 0);
-    HctMatrix identity;
-    hctMatrixSetIdentity(&identity);
-    ASSERT_EQ(hctDrawMTextEntity(drawing, header, &data, identity, 2, 7, 5), 1);  // the text in colour 2
-    hctBlobFree(header.xdata);
-    const std::vector<Fill> got = fills(device);
+    const std::vector<Fill> got = drawWithXdata(backgroundXdata(c.colour, c.withColour));
     ASSERT_EQ(got.size(), 1u) << device.text();
     EXPECT_EQ(got[0].colour, c.drawnColour);
     EXPECT_NEAR(got[0].left, -2.5, mtext_test::kMTextNear);
     EXPECT_NEAR(got[0].right, 22.5, mtext_test::kMTextNear);
     EXPECT_NEAR(got[0].top, 2.5, mtext_test::kMTextNear);
     EXPECT_NEAR(got[0].bottom, -kBlockHeight - 2.5, mtext_test::kMTextNear);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+HctHandle addAppId(HctDrawing* drawing, const char* name) {
+  HctAppIdRecord record;
+  hctInitAppIdRecord(&record);
+  std::strncpy(record.name, name, sizeof record.name - 1);
+  EXPECT_EQ(hctNewHandle(drawing, &record.handle), 1);
+  EXPECT_EQ(hctAddAppId(drawing, &record), 1);
+  return record.handle;
+}
+
+// The block is read only under the marker of "ACAD" (in a drawing that has that record), and
+// ends at its closing text or at the next application's marker: another application's items
+// after it, or a code whose value is missing, set nothing.
+TEST_F(MTextBackground, TheBackgroundBlockIsAcadsAndEndsBeforeTheNextApplication) {
+  const HctHandle acad = addAppId(drawing, "ACAD"), other = addAppId(drawing, "OTHERAPP");
+  const std::vector<HctXdataItem> red = {shortItem(91), longItem(1), shortItem(64), longItem(0xC3000001u)};
+  const auto withRed = [&](std::vector<HctXdataItem> items) {
+    items.insert(items.end(), red.begin(), red.end());
+    return items;
+  };
+  const HctXdataItem open = xdataItem(1000, "ACAD_MTEXT_BBRT"), close = xdataItem(1000, "ACAD_MTEXT_BERT");
+  const struct Case {
+    const char* name;
+    std::vector<HctXdataItem> items;
+    std::vector<int32_t> drawnColours;
+  } cases[] = {
+      {"ACAD's block", withRed({markerItem(acad), open}), {1}},
+      {"a code without its value ends at the closing text",
+       withRed({markerItem(acad), open, shortItem(46), close, markerItem(other)}), {}},
+      {"no closing text: the next marker ends it",
+       withRed({markerItem(acad), open, shortItem(91), longItem(1), markerItem(other)}), {kHctPaperColour}},
+      {"a code whose value is the next marker", withRed({markerItem(acad), open, shortItem(46), markerItem(other)}), {}},
+      {"another application's block", withRed({markerItem(other), open}), {}},
+      {"an unregistered name's block", withRed({markerItem(kHctNullHandle), open}), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int32_t> colours;
+    for (const Fill& f : drawWithXdata(xdataOf(c.items))) colours.push_back(f.colour);
+    EXPECT_EQ(colours, c.drawnColours) << device.text();
   }
 }
 
