@@ -186,7 +186,7 @@ void applyCommand(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs,
       if (token.alignment != kHctMTextParagraphKept) s->paragraphAlign = token.alignment;
       for (int k = 0; k < 3; ++k)
         if ((token.indentsNamed >> k & 1) != 0) cs->paragraph.indents[k] = token.indents[k];
-      if (token.tabStops != nullptr) cs->paragraph.tabStops = token.tabStops;
+      if (token.tabStopsNamed != 0) cs->paragraph.tabStops = token.tabStops;
       break;
     case 'A':
       if (run->maxHeight > 0 && token.alignment <= 2) s->alignCode = token.alignment;
@@ -211,19 +211,15 @@ void applyCommand(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs,
   }
 }
 
-// The first tab stop past at (block coordinates from the paragraph's left edge): of the stops
-// written at stops ("4,c8,r12;" in text heights of h, each taken as a left stop) while they
-// lie past it, then every 4 text heights past the last of them.
-double nextTabStop(const char* stops, double at, double h) {
+// The first tab stop past at (block coordinates from the paragraph's left edge): of the
+// paragraph's stops (in text heights of h, each taken as a left stop) the first in their
+// order that lies past it, then every 4 text heights past the last of them.
+double nextTabStop(const HctMTextTabStops& stops, double at, double h) {
   double last = 0;
-  for (const char* c = stops; c != nullptr;) {
-    while (*c == 'c' || *c == 'r') ++c;
-    char* end = nullptr;
-    const double value = std::strtod(c, &end);
-    if (end == c || !isFinite(value)) break;
-    if (value * h > at + 1e-9 * std::abs(h)) return value * h;
-    last = std::max(last, value * h);
-    c = *end == ',' ? end + 1 : nullptr;
+  for (uint8_t i = 0; i < stops.count; ++i) {
+    const double stop = stops.at[i] * h;
+    if (stop > at + 1e-9 * std::abs(h)) return stop;
+    last = std::max(last, stop);
   }
   const double step = 4 * std::abs(h);
   if (!(step > 0) || !isFinite(at)) return at;
@@ -929,6 +925,10 @@ bool sameTextState(const HctMTextState& a, const HctMTextState& b) {
          a.continuation == b.continuation;
 }
 
+bool sameTabStops(const HctMTextTabStops& a, const HctMTextTabStops& b) {
+  return a.count == b.count && std::memcmp(a.at, b.at, a.count * sizeof a.at[0]) == 0;
+}
+
 }  // namespace
 
 void hctCopyMTextCursorState(const HctMTextCursorState& from, HctMTextCursorState* to) {
@@ -941,7 +941,7 @@ void hctCopyMTextCursorState(const HctMTextCursorState& from, HctMTextCursorStat
 
 bool hctSameMTextCursorState(const HctMTextCursorState& a, const HctMTextCursorState& b) {
   if (a.depth != b.depth || !sameTextState(a.text, b.text) ||
-      !hctSameBits(a.paragraph.indents, b.paragraph.indents) || a.paragraph.tabStops != b.paragraph.tabStops)
+      !hctSameBits(a.paragraph.indents, b.paragraph.indents) || !sameTabStops(a.paragraph.tabStops, b.paragraph.tabStops))
     return false;
   const int32_t depth = std::clamp<int32_t>(a.depth, 0, kHctMTextGroupDepth);
   for (int32_t i = 0; i < depth; ++i)

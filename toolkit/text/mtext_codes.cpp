@@ -167,19 +167,38 @@ void paragraphItem(const std::string& item, HctMTextToken* token) {
   token->indentsNamed |= static_cast<uint8_t>(1u << k);
 }
 
+// One tab stop item ("8", "c8", "r12"; its kind letter read off) appended to stops while
+// they have room; an item that holds no number is passed over.
+void tabStopItem(const std::string& item, HctMTextTabStops* stops) {
+  const size_t start = !item.empty() && std::strchr("lcrd", item[0]) != nullptr ? 1 : 0;
+  char* end = nullptr;
+  const double value = std::strtod(item.c_str() + start, &end);
+  if (end == item.c_str() + start || !std::isfinite(value) || stops->count >= kHctMTextTabStopCapacity) return;
+  stops->at[stops->count++] = value;
+}
+
+// Whether a 't' after the item read so far begins the tab stops: it starts an item or follows
+// an indent's number ("l4t4").
+bool beginsTabStops(const std::string& item) {
+  return item.empty() || item == "x" || std::isdigit(static_cast<unsigned char>(item.back())) != 0;
+}
+
 // Reads a "\p" argument up to and including its ';' (or to the end of the text) into the
-// token: its alignment (kHctMTextParagraphKept when it names none), the indents it names and
-// where its tab stops are written.
+// token: its alignment (kHctMTextParagraphKept when it names none), the indents and the tab
+// stops it names. The stops run from the 't' to the argument's end.
 void paragraphProperties(const char** cursor, HctMTextToken* token) {
   token->alignment = kHctMTextParagraphKept;
   token->indentsNamed = 0;
-  token->tabStops = nullptr;
+  token->tabStopsNamed = 0;
+  token->tabStops.count = 0;
   std::string item;
   for (uint8_t c = hctNextTextByte(cursor);; c = hctNextTextByte(cursor)) {
-    // The stops start an item or follow an indent's number ("l4t4").
-    if (c == 't' && (item.empty() || item == "x" || std::isdigit(static_cast<unsigned char>(item.back())) != 0))
-      token->tabStops = *cursor;
-    if (c == 0 || c == ';' || c == ',') {
+    if (c == 't' && token->tabStopsNamed == 0 && beginsTabStops(item)) {
+      paragraphItem(item, token);
+      item.clear();
+      token->tabStopsNamed = 1;
+    } else if (c == 0 || c == ';' || c == ',') {
+      if (token->tabStopsNamed != 0) tabStopItem(item, &token->tabStops);
       paragraphItem(item, token);
       item.clear();
       if (c != ',') return;

@@ -44,9 +44,9 @@ struct HctMTextState {
 // The paragraph's indents and tab stops that "\p" names: they hold until a "\p" names
 // others, whatever groups close.
 struct HctMTextParagraphFormat {
-  double indents[3];     // in the MText's text heights: the first line's (from the left one),
-                         // the left and the right
-  const char* tabStops;  // as "\p" writes them, or null: none
+  double indents[3];  // in the MText's text heights: the first line's (from the left one),
+                      // the left and the right
+  HctMTextTabStops tabStops;
 };
 
 // The state with the group stack: what a line start, a pending break and the end of a line
