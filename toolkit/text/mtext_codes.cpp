@@ -199,7 +199,7 @@ void paragraphProperties(const char** cursor, HctMTextToken* token) {
       token->tabStopsNamed = 1;
     } else if (c == 0 || c == ';' || c == ',') {
       if (token->tabStopsNamed != 0) tabStopItem(item, &token->tabStops);
-      paragraphItem(item, token);
+      else paragraphItem(item, token);
       item.clear();
       if (c != ',') return;
     } else if (item.size() < 32) {

@@ -107,6 +107,7 @@ TEST_F(MTextLayout, ParagraphIndentsTakeRoomFromTheLines) {
       {"\\pl2;ww", 2, 0, {0, 10}},
       {"\\pl2;w\\Pw\\P\\pi1;w", 1, 0, {20, 20, 30}},
       {"\\pi1,l2;w\\P\\pi*;w\\P\\pxl*;w", 1, 0, {30, 20, 0}},
+      {"\\pt4,r12;w\tw", 3, 0, {-50, -10}},  // the items after "t" are stops, not indents
   };
   for (const Case& c : cases) {
     device.clear();
@@ -117,7 +118,8 @@ TEST_F(MTextLayout, ParagraphIndentsTakeRoomFromTheLines) {
 }
 
 // A tab moves the pen to the paragraph's next tab stop, counted from its left edge: the
-// stops "\\p" names with "t" (in text heights), then every 4 text heights past the last.
+// stops "\\p" names with "t" (in text heights, each a left stop whatever its kind letter),
+// then every 4 text heights past the last.
 TEST_F(MTextLayout, TabsMoveThePenToTheNextTabStop) {
   const struct Case {
     const char* text;
@@ -127,6 +129,7 @@ TEST_F(MTextLayout, TabsMoveThePenToTheNextTabStop) {
       {"\\pt1.5,3;w\tw\tw\tw", {0, 15, 30, 80}},
       {"\\pxi-3,l4t4;w\tw", {10, 40}},
       {"\\pt2;w\\P\\pt;w\tw", {0, 0, 40}},
+      {"\\pxt4,c8,r12,l2;w\tw\tw\tw\tw", {0, 40, 80, 120, 160}},
   };
   for (const Case& c : cases) {
     device.clear();
