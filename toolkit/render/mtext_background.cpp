@@ -25,8 +25,10 @@ struct BackgroundReach {
   double side, left, top;
 };
 
+// A scale of 0 or more outside 1 to 5 takes the default 1.5; a negative one that names no
+// shape widens by 1.25.
 BackgroundReach reachOf(double scale) {
-  if (scale >= 0) return {scale - 1, 0, 0};
+  if (scale >= 0 || std::isnan(scale)) return {scale >= 1 && scale <= 5 ? scale - 1 : 0.5, 0, 0};
   const bool wideLeft = near(scale, -1.1) || near(scale, -1.25);
   const bool raised = near(scale, -2.2) || near(scale, -2.5);
   const double effective = near(scale, -1.1) || near(scale, -2.2) ? 1.1 : 1.25;

@@ -144,6 +144,14 @@ uint8_t alignmentOf(char c) {
   return kHctMTextParagraphKept;
 }
 
+// Reads the length at text (an indent or a tab stop, in text heights) into *value: false
+// where it holds no number or one not finite or further than kHctMTextParagraphReach.
+bool paragraphLength(const char* text, double* value) {
+  char* end = nullptr;
+  *value = std::strtod(text, &end);
+  return end != text && std::isfinite(*value) && std::abs(*value) <= kHctMTextParagraphReach;
+}
+
 // One item of a "\p" argument ("x" dropped) into the token: "q" the alignment (the last one
 // counts), "i", "l" and "r" an indent ("*" none).
 void paragraphItem(const std::string& item, HctMTextToken* token) {
@@ -158,23 +166,21 @@ void paragraphItem(const std::string& item, HctMTextToken* token) {
   const char* indentKinds = "ilr";
   const char* at = std::strchr(indentKinds, kind);
   if (at == nullptr || kind == '\0') return;
-  char* end = nullptr;
   const bool reset = item.compare(start + 1, 1, "*") == 0;  // "*": back to none
-  const double value = reset ? 0.0 : std::strtod(item.c_str() + start + 1, &end);
-  if ((!reset && end == item.c_str() + start + 1) || !std::isfinite(value)) return;
+  double value = 0;
+  if (!reset && !paragraphLength(item.c_str() + start + 1, &value)) return;
   const auto k = static_cast<int>(at - indentKinds);
   token->indents[k] = value;
   token->indentsNamed |= static_cast<uint8_t>(1u << k);
 }
 
 // One tab stop item ("8", "c8", "r12"; its kind letter read off) appended to stops while
-// they have room; an item that holds no number is passed over.
+// they have room; an item that holds no length is passed over.
 void tabStopItem(const std::string& item, HctMTextTabStops* stops) {
   const size_t start = !item.empty() && std::strchr("lcrd", item[0]) != nullptr ? 1 : 0;
-  char* end = nullptr;
-  const double value = std::strtod(item.c_str() + start, &end);
-  if (end == item.c_str() + start || !std::isfinite(value) || stops->count >= kHctMTextTabStopCapacity) return;
-  stops->at[stops->count++] = value;
+  double value = 0;
+  if (stops->count < kHctMTextTabStopCapacity && paragraphLength(item.c_str() + start, &value))
+    stops->at[stops->count++] = value;
 }
 
 // Whether a 't' after the item read so far begins the tab stops: it starts an item or follows

@@ -13,6 +13,9 @@ struct HctStrokeState;
 // Room of a "\F" font name, NUL included; longer names are cut.
 inline constexpr size_t kHctMTextFontNameSize = 128;
 
+// The furthest indent or tab stop a "\p" names, in text heights; one further is passed over.
+inline constexpr double kHctMTextParagraphReach = 1e4;
+
 // Room of the tab stops a "\p" names; the stops written past it are dropped.
 inline constexpr size_t kHctMTextTabStopCapacity = 32;
 

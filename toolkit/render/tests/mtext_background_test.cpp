@@ -67,6 +67,9 @@ TEST_F(MTextBackground, TheBoxCoversTheLinesWidenedByTheBorderScale) {
       {"bottom right", 1, 2, 1.2, 0, 9, 2, -22, 2, h + 2, -2},
       {"widened to the left", 1, 2, -1.1, 0, 1, 2, -19, 21, 1, -h - 1},
       {"raised at the top", 1, 2, -2.5, 0, 1, 2, -2.5, 22.5, 10.5, -h - 2.5},
+      {"another negative scale: 1.25", 1, 2, -7, 0, 1, 2, -2.5, 22.5, 2.5, -h - 2.5},
+      {"a scale below 1: the default", 1, 2, 0, 0, 1, 2, -5, 25, 5, -h - 5},
+      {"a scale above 5: the default", 1, 2, 1e300, 0, 1, 2, -5, 25, 5, -h - 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

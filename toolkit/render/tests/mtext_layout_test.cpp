@@ -93,7 +93,7 @@ TEST_F(MTextLayout, ParagraphAlignmentsPlaceLinesWithinTheBlocksWidth) {
 // the first line starts the first-line indent from the left one, the others at the left one,
 // and lines wrap within what the indents leave; right-aligned lines end the right indent in,
 // centred ones move by half the difference. Indents hold for the paragraphs after until a
-// "\\p" names others ("*" none).
+// "\\p" names others ("*" none); one further than 10,000 text heights is passed over.
 TEST_F(MTextLayout, ParagraphIndentsTakeRoomFromTheLines) {
   const struct Case {
     const char* text;
@@ -108,6 +108,7 @@ TEST_F(MTextLayout, ParagraphIndentsTakeRoomFromTheLines) {
       {"\\pl2;w\\Pw\\P\\pi1;w", 1, 0, {20, 20, 30}},
       {"\\pi1,l2;w\\P\\pi*;w\\P\\pxl*;w", 1, 0, {30, 20, 0}},
       {"\\pt4,r12;w\tw", 3, 0, {-50, -10}},  // the items after "t" are stops, not indents
+      {"\\pxl1e12,i-1e12,r1e12;ww", 3, 0, {-20, -10}},  // further than 10,000 text heights: passed over
   };
   for (const Case& c : cases) {
     device.clear();
@@ -119,7 +120,7 @@ TEST_F(MTextLayout, ParagraphIndentsTakeRoomFromTheLines) {
 
 // A tab moves the pen to the paragraph's next tab stop, counted from its left edge: the
 // stops "\\p" names with "t" (in text heights, each a left stop whatever its kind letter),
-// then every 4 text heights past the last.
+// then every 4 text heights past the last; one further than 10,000 text heights is passed over.
 TEST_F(MTextLayout, TabsMoveThePenToTheNextTabStop) {
   const struct Case {
     const char* text;
@@ -130,6 +131,7 @@ TEST_F(MTextLayout, TabsMoveThePenToTheNextTabStop) {
       {"\\pxi-3,l4t4;w\tw", {10, 40}},
       {"\\pt2;w\\P\\pt;w\tw", {0, 0, 40}},
       {"\\pxt4,c8,r12,l2;w\tw\tw\tw\tw", {0, 40, 80, 120, 160}},
+      {"\\pt1e12,8;w\tw", {0, 80}},
   };
   for (const Case& c : cases) {
     device.clear();
