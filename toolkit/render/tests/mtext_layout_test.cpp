@@ -194,14 +194,16 @@ TEST_F(MTextLayout, OverUnderAndStrikeThroughLinesRunAlongTheirGlyphs) {
 }
 
 // In vertical text the lines of glyphs hanging below the pen follow the pen down their column
-// (13.333 a glyph): the underline 1.3 left of the column's middle and 2 lower, the
-// strike-through down the middle ('i' strokes the column's left edge, x 0).
+// (13.333 a glyph): the over- and underline both 1.3 left of the column's middle, moved along
+// it by their offsets across horizontal text (12 higher, 2 lower), the strike-through down the
+// middle ('i' strokes the column's left edge, x 0).
 TEST_F(MTextLayout, VerticalLinesRunDownTheColumnOfHangingGlyphs) {
   const struct Case {
     const char* text;
     double x, from, to;
   } cases[] = {
       {"\\Lii\\l", 3.7, -2 - 80.0 / 3, -2},
+      {"\\Oii\\o", 3.7, 12 - 80.0 / 3, 12},
       {"\\Kii\\k", 5, -80.0 / 3, 0},
       {"i\\Ki\\k", 5, -80.0 / 3, -40.0 / 3},
   };
