@@ -65,7 +65,7 @@ bool namesAcad(HctDrawing* drawing, const HctXdataItem& marker) {
 void applyPair(int16_t code, const HctXdataItem& value, HctMTextData* mtext) {
   if (code == 91 && value.code == 1071) mtext->backgroundFlags = static_cast<uint8_t>(value.value.int32 & 3);
   if (code == 46 && value.code == 1040) mtext->backgroundScale = value.value.real;
-  if (code == 64 && value.code == 1071) mtext->backgroundColour = hctColourOfWord(static_cast<uint32_t>(value.value.int32));
+  if (code == 64 && value.code == 1071) mtext->backgroundColour = hctColourIndexOfWord(static_cast<uint32_t>(value.value.int32));
 }
 
 bool readItem(HctStream* stream, int32_t size, HctXdataItem* item) {

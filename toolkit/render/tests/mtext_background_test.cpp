@@ -168,8 +168,8 @@ std::vector<Fill> MTextBackground::drawWithXdata(HctBlob* xdata) {
 }
 
 // The entity's extended data give the background where its own flags give none: the flags,
-// the border scale (1.25: 2.5 past the block at height 10) and the colour by its method, the
-// paper's where the block gives none.
+// the border scale (1.25: 2.5 past the block at height 10) and the colour index of its word
+// (hctColourIndexOfWord), the paper's where the block gives none or the index is above 256.
 TEST_F(MTextBackground, AnOlderFileKeepsTheBackgroundInTheExtendedData) {
   const struct Case {
     const char* name;
@@ -180,6 +180,10 @@ TEST_F(MTextBackground, AnOlderFileKeepsTheBackgroundInTheExtendedData) {
       {"an index", 0xC3000003u, 3},          {"a true colour: the nearest index", 0xC2FF0000u, 1},
       {"by layer", 0xC0000000u, 7},          {"by block", 0xC1000000u, 5},
       {"none: the paper", 0xC8000000u, kHctPaperColour},
+      {"by pen: 7", 0xC4000005u, 7},
+      {"an index in the low 16 bits", 0xC3010003u, 3},
+      {"an index above 256: the paper", 0xC30003E8u, kHctPaperColour},
+      {"layer off: by block", 0xC6000000u, 5},
       {"no colour given: the paper", 0, kHctPaperColour, false},
   };
   for (const Case& c : cases) {
