@@ -36,15 +36,14 @@ BackgroundReach reachOf(double scale) {
 }
 
 // The paper's colour where the box takes it (or names none), else its colour as the text's
-// colours are taken ("256" the layer's, "0" the block's).
+// colours are taken ("256" the layer's, "0" the block's; the paper's where that is none).
 void selectBackgroundColour(const HctMTextPass& pass) {
   const int16_t colour = pass.data->backgroundColour;
-  if ((pass.data->backgroundFlags & kHctMTextBackgroundPaper) != 0 || colour < 0 || colour > 256) {
-    hctSelectColor(pass.drawing, kHctPaperColour);
-    return;
-  }
   const int16_t taken = colour == 256 ? pass.colourByLayer : colour == 0 ? pass.colourByBlock : colour;
-  if (taken >= 0) hctSelectColor(pass.drawing, hctMapColor(taken));
+  if ((pass.data->backgroundFlags & kHctMTextBackgroundPaper) != 0 || taken < 0 || colour > 256)
+    hctSelectColor(pass.drawing, kHctPaperColour);
+  else
+    hctSelectColor(pass.drawing, hctMapColor(taken));
 }
 
 bool isText(const HctXdataItem& item, const char* text) {

@@ -95,6 +95,21 @@ TEST_F(MTextBackground, TheBoxCoversTheLinesWidenedByTheBorderScale) {
   }
 }
 
+// A box by layer or by block where the caller has no such colour takes the paper's.
+TEST_F(MTextBackground, ABoxByALayerOrBlockWithoutColourTakesThePapers) {
+  for (const int16_t colour : {256, 0}) {
+    SCOPED_TRACE(colour);
+    device.clear();
+    HctMTextData data = mtext("w", 10, 0);
+    data.backgroundFlags = 1;
+    data.backgroundColour = colour;
+    ASSERT_EQ(draw(data, 1, -1, -1), 1);
+    const std::vector<Fill> got = fills(device);
+    ASSERT_EQ(got.size(), 1u) << device.text();
+    EXPECT_EQ(got[0].colour, kHctPaperColour);
+  }
+}
+
 TEST_F(MTextBackground, NoBoxWithoutTheFillFlag) {
   HctMTextData data = mtext("ww\\Pw", 10, 0);
   data.backgroundFlags = 2;
