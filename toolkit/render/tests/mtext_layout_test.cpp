@@ -109,6 +109,7 @@ TEST_F(MTextLayout, ParagraphIndentsTakeRoomFromTheLines) {
       {"\\pi1,l2;w\\P\\pi*;w\\P\\pxl*;w", 1, 0, {30, 20, 0}},
       {"\\pt4,r12;w\tw", 3, 0, {-50, -10}},  // the items after "t" are stops, not indents
       {"\\pxl1e12,i-1e12,r1e12;ww", 3, 0, {-20, -10}},  // further than 10,000 text heights: passed over
+      {"ww ww\\pxl2;www", 1, 55, {0, 10, 20, 30, 40, 50, 60}},  // named past the break: the next line's
   };
   for (const Case& c : cases) {
     device.clear();
