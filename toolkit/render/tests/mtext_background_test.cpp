@@ -110,12 +110,23 @@ TEST_F(MTextBackground, ABoxByALayerOrBlockWithoutColourTakesThePapers) {
   }
 }
 
-TEST_F(MTextBackground, NoBoxWithoutTheFillFlag) {
-  HctMTextData data = mtext("ww\\Pw", 10, 0);
-  data.backgroundFlags = 2;
-  data.backgroundColour = 3;
-  ASSERT_EQ(draw(data), 1);
-  EXPECT_TRUE(fills(device).empty()) << device.text();
+// No box without the fill flag, nor behind vertical text, whose columns the box does not
+// follow.
+TEST_F(MTextBackground, NoBoxWithoutTheFillFlagOrBehindVerticalText) {
+  const struct Case {
+    uint8_t flags, direction;
+  } cases[] = {{2, 1}, {1, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    device.clear();
+    HctMTextData data = mtext("ww\\Pw", 10, 0);
+    data.backgroundFlags = c.flags;
+    data.backgroundColour = 3;
+    data.drawingDirection = c.direction;
+    ASSERT_EQ(draw(data), 1);
+    EXPECT_FALSE(boxes().empty());
+    EXPECT_TRUE(fills(device).empty()) << device.text();
+  }
 }
 
 HctXdataItem xdataItem(int16_t code, const char* text = "") {
