@@ -1,7 +1,8 @@
 // The filled box an MText may ask for behind its text, and the settings of it that files
-// older than the background keep in the MText's extended data.
+// older than the background keep in the MText's extended data, which its column entities take.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/colour_palette.h"
@@ -10,6 +11,7 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/xdata_item.h"
 #include "toolkit/render/detail/mtext_layout.h"
+#include "toolkit/render/detail/render_work.h"
 #include "toolkit/render/detail/solid_fill.h"
 #include "toolkit/render/device_procs.h"
 #include "toolkit/render/render_state.h"
@@ -100,26 +102,77 @@ bool surelyWithout(HctStream* stream, int32_t size, const char* text) {
   return memmem(bytes, buffered, text, std::strlen(text)) == nullptr;
 }
 
-}  // namespace
+// Reads the items after the column block's opening text up to its end: the handles of its
+// 1005 items, in their order.
+std::vector<HctHandle> readColumnHandles(HctStream* stream, int32_t size) {
+  std::vector<HctHandle> handles;
+  HctXdataItem item{};
+  while (readItem(stream, size, &item) && item.code != 1001 && !isText(item, "ACAD_MTEXT_COLUMNS_END"))
+    if (item.code == 1005 && !hctHandleIsNull(item.value.handle)) handles.push_back(item.value.handle);
+  return handles;
+}
 
-bool hctReadMTextBackgroundXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextData* mtext) {
+// Opens xdata and reads it up to the text opening ACAD's block, then hands the stream to
+// read; false (read not called) where it holds no such block.
+template <typename Read>
+bool readAcadBlock(HctDrawing* drawing, HctBlob* xdata, const char* opening, Read read) {
   if (xdata == nullptr) return false;
   HctStream* stream = hctStreamOpenRead(xdata);
   if (stream == nullptr) return false;
   const int32_t size = hctBlobSize(xdata);
-  if (surelyWithout(stream, size, "ACAD_MTEXT_BBRT")) {
-    hctStreamFree(stream);
-    return false;
-  }
-  HctXdataItem item{}, marker{};
   bool found = false;
-  while (!found && hctStreamTell(stream) < size && hctReadXdataItem(stream, &item) == 1) {
-    if (item.code == 1001) marker = item;
-    found = isText(item, "ACAD_MTEXT_BBRT") && namesAcad(drawing, marker);
+  if (!surelyWithout(stream, size, opening)) {
+    HctXdataItem item{}, marker{};
+    while (!found && readItem(stream, size, &item)) {
+      if (item.code == 1001) marker = item;
+      found = isText(item, opening) && namesAcad(drawing, marker);
+    }
   }
-  if (found) readBlock(stream, size, mtext);
+  if (found) read(stream, size);
   hctStreamFree(stream);
   return found;
+}
+
+std::vector<HctMTextColumnBackground>* notedColumns() {
+  HctRenderState* state = hctRenderState();
+  return state != nullptr && state->work != nullptr ? &state->work->mtextColumns : nullptr;
+}
+
+}  // namespace
+
+bool hctReadMTextBackgroundXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextData* mtext) {
+  return readAcadBlock(drawing, xdata, "ACAD_MTEXT_BBRT",
+                       [mtext](HctStream* stream, int32_t size) { readBlock(stream, size, mtext); });
+}
+
+void hctNoteMTextColumnBackgrounds(HctDrawing* drawing, HctBlob* xdata, const HctMTextData& mtext) {
+  std::vector<HctMTextColumnBackground>* noted = notedColumns();
+  std::vector<HctHandle> columns;
+  if (noted == nullptr || !readAcadBlock(drawing, xdata, "ACAD_MTEXT_COLUMNS_BEGIN", [&](HctStream* stream, int32_t size) {
+        columns = readColumnHandles(stream, size);
+      }))
+    return;
+  for (const HctHandle& column : columns) {
+    if (noted->size() >= kHctMTextColumnsNoted) return;
+    noted->push_back({drawing, column, mtext.backgroundFlags, mtext.backgroundColour, mtext.backgroundScale});
+  }
+}
+
+bool hctTakeMTextColumnBackground(const HctDrawing* drawing, const HctHandle& entity, HctMTextData* mtext) {
+  const std::vector<HctMTextColumnBackground>* noted = notedColumns();
+  if (noted == nullptr) return false;
+  for (const HctMTextColumnBackground& n : *noted) {
+    if (n.drawing != drawing || !(n.column == entity)) continue;
+    mtext->backgroundFlags = n.flags;
+    mtext->backgroundColour = n.colour;
+    mtext->backgroundScale = n.scale;
+    return true;
+  }
+  return false;
+}
+
+void hctForgetMTextColumns() {
+  if (std::vector<HctMTextColumnBackground>* noted = notedColumns()) noted->clear();
 }
 
 void hctDrawMTextBackground(HctMTextPass* pass, double left, double right, double top, double height) {

@@ -10,6 +10,7 @@
 #include "toolkit/core/table_records.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/xdata_item.h"
+#include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/tests/mtext_fixture.h"
 
 namespace {
@@ -45,7 +46,7 @@ std::vector<Fill> fills(const RecordingDevice& device) {
 
 class MTextBackground : public mtext_test::MTextFixture {
  protected:
-  std::vector<Fill> drawWithXdata(HctBlob* xdata);
+  std::vector<Fill> drawWithXdata(HctBlob* xdata, const HctHandle& handle = kHctNullHandle);
 };
 
 TEST_F(MTextBackground, TheBoxCoversTheLinesWidenedByTheBorderScale) {
@@ -178,10 +179,12 @@ HctBlob* backgroundXdata(uint32_t colour, bool withColour) {
   return xdataOf(items);
 }
 
-// Draws an MText entity (in colour 2) whose extended data are xdata (freed) and gives its fills.
-std::vector<Fill> MTextBackground::drawWithXdata(HctBlob* xdata) {
+// Draws an MText entity (in colour 2) of the handle whose extended data are xdata (freed, may
+// be null) and gives its fills.
+std::vector<Fill> MTextBackground::drawWithXdata(HctBlob* xdata, const HctHandle& handle) {
   device.clear();
   HctEntityHeader header{};
+  header.handle = handle;
   header.type = kHctEntMText;
   header.extrusion = HctPoint3d{0, 0, 1};
   header.xdata = xdata;
@@ -268,6 +271,30 @@ TEST_F(MTextBackground, TheBackgroundBlockIsAcadsAndEndsBeforeTheNextApplication
     for (const Fill& f : drawWithXdata(xdataOf(c.items))) colours.push_back(f.colour);
     EXPECT_EQ(colours, c.drawnColours) << device.text();
   }
+}
+
+// A file older than columns keeps an MText's static columns after the first as MTEXTs of
+// their own, listed in the MText's extended data, which alone keep the background: a column
+// drawn after its MText takes its background, until a top-level walk begins; an MText it
+// does not list takes none.
+TEST_F(MTextBackground, ColumnEntitiesTakeTheBackgroundOfTheirMText) {
+  const HctHandle column = {{0, 0, 0, 0, 0, 0, 0x12, 0x34}}, other = {{0, 0, 0, 0, 0, 0, 0x12, 0x35}};
+  HctXdataItem listed = xdataItem(1005);
+  listed.value.handle = column;
+  const std::vector<HctXdataItem> first = {
+      xdataItem(1001), xdataItem(1000, "ACAD_MTEXT_BBRT"), shortItem(91), longItem(1), shortItem(64),
+      longItem(0xC3000003u), xdataItem(1000, "ACAD_MTEXT_BERT"), xdataItem(1000, "ACAD_MTEXT_COLUMNS_BEGIN"),
+      shortItem(47), shortItem(2), listed, xdataItem(1000, "ACAD_MTEXT_COLUMNS_END")};
+  const auto coloursOf = [](const std::vector<Fill>& got) {
+    std::vector<int32_t> colours;
+    for (const Fill& f : got) colours.push_back(f.colour);
+    return colours;
+  };
+  EXPECT_EQ(coloursOf(drawWithXdata(xdataOf(first))), std::vector<int32_t>{3});
+  EXPECT_EQ(coloursOf(drawWithXdata(nullptr, column)), std::vector<int32_t>{3});
+  EXPECT_TRUE(drawWithXdata(nullptr, other).empty());
+  hctForgetMTextColumns();
+  EXPECT_TRUE(drawWithXdata(nullptr, column).empty());
 }
 
 }  // namespace
