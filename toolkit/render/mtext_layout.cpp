@@ -742,8 +742,8 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     running += advance;
     if (passNumber == 1) drawLine(&pass, cs, end, penU + offset, penV);
     cs = end.next;
-    HctTextBox placed = end.box;  // the block takes in the left indent
-    if (!hctTextBoxEmpty(placed)) placed.max.x += std::max(indents.left, 0.0);
+    HctTextBox placed = end.box;  // the block takes in the room the indents keep beside the line
+    if (!hctTextBoxEmpty(placed)) placed.max.x += std::max(indents.left, 0.0) + std::max(indents.right, 0.0);
     hctTextBoxAppendBelow(&block, placed);
     last = end.box;
     previous = h;

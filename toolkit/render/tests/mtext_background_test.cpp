@@ -2,6 +2,7 @@
 // width where it wraps), placed by its attachment point, widened by its border scale, in its
 // colour or the paper's, filled before the text.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "toolkit/core/blob.h"
@@ -93,6 +94,36 @@ TEST_F(MTextBackground, TheBoxCoversTheLinesWidenedByTheBorderScale) {
     ASSERT_LT(got[0].at + 1, calls.size());
     EXPECT_EQ(calls[got[0].at + 1], (RecordedCall{"color", {1}}));
     EXPECT_EQ(boxes().size(), 3u);
+  }
+}
+
+// The block takes in the room the indents keep beside its lines, so that the box holds the
+// lines as the indents place them, whatever the attachment.
+TEST_F(MTextBackground, TheBoxHoldsTheLinesTheIndentsMove) {
+  const struct Case {
+    const char* text;
+    uint8_t attachment;
+    double left, right;  // of the box
+  } cases[] = {
+      {"\\pxr4;ww", 3, -60, 0}, {"\\pxr4;ww", 2, -30, 30}, {"\\pxr4;ww", 1, 0, 60},
+      {"\\pxl2,r1;ww", 3, -50, 0}, {"\\pxl2,r1;ww", 1, 0, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.attachment));
+    device.clear();
+    HctMTextData data = mtext(c.text, 10, 0, c.attachment);
+    data.backgroundFlags = 1;
+    data.backgroundColour = 3;
+    data.backgroundScale = 1;
+    ASSERT_EQ(draw(data), 1);
+    const std::vector<Fill> got = fills(device);
+    ASSERT_EQ(got.size(), 1u) << device.text();
+    EXPECT_NEAR(got[0].left, c.left, mtext_test::kMTextNear);
+    EXPECT_NEAR(got[0].right, c.right, mtext_test::kMTextNear);
+    for (const mtext_test::MTextBox& b : boxes()) {
+      EXPECT_GE(b.x, got[0].left - mtext_test::kMTextNear);
+      EXPECT_LE(b.x + 10, got[0].right + mtext_test::kMTextNear);
+    }
   }
 }
 
