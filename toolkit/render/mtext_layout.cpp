@@ -186,7 +186,7 @@ void applyCommand(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs,
       if (token.alignment != kHctMTextParagraphKept) s->paragraphAlign = token.alignment;
       for (int k = 0; k < 3; ++k)
         if ((token.indentsNamed >> k & 1) != 0) cs->paragraph.indents[k] = token.indents[k];
-      if (token.tabStopsNamed != 0) cs->paragraph.tabStops = token.tabStops;
+      if (token.tabStops != nullptr) cs->paragraph.tabStops = token.tabStops;
       break;
     case 'A':
       if (run->maxHeight > 0 && token.alignment <= 2) s->alignCode = token.alignment;
@@ -226,11 +226,20 @@ double nextTabStop(const HctMTextTabStops& stops, double at, double h) {
   return std::max(last, (std::floor(std::max(at, last) / step + 1e-9) + 1) * step);
 }
 
+// The stops of the paragraph format, read once while the pass's tabs meet the same ones.
+const HctMTextTabStops& tabStopsOf(HctMTextPass* pass, const HctMTextParagraphFormat& format) {
+  if (pass->tabStopsRead != format.tabStops) {
+    pass->tabStopsRead = format.tabStops;
+    hctReadMTextTabStops(format.tabStops, &pass->tabStops);
+  }
+  return pass->tabStops;
+}
+
 // A tab moves the pen to the next tab stop of the paragraph (the stops count from its left
 // edge, where the line's indent leaves the pen); the box takes in the move.
-void tabTo(const HctMTextPass& pass, HctMTextRun* run, const HctMTextParagraphFormat& format, double indent) {
+void tabTo(HctMTextPass* pass, HctMTextRun* run, const HctMTextParagraphFormat& format, double indent) {
   const double at = run->penU - run->startU + indent;
-  const double stop = nextTabStop(format.tabStops, at, pass.data->textHeight);
+  const double stop = nextTabStop(tabStopsOf(pass, format), at, pass->data->textHeight);
   hctExtendTextBoxByPoint({run->penU, run->penV, 0}, &run->box, nullptr);
   run->penU = run->startU + stop - indent;
   hctExtendTextBoxByPoint({run->penU, run->penV, 0}, &run->box, nullptr);
@@ -325,7 +334,7 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
     const bool blank = code < 33 || code == kHctMTextNonBreakingSpace;
     if (blank && code != kHctMTextNonBreakingSpace && !paragraphStart && !measured) continue;
     if (code == '\t' && !pass->vertical) {
-      tabTo(*pass, run, cs->paragraph, lineIndents(*pass, cs->paragraph, paragraphStart).left);
+      tabTo(pass, run, cs->paragraph, lineIndents(*pass, cs->paragraph, paragraphStart).left);
       continue;
     }
     hctMTextGlyph(pass, run, cs->text, blank ? ' ' : code, options);
@@ -925,10 +934,6 @@ bool sameTextState(const HctMTextState& a, const HctMTextState& b) {
          a.continuation == b.continuation;
 }
 
-bool sameTabStops(const HctMTextTabStops& a, const HctMTextTabStops& b) {
-  return a.count == b.count && std::memcmp(a.at, b.at, a.count * sizeof a.at[0]) == 0;
-}
-
 }  // namespace
 
 void hctCopyMTextCursorState(const HctMTextCursorState& from, HctMTextCursorState* to) {
@@ -941,7 +946,7 @@ void hctCopyMTextCursorState(const HctMTextCursorState& from, HctMTextCursorStat
 
 bool hctSameMTextCursorState(const HctMTextCursorState& a, const HctMTextCursorState& b) {
   if (a.depth != b.depth || !sameTextState(a.text, b.text) ||
-      !hctSameBits(a.paragraph.indents, b.paragraph.indents) || !sameTabStops(a.paragraph.tabStops, b.paragraph.tabStops))
+      !hctSameBits(a.paragraph.indents, b.paragraph.indents) || a.paragraph.tabStops != b.paragraph.tabStops)
     return false;
   const int32_t depth = std::clamp<int32_t>(a.depth, 0, kHctMTextGroupDepth);
   for (int32_t i = 0; i < depth; ++i)

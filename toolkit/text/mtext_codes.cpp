@@ -195,17 +195,15 @@ bool beginsTabStops(const std::string& item) {
 void paragraphProperties(const char** cursor, HctMTextToken* token) {
   token->alignment = kHctMTextParagraphKept;
   token->indentsNamed = 0;
-  token->tabStopsNamed = 0;
-  token->tabStops.count = 0;
+  token->tabStops = nullptr;
   std::string item;
   for (uint8_t c = hctNextTextByte(cursor);; c = hctNextTextByte(cursor)) {
-    if (c == 't' && token->tabStopsNamed == 0 && beginsTabStops(item)) {
+    if (c == 't' && token->tabStops == nullptr && beginsTabStops(item)) {
       paragraphItem(item, token);
       item.clear();
-      token->tabStopsNamed = 1;
+      token->tabStops = *cursor;
     } else if (c == 0 || c == ';' || c == ',') {
-      if (token->tabStopsNamed != 0) tabStopItem(item, &token->tabStops);
-      else paragraphItem(item, token);
+      if (token->tabStops == nullptr) paragraphItem(item, token);  // the stops are read where used
       item.clear();
       if (c != ',') return;
     } else if (item.size() < 32) {
@@ -564,4 +562,19 @@ int32_t hctMTextEndsParagraph(int32_t flag, const char* text) {
   if (flag == 0) return visible == 1 ? 1 : 2;
   const bool startsWithBreak = text[0] == '\\' && text[1] == 'P';
   return !startsWithBreak && lastWasBreak ? 1 : 0;
+}
+
+void hctReadMTextTabStops(const char* stops, HctMTextTabStops* out) {
+  out->count = 0;
+  if (stops == nullptr) return;
+  std::string item;
+  for (uint8_t c = hctNextTextByte(&stops);; c = hctNextTextByte(&stops)) {
+    if (c == 0 || c == ';' || c == ',') {
+      tabStopItem(item, out);
+      item.clear();
+      if (c != ',') return;
+    } else if (item.size() < 32) {
+      item += static_cast<char>(c);
+    }
+  }
 }

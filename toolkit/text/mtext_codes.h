@@ -17,7 +17,7 @@ inline constexpr size_t kHctMTextFontNameSize = 128;
 inline constexpr double kHctMTextParagraphReach = 1e4;
 
 // Room of the tab stops a "\p" names; the stops written past it are dropped.
-inline constexpr size_t kHctMTextTabStopCapacity = 32;
+inline constexpr size_t kHctMTextTabStopCapacity = 64;
 
 // The tab stops a "\p" names, in text heights, in the order written.
 struct HctMTextTabStops {
@@ -38,9 +38,13 @@ struct HctMTextToken {
   double indents[3];    // of \p: the first line's ("i", from the left one), the left ("l")
                         // and the right ("r") indent, in text heights
   uint8_t indentsNamed;  // of \p: bit k set where it names indents[k]
-  uint8_t tabStopsNamed;     // of \p: 1 where it names tab stops ("t", none after it or some)
-  HctMTextTabStops tabStops;  // of \p: the stops it names
+  const char* tabStops;  // of \p: the text after its "t" (the stops, up to its ';'), or null
+                         // where it names none
 };
+
+// Reads the tab stops written at stops (the text after a "\p"'s "t", up to its ';' or the
+// end of the text) into *out; none for null.
+void hctReadMTextTabStops(const char* stops, HctMTextTabStops* out);
 
 // Paragraph alignments of "\p" ("\pxqc;"): by the attachment point (the lines' alignment
 // without one, and that of "q*"), left ("ql", also "qj" and "qd"), centre ("qc"), right

@@ -44,9 +44,9 @@ struct HctMTextState {
 // The paragraph's indents and tab stops that "\p" names: they hold until a "\p" names
 // others, whatever groups close.
 struct HctMTextParagraphFormat {
-  double indents[3];  // in the MText's text heights: the first line's (from the left one),
-                      // the left and the right
-  HctMTextTabStops tabStops;
+  double indents[3];     // in the MText's text heights: the first line's (from the left one),
+                         // the left and the right
+  const char* tabStops;  // as "\p" writes them, or null: none
 };
 
 // The state with the group stack: what a line start, a pending break and the end of a line
@@ -183,6 +183,8 @@ struct HctMTextPass {
                   // it would have
   HctMTextSizing* sizing;  // or null: a drawing pass that sizes what it would draw into it
                            // (detail/measured_mtext_skip.h) instead of drawing it
+  const char* tabStopsRead;  // the stops of a paragraph format that tabStops holds read
+  HctMTextTabStops tabStops;
 };
 
 // Where a line run draws and what it learns.
