@@ -1,7 +1,8 @@
 // Times the MText layout of one long wrapping paragraph: 4,000 words and 20,000 words in the
-// same run, with the built-in font into a device that draws nothing. The layout is linear
-// when the larger takes at most 6 times as long (5 would be exact); the exit status is 1
-// otherwise. Usage: mtext_bench [runs]
+// same run, and of a paragraph naming as many tab stops as it has tabs, 2,000 and 10,000;
+// with the built-in font into a device that draws nothing. The layout is linear when each
+// larger takes at most 6 times as long (5 would be exact); the exit status is 1 otherwise.
+// Usage: mtext_bench [runs]
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -29,14 +30,28 @@ constexpr double kMaxRatio = 6.0;
 void noMove(int32_t, int32_t, void*) {}
 void noLine(int32_t, int32_t, void*) {}
 
-// Seconds for one layout of a paragraph of `words` words, best of `runs`.
-double layoutSeconds(HctDrawing* drawing, int words, int runs) {
+// A wrapping paragraph of `words` words.
+std::string wordsText(int words) {
   static const char* kWords[] = {"lorem", "ipsum", "dolor", "sit", "amet,", "consetetur", "sadipscing", "elitr"};
   std::string text;
   for (int i = 0; i < words; ++i) text += std::string(kWords[i % 8]) + " ";
+  return text;
+}
+
+// A paragraph naming `tabs` tab stops, then as many characters, each followed by a tab (laid
+// out without a width, on one line).
+std::string tabsText(int tabs) {
+  std::string text = "\\pt";
+  for (int i = 1; i <= tabs; ++i) text += std::to_string(i) + (i < tabs ? "," : ";");
+  for (int i = 0; i < tabs; ++i) text += "w\t";
+  return text;
+}
+
+// Seconds for one layout of text within width, best of `runs`.
+double layoutSeconds(HctDrawing* drawing, const std::string& text, double width, int runs) {
   HctMTextData mtext{};
   mtext.textHeight = 2.5;
-  mtext.rectangleWidth = 100;
+  mtext.rectangleWidth = width;
   mtext.attachment = 1;
   mtext.drawingDirection = 1;
   mtext.lineSpacingStyle = 1;
@@ -76,14 +91,19 @@ int main(int argc, char** argv) {
   HctDrawing* drawing = hctNewDrawing();
   HctRect rect{0, 0, 10000, 10000};
   if (drawing == nullptr || hctBeginView(drawing, nullptr, &rect, nullptr, nullptr) != 1) return 2;
-  const double small = layoutSeconds(drawing, 4000, runs);
-  const double large = layoutSeconds(drawing, 20000, runs);
+  const double small = layoutSeconds(drawing, wordsText(4000), 100, runs);
+  const double large = layoutSeconds(drawing, wordsText(20000), 100, runs);
   const double ratio = large / small;
   std::printf("mtext layout: 4,000 words %.1f ms, 20,000 words %.1f ms, ratio %.2f (at most %.0f)\n", small * 1e3,
               large * 1e3, ratio, kMaxRatio);
+  const double fewTabs = layoutSeconds(drawing, tabsText(2000), 0, runs);
+  const double manyTabs = layoutSeconds(drawing, tabsText(10000), 0, runs);
+  const double tabRatio = manyTabs / fewTabs;
+  std::printf("mtext tabs: 2,000 stops and tabs %.1f ms, 10,000 %.1f ms, ratio %.2f (at most %.0f)\n",
+              fewTabs * 1e3, manyTabs * 1e3, tabRatio, kMaxRatio);
   hctEndView(drawing);
   hctFreeDrawing(drawing);
   hctTermRenderer();
   hctTerm();
-  return ratio <= kMaxRatio ? 0 : 1;
+  return ratio <= kMaxRatio && tabRatio <= kMaxRatio ? 0 : 1;
 }

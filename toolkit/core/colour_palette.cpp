@@ -59,14 +59,27 @@ int16_t hctNearestPaletteIndex(uint32_t rgb) {
   return best;
 }
 
+int16_t hctColourIndexOfWord(uint32_t word) {
+  switch (word >> 24) {
+    case 0xC0: return 256;
+    case 0xC1: return 0;
+    case 0xC2: return hctNearestPaletteIndex(word & 0xFFFFFFu);
+    case 0xC3: return static_cast<int16_t>(word & 0xFFFFu);
+    case 0xC4:
+    case 0xC5: return 7;
+    case 0xC8: return 257;
+    default: return 0;
+  }
+}
+
 int16_t hctColourOfWord(uint32_t word) {
   constexpr uint32_t kByLayer = 256;
   switch (word >> 24) {
-    case 0xC0: return static_cast<int16_t>(kByLayer);
-    case 0xC1: return 0;
-    case 0xC2: return hctNearestPaletteIndex(word & 0xFFFFFFu);
+    case 0xC0:
+    case 0xC1:
+    case 0xC2:
+    case 0xC5: return hctColourIndexOfWord(word);
     case 0xC3: return (word & 0xFFFFFFu) <= kByLayer ? static_cast<int16_t>(word & 0xFFFFFFu) : -1;
-    case 0xC5: return 7;
     default: return -1;
   }
 }

@@ -13,9 +13,14 @@ extern const std::array<uint32_t, 256> kHctColourPalette;
 // index on a tie) to a 0x00RRGGBB colour as DXF files write true colours.
 int16_t hctNearestPaletteIndex(uint32_t rgb);
 
-// The colour setting a 32-bit colour word stands for by its method (bits 24-31), as a colour
-// index holds it: 0xC0 by layer (256), 0xC1 by block (0), 0xC2 the entry nearest the red,
-// green and blue of bits 16-23, 8-15 and 0-7, 0xC3 the colour index of bits 0-23, 0xC5 the
-// foreground (7); -1 for an index above 256 and for any other method (by pen, none), which
-// stand for no colour of the palette.
+// The colour index of a 32-bit colour word by its method (bits 24-31): 0xC0 by layer (256),
+// 0xC1 by block (0), 0xC2 the entry nearest the red, green and blue of bits 16-23, 8-15 and
+// 0-7, 0xC3 the index of bits 0-15, 0xC4 (by pen) and 0xC5 (the foreground) 7, 0xC6 and 0xC7
+// (layer off, layer frozen) 0, 0xC8 (none) 257; 0 for any other method.
+int16_t hctColourIndexOfWord(uint32_t word);
+
+// The colour setting a 32-bit colour word stands for, as a colour index holds it: by layer,
+// by block, a true colour and the foreground as hctColourIndexOfWord gives them, 0xC3 the
+// colour index of bits 0-23; -1 for an index above 256 and for any other method (by pen,
+// none), which stand for no colour of the palette.
 int16_t hctColourOfWord(uint32_t word);

@@ -601,8 +601,9 @@ void solidModelText(const HctDxfGroup& g, Collected* c, int16_t versionIndex) {
       }
       if (g.code == 101) {
         collected->embeddedObject = true;
-        HctMTextData& m = collected->attributeMText;  // the defaults of an embedded text
-        m.xAxisDirection = {1.0, 0.0, 0.0};
+        // The defaults of an embedded text: no height and no direction (the attribute's own
+        // at the end), attachment top left.
+        HctMTextData& m = collected->attributeMText;
         m.attachment = m.drawingDirection = 1;
         m.lineSpacingStyle = 1;
         m.lineSpacingFactor = 1.0;
@@ -613,6 +614,10 @@ void solidModelText(const HctDxfGroup& g, Collected* c, int16_t versionIndex) {
       if (type != kHctEntMText) return false;
       if (g.code == 90) {  // the background flags
         data->mtext.backgroundFlags = static_cast<uint8_t>(hctDxfGroupInt32(g) & 3);
+        return true;
+      }
+      if (g.code == 421) {  // the background's true colour, after its index (63): the nearest palette entry
+        data->mtext.backgroundColour = hctNearestPaletteIndex(static_cast<uint32_t>(hctDxfGroupInt32(g)) & 0xFFFFFF);
         return true;
       }
       if (g.code == 50) {
@@ -796,6 +801,11 @@ void embeddedAttributeGroup(const HctDxfGroup& g, Collected* c) {
     case 31: m.xAxisDirection.z = hctDxfGroupReal(g); break;
     case 40: m.textHeight = hctDxfGroupReal(g); break;
     case 41: m.rectangleWidth = hctDxfGroupReal(g); break;
+    case 50: {
+      const double angle = hctDxfGroupReal(g) * kDegrees;
+      m.xAxisDirection = {std::cos(angle), std::sin(angle), 0.0};
+      break;
+    }
     case 44: m.lineSpacingFactor = hctDxfGroupReal(g); break;
     case 71: m.attachment = static_cast<uint8_t>(hctDxfGroupInt16(g)); break;
     case 72: m.drawingDirection = static_cast<uint8_t>(hctDxfGroupInt16(g)); break;
@@ -805,10 +815,14 @@ void embeddedAttributeGroup(const HctDxfGroup& g, Collected* c) {
 }
 
 // The multiline form of an attribute whose embedded text holds any (drawn in the attribute's
-// style).
+// style); a height or direction the text does not give is the attribute's.
 bool finishAttributeMText(HctEntityData* data, uint16_t type, Collected* c) {
   if (!c->embeddedObject || c->attributeText.empty()) return true;
   HctAttributeBase& base = type == kHctEntAttrib ? data->attrib.base : data->attdef.base;
+  HctMTextData& m = c->attributeMText;
+  if (m.textHeight == 0) m.textHeight = base.height;
+  if (m.xAxisDirection.x == 0 && m.xAxisDirection.y == 0 && m.xAxisDirection.z == 0)
+    m.xAxisDirection = {std::cos(base.rotation), std::sin(base.rotation), 0.0};
   base.multiline = hctNewAttributeMText(c->attributeMText, c->attributeText.c_str());
   return base.multiline != nullptr;
 }
@@ -1108,8 +1122,9 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
       embeddedAttributeGroup(reader->group, &collected);
     } else if ((collected.embeddedObject || ownPart) && code < 1000) {
       // An MTEXT's embedded object (later releases repeat its frame and columns there under
-      // other codes), and the multiline text a multiline attribute embeds: skipped, so that
-      // it cannot overwrite the text's own groups. A later dimension kind's own part reuses
+      // other codes): skipped, so that it cannot overwrite the text's own groups (the
+      // multiline text an attribute embeds is read above into its multiline form, apart
+      // from the attribute's groups). A later dimension kind's own part reuses
       // the dimension's codes (70, 40, 13 to 15) for its arc or jog: skipped too, its block
       // draws it.
     } else if (attributeOwnPart && (code == 71 || code == 72)) {

@@ -21,6 +21,7 @@
 #include "toolkit/render/detail/image_draw.h"
 #include "toolkit/render/detail/leader_draw.h"
 #include "toolkit/render/detail/mline_draw.h"
+#include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/detail/ole_frame.h"
 #include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/detail/primitive_output.h"
@@ -423,7 +424,10 @@ int32_t hctDrawEntity(const HctDrawCall& call) {
   walk->header = hctHeaderOf(drawing);
   walk->transform = call.transform;
   walk->outer = state->innermostWalk;
-  if (walk->outer == nullptr && call.depth == 0) hctForgetBlockBoxes();
+  if (walk->outer == nullptr && call.depth == 0) {
+    hctForgetBlockBoxes();
+    hctForgetMTextColumns();
+  }
   state->innermostWalk = walk;
   setUp(walk);
   int32_t result = 1;

@@ -1,7 +1,8 @@
 // The filled box an MText may ask for behind its text, and the settings of it that files
-// older than the background keep in the MText's extended data.
+// older than the background keep in the MText's extended data, which its column entities take.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/colour_palette.h"
@@ -10,6 +11,7 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/xdata_item.h"
 #include "toolkit/render/detail/mtext_layout.h"
+#include "toolkit/render/detail/render_work.h"
 #include "toolkit/render/detail/solid_fill.h"
 #include "toolkit/render/device_procs.h"
 #include "toolkit/render/render_state.h"
@@ -25,8 +27,10 @@ struct BackgroundReach {
   double side, left, top;
 };
 
+// A scale of 0 or more outside 1 to 5 takes the default 1.5; a negative one that names no
+// shape widens by 1.25.
 BackgroundReach reachOf(double scale) {
-  if (scale >= 0) return {scale - 1, 0, 0};
+  if (scale >= 0 || std::isnan(scale)) return {scale >= 1 && scale <= 5 ? scale - 1 : 0.5, 0, 0};
   const bool wideLeft = near(scale, -1.1) || near(scale, -1.25);
   const bool raised = near(scale, -2.2) || near(scale, -2.5);
   const double effective = near(scale, -1.1) || near(scale, -2.2) ? 1.1 : 1.25;
@@ -34,26 +38,27 @@ BackgroundReach reachOf(double scale) {
 }
 
 // The paper's colour where the box takes it (or names none), else its colour as the text's
-// colours are taken ("256" the layer's, "0" the block's).
+// colours are taken ("256" the layer's, "0" the block's; the paper's where that is none).
 void selectBackgroundColour(const HctMTextPass& pass) {
   const int16_t colour = pass.data->backgroundColour;
-  if ((pass.data->backgroundFlags & kHctMTextBackgroundPaper) != 0 || colour < 0 || colour > 256) {
-    hctSelectColor(pass.drawing, kHctPaperColour);
-    return;
-  }
   const int16_t taken = colour == 256 ? pass.colourByLayer : colour == 0 ? pass.colourByBlock : colour;
-  if (taken >= 0) hctSelectColor(pass.drawing, hctMapColor(taken));
+  if ((pass.data->backgroundFlags & kHctMTextBackgroundPaper) != 0 || taken < 0 || colour > 256)
+    hctSelectColor(pass.drawing, kHctPaperColour);
+  else
+    hctSelectColor(pass.drawing, hctMapColor(taken));
 }
 
 bool isText(const HctXdataItem& item, const char* text) {
   return item.code == 1000 && std::strcmp(item.value.text, text) == 0;
 }
 
-// Whether an application marker names "ACAD" (its handle null: the name was not found).
+// Whether an application marker names "ACAD": its handle is that record's, or null (a name
+// the reader did not find) in a drawing that has no such record.
 bool namesAcad(HctDrawing* drawing, const HctXdataItem& marker) {
-  if (marker.code != 1001 || hctHandleIsNull(marker.value.handle)) return marker.code == 1001;
+  if (marker.code != 1001) return false;
   HctHandle acad = kHctNullHandle;
-  return hctFindAppIdByName(drawing, "ACAD", &acad) == 1 && marker.value.handle == acad;
+  if (hctFindAppIdByName(drawing, "ACAD", &acad) != 1) return hctHandleIsNull(marker.value.handle);
+  return marker.value.handle == acad;
 }
 
 // One pair of the block, a 1070 item holding the setting's group code and the item holding
@@ -61,19 +66,26 @@ bool namesAcad(HctDrawing* drawing, const HctXdataItem& marker) {
 void applyPair(int16_t code, const HctXdataItem& value, HctMTextData* mtext) {
   if (code == 91 && value.code == 1071) mtext->backgroundFlags = static_cast<uint8_t>(value.value.int32 & 3);
   if (code == 46 && value.code == 1040) mtext->backgroundScale = value.value.real;
-  if (code == 64 && value.code == 1071) mtext->backgroundColour = hctColourOfWord(static_cast<uint32_t>(value.value.int32));
+  if (code == 64 && value.code == 1071) mtext->backgroundColour = hctColourIndexOfWord(static_cast<uint32_t>(value.value.int32));
 }
 
-// Reads the items after the block's opening text up to its closing one into mtext (a setting
-// the block leaves out takes its default).
+bool readItem(HctStream* stream, int32_t size, HctXdataItem* item) {
+  return hctStreamTell(stream) < size && hctReadXdataItem(stream, item) == 1;
+}
+
+// The block ends at its closing text, or at the next application's marker when it has none.
+bool endsBlock(const HctXdataItem& item) { return item.code == 1001 || isText(item, "ACAD_MTEXT_BERT"); }
+
+// Reads the items after the block's opening text up to its end into mtext (a setting the
+// block leaves out takes its default).
 void readBlock(HctStream* stream, int32_t size, HctMTextData* mtext) {
   mtext->backgroundFlags = 0;
   mtext->backgroundColour = -1;
   mtext->backgroundScale = 1.5;
   HctXdataItem code{}, value{};
-  while (hctStreamTell(stream) < size && hctReadXdataItem(stream, &code) == 1 && !isText(code, "ACAD_MTEXT_BERT")) {
+  while (readItem(stream, size, &code) && !endsBlock(code)) {
     if (code.code != 1070) continue;
-    if (hctStreamTell(stream) >= size || hctReadXdataItem(stream, &value) != 1) return;
+    if (!readItem(stream, size, &value) || endsBlock(value)) return;
     applyPair(code.value.int16, value, mtext);
   }
 }
@@ -90,26 +102,77 @@ bool surelyWithout(HctStream* stream, int32_t size, const char* text) {
   return memmem(bytes, buffered, text, std::strlen(text)) == nullptr;
 }
 
-}  // namespace
+// Reads the items after the column block's opening text up to its end: the handles of its
+// 1005 items, in their order.
+std::vector<HctHandle> readColumnHandles(HctStream* stream, int32_t size) {
+  std::vector<HctHandle> handles;
+  HctXdataItem item{};
+  while (readItem(stream, size, &item) && item.code != 1001 && !isText(item, "ACAD_MTEXT_COLUMNS_END"))
+    if (item.code == 1005 && !hctHandleIsNull(item.value.handle)) handles.push_back(item.value.handle);
+  return handles;
+}
 
-bool hctReadMTextBackgroundXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextData* mtext) {
+// Opens xdata and reads it up to the text opening ACAD's block, then hands the stream to
+// read; false (read not called) where it holds no such block.
+template <typename Read>
+bool readAcadBlock(HctDrawing* drawing, HctBlob* xdata, const char* opening, Read read) {
   if (xdata == nullptr) return false;
   HctStream* stream = hctStreamOpenRead(xdata);
   if (stream == nullptr) return false;
   const int32_t size = hctBlobSize(xdata);
-  if (surelyWithout(stream, size, "ACAD_MTEXT_BBRT")) {
-    hctStreamFree(stream);
-    return false;
-  }
-  HctXdataItem item{}, marker{};
   bool found = false;
-  while (!found && hctStreamTell(stream) < size && hctReadXdataItem(stream, &item) == 1) {
-    if (item.code == 1001) marker = item;
-    found = isText(item, "ACAD_MTEXT_BBRT") && namesAcad(drawing, marker);
+  if (!surelyWithout(stream, size, opening)) {
+    HctXdataItem item{}, marker{};
+    while (!found && readItem(stream, size, &item)) {
+      if (item.code == 1001) marker = item;
+      found = isText(item, opening) && namesAcad(drawing, marker);
+    }
   }
-  if (found) readBlock(stream, size, mtext);
+  if (found) read(stream, size);
   hctStreamFree(stream);
   return found;
+}
+
+std::vector<HctMTextColumnBackground>* notedColumns() {
+  HctRenderState* state = hctRenderState();
+  return state != nullptr && state->work != nullptr ? &state->work->mtextColumns : nullptr;
+}
+
+}  // namespace
+
+bool hctReadMTextBackgroundXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextData* mtext) {
+  return readAcadBlock(drawing, xdata, "ACAD_MTEXT_BBRT",
+                       [mtext](HctStream* stream, int32_t size) { readBlock(stream, size, mtext); });
+}
+
+void hctNoteMTextColumnBackgrounds(HctDrawing* drawing, HctBlob* xdata, const HctMTextData& mtext) {
+  std::vector<HctMTextColumnBackground>* noted = notedColumns();
+  std::vector<HctHandle> columns;
+  if (noted == nullptr || !readAcadBlock(drawing, xdata, "ACAD_MTEXT_COLUMNS_BEGIN", [&](HctStream* stream, int32_t size) {
+        columns = readColumnHandles(stream, size);
+      }))
+    return;
+  for (const HctHandle& column : columns) {
+    if (noted->size() >= kHctMTextColumnsNoted) return;
+    noted->push_back({drawing, column, mtext.backgroundFlags, mtext.backgroundColour, mtext.backgroundScale});
+  }
+}
+
+bool hctTakeMTextColumnBackground(const HctDrawing* drawing, const HctHandle& entity, HctMTextData* mtext) {
+  const std::vector<HctMTextColumnBackground>* noted = notedColumns();
+  if (noted == nullptr) return false;
+  for (const HctMTextColumnBackground& n : *noted) {
+    if (n.drawing != drawing || !(n.column == entity)) continue;
+    mtext->backgroundFlags = n.flags;
+    mtext->backgroundColour = n.colour;
+    mtext->backgroundScale = n.scale;
+    return true;
+  }
+  return false;
+}
+
+void hctForgetMTextColumns() {
+  if (std::vector<HctMTextColumnBackground>* noted = notedColumns()) noted->clear();
 }
 
 void hctDrawMTextBackground(HctMTextPass* pass, double left, double right, double top, double height) {

@@ -211,30 +211,35 @@ void applyCommand(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs,
   }
 }
 
-// The first tab stop past at (block coordinates from the paragraph's left edge): of the stops
-// written at stops ("4,c8,r12;" in text heights of h, each taken as a left stop) while they
-// lie past it, then every 4 text heights past the last of them.
-double nextTabStop(const char* stops, double at, double h) {
+// The first tab stop past at (block coordinates from the paragraph's left edge): of the
+// paragraph's stops (in text heights of h, each taken as a left stop) the first in their
+// order that lies past it, then every 4 text heights past the last of them.
+double nextTabStop(const HctMTextTabStops& stops, double at, double h) {
   double last = 0;
-  for (const char* c = stops; c != nullptr;) {
-    while (*c == 'c' || *c == 'r') ++c;
-    char* end = nullptr;
-    const double value = std::strtod(c, &end);
-    if (end == c || !isFinite(value)) break;
-    if (value * h > at + 1e-9 * std::abs(h)) return value * h;
-    last = std::max(last, value * h);
-    c = *end == ',' ? end + 1 : nullptr;
+  for (uint8_t i = 0; i < stops.count; ++i) {
+    const double stop = stops.at[i] * h;
+    if (stop > at + 1e-9 * std::abs(h)) return stop;
+    last = std::max(last, stop);
   }
   const double step = 4 * std::abs(h);
   if (!(step > 0) || !isFinite(at)) return at;
   return std::max(last, (std::floor(std::max(at, last) / step + 1e-9) + 1) * step);
 }
 
+// The stops of the paragraph format, read once while the pass's tabs meet the same ones.
+const HctMTextTabStops& tabStopsOf(HctMTextPass* pass, const HctMTextParagraphFormat& format) {
+  if (pass->tabStopsRead != format.tabStops) {
+    pass->tabStopsRead = format.tabStops;
+    hctReadMTextTabStops(format.tabStops, &pass->tabStops);
+  }
+  return pass->tabStops;
+}
+
 // A tab moves the pen to the next tab stop of the paragraph (the stops count from its left
 // edge, where the line's indent leaves the pen); the box takes in the move.
-void tabTo(const HctMTextPass& pass, HctMTextRun* run, const HctMTextParagraphFormat& format, double indent) {
+void tabTo(HctMTextPass* pass, HctMTextRun* run, const HctMTextParagraphFormat& format, double indent) {
   const double at = run->penU - run->startU + indent;
-  const double stop = nextTabStop(format.tabStops, at, pass.data->textHeight);
+  const double stop = nextTabStop(tabStopsOf(pass, format), at, pass->data->textHeight);
   hctExtendTextBoxByPoint({run->penU, run->penV, 0}, &run->box, nullptr);
   run->penU = run->startU + stop - indent;
   hctExtendTextBoxByPoint({run->penU, run->penV, 0}, &run->box, nullptr);
@@ -329,7 +334,7 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
     const bool blank = code < 33 || code == kHctMTextNonBreakingSpace;
     if (blank && code != kHctMTextNonBreakingSpace && !paragraphStart && !measured) continue;
     if (code == '\t' && !pass->vertical) {
-      tabTo(*pass, run, cs->paragraph, lineIndents(*pass, cs->paragraph, paragraphStart).left);
+      tabTo(pass, run, cs->paragraph, lineIndents(*pass, cs->paragraph, paragraphStart).left);
       continue;
     }
     hctMTextGlyph(pass, run, cs->text, blank ? ' ' : code, options);
@@ -746,8 +751,8 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     running += advance;
     if (passNumber == 1) drawLine(&pass, cs, end, penU + offset, penV);
     cs = end.next;
-    HctTextBox placed = end.box;  // the block takes in the left indent
-    if (!hctTextBoxEmpty(placed)) placed.max.x += std::max(indents.left, 0.0);
+    HctTextBox placed = end.box;  // the block takes in the room the indents keep beside the line
+    if (!hctTextBoxEmpty(placed)) placed.max.x += std::max(indents.left, 0.0) + std::max(indents.right, 0.0);
     hctTextBoxAppendBelow(&block, placed);
     last = end.box;
     previous = h;

@@ -174,10 +174,11 @@ bool hctTextEntityCorners(HctDrawing* drawing, const HctEntityHeader* header, co
       break;
     }
     case kHctEntAttdef: {
-      // Its tag or its default value, as the nesting decides: the box of both.
+      // Its tag or its default value, as the nesting decides: the box of both. A multiline
+      // one may draw its multiline text, which a line's box does not tell.
       const auto& attdef = *static_cast<const HctAttdefData*>(data);
       const HctTextParams params = hctTextParamsOf(attdef.base);
-      told = terminated(attdef.tag) && terminated(attdef.defaultValue) &&
+      told = attdef.base.multiline == nullptr && terminated(attdef.tag) && terminated(attdef.defaultValue) &&
              lineCorners(drawing, attdef.base.insertion, attdef.tag, params, attdef.base.style, corners) &&
              lineCorners(drawing, attdef.base.insertion, attdef.defaultValue, params, attdef.base.style, corners);
       break;

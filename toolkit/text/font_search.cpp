@@ -1,8 +1,11 @@
 #include "toolkit/text/font_search.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "toolkit/core/codepage.h"
 #include "toolkit/core/context.h"
@@ -94,12 +97,15 @@ bool namesTrueType(const FontSearch& search) {
 }
 
 // Whether the missing name is yet to be told for the drawing; it counts as told from now on.
-// True on memory shortage (a repeat is better than a font never told of).
-bool firstTellingOf(HctDrawing* drawing, const char* name) {
+// Names alike but for their folder and the case of their letters are one. True on memory
+// shortage (a repeat is better than a font never told of).
+bool firstTellingOf(HctDrawing* drawing, const std::string& name) {
   HctTextState* state = hctTextStateOf(drawing);
   if (state == nullptr) return true;
   try {
-    return state->toldMissingFonts.insert(name).second;
+    std::string key = baseName(name.c_str());
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return state->toldMissingFonts.insert(key).second;
   } catch (const std::bad_alloc&) {
     return true;
   }
@@ -110,14 +116,16 @@ const char* askedName(const FontSearch& search) {
   return search.name[0] != '\0' ? search.name : search.alternateName;
 }
 
-// Tells the context's missing-font report of the name the search asked for, the first time
-// the drawing misses it.
+// Tells the context's missing-font report of the name the search asked for (a TrueType name
+// without its style tags), the first time the drawing misses it.
 void tellMissing(FontSearch& search) {
-  const char* name = askedName(search);
+  const char* asked = askedName(search);
   const HctContext* context = hctContext();
-  if (context != nullptr && context->missingFontReport != nullptr && name != nullptr && name[0] != '\0' &&
-      firstTellingOf(search.drawing, name))
-    context->missingFontReport(name, namesTrueType(search));
+  if (context == nullptr || context->missingFontReport == nullptr || asked == nullptr) return;
+  const bool trueType = namesTrueType(search);
+  std::string name = asked;
+  if (trueType) name.resize(std::min(name.size(), name.find('|')));
+  if (!name.empty() && firstTellingOf(search.drawing, name)) context->missingFontReport(name.c_str(), trueType);
 }
 
 // Remembers the name as missing and tells of it.

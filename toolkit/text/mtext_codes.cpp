@@ -144,6 +144,14 @@ uint8_t alignmentOf(char c) {
   return kHctMTextParagraphKept;
 }
 
+// Reads the length at text (an indent or a tab stop, in text heights) into *value: false
+// where it holds no number or one not finite or further than kHctMTextParagraphReach.
+bool paragraphLength(const char* text, double* value) {
+  char* end = nullptr;
+  *value = std::strtod(text, &end);
+  return end != text && std::isfinite(*value) && std::abs(*value) <= kHctMTextParagraphReach;
+}
+
 // One item of a "\p" argument ("x" dropped) into the token: "q" the alignment (the last one
 // counts), "i", "l" and "r" an indent ("*" none).
 void paragraphItem(const std::string& item, HctMTextToken* token) {
@@ -158,29 +166,44 @@ void paragraphItem(const std::string& item, HctMTextToken* token) {
   const char* indentKinds = "ilr";
   const char* at = std::strchr(indentKinds, kind);
   if (at == nullptr || kind == '\0') return;
-  char* end = nullptr;
   const bool reset = item.compare(start + 1, 1, "*") == 0;  // "*": back to none
-  const double value = reset ? 0.0 : std::strtod(item.c_str() + start + 1, &end);
-  if ((!reset && end == item.c_str() + start + 1) || !std::isfinite(value)) return;
+  double value = 0;
+  if (!reset && !paragraphLength(item.c_str() + start + 1, &value)) return;
   const auto k = static_cast<int>(at - indentKinds);
   token->indents[k] = value;
   token->indentsNamed |= static_cast<uint8_t>(1u << k);
 }
 
+// One tab stop item ("8", "c8", "r12"; its kind letter read off) appended to stops while
+// they have room; an item that holds no length is passed over.
+void tabStopItem(const std::string& item, HctMTextTabStops* stops) {
+  const size_t start = !item.empty() && std::strchr("lcrd", item[0]) != nullptr ? 1 : 0;
+  double value = 0;
+  if (stops->count < kHctMTextTabStopCapacity && paragraphLength(item.c_str() + start, &value))
+    stops->at[stops->count++] = value;
+}
+
+// Whether a 't' after the item read so far begins the tab stops: it starts an item or follows
+// an indent's number ("l4t4").
+bool beginsTabStops(const std::string& item) {
+  return item.empty() || item == "x" || std::isdigit(static_cast<unsigned char>(item.back())) != 0;
+}
+
 // Reads a "\p" argument up to and including its ';' (or to the end of the text) into the
-// token: its alignment (kHctMTextParagraphKept when it names none), the indents it names and
-// where its tab stops are written.
+// token: its alignment (kHctMTextParagraphKept when it names none), the indents and the tab
+// stops it names. The stops run from the 't' to the argument's end.
 void paragraphProperties(const char** cursor, HctMTextToken* token) {
   token->alignment = kHctMTextParagraphKept;
   token->indentsNamed = 0;
   token->tabStops = nullptr;
   std::string item;
   for (uint8_t c = hctNextTextByte(cursor);; c = hctNextTextByte(cursor)) {
-    // The stops start an item or follow an indent's number ("l4t4").
-    if (c == 't' && (item.empty() || item == "x" || std::isdigit(static_cast<unsigned char>(item.back())) != 0))
-      token->tabStops = *cursor;
-    if (c == 0 || c == ';' || c == ',') {
+    if (c == 't' && token->tabStops == nullptr && beginsTabStops(item)) {
       paragraphItem(item, token);
+      item.clear();
+      token->tabStops = *cursor;
+    } else if (c == 0 || c == ';' || c == ',') {
+      if (token->tabStops == nullptr) paragraphItem(item, token);  // the stops are read where used
       item.clear();
       if (c != ',') return;
     } else if (item.size() < 32) {
@@ -539,4 +562,19 @@ int32_t hctMTextEndsParagraph(int32_t flag, const char* text) {
   if (flag == 0) return visible == 1 ? 1 : 2;
   const bool startsWithBreak = text[0] == '\\' && text[1] == 'P';
   return !startsWithBreak && lastWasBreak ? 1 : 0;
+}
+
+void hctReadMTextTabStops(const char* stops, HctMTextTabStops* out) {
+  out->count = 0;
+  if (stops == nullptr) return;
+  std::string item;
+  for (uint8_t c = hctNextTextByte(&stops);; c = hctNextTextByte(&stops)) {
+    if (c == 0 || c == ';' || c == ',') {
+      tabStopItem(item, out);
+      item.clear();
+      if (c != ',') return;
+    } else if (item.size() < 32) {
+      item += static_cast<char>(c);
+    }
+  }
 }

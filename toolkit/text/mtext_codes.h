@@ -13,6 +13,18 @@ struct HctStrokeState;
 // Room of a "\F" font name, NUL included; longer names are cut.
 inline constexpr size_t kHctMTextFontNameSize = 128;
 
+// The furthest indent or tab stop a "\p" names, in text heights; one further is passed over.
+inline constexpr double kHctMTextParagraphReach = 1e4;
+
+// Room of the tab stops a "\p" names; the stops written past it are dropped.
+inline constexpr size_t kHctMTextTabStopCapacity = 64;
+
+// The tab stops a "\p" names, in text heights, in the order written.
+struct HctMTextTabStops {
+  uint8_t count;
+  double at[kHctMTextTabStopCapacity];
+};
+
 // One token of an MText.
 struct HctMTextToken {
   uint16_t command;  // 0 a character; 'F' 'H' 'T' 'Q' 'W' 'A'; 'P' paragraph break; '{' '}';
@@ -30,12 +42,17 @@ struct HctMTextToken {
                          // where it names none
 };
 
+// Reads the tab stops written at stops (the text after a "\p"'s "t", up to its ';' or the
+// end of the text) into *out; none for null.
+void hctReadMTextTabStops(const char* stops, HctMTextTabStops* out);
+
 // Paragraph alignments of "\p" ("\pxqc;"): by the attachment point (the lines' alignment
 // without one, and that of "q*"), left ("ql", also "qj" and "qd"), centre ("qc"), right
 // ("qr"); a "\p" that names none keeps the alignment in force. Its items, separated by
 // commas and each after an optional "x", also name the indents ("\pi-1,l2,r1;", "*" for
-// none) and the tab stops ("t" and the numbers after it, "\pxl4t4,8;"); other items are
-// passed over.
+// none) and the tab stops ("t" and the numbers after it, "\pxl4t4,8;"): every item after
+// the "t" is a stop, its kind letter ("c8", "r12", "d4") read off; other items are passed
+// over.
 inline constexpr uint8_t kHctMTextParagraphByAttachment = 0;
 inline constexpr uint8_t kHctMTextParagraphKept = 255;
 inline constexpr uint8_t kHctMTextParagraphLeft = 1;

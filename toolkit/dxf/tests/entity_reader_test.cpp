@@ -228,18 +228,20 @@ TEST(DxfEntities, MTextEmbeddedObjectLeavesTheTextsGroupsAlone) {
   EXPECT_EQ(next(d).type, kHctEntLine);
 }
 
-// An MTEXT's background: its flags (90, the fill and paper bits kept), colour (63) and
-// border scale (45); without them no fill, no colour and the scale 1.5. The embedded
-// object's groups after 101 change none of them.
+// An MTEXT's background: its flags (90, the fill and paper bits kept), colour (63, or the
+// palette entry nearest the true colour 421 after it) and border scale (45); without them no
+// fill, no colour and the scale 1.5. The embedded object's groups after 101 change none of them.
 TEST(DxfEntities, MTextKeepsItsBackground) {
   DxfDrawing d = withEntities({
       "0", "MTEXT", "1", "a", "45", "2.0", "90", "7", "63", "3", "441", "0",
       "101", "Embedded Object", "45", "1.2", "63", "5", "90", "0",
+      "0", "MTEXT", "1", "t", "90", "1", "63", "0", "421", "16711680",
       "0", "MTEXT", "1", "b"}, "AC1032");
   const HctMTextData filled = next(d).data.mtext;
   EXPECT_EQ(filled.backgroundFlags, 3);
   EXPECT_EQ(filled.backgroundColour, 3);
   EXPECT_EQ(filled.backgroundScale, 2.0);
+  EXPECT_EQ(next(d).data.mtext.backgroundColour, 1);  // 0xFF0000: red
   const HctMTextData plain = next(d).data.mtext;
   EXPECT_EQ(plain.backgroundFlags, 0);
   EXPECT_EQ(plain.backgroundColour, -1);
@@ -314,6 +316,41 @@ TEST(DxfEntities, AttributeOwnPartsLeaveTheTextsGroupsAlone) {
     }
     hctBlobFree(base.multiline);
     EXPECT_EQ(next(d).type, kHctEntLine);
+  }
+}
+
+// A multiline attribute's embedded text takes its direction from 11/21/31 or its rotation
+// (50, degrees), and its height from 40; what it does not give is the attribute's own (its
+// rotation and height).
+TEST(DxfEntities, AMultilineAttributesTextTakesTheAttributesHeightAndRotationWhereItGivesNone) {
+  const struct Case {
+    const char* name;
+    std::vector<std::string> embedded;  // groups after 101 before the text
+    double height, directionX, directionY;
+  } cases[] = {
+      {"its own rotation and height", {"40", "3", "50", "90"}, 3, 0, 1},
+      {"its own direction", {"11", "0", "21", "-1", "31", "0"}, 2.5, 0, -1},
+      {"neither: the attribute's", {}, 2.5, std::cos(std::numbers::pi / 6), 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> groups = {"0", "ATTRIB", "100", "AcDbText", "10", "1", "20", "2", "40", "2.5",
+                                       "1", "V", "50", "30", "100", "AcDbAttribute", "2", "TAG", "70", "0",
+                                       "71", "2", "72", "0", "101", "Embedded Object", "10", "1", "20", "2"};
+    groups.insert(groups.end(), c.embedded.begin(), c.embedded.end());
+    groups.insert(groups.end(), {"1", "A\\PB", "0", "LINE", "10", "1", "20", "2"});
+    std::string text;
+    for (const std::string& g : groups) text += g + "\n";
+    DxfDrawing d = withEntityText(text, "AC1032");
+    Read r = next(d);
+    ASSERT_EQ(r.type, kHctEntAttrib);
+    HctMTextData multiline{};
+    ASSERT_TRUE(hctReadAttributeMText(r.data.attrib.base.multiline, &multiline));
+    EXPECT_EQ(multiline.textHeight, c.height);
+    EXPECT_NEAR(multiline.xAxisDirection.x, c.directionX, 1e-12);
+    EXPECT_NEAR(multiline.xAxisDirection.y, c.directionY, 1e-12);
+    hctBlobFree(multiline.longText);
+    hctBlobFree(r.data.attrib.base.multiline);
   }
 }
 

@@ -183,6 +183,8 @@ struct HctMTextPass {
                   // it would have
   HctMTextSizing* sizing;  // or null: a drawing pass that sizes what it would draw into it
                            // (detail/measured_mtext_skip.h) instead of drawing it
+  const char* tabStopsRead;  // the stops of a paragraph format that tabStops holds read
+  HctMTextTabStops tabStops;
 };
 
 // Where a line run draws and what it learns.
@@ -269,12 +271,25 @@ void hctDrawMTextBackground(HctMTextPass* pass, double left, double right, doubl
 
 // Reads the background that a file older than it keeps in an MText's extended data into
 // mtext: the "ACAD" application's block from the text "ACAD_MTEXT_BBRT" to
-// "ACAD_MTEXT_BERT", pairs of a 1070 item naming the setting and its value: 91 the flags
-// (the fill and paper bits), 46 the border scale, 64 the 32-bit colour value (by layer 256,
-// by block 0, a true colour the nearest palette entry, none -1); a setting it leaves out
-// takes its default (no fill, no colour, scale 1.5). Other pairs are passed over; a damaged
-// block applies what it read. False (mtext unchanged) without such a block.
+// "ACAD_MTEXT_BERT" (or the next application's marker), pairs of a 1070 item naming the
+// setting and its value: 91 the flags (the fill and paper bits), 46 the border scale, 64 the
+// 32-bit colour word (its index, hctColourIndexOfWord); a setting it leaves out takes its
+// default (no fill, no colour, scale 1.5). Other pairs are passed over; a damaged block
+// applies what it read. False (mtext unchanged) without such a block.
 bool hctReadMTextBackgroundXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextData* mtext);
+
+// A file older than columns keeps each static column after an MText's first as an MTEXT
+// entity of its own, listed by handle (1005 items) in the "ACAD" block from the text
+// "ACAD_MTEXT_COLUMNS_BEGIN" to "ACAD_MTEXT_COLUMNS_END" of the MText's extended data; the
+// MText alone keeps the background. Noting an MText drawn notes its background for the
+// column entities its extended data list (up to kHctMTextColumnsNoted of them; a drawing's
+// walk draws an MText before the columns appended after it); taking it gives a column entity
+// that background (true) and leaves any other MText as it is (false). The notes are
+// forgotten when a top-level walk begins.
+inline constexpr size_t kHctMTextColumnsNoted = 4096;
+void hctNoteMTextColumnBackgrounds(HctDrawing* drawing, HctBlob* xdata, const HctMTextData& mtext);
+bool hctTakeMTextColumnBackground(const HctDrawing* drawing, const HctHandle& entity, HctMTextData* mtext);
+void hctForgetMTextColumns();
 
 // The caps of what one keep of layouts holds (HctMTextLayoutScope): kept layouts past
 // kHctMTextKeptLayoutsMax, or past kHctMTextKeptLayoutLinesMax lines in all, are not kept.

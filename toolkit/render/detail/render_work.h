@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "toolkit/clip/prepared_clip.h"
+#include "toolkit/core/handle.h"
 #include "toolkit/render/detail/clip_edge_bands.h"
 #include "toolkit/render/detail/ring_place.h"
 #include "toolkit/render/detail/view_source.h"
@@ -18,6 +19,15 @@ struct HctClipBoundsCache {
   HctClipBounds bounds{0, 0, 0, 0, false};
 };
 
+// The background a static column entity of an MText takes from it (mtext_background.cpp).
+struct HctMTextColumnBackground {
+  const HctDrawing* drawing;
+  HctHandle column;
+  uint8_t flags;
+  int16_t colour;
+  double scale;
+};
+
 struct HctRenderWork {
   // The viewport entities the drawing's view source read last (view_source_drawing.cpp),
   // pointed to by the source until the view set-up that asked for them returns.
@@ -29,4 +39,6 @@ struct HctRenderWork {
   HctClipBoundsCache clipBounds[kHctMaxViewportRecords];
   // The prepared forms of the clip polygons the glyph fills cut their rings with (ring_fill.cpp).
   HctPreparedClipCache preparedClips;
+  // The backgrounds of the MTexts drawn in the walk for their column entities.
+  std::vector<HctMTextColumnBackground> mtextColumns;
 };

@@ -44,8 +44,8 @@ bool hctTextDrawnAsStrokes(HctDrawing* drawing, const HctEntityHeader* header, c
 // value both) draws, in the entity's coordinates before its object coordinate system, as
 // hctDrawTextEntity places it: measured with its style's fonts, symmetric about the placed
 // insertion point in the text's direction and widened by its height on every side. True
-// when told (a blank text adds nothing); false for other kinds, quick text, a vertical
-// style or a text its fonts cannot measure. The last error is left as it was.
+// when told (a blank text adds nothing); false for other kinds, a multiline ATTDEF, quick
+// text, a vertical style or a text its fonts cannot measure. The last error is left as it was.
 bool hctTextEntityCorners(HctDrawing* drawing, const HctEntityHeader* header, const void* data,
                           std::vector<HctPoint3d>* corners);
 

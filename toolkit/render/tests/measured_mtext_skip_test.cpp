@@ -55,6 +55,7 @@ struct MTextCase {
   double frameMargin;
   bool shape = false;
   double thickness = 0;
+  bool background = false;  // filled behind, two text heights past the block
 };
 
 // What a measuring left for what follows beside the bounds and ticks: the calls the host
@@ -105,6 +106,9 @@ class MeasuredMTextSkip : public TrueTypeSkipTest {
     data.lineSpacingStyle = 1;
     data.lineSpacingFactor = 1.0;
     data.style = c.shape ? (c.vertical ? shapedStanding : shaped) : c.vertical ? standing : upright;
+    data.backgroundFlags = c.background ? kHctMTextBackgroundFill : 0;
+    data.backgroundColour = 3;
+    data.backgroundScale = 3;
     HctEntityHeader header{};
     header.type = kHctEntMText;
     header.flags = entityFlags;
@@ -258,6 +262,7 @@ TEST_F(MeasuredMTextSkip, LeavingMTextsOutGathersTheSameBounds) {
       {"coloured, overlined and stacked", "A\\C3;\\Og\\S1/2;{\\C5;W}", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0},
       {"stacked over a bar and thick", "A\\S1/2;g", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, false, 2},
       {"underlined and thick", "\\LAg", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, false, 2},
+      {"with a background", "AgW\\PA", {10, 20, 0}, 2.5, 0, 5, 0, false, nullptr, 0, false, 0, true},
       {"in a shape font", "ABg\\PCA", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, true},
       {"in a shape font, wrapped", "AB gC Ag", {10, 20, 0}, 2.5, 6, 5, 0, false, nullptr, 0, true},
       {"in a shape font, lined and stacked", "\\LA\\S1/2;g\\l B\\OC\\S2#3;", {10, 20, 0}, 2.5, 0, 1, 0, false,
@@ -387,6 +392,7 @@ TEST_F(MeasuredMTextSkip, LeavingMTextsOutThroughViewportsGathersTheSameBounds) 
       {"a glyph the host has not", "AXg", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0},
       {"in a block scaled and turned", "giW\\PA", {2, 3, 0}, 1.5, 0, 1, 0.1, false, &kScaledTurned, 0},
       {"underlined and thick", "\\LAg", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, false, 2},
+      {"with a background", "AgW\\PA", {10, 20, 0}, 2.5, 0, 5, 0, false, nullptr, 0, false, 0, true},
       {"in a shape font, lined and stacked", "\\LA\\S1/2;g\\l B\\OC\\S2#3;", {10, 20, 0}, 2.5, 0, 1, 0, false,
        nullptr, 0, true},
       {"in a shape font with arcs, the pen up and down", "AQOg", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0,
@@ -505,6 +511,7 @@ TEST_F(MeasuredMTextSkip, MTextsInsideTheBoundsAreLeftOut) {
       {{"a hull not finite", "A&g", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 1},
       {{"a hull to be stroked", "A$g", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0}, wider, 1},
       {{"framed by a leader", "AgW", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0.75}, wider, 0},
+      {{"with a background", "AgW", {10, 20, 0}, 2.5, 0, 1, 0, false, nullptr, 0, false, 0, true}, wider, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text.name) + ", earlier bounds " + c.earlier.name);

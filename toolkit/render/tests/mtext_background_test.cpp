@@ -2,16 +2,19 @@
 // width where it wraps), placed by its attachment point, widened by its border scale, in its
 // colour or the paper's, filled before the text.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "toolkit/core/blob.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/xdata_item.h"
+#include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/tests/mtext_fixture.h"
 
 namespace {
-
-using MTextBackground = mtext_test::MTextFixture;
 
 // Two lines of 'w' boxes at height 10: 20 wide and 10 + 16.667 high.
 constexpr double kBlockHeight = 10 + (10.0 / 3 + 10.0 / 3 + 10);
@@ -42,6 +45,11 @@ std::vector<Fill> fills(const RecordingDevice& device) {
   return out;
 }
 
+class MTextBackground : public mtext_test::MTextFixture {
+ protected:
+  std::vector<Fill> drawWithXdata(HctBlob* xdata, const HctHandle& handle = kHctNullHandle);
+};
+
 TEST_F(MTextBackground, TheBoxCoversTheLinesWidenedByTheBorderScale) {
   const double h = kBlockHeight;
   const struct Case {
@@ -61,6 +69,9 @@ TEST_F(MTextBackground, TheBoxCoversTheLinesWidenedByTheBorderScale) {
       {"bottom right", 1, 2, 1.2, 0, 9, 2, -22, 2, h + 2, -2},
       {"widened to the left", 1, 2, -1.1, 0, 1, 2, -19, 21, 1, -h - 1},
       {"raised at the top", 1, 2, -2.5, 0, 1, 2, -2.5, 22.5, 10.5, -h - 2.5},
+      {"another negative scale: 1.25", 1, 2, -7, 0, 1, 2, -2.5, 22.5, 2.5, -h - 2.5},
+      {"a scale below 1: the default", 1, 2, 0, 0, 1, 2, -5, 25, 5, -h - 5},
+      {"a scale above 5: the default", 1, 2, 1e300, 0, 1, 2, -5, 25, 5, -h - 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,12 +97,68 @@ TEST_F(MTextBackground, TheBoxCoversTheLinesWidenedByTheBorderScale) {
   }
 }
 
-TEST_F(MTextBackground, NoBoxWithoutTheFillFlag) {
-  HctMTextData data = mtext("ww\\Pw", 10, 0);
-  data.backgroundFlags = 2;
-  data.backgroundColour = 3;
-  ASSERT_EQ(draw(data), 1);
-  EXPECT_TRUE(fills(device).empty()) << device.text();
+// The block takes in the room the indents keep beside its lines, so that the box holds the
+// lines as the indents place them, whatever the attachment.
+TEST_F(MTextBackground, TheBoxHoldsTheLinesTheIndentsMove) {
+  const struct Case {
+    const char* text;
+    uint8_t attachment;
+    double left, right;  // of the box
+  } cases[] = {
+      {"\\pxr4;ww", 3, -60, 0}, {"\\pxr4;ww", 2, -30, 30}, {"\\pxr4;ww", 1, 0, 60},
+      {"\\pxl2,r1;ww", 3, -50, 0}, {"\\pxl2,r1;ww", 1, 0, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.attachment));
+    device.clear();
+    HctMTextData data = mtext(c.text, 10, 0, c.attachment);
+    data.backgroundFlags = 1;
+    data.backgroundColour = 3;
+    data.backgroundScale = 1;
+    ASSERT_EQ(draw(data), 1);
+    const std::vector<Fill> got = fills(device);
+    ASSERT_EQ(got.size(), 1u) << device.text();
+    EXPECT_NEAR(got[0].left, c.left, mtext_test::kMTextNear);
+    EXPECT_NEAR(got[0].right, c.right, mtext_test::kMTextNear);
+    for (const mtext_test::MTextBox& b : boxes()) {
+      EXPECT_GE(b.x, got[0].left - mtext_test::kMTextNear);
+      EXPECT_LE(b.x + 10, got[0].right + mtext_test::kMTextNear);
+    }
+  }
+}
+
+// A box by layer or by block where the caller has no such colour takes the paper's.
+TEST_F(MTextBackground, ABoxByALayerOrBlockWithoutColourTakesThePapers) {
+  for (const int16_t colour : {256, 0}) {
+    SCOPED_TRACE(colour);
+    device.clear();
+    HctMTextData data = mtext("w", 10, 0);
+    data.backgroundFlags = 1;
+    data.backgroundColour = colour;
+    ASSERT_EQ(draw(data, 1, -1, -1), 1);
+    const std::vector<Fill> got = fills(device);
+    ASSERT_EQ(got.size(), 1u) << device.text();
+    EXPECT_EQ(got[0].colour, kHctPaperColour);
+  }
+}
+
+// No box without the fill flag, nor behind vertical text, whose columns the box does not
+// follow.
+TEST_F(MTextBackground, NoBoxWithoutTheFillFlagOrBehindVerticalText) {
+  const struct Case {
+    uint8_t flags, direction;
+  } cases[] = {{2, 1}, {1, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    device.clear();
+    HctMTextData data = mtext("ww\\Pw", 10, 0);
+    data.backgroundFlags = c.flags;
+    data.backgroundColour = 3;
+    data.drawingDirection = c.direction;
+    ASSERT_EQ(draw(data), 1);
+    EXPECT_FALSE(boxes().empty());
+    EXPECT_TRUE(fills(device).empty()) << device.text();
+  }
 }
 
 HctXdataItem xdataItem(int16_t code, const char* text = "") {
@@ -116,6 +183,20 @@ HctXdataItem realItem(double value) {
   return item;
 }
 
+HctXdataItem markerItem(const HctHandle& application) {
+  HctXdataItem item = xdataItem(1001);
+  item.value.handle = application;
+  return item;
+}
+
+HctBlob* xdataOf(std::vector<HctXdataItem> items) {
+  HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
+  HctStream* stream = hctStreamOpenWrite(blob);
+  for (HctXdataItem& item : items) hctWriteXdataItem(stream, &item);
+  hctStreamClose(stream);
+  return blob;
+}
+
 // The "ACAD" extended data a file older than the background keeps an MText's background in,
 // after another block of its, with a colour name the drawing has no use for (and without the
 // colour where withColour is false).
@@ -126,16 +207,29 @@ HctBlob* backgroundXdata(uint32_t colour, bool withColour) {
   if (withColour) items.insert(items.end(), {shortItem(64), longItem(colour)});
   items.insert(items.end(), {shortItem(65), xdataItem(1000, "Pale"), shortItem(442), longItem(0),
                              xdataItem(1000, "ACAD_MTEXT_BERT")});
-  HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
-  HctStream* stream = hctStreamOpenWrite(blob);
-  for (HctXdataItem& item : items) hctWriteXdataItem(stream, &item);
-  hctStreamClose(stream);
-  return blob;
+  return xdataOf(items);
+}
+
+// Draws an MText entity (in colour 2) of the handle whose extended data are xdata (freed, may
+// be null) and gives its fills.
+std::vector<Fill> MTextBackground::drawWithXdata(HctBlob* xdata, const HctHandle& handle) {
+  device.clear();
+  HctEntityHeader header{};
+  header.handle = handle;
+  header.type = kHctEntMText;
+  header.extrusion = HctPoint3d{0, 0, 1};
+  header.xdata = xdata;
+  const HctMTextData data = mtext("ww\\Pw", 10, 0);
+  HctMatrix identity;
+  hctMatrixSetIdentity(&identity);
+  EXPECT_EQ(hctDrawMTextEntity(drawing, header, &data, identity, 2, 7, 5), 1);
+  hctBlobFree(header.xdata);
+  return fills(device);
 }
 
 // The entity's extended data give the background where its own flags give none: the flags,
-// the border scale (1.25: 2.5 past the block at height 10) and the colour by its method, the
-// paper's where the block gives none.
+// the border scale (1.25: 2.5 past the block at height 10) and the colour index of its word
+// (hctColourIndexOfWord), the paper's where the block gives none or the index is above 256.
 TEST_F(MTextBackground, AnOlderFileKeepsTheBackgroundInTheExtendedData) {
   const struct Case {
     const char* name;
@@ -146,21 +240,15 @@ TEST_F(MTextBackground, AnOlderFileKeepsTheBackgroundInTheExtendedData) {
       {"an index", 0xC3000003u, 3},          {"a true colour: the nearest index", 0xC2FF0000u, 1},
       {"by layer", 0xC0000000u, 7},          {"by block", 0xC1000000u, 5},
       {"none: the paper", 0xC8000000u, kHctPaperColour},
+      {"by pen: 7", 0xC4000005u, 7},
+      {"an index in the low 16 bits", 0xC3010003u, 3},
+      {"an index above 256: the paper", 0xC30003E8u, kHctPaperColour},
+      {"layer off: by block", 0xC6000000u, 5},
       {"no colour given: the paper", 0, kHctPaperColour, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    device.clear();
-    HctEntityHeader header{};
-    header.type = kHctEntMText;
-    header.extrusion = HctPoint3d{0, 0, 1};
-    header.xdata = backgroundXdata(c.colour, c.withColour);
-    const HctMTextData data = mtext("ww\\Pw", 10, 0);
-    HctMatrix identity;
-    hctMatrixSetIdentity(&identity);
-    ASSERT_EQ(hctDrawMTextEntity(drawing, header, &data, identity, 2, 7, 5), 1);  // the text in colour 2
-    hctBlobFree(header.xdata);
-    const std::vector<Fill> got = fills(device);
+    const std::vector<Fill> got = drawWithXdata(backgroundXdata(c.colour, c.withColour));
     ASSERT_EQ(got.size(), 1u) << device.text();
     EXPECT_EQ(got[0].colour, c.drawnColour);
     EXPECT_NEAR(got[0].left, -2.5, mtext_test::kMTextNear);
@@ -168,6 +256,76 @@ TEST_F(MTextBackground, AnOlderFileKeepsTheBackgroundInTheExtendedData) {
     EXPECT_NEAR(got[0].top, 2.5, mtext_test::kMTextNear);
     EXPECT_NEAR(got[0].bottom, -kBlockHeight - 2.5, mtext_test::kMTextNear);
   }
+}
+
+}  // namespace
+
+namespace {
+
+HctHandle addAppId(HctDrawing* drawing, const char* name) {
+  HctAppIdRecord record;
+  hctInitAppIdRecord(&record);
+  std::strncpy(record.name, name, sizeof record.name - 1);
+  EXPECT_EQ(hctNewHandle(drawing, &record.handle), 1);
+  EXPECT_EQ(hctAddAppId(drawing, &record), 1);
+  return record.handle;
+}
+
+// The block is read only under the marker of "ACAD" (in a drawing that has that record), and
+// ends at its closing text or at the next application's marker: another application's items
+// after it, or a code whose value is missing, set nothing.
+TEST_F(MTextBackground, TheBackgroundBlockIsAcadsAndEndsBeforeTheNextApplication) {
+  const HctHandle acad = addAppId(drawing, "ACAD"), other = addAppId(drawing, "OTHERAPP");
+  const std::vector<HctXdataItem> red = {shortItem(91), longItem(1), shortItem(64), longItem(0xC3000001u)};
+  const auto withRed = [&](std::vector<HctXdataItem> items) {
+    items.insert(items.end(), red.begin(), red.end());
+    return items;
+  };
+  const HctXdataItem open = xdataItem(1000, "ACAD_MTEXT_BBRT"), close = xdataItem(1000, "ACAD_MTEXT_BERT");
+  const struct Case {
+    const char* name;
+    std::vector<HctXdataItem> items;
+    std::vector<int32_t> drawnColours;
+  } cases[] = {
+      {"ACAD's block", withRed({markerItem(acad), open}), {1}},
+      {"a code without its value ends at the closing text",
+       withRed({markerItem(acad), open, shortItem(46), close, markerItem(other)}), {}},
+      {"no closing text: the next marker ends it",
+       withRed({markerItem(acad), open, shortItem(91), longItem(1), markerItem(other)}), {kHctPaperColour}},
+      {"a code whose value is the next marker", withRed({markerItem(acad), open, shortItem(46), markerItem(other)}), {}},
+      {"another application's block", withRed({markerItem(other), open}), {}},
+      {"an unregistered name's block", withRed({markerItem(kHctNullHandle), open}), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int32_t> colours;
+    for (const Fill& f : drawWithXdata(xdataOf(c.items))) colours.push_back(f.colour);
+    EXPECT_EQ(colours, c.drawnColours) << device.text();
+  }
+}
+
+// A file older than columns keeps an MText's static columns after the first as MTEXTs of
+// their own, listed in the MText's extended data, which alone keep the background: a column
+// drawn after its MText takes its background, until a top-level walk begins; an MText it
+// does not list takes none.
+TEST_F(MTextBackground, ColumnEntitiesTakeTheBackgroundOfTheirMText) {
+  const HctHandle column = {{0, 0, 0, 0, 0, 0, 0x12, 0x34}}, other = {{0, 0, 0, 0, 0, 0, 0x12, 0x35}};
+  HctXdataItem listed = xdataItem(1005);
+  listed.value.handle = column;
+  const std::vector<HctXdataItem> first = {
+      xdataItem(1001), xdataItem(1000, "ACAD_MTEXT_BBRT"), shortItem(91), longItem(1), shortItem(64),
+      longItem(0xC3000003u), xdataItem(1000, "ACAD_MTEXT_BERT"), xdataItem(1000, "ACAD_MTEXT_COLUMNS_BEGIN"),
+      shortItem(47), shortItem(2), listed, xdataItem(1000, "ACAD_MTEXT_COLUMNS_END")};
+  const auto coloursOf = [](const std::vector<Fill>& got) {
+    std::vector<int32_t> colours;
+    for (const Fill& f : got) colours.push_back(f.colour);
+    return colours;
+  };
+  EXPECT_EQ(coloursOf(drawWithXdata(xdataOf(first))), std::vector<int32_t>{3});
+  EXPECT_EQ(coloursOf(drawWithXdata(nullptr, column)), std::vector<int32_t>{3});
+  EXPECT_TRUE(drawWithXdata(nullptr, other).empty());
+  hctForgetMTextColumns();
+  EXPECT_TRUE(drawWithXdata(nullptr, column).empty());
 }
 
 }  // namespace

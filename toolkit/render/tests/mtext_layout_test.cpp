@@ -93,7 +93,7 @@ TEST_F(MTextLayout, ParagraphAlignmentsPlaceLinesWithinTheBlocksWidth) {
 // the first line starts the first-line indent from the left one, the others at the left one,
 // and lines wrap within what the indents leave; right-aligned lines end the right indent in,
 // centred ones move by half the difference. Indents hold for the paragraphs after until a
-// "\\p" names others ("*" none).
+// "\\p" names others ("*" none); one further than 10,000 text heights is passed over.
 TEST_F(MTextLayout, ParagraphIndentsTakeRoomFromTheLines) {
   const struct Case {
     const char* text;
@@ -107,6 +107,9 @@ TEST_F(MTextLayout, ParagraphIndentsTakeRoomFromTheLines) {
       {"\\pl2;ww", 2, 0, {0, 10}},
       {"\\pl2;w\\Pw\\P\\pi1;w", 1, 0, {20, 20, 30}},
       {"\\pi1,l2;w\\P\\pi*;w\\P\\pxl*;w", 1, 0, {30, 20, 0}},
+      {"\\pt4,r12;w\tw", 3, 0, {-50, -10}},  // the items after "t" are stops, not indents
+      {"\\pxl1e12,i-1e12,r1e12;ww", 3, 0, {-20, -10}},  // further than 10,000 text heights: passed over
+      {"ww ww\\pxl2;www", 1, 55, {0, 10, 20, 30, 40, 50, 60}},  // named past the break: the next line's
   };
   for (const Case& c : cases) {
     device.clear();
@@ -117,7 +120,8 @@ TEST_F(MTextLayout, ParagraphIndentsTakeRoomFromTheLines) {
 }
 
 // A tab moves the pen to the paragraph's next tab stop, counted from its left edge: the
-// stops "\\p" names with "t" (in text heights), then every 4 text heights past the last.
+// stops "\\p" names with "t" (in text heights, each a left stop whatever its kind letter),
+// then every 4 text heights past the last; one further than 10,000 text heights is passed over.
 TEST_F(MTextLayout, TabsMoveThePenToTheNextTabStop) {
   const struct Case {
     const char* text;
@@ -127,6 +131,8 @@ TEST_F(MTextLayout, TabsMoveThePenToTheNextTabStop) {
       {"\\pt1.5,3;w\tw\tw\tw", {0, 15, 30, 80}},
       {"\\pxi-3,l4t4;w\tw", {10, 40}},
       {"\\pt2;w\\P\\pt;w\tw", {0, 0, 40}},
+      {"\\pxt4,c8,r12,l2;w\tw\tw\tw\tw", {0, 40, 80, 120, 160}},
+      {"\\pt1e12,8;w\tw", {0, 80}},
   };
   for (const Case& c : cases) {
     device.clear();
@@ -189,14 +195,16 @@ TEST_F(MTextLayout, OverUnderAndStrikeThroughLinesRunAlongTheirGlyphs) {
 }
 
 // In vertical text the lines of glyphs hanging below the pen follow the pen down their column
-// (13.333 a glyph): the underline 1.3 left of the column's middle and 2 lower, the
-// strike-through down the middle ('i' strokes the column's left edge, x 0).
+// (13.333 a glyph): the over- and underline both 1.3 left of the column's middle, moved along
+// it by their offsets across horizontal text (12 higher, 2 lower), the strike-through down the
+// middle ('i' strokes the column's left edge, x 0).
 TEST_F(MTextLayout, VerticalLinesRunDownTheColumnOfHangingGlyphs) {
   const struct Case {
     const char* text;
     double x, from, to;
   } cases[] = {
       {"\\Lii\\l", 3.7, -2 - 80.0 / 3, -2},
+      {"\\Oii\\o", 3.7, 12 - 80.0 / 3, 12},
       {"\\Kii\\k", 5, -80.0 / 3, 0},
       {"i\\Ki\\k", 5, -80.0 / 3, -40.0 / 3},
   };

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/core/attribute_mtext.h"
 #include "toolkit/core/blob.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/header.h"
@@ -386,6 +387,28 @@ TEST_F(TextLine, AttributesFollowAttmodeAndTheirFlags) {
     EXPECT_NEAR(e.maxU - e.minU, c.drawnWidth, kDeviceStep);
   }
   hctViewOf(drawing)->blockDepthGuard = 0;
+}
+
+// An ATTDEF's box is told from its tag and default value, but not where it has a multiline
+// form, whose lines a box of one line does not hold.
+TEST_F(TextLine, AMultilineAttdefDoesNotTellItsBoxByOneLine) {
+  HctEntityHeader header{};
+  header.type = kHctEntAttdef;
+  header.extrusion = {0, 0, 1};
+  HctAttdefData attdef{};
+  attdef.base.height = 10;
+  attdef.base.widthFactor = 1;
+  attdef.base.style = boxStyle;
+  std::strcpy(attdef.tag, "AA");
+  std::strcpy(attdef.defaultValue, "A");
+  std::vector<HctPoint3d> corners;
+  EXPECT_TRUE(hctTextEntityCorners(drawing, &header, &attdef, &corners));
+  HctMTextData multiline{};
+  multiline.textHeight = 10;
+  attdef.base.multiline = hctNewAttributeMText(multiline, "A\\PAAAA");
+  ASSERT_NE(attdef.base.multiline, nullptr);
+  EXPECT_FALSE(hctTextEntityCorners(drawing, &header, &attdef, &corners));
+  hctBlobFree(attdef.base.multiline);
 }
 
 TEST_F(TextLine, AttributesInAnObjectSystemAreNotTurnedTwice) {

@@ -1,6 +1,7 @@
 // Lines, arcs, circles, polylines, points, splines, texts, attributes and MTexts of model
 // space that reach no record of a paper layout are left undrawn or read without being drawn
-// (an MText that selects colours of its own, or that a leader asks a frame for, is drawn):
+// (an MText that selects colours of its own, that is filled behind or that a leader asks a
+// frame for, is drawn):
 // against the same drawing with every entity drawn, a measured draw shows the host the same
 // calls (colours, line weights, strokes, fills, ticks, progress and stop questions, in the
 // same order) and the same zoom, with continuous and dashed linetypes, in layouts with and
@@ -19,6 +20,7 @@
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/draw_budget.h"
 #include "toolkit/render/measured_draw.h"
+#include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/tests/layout_fixture.h"
 
@@ -203,8 +205,11 @@ class UndrawnEntities : public LayoutTest {
     });
   }
 
-  void addMText(HctList* list, const char* text, int16_t colour, HctPoint3d at) {
+  void addMText(HctList* list, const char* text, int16_t colour, HctPoint3d at, uint8_t backgroundFlags = 0) {
     addEntity(list, kHctEntMText, [&](HctEntityHeader& h, HctEntityData& d) {
+      d.mtext.backgroundFlags = backgroundFlags;
+      d.mtext.backgroundColour = 1;
+      d.mtext.backgroundScale = 1.5;
       h.colour = colour;
       d.mtext.insertion = at;
       d.mtext.xAxisDirection = {1, 0, 0};
@@ -250,6 +255,7 @@ class UndrawnEntities : public LayoutTest {
     addMText(built->modelSpace, "a{\\C2;y}b", 5, {10, 42, 0});
     addFramingLeader({8, 28, 0});
     addMText(built->modelSpace, "f", 2, {10, 28, 0});
+    addMText(built->modelSpace, "k", 2, {10, 48, 0}, kHctMTextBackgroundFill);
     addEntity(built->modelSpace, kHctEntPoint, [](HctEntityHeader& h, HctEntityData& d) {
       h.colour = 6;
       d.point.position = {20, 20, 0};

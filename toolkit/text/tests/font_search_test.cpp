@@ -146,6 +146,20 @@ TEST_F(FontSearch, AFaceTheHostSubstitutesIsToldOncePerDrawing) {
   EXPECT_EQ(hctIsMissingFont(drawing_, "Stand-in.ttf"), 0);
 }
 
+// A missing name is told without its style tags, once for all the names alike but for their
+// folder and the case of their letters.
+TEST_F(FontSearch, AMissingNameIsToldOnceWithoutItsTags) {
+  static std::vector<std::string> told;
+  told.clear();
+  hctContext()->missingFontReport = [](const char* name, bool) { told.emplace_back(name); };
+  for (const char* face : {"Standing|b0|i0|c0|p34", "Standing|b1|i0|c0|p34", "Standing|b0|i1|c0|p34"})
+    find("", kHctFontKindsShapeOrTrueType, hctBuiltinSimplexFont(), face);
+  for (const char* file : {"Stand.ttf", "STAND.TTF", "C:\\Fonts\\Stand.ttf"}) find(file, kHctFontKindsShapeOrTrueType);
+  for (const char* file : {"nosuch", "NOSUCH", "D:\\shx\\nosuch"}) find(file);
+  hctContext()->missingFontReport = nullptr;
+  EXPECT_EQ(told, (std::vector<std::string>{"Standing", "Stand.ttf", "nosuch"}));
+}
+
 struct TagCase {
   const char* name;
   int32_t styleWord;

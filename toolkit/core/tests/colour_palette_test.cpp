@@ -1,0 +1,35 @@
+#include "toolkit/core/colour_palette.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A colour word's index by its method, and the setting it stands for where a setting must be
+// a colour of the palette (by pen, none and indexes above 256 stand for none: -1).
+TEST(ColourWords, GiveTheirIndexAndTheSettingTheyStandFor) {
+  const struct Case {
+    const char* name;
+    uint32_t word;
+    int16_t index, setting;
+  } cases[] = {
+      {"by layer", 0xC0000000u, 256, 256},
+      {"by block", 0xC1000000u, 0, 0},
+      {"a true colour: the nearest entry", 0xC2FF0000u, 1, 1},
+      {"an index", 0xC3000003u, 3, 3},
+      {"an index with bits above 15", 0xC3010003u, 3, -1},
+      {"an index above 256", 0xC30003E8u, 1000, -1},
+      {"by pen", 0xC4000005u, 7, -1},
+      {"the foreground", 0xC5000000u, 7, 7},
+      {"layer off", 0xC6000000u, 0, -1},
+      {"layer frozen", 0xC7000000u, 0, -1},
+      {"none", 0xC8000000u, 257, -1},
+      {"no method", 0x00000003u, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(hctColourIndexOfWord(c.word), c.index);
+    EXPECT_EQ(hctColourOfWord(c.word), c.setting);
+  }
+}
+
+}  // namespace
