@@ -30,6 +30,7 @@
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/symtab/xrecord_entries.h"
 #include "kit/rx/common_messages.h"
@@ -240,7 +241,16 @@ void appendToRoundTrip(QvDbViewport& viewport, const Items& items) {
   qvAssignXrecordItems(xrecord.get(), chainOf(all).get());
 }
 
-// A viewport an R13 file cannot hold: in model space or in a block without a layout.
+// Whether block is a paper space's block by its name ("*Paper_Space", "*PAPER_SPACE0"): an R12
+// file keeps a further layout's block, viewports and all, as a plain block of that name.
+bool isSheetBlockByName(const QvDbBlockTableRecord& block) {
+  QvString full, base;
+  qvSplitAnonymousName(block.recordName(), full, base, kQvDwgVersionNewest);
+  return qvIsSpaceBlockName(base);
+}
+
+// A viewport an R13 file cannot hold: in model space or in a block that is no sheet's (it has
+// no layout, nor the name of a paper space).
 bool outsideAnySheet(const QvDbViewport& viewport) {
   QvDbDatabase* database = viewport.database();
   if (database == nullptr) return false;
@@ -248,7 +258,7 @@ bool outsideAnySheet(const QvDbViewport& viewport) {
   QvDbObjectPtr owner;
   if (viewport.ownerId().openObjectWithResult(owner, kQvDbForRead) != eQvOk) return false;
   const auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(owner.get());
-  return block && block->layoutId().isNull();
+  return block && block->layoutId().isNull() && !isSheetBlockByName(*block);
 }
 
 // ---- the load

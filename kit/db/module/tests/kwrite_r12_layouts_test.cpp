@@ -1,6 +1,7 @@
 // The layouts of a drawing saved as R12 DWG and R12 DXF: the file holds model space and one paper
 // space, so each other layout is told to the host as it becomes a plain block holding its
-// entities.
+// entities, and a second R12 save of that file keeps those blocks as they are, viewports and all,
+// while a viewport in a block of no sheet is left out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,22 +22,30 @@ namespace {
 class KwriteR12LayoutsTest : public KwriteTest {
  protected:
   // A new drawing (Model, Layout1 on the paper space, Layout2 on "*Paper_Space0") whose
-  // Layout2 holds a viewport and a line.
+  // Layout2 and block "PLAIN" each hold a viewport and a line.
   QvDbDatabasePtr drawingWithSecondLayout() {
     QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
     database->setAppServices(&services_);
     const QvDbDictionaryPtr layouts(database->layoutDictionaryId(false).safeOpenObject(kQvDbForRead));
     const QvDbLayoutPtr layout(layouts->lookupId(u"Layout2").safeOpenObject(kQvDbForRead));
-    QvDbBlockTableRecordPtr block(layout->blockTableRecordId().safeOpenObject(kQvDbForWrite));
-    EXPECT_EQ(block->recordName(), u"*Paper_Space0");
-    QvDbViewportPtr viewport = QvDbViewport::newInstance();
-    viewport->applyDatabaseDefaults(database.get());
-    block->appendEntity(viewport.get());
-    QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
-    line->applyDatabaseDefaults(database.get());
-    line->assignEndPoint({4, 3, 0});
-    block->appendEntity(line.get());
+    QvDbBlockTableRecordPtr sheet(layout->blockTableRecordId().safeOpenObject(kQvDbForWrite));
+    EXPECT_EQ(sheet->recordName(), u"*Paper_Space0");
+    appendViewportAndLine(*database, *sheet);
+    QvDbBlockTableRecordPtr plain = QvDbBlockTableRecord::newInstance();
+    plain->setRecordName(u"PLAIN");
+    QvSmartPtr<QvDbBlockTable>(database->blockTableId().safeOpenObject(kQvDbForWrite))->addRecord(plain.get());
+    appendViewportAndLine(*database, *plain);
     return database;
+  }
+
+  static void appendViewportAndLine(QvDbDatabase& database, QvDbBlockTableRecord& block) {
+    QvDbViewportPtr viewport = QvDbViewport::newInstance();
+    viewport->applyDatabaseDefaults(&database);
+    block.appendEntity(viewport.get());
+    QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+    line->applyDatabaseDefaults(&database);
+    line->assignEndPoint({4, 3, 0});
+    block.appendEntity(line.get());
   }
 
   // The class names of the entities of the block named name, in order ("" when there is none).
@@ -62,7 +71,7 @@ class KwriteR12LayoutsTest : public KwriteTest {
   QvStaticRxObject<RecordingServices> services_;
 };
 
-TEST_F(KwriteR12LayoutsTest, EachFurtherLayoutIsToldAndKeptAsItsBlock) {
+TEST_F(KwriteR12LayoutsTest, EachFurtherLayoutIsToldAndKeptAsItsBlockThroughEverySave) {
   const std::u16string kept = u"AcDbViewport AcDbLine ";
   for (const int fileType : {0, 1}) {
     SCOPED_TRACE(fileType);
@@ -78,6 +87,12 @@ TEST_F(KwriteR12LayoutsTest, EachFurtherLayoutIsToldAndKeptAsItsBlock) {
                    u"are kept in block \"*PAPER_SPACE0\""), 1);
     EXPECT_EQ(told(u"Layout1"), 0) << "the current paper space is the file's paper space";
     EXPECT_EQ(entitiesOfBlock(*once, u"*PAPER_SPACE0"), kept);
+    EXPECT_EQ(entitiesOfBlock(*once, u"PLAIN"), u"AcDbLine ") << "a viewport in no sheet's block is left out";
+
+    services_.warnings.clear();
+    QvDbDatabasePtr twice = savedAsR12(*once, fileType);
+    EXPECT_EQ(entitiesOfBlock(*twice, u"*PAPER_SPACE0"), kept);
+    EXPECT_TRUE(services_.warnings.empty()) << "a block is no layout to tell of";
   }
 }
 
