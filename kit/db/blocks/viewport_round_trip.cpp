@@ -15,12 +15,15 @@
 #include <vector>
 
 #include "kit/db/blocks/annotation_scale_records.h"
+#include "kit/db/blocks/block_messages.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/blocks/viewport_annotation_scale.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/ids/handle_text.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
@@ -37,6 +40,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/rx_class.h"
 
 namespace {
 
@@ -259,6 +263,15 @@ bool outsideAnySheet(const QvDbViewport& viewport) {
   if (viewport.ownerId().openObjectWithResult(owner, kQvDbForRead) != eQvOk) return false;
   const auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(owner.get());
   return block && block->layoutId().isNull() && !isSheetBlockByName(*block);
+}
+
+// Tells the host of viewport, left out of a file of an older version for being on no sheet.
+void tellOffSheetLeftOut(const QvDbViewport& viewport) {
+  const QvDbDatabase* database = viewport.database();
+  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  if (services == nullptr) return;
+  services->warnText(qvAuditMessage(services, eQvViewportOffSheetLeftOutText, viewport.runtimeClass()->dxfRecordName(),
+                                    qvHandleHexText(viewport.objectId().handle())));
 }
 
 // ---- the load
@@ -500,6 +513,7 @@ void freezeOtherScaleLayers(QvDbViewport& viewport) {
 void QvDbViewportImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbViewport& viewport = *QvDbViewportPtr(object);
   if (version <= kQvDwgVersionR13 && outsideAnySheet(viewport)) {
+    tellOffSheetLeftOut(viewport);
     object->erase();
     return;
   }

@@ -1,7 +1,7 @@
 // The layouts of a drawing saved as R12 DWG and R12 DXF: the file holds model space and one paper
 // space, so each other layout is told to the host as it becomes a plain block holding its
 // entities, and a second R12 save of that file keeps those blocks as they are, viewports and all,
-// while a viewport in a block of no sheet is left out.
+// while a viewport in a block of no sheet is left out and told.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/viewport.h"
+#include "kit/db/core/ids/handle_text.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/kwrite_support.h"
@@ -34,11 +35,12 @@ class KwriteR12LayoutsTest : public KwriteTest {
     QvDbBlockTableRecordPtr plain = QvDbBlockTableRecord::newInstance();
     plain->setRecordName(u"PLAIN");
     QvSmartPtr<QvDbBlockTable>(database->blockTableId().safeOpenObject(kQvDbForWrite))->addRecord(plain.get());
-    appendViewportAndLine(*database, *plain);
+    plainViewport_ = appendViewportAndLine(*database, *plain);
     return database;
   }
 
-  static void appendViewportAndLine(QvDbDatabase& database, QvDbBlockTableRecord& block) {
+  // The viewport's handle.
+  static std::u16string appendViewportAndLine(QvDbDatabase& database, QvDbBlockTableRecord& block) {
     QvDbViewportPtr viewport = QvDbViewport::newInstance();
     viewport->applyDatabaseDefaults(&database);
     block.appendEntity(viewport.get());
@@ -46,6 +48,7 @@ class KwriteR12LayoutsTest : public KwriteTest {
     line->applyDatabaseDefaults(&database);
     line->assignEndPoint({4, 3, 0});
     block.appendEntity(line.get());
+    return qvText(qvHandleHexText(viewport->objectId().handle()));
   }
 
   // The class names of the entities of the block named name, in order ("" when there is none).
@@ -69,6 +72,7 @@ class KwriteR12LayoutsTest : public KwriteTest {
   }
 
   QvStaticRxObject<RecordingServices> services_;
+  std::u16string plainViewport_;  // the handle of the viewport of block "PLAIN"
 };
 
 TEST_F(KwriteR12LayoutsTest, EachFurtherLayoutIsToldAndKeptAsItsBlockThroughEverySave) {
@@ -88,6 +92,7 @@ TEST_F(KwriteR12LayoutsTest, EachFurtherLayoutIsToldAndKeptAsItsBlockThroughEver
     EXPECT_EQ(told(u"Layout1"), 0) << "the current paper space is the file's paper space";
     EXPECT_EQ(entitiesOfBlock(*once, u"*PAPER_SPACE0"), kept);
     EXPECT_EQ(entitiesOfBlock(*once, u"PLAIN"), u"AcDbLine ") << "a viewport in no sheet's block is left out";
+    EXPECT_EQ(told((u"VIEWPORT " + plainViewport_ + u" left out: a file of this version holds a viewport only on a sheet").c_str()), 1);
 
     services_.warnings.clear();
     QvDbDatabasePtr twice = savedAsR12(*once, fileType);
