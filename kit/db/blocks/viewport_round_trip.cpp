@@ -15,12 +15,15 @@
 #include <vector>
 
 #include "kit/db/blocks/annotation_scale_records.h"
+#include "kit/db/blocks/block_messages.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/blocks/viewport_annotation_scale.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/ids/handle_text.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
@@ -30,12 +33,14 @@
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/symtab/xrecord_entries.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/rx_class.h"
 
 namespace {
 
@@ -240,7 +245,16 @@ void appendToRoundTrip(QvDbViewport& viewport, const Items& items) {
   qvAssignXrecordItems(xrecord.get(), chainOf(all).get());
 }
 
-// A viewport an R13 file cannot hold: in model space or in a block without a layout.
+// Whether block is a paper space's block by its name ("*Paper_Space", "*PAPER_SPACE0"): an R12
+// file keeps a further layout's block, viewports and all, as a plain block of that name.
+bool isSheetBlockByName(const QvDbBlockTableRecord& block) {
+  QvString full, base;
+  qvSplitAnonymousName(block.recordName(), full, base, kQvDwgVersionNewest);
+  return qvIsSpaceBlockName(base);
+}
+
+// A viewport an R13 file cannot hold: in model space or in a block that is no sheet's (it has
+// no layout, nor the name of a paper space).
 bool outsideAnySheet(const QvDbViewport& viewport) {
   QvDbDatabase* database = viewport.database();
   if (database == nullptr) return false;
@@ -248,7 +262,16 @@ bool outsideAnySheet(const QvDbViewport& viewport) {
   QvDbObjectPtr owner;
   if (viewport.ownerId().openObjectWithResult(owner, kQvDbForRead) != eQvOk) return false;
   const auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(owner.get());
-  return block && block->layoutId().isNull();
+  return block && block->layoutId().isNull() && !isSheetBlockByName(*block);
+}
+
+// Tells the host of viewport, left out of a file of an older version for being on no sheet.
+void tellOffSheetLeftOut(const QvDbViewport& viewport) {
+  const QvDbDatabase* database = viewport.database();
+  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  if (services == nullptr) return;
+  services->warnText(qvAuditMessage(services, eQvViewportOffSheetLeftOutText, viewport.runtimeClass()->dxfRecordName(),
+                                    qvHandleHexText(viewport.objectId().handle())));
 }
 
 // ---- the load
@@ -490,6 +513,7 @@ void freezeOtherScaleLayers(QvDbViewport& viewport) {
 void QvDbViewportImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbViewport& viewport = *QvDbViewportPtr(object);
   if (version <= kQvDwgVersionR13 && outsideAnySheet(viewport)) {
+    tellOffSheetLeftOut(viewport);
     object->erase();
     return;
   }

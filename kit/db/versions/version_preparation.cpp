@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/database/database.h"
@@ -22,6 +23,7 @@
 #include "kit/db/versions/header_round_trips.h"
 #include "kit/db/versions/header_variables_in_dictionary.h"
 #include "kit/db/versions/r14_header_round_trip.h"
+#include "kit/db/versions/version_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 
@@ -79,10 +81,31 @@ void unlistLayouts(QvDbDatabase& database) {
   }
 }
 
+// An R12 file holds model space and one paper space: the host hears of each other layout,
+// whose block the file keeps as a plain block of the same name with the layout's entities.
+void tellLayoutsR12KeepsAsBlocks(QvDbDatabase& database) {
+  QvDbHostAppServices* services = database.appServices();
+  const auto layouts = QvDbDictionaryPtr::cast(database.layoutDictionaryId(false).openObject(kQvDbForRead).get());
+  if (services == nullptr || !layouts) return;
+  const QvDbObjectId model = database.modelSpaceId();
+  const QvDbObjectId paper = database.paperSpaceId();
+  for (QvDbDictionaryIteratorPtr it = layouts->createIterator(kQvDictionaryItemOrder); !it->done(); it->next()) {
+    const auto layout = QvDbLayoutPtr::cast(it->objectId().openObject(kQvDbForRead).get());
+    const QvDbObjectId blockId = layout ? layout->blockTableRecordId() : QvDbObjectId();
+    if (blockId.isNull() || blockId == model || blockId == paper) continue;
+    const auto block = QvDbSymbolTableRecordPtr::cast(blockId.openObject(kQvDbForRead).get());
+    if (!block) continue;
+    QvString blockName = block->recordName();
+    blockName.makeUpper();  // as the R12 file names it
+    services->warnText(qvAuditMessage(services, eQvLayoutKeptAsBlockText, layout->layoutName(), blockName));
+  }
+}
+
 // What files of older versions cannot hold: the dictionaries of newer objects, kept while
 // SAVEROUNDTRIP is on (their data goes into round-trip records); for R13 and R14 without it the
 // layouts, the plot settings and the plot style names, and in a DXF file of those versions no
-// layouts are listed and no plot style names kept. The save takes all of it back.
+// layouts are listed and no plot style names kept; the layouts an R12 file keeps as blocks are
+// told. The save takes all of it back.
 void dropWhatOlderVersionsLack(QvDbDatabase& database, int fileType, int version) {
   if (database.namedObjectsDictionaryId().isErased()) return;
   if (version <= kQvDwgVersionR2004 && !savesRoundTrip(database))
@@ -90,6 +113,7 @@ void dropWhatOlderVersionsLack(QvDbDatabase& database, int fileType, int version
   if (version <= kQvDwgVersionR2000 && !savesRoundTrip(database))
     eraseDictionaries(database, {&QvDbDatabase::colorDictionaryId, &QvDbDatabase::materialDictionaryId,
                                  &QvDbDatabase::tableStyleDictionaryId, &QvDbDatabase::mleaderStyleDictionaryId});
+  if (version <= kQvDwgVersionR12) tellLayoutsR12KeepsAsBlocks(database);
   if (version > kQvDwgVersionR14 || version <= kQvDwgVersionR12) return;
   if (!savesRoundTrip(database))
     eraseDictionaries(database, {&QvDbDatabase::layoutDictionaryId, &QvDbDatabase::plotSettingsDictionaryId,

@@ -60,6 +60,8 @@ class KwriteR12SubstitutesTest : public KwriteTest {
   QvDbDatabasePtr drawingWith(const std::function<QvDbEntityPtr(QvDbDatabase&)>& make, std::string& handle) {
     QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
     database->setAppServices(&services_);
+    // One paper layout, the one an R12 file holds: the save tells of no layout.
+    database->eraseLayout(u"Layout2");
     QvDbEntityPtr entity = make(*database);
     QvDbBlockTableRecordPtr model(database->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
     model->appendEntity(entity.get());

@@ -1,0 +1,104 @@
+// The layouts of a drawing saved as R12 DWG and R12 DXF: the file holds model space and one paper
+// space, so each other layout is told to the host as it becomes a plain block holding its
+// entities, and a second R12 save of that file keeps those blocks as they are, viewports and all,
+// while a viewport in a block of no sheet is left out and told.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/blocks/layout.h"
+#include "kit/db/blocks/viewport.h"
+#include "kit/db/core/ids/handle_text.h"
+#include "kit/db/core/tests/recording_services.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/symbol_tables.h"
+
+namespace {
+
+class KwriteR12LayoutsTest : public KwriteTest {
+ protected:
+  // A new drawing (Model, Layout1 on the paper space, Layout2 on "*Paper_Space0") whose
+  // Layout2 and block "PLAIN" each hold a viewport and a line.
+  QvDbDatabasePtr drawingWithSecondLayout() {
+    QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+    database->setAppServices(&services_);
+    const QvDbDictionaryPtr layouts(database->layoutDictionaryId(false).safeOpenObject(kQvDbForRead));
+    const QvDbLayoutPtr layout(layouts->lookupId(u"Layout2").safeOpenObject(kQvDbForRead));
+    QvDbBlockTableRecordPtr sheet(layout->blockTableRecordId().safeOpenObject(kQvDbForWrite));
+    EXPECT_EQ(sheet->recordName(), u"*Paper_Space0");
+    appendViewportAndLine(*database, *sheet);
+    QvDbBlockTableRecordPtr plain = QvDbBlockTableRecord::newInstance();
+    plain->setRecordName(u"PLAIN");
+    QvSmartPtr<QvDbBlockTable>(database->blockTableId().safeOpenObject(kQvDbForWrite))->addRecord(plain.get());
+    plainViewport_ = appendViewportAndLine(*database, *plain);
+    return database;
+  }
+
+  // The viewport's handle.
+  static std::u16string appendViewportAndLine(QvDbDatabase& database, QvDbBlockTableRecord& block) {
+    QvDbViewportPtr viewport = QvDbViewport::newInstance();
+    viewport->applyDatabaseDefaults(&database);
+    block.appendEntity(viewport.get());
+    QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+    line->applyDatabaseDefaults(&database);
+    line->assignEndPoint({4, 3, 0});
+    block.appendEntity(line.get());
+    return qvText(qvHandleHexText(viewport->objectId().handle()));
+  }
+
+  // The class names of the entities of the block named name, in order ("" when there is none).
+  static std::u16string entitiesOfBlock(QvDbDatabase& database, const char16_t* name) {
+    const QvSmartPtr<QvDbBlockTable> blocks(database.blockTableId().safeOpenObject(kQvDbForRead));
+    const QvDbBlockTableRecordPtr block = QvDbBlockTableRecordPtr::cast(blocks->openRecord(name, kQvDbForRead).get());
+    if (!block) return u"";
+    std::u16string classes;
+    for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step())
+      classes += qvText(it->entity(kQvDbForRead)->runtimeClass()->className()) + u" ";
+    return classes;
+  }
+
+  // database written as an R12 file of fileType (0 DWG, 1 DXF) and read back.
+  QvDbDatabasePtr savedAsR12(QvDbDatabase& database, int fileType) {
+    std::vector<std::uint8_t> bytes = fileType == 0 ? kwriteBytes(database, kQvDwgVersionR12)
+                                                    : kwriteDxfBytes(database, kQvDwgVersionR12);
+    QvDbDatabasePtr back = loaderRead(bytes, false);
+    back->setAppServices(&services_);
+    return back;
+  }
+
+  QvStaticRxObject<RecordingServices> services_;
+  std::u16string plainViewport_;  // the handle of the viewport of block "PLAIN"
+};
+
+TEST_F(KwriteR12LayoutsTest, EachFurtherLayoutIsToldAndKeptAsItsBlockThroughEverySave) {
+  const std::u16string kept = u"AcDbViewport AcDbLine ";
+  for (const int fileType : {0, 1}) {
+    SCOPED_TRACE(fileType);
+    services_.warnings.clear();
+    QvDbDatabasePtr drawing = drawingWithSecondLayout();
+    QvDbDatabasePtr once = savedAsR12(*drawing, fileType);
+    const auto told = [&](const char16_t* what) {
+      return std::count_if(services_.warnings.begin(), services_.warnings.end(), [&](const std::u16string& warning) {
+        return warning.find(what) != std::u16string::npos;
+      });
+    };
+    EXPECT_EQ(told(u"Layout \"Layout2\" is no layout in an R12 file, which holds one paper space: its entities "
+                   u"are kept in block \"*PAPER_SPACE0\""), 1);
+    EXPECT_EQ(told(u"Layout1"), 0) << "the current paper space is the file's paper space";
+    EXPECT_EQ(entitiesOfBlock(*once, u"*PAPER_SPACE0"), kept);
+    EXPECT_EQ(entitiesOfBlock(*once, u"PLAIN"), u"AcDbLine ") << "a viewport in no sheet's block is left out";
+    EXPECT_EQ(told((u"VIEWPORT " + plainViewport_ + u" left out: a file of this version holds a viewport only on a sheet").c_str()), 1);
+
+    services_.warnings.clear();
+    QvDbDatabasePtr twice = savedAsR12(*once, fileType);
+    EXPECT_EQ(entitiesOfBlock(*twice, u"*PAPER_SPACE0"), kept);
+    EXPECT_TRUE(services_.warnings.empty()) << "a block is no layout to tell of";
+  }
+}
+
+}  // namespace
