@@ -209,14 +209,15 @@ QvResultCode QvDbHelix::rebuildCurve() {
 QV_ROW_FILING_DWG_WRITE(QvDbHelix, QvDbSpline, helixImpl, kHelixFiling)
 
 // The row filing's reader with a refused spline part: the spline's reader may have stopped
-// part-way, so the helix part after it is not read either.
+// part-way, so the helix part after it is not read either and the parameters stay as they were.
 QvResultCode QvDbHelix::readDwgFields(QvDbDwgFiler* filer) {
   kHelixFiling.enterReading(this);
+  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
   try {
-    if (const QvResultCode code = QvDbSpline::readDwgFields(filer); code != eQvOk) return code;
+    if (const QvResultCode code = readSplineDwgPart(filer); code != eQvOk) return code;
   } catch (const QvError& error) {
     if (error.code() == eQvOutOfMemory) throw;
-    forgetParameters(*helixImpl());
+    helixImpl()->parametersValid = false;
     reportSplinePartIgnored(filer, this, error.description());
     return eQvOk;
   }

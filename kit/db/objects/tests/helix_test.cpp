@@ -231,6 +231,26 @@ TEST_F(HelixTest, ADxfSplinePartWithoutControlPointsIsBuiltFromTheParameters) {
   }
 }
 
+// A DWG record whose entity part does not read is refused as any entity's is; one whose spline
+// part is refused keeps the helix without a curve and with the parameters it had, which file
+// again as finite values.
+TEST_F(HelixTest, ADwgSplinePartAloneIsPassedOverWhenRefused) {
+  KindedCopyFiler damaged(kQvCopyFiler, kR2000);
+  damaged.writeInt32(-1);  // the object part's reactor count, past the record's end
+  damaged.seek(0, 0);
+  EXPECT_THROW(add<QvDbHelix>()->readDwgFields(&damaged), QvError);
+
+  KindedCopyFiler curveless(kQvCopyFiler, kR2000);
+  ASSERT_EQ(add<QvDbHelix>()->writeDwgFields(&curveless), 0u);
+  curveless.seek(0, 0);
+  QvDbHelixPtr read = helix(2, 3, 2, 4);
+  ASSERT_EQ(read->readDwgFields(&curveless), 0u);
+  EXPECT_FALSE(read->helixImpl()->parametersValid);
+  EXPECT_DOUBLE_EQ(read->radius(), 3.0);
+  EXPECT_TRUE(near(read->helixStartPoint(), {2, 0, 0}));
+  EXPECT_TRUE(near(read->axisVector(), QvGeVector3d(0, 0, 1)));
+}
+
 TEST_F(HelixTest, ExplodesIntoASplineWithItsCurve) {
   QvDbHelixPtr made = helix(2, 2, 1, 5);
   made->assignColorIndex(3);
