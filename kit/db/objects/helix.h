@@ -25,7 +25,7 @@ struct QvHelixParameters {
 // The curve through 8 points a turn (8 x turns + 1, rounded), the radius growing linearly from
 // the start radius to the end radius, the height by the turn height each turn, with its end
 // tangents. 308 when the point count overflows; 5 when the turns give fewer than two points or
-// a value is not finite (curve unchanged then).
+// are more than 10,000, or a value is not finite (curve unchanged then).
 QvResultCode qvBuildHelixCurve(const QvHelixParameters& helix, QvGeNurbCurve3d& curve);
 
 class QvDbHelixImpl : public QvDbSplineImpl {

@@ -88,7 +88,7 @@ TEST_F(HelixTest, TurnsGivingNoCurveLeaveTheCurveAsItWas) {
     QvResultCode code;
   };
   for (const Case& c : {Case{0.0, eQvInvalidInput}, Case{0.05, eQvInvalidInput}, Case{-3.0, eQvInvalidInput},
-                        Case{1e12, eQvArithmeticOverflow}}) {
+                        Case{10000.1, eQvInvalidInput}, Case{1e12, eQvArithmeticOverflow}}) {
     SCOPED_TRACE(c.turns);
     made->assignTurns(c.turns);
     EXPECT_EQ(made->rebuildCurve(), c.code);
@@ -218,6 +218,7 @@ TEST_F(HelixTest, ADxfSplinePartWithoutControlPointsIsBuiltFromTheParameters) {
     std::vector<RecordedItem> items;
   } refusals[] = {
       {"no turns", withoutControlPoints(written, 0)},
+      {"too many turns", withoutControlPoints(written, 2e6)},
       {"helix part empty", withoutHelixGroups(noControlPoints, [](int) { return true; })},
       {"41 missing", withoutHelixGroups(noControlPoints, [](int code) { return code == 41; })},
       {"12 missing", withoutHelixGroups(noControlPoints, [](int code) { return code == 12; })},
