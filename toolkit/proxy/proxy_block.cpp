@@ -170,10 +170,22 @@ bool facedAs(const HctTextStyleRecord& style, const char* name) {
   return hctStrCmpNoCase(face, name) == 0;
 }
 
+// The file name of path, its folders dropped.
+const char* fileNameOf(const char* path) {
+  const char* name = path;
+  for (const char* at = path; *at != '\0'; ++at) {
+    if (*at == '/' || *at == '\\') name = at + 1;
+  }
+  return name;
+}
+
 }  // namespace
 
-void hctFindTextStyleByFonts(HctDrawing* drawing, const char* font, const char* bigFont, HctTextData* text) {
+void hctFindTextStyleByFonts(HctDrawing* drawing, const char* font, const char* typeface, const char* bigFont,
+                             HctTextData* text) {
   if (!hctRewindTextStyles(drawing)) return;
+  const char* file = fileNameOf(font);
+  const char* face = typeface[0] != '\0' ? typeface : font;
   HctTextStyleRecord style;
   bool haveDefault = false;
   bool haveFace = false;
@@ -184,11 +196,11 @@ void hctFindTextStyleByFonts(HctDrawing* drawing, const char* font, const char* 
       haveDefault = true;
     }
     if (hctStrCmpNoCase(style.bigFontFile, bigFont) != 0) continue;
-    if (hctStrCmpNoCase(style.fontFile, font) == 0) {
+    if (hctStrCmpNoCase(fileNameOf(style.fontFile), file) == 0) {
       text->style = style.handle;
       return;
     }
-    if (!haveFace && facedAs(style, font)) {
+    if (!haveFace && facedAs(style, face)) {
       text->style = style.handle;
       haveFace = true;
     }

@@ -214,7 +214,7 @@ void text(HctExplodeState* st, const HctProxyPrimitive& r) {
   std::strncpy(t.text, r.text, sizeof t.text - 1);
   t.text[sizeof t.text - 1] = '\0';
   if (r.type == kHctProxyTextStyled || r.type == kHctProxyUnicodeTextStyled)
-    hctFindTextStyleByFonts(st->drawing, r.font, r.bigFont, &t);
+    hctFindTextStyleByFonts(st->drawing, r.font, r.typeface, r.bigFont, &t);
   hctProxyPlace(st, m.header, *m.data);
 }
 

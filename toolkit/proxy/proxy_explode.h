@@ -51,11 +51,13 @@ HctList* hctMakeProxyBlock(HctDrawing* drawing, HctList* list, HctHandle* placem
 // index is negative or not below the layer count; 0 when the table cannot be read.
 int hctLayerAtIndex(HctDrawing* drawing, int32_t index, HctLayerRecord* out);
 
-// The text style whose font and big-font file names both equal the given ones (without
-// regard to case) goes to text->style, else the first whose TrueType face name is the font
-// name (graphics name a TrueType font by its typeface) with that big font, else the first
-// style not deleted; an empty table leaves the field as it was.
-void hctFindTextStyleByFonts(HctDrawing* drawing, const char* font, const char* bigFont, HctTextData* text);
+// The text style for a styled text of graphics goes to text->style: the first whose font file
+// has the file name of font (folders dropped, without regard to case) and whose big-font file
+// is bigFont; else the first with that big font whose TrueType face name is typeface, or font
+// when typeface is empty (graphics may name a TrueType font by its face); else the first style
+// not deleted. An empty table leaves the field as it was.
+void hctFindTextStyleByFonts(HctDrawing* drawing, const char* font, const char* typeface, const char* bigFont,
+                             HctTextData* text);
 
 // The arc through three points given by their angles about its centre (radians): the
 // counter-clockwise arc from the first to the third that passes the second (angles raised

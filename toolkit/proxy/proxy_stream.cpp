@@ -178,20 +178,15 @@ bool readStyledTextValue(HctStream* s, HctProxyPrimitive* p, bool wide) {
 }
 
 // The fonts of a wide styled text: bold, italic, character set and pitch and family (longs,
-// dropped), the typeface name, the font file and the big-font file. The typeface, where
-// there is one, is the font, as the narrow record names a TrueType font by its typeface.
+// dropped), the typeface name, the font file and the big-font file.
 bool readWideFonts(HctStream* s, HctProxyPrimitive* p) {
   int32_t dropped = 0;
   for (int i = 0; i < 4; ++i) {
     if (!readLong(s, &dropped)) return false;
   }
-  char file[kHctProxyFontCapacity];
-  if (!readString(s, *p, true, p->font, kHctProxyFontCapacity) || !readString(s, *p, true, file, sizeof file) ||
-      !readString(s, *p, true, p->bigFont, kHctProxyFontCapacity)) {
-    return false;
-  }
-  if (p->font[0] == '\0') std::memcpy(p->font, file, sizeof file);
-  return true;
+  return readString(s, *p, true, p->typeface, kHctProxyFontCapacity) &&
+         readString(s, *p, true, p->font, kHctProxyFontCapacity) &&
+         readString(s, *p, true, p->bigFont, kHctProxyFontCapacity);
 }
 
 bool readStyledText(HctStream* s, HctProxyPrimitive* p, bool wide) {
@@ -204,6 +199,7 @@ bool readStyledText(HctStream* s, HctProxyPrimitive* p, bool wide) {
     if (!readFlag(s, &flag)) return false;
   }
   if (wide) return readWideFonts(s, p);
+  p->typeface[0] = '\0';
   return readString(s, *p, false, p->font, kHctProxyFontCapacity) &&
          readString(s, *p, false, p->bigFont, kHctProxyFontCapacity);
 }

@@ -76,7 +76,8 @@ struct HctProxyPrimitive {
   uint8_t switches[5];
   int32_t length;  // types 11 and 38: the length value
   char text[kHctProxyTextCapacity];
-  char font[kHctProxyFontCapacity];
+  char font[kHctProxyFontCapacity];      // types 11 and 38: the font file as the record names it
+  char typeface[kHctProxyFontCapacity];  // type 38: its TrueType typeface, empty when it has none
   char bigFont[kHctProxyFontCapacity];
   int32_t value;  // types 14, 16, 18, 19, 20, 22 (a colour word, hctColourOfWord), 23
   double real;    // types 24, 25

@@ -25,7 +25,6 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbScale, QvDbScaleImpl)
 namespace {
 
 const char16_t kScaleMarker[] = u"AcDbScale";
-const char16_t kAnonymousKey[] = u"*A";
 constexpr double kUnitTolerance = 1e-10;
 
 using Impl = QvDbScaleImpl;
@@ -155,5 +154,5 @@ void QvDbScale::addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject* owner, QvDb
     return;
   }
   if (free.changed) setScaleName(free.name);
-  scales->putEntry(QvString(kAnonymousKey), this);
+  scales->putEntry(QvString(kQvAnonymousEntryKey), this);
 }

@@ -176,15 +176,21 @@ void QvLeaderActiveData::store(QvDbLeader& leader) const {
   if (!writer || !writer->write(data_.get(), values)) qvRaise(eQvNotThatKindOfClass);
 }
 
-void QvDbLeaderImpl::lendTextSizeToAnnotation() const {
-  if (annotationType != kTextAnnotation || (textHeight == 0.0 && textWidth == 0.0)) return;
-  QvDbObjectPtr annotation;
-  if (annotationId.openObjectWithResult(annotation, kQvDbForRead) != eQvOk) return;
-  const QvSmartPtr<QvDbMText> text = QvSmartPtr<QvDbMText>::cast(annotation.get());
-  if (text.isNull() || text->actualHeight() != 0.0 || text->actualWidth() != 0.0) return;
-  text->upgradeToWrite();
-  text->assignActualHeight(textHeight);
-  text->assignActualWidth(textWidth);
+bool qvLeaderTextSizeFor(const QvDbObject& text, double& height, double& width) {
+  for (const QvDbObjectId id : text.impl()->persistentReactors()) {
+    QvDbObjectPtr reactor;
+    if (id.openObjectWithResult(reactor, kQvDbForRead) != eQvOk) continue;
+    const QvSmartPtr<QvDbLeader> leader = QvSmartPtr<QvDbLeader>::cast(reactor.get());
+    if (leader.isNull()) continue;
+    const QvDbLeaderImpl& impl = *leader->leaderImpl();
+    if (impl.annotationType != QvDbLeaderImpl::kTextAnnotation || impl.annotationId != text.objectId() ||
+        (impl.textHeight == 0.0 && impl.textWidth == 0.0))
+      continue;
+    height = impl.textHeight;
+    width = impl.textWidth;
+    return true;
+  }
+  return false;
 }
 
 void QvDbLeaderImpl::takeContextData(QvDbObject* object, const QvDbObject* contextData, int flag) {

@@ -44,13 +44,7 @@ class QvDbLeaderImpl : public QvDimStyleRef<QvDbCurveImpl> {
   // explodes into for R12 take its place; for R13 and R14 (which have no DIMLDRBLK) the name of
   // its arrowhead block goes into its DIMBLK override (DIMBLK1 with DIMSAH on), the leader
   // not marked changed by it (leader_older_versions.cpp).
-  // For a 2010 DWG file, whose leader records keep no text size, the leader lends its size to
-  // its linked text first (lendTextSizeToAnnotation).
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
-  // A linked multi-line text that was never laid out (one read from a DXF file without its
-  // extents) takes the leader's text size as its extents, where the reader of a 2010 file
-  // takes the size from; a text with extents of its own, or another annotation, is left.
-  void lendTextSizeToAnnotation() const;
   // Read from an R13 or R14 file, a leader without a DIMLDRBLK override takes the arrowhead its
   // DIMBLK (DIMBLK1) override names, found or built in its drawing; a name item that holds no
   // text is left as read and the host warned (68).
@@ -246,6 +240,12 @@ class QvDbLeader : public QvDbCurve {
 // repeated points passed over; false for fewer than two distinct points.
 bool qvFitLeaderSpline(const QvDbLeaderImpl& impl, const QvGeVector3d& direction, bool hookLineOnXDir,
                        std::vector<QvGePoint3d> points, QvGeNurbCurve3d& curve);
+
+// The text size a leader lends text, its linked multi-line text, for a 2010 DWG record (whose
+// leader record keeps none): that of the first of text's persistent reactors that is a leader
+// with text as its annotation and a height or width; false when none is. Registered with the
+// database services (leaderTextSize).
+bool qvLeaderTextSizeFor(const QvDbObject& text, double& height, double& width);
 
 // Attach and detach the leader's evaluation watcher, through which a leader follows its
 // annotation's changes (at the database module's start and stop).

@@ -121,7 +121,6 @@ void QvDbLeaderImpl::prepareForSave(QvDbObject* object, int fileKind, int versio
   // the entity's own save step then nulls the handles the file has no place for.
   qvExplodedForR12Save(object, version, kQvDwgVersionR13Late);
   QvDimStyleRef<QvDbCurveImpl>::prepareForSave(object, fileKind, version);
-  if (fileKind == 0 && version > kQvDwgVersionR2007) lendTextSizeToAnnotation();
   if (version <= kQvDwgVersionR13Late || version > kQvDwgVersionR14 || database() == nullptr) return;
   const bool wasModified = hasState(kQvOpenGraphicsModified);
   nameArrowhead(*static_cast<QvDbLeader*>(object));

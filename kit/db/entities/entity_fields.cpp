@@ -23,6 +23,8 @@
 #include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/shared_services.h"
 #include "kit/db/symtab/standard_record_ids.h"
+#include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
@@ -137,16 +139,22 @@ void writeR12Handle(const Context& context, QvDbDxfFiler* filer, int group) {
 // the entity it belongs to (a damaged chain ends the walk).
 constexpr int kOwnerWalkLimit = 4;
 
-// Whether the nearest block record among the entity's owners is the paper space block.
+// Whether the nearest block record among the entity's owners is a paper layout's: the paper
+// space block or another layout's "*Paper_Space" block.
 bool ownedByPaperSpace(const Impl& impl) {
   QvDbDatabase* database = impl.database();
   if (database == nullptr) return false;
+  const QvDbObjectId modelSpace = database->modelSpaceId();
   const QvDbObjectId paperSpace = database->paperSpaceId();
   QvDbObjectId owner = impl.ownerIdOfStub();
   for (int step = 0; step < kOwnerWalkLimit && !owner.isNull(); ++step) {
+    if (owner == modelSpace) return false;
     if (owner == paperSpace) return true;
     const QvDbObjectPtr opened = owner.openObject(kQvDbForRead);
-    if (opened.isNull() || !qvIsKindOf(opened.get(), QvDbEntity::staticClass())) return false;
+    if (opened.isNull()) return false;
+    if (qvIsKindOf(opened.get(), QvDbSymbolTableRecord::staticClass()))
+      return qvIsPaperLayoutBlockName(static_cast<const QvDbSymbolTableRecord*>(opened.get())->recordImpl()->name());
+    if (!qvIsKindOf(opened.get(), QvDbEntity::staticClass())) return false;
     owner = opened->ownerId();
   }
   return false;

@@ -20,7 +20,6 @@ QvDbColorObjectOps colorObjectOps;
 
 constexpr std::uint8_t kPlotStyleById = 3;
 // The name an anonymous dictionary entry begins with.
-constexpr char16_t kAnonymousKey[] = u"*A";
 constexpr int kNameGroup = kQvXDataAppName;
 constexpr int kShortGroup = kQvXDataInt16;
 constexpr int kPointGroup = kQvXDataWorldPosition;
@@ -132,7 +131,7 @@ bool holdsWord(QvDbObjectId id, std::uint32_t word) {
 QvDbObjectId qvAnonymousColorEntry(const QvDbDictionary& dictionary, const QvCmColor& color) {
   const QvString names = color.namesAsText();
   for (QvDbDictionaryIteratorPtr it = dictionary.createIterator(kQvDictionaryItemOrder); !it->done(); it->next()) {
-    if (it->name().leftChars(2) != kAnonymousKey) continue;
+    if (it->name().leftChars(2) != kQvAnonymousEntryKey) continue;
     QvCmColor held;
     if (qvColorObjectColor(it->objectId(), held) && held.trueColorValue() == color.trueColorValue() &&
         held.namesAsText() == names)
@@ -154,7 +153,7 @@ QvDbObjectId qvNamedColorEntry(QvDbDatabase* database, const QvCmColor& color, s
     if (colorObjectOps.make == nullptr) qvRaise(eQvNotInitializedYet);
     const QvDbObjectPtr made = colorObjectOps.make(color);
     dictionary->upgradeToWrite();
-    entry = dictionary->putEntry(keyed.isNull() ? text : QvString(kAnonymousKey), made.get());
+    entry = dictionary->putEntry(keyed.isNull() ? text : QvString(kQvAnonymousEntryKey), made.get());
   }
   return holdsWord(entry, word) ? entry : QvDbObjectId();
 }

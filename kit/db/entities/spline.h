@@ -159,6 +159,10 @@ class QvDbSpline : public QvDbCurve {
   // Write access; the planarity stays.
   void reverseDirection() override;
 
+ protected:
+  // The DWG items of the spline's own part, for a class that reads the entity part before it.
+  QvResultCode readSplineDwgPart(QvDbDwgFiler* filer);
+
  private:
   // 3 for a spline of fit data only, 147 without knots or control points, else 0.
   QvResultCode queryable() const;

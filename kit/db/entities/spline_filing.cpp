@@ -356,3 +356,7 @@ const QvRowFiling<SplineRecord> kSplineFiling{
 }  // namespace
 
 QV_ROW_FILING(QvDbSpline, QvDbEntity, newSplineRecord, kSplineFiling)
+
+QvResultCode QvDbSpline::readSplineDwgPart(QvDbDwgFiler* filer) {
+  return kSplineFiling.readDwg(*newSplineRecord(), this, filer);
+}

@@ -182,6 +182,7 @@ void setServices(QvDwgModule&) {
   services.builtInClass = &isBuiltInClass;
   services.sysVarValue = &qvSysVarValueByName;
   services.graphicsToWrite = &qvGraphicsToWrite;
+  services.leaderTextSize = &qvLeaderTextSizeFor;
   services.fields = qvObjectFieldOps();
   qvSetDbServices(services);
   qvSystemHooks().drawingStreamReader = qvDwgDrawingStreamReader();

@@ -27,7 +27,6 @@ QV_RX_DEFINE_MEMBERS(QvDbGroupIterator, QvRxObject, nullptr)
 namespace {
 
 const char16_t kGroupMarker[] = u"AcDbGroup";
-const char16_t kAnonymousKey[] = u"*A";
 
 bool isMember(const std::vector<QvDbObjectId>& members, QvDbObjectId id) {
   return std::find(members.begin(), members.end(), id) != members.end();
@@ -144,7 +143,7 @@ void QvDbGroup::addCloneToOwner(QvDbIdMappingPair&, QvDbObject* owner, QvDbIdMap
   if (!dictionary) qvRaise(eQvInvalidOwnerObject);
   removePersistentReactor(ownerId());
   groupImpl()->unnamed = true;
-  dictionary->putEntry(QvString(kAnonymousKey), this);
+  dictionary->putEntry(QvString(kQvAnonymousEntryKey), this);
 }
 
 void QvDbGroup::copyNotice(const QvDbObject*, const QvDbObject* copy) {

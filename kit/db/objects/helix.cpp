@@ -61,13 +61,18 @@ QV_FIELD_ROWS_END_AFTER(kHelixFields, markParametersRead)
 
 const QvRowFiling<Impl> kHelixFiling{.rows = kHelixFields, .marker = kHelixMarker};
 
-// The number of fit points: 8 a turn and one more, rounded; 308 beyond 32 bits, 5 below two.
+// The most turns a curve is built for: more would take memory and time out of all proportion
+// to any drawing (8 points a turn).
+constexpr double kMostTurns = 10000.0;
+
+// The number of fit points: 8 a turn and one more, rounded; 308 beyond 32 bits, 5 below two
+// or for more than kMostTurns.
 int pointCount(double turns) {
   if (!std::isfinite(turns)) qvRaise(eQvInvalidInput);
   const double count = std::round(8.0 * turns + 1.0);
   if (count > double(std::numeric_limits<std::int32_t>::max()) || count < double(std::numeric_limits<std::int32_t>::min()))
     qvRaise(eQvArithmeticOverflow);
-  if (count < 2.0) qvRaise(eQvInvalidInput);
+  if (count < 2.0 || turns > kMostTurns) qvRaise(eQvInvalidInput);
   return int(count);
 }
 
@@ -209,14 +214,15 @@ QvResultCode QvDbHelix::rebuildCurve() {
 QV_ROW_FILING_DWG_WRITE(QvDbHelix, QvDbSpline, helixImpl, kHelixFiling)
 
 // The row filing's reader with a refused spline part: the spline's reader may have stopped
-// part-way, so the helix part after it is not read either.
+// part-way, so the helix part after it is not read either and the parameters stay as they were.
 QvResultCode QvDbHelix::readDwgFields(QvDbDwgFiler* filer) {
   kHelixFiling.enterReading(this);
+  if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
   try {
-    if (const QvResultCode code = QvDbSpline::readDwgFields(filer); code != eQvOk) return code;
+    if (const QvResultCode code = readSplineDwgPart(filer); code != eQvOk) return code;
   } catch (const QvError& error) {
     if (error.code() == eQvOutOfMemory) throw;
-    forgetParameters(*helixImpl());
+    helixImpl()->parametersValid = false;
     reportSplinePartIgnored(filer, this, error.description());
     return eQvOk;
   }

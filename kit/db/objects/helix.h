@@ -25,7 +25,7 @@ struct QvHelixParameters {
 // The curve through 8 points a turn (8 x turns + 1, rounded), the radius growing linearly from
 // the start radius to the end radius, the height by the turn height each turn, with its end
 // tangents. 308 when the point count overflows; 5 when the turns give fewer than two points or
-// a value is not finite (curve unchanged then).
+// are more than 10,000, or a value is not finite (curve unchanged then).
 QvResultCode qvBuildHelixCurve(const QvHelixParameters& helix, QvGeNurbCurve3d& curve);
 
 class QvDbHelixImpl : public QvDbSplineImpl {
@@ -83,8 +83,9 @@ class QvDbHelix : public QvDbSpline {
   // the helix part then reads and builds a curve, that curve stands in the spline's place and
   // the repair is reported through the filer (its audit record, else a warning); otherwise the
   // reading answers 83 (the loader drops the record and says so). A DWG spline part the reader
-  // refuses ends the reading there: the helix stays as read, without a curve and with
-  // parameters that build none, the spline part reported as ignored through the filer.
+  // refuses ends the reading there: the helix keeps its curve and parameters as they were,
+  // the parameters no longer valid, the spline part reported as ignored through the filer. An
+  // entity part that does not read raises as for any entity.
   QvResultCode readDwgFields(QvDbDwgFiler* filer) override;
   QvResultCode writeDwgFields(QvDbDwgFiler* filer) const override;
   QvResultCode readDxfFields(QvDbDxfFiler* filer) override;

@@ -20,7 +20,6 @@ QV_RX_DEFINE_MEMBERS(QvLyLayerFilterManagerImpl, QvLyLayerFilterManager, QvLyLay
 namespace {
 
 const char16_t* const kFilterDictionary = u"ACLYDICTIONARY";
-const char16_t* const kAnonymousEntry = u"*A";
 
 // What a stored filter holds before its fields: the current mark and its class name.
 struct EntryHead {
@@ -139,7 +138,7 @@ class FilterWriter {
       if (!level) level = newLevel(owner);
       QvDbXrecordPtr xrecord = QvDbXrecord::newInstance();
       writeEntry(*xrecord, *filter);
-      level->putEntry(kAnonymousEntry, xrecord.get());
+      level->putEntry(kQvAnonymousEntryKey, xrecord.get());
       writeLevel(*xrecord, *filter);
     }
     const QvDbObjectId extension = owner.extensionDictionary();

@@ -99,7 +99,7 @@ void QvDbColor::addCloneToOwner(QvDbIdMappingPair& pair, QvDbObject* owner, QvDb
     return;
   }
   pair.value = copy;
-  colors->putEntry(QvString(u"*A"), this);
+  colors->putEntry(QvString(kQvAnonymousEntryKey), this);
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // The block table: its model-space and paper-space fields (in DWG files and as members of the
 // table), and the numbering of anonymous records.
 
+#include <string>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/dwg_filer.h"
@@ -49,6 +51,10 @@ QvString fixedRecordName(QvDbObjectId id) { return id.isNull() ? QvString() : qv
 
 bool qvIsSpaceBlockName(const QvString& name) {
   return qvSameIgnoringCase(name, kModelSpaceName) || qvSameIgnoringCase(name, kPaperSpaceName);
+}
+
+bool qvIsPaperLayoutBlockName(const QvString& name) {
+  return qvSameIgnoringCase(name.leftChars(int(std::char_traits<char16_t>::length(kPaperSpaceName))), kPaperSpaceName);
 }
 
 QvDbObjectId QvDbBlockTable::addRecord(QvDbSymbolTableRecord* record) {

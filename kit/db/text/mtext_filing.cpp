@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/db_services.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/dxf_text_chunks.h"
@@ -229,6 +230,19 @@ const QvFieldRows<QvDbMTextImpl> kTrailingFields(kTrailingRows, std::size(kTrail
 
 // ---- DWG: hand code (the record holds no groups)
 
+// The extents a DWG record gives: a 2010 file's text never laid out takes the size of its
+// leader, whose record there keeps none.
+std::pair<double, double> extentsToWrite(const MTextContext& context, QvDbDwgFiler* filer) {
+  const QvDbMTextImpl& impl = context.impl;
+  std::pair<double, double> extents{impl.actualHeight, impl.actualWidth};
+  if (extents.first != 0.0 || extents.second != 0.0 || context.record == nullptr ||
+      filer->filerKind() != kQvFileFiler || filer->dwgVersion() <= kQvDwgVersionR2007)
+    return extents;
+  if (const QvDbLeaderTextSize leaderSize = qvDbServices().leaderTextSize)
+    leaderSize(*context.record, extents.first, extents.second);
+  return extents;
+}
+
 QvResultCode writeDwgRecord(const MTextContext& context, QvDbDwgFiler* filer) {
   QvDbMTextImpl& impl = context.impl;
   const int version = filer->dwgVersion();
@@ -240,8 +254,9 @@ QvResultCode writeDwgRecord(const MTextContext& context, QvDbDwgFiler* filer) {
   filer->writeDouble(impl.textHeight);
   filer->writeInt16(impl.attachment);
   filer->writeInt16(impl.drawingDirection);
-  filer->writeDouble(impl.actualHeight);
-  filer->writeDouble(impl.actualWidth);
+  const auto [height, width] = extentsToWrite(context, filer);
+  filer->writeDouble(height);
+  filer->writeDouble(width);
   filer->writeString(narrowContents(filer) ? impl.contentsForOldFile() : impl.contents);
   filer->writeHardPointer(impl.resolvedTextStyleId());
   if (version > kQvDwgVersionR14) {

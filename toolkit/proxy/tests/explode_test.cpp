@@ -534,13 +534,17 @@ TEST(ProxyExplode, TextsTakeTheirRecordsValues) {
   EXPECT_EQ(list[2].data->text.height, 4.0);
 }
 
-// A styled text takes the style of its font file, else of its TrueType typeface (graphics
-// name a TrueType font by it), else the first style.
+// A styled text takes the style of its font file (by file name, folders dropped), even after
+// a style of its typeface, else the first of its TrueType typeface (a narrow record may name
+// a TrueType font by it), else the first style.
 TEST(ProxyExplode, StyledTextsTakeTheStyleOfTheirFontFileOrTypeface) {
   ExplodeFixture f(ProxyStreamBuilder()
                        .styledText({0, 0, 0}, "file", -1, "X.TTF")
                        .styledText({0, 0, 0}, "face", -1, "Arial")
-                       .styledText({0, 0, 0}, "none", -1, "Nothing")
+                       .wideStyledText({0, 0, 0}, u"bold", u"Arial", u"C:\\Fonts\\ARIALBD.TTF")
+                       .wideStyledText({0, 0, 0}, u"face only", u"Arial")
+                       .wideStyledText({0, 0, 0}, u"unknown file", u"Arial", u"fonts/nothing.ttf")
+                       .styledText({0, 0, 0}, "none", -1, "Nothing")  // no typeface of the record before
                        .bytes());
   const auto addStyle = [&f](const char* name, const char* fontFile, const char* face) {
     HctTextStyleRecord style;
@@ -562,16 +566,20 @@ TEST(ProxyExplode, StyledTextsTakeTheStyleOfTheirFontFileOrTypeface) {
     return style.handle;
   };
   const HctHandle faced = addStyle("FACED", "arial.ttf", "Arial");
+  const HctHandle bold = addStyle("BOLD", "arialbd.ttf", "Arial");
   const HctHandle filed = addStyle("FILED", "x.ttf", "Other");
   HctTextStyleRecord first;
   ASSERT_EQ(hctRewindTextStyles(f.drawing()), 1);
   ASSERT_EQ(hctNextTextStyle(f.drawing(), &first), 1);
   ASSERT_EQ(f.explode(0), 1);
   const auto list = f.entities();
-  ASSERT_EQ(ExplodeFixture::typesOf(list), (Types{kProxy, kText, kText, kText}));
+  ASSERT_EQ(ExplodeFixture::typesOf(list), (Types{kProxy, kText, kText, kText, kText, kText, kText}));
   EXPECT_EQ(list[1].data->text.style, filed);
   EXPECT_EQ(list[2].data->text.style, faced);
-  EXPECT_EQ(list[3].data->text.style, first.handle);
+  EXPECT_EQ(list[3].data->text.style, bold);
+  EXPECT_EQ(list[4].data->text.style, faced);
+  EXPECT_EQ(list[5].data->text.style, faced);
+  EXPECT_EQ(list[6].data->text.style, first.handle);
 }
 
 // Later releases write their texts in UTF-16: what is not ASCII becomes a Unicode escape.

@@ -39,16 +39,17 @@ class RecordReader {
   std::unique_ptr<HctProxyPrimitive> record_ = std::make_unique<HctProxyPrimitive>();
 };
 
-TEST(ProxyStream, WideStyledTextsNameTheirFontByTypefaceElseByFile) {
+TEST(ProxyStream, WideStyledTextsKeepTheirTypefaceAndFontFile) {
   struct Case {
     const char* name;
     std::u16string typeface, file;
-    const char* font;
+    const char* narrowTypeface;
+    const char* narrowFile;
   };
   const Case cases[] = {
-      {"TrueType typeface", u"Arial", u"", "Arial"},
-      {"typeface and file", u"Arial", u"arial.ttf", "Arial"},
-      {"shape font file", u"", u"txt.shx", "txt.shx"},
+      {"TrueType typeface", u"Arial", u"", "Arial", ""},
+      {"typeface and file", u"Arial", u"arialbd.ttf", "Arial", "arialbd.ttf"},
+      {"shape font file", u"", u"txt.shx", "", "txt.shx"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -56,7 +57,8 @@ TEST(ProxyStream, WideStyledTextsNameTheirFontByTypefaceElseByFile) {
     const HctProxyPrimitive& text = reader.next();
     ASSERT_EQ(text.type, kHctProxyUnicodeTextStyled);
     EXPECT_STREQ(text.text, "Cell");
-    EXPECT_STREQ(text.font, c.font);
+    EXPECT_STREQ(text.typeface, c.narrowTypeface);
+    EXPECT_STREQ(text.font, c.narrowFile);
     EXPECT_STREQ(text.bigFont, "");
     EXPECT_EQ(text.height, 3.0);
     EXPECT_EQ(text.position.z, 3.0);

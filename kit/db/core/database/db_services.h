@@ -76,6 +76,11 @@ using QvDbStandardObjectsCheck = void (*)(QvDbDatabase& database, QvAuditInfo* i
 // proxies): such a class never enters a database's class map by an object's use of it.
 using QvDbBuiltInClassCheck = bool (*)(const QvRxClass* cls);
 
+// The text size a leader lends the multi-line text it is linked to, which a 2010 DWG file keeps
+// in the text's extents alone: height and width of the first of text's persistent reactors that
+// is a leader with text as its annotation and a size; false (nothing set) when none is.
+using QvDbLeaderTextSize = bool (*)(const QvDbObject& text, double& height, double& width);
+
 // The value of the system variable name (any case) of database as a new result buffer: code 5
 // for a name no variable has.
 using QvDbSysVarValue = QvResBufPtr (*)(QvDbDatabase& database, const QvString& name);
@@ -106,6 +111,7 @@ struct QvDbServices {
   QvDbBuiltInClassCheck builtInClass = nullptr;
   QvDbSysVarValue sysVarValue = nullptr;
   QvDbGraphicsToWrite graphicsToWrite = nullptr;
+  QvDbLeaderTextSize leaderTextSize = nullptr;
   QvDbFieldOps fields;
 };
 

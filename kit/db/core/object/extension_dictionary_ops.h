@@ -13,6 +13,9 @@
 class QvDbObject;
 class QvRxClass;
 
+// The key under which a dictionary enters an object by its next anonymous name ("*A1", ...).
+inline constexpr char16_t kQvAnonymousEntryKey[] = u"*A";
+
 class QvDbExtensionDictionaryOps {
  public:
   virtual ~QvDbExtensionDictionaryOps() = default;

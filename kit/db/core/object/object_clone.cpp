@@ -110,7 +110,7 @@ void QvDbObject::cloneForWblock(QvRxObject*, QvDbObjectPtr& clone, QvDbIdMapping
 
 namespace {
 
-const QvString kAnonymousKey(u"*A");
+const QvString kAnonymousKey(kQvAnonymousEntryKey);
 
 bool isAnonymousKey(const QvString& key) { return key.leftChars(2) == kAnonymousKey; }
 

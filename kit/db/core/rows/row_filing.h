@@ -284,15 +284,14 @@ struct QvRowFiling {
 
 // The filing overrides of Class over Base through FILING (a QvRowFiling) on its record IMPL():
 // the base class's part first (after the access check and the steps ahead of it), its failure
-// answered as it is. QV_ROW_FILING makes all four,
-// QV_ROW_FILING_DWG and QV_ROW_FILING_DXF the pair of one form (QV_ROW_FILING_DWG_WRITE and
-// QV_ROW_FILING_DXF_WRITE the writing alone, for a class that reads that form by hand),
-// QV_ROW_FILING_R12_WRITE the
-// writing of the R12 DXF form, QV_ROW_FILING_R12_READ its reading (the whole record: no base
-// class's part), QV_ROW_FILING_R12 both; the class declares them with QV_ROW_FILING_OVERRIDES
-// and QV_ROW_FILING_R12_OVERRIDES (row_filing_overrides.h). QV_ROW_FILING_ALONE makes the four
-// of a class that files no base class's part and is no record (context.record null), its
-// record IMPL an expression.
+// answered as it is. QV_ROW_FILING makes all four, QV_ROW_FILING_DWG and QV_ROW_FILING_DXF the
+// pair of one form (QV_ROW_FILING_DWG_WRITE and QV_ROW_FILING_DXF_WRITE the writing alone, for
+// a class that reads that form by hand), QV_ROW_FILING_R12_WRITE the writing of the R12 DXF
+// form, QV_ROW_FILING_R12_READ its reading (the whole record: no base class's part),
+// QV_ROW_FILING_R12 both; the class declares them with QV_ROW_FILING_OVERRIDES and
+// QV_ROW_FILING_R12_OVERRIDES (row_filing_overrides.h). QV_ROW_FILING_ALONE makes the four of a
+// class that files no base class's part and is no record (context.record null), its record
+// IMPL an expression.
 #define QV_ROW_FILING(Class, Base, IMPL, FILING) \
   QV_ROW_FILING_DWG(Class, Base, IMPL, FILING)   \
   QV_ROW_FILING_DXF(Class, Base, IMPL, FILING)

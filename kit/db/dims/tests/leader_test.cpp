@@ -1,7 +1,7 @@
 // Leaders: the hook line through DWG and DXF, record counts that disagree with the record, the
-// text size a file record leaves to the linked text and a 2010 save lends it, the transform of
-// the path, its plane and its annotation sizes, the arrowhead by name through R14 files, and
-// the audit.
+// text size a file record leaves to the linked text and the size a leader lends it for a 2010
+// record, the transform of the path, its plane and its annotation sizes, the arrowhead by name
+// through R14 files, and the audit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -145,50 +145,38 @@ TEST_F(LeaderTest, TextSizeOfAFileRecordWithoutOne) {
   }
 }
 
-// A 2010 DWG save lends the leader's text size to a linked text that was never laid out, so
-// that the size comes back through the text's extents; a text with extents of its own, a DXF
-// or a 2007 save, and a leader without a size leave the text as it is.
-TEST_F(LeaderTest, A2010DwgSaveLendsTheTextSizeToATextWithoutExtents) {
+// The size a leader lends its linked text for a 2010 DWG record: that of a leader among the
+// text's reactors with the text as its annotation and a size; none from a leader without a
+// size, one not among the reactors, or one linked to another annotation. A save's preparation
+// leaves the text as it is.
+TEST_F(LeaderTest, ALeaderLendsItsTextSizeToTheTextItReactsTo) {
   const struct {
     const char* name;
-    int fileKind;
-    int version;
-    double textHeight, leaderHeight;
-    double lentHeight, lentWidth;
+    double leaderHeight;
+    bool reactor, linked;
+    bool lends;
   } cases[] = {
-      {"2010 DWG", 0, kR2010, 0.0, 0.5, 0.5, 3.0},
-      {"2010 DWG, text laid out", 0, kR2010, 2.0, 0.5, 2.0, 9.0},
-      {"2010 DWG, leader without size", 0, kR2010, 0.0, 0.0, 0.0, 0.0},
-      {"2010 DXF", 1, kR2010, 0.0, 0.5, 0.0, 0.0},
-      {"2007 DWG", 0, kR2007, 0.0, 0.5, 0.0, 0.0},
+      {"linked reactor", 0.5, true, true, true},
+      {"leader without size", 0.0, true, true, false},
+      {"not a reactor", 0.5, false, true, false},
+      {"linked to another", 0.5, true, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QvSmartPtr<QvDbMText> text = make<QvDbMText>();
-    text->mtextImpl()->actualHeight = c.textHeight;
-    text->mtextImpl()->actualWidth = c.textHeight == 0.0 ? 0.0 : 9.0;
-    const QvDbObjectId textId = text->objectId();
-    text.release();
     QvSmartPtr<QvDbLeader> leader = leaderThrough({{0.0, 0.0, 0.0}, {2.0, 2.0, 0.0}}, true);
-    leader->leaderImpl()->annotationId = textId;
+    leader->leaderImpl()->annotationId = c.linked ? text->objectId() : leader->objectId();
     leader->leaderImpl()->textHeight = c.leaderHeight;
     leader->leaderImpl()->textWidth = c.leaderHeight == 0.0 ? 0.0 : 3.0;
-    leader->leaderImpl()->prepareForSave(leader.get(), c.fileKind, c.version);
-    QvDbObjectPtr lent = textId.openObject(kQvDbForRead);
-    const QvDbMTextImpl& extents = *QvSmartPtr<QvDbMText>::cast(lent.get())->mtextImpl();
-    EXPECT_EQ(extents.actualHeight, c.lentHeight);
-    EXPECT_EQ(extents.actualWidth, c.lentWidth);
-    lent.release();
-    if (c.fileKind != 0 || c.version != kR2010) continue;
-    KindedCopyFiler filer(kQvFileFiler, kR2010);
-    TestController controller;
-    filer.setController(&controller);
-    ASSERT_EQ(leader->writeDwgFields(&filer), 0u);
-    filer.seek(0, 0);
-    QvSmartPtr<QvDbLeader> copy = make<QvDbLeader>();
-    ASSERT_EQ(copy->readDwgFields(&filer), 0u);
-    EXPECT_EQ(copy->leaderImpl()->textHeight, c.lentHeight);
-    EXPECT_EQ(copy->leaderImpl()->textWidth, c.lentWidth);
+    if (c.reactor) text->impl()->persistentReactors().append(leader->objectId());
+    leader->leaderImpl()->prepareForSave(leader.get(), 0, kR2010);
+    EXPECT_EQ(text->mtextImpl()->actualHeight, 0.0);
+    leader.release();
+    double height = -1.0, width = -1.0;
+    EXPECT_EQ(qvLeaderTextSizeFor(*text, height, width), c.lends);
+    EXPECT_EQ(height, c.lends ? 0.5 : -1.0);
+    EXPECT_EQ(width, c.lends ? 3.0 : -1.0);
+    text->impl()->persistentReactors().resize(0);
   }
 }
 

@@ -5,12 +5,19 @@
 #include <cstdio>
 #include <map>
 #include <span>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "kit/db/blocks/block_reference.h"
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/xrecord.h"
+#include "kit/db/text/attribute.h"
 #include "kit/rx/host_app_services.h"
 #include "tests/support/test_scratch.h"
 #include "kit/db/core/object/core_messages.h"
@@ -72,6 +79,69 @@ TEST_F(KwriteBlocksTest, LinesAndBlocksReachTheToolkitAndReadBackAsWritten) {
   std::string copyDump;
   ASSERT_EQ(kwriteRunHctdump(testScratchPath("kwrite_blocks_again.dwg"), &copyDump), 0);
   EXPECT_EQ(copyDump, dump);
+}
+
+// Each entity of a text DXF file as "TYPE in BLOCK" ("" for the ENTITIES section), with
+// " 67" when it has group 67 = 1.
+std::vector<std::string> kwriteDxfEntitySpaces(const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::pair<std::string, std::string>> groups;
+  std::istringstream text(std::string(bytes.begin(), bytes.end()));
+  for (std::string code, value; std::getline(text, code) && std::getline(text, value);) {
+    const auto trimmed = [](std::string s) {
+      s.erase(0, s.find_first_not_of(" \r"));
+      s.erase(s.find_last_not_of(" \r") + 1);
+      return s;
+    };
+    groups.emplace_back(trimmed(code), trimmed(value));
+  }
+  std::vector<std::string> entities;
+  std::string record, block, section;
+  for (const auto& [code, value] : groups) {
+    if (code == "0") {
+      record = value;
+      if (value == "ENDBLK") block.clear();
+      const bool marker = value == "SECTION" || value == "ENDSEC" || value == "BLOCK" || value == "ENDBLK" || value == "EOF";
+      if (!marker && (section == "ENTITIES" || section == "BLOCKS"))
+        entities.push_back(value + " in " + (section == "ENTITIES" ? std::string() : block));
+    } else if (code == "2" && record == "SECTION") {
+      section = value;
+    } else if (code == "2" && record == "BLOCK") {
+      block = value;
+    } else if (code == "67" && value == "1" && !entities.empty() && record == entities.back().substr(0, record.size())) {
+      entities.back() += " 67";
+    }
+  }
+  return entities;
+}
+
+// Group 67 marks the entities of every paper layout's block, the active one's and another's
+// ("*Paper_Space0"), an attribute and the sequence end through their insert; entities of model
+// space and of an ordinary block have none. So in R2000 and in R12 text DXF files.
+TEST_F(KwriteBlocksTest, TextDxfMarksTheEntitiesOfEveryPaperLayoutAsPaperSpace) {
+  buildLinesAndBlocks();
+  QvDbDatabaseImpl& impl = *database_->databaseImpl();
+  const QvDbObjectId layout =
+      kwriteRecord(impl.blockTableId, QvDbBlockTableRecord::newInstance().get(), u"*Paper_Space");
+  addLine(layout, {0, 0, 0}, {3, 3, 0});
+  {
+    QvDbBlockTableRecordPtr block(layout.openObject(kQvDbForWrite));
+    QvSmartPtr<QvDbBlockReference> reference = QvDbBlockReference::newInstance();
+    block->appendEntity(reference.get());
+    reference->setBlockTableRecord(QvSmartPtr<QvDbSymbolTable>(impl.blockTableId.openObject(kQvDbForRead))->lookupRecordId(u"B"));
+    QvDbAttributePtr attribute = QvDbAttribute::newInstance();
+    attribute->assignTag(u"TAG");
+    reference->appendAttribute(attribute.get());
+  }
+  // Sorted; the second layout's block is numbered by its place in the table.
+  const std::vector<std::string> expected{
+      "ATTRIB in *PAPER_SPACE1 67", "INSERT in *PAPER_SPACE1 67", "LINE in ", "LINE in ", "LINE in ",
+      "LINE in  67", "LINE in *PAPER_SPACE1 67", "LINE in B", "LINE in B", "SEQEND in *PAPER_SPACE1 67"};
+  for (const int version : {kQvDwgVersionR12, kQvDwgVersionR2000}) {
+    SCOPED_TRACE(version);
+    std::vector<std::string> entities = kwriteDxfEntitySpaces(kwriteDxfBytes(*database_, version));
+    std::sort(entities.begin(), entities.end());
+    EXPECT_EQ(entities, expected);
+  }
 }
 
 TEST_F(KwriteBlocksTest, EntitiesOfABlockOutsideTheDatabaseBecomeResidentInOrder) {

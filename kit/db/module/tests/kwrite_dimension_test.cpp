@@ -5,7 +5,9 @@
 #include "kit/db/core/database/file_class_registration.h"
 #include "kit/db/dims/arc_dimension.h"
 #include "kit/db/dims/dimension_kinds.h"
+#include "kit/db/dims/leader.h"
 #include "kit/db/module/tests/kwrite_support.h"
+#include "kit/db/text/mtext.h"
 
 namespace {
 
@@ -122,5 +124,42 @@ TEST_F(KwriteDimensionTest, TextFillOfItsOwnTravelsInItsDataThroughR2000And2004)
     const auto same = QvSmartPtr<QvDbDimension>::cast(read->idFromHandle(plainHandle).safeOpenObject(kQvDbForRead).get());
     EXPECT_EQ(same->valueDIMTFILL(), 0);
     EXPECT_TRUE(same->xData(u"ACAD_DSTYLE_DIMTEXT_FILL").isNull());
+  }
+}
+
+// A 2010 file keeps a leader's text size in its linked text's extents alone: a text never laid
+// out goes there with the leader's size, which the leader reads back from it, while the
+// drawing saved keeps the text as it was. A 2007 file keeps the size in the leader's record.
+TEST_F(KwriteDimensionTest, ALeadersTextSizeTravelsThroughA2010FileWithoutChangingTheText) {
+  kwriteBuild();
+  QvSmartPtr<QvDbMText> text = QvDbMText::newInstance();
+  const QvDbObjectId textId = add(text.get());
+  text->assignContents(u"Note");
+  text.release();
+  QvSmartPtr<QvDbLeader> leader = QvDbLeader::newInstance();
+  const QvDbHandle leaderHandle = add(leader.get()).handle();
+  leader->addVertex({0.0, 0.0, 0.0});
+  leader->addVertex({2.0, 2.0, 0.0});
+  leader->linkAnnotation(textId);
+  leader->leaderImpl()->textHeight = 0.5;
+  leader->leaderImpl()->textWidth = 3.0;
+  leader.release();
+  {
+    QvSmartPtr<QvDbMText> unlaid(textId.openObject(kQvDbForWrite));
+    unlaid->mtextImpl()->actualHeight = unlaid->mtextImpl()->actualWidth = 0.0;
+  }
+  for (const int version : {kQvDwgVersionR2007, kQvDwgVersionR2010}) {
+    SCOPED_TRACE(version);
+    std::vector<std::uint8_t> bytes = kwriteBytes(*database_, version);
+    {
+      QvSmartPtr<QvDbMText> kept(textId.openObject(kQvDbForRead));
+      EXPECT_EQ(kept->mtextImpl()->actualHeight, 0.0);
+      EXPECT_EQ(kept->mtextImpl()->actualWidth, 0.0);
+    }
+    QvDbDatabasePtr read = readBack(bytes);
+    const auto copy = QvSmartPtr<QvDbLeader>::cast(read->idFromHandle(leaderHandle).safeOpenObject(kQvDbForRead).get());
+    ASSERT_FALSE(copy.isNull());
+    EXPECT_EQ(copy->leaderImpl()->textHeight, 0.5);
+    EXPECT_EQ(copy->leaderImpl()->textWidth, 3.0);
   }
 }

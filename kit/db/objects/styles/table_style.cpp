@@ -229,6 +229,12 @@ void readIdentity(Record& record, QvDbDwgFiler* filer) {
   record.name = filer->readString();
 }
 
+// The margins a reading of record takes: its own when it files them, else a new record's.
+const std::array<double, 6>& marginsRead(const Record& record) {
+  static const Record fresh;
+  return record.marginsPresent == 1 ? record.margins : fresh.margins;
+}
+
 // The style's own values, which the 2010 form of a file leaves out (a file's reading takes the
 // margins from the table record); copies and undo keep them after the records.
 void writeDwgKept(const Impl& impl, QvDbDwgFiler* filer) {
@@ -242,8 +248,9 @@ void writeDwgKept(const Impl& impl, QvDbDwgFiler* filer) {
 }
 void readDwgKept(Impl& impl, QvDbDwgFiler* filer) {
   if (filer->filerKind() == kQvFileFiler) {
-    impl.horizontalMargin = impl.tableCellStyle.margins[kHorizontalMargins[0]];
-    impl.verticalMargin = impl.tableCellStyle.margins[kVerticalMargins[0]];
+    const std::array<double, 6>& margins = marginsRead(impl.tableCellStyle);
+    impl.horizontalMargin = margins[kHorizontalMargins[0]];
+    impl.verticalMargin = margins[kVerticalMargins[0]];
     return;
   }
   impl.rowFlow = filer->readInt32();
@@ -252,12 +259,6 @@ void readDwgKept(Impl& impl, QvDbDwgFiler* filer) {
   impl.verticalMargin = filer->readDouble();
   impl.titleRowHidden = filer->readBoolean();
   impl.headerRowHidden = filer->readBoolean();
-}
-
-// The margins a reading of record takes: its own when it files them, else a new record's.
-const std::array<double, 6>& marginsRead(const Record& record) {
-  static const Record fresh;
-  return record.marginsPresent == 1 ? record.margins : fresh.margins;
 }
 
 // A 2010 file keeps the style's cell margins in its table record only. A record that would read
@@ -271,6 +272,7 @@ Record tableRecordOfFile(const Impl& impl) {
   for (std::size_t at : kHorizontalMargins) record.margins[at] = impl.horizontalMargin;
   for (std::size_t at : kVerticalMargins) record.margins[at] = impl.verticalMargin;
   record.marginsPresent = 1;
+  record.formatPresent = 1;  // the margins are part of the format data
   return record;
 }
 

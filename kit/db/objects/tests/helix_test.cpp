@@ -88,7 +88,7 @@ TEST_F(HelixTest, TurnsGivingNoCurveLeaveTheCurveAsItWas) {
     QvResultCode code;
   };
   for (const Case& c : {Case{0.0, eQvInvalidInput}, Case{0.05, eQvInvalidInput}, Case{-3.0, eQvInvalidInput},
-                        Case{1e12, eQvArithmeticOverflow}}) {
+                        Case{10000.1, eQvInvalidInput}, Case{1e12, eQvArithmeticOverflow}}) {
     SCOPED_TRACE(c.turns);
     made->assignTurns(c.turns);
     EXPECT_EQ(made->rebuildCurve(), c.code);
@@ -218,6 +218,7 @@ TEST_F(HelixTest, ADxfSplinePartWithoutControlPointsIsBuiltFromTheParameters) {
     std::vector<RecordedItem> items;
   } refusals[] = {
       {"no turns", withoutControlPoints(written, 0)},
+      {"too many turns", withoutControlPoints(written, 2e6)},
       {"helix part empty", withoutHelixGroups(noControlPoints, [](int) { return true; })},
       {"41 missing", withoutHelixGroups(noControlPoints, [](int code) { return code == 41; })},
       {"12 missing", withoutHelixGroups(noControlPoints, [](int code) { return code == 12; })},
@@ -229,6 +230,26 @@ TEST_F(HelixTest, ADxfSplinePartWithoutControlPointsIsBuiltFromTheParameters) {
     QvDbHelixPtr refused = add<QvDbHelix>();
     EXPECT_EQ(refused->readDxfFields(&noCurve), eQvObjectImproperlyRead);
   }
+}
+
+// A DWG record whose entity part does not read is refused as any entity's is; one whose spline
+// part is refused keeps the helix without a curve and with the parameters it had, which file
+// again as finite values.
+TEST_F(HelixTest, ADwgSplinePartAloneIsPassedOverWhenRefused) {
+  KindedCopyFiler damaged(kQvCopyFiler, kR2000);
+  damaged.writeInt32(-1);  // the object part's reactor count, past the record's end
+  damaged.seek(0, 0);
+  EXPECT_THROW(add<QvDbHelix>()->readDwgFields(&damaged), QvError);
+
+  KindedCopyFiler curveless(kQvCopyFiler, kR2000);
+  ASSERT_EQ(add<QvDbHelix>()->writeDwgFields(&curveless), 0u);
+  curveless.seek(0, 0);
+  QvDbHelixPtr read = helix(2, 3, 2, 4);
+  ASSERT_EQ(read->readDwgFields(&curveless), 0u);
+  EXPECT_FALSE(read->helixImpl()->parametersValid);
+  EXPECT_DOUBLE_EQ(read->radius(), 3.0);
+  EXPECT_TRUE(near(read->helixStartPoint(), {2, 0, 0}));
+  EXPECT_TRUE(near(read->axisVector(), QvGeVector3d(0, 0, 1)));
 }
 
 TEST_F(HelixTest, ExplodesIntoASplineWithItsCurve) {

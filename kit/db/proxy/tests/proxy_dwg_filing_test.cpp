@@ -161,7 +161,7 @@ class ProxyDwgFilingTest : public EntityTest {
   }
   // The items stuff keeps, copied to a text DXF file.
   static std::string itemsText(const QvProxyStuff& stuff) {
-    FilerOver<QvDbAsciiDxfFiler> out(23);
+    FilerOver<QvDbAsciiDxfFiler> out(kR2000);
     qvProxyDxfForm().copyOut(stuff, out.filer.get());
     return out.output();
   }
@@ -183,8 +183,14 @@ TEST_F(ProxyDwgFilingTest, StoredDataGoesOutUnderItsClassOnlyForTargetsThatTakeI
     bool dataIsDxf;
     bool original;
   } cases[] = {
-      {23, 23, false, true},  {25, 23, false, false}, {23, 25, false, false}, {19, 21, false, true},
-      {19, 23, false, false}, {21, 21, false, true},  {23, 21, false, false}, {23, 23, true, false},
+      {kR2000, kR2000, false, true},
+      {kR2004, kR2000, false, false},
+      {kR2000, kR2004, false, false},
+      {kQvDwgVersionR13, kR14, false, true},
+      {kQvDwgVersionR13, kR2000, false, false},
+      {kR14, kR14, false, true},
+      {kR2000, kR14, false, false},
+      {kR2000, kR2000, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.stored << " to " << c.target << (c.dataIsDxf ? " dxf" : ""));
@@ -198,8 +204,8 @@ TEST_F(ProxyDwgFilingTest, StoredDataGoesOutUnderItsClassOnlyForTargetsThatTakeI
               c.original ? static_cast<QvRxClass*>(exClass_.get()) : QvDbProxyObject::staticClass());
   }
   // In-memory filers never take the original form.
-  QvDbProxyObjectPtr proxy = storedProxy(23);
-  KindedCopyFiler copy(kQvCopyFiler, 23);
+  QvDbProxyObjectPtr proxy = storedProxy(kR2000);
+  KindedCopyFiler copy(kQvCopyFiler, kR2000);
   EXPECT_FALSE(proxy->proxyImpl()->checkWriteAsOriginal(&copy));
 }
 
@@ -213,8 +219,9 @@ TEST_F(ProxyDwgFilingTest, DxfFilersTakeTheOriginalFormOfDataInDxfForm) {
     bool wrapper;
     bool original;
   } cases[] = {
-      {23, 23, true, false, true},   {19, 21, true, false, true},   {23, 23, false, false, false},
-      {25, 23, true, false, false},  {23, 25, true, false, false},  {23, 23, true, true, false},
+      {kR2000, kR2000, true, false, true},   {kQvDwgVersionR13, kR14, true, false, true},
+      {kR2000, kR2000, false, false, false}, {kR2004, kR2000, true, false, false},
+      {kR2000, kR2004, true, false, false},  {kR2000, kR2000, true, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.stored << " to " << c.target << (c.dataIsDxf ? " dxf" : "")
@@ -240,7 +247,10 @@ TEST_F(ProxyDwgFilingTest, DataAndReferencesReadBackWithAndWithoutTheHeader) {
     int target;
     bool original;
     bool readAsDxf;
-  } cases[] = {{23, 23, true, false}, {25, 23, false, false}, {23, 21, false, true}, {25, 25, true, false}};
+  } cases[] = {{kR2000, kR2000, true, false},
+               {kR2004, kR2000, false, false},
+               {kR2000, kR14, false, true},
+               {kR2004, kR2004, true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.stored << " to " << c.target);
     QvDbProxyObjectPtr proxy = storedProxy(c.stored);
@@ -273,13 +283,14 @@ TEST_F(ProxyDwgFilingTest, DxfFormDataIsWrittenInTheTextLayoutOfTheFile) {
     int dataVersion;
     int target;
     bool asItIs;
-  } cases[] = {{21, 21, true}, {21, 23, true}, {23, 25, true}, {29, 23, false}, {29, 25, false}};
+  } cases[] = {{kR14, kR14, true}, {kR14, kR2000, true}, {kR2000, kR2004, true}, {kR2010, kR2000, false},
+               {kR2010, kR2004, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dataVersion << " into " << c.target);
     QvDbProxyObjectPtr proxy = storedProxy(c.dataVersion);
     QvDbProxyObjectImpl& stuff = *proxy->proxyImpl();
     captureItems(stuff);
-    EXPECT_EQ(stuff.stringBitCount != 0, c.dataVersion > 25);
+    EXPECT_EQ(stuff.stringBitCount != 0, c.dataVersion > kR2004);
     const QvArray<std::uint8_t> bytes = record(stuff, c.target);
     const QvDbProxyObjectPtr back = readBack(bytes, c.target, false);
     const QvDbProxyObjectImpl& read = *back->proxyImpl();
@@ -291,9 +302,9 @@ TEST_F(ProxyDwgFilingTest, DxfFormDataIsWrittenInTheTextLayoutOfTheFile) {
     EXPECT_EQ(itemsText(read), items);
   }
   // Into 2007 and later files inline texts move to the record's string stream.
-  for (int target : {27, 29}) {
+  for (int target : {kR2007, kR2010}) {
     SCOPED_TRACE(target);
-    QvDbProxyObjectPtr proxy = storedProxy(23);
+    QvDbProxyObjectPtr proxy = storedProxy(kR2000);
     captureItems(*proxy->proxyImpl());
     EXPECT_EQ(proxyThrownCode([&] { record(*proxy->proxyImpl(), target); }), 0);
   }
@@ -306,7 +317,7 @@ TEST_F(ProxyDwgFilingTest, TextsKeptApartReadBackFromRecordsOf2007On) {
   const struct {
     int dataVersion;
     int target;
-  } dxfForms[] = {{23, 27}, {23, 29}, {27, 29}, {29, 27}, {29, 29}};
+  } dxfForms[] = {{kR2000, kR2007}, {kR2000, kR2010}, {kR2007, kR2010}, {kR2010, kR2007}, {kR2010, kR2010}};
   for (const auto& c : dxfForms) {
     SCOPED_TRACE(testing::Message() << c.dataVersion << " into " << c.target);
     QvDbProxyObjectPtr proxy = storedProxy(c.dataVersion);
@@ -318,7 +329,7 @@ TEST_F(ProxyDwgFilingTest, TextsKeptApartReadBackFromRecordsOf2007On) {
     EXPECT_NE(read.stringBitCount, 0u);
     EXPECT_EQ(itemsText(read), itemsText(stuff));
   }
-  for (int version : {27, 29}) {
+  for (int version : {kR2007, kR2010}) {
     SCOPED_TRACE(version);
     QvDbProxyObjectPtr proxy = storedProxy(version);
     QvDbProxyObjectImpl& stuff = *proxy->proxyImpl();
@@ -338,7 +349,7 @@ TEST_F(ProxyDwgFilingTest, TextsKeptApartReadBackFromRecordsOfR2000To2004) {
     int dataVersion;
     int target;
     std::uint32_t textBits;
-  } cases[] = {{29, 23, 48}, {27, 25, 48}, {29, 23, 0}, {23, 23, 0}};
+  } cases[] = {{kR2010, kR2000, 48}, {kR2007, kR2004, 48}, {kR2010, kR2000, 0}, {kR2000, kR2000, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dataVersion << " into " << c.target << ", " << c.textBits << " text bits");
     QvDbProxyObjectPtr proxy = storedProxy(c.dataVersion);
@@ -361,7 +372,11 @@ TEST_F(ProxyDwgFilingTest, DxfMarkedDataThatIsNoItemsGoesOutAsItIsKept) {
     int target;
     std::uint32_t textBits;
     bool markedDxf;
-  } cases[] = {{0, 27, 0, false}, {0, 29, 0, false}, {29, 25, 48, false}, {0, 23, 0, true}, {29, 29, 48, true}};
+  } cases[] = {{0, kR2007, 0, false},
+               {0, kR2010, 0, false},
+               {kR2010, kR2004, 48, false},
+               {0, kR2000, 0, true},
+               {kR2010, kR2010, 48, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dataVersion << " into " << c.target << ", " << c.textBits << " text bits");
     QvDbProxyObjectPtr proxy = storedProxy(c.dataVersion);
@@ -387,8 +402,8 @@ TEST_F(ProxyDwgFilingTest, AnR14SaveTellsOfTheTextsItLeavesOut) {
     bool dataIsDxf;
     std::uint32_t textBits;
     bool told;
-  } cases[] = {{21, false, 48, true}, {19, false, 48, true}, {23, false, 48, false},
-               {21, true, 48, false}, {21, false, 0, false}, {16, false, 48, false}};
+  } cases[] = {{kR14, false, 48, true},   {kQvDwgVersionR13, false, 48, true}, {kR2000, false, 48, false},
+               {kR14, true, 48, false},   {kR14, false, 0, false},             {kR12Dxf, false, 48, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "into " << c.target << ", DXF form " << c.dataIsDxf);
     QvDbProxyObjectPtr proxy = storedProxy(kQvDwgVersionR2010);
@@ -409,17 +424,17 @@ TEST_F(ProxyDwgFilingTest, HeadersNamingNoClassOfTheFileAreImproperlyRead) {
   // The number written, and whether the reading file still names ExThing by it.
   for (int number : {777, 499, 498}) {
     SCOPED_TRACE(number);
-    QvDbProxyObjectPtr proxy = storedProxy(25);
+    QvDbProxyObjectPtr proxy = storedProxy(kR2004);
     controller_.classes = {{number, exClass_.get()}};
-    const QvArray<std::uint8_t> bytes = record(*proxy->proxyImpl(), 23);
+    const QvArray<std::uint8_t> bytes = record(*proxy->proxyImpl(), kR2000);
     // 777: the reading file has no such class; 498, 499: numbers of the proxies themselves.
     if (number == 777) controller_.classes = {{kExClassNumber, exClass_.get()}};
-    EXPECT_EQ(proxyThrownCode([&] { readBack(bytes, 23, false); }), eQvObjectImproperlyRead);
+    EXPECT_EQ(proxyThrownCode([&] { readBack(bytes, kR2000, false); }), eQvObjectImproperlyRead);
   }
 }
 
 TEST_F(ProxyDwgFilingTest, ReferencesToObjectsOutsideTheDrawingAreWrittenAsNullAndAudited) {
-  QvDbProxyObjectPtr proxy = storedProxy(23);
+  QvDbProxyObjectPtr proxy = storedProxy(kR2000);
   QvDbProxyObjectPtr gone = QvDbProxyObject::newInstance();
   database_->addObject(gone.get());
   const QvDbObjectId goneId = gone->objectId();
@@ -428,8 +443,8 @@ TEST_F(ProxyDwgFilingTest, ReferencesToObjectsOutsideTheDrawingAreWrittenAsNullA
   proxy->proxyImpl()->references.push_back({goneId, kQvProxyHardPointer});
   EXPECT_TRUE(QvProxyStuff::writtenId(goneId).isNull());
 
-  const QvArray<std::uint8_t> bytes = record(*proxy->proxyImpl(), 23);
-  QvDbProxyObjectPtr back = readBack(bytes, 23, true);
+  const QvArray<std::uint8_t> bytes = record(*proxy->proxyImpl(), kR2000);
+  QvDbProxyObjectPtr back = readBack(bytes, kR2000, true);
   ASSERT_EQ(back->proxyImpl()->references.size(), 5u);
   EXPECT_TRUE(back->proxyImpl()->references[4].id.isNull());
 
@@ -441,7 +456,7 @@ TEST_F(ProxyDwgFilingTest, ReferencesToObjectsOutsideTheDrawingAreWrittenAsNullA
 }
 
 TEST_F(ProxyDwgFilingTest, MemoryFormKeepsEverythingAndRefusesDamagedSizes) {
-  QvDbProxyObjectPtr proxy = storedProxy(25);
+  QvDbProxyObjectPtr proxy = storedProxy(kR2004);
   proxy->proxyImpl()->strings = proxyBytes({0x12, 0x80});
   proxy->proxyImpl()->stringBitCount = 9;
   CopyFiler filer;
@@ -451,7 +466,7 @@ TEST_F(ProxyDwgFilingTest, MemoryFormKeepsEverythingAndRefusesDamagedSizes) {
   copy->proxyImpl()->readDwgFields(&filer);
   const QvDbProxyObjectImpl& read = *copy->proxyImpl();
   EXPECT_EQ(read.originalClass(), exClass_.get());
-  EXPECT_EQ(read.formatVersion, 25);
+  EXPECT_EQ(read.formatVersion, kR2004);
   EXPECT_EQ(read.dataBitCount, 37u);
   EXPECT_EQ(read.stringBitCount, 9u);
   EXPECT_EQ(read.references.size(), 4u);
@@ -472,7 +487,7 @@ TEST_F(ProxyDwgFilingTest, MemoryFormKeepsEverythingAndRefusesDamagedSizes) {
     bad.writeBoolean(false);
     bad.writeBoolean(false);
     bad.writeInt64(d.classHandle);
-    bad.writeInt32(25);
+    bad.writeInt32(kR2004);
     bad.writeInt32(d.length);
     bad.writeInt32(d.bits);
     for (int i = 0; i < 5; ++i) bad.writeUInt8(0);

@@ -133,7 +133,8 @@ TEST_F(TableStyleTest, CopiesOfThe2010FormKeepTheStylesOwnValues) {
 
 // A file's 2010 form keeps the style's margins in its table record alone: a record that would
 // read back with other margins takes the style's (horizontal at 0 and 2, vertical at 1 and 3),
-// one that holds them already goes as it is, and a reading takes the style's from it.
+// its format data too when it had none, one that holds them already goes as it is, and a
+// reading takes the style's from it.
 TEST_F(TableStyleTest, A2010FileKeepsTheStylesMarginsInItsTableRecord) {
   const std::array<double, 6> own{0.2, 0.25, 0.35, 0.45, 0.1, 0.1};
   const struct {
@@ -141,8 +142,10 @@ TEST_F(TableStyleTest, A2010FileKeepsTheStylesMarginsInItsTableRecord) {
     bool recordMargins;
     double horizontal, vertical;
     std::array<double, 6> written;
+    bool withoutFormat = false;
   } cases[] = {
       {"record without margins", false, 0.3, 0.4, {0.3, 0.4, 0.3, 0.4, 0.06, 0.06}},
+      {"record without format data", false, 0.3, 0.4, {0.3, 0.4, 0.3, 0.4, 0.06, 0.06}, true},
       {"record of other margins", true, 0.3, 0.4, {0.3, 0.4, 0.3, 0.4, 0.1, 0.1}},
       {"record of the style's margins", true, 0.2, 0.25, own},
       {"defaults", false, 0.06, 0.06, {0.06, 0.06, 0.06, 0.06, 0.06, 0.06}},
@@ -158,6 +161,7 @@ TEST_F(TableStyleTest, A2010FileKeepsTheStylesMarginsInItsTableRecord) {
       table.margins = own;
       table.marginsPresent = 1;
     }
+    if (c.withoutFormat) table.formatPresent = 0;
     KindedCopyFiler filer(kQvFileFiler, kR2010);
     TestController controller;
     filer.setController(&controller);
