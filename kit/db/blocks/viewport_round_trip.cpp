@@ -258,7 +258,7 @@ bool outsideAnySheet(const QvDbViewport& viewport) {
   return block && block->layoutId().isNull() && !qvIsPaperLayoutBlockName(block->recordName());
 }
 
-// Tells the host of viewport, left out of a file of an older version for being on no sheet.
+// Tells the host of viewport, left out of a file of an older version for being in no layout.
 void tellOffSheetLeftOut(const QvDbViewport& viewport) {
   const QvDbDatabase* database = viewport.database();
   QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
