@@ -245,16 +245,9 @@ void appendToRoundTrip(QvDbViewport& viewport, const Items& items) {
   qvAssignXrecordItems(xrecord.get(), chainOf(all).get());
 }
 
-// Whether block is a paper space's block by its name ("*Paper_Space", "*PAPER_SPACE0"): an R12
-// file keeps a further layout's block, viewports and all, as a plain block of that name.
-bool isSheetBlockByName(const QvDbBlockTableRecord& block) {
-  QvString full, base;
-  qvSplitAnonymousName(block.recordName(), full, base, kQvDwgVersionNewest);
-  return qvIsSpaceBlockName(base);
-}
-
-// A viewport an R13 file cannot hold: in model space or in a block that is no sheet's (it has
-// no layout, nor the name of a paper space).
+// A viewport an R13 file cannot hold: in model space or in a block that is no layout's (it has
+// no layout, nor the name of a paper layout's block: an R12 file keeps a further layout's
+// block, viewports and all, as a plain block "*PAPER_SPACE0").
 bool outsideAnySheet(const QvDbViewport& viewport) {
   QvDbDatabase* database = viewport.database();
   if (database == nullptr) return false;
@@ -262,10 +255,10 @@ bool outsideAnySheet(const QvDbViewport& viewport) {
   QvDbObjectPtr owner;
   if (viewport.ownerId().openObjectWithResult(owner, kQvDbForRead) != eQvOk) return false;
   const auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(owner.get());
-  return block && block->layoutId().isNull() && !isSheetBlockByName(*block);
+  return block && block->layoutId().isNull() && !qvIsPaperLayoutBlockName(block->recordName());
 }
 
-// Tells the host of viewport, left out of a file of an older version for being on no sheet.
+// Tells the host of viewport, left out of a file of an older version for being in no layout.
 void tellOffSheetLeftOut(const QvDbViewport& viewport) {
   const QvDbDatabase* database = viewport.database();
   QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;

@@ -19,7 +19,7 @@ namespace {
 QvDbColorObjectOps colorObjectOps;
 
 constexpr std::uint8_t kPlotStyleById = 3;
-// The name an anonymous dictionary entry begins with.
+// The extended data groups of a material mapper's items: its application name, numbers and points.
 constexpr int kNameGroup = kQvXDataAppName;
 constexpr int kShortGroup = kQvXDataInt16;
 constexpr int kPointGroup = kQvXDataWorldPosition;

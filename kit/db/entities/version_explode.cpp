@@ -1,6 +1,9 @@
 #include "kit/db/entities/version_explode.h"
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/ids/handle_text.h"
+#include "kit/db/core/object/audit_info.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/rx_messages.h"
@@ -26,6 +29,14 @@ void qvTellLeftOutOfR12(const QvDbObject& object) {
   const QvDbDatabase* database = object.database();
   if (QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr)
     services->warnCodeForObject(eQvIllegalEntityType, object.objectId().handle(), object.runtimeClass()->className());
+}
+
+void qvTellLeftOutOfVersion(const QvDbObject& object) {
+  const QvDbDatabase* database = object.database();
+  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  if (services == nullptr || object.objectId().isNull()) return;
+  services->warnText(qvAuditMessage(services, eQvLeftOutOfVersionText, object.runtimeClass()->dxfRecordName(),
+                                    qvHandleHexText(object.objectId().handle())));
 }
 
 QvDbEntityPtr qvR12SaveSubstitute(const QvDbEntity& entity, int version) {

@@ -19,6 +19,9 @@ bool qvExplodedForR12Save(QvDbObject* object, int version, int lastVersion = kQv
 
 // Tells the host of object's drawing that an R12 file leaves it out (its class and handle).
 void qvTellLeftOutOfR12(const QvDbObject& object);
+// Tells the host of object's drawing that the save leaves it out, its file's version having no
+// record of its class (its DXF record name and handle).
+void qvTellLeftOutOfVersion(const QvDbObject& object);
 
 // The substitute of an entity of a kind R12 files have no record for, for a save of version:
 // for R12 and older what it explodes into there (the entity itself left in place), else null.

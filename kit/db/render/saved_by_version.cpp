@@ -1,14 +1,8 @@
 #include "kit/db/render/saved_by_version.h"
 
-#include "kit/db/core/database/database.h"
-#include "kit/db/core/ids/handle_text.h"
-#include "kit/db/core/object/audit_info.h"
-#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/entities/xdata_items.h"
-#include "kit/rx/host_app_services.h"
-#include "kit/rx/rx_class.h"
 
 namespace {
 
@@ -40,12 +34,4 @@ void qvUnmarkSavedByObjectVersion(QvDbObjectImpl& impl) {
   const std::size_t end = items.size() > 2 && items[2]->typeCode() == kQvXDataInt16 ? 3 : 2;
   items.erase(items.begin() + 1, items.begin() + std::ptrdiff_t(end));
   impl.setXDataFromResBuf(qvXDataChainOf(items).get(), false, kXDataSizeLimit);
-}
-
-void qvTellLeftOutOfVersion(const QvDbObject& object) {
-  const QvDbDatabase* database = object.database();
-  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
-  if (services == nullptr || object.objectId().isNull()) return;
-  services->warnText(qvAuditMessage(services, eQvLeftOutOfVersionText, object.runtimeClass()->dxfRecordName(),
-                                    qvHandleHexText(object.objectId().handle())));
 }

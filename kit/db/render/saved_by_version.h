@@ -8,7 +8,3 @@
 void qvMarkSavedByObjectVersion(QvDbObjectImpl& impl);
 // Takes the mark off when it opens the "ACAD" items (with the 1070 after it, when there is one).
 void qvUnmarkSavedByObjectVersion(QvDbObjectImpl& impl);
-
-// Tells the host of object's drawing that the save leaves it out, its file's version having no
-// record of its class (its DXF record name and handle).
-void qvTellLeftOutOfVersion(const QvDbObject& object);

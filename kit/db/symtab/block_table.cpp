@@ -44,6 +44,8 @@ namespace {
 const char16_t kModelSpaceName[] = u"*Model_Space";
 const char16_t kPaperSpaceName[] = u"*Paper_Space";
 
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
 // The name of the record of id opened for read (erased ones too); empty when it does not open.
 QvString fixedRecordName(QvDbObjectId id) { return id.isNull() ? QvString() : qvRecordNameOfId(id); }
 
@@ -54,7 +56,11 @@ bool qvIsSpaceBlockName(const QvString& name) {
 }
 
 bool qvIsPaperLayoutBlockName(const QvString& name) {
-  return qvSameIgnoringCase(name.leftChars(int(std::char_traits<char16_t>::length(kPaperSpaceName))), kPaperSpaceName);
+  const int prefix = int(std::char_traits<char16_t>::length(kPaperSpaceName));
+  if (!qvSameIgnoringCase(name.leftChars(prefix), kPaperSpaceName)) return false;
+  for (int at = prefix; at < name.length(); ++at)
+    if (!isDigit(name.charAt(at))) return false;
+  return true;
 }
 
 QvDbObjectId QvDbBlockTable::addRecord(QvDbSymbolTableRecord* record) {

@@ -74,8 +74,8 @@ class QvDbBlockTable : public QvDbSymbolTable {
 };
 // Whether name is "*Model_Space" or "*Paper_Space", in any letter case.
 bool qvIsSpaceBlockName(const QvString& name);
-// Whether name begins with "*Paper_Space", in any letter case: the block of a paper layout,
-// the active one's or another's ("*Paper_Space0").
+// Whether name is "*Paper_Space" followed by digits only, in any letter case: the block of a
+// paper layout, the active one's or another's ("*Paper_Space0").
 bool qvIsPaperLayoutBlockName(const QvString& name);
 QV_DB_DECLARE_TABLE_CLASS(QvDbLayerTable)
 // Besides named styles the text style table holds unnamed shape-file entries: listed with the

@@ -351,4 +351,23 @@ TEST_F(KitresaveDxf, ProxyDataThatIsNoItemsGoesOutAsItsBits) {
   resaved(folder_ + "/r13-example.dxf", "from-dxf.dwg", false);
 }
 
+// A plain block whose name merely begins as a layout's ("*Paper_Space_1"), inserted in model
+// space, is no paper layout: its line has no group 67 in the text DXF copy.
+TEST_F(KitresaveDxf, ABlockNamedLikeALayoutKeepsItsEntitiesInModelSpace) {
+  const std::string source = folder_ + "/like-a-layout.dxf";
+  std::ofstream(source, std::ios::binary)
+      << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\n*Paper_Space_1\n70\n0\n10\n0\n20\n0\n30\n0\n3\n*Paper_Space_1\n"
+         "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n2\n31\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
+         "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\n*Paper_Space_1\n10\n0\n20\n0\n30\n0\n0\nENDSEC\n0\nEOF\n";
+  std::ifstream copy(resaved(source, "like-a-layout-copy.dxf", false), std::ios::binary);
+  int lines = 0;
+  std::string record;
+  for (const auto& [code, value] : textDxfGroups(copy)) {
+    if (code == "0") record = value;
+    if (code == "0" && value == "LINE") ++lines;
+    if (record == "LINE") EXPECT_FALSE(code == "67" && value == "1") << "the line is marked as paper space";
+  }
+  EXPECT_EQ(lines, 1);
+}
+
 }  // namespace

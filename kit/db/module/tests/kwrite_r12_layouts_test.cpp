@@ -1,7 +1,7 @@
 // The layouts of a drawing saved as R12 DWG and R12 DXF: the file holds model space and one paper
 // space, so each other layout is told to the host as it becomes a plain block holding its
 // entities, and a second R12 save of that file keeps those blocks as they are, viewports and all,
-// while a viewport in a block of no sheet is left out and told.
+// while a viewport in a block of no layout is left out and told.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,12 +87,14 @@ TEST_F(KwriteR12LayoutsTest, EachFurtherLayoutIsToldAndKeptAsItsBlockThroughEver
         return warning.find(what) != std::u16string::npos;
       });
     };
-    EXPECT_EQ(told(u"Layout \"Layout2\" is no layout in an R12 file, which holds one paper space: its entities "
-                   u"are kept in block \"*PAPER_SPACE0\""), 1);
+    EXPECT_EQ(told(u"Layout \"Layout2\" kept as block \"*PAPER_SPACE0\": an R12 file holds one paper layout"), 1);
     EXPECT_EQ(told(u"Layout1"), 0) << "the current paper space is the file's paper space";
     EXPECT_EQ(entitiesOfBlock(*once, u"*PAPER_SPACE0"), kept);
-    EXPECT_EQ(entitiesOfBlock(*once, u"PLAIN"), u"AcDbLine ") << "a viewport in no sheet's block is left out";
-    EXPECT_EQ(told((u"VIEWPORT " + plainViewport_ + u" left out: a file of this version holds a viewport only on a sheet").c_str()), 1);
+    EXPECT_EQ(entitiesOfBlock(*once, u"PLAIN"), u"AcDbLine ") << "a viewport in no layout's block is left out";
+    const std::u16string viewportLeftOut = u"VIEWPORT " + plainViewport_ +
+                                           u" left out: a file of this version holds viewports only in a layout, "
+                                           u"not in model space or a plain block";
+    EXPECT_EQ(told(viewportLeftOut.c_str()), 1);
 
     services_.warnings.clear();
     QvDbDatabasePtr twice = savedAsR12(*once, fileType);
