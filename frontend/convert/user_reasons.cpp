@@ -365,7 +365,7 @@ constexpr std::array<EntityWarningRow, 14> kEntityWarnings = {{
 // for what the warning names in quotes (a layout's name), else for the count it starts with.
 using DrawingWarningRow = EntityWarningRow;
 
-constexpr std::array<DrawingWarningRow, 12> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 13> kDrawingWarnings = {{
     {"block reference cells drawn as their extents", "% copies of blocks were drawn as the outline "
                                                      "of the space they take: the drawing's block "
                                                      "references draw more than this program draws "
@@ -391,6 +391,11 @@ constexpr std::array<DrawingWarningRow, 12> kDrawingWarnings = {{
                                        "others and got new ones; nothing was left out. Save the "
                                        "drawing again in your CAD program to mend it for good."},
     {"has no block record", "the layout % was left out: its contents cannot be found.~"},
+    {"1 entity of further kinds this program does not read", "1 more entity was left out: this program "
+                                                             "does not read entities of its kind. To have "
+                                                             "it on the page, turn it into a plain entity "
+                                                             "in your CAD program and convert the drawing "
+                                                             "again."},
     {"of further kinds this program does not read", "% more entities were left out: this program does "
                                                     "not read entities of their kinds. To have them on "
                                                     "the page, turn them into plain entities in your CAD "

@@ -278,6 +278,7 @@ struct Collected {
   std::vector<uint8_t> mlineVertices;
   int32_t mlineVertexCount = 0;
   std::vector<HctHandle> frozenLayers;
+  int32_t mtextBackgroundTrueColour = -1;  // an MTEXT's 421, taken over its 63 at the end
   bool embeddedObject = false;  // an MTEXT's or a multiline attribute's group 101 was read
   HctMTextData attributeMText{};  // a multiline attribute's embedded text, its groups after 101
   std::string attributeText;
@@ -616,8 +617,8 @@ void solidModelText(const HctDxfGroup& g, Collected* c, int16_t versionIndex) {
         data->mtext.backgroundFlags = static_cast<uint8_t>(hctDxfGroupInt32(g) & 3);
         return true;
       }
-      if (g.code == 421) {  // the background's true colour, after its index (63): the nearest palette entry
-        data->mtext.backgroundColour = hctNearestPaletteIndex(static_cast<uint32_t>(hctDxfGroupInt32(g)) & 0xFFFFFF);
+      if (g.code == 421) {  // the background's true colour, taken when the entity ends
+        collected->mtextBackgroundTrueColour = hctDxfGroupInt32(g) & 0xFFFFFF;
         return true;
       }
       if (g.code == 50) {
@@ -852,6 +853,10 @@ bool finishEntity(HctDxfState* state, HctEntityHeader* header, HctEntityData* da
     case kHctEntSpline: ok = finishSpline(data, *c) && ok; break;
     case kHctEntAttrib:
     case kHctEntAttdef: ok = finishAttributeMText(data, header->type, c) && ok; break;
+    case kHctEntMText:  // a background's true colour, before or after its index (63): the nearest palette entry
+      if (c->mtextBackgroundTrueColour >= 0)
+        data->mtext.backgroundColour = hctNearestPaletteIndex(static_cast<uint32_t>(c->mtextBackgroundTrueColour));
+      break;
     case kHctEntDimension: data->dimension.point12.z = data->dimension.textMiddle.z; break;
     case kHctEntLeader: ok = finishLeader(data, c) && ok; break;
     case kHctEntRegion:

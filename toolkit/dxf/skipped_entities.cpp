@@ -3,39 +3,58 @@
 
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
 // Process-wide, as the reader's state: one load runs at a time.
 std::vector<HctDxfSkippedEntity> g_skipped;
-std::unordered_map<std::string, size_t> g_indexOfName;  // block, NUL, name: into g_skipped
-size_t g_ofNamesNotKept = 0;
+std::unordered_map<std::string, size_t> g_indexOfPlace;    // block, NUL, name: into g_skipped
+std::unordered_map<std::string, size_t> g_unlistedOfName;   // name: its entry of blocks not listed
+std::unordered_set<std::string> g_namesKept;
+HctDxfSkippedNotKept g_notKept;
+
+void addEntry(std::unordered_map<std::string, size_t>& index, std::string key, HctDxfSkippedEntity entry) {
+  index.emplace(std::move(key), g_skipped.size());
+  g_skipped.push_back(std::move(entry));
+}
 
 }  // namespace
 
 const std::vector<HctDxfSkippedEntity>& hctDxfSkippedEntities() { return g_skipped; }
 
-size_t hctDxfSkippedEntitiesOfNamesNotKept() { return g_ofNamesNotKept; }
+HctDxfSkippedNotKept hctDxfSkippedEntitiesOfNamesNotKept() { return g_notKept; }
 
 void hctDxfNoteSkippedEntity(const char* name, const char* block, const HctHandle& handle) {
   std::string kept(name, strnlen(name, kHctDxfSkippedNameKept));
   // Neither text holds a NUL: the key keeps them apart by one.
-  const std::string key = std::string(block) + '\0' + kept;
-  const auto found = g_indexOfName.find(key);
-  if (found != g_indexOfName.end()) {
+  std::string key = std::string(block) + '\0' + kept;
+  if (const auto found = g_indexOfPlace.find(key); found != g_indexOfPlace.end()) {
     ++g_skipped[found->second].count;
     return;
   }
-  if (g_skipped.size() >= kHctDxfSkippedNamesKept) {
-    ++g_ofNamesNotKept;
+  if (!g_namesKept.contains(kept)) {
+    if (g_namesKept.size() >= kHctDxfSkippedNamesKept) {
+      ++(block[0] == '\0' ? g_notKept.inEntities : g_notKept.inBlocks);
+      return;
+    }
+    g_namesKept.insert(kept);
+  }
+  if (block[0] != '\0' && g_indexOfPlace.size() >= kHctDxfSkippedPlacesKept) {
+    if (const auto found = g_unlistedOfName.find(kept); found != g_unlistedOfName.end()) {
+      ++g_skipped[found->second].count;
+      return;
+    }
+    addEntry(g_unlistedOfName, kept, {kept, "", handle, 1, true});
     return;
   }
-  g_indexOfName.emplace(key, g_skipped.size());
-  g_skipped.push_back({std::move(kept), block, handle, 1});
+  addEntry(g_indexOfPlace, std::move(key), {std::move(kept), block, handle, 1, false});
 }
 
 void hctDxfForgetSkippedEntities() {
   g_skipped = {};
-  g_indexOfName = {};
-  g_ofNamesNotKept = 0;
+  g_indexOfPlace = {};
+  g_unlistedOfName = {};
+  g_namesKept = {};
+  g_notKept = {};
 }

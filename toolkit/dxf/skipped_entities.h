@@ -11,28 +11,40 @@
 // The entities passed over of one name in one place: the name (group 0, cut to
 // kHctDxfSkippedNameKept bytes), the block they lie in (its name as its block record gives
 // it; "" for the ENTITIES section), the handle of the first of them (group 5; null without
-// one) and how many there were.
+// one) and how many there were. Those of a name in blocks past the places kept
+// are counted together, in blocks not listed (block "").
 struct HctDxfSkippedEntity {
   std::string name;
   std::string block;
   HctHandle handle;
   size_t count = 0;
+  bool inBlocksNotListed = false;
+};
+
+// The entities of names past the names kept: in the ENTITIES section, in blocks.
+struct HctDxfSkippedNotKept {
+  size_t inEntities = 0;
+  size_t inBlocks = 0;
 };
 
 // The bytes of a name kept at most.
 inline constexpr size_t kHctDxfSkippedNameKept = 64;
-// Names of one load kept at most, a name met in several places once for each; entities of
-// names met after them are only counted (hctDxfSkippedEntitiesOfNamesNotKept).
+// Names of one load kept at most; entities of names met after them are only counted
+// (hctDxfSkippedEntitiesOfNamesNotKept), apart by where they lie.
 inline constexpr size_t kHctDxfSkippedNamesKept = 1000;
+// Places (a name in a block, or in the ENTITIES section) kept at most; a kept name's
+// ENTITIES section is always kept, its blocks past them counted in blocks not listed.
+inline constexpr size_t kHctDxfSkippedPlacesKept = 10000;
 
 // The entities the last DXF load passed over, by name and place, in the order each name was
 // first met in each place (the entities of the ENTITIES section and of the blocks, as the load
 // reads them).
 const std::vector<HctDxfSkippedEntity>& hctDxfSkippedEntities();
 // How many entities the last DXF load passed over whose names came after the names kept.
-size_t hctDxfSkippedEntitiesOfNamesNotKept();
+HctDxfSkippedNotKept hctDxfSkippedEntitiesOfNamesNotKept();
 // Counts one under its name (cut) in block ("" for the ENTITIES section), new names up to
-// kHctDxfSkippedNamesKept; past them, among the entities of names not kept.
+// kHctDxfSkippedNamesKept, in up to kHctDxfSkippedPlacesKept places; past them, among the
+// entities of names not kept, or of the name's blocks not listed.
 void hctDxfNoteSkippedEntity(const char* name, const char* block, const HctHandle& handle);
 // Forgets them: the opening pass of every DXF load begins so.
 void hctDxfForgetSkippedEntities();

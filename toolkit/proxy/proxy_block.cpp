@@ -196,7 +196,7 @@ void hctFindTextStyleByFonts(HctDrawing* drawing, const char* font, const char* 
       haveDefault = true;
     }
     if (hctStrCmpNoCase(style.bigFontFile, bigFont) != 0) continue;
-    if (hctStrCmpNoCase(fileNameOf(style.fontFile), file) == 0) {
+    if (file[0] != '\0' && hctStrCmpNoCase(fileNameOf(style.fontFile), file) == 0) {
       text->style = style.handle;
       return;
     }

@@ -2,6 +2,7 @@
 // older than the background keep in the MText's extended data, which its column entities take.
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "toolkit/core/blob.h"
@@ -133,7 +134,7 @@ bool readAcadBlock(HctDrawing* drawing, HctBlob* xdata, const char* opening, Rea
   return found;
 }
 
-std::vector<HctMTextColumnBackground>* notedColumns() {
+std::map<HctMTextColumnKey, HctMTextColumnBackground>* notedColumns() {
   HctRenderState* state = hctRenderState();
   return state != nullptr && state->work != nullptr ? &state->work->mtextColumns : nullptr;
 }
@@ -146,33 +147,29 @@ bool hctReadMTextBackgroundXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextDa
 }
 
 void hctNoteMTextColumnBackgrounds(HctDrawing* drawing, HctBlob* xdata, const HctMTextData& mtext) {
-  std::vector<HctMTextColumnBackground>* noted = notedColumns();
+  std::map<HctMTextColumnKey, HctMTextColumnBackground>* noted = notedColumns();
   std::vector<HctHandle> columns;
   if (noted == nullptr || !readAcadBlock(drawing, xdata, "ACAD_MTEXT_COLUMNS_BEGIN", [&](HctStream* stream, int32_t size) {
         columns = readColumnHandles(stream, size);
       }))
     return;
-  for (const HctHandle& column : columns) {
-    if (noted->size() >= kHctMTextColumnsNoted) return;
-    noted->push_back({drawing, column, mtext.backgroundFlags, mtext.backgroundColour, mtext.backgroundScale});
-  }
+  const HctMTextColumnBackground background{mtext.backgroundFlags, mtext.backgroundColour, mtext.backgroundScale};
+  for (const HctHandle& column : columns) noted->emplace(HctMTextColumnKey{drawing, column}, background);
 }
 
 bool hctTakeMTextColumnBackground(const HctDrawing* drawing, const HctHandle& entity, HctMTextData* mtext) {
-  const std::vector<HctMTextColumnBackground>* noted = notedColumns();
+  const std::map<HctMTextColumnKey, HctMTextColumnBackground>* noted = notedColumns();
   if (noted == nullptr) return false;
-  for (const HctMTextColumnBackground& n : *noted) {
-    if (n.drawing != drawing || !(n.column == entity)) continue;
-    mtext->backgroundFlags = n.flags;
-    mtext->backgroundColour = n.colour;
-    mtext->backgroundScale = n.scale;
-    return true;
-  }
-  return false;
+  const auto found = noted->find(HctMTextColumnKey{drawing, entity});
+  if (found == noted->end()) return false;
+  mtext->backgroundFlags = found->second.flags;
+  mtext->backgroundColour = found->second.colour;
+  mtext->backgroundScale = found->second.scale;
+  return true;
 }
 
 void hctForgetMTextColumns() {
-  if (std::vector<HctMTextColumnBackground>* noted = notedColumns()) noted->clear();
+  if (std::map<HctMTextColumnKey, HctMTextColumnBackground>* noted = notedColumns()) noted->clear();
 }
 
 void hctDrawMTextBackground(HctMTextPass* pass, double left, double right, double top, double height) {

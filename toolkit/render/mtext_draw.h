@@ -70,7 +70,8 @@ using HctMTextLayoutScope = HctNestedKeepScope<HctMTextKeptLayouts>;
 // An MTEXT as it is drawn: where its own flags ask for no background, with the background a
 // file older than it keeps in its extended data (detail/mtext_layout.h,
 // hctReadMTextBackgroundXdata), or that of the MText whose static column it is
-// (hctTakeMTextColumnBackground).
+// (hctTakeMTextColumnBackground). A filled MText, by its own flags or its extended data,
+// notes its background for the static columns it lists.
 HctMTextData hctMTextAsDrawn(HctDrawing* drawing, const HctEntityHeader& header, const HctMTextData& mtext);
 
 // Whether drawing the MText (an MTEXT, with its codes) would stroke shape-font glyphs in its

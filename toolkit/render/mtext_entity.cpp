@@ -72,8 +72,8 @@ int32_t drawRText(HctDrawing* drawing, const HctEntityHeader& header, const HctR
 
 HctMTextData hctMTextAsDrawn(HctDrawing* drawing, const HctEntityHeader& header, const HctMTextData& mtext) {
   HctMTextData drawn = mtext;
-  if ((drawn.backgroundFlags & kHctMTextBackgroundFill) != 0) return drawn;
-  if (hctReadMTextBackgroundXdata(drawing, header.xdata, &drawn))
+  const bool ownFill = (drawn.backgroundFlags & kHctMTextBackgroundFill) != 0;
+  if (ownFill || hctReadMTextBackgroundXdata(drawing, header.xdata, &drawn))
     hctNoteMTextColumnBackgrounds(drawing, header.xdata, drawn);
   else
     hctTakeMTextColumnBackground(drawing, header.handle, &drawn);

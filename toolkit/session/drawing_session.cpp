@@ -57,7 +57,7 @@ struct HctSession::Layouts {
   // those the DXF reader passed over with the count of those of names it did not keep.
   std::vector<HctEntityLeftOut> noGraphics;
   std::vector<HctDxfSkippedEntity> skipped;
-  size_t skippedNotKept = 0;
+  HctDxfSkippedNotKept skippedNotKept;
 };
 
 namespace {
@@ -284,7 +284,7 @@ void HctSession::Close() {
   warnings_.clear();
   layouts_->noGraphics.clear();
   layouts_->skipped.clear();
-  layouts_->skippedNotKept = 0;
+  layouts_->skippedNotKept = {};
   viewSelected_ = false;
   viewPending_ = false;
   hctTakeDrawingWarnings();
@@ -357,7 +357,8 @@ void HctSession::TellSkippedEntities() {
   layouts_->skipped = hctDxfSkippedEntities();
   layouts_->skippedNotKept = hctDxfSkippedEntitiesOfNamesNotKept();
   const auto every = [](const HctDxfSkippedEntity&) { return true; };
-  for (std::string& line : hctSkippedEntityLines(layouts_->skipped, layouts_->skippedNotKept, every))
+  const HctDxfSkippedNotKept& notKept = layouts_->skippedNotKept;
+  for (std::string& line : hctSkippedEntityLines(layouts_->skipped, notKept.inEntities + notKept.inBlocks, every))
     warnings_.push_back(std::move(line));
 }
 
@@ -374,10 +375,11 @@ std::vector<std::string> HctSession::entitiesLeftOut() const {
     if (drawn.contains(entity.block)) lines.push_back(entity.line);
   const auto onThePages = [&](const HctDxfSkippedEntity& group) {
     HctHandle block{};
+    if (group.inBlocksNotListed) return false;
     return group.block.empty() ||
            (hctFindBlockByName(drawing_, group.block.c_str(), &block) && drawn.contains(hctHandleToU64(block)));
   };
-  for (std::string& line : hctSkippedEntityLines(skipped, layouts_->skippedNotKept, onThePages))
+  for (std::string& line : hctSkippedEntityLines(skipped, layouts_->skippedNotKept.inEntities, onThePages))
     lines.push_back(std::move(line));
   return lines;
 }

@@ -131,8 +131,8 @@ class HctSession {
   // The lines that tell of the entities the open left out of what the layouts draw, in the
   // form of warnings(): those holding no graphics in model space or in the blocks the listed
   // layouts draw, however deep; and, counting only those of the ENTITIES section and of those
-  // blocks, those the DXF reader passed over (the entities of names past the names it kept
-  // counted wherever they lie). Empty without a drawing. Lines of the entities in blocks walk
+  // blocks, those the DXF reader passed over (of those past the names and places it kept,
+  // only those of the ENTITIES section). Empty without a drawing. Lines of the entities in blocks walk
   // the layouts' entities and the blocks they show.
   std::vector<std::string> entitiesLeftOut() const;
   // How many solids, regions and bodies of the open drawing hold a model of a format newer than

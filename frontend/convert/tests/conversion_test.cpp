@@ -359,6 +359,9 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   EXPECT_EQ(UserWarning("3 entities of further kinds this program does not read were left out", "DWG 2010").sentence,
             "3 more entities were left out: this program does not read entities of their kinds. To have them "
             "on the page, turn them into plain entities in your CAD program and convert the drawing again.");
+  EXPECT_EQ(UserWarning("1 entity of further kinds this program does not read was left out", "DWG 2010").sentence,
+            "1 more entity was left out: this program does not read entities of its kind. To have it on "
+            "the page, turn it into a plain entity in your CAD program and convert the drawing again.");
   EXPECT_EQ(UserWarning("3DSOLID 99: its SAT version 700 is not supported", "DWG 2010").sentence,
             "a 3D solid of a newer format was left out. Open the drawing in your CAD program, save "
             "it as DWG 2010 or older, and convert that file.");

@@ -229,19 +229,21 @@ TEST(DxfEntities, MTextEmbeddedObjectLeavesTheTextsGroupsAlone) {
 }
 
 // An MTEXT's background: its flags (90, the fill and paper bits kept), colour (63, or the
-// palette entry nearest the true colour 421 after it) and border scale (45); without them no
+// palette entry nearest the true colour 421 before or after it) and border scale (45); without them no
 // fill, no colour and the scale 1.5. The embedded object's groups after 101 change none of them.
 TEST(DxfEntities, MTextKeepsItsBackground) {
   DxfDrawing d = withEntities({
       "0", "MTEXT", "1", "a", "45", "2.0", "90", "7", "63", "3", "441", "0",
       "101", "Embedded Object", "45", "1.2", "63", "5", "90", "0",
       "0", "MTEXT", "1", "t", "90", "1", "63", "0", "421", "16711680",
+      "0", "MTEXT", "1", "t", "90", "1", "421", "16711680", "63", "5",
       "0", "MTEXT", "1", "b"}, "AC1032");
   const HctMTextData filled = next(d).data.mtext;
   EXPECT_EQ(filled.backgroundFlags, 3);
   EXPECT_EQ(filled.backgroundColour, 3);
   EXPECT_EQ(filled.backgroundScale, 2.0);
   EXPECT_EQ(next(d).data.mtext.backgroundColour, 1);  // 0xFF0000: red
+  EXPECT_EQ(next(d).data.mtext.backgroundColour, 1);  // the true colour before its index too
   const HctMTextData plain = next(d).data.mtext;
   EXPECT_EQ(plain.backgroundFlags, 0);
   EXPECT_EQ(plain.backgroundColour, -1);

@@ -536,7 +536,8 @@ TEST(ProxyExplode, TextsTakeTheirRecordsValues) {
 
 // A styled text takes the style of its font file (by file name, folders dropped), even after
 // a style of its typeface, else the first of its TrueType typeface (a narrow record may name
-// a TrueType font by it), else the first style.
+// a TrueType font by it), else the first style. A record without a font file matches by
+// its typeface only.
 TEST(ProxyExplode, StyledTextsTakeTheStyleOfTheirFontFileOrTypeface) {
   ExplodeFixture f(ProxyStreamBuilder()
                        .styledText({0, 0, 0}, "file", -1, "X.TTF")
@@ -565,6 +566,7 @@ TEST(ProxyExplode, StyledTextsTakeTheStyleOfTheirFontFileOrTypeface) {
     EXPECT_EQ(hctAddTextStyle(f.drawing(), &style), 1);
     return style.handle;
   };
+  addStyle("NO FILE", "", "Other");  // a record without a file does not match it
   const HctHandle faced = addStyle("FACED", "arial.ttf", "Arial");
   const HctHandle bold = addStyle("BOLD", "arialbd.ttf", "Arial");
   const HctHandle filed = addStyle("FILED", "x.ttf", "Other");

@@ -282,11 +282,12 @@ bool hctReadMTextBackgroundXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextDa
 // entity of its own, listed by handle (1005 items) in the "ACAD" block from the text
 // "ACAD_MTEXT_COLUMNS_BEGIN" to "ACAD_MTEXT_COLUMNS_END" of the MText's extended data; the
 // MText alone keeps the background. Noting an MText drawn notes its background for the
-// column entities its extended data list (up to kHctMTextColumnsNoted of them; a drawing's
-// walk draws an MText before the columns appended after it); taking it gives a column entity
-// that background (true) and leaves any other MText as it is (false). The notes are
-// forgotten when a top-level walk begins.
-inline constexpr size_t kHctMTextColumnsNoted = 4096;
+// column entities its extended data list, the first note of each column kept (a block's
+// MText drawn by each of its inserts notes the same columns again); taking it gives a column
+// entity that background (true) and leaves any other MText as it is (false). A drawing's walk
+// draws an MText before the columns appended after it; a sort table that draws a column
+// before its MText leaves that column without the background. The notes are forgotten when
+// a top-level walk begins.
 void hctNoteMTextColumnBackgrounds(HctDrawing* drawing, HctBlob* xdata, const HctMTextData& mtext);
 bool hctTakeMTextColumnBackground(const HctDrawing* drawing, const HctHandle& entity, HctMTextData* mtext);
 void hctForgetMTextColumns();

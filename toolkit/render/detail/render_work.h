@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "toolkit/clip/prepared_clip.h"
@@ -21,12 +23,13 @@ struct HctClipBoundsCache {
 
 // The background a static column entity of an MText takes from it (mtext_background.cpp).
 struct HctMTextColumnBackground {
-  const HctDrawing* drawing;
-  HctHandle column;
   uint8_t flags;
   int16_t colour;
   double scale;
 };
+
+// A column entity: the drawing it lies in and its handle.
+using HctMTextColumnKey = std::pair<const HctDrawing*, HctHandle>;
 
 struct HctRenderWork {
   // The viewport entities the drawing's view source read last (view_source_drawing.cpp),
@@ -40,5 +43,5 @@ struct HctRenderWork {
   // The prepared forms of the clip polygons the glyph fills cut their rings with (ring_fill.cpp).
   HctPreparedClipCache preparedClips;
   // The backgrounds of the MTexts drawn in the walk for their column entities.
-  std::vector<HctMTextColumnBackground> mtextColumns;
+  std::map<HctMTextColumnKey, HctMTextColumnBackground> mtextColumns;
 };

@@ -7,10 +7,12 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/list.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/xdata_item.h"
+#include "toolkit/render/detail/entity_dispatch.h"
 #include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/tests/mtext_fixture.h"
 
@@ -304,10 +306,21 @@ TEST_F(MTextBackground, TheBackgroundBlockIsAcadsAndEndsBeforeTheNextApplication
   }
 }
 
+// Walks an empty entity list as a layout driver does.
+void walkEmptyLayout(HctDrawing* drawing) {
+  HctList* empty = hctListNew();
+  ASSERT_NE(empty, nullptr);
+  HctDrawCall call{drawing, empty, {}, 7, nullptr, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr, 0};
+  hctMatrixSetIdentity(&call.transform);
+  EXPECT_EQ(hctDrawEntity(call), 1);
+  hctListFree(empty);
+}
+
 // A file older than columns keeps an MText's static columns after the first as MTEXTs of
 // their own, listed in the MText's extended data, which alone keep the background: a column
 // drawn after its MText takes its background, until a top-level walk begins; an MText it
-// does not list takes none.
+// does not list takes none. The MText noted again (each insert of its block draws it) keeps
+// its first note and leaves room for the columns of other MTexts.
 TEST_F(MTextBackground, ColumnEntitiesTakeTheBackgroundOfTheirMText) {
   const HctHandle column = {{0, 0, 0, 0, 0, 0, 0x12, 0x34}}, other = {{0, 0, 0, 0, 0, 0, 0x12, 0x35}};
   HctXdataItem listed = xdataItem(1005);
@@ -324,8 +337,35 @@ TEST_F(MTextBackground, ColumnEntitiesTakeTheBackgroundOfTheirMText) {
   EXPECT_EQ(coloursOf(drawWithXdata(xdataOf(first))), std::vector<int32_t>{3});
   EXPECT_EQ(coloursOf(drawWithXdata(nullptr, column)), std::vector<int32_t>{3});
   EXPECT_TRUE(drawWithXdata(nullptr, other).empty());
-  hctForgetMTextColumns();
+  walkEmptyLayout(drawing);
   EXPECT_TRUE(drawWithXdata(nullptr, column).empty());
+
+  HctBlob* again = xdataOf(first);
+  HctMTextData green = mtext("w", 10, 0);
+  green.backgroundFlags = 1;
+  green.backgroundColour = 3;
+  green.backgroundScale = 1.5;
+  for (int i = 0; i < 5000; ++i) hctNoteMTextColumnBackgrounds(drawing, again, green);
+  hctBlobFree(again);
+  std::vector<HctXdataItem> second = first;
+  second[5] = longItem(0xC3000004u);
+  second[10].value.handle = other;
+  EXPECT_EQ(coloursOf(drawWithXdata(xdataOf(second))), std::vector<int32_t>{4});
+  EXPECT_EQ(coloursOf(drawWithXdata(nullptr, column)), std::vector<int32_t>{3});
+  EXPECT_EQ(coloursOf(drawWithXdata(nullptr, other)), std::vector<int32_t>{4});
+
+  // An MText filled by its own flags notes its background for the columns it lists.
+  walkEmptyLayout(drawing);
+  HctEntityHeader filled{};
+  filled.type = kHctEntMText;
+  filled.xdata = xdataOf({first[0], first[7], first[8], first[9], first[10], first[11]});
+  HctMTextData own = mtext("w", 10, 0);
+  own.backgroundFlags = 1;
+  own.backgroundColour = 5;
+  own.backgroundScale = 1.5;
+  EXPECT_EQ(hctMTextAsDrawn(drawing, filled, own).backgroundColour, 5);
+  hctBlobFree(filled.xdata);
+  EXPECT_EQ(coloursOf(drawWithXdata(nullptr, column)), std::vector<int32_t>{5});
 }
 
 }  // namespace

@@ -238,6 +238,43 @@ TEST_F(SessionTest, EntitiesOfNamesPastTheNamesKeptAreCountedTogether) {
             told.end());
 }
 
+// Past the names kept, and past the places kept, the entities passed over in blocks are
+// told but not counted as left out of the pages, where nothing says those blocks are drawn;
+// a name kept is named wherever it lies, never counted among the further kinds.
+TEST_F(SessionTest, EntitiesPassedOverInBlocksPastTheBoundsAreNotCountedOnThePages) {
+  const auto blocks = [](size_t count, const std::string& kind) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+      const std::string name = "B" + std::to_string(i);
+      text += "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n0\n" +
+              (kind.empty() ? "KIND" + std::to_string(i) : kind) + "\n8\n0\n0\nENDBLK\n8\n0\n";
+    }
+    return text;
+  };
+  const std::string line = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n";
+  const std::string one = ": this program does not read entities of its kind, and it is left out";
+  const struct {
+    const char* what;
+    std::string blocks, entities;
+    std::vector<std::string> leftOut;
+  } cases[] = {
+      {"names past the names kept", blocks(kHctDxfSkippedNamesKept + 1, ""), line, {}},
+      {"one name past the places kept", blocks(kHctDxfSkippedPlacesKept + 1, "WIDGET"), line, {}},
+      {"a name kept in the ENTITIES section and in blocks", blocks(kHctDxfSkippedNamesKept, "WIDGET"),
+       "0\nWIDGET\n8\n0\n" + line, {"WIDGET" + one}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dxf = "0\nSECTION\n2\nBLOCKS\n" + c.blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+                            c.entities + "0\nENDSEC\n0\nEOF\n";
+    HctSession session;
+    const std::vector<std::string> told = sortedWarningsOf(session, dxf);
+    // Only entities of names past the names kept are told as of further kinds.
+    EXPECT_EQ(told.front().find("further kinds") != std::string::npos, c.blocks.find("KIND") != std::string::npos);
+    EXPECT_EQ(session.entitiesLeftOut(), c.leftOut);
+  }
+}
+
 // An entity passed over without a handle (as in every R12 DXF) is named alone, a long name
 // is cut, and a name of other bytes than capitals, digits and '_' is written in them: its
 // letters in upper case, any other byte as '_'; one whose name a control byte cut to none is
