@@ -22,12 +22,11 @@
 #include "kit/db/blocks/viewport_annotation_scale.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
-#include "kit/db/core/ids/handle_text.h"
-#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/object_context_manager.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/res_buf_makers.h"
 #include "kit/db/core/xdata/xdata_codes.h"
+#include "kit/db/entities/version_explode.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
@@ -40,7 +39,6 @@
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/rx_class.h"
 
 namespace {
 
@@ -256,15 +254,6 @@ bool outsideAnySheet(const QvDbViewport& viewport) {
   if (viewport.ownerId().openObjectWithResult(owner, kQvDbForRead) != eQvOk) return false;
   const auto block = QvSmartPtr<QvDbBlockTableRecord>::cast(owner.get());
   return block && block->layoutId().isNull() && !qvIsPaperLayoutBlockName(block->recordName());
-}
-
-// Tells the host of viewport, left out of a file of an older version for being in no layout.
-void tellOffSheetLeftOut(const QvDbViewport& viewport) {
-  const QvDbDatabase* database = viewport.database();
-  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
-  if (services == nullptr) return;
-  services->warnText(qvAuditMessage(services, eQvViewportOffSheetLeftOutText, viewport.runtimeClass()->dxfRecordName(),
-                                    qvHandleHexText(viewport.objectId().handle())));
 }
 
 // ---- the load
@@ -506,7 +495,7 @@ void freezeOtherScaleLayers(QvDbViewport& viewport) {
 void QvDbViewportImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbViewport& viewport = *QvDbViewportPtr(object);
   if (version <= kQvDwgVersionR13 && outsideAnySheet(viewport)) {
-    tellOffSheetLeftOut(viewport);
+    qvTellObjectLeftOut(viewport, eQvViewportOffSheetLeftOutText);
     object->erase();
     return;
   }

@@ -31,13 +31,15 @@ void qvTellLeftOutOfR12(const QvDbObject& object) {
     services->warnCodeForObject(eQvIllegalEntityType, object.objectId().handle(), object.runtimeClass()->className());
 }
 
-void qvTellLeftOutOfVersion(const QvDbObject& object) {
+void qvTellObjectLeftOut(const QvDbObject& object, QvResultCode message) {
   const QvDbDatabase* database = object.database();
   QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
   if (services == nullptr || object.objectId().isNull()) return;
-  services->warnText(qvAuditMessage(services, eQvLeftOutOfVersionText, object.runtimeClass()->dxfRecordName(),
+  services->warnText(qvAuditMessage(services, message, object.runtimeClass()->dxfRecordName(),
                                     qvHandleHexText(object.objectId().handle())));
 }
+
+void qvTellLeftOutOfVersion(const QvDbObject& object) { qvTellObjectLeftOut(object, eQvLeftOutOfVersionText); }
 
 QvDbEntityPtr qvR12SaveSubstitute(const QvDbEntity& entity, int version) {
   const QvEntityVersionExplode explode = qvEntityVersionExplode();
