@@ -299,6 +299,15 @@ size_t layoutBytes(uint16_t type) {
   }
 }
 
+// The line spacing and background an MTEXT's groups leave as they are: single spacing of
+// factor 1, no background colour, the border scale 1.5.
+void setMTextDefaults(HctMTextData* mtext) {
+  mtext->lineSpacingStyle = 1;
+  mtext->lineSpacingFactor = 1.0;
+  mtext->backgroundColour = -1;
+  mtext->backgroundScale = 1.5;
+}
+
 void setDefaults(HctDxfState* state, uint16_t type, HctEntityHeader* header, HctEntityData* data) {
   *header = HctEntityHeader{};
   header->type = type;
@@ -325,11 +334,8 @@ void setDefaults(HctDxfState* state, uint16_t type, HctEntityHeader* header, Hct
       std::strcpy(state->dimStyleName, "Standard");
       break;
     case kHctEntMText:
+      setMTextDefaults(&data->mtext);
       data->mtext.xAxisDirection = {1.0, 0.0, 0.0};
-      data->mtext.lineSpacingStyle = 1;
-      data->mtext.lineSpacingFactor = 1.0;
-      data->mtext.backgroundColour = -1;
-      data->mtext.backgroundScale = 1.5;
       break;
     case kHctEntRegion:
     case kHctEnt3dSolid:
@@ -605,11 +611,8 @@ void solidModelText(const HctDxfGroup& g, Collected* c, int16_t versionIndex) {
         // The defaults of an embedded text: no height and no direction (the attribute's own
         // at the end), attachment top left.
         HctMTextData& m = collected->attributeMText;
+        setMTextDefaults(&m);
         m.attachment = m.drawingDirection = 1;
-        m.lineSpacingStyle = 1;
-        m.lineSpacingFactor = 1.0;
-        m.backgroundColour = -1;
-        m.backgroundScale = 1.5;
         return true;
       }
       if (type != kHctEntMText) return false;
