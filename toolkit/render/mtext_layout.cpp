@@ -183,7 +183,7 @@ void applyCommand(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs,
       if (isFinite(token.value)) s->tracking = token.value - 1;
       break;
     case 'p':
-      if (token.alignment != kHctMTextParagraphKept) s->paragraphAlign = token.alignment;
+      if (token.alignment != kHctMTextParagraphKept) cs->paragraph.align = token.alignment;
       for (int k = 0; k < 3; ++k)
         if ((token.indentsNamed >> k & 1) != 0) cs->paragraph.indents[k] = token.indents[k];
       if (token.tabStops != nullptr) cs->paragraph.tabStops = token.tabStops;
@@ -745,7 +745,7 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     double offset = 0;
     const LineIndents indents = lineIndents(pass, end.next.paragraph, cs.text.continuation == 0);
     if (!hctTextBoxEmpty(end.box))
-      offset = lineOffset(*data, pass.vertical ? 0 : end.next.text.paragraphAlign, end.box, indents);
+      offset = lineOffset(*data, pass.vertical ? 0 : end.next.paragraph.align, end.box, indents);
     if (pass.vertical) penU += advance;
     else penV -= advance;
     running += advance;
@@ -928,7 +928,7 @@ bool sameTextState(const HctMTextState& a, const HctMTextState& b) {
          hctSameBits(a.height, b.height) && hctSameBits(a.unitScale, b.unitScale) &&
          hctSameBits(a.tracking, b.tracking) && hctSameBits(a.verticalOffset, b.verticalOffset) &&
          a.cursor == b.cursor && a.lineFlags == b.lineFlags &&
-         a.alignCode == b.alignCode && a.paragraphAlign == b.paragraphAlign &&
+         a.alignCode == b.alignCode &&
          a.colour == b.colour &&
          a.font == b.font && a.bigFont == b.bigFont &&
          a.continuation == b.continuation;
@@ -945,7 +945,7 @@ void hctCopyMTextCursorState(const HctMTextCursorState& from, HctMTextCursorStat
 }
 
 bool hctSameMTextCursorState(const HctMTextCursorState& a, const HctMTextCursorState& b) {
-  if (a.depth != b.depth || !sameTextState(a.text, b.text) ||
+  if (a.depth != b.depth || !sameTextState(a.text, b.text) || a.paragraph.align != b.paragraph.align ||
       !hctSameBits(a.paragraph.indents, b.paragraph.indents) || a.paragraph.tabStops != b.paragraph.tabStops)
     return false;
   const int32_t depth = std::clamp<int32_t>(a.depth, 0, kHctMTextGroupDepth);

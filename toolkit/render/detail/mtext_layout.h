@@ -34,16 +34,16 @@ struct HctMTextState {
   const char* cursor;
   uint8_t lineFlags;   // kHctLineOver, kHctLineUnder, kHctLineStrike
   uint16_t alignCode;  // 0 bottom, 1 centre, 2 top
-  uint8_t paragraphAlign;  // kHctMTextParagraph...: the lines' alignment that "\p" names
   int16_t colour;
   HctFont* font;
   HctFont* bigFont;      // or null
   uint8_t continuation;  // 1 when the next line continues the paragraph
 };
 
-// The paragraph's indents and tab stops that "\p" names: they hold until a "\p" names
-// others, whatever groups close.
+// The paragraph's alignment, indents and tab stops that "\p" names: they hold until a "\p"
+// names others, whatever groups close.
 struct HctMTextParagraphFormat {
+  uint8_t align;         // kHctMTextParagraph...: the lines' alignment
   double indents[3];     // in the MText's text heights: the first line's (from the left one),
                          // the left and the right
   const char* tabStops;  // as "\p" writes them, or null: none

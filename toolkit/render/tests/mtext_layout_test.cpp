@@ -119,6 +119,28 @@ TEST_F(MTextLayout, ParagraphIndentsTakeRoomFromTheLines) {
   }
 }
 
+// What "\\p" names belongs to the paragraphs, not to the group it stands in: a closing brace
+// keeps the alignment, the indents and the tab stops for the rest of the paragraph and the
+// paragraphs after it.
+TEST_F(MTextLayout, AClosingBraceKeepsTheParagraphFormat) {
+  const struct Case {
+    const char* text;
+    double width;
+    std::vector<double> xs;  // of the 'w' boxes, in drawing order
+  } cases[] = {
+      {"{\\pxqr;w\\P}w", 80, {70, 70}},
+      {"w{\\pxqc;}\\Pw", 80, {35, 35}},
+      {"{\\pi2,l3;w\\P}w", 0, {50, 50}},
+      {"{\\pt2;w\\P}w\tw", 0, {0, 0, 20}},
+  };
+  for (const Case& c : cases) {
+    device.clear();
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(draw(mtext(c.text, 10, c.width)), 1);
+    expectBoxLefts(boxes(), c.xs);
+  }
+}
+
 // A tab moves the pen to the paragraph's next tab stop, counted from its left edge: the
 // stops "\\p" names with "t" (in text heights, each a left stop whatever its kind letter),
 // then every 4 text heights past the last; one further than 10,000 text heights is passed over.
