@@ -80,6 +80,8 @@ struct HctMTextLineEnd {
   double maxHeight;
   const char* drawStop;      // the drawing run stops before this position
   HctMTextCursorState next;  // where the next line starts
+  std::vector<double> tabBacks;  // for each tab of the line to a stop of another kind than
+                                 // left, in order: how far before the stop its text starts
 };
 
 // One font a measuring looked up for a font command: the name and kinds it asked for and
@@ -196,6 +198,8 @@ struct HctMTextRun {
   HctTextBox box;           // everything measured (advances included), block coordinates
   double maxHeight, minHeight;
   double visibleMaxX;       // the box's right edge after the last visible character
+  const std::vector<double>* tabBacks;  // drawing: the line end's (or null: none)
+  size_t tabsTaken;                     // of tabBacks
 };
 
 // True when a and b are the same state: every field of the text state and the paragraph
