@@ -727,6 +727,38 @@ bool takeLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, KeptRea
   return more;
 }
 
+// The box of vertical text's columns (block coordinates, from a pen starting at (0, 0)):
+// the lines measured from cs, each placed as the pass places it.
+HctTextBox placedColumns(HctMTextPass* pass, HctMTextCursorState cs) {
+  HctTextBox columns;
+  hctTextBoxReset(&columns);
+  double penU = 0, previous = 0;
+  for (bool first = true;; first = false) {
+    LineEnd end{};
+    if (!findLine(pass, &cs, &end, nullptr)) break;
+    penU += lineAdvance(*pass, first, end.maxHeight, previous);
+    if (!hctTextBoxEmpty(end.box)) {
+      const double u = penU + lineOffset(*pass->data, kHctMTextParagraphByAttachment, end.box, LineIndents{0, 0});
+      hctExtendTextBoxByPoint({end.box.min.x + u, end.box.min.y, 0}, &columns, nullptr);
+      hctExtendTextBoxByPoint({end.box.max.x + u, end.box.max.y, 0}, &columns, nullptr);
+    }
+    cs = end.next;
+    previous = end.maxHeight;
+  }
+  return columns;
+}
+
+// The background box behind vertical text, whose pen starts at (0, startV): around its
+// columns (measured from cs), as long as the reference width where they wrap.
+void drawColumnsBackground(HctMTextPass* pass, const HctMTextCursorState& cs, double startV) {
+  const HctMTextData& data = *pass->data;
+  if ((data.backgroundFlags & kHctMTextBackgroundFill) == 0) return;
+  const HctTextBox columns = placedColumns(pass, cs);
+  if (hctTextBoxEmpty(columns)) return;
+  const double length = hasReferenceWidth(data) ? data.rectangleWidth : columns.max.y - columns.min.y;
+  hctDrawMTextBackground(pass, columns.min.x, columns.max.x, startV + columns.max.y, length);
+}
+
 // What runPass gives for a drawing pass told to take every line where the kept lines did
 // not start in its state, or where a font their measuring looked up gives another font
 // now (the fonts looked up again are left in kept->fed): nothing is drawn.
@@ -802,7 +834,10 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     if (sizing == nullptr) hctSysFree(pass.matrices);
     return reader.inStep ? kFontsDiffer : kOutOfStep;
   }
-  if (passNumber == 1 && sizing == nullptr && !hctDrawingTolerance()) drawBackground(&pass);
+  if (passNumber == 1 && sizing == nullptr && !hctDrawingTolerance()) {
+    if (pass.vertical) drawColumnsBackground(&pass, cs, startV);
+    else drawBackground(&pass);
+  }
   HctTextBox block;
   hctTextBoxReset(&block);
   HctTextBox last;

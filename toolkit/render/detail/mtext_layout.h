@@ -264,9 +264,9 @@ int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatri
 inline constexpr uint8_t kHctMTextBackgroundFill = 1;
 inline constexpr uint8_t kHctMTextBackgroundPaper = 2;
 
-// Fills the box behind the MText's lines where its data asks for one (horizontal text only):
-// the block of left to right and top down by height (the text height where that is 0) in
-// block coordinates, widened on every side by (backgroundScale - 1) x the text height (the
+// Fills the box behind the MText's lines (or columns) where its data asks for one: the block
+// of left to right and top down by height (the text height where that is 0) in block
+// coordinates, widened on every side by (backgroundScale - 1) x the text height (the
 // negative scales -1.1 and -1.25 name a box 1.1 or 1.25 so widened and 1.8 text heights
 // wider to the left, -2.2 and -2.5 one raised 0.8 at the top), in the paper's colour (flag
 // bit 1, or no colour given), else in its colour, "256" the layer's and "0" the block's.
