@@ -256,6 +256,9 @@ std::atomic<std::uint32_t>& foundSlot(std::uint32_t rgb) {
 
 int qvNearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   const std::uint32_t rgb = qvColorWordRgb({red, green, blue});
+  // No entry is black: the nearest, a dark red, would draw a black line red. The foreground
+  // entry shows black on white paper, as it shows white on a dark background.
+  if (rgb == 0) return kQvIndexForeground;
   std::atomic<std::uint32_t>& slot = foundSlot(rgb);
   const std::uint32_t found = slot.load(std::memory_order_relaxed);
   if (found != 0 && found >> 8 == rgb) return int(found & 0xFF);

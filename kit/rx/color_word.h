@@ -80,7 +80,7 @@ class QvCmColorWord {
 std::uint32_t qvPaletteRgb(int index);
 QvRgb qvPaletteEntry(int index);
 // The palette index 1-255 nearest to a colour (squared distance; an exact colour is always
-// found; ties go to the lowest index).
+// found; ties go to the lowest index); black, which no entry is, gives the foreground entry.
 int qvNearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 // The same search entry by entry, remembering nothing: the search of targets without SSE2.
 int qvScanNearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint8_t blue);

@@ -102,6 +102,11 @@ TEST(ColorPalette, EntriesFollowTheHexconeRuleAndSearchBack) {
   }
   EXPECT_EQ(QvCmColorWord::colorIndexOf(word(194, 0xFF0000)), 1);
   EXPECT_EQ(qvNearestPaletteIndex(250, 3, 2), 1);
+  // No entry is black: a true black takes the foreground, not the nearest dark red (18);
+  // a black one step away keeps its nearest entry.
+  EXPECT_EQ(QvCmColorWord::colorIndexOf(word(194, 0x000000)), kQvIndexForeground);
+  EXPECT_EQ(qvNearestPaletteIndex(0, 0, 0), kQvIndexForeground);
+  EXPECT_EQ(qvNearestPaletteIndex(1, 0, 0), 18);
 }
 
 // The nearest entry by a full search of every entry, the lowest index of a tie.
@@ -147,7 +152,8 @@ TEST(ColorPalette, TheNearestEntryIsTheFullSearchsForEveryKindOfColour) {
   int differing = 0, scanDiffering = 0;
   const auto check = [&](const QvRgb& c) {
     const int nearest = nearestByFullSearch(c.red, c.green, c.blue);
-    if (qvNearestPaletteIndex(c.red, c.green, c.blue) != nearest) ++differing;
+    const bool black = c.red == 0 && c.green == 0 && c.blue == 0;
+    if (qvNearestPaletteIndex(c.red, c.green, c.blue) != (black ? kQvIndexForeground : nearest)) ++differing;
     if (qvScanNearestPaletteIndex(c.red, c.green, c.blue) != nearest) ++scanDiffering;
   };
   std::for_each(colours.begin(), colours.end(), check);
