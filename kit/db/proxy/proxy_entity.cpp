@@ -9,6 +9,7 @@
 #include "kit/db/proxy/graphics_recorder.h"
 #include "kit/db/proxy/proxy_entity_data.h"
 #include "kit/db/proxy/proxy_queries.h"
+#include "kit/db/proxy/proxy_round_trip.h"
 #include "kit/db/proxy/stored_graphics.h"
 #include "kit/gi/context.h"
 #include "kit/gi/vectorize/ext_calc.h"
@@ -44,6 +45,7 @@ void QvDbProxyEntityImpl::noteGraphicsKind(const QvDbDatabase* database) {
 void QvDbProxyEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
   if (qvExplodedForR12Save(object, version, kQvDwgVersionR13Late)) return;
+  qvKeepProxyRoundTrip(*object, *this, version);
   qvPrepareProxyOwnedForSave(*this, fileKind, version);
   qvTellProxyTextsLeftOut(*object, *this, version);
 }

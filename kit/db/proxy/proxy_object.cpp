@@ -2,6 +2,7 @@
 
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/proxy/proxy_queries.h"
+#include "kit/db/proxy/proxy_round_trip.h"
 #include "kit/rx/raise.h"
 
 QV_RX_DEFINE_MEMBERS_NAMED(QvDbProxyObject, "AcDbProxyObject", QvDbObject, QvDbProxyObject::constructInstance,
@@ -15,6 +16,7 @@ void QvDbProxyObjectImpl::audit(QvDbObject* object, QvAuditInfo* info) {
 
 void QvDbProxyObjectImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbObjectImpl::prepareForSave(object, fileKind, version);
+  qvKeepProxyRoundTrip(*object, *this, version);
   qvPrepareProxyOwnedForSave(*this, fileKind, version);
   qvTellProxyTextsLeftOut(*object, *this, version);
 }

@@ -1,6 +1,7 @@
 #include "kit/db/proxy/proxy_queries.h"
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/finishing_read.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/ids/handle_text.h"
@@ -8,6 +9,7 @@
 #include "kit/db/core/object/object_impl.h"
 #include "kit/db/proxy/proxy_messages.h"
 #include "kit/db/proxy/proxy_restore.h"
+#include "kit/db/proxy/proxy_round_trip.h"
 #include "kit/rx/host_app_services.h"
 
 QvString qvProxyClassText(const QvDbObject& proxy, const QvProxyStuff& stuff, QvString (QvRxClass::*text)() const) {
@@ -16,15 +18,31 @@ QvString qvProxyClassText(const QvDbObject& proxy, const QvProxyStuff& stuff, Qv
   return cls != nullptr ? (cls->*text)() : QvString();
 }
 
+QvRxClass* qvDrawingClassNumbered(const QvDbDatabase* database, std::int32_t number) {
+  if (database == nullptr) return nullptr;
+  const QvRxClassesDictionaryImpl& map = database->databaseImpl()->classMap();
+  const std::int32_t index = number - kQvFirstDrawingClassNumber;
+  return map.hasIndex(index) ? dynamic_cast<QvRxClass*>(map.itemAtIndex(index).get()) : nullptr;
+}
+
+std::int32_t qvDrawingClassNumber(const QvDbDatabase& database, const QvRxClass* cls) {
+  if (cls == nullptr) return 0;
+  const std::int32_t index = database.databaseImpl()->classMap().indexOfName(cls->className());
+  return index < 0 ? 0 : kQvFirstDrawingClassNumber + index;
+}
+
 void qvPrepareProxyOwnedForSave(const QvProxyStuff& stuff, int fileKind, int version) {
   for (const QvProxyReference& reference : stuff.references)
     if ((reference.kind & kQvProxySoftOwner) != 0 && !reference.id.isNull())
       QvDbObjectImpl::prepareForSaveInTurn(reference.id, fileKind, version);
 }
 
+bool qvProxyLeavesTextsOut(const QvProxyStuff& stuff, int version) {
+  return !stuff.dataIsDxf && stuff.stringBitCount != 0 && version > kQvDwgVersionR12 && version < kQvDwgVersionCompact;
+}
+
 void qvTellProxyTextsLeftOut(const QvDbObject& proxy, const QvProxyStuff& stuff, int version) {
-  if (stuff.dataIsDxf || stuff.stringBitCount == 0 || version <= kQvDwgVersionR12 || version >= kQvDwgVersionCompact)
-    return;
+  if (!qvProxyLeavesTextsOut(stuff, version)) return;
   const QvDbDatabase* database = proxy.database();
   QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
   if (services == nullptr || proxy.objectId().isNull()) return;
@@ -34,9 +52,10 @@ void qvTellProxyTextsLeftOut(const QvDbObject& proxy, const QvProxyStuff& stuff,
       qvAuditMessage(services, eQvProxyTextsLeftOutText, name, qvHandleHexText(proxy.objectId().handle())));
 }
 
-void qvRestoreProxyAfterRead(QvDbObject* proxy, const QvProxyStuff& stuff) {
+void qvRestoreProxyAfterRead(QvDbObject* proxy, QvProxyStuff& stuff) {
   QvDbDatabase* database = proxy->database();
   const QvDbFilerController* controller = qvReadingController(database);
   if (controller == nullptr || database->isBeingSaved()) return;
+  qvTakeProxyRoundTrip(*proxy, stuff);
   qvRestoreFromProxy(proxy, stuff, controller);
 }

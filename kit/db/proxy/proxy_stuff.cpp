@@ -17,6 +17,7 @@
 #include "kit/db/entities/entity.h"
 #include "kit/db/proxy/proxy_dxf_form.h"
 #include "kit/db/proxy/proxy_messages.h"
+#include "kit/db/proxy/proxy_queries.h"
 #include "kit/db/proxy/proxy_wrapper_classes.h"
 #include "kit/rx/class_registration.h"
 #include "kit/rx/likely_type_cast.h"
@@ -479,21 +480,13 @@ void cutToBits(QvArray<std::uint8_t>& bytes, std::uint64_t bitCount) {
   bytes.resize(std::uint32_t(needed));
 }
 
-// The class entry of the drawing's class map under name or number (500 + index); null when
-// there is none.
+// The class entry of the drawing's class map under name; null when there is none.
 QvRxClass* drawingClassNamed(const QvDbDatabase* database, const QvString& name) {
   if (database == nullptr) return nullptr;
   const QvRxClassesDictionaryImpl& map = database->databaseImpl()->classMap();
   if (auto* cls = dynamic_cast<QvRxClass*>(map.itemByName(name).get())) return cls;
   // A class that DWG files number themselves (an xrecord kept as proxy) is never in the map.
   return qvFindRegisteredClass(name);
-}
-
-QvRxClass* drawingClassNumbered(const QvDbDatabase* database, std::int32_t number) {
-  if (database == nullptr) return nullptr;
-  const QvRxClassesDictionaryImpl& map = database->databaseImpl()->classMap();
-  const std::int32_t index = number - kQvFirstDrawingClassNumber;
-  return map.hasIndex(index) ? dynamic_cast<QvRxClass*>(map.itemAtIndex(index).get()) : nullptr;
 }
 
 }  // namespace
@@ -517,7 +510,7 @@ QvResultCode QvProxyStuff::readDxfFields(QvDbDxfFiler* filer, QvArray<std::uint8
         break;
       case kDxf.classNumber: {
         const std::int32_t number = filer->readInt32();
-        originalClass_ = drawingClassNumbered(database, number);
+        originalClass_ = qvDrawingClassNumbered(database, number);
         if (!originalClass_) {
           reportUnknownClassNumber(filer, owner, number);
           return eQvNoClassId;

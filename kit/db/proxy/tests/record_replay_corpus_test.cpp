@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr std::int32_t kR2000 = 23;
 constexpr std::size_t kStreamHead = 8;
 
 class RecordReplayCorpusTest : public LoaderTest {
@@ -32,11 +31,11 @@ class RecordReplayCorpusTest : public LoaderTest {
   void check(const QvDbEntity& entity) {
     const std::string name = narrow(entity.runtimeClass()->className());
     try {
-      const QvArray<std::uint8_t> recorded = qvRecordGraphics(entity, kR2000);
+      const QvArray<std::uint8_t> recorded = qvRecordGraphics(entity, kQvDwgVersionR2000);
       recordedBytes[name] += std::size_t(recorded.length()) - kStreamHead;
       QvArray<std::uint8_t> replayed = recorded;
       const QvGrDatabaseReferences references(entity.database());
-      QvGrRecorder again(kR2000, references);
+      QvGrRecorder again(kQvDwgVersionR2000, references);
       entity.setDrawTraits(&again);
       again.startFromCurrentTraits();
       const QvGrReplayOutcome outcome = qvReplayGraphicsStream(

@@ -1,0 +1,191 @@
+// The round trip of newer proxy data through R13 and R14 files: an R14 copy of a proxy of R2000
+// data gives back its class, data version, form and data, and the drawing saved keeps its
+// proxy as it was; an R13 drawing saved from an R2000 one gives its proxies' classes back; a
+// round-trip record is taken back only when it names a class of the drawing's class map in
+// items of the kinds it is written in.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/object/proxy_class.h"
+#include "kit/db/module/tests/loader_test_support.h"
+#include "kit/db/proxy/proxy_object.h"
+#include "kit/db/proxy/proxy_round_trip.h"
+#include "kit/db/proxy/tests/proxy_test_support.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/rx/memory_stream.h"
+
+namespace {
+
+constexpr std::int32_t kR2000Data = 0x60000 | 23;  // R2000 data of maintenance release 6
+
+class ProxyRoundTripTest : public LoaderTest {
+ protected:
+  void SetUp() override {
+    LoaderTest::SetUp();
+    database_ = qvCreateDatabase(nullptr, true, 0);
+    exClass_ = QvProxyClass::newInstance();
+    exClass_->setClassName(u"ExThing");
+    exClass_->setDxfRecordName(u"EX_THING");
+    database_->registerDrawingClass(exClass_.get(), false);
+  }
+  void TearDown() override {
+    database_.release();
+    exClass_.release();
+    LoaderTest::TearDown();
+  }
+  // A proxy of ExThing's R2000 data (37 bits) under name in the named objects dictionary.
+  QvDbObjectId addProxy(const char16_t* name) {
+    QvDbProxyObjectPtr proxy = QvDbProxyObject::newInstance();
+    QvDbProxyObjectImpl& stuff = *proxy->proxyImpl();
+    stuff.setOriginalClass(exClass_.get());
+    stuff.formatVersion = kR2000Data;
+    stuff.data = proxyBytes({0xDE, 0xAD, 0xBE, 0xEF, 0xA8});
+    stuff.dataBitCount = 37;
+    QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
+    return named->putEntry(name, proxy.get());
+  }
+  std::vector<std::uint8_t> writtenFile(int version) {
+    QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+    database_->writeFile(stream.get(), 0, QvDbFileVersion(version), false);
+    std::vector<std::uint8_t> bytes(stream->length());
+    stream->seek(0, kQvSeekFromStart);
+    stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+    return bytes;
+  }
+  // The "ACAD" extended data of the proxy a round-trip record is given to: a text before it and
+  // one after it, the record's items of the codes given.
+  static QvResBufPtr acadItems(std::int32_t classNumber, int numberCode, int formCode) {
+    QvResBufPtr app = QvResBuf::create(1001);
+    app->setString(u"ACAD");
+    QvResBuf* last = app.get();
+    const auto append = [&last](int code) {
+      QvResBufPtr made = QvResBuf::create(code);
+      last = last->setNext(made.get());
+      return last;
+    };
+    const auto appendWhole = [&append](int code, std::int32_t value) {
+      QvResBuf* made = append(code);
+      code == 1070 ? made->setInt16(std::int16_t(value)) : made->setInt32(value);
+    };
+    append(1000)->setString(u"before");
+    append(1000)->setString(u"AcadProxyRoundTripData");
+    appendWhole(numberCode, classNumber);
+    appendWhole(1071, kR2000Data);
+    appendWhole(formCode, 0);
+    append(1000)->setString(u"after");
+    return app;
+  }
+  // The texts of the 1000 items of object's "ACAD" extended data, in order.
+  static std::vector<std::string> acadTexts(const QvDbObject& object) {
+    std::vector<std::string> texts;
+    for (QvResBufPtr item = object.xData(u"ACAD"); item; item = item->next())
+      if (item->typeCode() == 1000) texts.push_back(narrowOf(item->getString()));
+    return texts;
+  }
+  static void expectR2000ExThing(const QvDbProxyObjectImpl& stuff) {
+    ASSERT_NE(stuff.originalClass(), nullptr);
+    EXPECT_EQ(narrowOf(stuff.originalClass()->className()), "ExThing");
+    EXPECT_EQ(stuff.formatVersion, kR2000Data);
+    EXPECT_FALSE(stuff.dataIsDxf);
+    EXPECT_FALSE(stuff.isWrapper);
+  }
+  QvProxyClassPtr exClass_;
+};
+
+// An R14 file keeps the class, version and form of newer data in the proxy's extended data:
+// read back, the proxy has them again (an R2000 save writes it under its own class again) and
+// the record is gone; the drawing saved keeps its proxy untouched.
+TEST_F(ProxyRoundTripTest, AnR14CopyKeepsTheVersionAndFormOfNewerData) {
+  const QvDbObjectId id = addProxy(u"THING");
+  std::vector<std::uint8_t> bytes = writtenFile(kQvDwgVersionR14);
+  {
+    QvDbObjectPtr saved = id.safeOpenObject(kQvDbForRead);
+    expectR2000ExThing(*QvDbProxyObjectPtr::cast(saved.get())->proxyImpl());
+    EXPECT_FALSE(saved->xData(u"ACAD"));
+  }
+  QvDbDatabasePtr copy = loaderRead(bytes, false);
+  QvDbObjectPtr read = copy->idFromHandle(id.handle()).safeOpenObject(kQvDbForRead);
+  const QvDbProxyObjectPtr proxy = QvDbProxyObjectPtr::cast(read.get());
+  ASSERT_TRUE(proxy) << narrowOf(read->runtimeClass()->className());
+  const QvDbProxyObjectImpl& stuff = *proxy->proxyImpl();
+  expectR2000ExThing(stuff);
+  EXPECT_EQ(stuff.dataBitCount, 37u);
+  EXPECT_EQ(std::vector<std::uint8_t>(stuff.data.begin(), stuff.data.end()),
+            (std::vector<std::uint8_t>{0xDE, 0xAD, 0xBE, 0xEF, 0xA8}));
+  EXPECT_FALSE(read->xData(u"ACAD"));
+}
+
+// An R13 drawing saved from an R2000 one holds wrapper proxies with round-trip records: read,
+// each stands for its own class again, with R2000 data.
+TEST_F(ProxyRoundTripTest, TheProxiesOfAnR13DrawingSavedFromR2000StandForTheirClasses) {
+  std::vector<std::uint8_t> bytes = loaderCorpusBytes("r13-example.dwg");
+  QvDbDatabasePtr read = loaderRead(bytes, false);
+  QvDbObjectPtr network = read->idFromHandle(0x38E).safeOpenObject(kQvDbForRead);
+  const QvDbProxyObjectPtr proxy = QvDbProxyObjectPtr::cast(network.get());
+  ASSERT_TRUE(proxy);
+  EXPECT_EQ(narrowOf(proxy->originalClassName()), "AcDbAssocNetwork");
+  EXPECT_EQ(proxy->proxyImpl()->formatVersion & 0xFFFF, kQvDwgVersionR2000);
+  EXPECT_FALSE(proxy->proxyImpl()->dataIsDxf);
+  EXPECT_EQ(acadTexts(*proxy), std::vector<std::string>{});
+}
+
+// Data of 2007 whose texts lie apart loses them in an R14 file: what is left no longer reads as
+// its class's record, and no record claims it does.
+TEST_F(ProxyRoundTripTest, DataAnR14CopyCutsTheTextsOffGetsNoRecord) {
+  const QvDbObjectId id = addProxy(u"THING");
+  {
+    QvDbObjectPtr proxy = id.safeOpenObject(kQvDbForWrite);
+    QvDbProxyObjectImpl& stuff = *QvDbProxyObjectPtr::cast(proxy.get())->proxyImpl();
+    stuff.formatVersion = kQvDwgVersionR2007;
+    stuff.strings = proxyBytes({0x00, 0x02, 0x41, 0x00, 0x42, 0x00});
+    stuff.stringBitCount = 48;
+  }
+  std::vector<std::uint8_t> bytes = writtenFile(kQvDwgVersionR14);
+  QvDbDatabasePtr copy = loaderRead(bytes, false);
+  QvDbObjectPtr read = copy->idFromHandle(id.handle()).safeOpenObject(kQvDbForRead);
+  const QvDbProxyObjectPtr proxy = QvDbProxyObjectPtr::cast(read.get());
+  ASSERT_TRUE(proxy);
+  EXPECT_TRUE(proxy->proxyImpl()->dataIsDxf);
+  EXPECT_NE(proxy->proxyImpl()->formatVersion, kQvDwgVersionR2007);
+  EXPECT_FALSE(read->xData(u"ACAD"));
+}
+
+// The record is taken back, and cut out of the items around it, only when its class number
+// names a class of the map and its items have the kinds it is written in.
+TEST_F(ProxyRoundTripTest, ARoundTripRecordIsTakenOnlyWhenItNamesAClassOfTheMap) {
+  const std::int32_t exNumber =
+      kQvFirstDrawingClassNumber + database_->databaseImpl()->classMap().indexOfName(u"ExThing");
+  const struct {
+    const char* what;
+    std::int32_t classNumber;
+    int numberCode;
+    int formCode;
+    bool taken;
+  } cases[] = {{"a class of the map", exNumber, 1071, 1070, true},
+               {"a number past the map", exNumber + 50, 1071, 1070, false},
+               {"the class number as a short", exNumber, 1070, 1070, false},
+               {"the form as a long", exNumber, 1071, 1071, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvDbObjectPtr proxy = addProxy(u"").safeOpenObject(kQvDbForWrite);
+    QvDbProxyObjectImpl& stuff = *QvDbProxyObjectPtr::cast(proxy.get())->proxyImpl();
+    stuff.markAsWrapper();
+    stuff.dataIsDxf = true;
+    stuff.formatVersion = kQvDwgVersionR14;
+    proxy->setXData(acadItems(c.classNumber, c.numberCode, c.formCode).get());
+    EXPECT_EQ(qvTakeProxyRoundTrip(*proxy, stuff), c.taken);
+    if (c.taken) {
+      expectR2000ExThing(stuff);
+      EXPECT_EQ(acadTexts(*proxy), (std::vector<std::string>{"before", "after"}));
+    } else {
+      EXPECT_TRUE(stuff.isWrapper);
+      EXPECT_EQ(acadTexts(*proxy), (std::vector<std::string>{"before", "AcadProxyRoundTripData", "after"}));
+    }
+  }
+}
+
+}  // namespace
