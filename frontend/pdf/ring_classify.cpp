@@ -28,18 +28,25 @@ Box BoundsOf(std::span<const DevicePoint> ring) {
   return box;
 }
 
-// True when the edge a-b crosses the horizontal line through p strictly to the right of p.
-// Rows are half-open (lower y included, upper excluded); products need 128 bits for 32-bit
-// coordinates.
-bool CrossesRightOf(DevicePoint p, DevicePoint a, DevicePoint b) {
-  if ((a.y <= p.y) == (b.y <= p.y)) return false;
+// For an edge a-b across the row of p: +1 when it crosses the row strictly to the right of
+// p, 0 through p, -1 to the left. Products need 128 bits for 32-bit coordinates.
+int32_t SideOfCrossing(DevicePoint p, DevicePoint a, DevicePoint b) {
   if (b.y < a.y) std::swap(a, b);
-  // x of the crossing > p.x  <=>  (a.x - p.x)(b.y - a.y) + (p.y - a.y)(b.x - a.x) > 0
+  // x of the crossing - p.x has the sign of (a.x - p.x)(b.y - a.y) + (p.y - a.y)(b.x - a.x)
   const __int128 lhs = static_cast<__int128>(static_cast<int64_t>(a.x) - p.x) *
                            (static_cast<int64_t>(b.y) - a.y) +
                        static_cast<__int128>(static_cast<int64_t>(p.y) - a.y) *
                            (static_cast<int64_t>(b.x) - a.x);
-  return lhs > 0;
+  return lhs > 0 ? 1 : lhs < 0 ? -1 : 0;
+}
+
+// True when the edge a-b has one end below the row of p and the other not (rows are
+// half-open: lower y included, upper excluded).
+bool AcrossRow(DevicePoint p, DevicePoint a, DevicePoint b) { return (a.y <= p.y) != (b.y <= p.y); }
+
+// True when the edge a-b crosses the horizontal line through p strictly to the right of p.
+bool CrossesRightOf(DevicePoint p, DevicePoint a, DevicePoint b) {
+  return AcrossRow(p, a, b) && SideOfCrossing(p, a, b) > 0;
 }
 
 // Up to this many rings, a ring's start is tested against every other ring as it is: the
@@ -48,31 +55,41 @@ constexpr size_t kRingsWithoutBoxes = 4;
 
 // Calls onEdge(a, b) for each edge a-b of the ring (edge k runs from point k - 1, the last
 // point for k = 0, to point k) with one end below the row of p and the other not: only those
-// can cross it. The ring has 3 points or more.
-template <typename OnEdge>
+// can cross it; with kEndsOnRow also for each other edge with an end on the row: only those
+// and the crossing ones can hold p. The ring has 3 points or more. onEdge returns false to
+// stop the walk.
+template <bool kEndsOnRow, typename OnEdge>
 void ForEachEdgeAcrossRow(DevicePoint p, std::span<const DevicePoint> ring, OnEdge onEdge) {
   const size_t n = ring.size();
   const auto edge = [&](size_t k) {
     const DevicePoint a = ring[k == 0 ? n - 1 : k - 1], b = ring[k];
-    if ((a.y <= p.y) != (b.y <= p.y)) onEdge(a, b);
+    return !(AcrossRow(p, a, b) || (kEndsOnRow && (a.y == p.y || b.y == p.y))) || onEdge(a, b);
   };
   size_t k = 0;
 #if defined(__SSE2__)
   // Four points a step: which of them lie below the row (y > p.y), and so which of their
-  // edges have their ends on two sides of it.
+  // edges have their ends on two sides of it; with kEndsOnRow which lie on it.
   const __m128i row = _mm_set1_epi32(p.y);
   unsigned belowBefore = ring[n - 1].y > p.y ? 1u : 0u;
+  unsigned onRowBefore = ring[n - 1].y == p.y ? 1u : 0u;
   for (; k + 4 <= n; k += 4) {
     const __m128 pair0 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&ring[k])));
     const __m128 pair1 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&ring[k + 2])));
     const __m128i ys = _mm_castps_si128(_mm_shuffle_ps(pair0, pair1, _MM_SHUFFLE(3, 1, 3, 1)));
     const auto below = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(ys, row))));
-    for (unsigned sides = below ^ ((below << 1 | belowBefore) & 0xFu); sides != 0; sides &= sides - 1)
-      edge(k + static_cast<size_t>(std::countr_zero(sides)));
+    unsigned edges = below ^ ((below << 1 | belowBefore) & 0xFu);
+    if constexpr (kEndsOnRow) {
+      const auto onRow = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(ys, row))));
+      edges |= onRow | ((onRow << 1 | onRowBefore) & 0xFu);
+      onRowBefore = onRow >> 3;
+    }
+    for (; edges != 0; edges &= edges - 1)
+      if (!edge(k + static_cast<size_t>(std::countr_zero(edges)))) return;
     belowBefore = below >> 3;
   }
 #endif
-  for (; k < n; ++k) edge(k);
+  for (; k < n; ++k)
+    if (!edge(k)) return;
 }
 
 }  // namespace
@@ -80,8 +97,9 @@ void ForEachEdgeAcrossRow(DevicePoint p, std::span<const DevicePoint> ring, OnEd
 bool PointInRing(DevicePoint p, std::span<const DevicePoint> ring) {
   if (ring.size() < 3) return false;
   bool inside = false;
-  ForEachEdgeAcrossRow(p, ring, [&](DevicePoint a, DevicePoint b) {
+  ForEachEdgeAcrossRow<false>(p, ring, [&](DevicePoint a, DevicePoint b) {
     if (CrossesRightOf(p, a, b)) inside = !inside;
+    return true;
   });
   return inside;
 }
@@ -108,10 +126,36 @@ namespace {
 int32_t WindingAbout(DevicePoint p, std::span<const DevicePoint> ring) {
   if (ring.size() < 3) return 0;
   int32_t winding = 0;
-  ForEachEdgeAcrossRow(p, ring, [&](DevicePoint a, DevicePoint b) {
+  ForEachEdgeAcrossRow<false>(p, ring, [&](DevicePoint a, DevicePoint b) {
     if (CrossesRightOf(p, a, b)) winding += b.y > a.y ? 1 : -1;
+    return true;
   });
   return winding;
+}
+
+// What a ring makes of a point: whether the point lies on an edge, else WindingAbout it.
+struct PointAgainstRing {
+  int32_t winding = 0;
+  bool onEdge = false;
+};
+
+PointAgainstRing AgainstRing(DevicePoint p, std::span<const DevicePoint> ring) {
+  PointAgainstRing against;
+  if (ring.size() < 3) return against;
+  ForEachEdgeAcrossRow<true>(p, ring, [&](DevicePoint a, DevicePoint b) {
+    if (AcrossRow(p, a, b)) {
+      const int32_t side = SideOfCrossing(p, a, b);
+      if (side > 0) against.winding += b.y > a.y ? 1 : -1;
+      against.onEdge = side == 0;
+    } else {
+      // An edge ending on the row from above, or along it.
+      const bool atEnd = (a.x == p.x && a.y == p.y) || (b.x == p.x && b.y == p.y);
+      const bool along = a.y == p.y && b.y == p.y && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x);
+      against.onEdge = atEnd || along;
+    }
+    return !against.onEdge;
+  });
+  return against;
 }
 
 // The sign of the cross product of a-b and b-c: +1 when the path turns towards greater y
@@ -151,26 +195,38 @@ int32_t TurnOf(std::span<const DevicePoint> ring) {
   return twiceArea > 0 ? 1 : twiceArea < 0 ? -1 : 0;
 }
 
-// What the other rings make of a ring's first point: how many contain it, how often they wind
-// about it.
+// At most this many of a ring's points are tried for one off another ring's edges.
+constexpr size_t kStartsTried = 16;
+
+// How many times other winds about ring, told at the ring's first point off other's edges (a
+// ring a clip cut can start on the clip line, which the piece of a ring around it runs along,
+// where the point would be outside); at its first point when none of the first kStartsTried
+// is off them (a point the same as the one before it is passed over).
+int32_t WindingAboutRing(std::span<const DevicePoint> ring, std::span<const DevicePoint> other) {
+  const size_t tried = std::min(ring.size(), kStartsTried);
+  for (size_t k = 0; k < tried; ++k) {
+    if (k > 0 && ring[k].x == ring[k - 1].x && ring[k].y == ring[k - 1].y) continue;
+    const PointAgainstRing against = AgainstRing(ring[k], other);
+    if (!against.onEdge) return against.winding;
+  }
+  return WindingAbout(ring[0], other);
+}
+
+// What the other rings make of a ring's start: how many contain it, how often they wind about
+// it.
 struct StartCover {
   int32_t depth = 0;
   int32_t winding = 0;
 };
 
-// Adds what other makes of start under rule to cover (the winding only under NonZero, from
-// the same pass over its edges).
-void Cover(DevicePoint start, std::span<const DevicePoint> other, FillRule rule, StartCover& cover) {
-  if (rule == FillRule::EvenOdd) {
-    cover.depth += PointInRing(start, other) ? 1 : 0;
-    return;
-  }
-  const int32_t winding = WindingAbout(start, other);
+// Adds what other makes of ring under rule to cover (the winding only under NonZero).
+void Cover(std::span<const DevicePoint> ring, std::span<const DevicePoint> other, FillRule rule, StartCover& cover) {
+  const int32_t winding = WindingAboutRing(ring, other);
   cover.depth += winding % 2 != 0 ? 1 : 0;
-  cover.winding += winding;
+  if (rule == FillRule::NonZero) cover.winding += winding;
 }
 
-// The paint level of ring under rule, from what the other rings make of its first point. A
+// The paint level of ring under rule, from what the other rings make of its start. A
 // ring no other ring holds or winds about is never a hole: its turn is not needed.
 int32_t LevelOf(std::span<const DevicePoint> ring, const StartCover& cover, FillRule rule) {
   const bool covered = cover.depth != 0 || cover.winding != 0;
@@ -203,12 +259,13 @@ void RingLevels(std::span<const DevicePoint> points, std::span<const int32_t> co
     size_t first = 0;
     for (size_t i = 0; i < n; first += static_cast<size_t>(counts[i]), ++i) {
       if (counts[i] == 0) continue;
+      const std::span<const DevicePoint> ring = points.subspan(first, static_cast<size_t>(counts[i]));
       StartCover cover;
       size_t other = 0;
       for (size_t j = 0; j < n; other += static_cast<size_t>(counts[j]), ++j) {
-        if (j != i) Cover(points[first], points.subspan(other, static_cast<size_t>(counts[j])), rule, cover);
+        if (j != i) Cover(ring, points.subspan(other, static_cast<size_t>(counts[j])), rule, cover);
       }
-      levels[i] = LevelOf(points.subspan(first, static_cast<size_t>(counts[i])), cover, rule);
+      levels[i] = LevelOf(ring, cover, rule);
     }
     return;
   }
@@ -230,10 +287,11 @@ void RingLevels(std::span<const DevicePoint> points, std::span<const int32_t> co
   }
   for (size_t i = 0; i < n; ++i) {
     if (rings[i].points.empty()) continue;
-    const DevicePoint start = rings[i].points[0];
+    // A ring whose first point lies beyond another's box starts off its edges, outside it.
+    const DevicePoint first = rings[i].points[0];
     StartCover cover;
     for (size_t j = 0; j < n; ++j) {
-      if (j != i && rings[j].points.size() >= 3 && rings[j].box.contains(start)) Cover(start, rings[j].points, rule, cover);
+      if (j != i && rings[j].points.size() >= 3 && rings[j].box.contains(first)) Cover(rings[i].points, rings[j].points, rule, cover);
     }
     levels[i] = LevelOf(rings[i].points, cover, rule);
   }

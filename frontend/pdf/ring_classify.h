@@ -19,13 +19,14 @@ bool PointInRing(DevicePoint p, std::span<const DevicePoint> ring);
 enum class FillRule { EvenOdd, NonZero };
 
 // Splits points into rings by counts and gives each ring its paint level: 2 x its depth (the
-// number of other rings its first point lies in), plus 1 when it is a hole. Fills paint the
+// number of other rings it lies in, each told at the ring's first point off that ring's edges,
+// its first point when the first 16 lie on them), plus 1 when it is a hole. Fills paint the
 // levels in turn from 0, the holes (odd levels) in the background: an outer ring is level 0,
 // a hole in it 3, an island in that hole 4, the island's hole 7. Under EvenOdd a ring is a hole
 // when its depth is odd; under NonZero when the rings wind zero times about the area just
-// inside it, by its first point (the other rings' winding there and its own turn, by the sign
-// of its area; a ring of no area is judged as under EvenOdd). Every ring is judged, however
-// many there are. Empty rings have level 0 and contain nothing. Returns an empty vector when
+// inside it, by those points (the other rings' winding there and its own turn, by the sign of
+// its area; a ring of no area is judged as under EvenOdd). Every ring is judged, however many
+// there are. Empty rings have level 0 and contain nothing. Returns an empty vector when
 // the counts are negative or need more points than given.
 std::vector<int32_t> RingLevels(std::span<const DevicePoint> points, std::span<const int32_t> counts,
                                 FillRule rule);

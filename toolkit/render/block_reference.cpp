@@ -21,6 +21,7 @@
 #include "toolkit/core/classes.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/render/detail/block_frames.h"
+#include "toolkit/render/detail/draw_order.h"
 #include "toolkit/render/detail/hatch_draw.h"
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/drawing_warnings.h"
@@ -435,14 +436,14 @@ bool blockInUse(const HctWalk* walk, const HctList* entities) {
   return false;
 }
 
-// One walk of the block's list placed by v, one level deeper, inheriting the entity's
-// resolved properties.
+// One walk of the block's list in the block's draw order placed by v, one level deeper,
+// inheriting the entity's resolved properties.
 int32_t drawBlockOnce(HctWalk* walk, const HctBlockRecord& block, const HctMatrix& v) {
   const HctDrawCall& call = *walk->call;
   HctDrawCall inner{call.drawing, block.entities, v, walk->colour, walk->linetype,
                     walk->linetypeDrawing, walk->plotStyle, walk->lineWeight,
                     static_cast<int16_t>(call.depth + 1), call.xrefLevel, walk->skipMask,
-                    call.pathChain, nullptr, 1};
+                    call.pathChain, hctBlockDrawOrder(call.drawing, block), 1};
   return hctDrawEntity(inner);
 }
 

@@ -16,6 +16,8 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/table_records.h"
+#include "toolkit/render/detail/render_work.h"
+#include "toolkit/render/render_state.h"
 
 namespace {
 
@@ -117,8 +119,16 @@ int32_t hctReadSortEnts(HctDrawing* drawing, HctList* entityList, const HctHandl
   hctSortTableInit(table);
   if (!drawing || !entityList) return 0;
   HctBlockRecord block{};
+  return readBlock(drawing, blockHandle, &block) ? hctReadBlockSortEnts(drawing, entityList, block, table) : 0;
+}
+
+int32_t hctReadBlockSortEnts(HctDrawing* drawing, HctList* entityList, const HctBlockRecord& block,
+                             HctSortTable* table) {
+  if (!table) return 0;
+  hctSortTableInit(table);
+  if (!drawing || !entityList) return 0;
   HctObjectRecord object{};
-  if (!readBlock(drawing, blockHandle, &block) || !sortEntsObject(drawing, block, &object)) return 0;
+  if (!sortEntsObject(drawing, block, &object)) return 0;
   HctListNode* cursor = hctListCursor(entityList);
   const bool read = readPairs(drawing, entityList, object.data.sortEntsTable, table);
   hctListSetCursor(entityList, cursor);
@@ -127,4 +137,23 @@ int32_t hctReadSortEnts(HctDrawing* drawing, HctList* entityList, const HctHandl
     return 0;
   }
   return 1;
+}
+
+const HctSortTable* hctBlockDrawOrder(HctDrawing* drawing, const HctBlockRecord& block) {
+  HctRenderState* state = hctRenderState();
+  // A block without an extension dictionary has no table to keep.
+  if (!state || !state->work || !block.entities || hctHandleIsNull(block.extensionDictionary)) return nullptr;
+  const auto [kept, added] = state->work->blockOrders.try_emplace(HctBlockOrderKey{drawing, block.entities});
+  HctSortTable& table = kept->second.table;
+  if (added) {
+    const int32_t error = hctGetLastError();
+    hctReadBlockSortEnts(drawing, block.entities, block, &table);
+    if (hctGetLastError() != kHctErrGeneral) hctSetLastError(error);
+  }
+  return table.count > 0 ? &table : nullptr;
+}
+
+void hctForgetBlockDrawOrders() {
+  HctRenderState* state = hctRenderState();
+  if (state && state->work) state->work->blockOrders.clear();
 }

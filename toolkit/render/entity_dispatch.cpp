@@ -430,6 +430,7 @@ int32_t hctDrawEntity(const HctDrawCall& call) {
     hctForgetBlockBoxes();
     hctForgetMTextColumns();
   }
+  if (walk->outer == nullptr) hctForgetBlockDrawOrders();
   state->innermostWalk = walk;
   setUp(walk);
   int32_t result = 1;

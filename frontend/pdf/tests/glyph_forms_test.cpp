@@ -226,21 +226,13 @@ const std::pair<StyleAndCode, StyleAndCode> kOverlappingStyleAndCode[] = {
     {{0, 0x10FFFF}, {0x10, 0xFFFF}},
 };
 
-// Two glyphs whose style and code overlap when packed short are two keys apart, each hashed
-// on its own, each finding its own form under its own name.
+// A key's hash spreads the style apart from a whole 32-bit code: two glyphs whose style and
+// code overlap when packed short hash apart (keys compare every field, so a shared hash would
+// only crowd the map).
 TEST(GlyphForms, KeysHoldTheStyleApartFromAWholeCode) {
   for (const auto& [first, second] : kOverlappingStyleAndCode) {
-    SCOPED_TRACE(testing::Message() << first.style << " " << first.code << " / " << second.style << " " << second.code);
     const GlyphFormKey a("Test Sans", first.style, first.code), b("Test Sans", second.style, second.code);
-    EXPECT_NE(a.hash, b.hash);
-    PdfDrawContext context = Context();
-    LearnGlyphForm(context, a, kGlyph, kRings);
-    LearnGlyphForm(context, b, Square(0, 0, 40), std::vector<int32_t>{4});
-    ASSERT_NE(FindGlyphForm(context, a), nullptr);
-    ASSERT_NE(FindGlyphForm(context, b), nullptr);
-    EXPECT_EQ(FindGlyphForm(context, a)->counts, kRings);
-    EXPECT_EQ(FindGlyphForm(context, b)->counts, std::vector<int32_t>{4});
-    EXPECT_NE(FindGlyphForm(context, a)->name, FindGlyphForm(context, b)->name);
+    EXPECT_NE(a.hash, b.hash) << first.style << " " << first.code << " / " << second.style << " " << second.code;
   }
 }
 

@@ -202,6 +202,35 @@ TEST(PdfDraw, ACutGlyphIsFilledByTheNonZeroRuleAsItsOutlineWinds) {
     EXPECT_NE(content.find(c.holePath), std::string::npos) << content;
   }
 
+  // A clip through the hole, from any side: the hole's piece starts on the clip line, along
+  // which the outline's piece runs, and is still a hole. The pieces as a clip on the right
+  // leaves them, turned for the other sides.
+  const std::vector<DevicePoint> outerPiece = {{0, 0}, {50, 0}, {50, 100}, {0, 100}};
+  const std::vector<DevicePoint> holePiece = {{50, 20}, {20, 20}, {20, 80}, {50, 80}};
+  const struct {
+    const char* side;
+    DevicePoint (*turn)(DevicePoint);
+  } sides[] = {
+      {"right", [](DevicePoint p) { return p; }},
+      {"left", [](DevicePoint p) { return DevicePoint{50 - p.x, p.y}; }},
+      {"bottom", [](DevicePoint p) { return DevicePoint{p.y, p.x}; }},
+      {"top", [](DevicePoint p) { return DevicePoint{p.y, 50 - p.x}; }},
+  };
+  for (const auto& side : sides) {
+    SCOPED_TRACE(side.side);
+    std::vector<DevicePoint> pieces;
+    for (const auto* ring : {&outerPiece, &holePiece})
+      for (const DevicePoint p : *ring) pieces.push_back(side.turn(p));
+    const auto moveTo = [](DevicePoint p) { return std::to_string(p.x) + " " + std::to_string(p.y) + " m\n"; };
+    auto context = MakeContext(PdfColourMode::Colour, 0xFFFFFF);
+    const std::string content = DrawnContent(context, [&] {
+      SelectColorPen(context, 1);
+      PdfFillCutGlyphRings(context, pieces, std::vector<int32_t>{4, 4}, std::vector<uint8_t>{0, 0});
+    });
+    EXPECT_EQ(FillColourBefore(content, moveTo(pieces[0])), "1 0 0") << content;
+    EXPECT_EQ(FillColourBefore(content, moveTo(pieces[4])), "1 1 1") << content;
+  }
+
   const std::vector<DevicePoint> points(12, DevicePoint{0, 0});
   auto bad = MakeContext(PdfColourMode::Colour, 0xFFFFFF);
   EXPECT_EQ(DrawnContent(bad, [&] {

@@ -100,6 +100,12 @@ TEST(RingClassify, UnderTheNonZeroRuleRingsWoundAsTheirOuterRingAreFilled) {
        {0, 3}, {0, 3}},
       {"a ring wound as its outer ring starting inside its top row",
        {Square(0, 0, 100), {{50, 10}, {90, 10}, {90, 90}, {10, 90}, {10, 10}}}, {0, 2}, {0, 3}},
+      // A clip through a hole leaves its piece starting on the clip line, along which the
+      // piece of the ring around it runs.
+      {"a hole cut starting on the right edge",
+       {{{0, 0}, {50, 0}, {50, 100}, {0, 100}}, {{50, 20}, {20, 20}, {20, 80}, {50, 80}}}, {0, 3}, {0, 3}},
+      {"a hole cut starting on the bottom edge",
+       {{{0, 0}, {0, 50}, {100, 50}, {100, 0}}, {{20, 50}, {20, 20}, {80, 20}, {80, 50}}}, {0, 3}, {0, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -197,8 +203,26 @@ TEST(RingClassify, PointsAreInsideAsTheRuleEdgeByEdgeSays) {
     EXPECT_EQ(PointInRing(p, far), InsideByEdges(p, far)) << p.x << "," << p.y;
 }
 
-// The depth of ring i is the number of other rings its first point lies in: the rule itself,
-// every ring against every other, without boxes.
+// True when p lies on the segment a-b: on its line, and no farther from either end than the
+// other end is.
+bool OnSegment(DevicePoint p, DevicePoint a, DevicePoint b) {
+  const int64_t ax = int64_t{a.x} - p.x, ay = int64_t{a.y} - p.y, bx = int64_t{b.x} - p.x, by = int64_t{b.y} - p.y;
+  return static_cast<__int128>(ax) * by == static_cast<__int128>(ay) * bx &&
+         static_cast<__int128>(ax) * bx + static_cast<__int128>(ay) * by <= 0;
+}
+
+// The first point of ring on no edge of other (the first point when every point is on one).
+DevicePoint FirstOffEdges(std::span<const DevicePoint> ring, std::span<const DevicePoint> other) {
+  for (const DevicePoint p : ring) {
+    bool onEdge = false;
+    for (size_t k = 0; k < other.size(); ++k) onEdge = onEdge || OnSegment(p, other[k], other[(k + 1) % other.size()]);
+    if (!onEdge) return p;
+  }
+  return ring[0];
+}
+
+// The depth of ring i is the number of other rings it lies in, each told at its first point
+// off that ring's edges: the rule itself, every ring against every other, without boxes.
 std::vector<int32_t> DepthsByTheRule(const std::vector<DevicePoint>& points, const std::vector<int32_t>& counts) {
   std::vector<std::span<const DevicePoint>> rings;
   size_t first = 0;
@@ -209,7 +233,7 @@ std::vector<int32_t> DepthsByTheRule(const std::vector<DevicePoint>& points, con
   std::vector<int32_t> depths(rings.size(), 0);
   for (size_t i = 0; i < rings.size(); ++i) {
     for (size_t j = 0; j < rings.size() && !rings[i].empty(); ++j) {
-      if (j != i && InsideByEdges(rings[i][0], std::vector<DevicePoint>(rings[j].begin(), rings[j].end())))
+      if (j != i && InsideByEdges(FirstOffEdges(rings[i], rings[j]), std::vector<DevicePoint>(rings[j].begin(), rings[j].end())))
         ++depths[i];
     }
   }
@@ -236,8 +260,11 @@ TEST(RingClassify, EveryRingIsJudgedAsTheRuleJudgesIt) {
       {"the inner rings first", {Square(30, 30, 40), Square(20, 20, 60), Square(0, 0, 100)}, {2, 1, 0}},
       {"sharing an edge", {Square(0, 0, 10), Square(10, 0, 10), Square(0, 10, 10)}, {0, 0, 0}},
       {"touching at corners", {Square(0, 0, 10), Square(10, 10, 10), Square(-10, -10, 10)}, {0, 0, 0}},
-      {"starting on the other's left and top edges",
-       {Square(0, 0, 10), {{0, 5}, {-5, 5}, {-5, 8}}, {{5, 0}, {5, -5}, {8, -5}}}, {0, 1, 1}},
+      {"starting on the other's left and top edges outside it",
+       {Square(0, 0, 10), {{0, 5}, {-5, 5}, {-5, 8}}, {{5, 0}, {5, -5}, {8, -5}}}, {0, 0, 0}},
+      {"starting on the other's right and bottom edges inside it",
+       {Square(0, 0, 10), {{10, 2}, {6, 2}, {6, 4}}, {{2, 10}, {2, 6}, {4, 6}}}, {0, 1, 1}},
+      {"every point on the other's edges", {Square(0, 0, 10), {{0, 0}, {10, 0}, {10, 5}}}, {0, 1}},
       {"collinear and repeated points",
        {{{0, 0}, {5, 0}, {10, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}}, {{5, 5}, {6, 5}, {7, 5}, {6, 6}}}, {0, 1}},
       {"a line holds nothing, a point lies in a triangle",

@@ -18,6 +18,7 @@ struct HctSortTable {
   int32_t readCount;  // entries read
 };
 
+struct HctBlockRecord;
 struct HctDrawing;
 struct HctList;
 
@@ -35,3 +36,16 @@ void hctSortTableFree(HctSortTable* table);
 // drawn in list order without pairs. The block table cursor and the list cursor are kept.
 int32_t hctReadSortEnts(HctDrawing* drawing, HctList* entityList, const HctHandle& blockHandle,
                         HctSortTable* table);
+
+// hctReadSortEnts of a block record already read (the block table is not searched and the
+// error code is left as it was, but for memory shortage).
+int32_t hctReadBlockSortEnts(HctDrawing* drawing, HctList* entityList, const HctBlockRecord& block,
+                             HctSortTable* table);
+
+// The draw order of a block a reference draws (hctReadBlockSortEnts of its entities), read
+// the first time the outermost walk enters the block and kept for every reference to it until
+// hctForgetBlockDrawOrders; null when the block has no pair to order by.
+const HctSortTable* hctBlockDrawOrder(HctDrawing* drawing, const HctBlockRecord& block);
+
+// Frees the kept draw orders of blocks: the lists they were taken from may have changed or gone.
+void hctForgetBlockDrawOrders();

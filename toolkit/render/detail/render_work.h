@@ -9,6 +9,7 @@
 #include "toolkit/clip/prepared_clip.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/render/detail/clip_edge_bands.h"
+#include "toolkit/render/detail/draw_order.h"
 #include "toolkit/render/detail/ring_place.h"
 #include "toolkit/render/detail/view_source.h"
 #include "toolkit/render/render_state.h"
@@ -31,6 +32,18 @@ struct HctMTextColumnBackground {
 // A column entity: the drawing it lies in and its handle.
 using HctMTextColumnKey = std::pair<const HctDrawing*, HctHandle>;
 
+// A block's draw order kept for the walk (draw_order.cpp), freed with it.
+struct HctKeptDrawOrder {
+  HctSortTable table{nullptr, 0, 0};
+  HctKeptDrawOrder() = default;
+  HctKeptDrawOrder(const HctKeptDrawOrder&) = delete;
+  HctKeptDrawOrder& operator=(const HctKeptDrawOrder&) = delete;
+  ~HctKeptDrawOrder() { hctSortTableFree(&table); }
+};
+
+// A block: the drawing it lies in and its entity list.
+using HctBlockOrderKey = std::pair<const HctDrawing*, const HctList*>;
+
 struct HctRenderWork {
   // The viewport entities the drawing's view source read last (view_source_drawing.cpp),
   // pointed to by the source until the view set-up that asked for them returns.
@@ -44,4 +57,7 @@ struct HctRenderWork {
   HctPreparedClipCache preparedClips;
   // The backgrounds of the MTexts drawn in the walk for their column entities.
   std::map<HctMTextColumnKey, HctMTextColumnBackground> mtextColumns;
+  // The draw orders of the blocks the outermost walk's references drew (draw_order.cpp); a
+  // walk inside holds a pointer to its block's while it lasts.
+  std::map<HctBlockOrderKey, HctKeptDrawOrder> blockOrders;
 };

@@ -121,4 +121,36 @@ TEST_F(DrawOrderTest, LayoutDriverDrawsInSortHandleOrder) {
   }
 }
 
+// A block drawn through its references follows its own draw order at each of them, also
+// inside another block that has an order of its own: block B holds lines 1, 2, 3 ordered last
+// to first, block C a line 4, a reference to B and a line 5, its line 4 ordered last; model
+// space references B, C and B again. A block given another order between two draws is drawn
+// in it the next time.
+TEST_F(DrawOrderTest, ReferencesDrawTheirBlocksInTheBlocksDrawOrder) {
+  std::vector<HctHandle> inB;
+  const HctHandle b = addBlock("B", {0, 0, 0}, [&](HctList* list) {
+    for (int i = 0; i < 3; ++i) inB.push_back(addLine(list, {0, i * 1.0, 0}, {10, i * 1.0, 0}, static_cast<int16_t>(i + 1)));
+  });
+  addSortTable(b, {{inB[0], handle(0x30)}, {inB[1], handle(0x20)}, {inB[2], handle(0x10)}});
+  HctHandle first{};
+  const HctHandle c = addBlock("C", {0, 0, 0}, [&](HctList* list) {
+    first = addLine(list, {0, 3, 0}, {10, 3, 0}, 4);
+    addInsert(list, b, {0, 0, 0});
+    addLine(list, {0, 4, 0}, {10, 4, 0}, 5);
+  });
+  addSortTable(c, {{first, handle(0xFFFF)}});
+  for (const HctHandle& block : {b, c, b}) addInsert(built->modelSpace, block, {0, 0, 0});
+  beginModel({0, 0, 0}, {10, 4, 0});
+  ASSERT_EQ(hctDrawView(built), 1);
+  std::vector<int32_t> drawn = colours();
+  std::erase(drawn, 7);  // the colour each reference sets, by its layer
+  EXPECT_EQ(drawn, (std::vector<int32_t>{3, 2, 1, 3, 2, 1, 5, 4, 3, 2, 1}));
+  addSortTable(b, {{inB[0], handle(0xFFFF)}});
+  device.clear();
+  ASSERT_EQ(hctDrawView(built), 1);
+  drawn = colours();
+  std::erase(drawn, 7);
+  EXPECT_EQ(drawn, (std::vector<int32_t>{2, 3, 1, 2, 3, 1, 5, 4, 2, 3, 1}));
+}
+
 }  // namespace

@@ -677,7 +677,8 @@ int32_t AreaSign(const HctDevicePoint* ring, int32_t count) {
 // reaches the glyph procedure with winds, its flag applied, as the ring of the outline it is
 // part of, whether the clipper made it or it lay inside. The outline: a ring, a hole in it
 // wound the other way, and a ring wound as the first that overlaps it (as an ogonek its
-// letter); the clip cuts the first two.
+// letter); the clip cuts the first two from the left or the right (leaving the third whole or
+// none of it), or all three from the top or the bottom.
 TEST_F(TextLine, ACutGlyphKeepsTheWindingOfItsOutline) {
   GlyphFills::begin();
   hctSetGlyphOutlineProc(RingGlyphs::outline);
@@ -686,20 +687,34 @@ TEST_F(TextLine, ACutGlyphKeepsTheWindingOfItsOutline) {
                        {300, 0, 700, 0, 700, 800, 300, 800}};
   const HctHandle handle = addStyle("TT", "synthetic.ttf");
   HctViewState* view = hctViewOf(drawing);
-  view->records[0].clampedRect = HctDeviceBox{text_render::kDeviceScale, -1e9, 1e9, 1e9};  // glyph x 100
-  hctPopClipNode(view);
-  ASSERT_EQ(hctPushClipNode(view, nullptr, nullptr), 1);
-  ASSERT_EQ(drawTextEntity(textData("A", 10, {0, 0, 0}, 0, handle)), 1);
-  ASSERT_EQ(GlyphFills::fills.size(), 1u) << device.text();
-  const GlyphFills::Fill& fill = GlyphFills::fills[0];
-  ASSERT_TRUE(fill.cut);
-  ASSERT_EQ(fill.counts.size(), 3u);
-  ASSERT_EQ(fill.reversed.size(), 3u);
-  std::vector<int32_t> windings;
-  const HctDevicePoint* ring = fill.points.data();
-  for (size_t r = 0; r < fill.counts.size(); ring += fill.counts[r], ++r)
-    windings.push_back(AreaSign(ring, fill.counts[r]) * (fill.reversed[r] != 0 ? -1 : 1));
-  EXPECT_EQ(windings, (std::vector<int32_t>{1, -1, 1}));
+  const double at = text_render::kDeviceScale;  // glyph x or y 100
+  const struct {
+    const char* side;
+    HctDeviceBox clip;
+    std::vector<int32_t> windings;
+  } cases[] = {
+      {"left", {at, -1e9, 1e9, 1e9}, {1, -1, 1}},
+      {"right", {-1e9, -1e9, at, 1e9}, {1, -1}},
+      {"bottom", {-1e9, 4 * at, 1e9, 1e9}, {1, -1, 1}},
+      {"top", {-1e9, -1e9, 1e9, 4 * at}, {1, -1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.side);
+    GlyphFills::fills.clear();
+    view->records[0].clampedRect = c.clip;
+    hctPopClipNode(view);
+    ASSERT_EQ(hctPushClipNode(view, nullptr, nullptr), 1);
+    ASSERT_EQ(drawTextEntity(textData("A", 10, {0, 0, 0}, 0, handle)), 1);
+    ASSERT_EQ(GlyphFills::fills.size(), 1u) << device.text();
+    const GlyphFills::Fill& fill = GlyphFills::fills[0];
+    ASSERT_TRUE(fill.cut);
+    ASSERT_EQ(fill.reversed.size(), fill.counts.size());
+    std::vector<int32_t> windings;
+    const HctDevicePoint* ring = fill.points.data();
+    for (size_t r = 0; r < fill.counts.size(); ring += fill.counts[r], ++r)
+      windings.push_back(AreaSign(ring, fill.counts[r]) * (fill.reversed[r] != 0 ? -1 : 1));
+    EXPECT_EQ(windings, c.windings);
+  }
   GlyphFills::end();
 }
 
