@@ -10,6 +10,7 @@
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_lookup.h"
+#include "kit/db/hatch/counted_dxf_groups.h"
 #include "kit/db/hatch/hatch_xdata_filer.h"
 #include "kit/ge/knot_vector.h"
 #include "kit/rx/common_messages.h"
@@ -303,9 +304,10 @@ int following(QvDbDxfFiler* filer) {
 // A spline edge's fit data after their count: that many fit points, then the start and end
 // tangents where their groups follow.
 void readFitData(QvDbDxfFiler* filer, std::int32_t count, QvGeNurbCurve2d& edge) {
+  static const int fitGroup = groupOf("secondPoint");
   QvGePoint2dArray fit;
   QvGeVector2d startTangent, endTangent;
-  for (std::int32_t i = 0; i < count; ++i) fit.append(readPoint(filer));
+  for (std::int32_t i = 0; i < count; ++i) fit.append(qvNextCountedDxfGroup(filer, fitGroup)->readPoint2d());
   if (following(filer) == groupOf("startTangent")) startTangent = next(filer)->readVector2d();
   if (following(filer) == groupOf("endTangent")) endTangent = next(filer)->readVector2d();
   edge.storeFitData(fit, startTangent, endTangent);
@@ -321,6 +323,7 @@ bool wasFitCount(QvDbDxfFiler* filer, std::int32_t count) {
 }
 
 void readSplineDefinition(QvDbDxfFiler* filer, QvGeNurbCurve2d& edge) {
+  static const int knotGroup = groupOf("knot"), pointGroup = groupOf("point"), weightGroup = groupOf("weight");
   const int degree = next(filer)->readInt32();
   const bool rational = next(filer)->readInt16() != 0;
   const bool periodic = next(filer)->readInt16() != 0;
@@ -328,12 +331,12 @@ void readSplineDefinition(QvDbDxfFiler* filer, QvGeNurbCurve2d& edge) {
   const std::int32_t pointCount = readCount(filer);
   // Counts are not trusted for sizing: the arrays grow with what is read.
   QvArray<double> knots;
-  for (std::int32_t i = 0; i < knotCount; ++i) knots.append(readReal(filer));
+  for (std::int32_t i = 0; i < knotCount; ++i) knots.append(qvNextCountedDxfGroup(filer, knotGroup)->readDouble());
   QvGePoint2dArray points;
   QvGeDoubleArray weights;
   for (std::int32_t i = 0; i < pointCount; ++i) {
-    points.append(readPoint(filer));
-    if (rational) weights.append(readReal(filer));
+    points.append(qvNextCountedDxfGroup(filer, pointGroup)->readPoint2d());
+    if (rational) weights.append(qvNextCountedDxfGroup(filer, weightGroup)->readDouble());
   }
   edge.setDefinition(degree, QvGeKnotVector(knots), points, weights, periodic);
 }
@@ -450,10 +453,11 @@ void qvWriteDxfPolylineVertices(QvDbDxfFiler* filer, const QvGePolyline2d& loop,
 }
 
 void qvReadDxfPolylineVertices(QvDbDxfFiler* filer, QvGePolyline2d& loop, bool bulged) {
+  static const int vertexGroup = groupOf("point"), bulgeGroup = groupOf("weight");
   const std::int32_t count = readCount(filer);
   for (std::int32_t i = 0; i < count; ++i) {
-    loop.vertices().append(readPoint(filer));
-    if (bulged) loop.bulges().append(readReal(filer));
+    loop.vertices().append(qvNextCountedDxfGroup(filer, vertexGroup)->readPoint2d());
+    if (bulged) loop.bulges().append(qvNextCountedDxfGroup(filer, bulgeGroup)->readDouble());
   }
   dropClosingVertex(loop);
 }

@@ -2,6 +2,8 @@
 // polyline loop, in the DWG and in the DXF form. Each call files exactly the fields of its curve;
 // the loop record writes the type code in front. Readers fill a curve just made with its default
 // constructor; the curve's own set operations report degenerate input (QvError 5, 144, 147).
+// A DXF reader finding another group where a count announces one of its own throws 69
+// (counted_dxf_groups.h), that group left to be read.
 //
 // Circular arcs are written by their direction's angles: a clockwise arc by its negated polar
 // angles, the start brought into [0, 2 pi) and the end the start plus the sweep. Elliptic arcs

@@ -3,8 +3,8 @@
 // gradient groups. Each group is a row of the hatch's list; the repeated groups (loops, pattern
 // lines, seed points, gradient colours) are filed by the hand code of the row that opens them,
 // under the groups of rows of their own. Counts read are not trusted for sizing: arrays grow
-// with what is read. The hatch's filing of both forms is stated here, its DWG items being
-// those of hatch_dwg_filing.cpp.
+// with what is read, and a count whose groups run short refuses the hatch. The hatch's filing
+// of both forms is stated here, its DWG items being those of hatch_dwg_filing.cpp.
 #include <memory>
 #include <optional>
 
@@ -16,6 +16,7 @@
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/hatch/boundary_edge_filing.h"
+#include "kit/db/hatch/counted_dxf_groups.h"
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/hatch/pattern_dashes.h"
 #include "kit/rx/common_messages.h"
@@ -101,14 +102,14 @@ void readSources(QvDbDxfFiler* filer, Loop& loop, std::optional<std::int32_t> ta
     filer->nextGroupCode();
     sources = readCount(filer);
   }
-  for (std::int32_t i = 0; i < sources; ++i) {
-    filer->nextGroupCode();
-    loop.sourceIds.append(filer->readObjectId());
-  }
+  static const int sourceGroup = groupOf("source");
+  for (std::int32_t i = 0; i < sources; ++i)
+    loop.sourceIds.append(qvNextCountedDxfGroup(filer, sourceGroup)->readObjectId());
 }
 
 // A loop from its flags group on; an edge of unknown type ends the read.
 Loop readLoop(QvDbDxfFiler* filer) {
+  static const int edgeTypeGroup = groupOf("edgeType");
   Loop loop;
   loop.loopFlags = filer->readInt32();
   std::optional<std::int32_t> sources;
@@ -121,8 +122,8 @@ Loop readLoop(QvDbDxfFiler* filer) {
     const std::int32_t count = readCount(filer);
     loop.takeEdges(std::make_unique<QvHatchEdgeList>());
     for (std::int32_t i = 0; i < count; ++i) {
-      filer->nextGroupCode();
-      std::unique_ptr<QvGeCurve2d> edge = qvReadDxfLoopEdge(filer, filer->readInt16(), i + 1 == count, sources);
+      const int type = qvNextCountedDxfGroup(filer, edgeTypeGroup)->readInt16();
+      std::unique_ptr<QvGeCurve2d> edge = qvReadDxfLoopEdge(filer, type, i + 1 == count, sources);
       if (!edge) qvRaise(eQvInvalidGroupCode);
       loop.edges->append(edge.release());
     }
@@ -159,11 +160,10 @@ void writeSeedPoints(const Context& context, QvDbDxfFiler* filer, int group) {
 }
 bool readSeedPoints(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
+  static const int pointGroup = groupOf("seedPoint");
   const std::int32_t count = readCount(filer);
-  for (std::int32_t i = 0; i < count; ++i) {
-    filer->nextGroupCode();
-    context.impl.seedPoints.append(filer->readPoint2d());
-  }
+  for (std::int32_t i = 0; i < count; ++i)
+    context.impl.seedPoints.append(qvNextCountedDxfGroup(filer, pointGroup)->readPoint2d());
   return true;
 }
 
@@ -263,10 +263,28 @@ void writePattern(const Context& context, QvDbDxfFiler* filer, int) {
   kHatchFields.writeDxfRows(context, filer, {"patternAngle", "patternScale", "patternCrossed", "patternLines"});
 }
 
+// After a DXF reading an associative hatch without seed points gets one, the gradient flags
+// are mended and loops that do not close are reported.
+QvResultCode finishDxfRead(Context& context, QvDbDxfFiler* filer) {
+  Impl& impl = context.impl;
+  if (impl.associative && impl.seedPoints.isEmpty()) impl.seedPoints.append(QvGePoint2d(0.0, 0.0));
+  impl.repairGradientFlags(context.record, filer);
+  impl.reportOpenLoops(context.record, filer);
+  return eQvOk;
+}
+
+// The rows' groups to the end of the subclass, then the mends; a count whose groups run short
+// refuses the hatch (69).
+QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
+  return qvAnswerShortRuns([&] {
+    kHatchFields.readDxfSubclass(context, filer, [](int) { return false; });
+    return finishDxfRead(context, filer);
+  });
+}
+
 // The hatch's part after the entity's: in DWG its own items (hatch_dwg_filing.cpp), in DXF its
-// rows after the marker. A DXF reading starts the lists anew; after it an associative hatch
-// without seed points gets one, the gradient flags are mended and loops that do not close are
-// reported. Either reading starts the drawing cache anew.
+// rows after the marker. A DXF reading starts the lists anew. Either reading starts the
+// drawing cache anew.
 const QvRowFiling<Impl> kHatchFiling{
     .rows = kHatchFields,
     .marker = kHatchMarker,
@@ -278,24 +296,18 @@ const QvRowFiling<Impl> kHatchFiling{
           context.impl.seedPoints = QvArray<QvGePoint2d>();
           context.impl.patternLines = QvArray<QvHatchPatternLine>();
         },
-    .finishDxf =
-        [](Context& context, QvDbDxfFiler* filer) {
-          Impl& impl = context.impl;
-          if (impl.associative && impl.seedPoints.isEmpty()) impl.seedPoints.append(QvGePoint2d(0.0, 0.0));
-          impl.repairGradientFlags(context.record, filer);
-          impl.reportOpenLoops(context.record, filer);
-          return eQvOk;
-        },
     .checksAccess = true,
     .writeDwgItems =
         [](Context& context, QvDbDwgFiler* filer) {
           context.impl.writeDwgFields(filer);
           return eQvOk;
         },
-    .readDwgItems = [](Context& context, QvDbDwgFiler* filer) {
-      context.impl.readDwgFields(context.record, filer);
-      return eQvOk;
-    }};
+    .readDwgItems =
+        [](Context& context, QvDbDwgFiler* filer) {
+          context.impl.readDwgFields(context.record, filer);
+          return eQvOk;
+        },
+    .readDxfGroupsBy = readDxfGroups};
 
 }  // namespace
 
@@ -313,28 +325,24 @@ void qvWriteDxfPatternLines(QvDbDxfFiler* filer, const QvArray<QvHatchPatternLin
 }
 
 void qvReadDxfPatternLines(QvDbDxfFiler* filer, QvArray<QvHatchPatternLine>& lines) {
+  static const int angleGroup = groupOf("lineAngle"), baseXGroup = groupOf("lineBaseX"),
+                   baseYGroup = groupOf("lineBaseY"), offsetXGroup = groupOf("lineOffsetX"),
+                   offsetYGroup = groupOf("lineOffsetY"), dashCountGroup = groupOf("dashCount"),
+                   dashGroup = groupOf("dash");
   lines = QvArray<QvHatchPatternLine>();
   const std::int16_t count = filer->readInt16();
   QvPatternDashesRead dashesRead;
   for (std::int16_t i = 0; i < count; ++i) {
     QvHatchPatternLine line;
-    filer->nextGroupCode();
-    line.angle = filer->readAngle();
-    filer->nextGroupCode();
-    line.basePoint.x = filer->readDouble();
-    filer->nextGroupCode();
-    line.basePoint.y = filer->readDouble();
-    filer->nextGroupCode();
-    line.offset.x = filer->readDouble();
-    filer->nextGroupCode();
-    line.offset.y = filer->readDouble();
-    filer->nextGroupCode();
-    const std::int16_t dashes = filer->readInt16();
+    line.angle = qvNextCountedDxfGroup(filer, angleGroup)->readAngle();
+    line.basePoint.x = qvNextCountedDxfGroup(filer, baseXGroup)->readDouble();
+    line.basePoint.y = qvNextCountedDxfGroup(filer, baseYGroup)->readDouble();
+    line.offset.x = qvNextCountedDxfGroup(filer, offsetXGroup)->readDouble();
+    line.offset.y = qvNextCountedDxfGroup(filer, offsetYGroup)->readDouble();
+    const std::int16_t dashes = qvNextCountedDxfGroup(filer, dashCountGroup)->readInt16();
     if (dashes > 0) {
-      dashesRead.read(lines, dashes, line.dashes, [filer] {
-        filer->nextGroupCode();
-        return filer->readDouble();
-      });
+      dashesRead.read(lines, dashes, line.dashes,
+                      [filer] { return qvNextCountedDxfGroup(filer, dashGroup)->readDouble(); });
     }
     lines.append(line);
   }

@@ -10,6 +10,7 @@
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/hatch/boundary_edge_filing.h"
+#include "kit/db/hatch/counted_dxf_groups.h"
 #include "kit/db/hatch/mpolygon.h"
 #include "kit/rx/common_messages.h"
 
@@ -212,9 +213,25 @@ QV_FIELD_ROWS_END(kMPolygonFields)
 
 int groupOf(const char* member) { return qvRowGroupOf(kMPolygonFields, member); }
 
+// The inner hatch's fill groups (pattern, seed points, gradient), read by its rows.
+bool readFillGroup(Context& context, QvDbDxfFiler* filer, int code) {
+  QvFieldContext<QvDbHatchImpl> fill{context.impl.fill(), context.record, false};
+  return qvHatchFields().readDxf(fill, filer, code);
+}
+
+// The MPolygon's own groups and the fill's to the end of the subclass, then the gradient
+// flags mended; a count whose groups run short refuses the MPolygon (69).
+QvResultCode readDxfGroups(Context& context, QvDbDxfFiler* filer) {
+  return qvAnswerShortRuns([&] {
+    kMPolygonFields.readDxfSubclass(context, filer, [&](int code) { return readFillGroup(context, filer, code); });
+    context.impl.fill().repairGradientFlags(context.record, filer);
+    return eQvOk;
+  });
+}
+
 // The DWG items by hand (none for filers of references only); in DXF after the MPolygon's own
-// groups, the inner hatch's fill groups (pattern, seed points, gradient): a reading starts the
-// drawing cache, the loops and pattern lines anew and mends the gradient flags.
+// groups, the inner hatch's fill groups: a reading starts the drawing cache, the loops and
+// pattern lines anew.
 const QvRowFiling<QvDbMPolygonImpl> kMPolygonFiling{
     .rows = kMPolygonFields,
     .marker = kMPolygonMarker,
@@ -224,20 +241,11 @@ const QvRowFiling<QvDbMPolygonImpl> kMPolygonFiling{
           context.impl.fill().boundaryLoops = QvArray<Loop>();
           context.impl.fill().patternLines = QvArray<QvHatchPatternLine>();
         },
-    .finishDxf =
-        [](Context& context, QvDbDxfFiler* filer) {
-          context.impl.fill().repairGradientFlags(context.record, filer);
-          return eQvOk;
-        },
-    .others =
-        [](Context& context, QvDbDxfFiler* filer, int code) {
-          QvFieldContext<QvDbHatchImpl> fill{context.impl.fill(), context.record, false};
-          return qvHatchFields().readDxf(fill, filer, code);
-        },
     .filesDwg = [](const QvDbDwgFiler* filer) { return !qvFilesReferencesOnly(filer); },
     .checksAccess = true,
     .writeDwgItems = writeDwgItems,
-    .readDwgItems = readDwgItems};
+    .readDwgItems = readDwgItems,
+    .readDxfGroupsBy = readDxfGroups};
 
 }  // namespace
 

@@ -4,7 +4,9 @@
 // vertex and refused spline definitions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -283,5 +285,47 @@ TEST(BoundaryEdgeFiling, PolylineLoopsFileBulgesOnlyWhenSomeCountAndDropARepeate
     if (c.bulgeFlag) {
       EXPECT_DOUBLE_EQ(fromDxf.bulges()[1], 0.5);
     }
+  }
+}
+
+// A weight or a bulge that its flag announces but the record does not hold ends the read with
+// 69 at the group standing in its place (the next control point or vertex), left to be read.
+TEST(BoundaryEdgeFiling, AWeightOrBulgeItsFlagAnnouncesMustStandInItsPlace) {
+  QvGePolyline2d triangle;
+  for (const QvGePoint2d point : {QvGePoint2d(0, 0), QvGePoint2d(2, 0), QvGePoint2d(2, 2)})
+    triangle.vertices().append(point);
+  const struct {
+    const char* what;
+    int flag;  // the group of the flag set
+    std::function<void(RecordingDxfFiler*)> write, read;
+  } cases[] = {
+      {"a spline edge's weights", 73, [](RecordingDxfFiler* dxf) { qvWriteDxfSplineEdge(dxf, cubic(clampedKnots())); },
+       [](RecordingDxfFiler* dxf) {
+         QvGeNurbCurve2d back;
+         qvReadDxfSplineEdge(dxf, back);
+       }},
+      {"a polyline loop's bulges", 72, [&](RecordingDxfFiler* dxf) { qvWriteDxfPolylineLoop(dxf, triangle); },
+       [](RecordingDxfFiler* dxf) {
+         QvGePolyline2d back;
+         qvReadDxfPolylineLoop(dxf, back);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingDxfFiler dxf;
+    c.write(&dxf);
+    std::vector<RecordedItem>& items = dxf.items;
+    const auto flag = std::find_if(items.begin(), items.end(), [&](const RecordedItem& i) { return i.code == c.flag; });
+    ASSERT_NE(flag, items.end());
+    flag->integer = 1;
+    const auto first = std::find_if(items.begin(), items.end(), [](const RecordedItem& i) { return i.code == 10; });
+    ASSERT_NE(first, items.end());
+    try {
+      c.read(&dxf);
+      ADD_FAILURE() << "read";
+    } catch (const QvError& error) {
+      EXPECT_EQ(error.code(), eQvBadDxfSequence);
+    }
+    EXPECT_EQ(dxf.itemsLeft(), std::size_t(items.end() - first) - 1);
   }
 }

@@ -1,7 +1,8 @@
 // The hatch record through the DWG form (a copy filer answering the version) and the DXF form
 // (a recording filer): every field of pattern, solid and gradient hatches with edge and
 // polyline loops returns in each version; the gradient items by version; edges of unknown kind;
-// counts beyond the record; the seed point and gradient repairs.
+// counts beyond the record; the seed point and gradient repairs; in a DXF file, a count past
+// its groups refusing its record alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,13 +12,17 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/tests/recording_dxf_filer.h"
 #include "kit/db/core/tests/versioned_copy_filer.h"
+#include "kit/db/entities/line.h"
 #include "kit/db/hatch/hatch.h"
+#include "kit/db/hatch/mpolygon.h"
 #include "kit/db/hatch/tests/hatch_describe.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/ge/ellip_arc2d.h"
@@ -25,6 +30,8 @@
 #include "kit/ge/nurb_curve.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
+#include "kit/rx/flat_mem_stream.h"
+#include "kit/rx/memory_stream.h"
 #include "kit/db/core/object/core_messages.h"
 
 namespace {
@@ -646,3 +653,145 @@ TEST_F(HatchFilingTest, DxfReadingPassesOverGroupsItDoesNotKnow) {
     }
   }
 }
+
+namespace {
+
+// A closed square polyline of side 4 without bulges, its corner at (x, 0).
+QvGePolyline2d fileSquare(double x) {
+  QvGePolyline2d polyline;
+  for (const QvGePoint2d p : {QvGePoint2d(x, 0), QvGePoint2d(x + 4, 0), QvGePoint2d(x + 4, 4), QvGePoint2d(x, 4)})
+    polyline.vertices().append(p);
+  polyline.setClosed(true);
+  return polyline;
+}
+
+// The text with one value of the first record named name changed: from the record's start,
+// the group of each code of walk is found in turn, and the last one found gets value.
+std::string withGroupValue(const std::string& text, const char* name, const std::vector<int>& walk, const char* value) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  const auto plain = [](std::string line) {
+    line.erase(0, line.find_first_not_of(' '));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+  };
+  std::size_t at = 0;
+  while (at + 1 < lines.size() && !(plain(lines[at]) == "0" && plain(lines[at + 1]) == name)) at += 2;
+  for (const int code : walk) {
+    do at += 2;
+    while (at + 1 < lines.size() && plain(lines[at]) != "0" && plain(lines[at]) != std::to_string(code));
+    if (at + 1 >= lines.size() || plain(lines[at]) == "0") return std::string();
+  }
+  lines[at + 1] = std::string(value) + "\r";
+  std::string changed;
+  for (std::size_t i = 0; i < lines.size(); ++i) changed += lines[i] + (i + 1 < lines.size() ? "\n" : "");
+  return changed;
+}
+
+class HatchFileCountsTest : public StartedDwgModule {
+ protected:
+  // A drawing of a pattern hatch (an edge loop whose spline edge has fit data, a bulged
+  // polyline loop, two pattern lines, two seed points), an MPolygon of a bulged loop and a loop
+  // without bulges, and a line, written as a DXF text of 2010.
+  void SetUp() override {
+    StartedDwgModule::SetUp();
+    QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
+    appendTo(*drawing, filedPatternHatchWithFitData().get());
+    QvSmartPtr<QvDbMPolygon> mpolygon = QvDbMPolygon::newInstance();
+    mpolygon->assignPattern(QvDbHatchImpl::kPredefined, u"SOLID");
+    mpolygon->appendLoop(bulgedSquare(), QvDbHatchImpl::kExternal);
+    mpolygon->appendLoop(fileSquare(10));
+    appendTo(*drawing, mpolygon.get());
+    mpolygon.release();
+    QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+    line->assignEndPoint(QvGePoint3d(1, 1, 0));
+    appendTo(*drawing, line.get());
+    line.release();
+    QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+    drawing->writeFile(stream.get(), 1, QvDbFileVersion(kQvDwgVersionR2010), false);
+    text_.resize(std::size_t(stream->length()));
+    stream->seek(0, kQvSeekFromStart);
+    stream->getBytes(text_.data(), std::uint32_t(text_.size()));
+  }
+
+  static QvSmartPtr<QvDbHatch> filedPatternHatchWithFitData() {
+    QvSmartPtr<QvDbHatch> hatch = filedPatternHatch();
+    QvGePoint2dArray fit;
+    for (const QvGePoint2d p : {QvGePoint2d(0, 10), QvGePoint2d(-1, 5), QvGePoint2d(0, 0)}) fit.append(p);
+    static_cast<QvGeNurbCurve2d*>((*hatch->hatchImpl()->boundaryLoops[0].edges)[3])
+        ->storeFitData(fit, QvGeVector2d(-1, 0), QvGeVector2d(1, 0));
+    return hatch;
+  }
+  // Appends entity to the drawing's model space, its handle to handles_.
+  void appendTo(QvDbDatabase& drawing, QvDbEntity* entity) {
+    QvDbBlockTableRecordPtr model =
+        QvDbBlockTableRecordPtr::cast(drawing.modelSpaceId().safeOpenObject(kQvDbForWrite).get());
+    handles_.push_back(model->appendEntity(entity).handle());
+  }
+
+  // Which of the hatch, the MPolygon and the line the text gives back, as "hml" less the
+  // letters of those missing ("error" and the code of a reading that fails); the warnings
+  // telling a record dropped into dropped.
+  std::string readBack(std::string text, std::vector<std::u16string>& dropped) {
+    QvStaticRxObject<RecordingServices> services;
+    QvDbDatabasePtr copy = qvCreateDatabase(&services, false, 0);
+    try {
+      copy->readFile(QvFlatMemStream::newStream(text.data(), text.size()).get(), false);
+    } catch (const QvError& error) {
+      return "error " + std::to_string(error.code());
+    }
+    std::string found;
+    for (std::size_t i = 0; i < handles_.size(); ++i) {
+      QvDbObjectPtr read;
+      if (copy->idFromHandle(handles_[i]).openObjectWithResult(read, kQvDbForRead) == eQvOk) found += "hml"[i];
+    }
+    for (const std::u16string& warning : services.warnings)
+      if (warning.find(u"dropped") != std::u16string::npos) dropped.push_back(warning);
+    return found;
+  }
+
+  std::vector<QvDbHandle> handles_;
+  std::string text_;
+};
+
+// A count past the groups that follow it in a hatch's or an MPolygon's record refuses that
+// record alone: its reading stops at the first group of something else, the loader tells the
+// record dropped and goes on at the next, so the records after it come back.
+TEST_F(HatchFileCountsTest, ACountPastItsGroupsInAFileDropsOnlyItsRecord) {
+  std::vector<std::u16string> dropped;
+  ASSERT_EQ(readBack(text_, dropped), "hml");
+  EXPECT_TRUE(dropped.empty());
+
+  const struct {
+    const char* what;
+    const char* record;
+    std::vector<int> walk;  // to the count changed
+  } cases[] = {
+      {"a loop's edges", "HATCH", {93}},
+      {"a spline edge's knots", "HATCH", {95}},
+      {"a spline edge's control points", "HATCH", {96}},
+      {"a spline edge's fit points", "HATCH", {96, 97}},
+      {"a loop's sources", "HATCH", {13, 97}},
+      {"a polyline loop's vertices", "HATCH", {92, 92, 93}},
+      {"pattern lines", "HATCH", {78}},
+      {"a pattern line's dashes", "HATCH", {79}},
+      {"seed points", "HATCH", {98}},
+      {"an MPolygon loop's vertices", "MPOLYGON", {92, 92, 93}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string damaged = withGroupValue(text_, c.record, c.walk, "30000");
+    ASSERT_FALSE(damaged.empty());
+    dropped.clear();
+    const bool hatch = std::string(c.record) == "HATCH";
+    EXPECT_EQ(readBack(damaged, dropped), hatch ? "ml" : "hl");
+    EXPECT_EQ(dropped.size(), 1u);
+    if (!dropped.empty()) EXPECT_NE(dropped[0].find(hatch ? u"AcDbHatch" : u"AcDbMPolygon"), std::u16string::npos);
+  }
+}
+
+}  // namespace
