@@ -4,6 +4,7 @@
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header.h"
+#include "toolkit/core/names.h"
 #include "toolkit/core/plot_style.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/render/detail/entity_walk.h"
@@ -64,11 +65,16 @@ int16_t hctResolveLineweight(uint16_t type, int16_t code, int16_t inherited, int
   return resolved;
 }
 
+bool hctLayerLeftOff(const HctLayerRecord& layer) {
+  return layer.colour < 0 || layer.plotFlag == 0 || hctStrCmpNoCase(layer.name, "Defpoints") == 0;
+}
+
 int32_t hctWalkResolveLayer(HctWalk* walk) {
   if (walk->layerCached && walk->layer.handle == walk->entity.layer) return 1;
   walk->layerCached = 0;
   if (!hctGetLayerByHandle(walk->drawing, walk->entity.layer, &walk->layer)) return 0;
   walk->layerCached = 1;
+  walk->layerLeftOff = hctLayerLeftOff(walk->layer) ? 1 : 0;
   return 1;
 }
 
