@@ -41,7 +41,16 @@ const std::array<uint32_t, 256> kHctColourPalette = {
     0x000A0026, 0x00181326, 0x00545454, 0x00767676, 0x00989898, 0x00BBBBBB, 0x00DDDDDD, 0x00FFFFFF,  // 248-255
 };
 
+namespace {
+
+// The foreground entry, which the page shows black on white paper and white on a dark one.
+constexpr int16_t kForeground = 7;
+constexpr uint32_t kBlack = 0x000000;
+
+}  // namespace
+
 int16_t hctNearestPaletteIndex(uint32_t rgb) {
+  if ((rgb & 0xFFFFFFu) == kBlack) return kForeground;
   const auto r = static_cast<int32_t>((rgb >> 16) & 0xFF), g = static_cast<int32_t>((rgb >> 8) & 0xFF),
              b = static_cast<int32_t>(rgb & 0xFF);
   int16_t best = 1;

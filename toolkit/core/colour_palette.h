@@ -10,7 +10,9 @@
 extern const std::array<uint32_t, 256> kHctColourPalette;
 
 // The entry from 1 to 255 nearest (in the sum of squared component differences; the lowest
-// index on a tie) to a 0x00RRGGBB colour as DXF files write true colours.
+// index on a tie) to a 0x00RRGGBB colour as DXF files write true colours. Black, which no
+// entry from 1 to 255 holds, is the foreground (7): the page shows it black on white paper,
+// and white on a black page, where a black the page were given is shown white too.
 int16_t hctNearestPaletteIndex(uint32_t rgb);
 
 // The colour index of a 32-bit colour word by its method (bits 24-31): 0xC0 by layer (256),

@@ -1,8 +1,11 @@
 #include "toolkit/dxf/detail/caret_text.h"
 
+#include <cstring>
+
 #include "toolkit/core/codepage.h"
 
 void hctDxfDecodeCarets(char* text, int32_t codePageIndex) {
+  if (std::strchr(text, '^') == nullptr) return;  // most texts hold no caret
   char* out = text;
   for (const char* in = text; *in != '\0';) {
     const auto byte = static_cast<uint8_t>(*in);

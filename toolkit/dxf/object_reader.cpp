@@ -15,6 +15,7 @@
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/dxf/detail/caret_text.h"
 #include "toolkit/dxf/detail/dxf_state.h"
 #include "toolkit/dxf/detail/proxy_encoding.h"
 #include "toolkit/dxf/detail/record_groups.h"
@@ -296,6 +297,8 @@ bool xrecordGroup(ObjectReading& r) {
   bool hexDigits = false;
   if ((code >= 1 && code <= 9) || code == 102) {
     hctDxfCopyText(item.value.text, sizeof item.value.text, g.text);
+    // A text file writes a control character of a text as a caret and a letter ("^J" a line feed).
+    if (r.reader->binary == 0) hctDxfDecodeCarets(item.value.text, r.reader->textCodePage);
   } else if (code >= 10 && code <= 19) {
     item.value.point[0] = hctDxfGroupReal(g);
     for (int i = 1; i < 3 && advanceWithin(r); ++i) item.value.point[i] = hctDxfGroupReal(r.group());

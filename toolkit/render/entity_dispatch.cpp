@@ -21,6 +21,7 @@
 #include "toolkit/render/detail/image_draw.h"
 #include "toolkit/render/detail/leader_draw.h"
 #include "toolkit/render/detail/mline_draw.h"
+#include "toolkit/render/detail/mtext_kept_contents.h"
 #include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/detail/ole_frame.h"
 #include "toolkit/render/mtext_draw.h"
@@ -198,7 +199,8 @@ void applyObjectSystem(HctWalk* walk) {
 }
 
 bool mtextDrawnAsStrokes(HctWalk* walk) {
-  return hctMTextDrawnAsStrokes(walk->drawing, hctMTextAsDrawn(walk->drawing, walk->entity, walk->data.mtext));
+  const HctMTextToDraw drawn(walk->drawing, walk->entity, walk->data.mtext);
+  return hctMTextDrawnAsStrokes(walk->drawing, drawn.mtext());
 }
 
 // The routing table: one routine per kind; kinds not listed draw nothing yet.

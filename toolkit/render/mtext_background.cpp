@@ -174,7 +174,7 @@ void hctForgetMTextColumns() {
 
 void hctDrawMTextBackground(HctMTextPass* pass, double left, double right, double top, double height) {
   const HctMTextData& data = *pass->data;
-  if ((data.backgroundFlags & kHctMTextBackgroundFill) == 0 || pass->vertical) return;
+  if ((data.backgroundFlags & kHctMTextBackgroundFill) == 0) return;
   const double h = data.textHeight;
   if (std::abs(height) <= 1e-10) height = h;
   const BackgroundReach reach = reachOf(data.backgroundScale);

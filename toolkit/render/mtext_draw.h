@@ -89,6 +89,10 @@ bool hctMTextDrawnAsStrokes(HctDrawing* drawing, const HctMTextData& mtext);
 HctMatrix hctTextFrameMatrix(const HctPoint3d& origin, const HctPoint3d& xDirection, const HctPoint3d& extrusion,
                              const HctMatrix& transform, double scale);
 
+// A new blob holding length bytes of text, as an MText keeps a long text (NUL not included).
+// Null when they cannot all be stored.
+HctBlob* hctTextBlob(const char* text, size_t length);
+
 // Largest text file an RTEXT reads.
 inline constexpr int64_t kHctMaxTextFileSize = 1 << 20;
 
@@ -96,7 +100,7 @@ inline constexpr int64_t kHctMaxTextFileSize = 1 << 20;
 // included). Null for a missing, unreadable, special or larger file.
 HctBlob* hctReadTextFile(const char* path);
 
-// Draws an MTEXT (header->type 28, as hctMTextAsDrawn gives it) or an RTEXT (the drawing's
+// Draws an MTEXT (header->type 28, as HctMTextToDraw gives it) or an RTEXT (the drawing's
 // RTEXT class) entity placed by transform, in its resolved colour, with the layer's colour for "\C256" and the inherited
 // colour for "\C0". An RTEXT whose contents name a file (flags bit 0 clear) shows that
 // file's text, found through the RTEXT file procedure, with format codes when flags bit 1 is

@@ -13,6 +13,7 @@
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/font_file.h"
 #include "toolkit/core/stream.h"
+#include "toolkit/render/detail/mtext_kept_contents.h"
 #include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/render_state.h"
@@ -23,16 +24,6 @@ constexpr int16_t kRTextExpression = 1;  // contents are an expression, not a fi
 constexpr int16_t kRTextCodes = 2;       // format codes are read
 
 bool defaultExtrusion(const HctPoint3d& e) { return e.x == 0 && e.y == 0 && e.z == 1; }
-
-// The file's bytes into a new blob; null when they cannot all be stored.
-HctBlob* blobOf(const std::vector<char>& bytes) {
-  HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
-  HctStream* stream = blob != nullptr ? hctStreamOpenWrite(blob) : nullptr;
-  const bool written = stream != nullptr && hctStreamWrite(stream, bytes.data(), bytes.size()) == 1;
-  if (stream != nullptr && hctStreamClose(stream) == 1 && written) return blob;
-  hctBlobFree(blob);
-  return nullptr;
-}
 
 // The path of an RTEXT's file: the host's procedure resolves the name when registered.
 std::vector<char> rtextPath(HctDrawing* drawing, const HctRTextData& rtext) {
@@ -96,6 +87,15 @@ HctMatrix hctTextFrameMatrix(const HctPoint3d& origin, const HctPoint3d& xDirect
   return m;
 }
 
+HctBlob* hctTextBlob(const char* text, size_t length) {
+  HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
+  HctStream* stream = blob != nullptr ? hctStreamOpenWrite(blob) : nullptr;
+  const bool written = stream != nullptr && hctStreamWrite(stream, text, length) == 1;
+  if (stream != nullptr && hctStreamClose(stream) == 1 && written) return blob;
+  hctBlobFree(blob);
+  return nullptr;
+}
+
 HctBlob* hctReadTextFile(const char* path) {
   struct stat info {};
   if (path == nullptr || stat(path, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kHctMaxTextFileSize)
@@ -107,14 +107,15 @@ HctBlob* hctReadTextFile(const char* path) {
   std::fclose(file);
   if (count > static_cast<size_t>(kHctMaxTextFileSize)) return nullptr;  // grew after the check
   bytes.resize(count);
-  return blobOf(bytes);
+  return hctTextBlob(bytes.data(), bytes.size());
 }
 
 int32_t hctDrawMTextEntity(HctDrawing* drawing, const HctEntityHeader& header, const void* data,
                            const HctMatrix& transform, int16_t colour, int16_t layerColour, int16_t inheritedColour) {
   if (drawing == nullptr || data == nullptr) return 1;
   if (header.type == kHctEntMText) {
-    const HctMTextData mtext = hctMTextAsDrawn(drawing, header, *static_cast<const HctMTextData*>(data));
+    const HctMTextToDraw drawn(drawing, header, *static_cast<const HctMTextData*>(data));
+    const HctMTextData& mtext = drawn.mtext();
     const HctMatrix frame = hctTextFrameMatrix(mtext.insertion, mtext.xAxisDirection, header.extrusion, transform, 1.0);
     return hctDrawMText(drawing, mtext, frame, colour, layerColour, inheritedColour, 1);
   }

@@ -59,6 +59,7 @@ struct PendingBreak {
   HctTextBox box;
   double visibleMaxX;
   double maxHeight;
+  size_t tabBacks;  // noted by the line up to it
 };
 
 bool isFinite(double value) { return std::isfinite(value); }
@@ -183,7 +184,7 @@ void applyCommand(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs,
       if (isFinite(token.value)) s->tracking = token.value - 1;
       break;
     case 'p':
-      if (token.alignment != kHctMTextParagraphKept) s->paragraphAlign = token.alignment;
+      if (token.alignment != kHctMTextParagraphKept) cs->paragraph.align = token.alignment;
       for (int k = 0; k < 3; ++k)
         if ((token.indentsNamed >> k & 1) != 0) cs->paragraph.indents[k] = token.indents[k];
       if (token.tabStops != nullptr) cs->paragraph.tabStops = token.tabStops;
@@ -211,40 +212,6 @@ void applyCommand(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs,
   }
 }
 
-// The first tab stop past at (block coordinates from the paragraph's left edge): of the
-// paragraph's stops (in text heights of h, each taken as a left stop) the first in their
-// order that lies past it, then every 4 text heights past the last of them.
-double nextTabStop(const HctMTextTabStops& stops, double at, double h) {
-  double last = 0;
-  for (uint8_t i = 0; i < stops.count; ++i) {
-    const double stop = stops.at[i] * h;
-    if (stop > at + 1e-9 * std::abs(h)) return stop;
-    last = std::max(last, stop);
-  }
-  const double step = 4 * std::abs(h);
-  if (!(step > 0) || !isFinite(at)) return at;
-  return std::max(last, (std::floor(std::max(at, last) / step + 1e-9) + 1) * step);
-}
-
-// The stops of the paragraph format, read once while the pass's tabs meet the same ones.
-const HctMTextTabStops& tabStopsOf(HctMTextPass* pass, const HctMTextParagraphFormat& format) {
-  if (pass->tabStopsRead != format.tabStops) {
-    pass->tabStopsRead = format.tabStops;
-    hctReadMTextTabStops(format.tabStops, &pass->tabStops);
-  }
-  return pass->tabStops;
-}
-
-// A tab moves the pen to the next tab stop of the paragraph (the stops count from its left
-// edge, where the line's indent leaves the pen); the box takes in the move.
-void tabTo(HctMTextPass* pass, HctMTextRun* run, const HctMTextParagraphFormat& format, double indent) {
-  const double at = run->penU - run->startU + indent;
-  const double stop = nextTabStop(tabStopsOf(pass, format), at, pass->data->textHeight);
-  hctExtendTextBoxByPoint({run->penU, run->penV, 0}, &run->box, nullptr);
-  run->penU = run->startU + stop - indent;
-  hctExtendTextBoxByPoint({run->penU, run->penV, 0}, &run->box, nullptr);
-}
-
 // Acts on a private code; false when the code is a character to measure.
 bool privateCode(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, uint32_t code) {
   HctMTextState* s = &cs->text;
@@ -263,6 +230,118 @@ bool privateCode(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, 
     return true;
   }
   return code > kHctMTextNonBreakingSpace && code <= kHctMTextStrikeOff;  // other private codes draw nothing
+}
+
+HctMTextRun newRun(const HctMTextState& state, bool draw, double penU, double penV, double lineHeight) {
+  HctMTextRun run{};
+  run.draw = draw;
+  run.penU = penU;
+  run.penV = penV;
+  run.startU = penU;
+  run.lineHeight = lineHeight;
+  hctTextBoxReset(&run.box);
+  run.maxHeight = run.minHeight = state.height;
+  run.visibleMaxX = -1e300;
+  return run;
+}
+
+// A tab stop: where it lies (block coordinates from the paragraph's left edge) and its
+// kind (kHctMTextTab...).
+struct TabStop {
+  double at;
+  uint8_t kind;
+};
+
+// The first tab stop past at: of the paragraph's stops (in text heights of h) the first in
+// their order that lies past it, then every 4 text heights past the last of them (left stops).
+TabStop nextTabStop(const HctMTextTabStops& stops, double at, double h) {
+  double last = 0;
+  for (uint8_t i = 0; i < stops.count; ++i) {
+    const double stop = stops.at[i] * h;
+    if (stop > at + 1e-9 * std::abs(h)) return {stop, stops.kind[i]};
+    last = std::max(last, stop);
+  }
+  const double step = 4 * std::abs(h);
+  if (!(step > 0) || !isFinite(at)) return {at, kHctMTextTabLeft};
+  return {std::max(last, (std::floor(std::max(at, last) / step + 1e-9) + 1) * step), kHctMTextTabLeft};
+}
+
+// The stops of the paragraph format, read once while the pass's tabs meet the same ones.
+const HctMTextTabStops& tabStopsOf(HctMTextPass* pass, const HctMTextParagraphFormat& format) {
+  if (pass->tabStopsRead != format.tabStops) {
+    pass->tabStopsRead = format.tabStops;
+    hctReadMTextTabStops(format.tabStops, &pass->tabStops);
+  }
+  return pass->tabStops;
+}
+
+// What the text after a tab takes along the line, read from cs (just past the tab) up to the
+// next tab, the paragraph's end or the text's end and measured as the line measures it, but
+// unwrapped: its advance, and its advance before its first '.' (the whole one without).
+struct TabText {
+  double advance, beforePoint;
+};
+
+TabText measureTabText(HctMTextPass* pass, const HctMTextRun& run, const HctMTextCursorState& from) {
+  HctMTextCursorState cs;
+  hctCopyMTextCursorState(from, &cs);
+  HctMTextRun ahead = newRun(cs.text, false, run.penU, run.penV, run.lineHeight);
+  const uint8_t kindCode = pass->kindCode;  // a font command read ahead leaves the line's own
+  HctStrokeState fonts{};
+  double beforePoint = -1;
+  while (true) {
+    fonts.font = cs.text.font;
+    fonts.bigFont = cs.text.bigFont;
+    uint32_t code = 0;
+    uint8_t options = 0;
+    HctMTextToken token;
+    const int32_t more =
+        hctParseMTextCodes(pass->drawing, &cs.text.cursor, pass->kindCode, &code, &token, &options, &fonts);
+    if (more == 0 || token.command == 'P' || (token.command == 0 && code == '\t')) break;
+    if (token.command != 0) {
+      applyCommand(pass, &ahead, &cs, token);
+      continue;
+    }
+    if (privateCode(pass, &ahead, &cs, code)) continue;
+    if (code == '.' && beforePoint < 0) beforePoint = ahead.penU - run.penU;
+    const bool blank = code < 33 || code == kHctMTextNonBreakingSpace;
+    hctMTextGlyph(pass, &ahead, cs.text, blank ? ' ' : code, options);
+  }
+  pass->kindCode = kindCode;
+  const double advance = ahead.penU - run.penU;
+  return {advance, beforePoint < 0 ? advance : beforePoint};
+}
+
+// How far before a stop of another kind than left the text after the tab starts: its whole
+// advance before a right stop, half of it before a centre one, its advance before its first
+// '.' before a decimal one; never so far that it starts before the pen at (nor past the
+// stop). Measuring notes it in *noted; drawing takes the one measuring noted.
+double tabBack(HctMTextPass* pass, HctMTextRun* run, const HctMTextCursorState& cs, const TabStop& stop, double at,
+               std::vector<double>* noted) {
+  if (run->draw) {
+    const std::vector<double>* taken = run->tabBacks;
+    return taken != nullptr && run->tabsTaken < taken->size() ? (*taken)[run->tabsTaken++] : 0;
+  }
+  const TabText text = measureTabText(pass, *run, cs);
+  const double part = stop.kind == kHctMTextTabRight    ? text.advance
+                      : stop.kind == kHctMTextTabCentre ? text.advance / 2
+                                                        : text.beforePoint;
+  const double back = isFinite(part) ? std::clamp(part, 0.0, std::max(stop.at - at, 0.0)) : 0;
+  if (noted != nullptr) noted->push_back(back);
+  return back;
+}
+
+// A tab moves the pen to the next tab stop of the paragraph (the stops count from its left
+// edge, where the line's indent leaves the pen), or before it by what its kind asks
+// (tabBack); the box takes in the move.
+void tabTo(HctMTextPass* pass, HctMTextRun* run, const HctMTextCursorState& cs, double indent,
+           std::vector<double>* noted) {
+  const double at = run->penU - run->startU + indent;
+  const TabStop stop = nextTabStop(tabStopsOf(pass, cs.paragraph), at, pass->data->textHeight);
+  const double back = stop.kind == kHctMTextTabLeft ? 0 : tabBack(pass, run, cs, stop, at, noted);
+  hctExtendTextBoxByPoint({run->penU, run->penV, 0}, &run->box, nullptr);
+  run->penU = run->startU + (stop.at - back) - indent;
+  hctExtendTextBoxByPoint({run->penU, run->penV, 0}, &run->box, nullptr);
 }
 
 // One run over a line from cs (changed to where it ends). Measuring (run->draw false): the
@@ -285,6 +364,7 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
     run->box = pending.box;
     run->visibleMaxX = pending.visibleMaxX;
     run->maxHeight = pending.maxHeight;
+    end->tabBacks.resize(pending.tabBacks);
     return true;
   };
   while (true) {
@@ -322,6 +402,7 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
       pending.box = run->box;
       pending.visibleMaxX = run->visibleMaxX;
       pending.maxHeight = run->maxHeight;
+      pending.tabBacks = end->tabBacks.size();
     }
     if (token.command != 0) {
       applyCommand(pass, run, cs, token);
@@ -334,7 +415,8 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
     const bool blank = code < 33 || code == kHctMTextNonBreakingSpace;
     if (blank && code != kHctMTextNonBreakingSpace && !paragraphStart && !measured) continue;
     if (code == '\t' && !pass->vertical) {
-      tabTo(pass, run, cs->paragraph, lineIndents(*pass, cs->paragraph, paragraphStart).left);
+      tabTo(pass, run, *cs, lineIndents(*pass, cs->paragraph, paragraphStart).left,
+            end != nullptr ? &end->tabBacks : nullptr);
       continue;
     }
     hctMTextGlyph(pass, run, cs->text, blank ? ' ' : code, options);
@@ -359,19 +441,6 @@ void skipLeadingBlanks(HctMTextPass* pass, HctMTextCursorState* cs) {
   }
 }
 
-HctMTextRun newRun(const HctMTextState& state, bool draw, double penU, double penV, double lineHeight) {
-  HctMTextRun run{};
-  run.draw = draw;
-  run.penU = penU;
-  run.penV = penV;
-  run.startU = penU;
-  run.lineHeight = lineHeight;
-  hctTextBoxReset(&run.box);
-  run.maxHeight = run.minHeight = state.height;
-  run.visibleMaxX = -1e300;
-  return run;
-}
-
 // Measures the next line; false when the text is exhausted. A paragraph that has not
 // started yet gives one empty line first.
 bool measureLine(HctMTextPass* pass, const HctMTextCursorState& start, LineEnd* end) {
@@ -394,6 +463,7 @@ bool measureLine(HctMTextPass* pass, const HctMTextCursorState& start, LineEnd* 
   const HctGlyphProcs measuring{nullptr, hctArcExtents, hctDrawTrueTypeChar, 1};
   const HctGlyphProcs saved = hctSetGlyphProcs(measuring);
   HctMTextRun run = newRun(start.text, false, 0, 0, start.text.height);
+  end->tabBacks.clear();
   runLine(pass, &run, &cs, nullptr, end);
   hctSetGlyphProcs(saved);
   end->box = run.box;
@@ -408,6 +478,7 @@ bool measureLine(HctMTextPass* pass, const HctMTextCursorState& start, LineEnd* 
 void drawLine(HctMTextPass* pass, const HctMTextCursorState& start, const LineEnd& end, double penU, double penV) {
   HctMTextCursorState cs = start;
   HctMTextRun run = newRun(start.text, true, penU, penV, end.maxHeight);
+  run.tabBacks = &end.tabBacks;
   HctTextDrawScope scope(pass->drawing, std::abs(start.text.unitScale));
   const HctMTextSizingScope sizing(pass->sizing);
   selectColour(*pass, cs.text.colour);
@@ -656,6 +727,38 @@ bool takeLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, KeptRea
   return more;
 }
 
+// The box of vertical text's columns (block coordinates, from a pen starting at (0, 0)):
+// the lines measured from cs, each placed as the pass places it.
+HctTextBox placedColumns(HctMTextPass* pass, HctMTextCursorState cs) {
+  HctTextBox columns;
+  hctTextBoxReset(&columns);
+  double penU = 0, previous = 0;
+  for (bool first = true;; first = false) {
+    LineEnd end{};
+    if (!findLine(pass, &cs, &end, nullptr)) break;
+    penU += lineAdvance(*pass, first, end.maxHeight, previous);
+    if (!hctTextBoxEmpty(end.box)) {
+      const double u = penU + lineOffset(*pass->data, kHctMTextParagraphByAttachment, end.box, LineIndents{0, 0});
+      hctExtendTextBoxByPoint({end.box.min.x + u, end.box.min.y, 0}, &columns, nullptr);
+      hctExtendTextBoxByPoint({end.box.max.x + u, end.box.max.y, 0}, &columns, nullptr);
+    }
+    cs = end.next;
+    previous = end.maxHeight;
+  }
+  return columns;
+}
+
+// The background box behind vertical text, whose pen starts at (0, startV): around its
+// columns (measured from cs), as long as the reference width where they wrap.
+void drawColumnsBackground(HctMTextPass* pass, const HctMTextCursorState& cs, double startV) {
+  const HctMTextData& data = *pass->data;
+  if ((data.backgroundFlags & kHctMTextBackgroundFill) == 0) return;
+  const HctTextBox columns = placedColumns(pass, cs);
+  if (hctTextBoxEmpty(columns)) return;
+  const double length = hasReferenceWidth(data) ? data.rectangleWidth : columns.max.y - columns.min.y;
+  hctDrawMTextBackground(pass, columns.min.x, columns.max.x, startV + columns.max.y, length);
+}
+
 // What runPass gives for a drawing pass told to take every line where the kept lines did
 // not start in its state, or where a font their measuring looked up gives another font
 // now (the fonts looked up again are left in kept->fed): nothing is drawn.
@@ -731,7 +834,10 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     if (sizing == nullptr) hctSysFree(pass.matrices);
     return reader.inStep ? kFontsDiffer : kOutOfStep;
   }
-  if (passNumber == 1 && sizing == nullptr && !hctDrawingTolerance()) drawBackground(&pass);
+  if (passNumber == 1 && sizing == nullptr && !hctDrawingTolerance()) {
+    if (pass.vertical) drawColumnsBackground(&pass, cs, startV);
+    else drawBackground(&pass);
+  }
   HctTextBox block;
   hctTextBoxReset(&block);
   HctTextBox last;
@@ -745,7 +851,7 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     double offset = 0;
     const LineIndents indents = lineIndents(pass, end.next.paragraph, cs.text.continuation == 0);
     if (!hctTextBoxEmpty(end.box))
-      offset = lineOffset(*data, pass.vertical ? 0 : end.next.text.paragraphAlign, end.box, indents);
+      offset = lineOffset(*data, pass.vertical ? 0 : end.next.paragraph.align, end.box, indents);
     if (pass.vertical) penU += advance;
     else penV -= advance;
     running += advance;
@@ -928,7 +1034,7 @@ bool sameTextState(const HctMTextState& a, const HctMTextState& b) {
          hctSameBits(a.height, b.height) && hctSameBits(a.unitScale, b.unitScale) &&
          hctSameBits(a.tracking, b.tracking) && hctSameBits(a.verticalOffset, b.verticalOffset) &&
          a.cursor == b.cursor && a.lineFlags == b.lineFlags &&
-         a.alignCode == b.alignCode && a.paragraphAlign == b.paragraphAlign &&
+         a.alignCode == b.alignCode &&
          a.colour == b.colour &&
          a.font == b.font && a.bigFont == b.bigFont &&
          a.continuation == b.continuation;
@@ -945,7 +1051,7 @@ void hctCopyMTextCursorState(const HctMTextCursorState& from, HctMTextCursorStat
 }
 
 bool hctSameMTextCursorState(const HctMTextCursorState& a, const HctMTextCursorState& b) {
-  if (a.depth != b.depth || !sameTextState(a.text, b.text) ||
+  if (a.depth != b.depth || !sameTextState(a.text, b.text) || a.paragraph.align != b.paragraph.align ||
       !hctSameBits(a.paragraph.indents, b.paragraph.indents) || a.paragraph.tabStops != b.paragraph.tabStops)
     return false;
   const int32_t depth = std::clamp<int32_t>(a.depth, 0, kHctMTextGroupDepth);

@@ -174,13 +174,22 @@ void paragraphItem(const std::string& item, HctMTextToken* token) {
   token->indentsNamed |= static_cast<uint8_t>(1u << k);
 }
 
-// One tab stop item ("8", "c8", "r12"; its kind letter read off) appended to stops while
-// they have room; an item that holds no length is passed over.
+// The kind of tab stop a stop item's first character names; kHctMTextTabLeft for none.
+uint8_t tabKindOf(char c) {
+  if (c == 'r') return kHctMTextTabRight;
+  if (c == 'c') return kHctMTextTabCentre;
+  if (c == 'd') return kHctMTextTabDecimal;
+  return kHctMTextTabLeft;
+}
+
+// One tab stop item ("8", "c8", "r12") appended to stops with its kind while they have room;
+// an item that holds no length is passed over.
 void tabStopItem(const std::string& item, HctMTextTabStops* stops) {
-  const size_t start = !item.empty() && std::strchr("lcrd", item[0]) != nullptr ? 1 : 0;
+  const bool lettered = !item.empty() && std::strchr("lcrd", item[0]) != nullptr;
   double value = 0;
-  if (stops->count < kHctMTextTabStopCapacity && paragraphLength(item.c_str() + start, &value))
-    stops->at[stops->count++] = value;
+  if (stops->count >= kHctMTextTabStopCapacity || !paragraphLength(item.c_str() + (lettered ? 1 : 0), &value)) return;
+  stops->at[stops->count] = value;
+  stops->kind[stops->count++] = lettered ? tabKindOf(item[0]) : kHctMTextTabLeft;
 }
 
 // Whether a 't' after the item read so far begins the tab stops: it starts an item or follows

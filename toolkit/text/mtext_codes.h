@@ -19,10 +19,19 @@ inline constexpr double kHctMTextParagraphReach = 1e4;
 // Room of the tab stops a "\p" names; the stops written past it are dropped.
 inline constexpr size_t kHctMTextTabStopCapacity = 64;
 
-// The tab stops a "\p" names, in text heights, in the order written.
+// Kinds of tab stop, by the letter before a stop's number: the text after a tab starts at a
+// left stop (no letter, or "l"), ends at a right one ("r"), is centred on a centre one ("c")
+// and puts its first '.' on a decimal one ("d").
+inline constexpr uint8_t kHctMTextTabLeft = 0;
+inline constexpr uint8_t kHctMTextTabRight = 1;
+inline constexpr uint8_t kHctMTextTabCentre = 2;
+inline constexpr uint8_t kHctMTextTabDecimal = 3;
+
+// The tab stops a "\p" names, in text heights, in the order written, with their kinds.
 struct HctMTextTabStops {
   uint8_t count;
   double at[kHctMTextTabStopCapacity];
+  uint8_t kind[kHctMTextTabStopCapacity];  // kHctMTextTab...
 };
 
 // One token of an MText.
@@ -51,8 +60,8 @@ void hctReadMTextTabStops(const char* stops, HctMTextTabStops* out);
 // ("qr"); a "\p" that names none keeps the alignment in force. Its items, separated by
 // commas and each after an optional "x", also name the indents ("\pi-1,l2,r1;", "*" for
 // none) and the tab stops ("t" and the numbers after it, "\pxl4t4,8;"): every item after
-// the "t" is a stop, its kind letter ("c8", "r12", "d4") read off; other items are passed
-// over.
+// the "t" is a stop, of the kind its letter names ("c8", "r12", "d4"); other items are
+// passed over.
 inline constexpr uint8_t kHctMTextParagraphByAttachment = 0;
 inline constexpr uint8_t kHctMTextParagraphKept = 255;
 inline constexpr uint8_t kHctMTextParagraphLeft = 1;

@@ -15,6 +15,8 @@ TEST(ColourWords, GiveTheirIndexAndTheSettingTheyStandFor) {
       {"by layer", 0xC0000000u, 256, 256},
       {"by block", 0xC1000000u, 0, 0},
       {"a true colour: the nearest entry", 0xC2FF0000u, 1, 1},
+      {"true black: the foreground", 0xC2000000u, 7, 7},
+      {"true white: the foreground, the first white entry", 0xC2FFFFFFu, 7, 7},
       {"an index", 0xC3000003u, 3, 3},
       {"an index with bits above 15", 0xC3010003u, 3, -1},
       {"an index above 256", 0xC30003E8u, 1000, -1},
@@ -29,6 +31,27 @@ TEST(ColourWords, GiveTheirIndexAndTheSettingTheyStandFor) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(hctColourIndexOfWord(c.word), c.index);
     EXPECT_EQ(hctColourOfWord(c.word), c.setting);
+  }
+}
+
+// True colours of DXF files (0x00RRGGBB) by the entry nearest them; black, which no entry
+// from 1 to 255 holds, by the foreground that the page shows black on white paper.
+TEST(ColourPalette, TrueColoursTakeTheNearestEntry) {
+  const struct Case {
+    const char* name;
+    uint32_t rgb;
+    int16_t index;
+  } cases[] = {
+      {"red", 0xFF0000u, 1},
+      {"the darkest red entry", 0x260000u, 18},
+      {"black", 0x000000u, 7},
+      {"next to black: its nearest entry", 0x010101u, 18},
+      {"white", 0xFFFFFFu, 7},
+      {"a grey entry", 0x545454u, 250},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(hctNearestPaletteIndex(c.rgb), c.index);
   }
 }
 

@@ -385,6 +385,35 @@ TEST(DxfObjects, BinaryGroupsOfABinaryFileAreThoseOfItsAsciiForm) {
   EXPECT_EQ(forms[1], forms[0]);
 }
 
+// A text file writes a control character of an XRECORD's text as a caret and a letter, and a
+// caret itself as a caret and a blank; a binary file writes both as they are.
+TEST(DxfObjects, XrecordTextsOfATextFileHaveTheirCaretsDecoded) {
+  const std::vector<std::string> lines = {
+      "0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "0", "ENDSEC",
+      "0", "SECTION", "2", "CLASSES", "0", "CLASS", "1", "XRECORD", "2", "AcDbXrecord", "3", "App", "90", "0",
+      "280", "0", "281", "0", "0", "ENDSEC", "0", "SECTION", "2", "OBJECTS",
+      "0", "XRECORD", "5", "30", "100", "AcDbXrecord", "1", "one^Jtwo^ three", "3", "^I", "0", "ENDSEC", "0", "EOF"};
+  struct Form {
+    std::string bytes;
+    std::vector<std::string> texts;
+  };
+  const Form forms[] = {
+      {asciiForm(lines), {"one\ntwo^three", "\t"}},
+      {binaryForm(lines), {"one^Jtwo^ three", "^I"}},
+  };
+  for (const Form& form : forms) {
+    DxfDrawing d = DxfDrawing::fromText(form.bytes);
+    ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << hctGetLastError();
+    ASSERT_EQ(hctDxfLoadTables(d.get()), 1) << hctGetLastError();
+    ASSERT_EQ(hctDxfBeginObjects(d.get(), nullptr, nullptr, nullptr), 1);
+    auto xrecord = nextObject(d);
+    ASSERT_EQ(xrecord->result, 1);
+    std::vector<std::string> texts;
+    for (const HctGroupItem& item : items(xrecord->record.data.xrecord.data)) texts.emplace_back(item.value.text);
+    EXPECT_EQ(texts, form.texts);
+  }
+}
+
 TEST(DxfObjects, ProxiesAndUndeclaredClasses) {
   DxfDrawing d = withObjects(
       {"0", "ACAD_PROXY_OBJECT", "5", "40", "100", "AcDbProxyObject", "90", "499", "91", "500", "95", "0",

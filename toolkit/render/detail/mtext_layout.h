@@ -34,16 +34,16 @@ struct HctMTextState {
   const char* cursor;
   uint8_t lineFlags;   // kHctLineOver, kHctLineUnder, kHctLineStrike
   uint16_t alignCode;  // 0 bottom, 1 centre, 2 top
-  uint8_t paragraphAlign;  // kHctMTextParagraph...: the lines' alignment that "\p" names
   int16_t colour;
   HctFont* font;
   HctFont* bigFont;      // or null
   uint8_t continuation;  // 1 when the next line continues the paragraph
 };
 
-// The paragraph's indents and tab stops that "\p" names: they hold until a "\p" names
-// others, whatever groups close.
+// The paragraph's alignment, indents and tab stops that "\p" names: they hold until a "\p"
+// names others, whatever groups close.
 struct HctMTextParagraphFormat {
+  uint8_t align;         // kHctMTextParagraph...: the lines' alignment
   double indents[3];     // in the MText's text heights: the first line's (from the left one),
                          // the left and the right
   const char* tabStops;  // as "\p" writes them, or null: none
@@ -80,6 +80,8 @@ struct HctMTextLineEnd {
   double maxHeight;
   const char* drawStop;      // the drawing run stops before this position
   HctMTextCursorState next;  // where the next line starts
+  std::vector<double> tabBacks;  // for each tab of the line to a stop of another kind than
+                                 // left, in order: how far before the stop its text starts
 };
 
 // One font a measuring looked up for a font command: the name and kinds it asked for and
@@ -196,6 +198,8 @@ struct HctMTextRun {
   HctTextBox box;           // everything measured (advances included), block coordinates
   double maxHeight, minHeight;
   double visibleMaxX;       // the box's right edge after the last visible character
+  const std::vector<double>* tabBacks;  // drawing: the line end's (or null: none)
+  size_t tabsTaken;                     // of tabBacks
 };
 
 // True when a and b are the same state: every field of the text state and the paragraph
@@ -260,9 +264,9 @@ int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatri
 inline constexpr uint8_t kHctMTextBackgroundFill = 1;
 inline constexpr uint8_t kHctMTextBackgroundPaper = 2;
 
-// Fills the box behind the MText's lines where its data asks for one (horizontal text only):
-// the block of left to right and top down by height (the text height where that is 0) in
-// block coordinates, widened on every side by (backgroundScale - 1) x the text height (the
+// Fills the box behind the MText's lines (or columns) where its data asks for one: the block
+// of left to right and top down by height (the text height where that is 0) in block
+// coordinates, widened on every side by (backgroundScale - 1) x the text height (the
 // negative scales -1.1 and -1.25 name a box 1.1 or 1.25 so widened and 1.8 text heights
 // wider to the left, -2.2 and -2.5 one raised 0.8 at the top), in the paper's colour (flag
 // bit 1, or no colour given), else in its colour, "256" the layer's and "0" the block's.

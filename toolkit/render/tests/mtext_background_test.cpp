@@ -144,22 +144,67 @@ TEST_F(MTextBackground, ABoxByALayerOrBlockWithoutColourTakesThePapers) {
   }
 }
 
-// No box without the fill flag, nor behind vertical text, whose columns the box does not
-// follow.
-TEST_F(MTextBackground, NoBoxWithoutTheFillFlagOrBehindVerticalText) {
-  const struct Case {
-    uint8_t flags, direction;
-  } cases[] = {{2, 1}, {1, 3}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.direction);
+// No box without the fill flag, whatever the text's direction.
+TEST_F(MTextBackground, NoBoxWithoutTheFillFlag) {
+  for (const uint8_t direction : {1, 3}) {
+    SCOPED_TRACE(direction);
     device.clear();
     HctMTextData data = mtext("ww\\Pw", 10, 0);
-    data.backgroundFlags = c.flags;
+    data.backgroundFlags = 2;
     data.backgroundColour = 3;
-    data.drawingDirection = c.direction;
+    data.drawingDirection = direction;
     ASSERT_EQ(draw(data), 1);
     EXPECT_FALSE(boxes().empty());
     EXPECT_TRUE(fills(device).empty()) << device.text();
+  }
+}
+
+// Vertical text (drawing direction 3, or a style with the vertical flag) gets its box around
+// its columns as they are drawn (columns 20 apart, each 'w' 13.333 below the one before),
+// as long as the reference width where they wrap, widened by the border scale, under them.
+TEST_F(MTextBackground, VerticalTextGetsItsBoxAroundItsColumns) {
+  const HctHandle upright = addStyle("UPRIGHT", "layout", "", kHctStyleVertical);
+  const double drop = 10 * 4.0 / 3;
+  const struct Case {
+    const char* name;
+    bool byStyle;
+    double scale, width;
+    uint8_t attachment;
+    double left, right, top, bottom;
+  } cases[] = {
+      {"top left", false, 1, 0, 1, 0, 30, 0, -10 - drop},
+      {"by the style", true, 1, 0, 1, 0, 30, 0, -10 - drop},
+      {"widened", false, 1.5, 0, 1, -5, 35, 5, -15 - drop},
+      {"wrapping", false, 1, 50, 1, 0, 30, 0, -50},
+      {"top right: each column moved left as it is drawn", false, 1, 0, 3, -15, 15, 0, -10 - drop},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device.clear();
+    HctMTextData data = mtext("ww\\Pw", 10, c.width, c.attachment);
+    if (c.byStyle) data.style = upright;
+    else data.drawingDirection = 3;
+    data.backgroundFlags = 1;
+    data.backgroundColour = 3;
+    data.backgroundScale = c.scale;
+    ASSERT_EQ(draw(data), 1);
+    const std::vector<Fill> got = fills(device);
+    ASSERT_EQ(got.size(), 1u) << device.text();
+    EXPECT_EQ(got[0].colour, 3);
+    EXPECT_NEAR(got[0].left, c.left, mtext_test::kMTextNear);
+    EXPECT_NEAR(got[0].right, c.right, mtext_test::kMTextNear);
+    EXPECT_NEAR(got[0].top, c.top, mtext_test::kMTextNear);
+    EXPECT_NEAR(got[0].bottom, c.bottom, mtext_test::kMTextNear);
+    const std::vector<mtext_test::MTextBox> drawn = boxes();
+    ASSERT_EQ(drawn.size(), 3u);
+    for (const mtext_test::MTextBox& b : drawn) {
+      EXPECT_GE(b.x, got[0].left - mtext_test::kMTextNear);
+      EXPECT_LE(b.x + 10, got[0].right + mtext_test::kMTextNear);
+      EXPECT_GE(b.y, got[0].bottom - mtext_test::kMTextNear);
+      EXPECT_LE(b.y + b.height, got[0].top + mtext_test::kMTextNear);
+    }
+    const std::vector<RecordedCall>& calls = device.calls();
+    for (size_t i = 0; i < got[0].at; ++i) EXPECT_NE(calls[i].name, "lineTo") << i;
   }
 }
 

@@ -1,13 +1,21 @@
-// MTEXT and RTEXT routing: the text frame matrix, RTEXT files found through the host's
-// procedure and read only when regular and small enough.
+// MTEXT and RTEXT routing: the text frame matrix, the contents a newer program kept of an
+// MTEXT it flattened, RTEXT files found through the host's procedure and read only when
+// regular and small enough.
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/classes.h"
+#include "toolkit/core/dictionary.h"
 #include "toolkit/core/font_file.h"
 #include "toolkit/core/entity_records.h"
+#include "toolkit/core/group_item.h"
+#include "toolkit/core/object_access.h"
+#include "toolkit/core/stream.h"
 #include "toolkit/render/tests/mtext_fixture.h"
 
 namespace {
@@ -37,6 +45,115 @@ TEST(TextFrameMatrix, PlacesTurnsMirrorsAndScales) {
     EXPECT_NEAR(out.x, c.want.x, 1e-12);
     EXPECT_NEAR(out.y, c.want.y, 1e-12);
     EXPECT_NEAR(out.z, c.want.z, 1e-12);
+  }
+}
+
+// An MTEXT with an extension dictionary of xrecords, each a list of group items: 40 a
+// checksum, 1 a text.
+class KeptContents : public mtext_test::MTextFixture {
+ protected:
+  struct Item {
+    int16_t code;
+    double real;
+    const char* text;
+  };
+  struct Record {
+    const char* name;
+    std::vector<Item> items;
+  };
+
+  void SetUp() override {
+    mtext_test::MTextFixture::SetUp();
+    ASSERT_EQ(hctSetClassNumber(drawing, "XRECORD", 500), 1);
+  }
+
+  HctHandle add(HctObjectRecord* record) {
+    record->handle = hctHandleFromU32(nextHandle++);
+    EXPECT_EQ(hctAddObject(drawing, record), 1);
+    return record->handle;
+  }
+
+  HctHandle xrecord(const std::vector<Item>& items) {
+    HctObjectRecord record{};
+    hctInitNewObject(drawing, static_cast<int16_t>(hctClassXrecord(drawing)), &record);
+    record.data.xrecord.data = hctBlobNew(kHctDefaultChunkSize);
+    HctStream* out = hctStreamOpenWrite(record.data.xrecord.data);
+    for (const Item& i : items) {
+      auto item = std::make_unique<HctGroupItem>();
+      item->code = i.code;
+      if (i.text != nullptr) {
+        std::strncpy(item->value.text, i.text, sizeof item->value.text - 1);
+      } else {
+        item->value.real = i.real;
+      }
+      EXPECT_EQ(hctWriteGroupItem(out, item.get()), 1);
+    }
+    hctStreamClose(out);
+    return add(&record);
+  }
+
+  HctHandle dictionary(const std::vector<Record>& records) {
+    HctObjectRecord dict{};
+    hctInitNewObject(drawing, kHctObjDictionary, &dict);
+    for (const Record& r : records) {
+      const HctHandle entry = r.items.empty() ? emptyDictionary() : xrecord(r.items);
+      EXPECT_EQ(hctDictionaryAdd(drawing, &dict, &dict.data.dictionary, r.name, entry), 1);
+    }
+    return add(&dict);
+  }
+
+  // An entry that is no xrecord.
+  HctHandle emptyDictionary() {
+    HctObjectRecord dict{};
+    hctInitNewObject(drawing, kHctObjDictionary, &dict);
+    return add(&dict);
+  }
+
+  // Draws the MTEXT "w" (top left at the origin, height 10) whose extension dictionary holds
+  // the records.
+  std::vector<mtext_test::MTextBox> drawWith(const std::vector<Record>& records) {
+    HctEntityHeader header{};
+    header.type = kHctEntMText;
+    header.extrusion = HctPoint3d{0, 0, 1};
+    header.extensionDictionary = dictionary(records);
+    const HctMTextData data = mtext("w", 10, 0);
+    HctMatrix identity;
+    hctMatrixSetIdentity(&identity);
+    device.clear();
+    EXPECT_EQ(hctDrawMTextEntity(drawing, header, &data, identity, 1, 7, 5), 1);
+    return boxes();
+  }
+
+  uint32_t nextHandle = 0x100;
+};
+
+// The checksum of "w" is 1 x 119.
+TEST_F(KeptContents, AreDrawnWhereTheirChecksumIsThatOfTheText) {
+  struct Case {
+    const char* name;
+    std::vector<Record> records;
+    std::vector<std::pair<double, double>> boxes;
+  };
+  const std::vector<std::pair<double, double>> own = {{0, -10}};
+  const Case cases[] = {
+      {"the kept text", {{"ACAD_MTEXT_RT", {{40, 119, nullptr}, {1, 0, "ww"}}}}, {{0, -10}, {10, -10}}},
+      {"its pieces joined", {{"ACAD_MTEXT_RT", {{40, 119, nullptr}, {1, 0, "w"}, {1, 0, "ww"}}}},
+       {{0, -10}, {10, -10}, {20, -10}}},
+      {"edited since", {{"ACAD_MTEXT_RT", {{40, 120, nullptr}, {1, 0, "ww"}}}}, own},
+      {"no checksum", {{"ACAD_MTEXT_RT", {{1, 0, "ww"}}}}, own},
+      {"no text", {{"ACAD_MTEXT_RT", {{40, 119, nullptr}}}}, own},
+      {"another name", {{"ACAD_MTEXT", {{40, 119, nullptr}, {1, 0, "ww"}}}}, own},
+      {"no xrecord", {{"ACAD_MTEXT_RT", {}}}, own},
+      {"the later record first",
+       {{"ACAD_MTEXT_RT", {{40, 119, nullptr}, {1, 0, "ww"}}}, {"ACAD_MTEXT_2008_RT", {{40, 119, nullptr}, {1, 0, "www"}}}},
+       {{0, -10}, {10, -10}, {20, -10}}},
+      {"the later record alone",
+       {{"ACAD_MTEXT_RT", {{40, 119, nullptr}, {1, 0, "ww"}}}, {"ACAD_MTEXT_2008_RT", {{40, 1, nullptr}, {1, 0, "www"}}}},
+       own},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectBoxes(drawWith(c.records), c.boxes);
   }
 }
 

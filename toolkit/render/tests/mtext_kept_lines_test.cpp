@@ -51,6 +51,8 @@ const KeptCase kCases[] = {
     {"explicit breaks and empty paragraphs", "\\P\\Pww\\P\\P\\Pw\\P", 0},
     {"stacked fractions on wrapped lines", "w \\Sw/ii; ww \\Sw^i; w\\Sww#i; www \\Sw/w;", 70},
     {"tabs", "w\tww\tw w\tw ww", 60},
+    {"tab stops of each kind on wrapped lines", "\\pxtr6,c12,d16;w\tww ww\tw.w w\tww ww\tw w", 90},
+    {"a font change after a right tab", "\\pxtr8,c14;w\t\\Fwide;ww\\Flayout; ww\tw ww w", 100},
     {"column breaks", "ww\\Nw ww\\Nwww w", 45},
     {"heights, widths, tracking and slant", "w{\\H2x;ww} \\W2;ww \\T1.5;www \\Q20;ww {\\H0.5x;w w} ww", 90},
     {"font changes within and across lines", "ww \\Fwide;ww ww \\Flayout;w ww {\\Fwide;w} w {\\fwide|b1;ww}", 70},

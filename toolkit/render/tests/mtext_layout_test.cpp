@@ -119,9 +119,31 @@ TEST_F(MTextLayout, ParagraphIndentsTakeRoomFromTheLines) {
   }
 }
 
+// What "\\p" names belongs to the paragraphs, not to the group it stands in: a closing brace
+// keeps the alignment, the indents and the tab stops for the rest of the paragraph and the
+// paragraphs after it.
+TEST_F(MTextLayout, AClosingBraceKeepsTheParagraphFormat) {
+  const struct Case {
+    const char* text;
+    double width;
+    std::vector<double> xs;  // of the 'w' boxes, in drawing order
+  } cases[] = {
+      {"{\\pxqr;w\\P}w", 80, {70, 70}},
+      {"w{\\pxqc;}\\Pw", 80, {35, 35}},
+      {"{\\pi2,l3;w\\P}w", 0, {50, 50}},
+      {"{\\pt2;w\\P}w\tw", 0, {0, 0, 20}},
+  };
+  for (const Case& c : cases) {
+    device.clear();
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(draw(mtext(c.text, 10, c.width)), 1);
+    expectBoxLefts(boxes(), c.xs);
+  }
+}
+
 // A tab moves the pen to the paragraph's next tab stop, counted from its left edge: the
-// stops "\\p" names with "t" (in text heights, each a left stop whatever its kind letter),
-// then every 4 text heights past the last; one further than 10,000 text heights is passed over.
+// stops "\\p" names with "t" (in text heights), then every 4 text heights past the last; one
+// further than 10,000 text heights is passed over.
 TEST_F(MTextLayout, TabsMoveThePenToTheNextTabStop) {
   const struct Case {
     const char* text;
@@ -131,13 +153,44 @@ TEST_F(MTextLayout, TabsMoveThePenToTheNextTabStop) {
       {"\\pt1.5,3;w\tw\tw\tw", {0, 15, 30, 80}},
       {"\\pxi-3,l4t4;w\tw", {10, 40}},
       {"\\pt2;w\\P\\pt;w\tw", {0, 0, 40}},
-      {"\\pxt4,c8,r12,l2;w\tw\tw\tw\tw", {0, 40, 80, 120, 160}},
+      {"\\pxt4,c8,r12,l2;w\tw\tw\tw\tw", {0, 40, 75, 110, 160}},
       {"\\pt1e12,8;w\tw", {0, 80}},
   };
   for (const Case& c : cases) {
     device.clear();
     SCOPED_TRACE(c.text);
     ASSERT_EQ(draw(mtext(c.text, 10, 0)), 1);
+    expectBoxLefts(boxes(), c.xs);
+  }
+}
+
+// The text after a tab, up to the next tab or the paragraph's end, ends at a right stop
+// ("r"), is centred on a centre one ("c") and has its first '.' on a decimal one ("d"; the
+// font draws no '.', which advances 10), its end where it has none; a text too wide for the
+// room before the stop starts at the pen. The line's box ends where the text does.
+TEST_F(MTextLayout, TabStopsOfEachKindPlaceTheTextAfterTheTab) {
+  const struct Case {
+    const char* text;
+    uint8_t attachment;
+    std::vector<double> xs;  // of the 'w' boxes, in drawing order
+  } cases[] = {
+      {"\\pxtr8;w\tww", 1, {0, 60, 70}},
+      {"\\pxtc8;w\tww", 1, {0, 70, 80}},
+      {"\\pxtd8;w\tww.w", 1, {0, 60, 70, 90}},
+      {"\\pxtd8;w\tww", 1, {0, 60, 70}},
+      {"\\pxtl8;w\tww", 1, {0, 80, 90}},
+      {"\\pxtr8,12;w\tww\tw", 1, {0, 60, 70, 120}},
+      {"\\pxtr8;w\tw\\Pww", 1, {0, 70, 0, 10}},
+      {"\\pxtr8;w\t{\\W2;w}w", 1, {0, 50, 70}},
+      {"\\pxtr2;w\tww", 1, {0, 10, 20}},
+      {"\\pxtc2;w\twww", 1, {0, 10, 20, 30}},
+      {"\\pxtr8;w\tw", 3, {-80, -10}},
+      {"\\pxtc8;w\tww", 2, {-45, 25, 35}},
+  };
+  for (const Case& c : cases) {
+    device.clear();
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(draw(mtext(c.text, 10, 0, c.attachment)), 1);
     expectBoxLefts(boxes(), c.xs);
   }
 }
