@@ -599,6 +599,7 @@ void fillInsertingLayer(HctWalk* walk, HctPendingXref* record) {
   if (!hctGetLayerByHandle(walk->drawing, walk->view->layerZeroSubstitute, &layer)) return;
   copyText(record->layerName, layer.name);
   record->layerColour = layer.colour;
+  record->layerNotPlotted = layer.plotFlag == 0 ? 1 : 0;
   record->layerLineWeight = layer.lineWeight;
   record->layerPlotStyle = layer.plotStyle;
   HctDrawing* owner = layer.owner ? layer.owner : walk->drawing;

@@ -341,8 +341,10 @@ Next drawOne(HctWalk* walk) {
   hctSelectLineweight(walk->drawing, walk->lineWeight);
   if (walk->colour >= 0) hctSelectColor(walk->drawing, hctMapColor(walk->colour));
   hctWalkLongDash(walk);
-  if (isLayerOff(layer) && !drawnWhenLayerOff(type)) {
-    if (type == kHctEntViewport && walk->call->depth == 0) view->firstViewportSeen = 1;
+  if (walk->layerLeftOff && !drawnWhenLayerOff(type)) {
+    // A viewport on a layer that is on but does not plot keeps its place on the page.
+    if (type == kHctEntViewport && !isLayerOff(layer)) hctDrawViewportEntity(walk);
+    else if (type == kHctEntViewport && walk->call->depth == 0) view->firstViewportSeen = 1;
     return Next::go;
   }
   state->currentEntity = &walk->entity;

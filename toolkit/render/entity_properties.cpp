@@ -4,9 +4,11 @@
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header.h"
+#include "toolkit/core/names.h"
 #include "toolkit/core/plot_style.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/render/detail/entity_walk.h"
+#include "toolkit/render/render_state.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {
@@ -64,11 +66,18 @@ int16_t hctResolveLineweight(uint16_t type, int16_t code, int16_t inherited, int
   return resolved;
 }
 
+bool hctLayerLeftOff(const HctLayerRecord& layer, bool measuring) {
+  if (layer.colour < 0) return true;
+  return !measuring && (layer.plotFlag == 0 || hctStrCmpNoCase(layer.name, "Defpoints") == 0);
+}
+
 int32_t hctWalkResolveLayer(HctWalk* walk) {
   if (walk->layerCached && walk->layer.handle == walk->entity.layer) return 1;
   walk->layerCached = 0;
   if (!hctGetLayerByHandle(walk->drawing, walk->entity.layer, &walk->layer)) return 0;
   walk->layerCached = 1;
+  const HctRenderState* state = hctRenderState();
+  walk->layerLeftOff = hctLayerLeftOff(walk->layer, state && state->measuringPass) ? 1 : 0;
   return 1;
 }
 

@@ -220,7 +220,7 @@ int32_t hctDrawPolylineEntity(HctWalk* walk) {
   // current entity (paper-space flag, extrusion, thickness, linetype scale).
   HctEntityHeader polyline = walk->entity;
   state->currentEntity = &polyline;
-  const bool layerOff = walk->layer.colour < 0;
+  const bool layerOff = walk->layerLeftOff != 0;
   int32_t result = 1;
   if (walk->entity.type == kHctEntPolyline) {
     if (layerOff) hctWalkSkipSequence(walk);

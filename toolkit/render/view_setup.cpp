@@ -308,7 +308,7 @@ int32_t hctSetupView(HctDrawing* drawing, HctDeviceExtents* extentsOut, const Hc
   if (view->root == drawing) {
     view->imageFrame = static_cast<uint8_t>(source.imageFrame != 0);
     view->wipeoutFrame = static_cast<uint8_t>(source.wipeoutFrame != 0);
-    view->xclipFrame = static_cast<uint8_t>(source.xclipFrame != 0);
+    view->xclipFrame = static_cast<uint8_t>(source.xclipFrame == 1);  // a page is a plot
     activeViewport(drawing, view, *rect, source, &extents);
     view->activeView = extents;
     hctComputeViewTransform(drawing, &view->zoomExtents);

@@ -183,7 +183,7 @@ int32_t hctDrawingViewSource(HctDrawing* drawing, HctHandle layoutBlock, HctView
   source->imageFrame = frameFlag(drawing, hctClassRasterVariables(drawing), true);
   source->wipeoutFrame = frameFlag(drawing, hctClassWipeoutVariables(drawing), false);
   // R2000 files keep XCLIPFRAME as a dictionary variable of the named-object dictionary.
-  source->xclipFrame = static_cast<int16_t>(hctDictionaryVarInt(drawing, "XCLIPFRAME", 0) != 0);
+  source->xclipFrame = static_cast<int16_t>(hctDictionaryVarInt(drawing, "XCLIPFRAME", 0));
   hctFindAppIdByName(drawing, "ACAD", &source->acadAppId);
   readActiveViewport(drawing, source);
   source->layoutIsDefaultPaperBlock =

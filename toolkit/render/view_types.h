@@ -115,7 +115,7 @@ struct HctViewState {
   HctClipNode* clipNodes;          // newest first
   HctClipRecord* clipRecords;      // newest first
   uint8_t clipFlags;               // kHctClipActive
-  uint8_t imageFrame, wipeoutFrame, xclipFrame;
+  uint8_t imageFrame, wipeoutFrame, xclipFrame;  // frames drawn: images, wipeouts, clipped references
   int16_t plotPaperUnits;          // kHctPaper*, millimetres unless the layout says so
   int16_t tileMode;                // TILEMODE when the view was set up
   HctPoint3d extMin, extMax;       // EXTMIN, EXTMAX when the view was set up

@@ -1,5 +1,6 @@
 // VIEWPORT entities: the sheet viewport is not outlined; every floating viewport is
-// outlined with its paper rectangle and widens the root view's output bounds.
+// outlined with its paper rectangle (unless its layer does not plot) and, drawn from the
+// layout driver, widens the root view's output bounds by it.
 #include <algorithm>
 #include <cmath>
 
@@ -50,7 +51,8 @@ void hctDrawViewportEntity(HctWalk* walk) {
   const HctViewportData& vp = walk->data.viewport;
   const double x0 = vp.center.x - vp.width / 2.0, x1 = vp.center.x + vp.width / 2.0;
   const double y0 = vp.center.y - vp.height / 2.0, y1 = vp.center.y + vp.height / 2.0;
-  if (!(vp.statusFlags & kNonRectangularClip)) {
+  // A layer that does not plot leaves the outline out; the rectangle still widens the bounds.
+  if (!(vp.statusFlags & kNonRectangularClip) && !walk->layerLeftOff) {
     hctDrawViewportBorder(walk, x0, y0, x1, y1, vp.center.z, hctWalkFirstLinetype(walk),
                           walk->drawing);
   }

@@ -49,6 +49,7 @@ void takeInsertingLayer(HctDrawing* root, const HctPendingXref& record, HctLayer
   if (record.layerName[0]) std::memcpy(layer->name, record.layerName, sizeof layer->name);
   layer->name[sizeof layer->name - 1] = '\0';
   layer->colour = record.layerColour;
+  layer->plotFlag = record.layerNotPlotted ? 0 : 1;
   layer->lineWeight = record.layerLineWeight;
   layer->plotStyle = record.layerPlotStyle;
   layer->linetype = record.layerLinetype.handle;

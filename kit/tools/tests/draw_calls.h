@@ -36,6 +36,28 @@ inline void expectSameCalls(const std::string& kit, const std::string& toolkit, 
   }
 }
 
+// The trace without its points (a moveTo and a lineTo to the same place), counted into
+// *points when given: a dimension's definition points, on the layer "Defpoints", which the
+// kit draws as a screen shows them and the toolkit leaves off its page, a plot.
+inline std::string withoutPoints(const std::string& trace, std::size_t* points = nullptr) {
+  const std::vector<std::string> lines = traceLines(trace);
+  std::string out;
+  std::size_t dropped = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const bool point = lines[i].rfind("moveTo ", 0) == 0 && i + 1 < lines.size() &&
+                       lines[i + 1].rfind("lineTo ", 0) == 0 && lines[i].substr(7) == lines[i + 1].substr(7) &&
+                       (i + 2 == lines.size() || lines[i + 2].rfind("lineTo ", 0) != 0);
+    if (point) {
+      ++dropped;
+      ++i;
+    } else {
+      out += lines[i] + "\n";
+    }
+  }
+  if (points) *points = dropped;
+  return out;
+}
+
 // A trace whose polygons are written from their smallest corner on, in the direction of the
 // smaller neighbour, repeated corners dropped: the same polygon walked from another corner or
 // the other way round reads the same.

@@ -172,8 +172,9 @@ TEST(KittoolKitdraw, StraightKindsMatchTheToolkitCallForCall) {
   }
 }
 
-// A dimension draws its "*D" block: lines, arrowhead solids and definition points, as the
-// toolkit draws them.
+// A dimension draws its "*D" block: lines, arrowhead solids and its three definition points;
+// the toolkit draws the lines and solids the same and leaves the points, on "Defpoints", off
+// its page.
 TEST(KittoolKitdraw, DimensionsDrawThroughTheirBlocks) {
   const std::string arguments = "--kinds DIMENSION " + kitdrawFile("r2000-entities-2d.dwg");
   const KittoolRun kit = kittoolRun("kitdraw", arguments, false);
@@ -181,7 +182,10 @@ TEST(KittoolKitdraw, DimensionsDrawThroughTheirBlocks) {
   ASSERT_EQ(kit.status, 0);
   ASSERT_EQ(toolkit.status, 0);
   EXPECT_GE(traceLines(kit.out).size(), 10u) << kit.out;
-  expectSameCalls(canonicalPolygons(kit.out), canonicalPolygons(toolkit.out));
+  std::size_t points = 0;
+  const std::string plotted = withoutPoints(kit.out, &points);
+  EXPECT_EQ(points, 3u) << kit.out;
+  expectSameCalls(canonicalPolygons(plotted), canonicalPolygons(toolkit.out));
 }
 
 }  // namespace

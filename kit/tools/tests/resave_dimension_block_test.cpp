@@ -60,16 +60,18 @@ std::string outlinesAsPolygons(const std::string& trace) {
   return out;
 }
 
-// The dimensions of copy drawn by the toolkit agree with the kit's drawing of them: every call
-// counted, the lines and arrowheads within 2 device units. Returns the toolkit's trace.
+// The dimensions of copy drawn by the toolkit agree with the kit's drawing of them less
+// their definition points, which the toolkit leaves off its page: every call counted, the
+// lines and arrowheads within 2 device units. Returns the toolkit's trace.
 std::string expectToolkitDrawsAsTheKit(const std::string& copy) {
   const std::string arguments = "--kinds DIMENSION '" + copy + "'";
   const KittoolRun kit = kittoolRun("kitdraw", arguments, false);
   const KittoolRun toolkit = kittoolRun("hctdraw", arguments, false);
   EXPECT_EQ(kit.status, 0);
   EXPECT_EQ(toolkit.status, 0);
-  EXPECT_EQ(traceLines(toolkit.out).size(), traceLines(kit.out).size()) << kit.out << "\n---\n" << toolkit.out;
-  expectSameCalls(canonicalPolygons(withoutGlyphs(kit.out)), canonicalPolygons(withoutGlyphs(toolkit.out)), 2);
+  const std::string plotted = withoutPoints(kit.out);
+  EXPECT_EQ(traceLines(toolkit.out).size(), traceLines(plotted).size()) << kit.out << "\n---\n" << toolkit.out;
+  expectSameCalls(canonicalPolygons(withoutGlyphs(plotted)), canonicalPolygons(withoutGlyphs(toolkit.out)), 2);
   return toolkit.out;
 }
 
@@ -88,7 +90,7 @@ std::size_t count(const std::string& text, const std::string& word) {
 
 // The fixture's rotated and radius dimensions name no block: the copy holds two "*D" blocks,
 // each with its dimension's lines, arrowhead, text and definition points, and the toolkit
-// draws them (without the blocks it draws nothing).
+// draws them but the points (without the blocks it draws nothing).
 TEST(ResaveDimensionBlock, ADimensionReadWithoutItsBlockGetsOneInTheCopy) {
   const std::string copy = testScratchPath("dimension-without-block.dwg");
   const KittoolRun resave = kittoolRun("kitresave", "'" + kFixture + "' '" + copy + "'");
@@ -104,7 +106,7 @@ TEST(ResaveDimensionBlock, ADimensionReadWithoutItsBlockGetsOneInTheCopy) {
 // A jogged radius built through the API in a new drawing, never rebuilt before: the R2000
 // save builds its block, and the toolkit draws the copy (from the graphics the writer records
 // for a class the toolkit does not decode) as the kit draws it, call for call, its arrowhead
-// as an outline. Its text is
+// as an outline and its definition points, on "Defpoints", left off. Its text is
 // left out: the drawing is fitted to the device, and each side measures a text by its own
 // layout.
 TEST(ResaveDimensionBlock, AJoggedRadiusBuiltThroughTheApiDrawsInTheToolkit) {
@@ -135,8 +137,8 @@ TEST(ResaveDimensionBlock, AJoggedRadiusBuiltThroughTheApiDrawsInTheToolkit) {
     ASSERT_EQ(toolkit.status, 0);
     const std::string drawn = outlinesAsPolygons(toolkit.out);
     EXPECT_EQ(count(drawn, "polygon "), 1u) << drawn;  // the arrowhead
-    EXPECT_GE(count(drawn, "moveTo "), 4u) << drawn;   // the legs through the jog, the points
-    expectSameCalls(canonicalPolygons(outlinesAsPolygons(kit.out)), canonicalPolygons(drawn), 2);
+    EXPECT_GE(count(drawn, "moveTo "), 3u) << drawn;   // the legs through the jog
+    expectSameCalls(canonicalPolygons(outlinesAsPolygons(withoutPoints(kit.out))), canonicalPolygons(drawn), 2);
   }
   session.stop();
 }

@@ -53,6 +53,7 @@ struct HctWalk {
   HctEntityData data;
   HctLayerRecord layer;           // its layer (cached by handle)
   uint8_t layerCached;
+  uint8_t layerLeftOff;           // hctLayerLeftOff(layer, measuring), taken when the layer is read
   int16_t colour;                 // resolved; negative when the layer is off
   int16_t lineWeight;             // resolved code
   const HctPlotStyle* plotStyle;  // resolved, or null
@@ -164,8 +165,16 @@ void hctSelectMappedColour(HctDrawing* drawing, int16_t colour);
 int16_t hctResolveLineweight(uint16_t type, int16_t code, int16_t inherited, int16_t layerCode,
                              int16_t defaultCode);
 
-// Reads the current entity's layer into walk->layer unless it is cached. 1 when the record
-// is the entity's layer; 0 when it cannot be read (the buffer keeps what it held).
+// Whether the layer's entities are left out of the pass: a layer that is off (negative
+// colour) in every pass; one set not to plot (plot flag 0) or named "Defpoints" (without
+// regard to case), which never plots, off the page but not out of the measuring pass, so
+// that the frame of what is drawn takes such entities in as a plot of the extents does. The
+// walk passes such a layer's entities over as it does those of a layer that is off.
+bool hctLayerLeftOff(const HctLayerRecord& layer, bool measuring);
+
+// Reads the current entity's layer into walk->layer (and whether it is left out of the pass
+// into walk->layerLeftOff) unless it is cached. 1 when the record is the entity's layer; 0
+// when it cannot be read (the buffer keeps what it held).
 int32_t hctWalkResolveLayer(HctWalk* walk);
 
 // Sets walk->linetype / linetypeDrawing for the current entity: BYBLOCK the inherited
@@ -249,7 +258,9 @@ void hctDrawInfiniteLine(HctWalk* walk);
 bool hctClipInfiniteLine(double x0, double y0, double x1, double y1, const HctDeviceBox& box,
                          double* t0, double* t1);
 
-// VIEWPORT (viewport_border.cpp).
+// VIEWPORT (viewport_border.cpp). The first one at depth 0 (the sheet) is only noted; a
+// floating one is outlined unless its layer is left off the page, and, from the layout
+// driver, widens the root view's output bounds by its rectangle.
 void hctDrawViewportEntity(HctWalk* walk);
 
 // The rectangle (x0, y0)-(x1, y1) at height z outlined in the given linetype.

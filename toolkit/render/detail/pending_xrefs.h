@@ -35,6 +35,7 @@ struct HctPendingXref {
   // The inserting layer: becomes the external drawing's layer "0".
   char layerName[kHctRecordNameCapacity];
   int16_t layerColour;
+  uint8_t layerNotPlotted;           // the inserting layer is left off the page for its plot flag
   int16_t layerLineWeight;
   HctHandle layerPlotStyle;
   HctLinetypeRecord layerLinetype;

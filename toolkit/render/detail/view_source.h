@@ -35,7 +35,7 @@ struct HctViewSource {
   int16_t tileMode;               // TILEMODE
   HctPoint3d extMin, extMax;      // EXTMIN, EXTMAX (1e20 / -1e20 when undefined)
   HctPoint3d pextMin, pextMax;    // PEXTMIN, PEXTMAX
-  int16_t xclipFrame;             // XCLIPFRAME
+  int16_t xclipFrame;             // XCLIPFRAME: 0 no frame, 1 shown and plotted, 2 shown only
   int16_t imageFrame;             // from RASTERVARIABLES, 1 when absent
   int16_t wipeoutFrame;           // from WIPEOUTVARIABLES, 1 when absent
   int16_t plotPaperUnits;         // kHctPaper* of the layout

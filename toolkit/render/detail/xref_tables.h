@@ -26,11 +26,12 @@ void hctRestoreTableState(HctDrawing* drawing, const HctSavedTables& saved);
 
 // Prepares the external drawing's tables for its draw under record, prefix being the
 // reference block's name: its first layer ("0") becomes the inserting layer (name, colour,
-// line weight, plot style, linetype; owned by the inserting drawing, the root when none);
-// every other layer and every linetype is named prefix + "|" + name (a name that would not
-// fit its field keeps its own). With the root's VISRETAIN set, a layer the root has under
-// the full name gives its colour, frozen bit, line weight, plot style and (unless that
-// linetype's own name holds "|") linetype; a linetype the root has under the full name
-// gives its pattern, the external record keeping its handle. Nothing for the root itself.
+// plot flag, line weight, plot style, linetype; owned by the inserting drawing, the root
+// when none); every other layer and every linetype is named prefix + "|" + name (a name
+// that would not fit its field keeps its own). With the root's VISRETAIN set, a layer the
+// root has under the full name gives its colour, frozen bit, line weight, plot style and
+// (unless that linetype's own name holds "|") linetype; a linetype the root has under the
+// full name gives its pattern, the external record keeping its handle. Nothing for the root
+// itself.
 void hctPrefixXrefTables(HctDrawing* external, HctDrawing* root, const HctPendingXref& record,
                          const char* prefix);

@@ -85,8 +85,9 @@ class DispatchTest : public ::testing::Test {
     return e;
   }
 
-  // A layer with the given colour (negative: off) and flags.
-  HctHandle layer(const char* name, int16_t colour, uint8_t flags = 0, int16_t lineWeight = -3) {
+  // A layer with the given colour (negative: off), flags and plot flag.
+  HctHandle layer(const char* name, int16_t colour, uint8_t flags = 0, int16_t lineWeight = -3,
+                  int16_t plotFlag = 1) {
     HctLayerRecord record;
     hctInitLayerRecord(dwg(), &record);
     std::strncpy(record.name, name, sizeof record.name - 1);
@@ -94,6 +95,7 @@ class DispatchTest : public ::testing::Test {
     record.colour = colour;
     record.flags = flags;
     record.lineWeight = lineWeight;
+    record.plotFlag = plotFlag;
     EXPECT_EQ(hctAddLayer(dwg(), &record), 1);
     return record.handle;
   }

@@ -25,6 +25,13 @@ namespace {
 
 const std::vector<DeviceSegment> kNoSegments;
 
+// An LWPOLYLINE's vertex blob: x, y per vertex.
+HctBlob* lwVertices(const std::vector<HctPoint2d>& points) {
+  std::vector<uint8_t> bytes(points.size() * 16);
+  std::memcpy(bytes.data(), points.data(), bytes.size());
+  return makeBlob(bytes);
+}
+
 // A case of the visibility rules: one LINE on a layer in some state.
 struct VisibilityCase {
   const char* name;
@@ -138,6 +145,65 @@ TEST_F(DispatchTest, LayerOffInsertDrawsBlockContentOnOtherLayers) {
   resetSelections();
   EXPECT_EQ(draw(dwg()->modelSpace), 1);
   EXPECT_EQ(segments(), (std::vector<DeviceSegment>{{10, 10, 20, 10}}));
+}
+
+// A layer set not to plot, and the layer "Defpoints" in any case whatever its plot flag,
+// leave their entities off the page as a layer that is off does: lines, lightweight and
+// heavy polylines are not drawn, and an INSERT on such a layer draws its block's entities
+// on other layers but not those on layer "0".
+TEST_F(DispatchTest, LayersThatDoNotPlotAreLeftOutAsLayersThatAreOff) {
+  struct Case {
+    const char* name;
+    int16_t plotFlag;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"PLOTTED", 1, true},   {"NOPLOT", 0, false},   {"Defpoints", 1, false},
+      {"DEFPOINTS", 1, false}, {"defpoints", 1, false}, {"Defpoints2", 1, true},
+  };
+  const HctHandle on = layer("ON", 2);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string tag = std::to_string(n++);
+    const HctHandle lay = layer(c.name, 3, 0, -3, c.plotFlag);
+    HctList* content = nullptr;
+    const HctHandle b = block(("CONTENT" + tag).c_str(), &content);
+    TestEntity onLine = line(10, 10, 20, 10);
+    onLine.header.layer = on;
+    add(content, onLine);
+    add(content, line(30, 30, 40, 30));  // layer "0": takes the INSERT's
+    HctList* list = nullptr;
+    block(("LIST" + tag).c_str(), &list);
+    TestEntity own = line(100, 100, 200, 100);
+    own.header.layer = lay;
+    add(list, own);
+    TestEntity lw = make(hctClassLwPolyline(dwg()));
+    lw.header.layer = lay;
+    lw.data->lwPolyline.vertexCount = 2;
+    lw.data->lwPolyline.vertices = lwVertices({{100, 200}, {200, 200}});
+    add(list, lw);
+    TestEntity heavy = make(kHctEntPolyline);
+    heavy.header.layer = lay;
+    add(list, heavy);
+    for (const double x : {100.0, 200.0}) {
+      TestEntity v = make(kHctEntVertex);
+      v.header.layer = lay;
+      v.data->vertex.position = {x, 300, 0};
+      add(list, v);
+    }
+    add(list, make(kHctEntSeqEnd));
+    TestEntity ref = insert(b);
+    ref.header.layer = lay;
+    add(list, ref);
+    resetSelections();
+    EXPECT_EQ(draw(list), 1);
+    const std::vector<DeviceSegment> expected =
+        c.drawn ? std::vector<DeviceSegment>{{100, 100, 200, 100}, {100, 200, 200, 200}, {100, 300, 200, 300},
+                                             {10, 10, 20, 10}, {30, 30, 40, 30}}
+                : std::vector<DeviceSegment>{{10, 10, 20, 10}};
+    EXPECT_EQ(segments(), expected);
+  }
 }
 
 // A 3 by 2 multiple insert rotated by 90 degrees with a base point and a scale: cells step
@@ -724,6 +790,50 @@ TEST_F(DispatchTest, ViewportBordersSkipTheSheet) {
   view->paperMode = 0;
 }
 
+// A floating viewport on a layer that is on but does not plot is not outlined, and the page
+// keeps its place: the output bounds take in its rectangle as the outline would. One on a
+// layer that is off neither outlines nor widens.
+TEST_F(DispatchTest, ViewportsOnLayersThatDoNotPlotKeepTheirPlaceUnoutlined) {
+  struct Case {
+    const char* name;
+    int16_t colour, plotFlag;
+    bool outlined, widens;
+  };
+  const Case cases[] = {
+      {"PLOTTED", 2, 1, true, true},
+      {"NOPLOT", 2, 0, false, true},
+      {"DEFPOINTS", 2, 1, false, true},
+      {"OFF", -2, 1, false, false},
+  };
+  view->paperMode = 1;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HctHandle lay = layer(c.name, c.colour, 0, -3, c.plotFlag);
+    HctList* list = nullptr;
+    block(("SHEET" + std::to_string(n++)).c_str(), &list);
+    for (const HctHandle& on : {HctHandle{}, lay}) {  // the sheet, then the floating one
+      TestEntity vp = make(kHctEntViewport);
+      vp.header.flags |= kHctEntFlagPaperSpace;
+      if (!hctHandleIsNull(on)) vp.header.layer = on;
+      vp.data->viewport.center = {500.5, 500.5, 0};
+      vp.data->viewport.width = 200;
+      vp.data->viewport.height = 100;
+      add(list, vp);
+    }
+    view->boundsMinX = view->boundsMinY = HUGE_VAL;
+    view->boundsMaxX = view->boundsMaxY = -HUGE_VAL;
+    resetSelections();
+    draw(list);
+    EXPECT_EQ(segments().size(), c.outlined ? 4u : 0u);
+    const std::vector<double> bounds = {view->boundsMinX, view->boundsMinY, view->boundsMaxX, view->boundsMaxY};
+    const std::vector<double> widened = {400.5, 450.5, 600.5, 550.5};
+    const std::vector<double> untouched = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    EXPECT_EQ(bounds, c.widens ? widened : untouched);
+  }
+  view->paperMode = 0;
+}
+
 // A draw-order table covering some entities: those follow their sort handles, the rest
 // their own handles.
 TEST_F(DispatchTest, DrawOrderTableReordersEntities) {
@@ -796,13 +906,6 @@ TEST_F(DispatchTest, WalkAllocationFailureReportsError234) {
 }  // namespace
 
 namespace {
-
-// An LWPOLYLINE's vertex blob: x, y per vertex.
-HctBlob* lwVertices(const std::vector<HctPoint2d>& points) {
-  std::vector<uint8_t> bytes(points.size() * 16);
-  std::memcpy(bytes.data(), points.data(), bytes.size());
-  return makeBlob(bytes);
-}
 
 TEST_F(DispatchTest, PolylinesDrawEveryPieceAndCloseThemselves) {
   const std::vector<HctPoint2d> square = {{10, 10}, {50, 10}, {50, 50}, {10, 50}};

@@ -186,6 +186,45 @@ TEST_F(MeasuredDraw, PointExtentsKeepTheDrawingsProportions) {
   EXPECT_NEAR(across / down, 2.0, 0.01);
 }
 
+// A layer set not to plot, and "Defpoints" whatever its plot flag, are left off the page but
+// still framed by the measuring pass, as a plot of the extents takes them in: the plotted
+// line 0..100 then spans half the device beside the line on such a layer out to 200. A layer
+// that is off is not framed.
+TEST_F(MeasuredDraw, LayersThatDoNotPlotAreFramedButLeftOffThePage) {
+  struct Case {
+    const char* name;
+    int16_t colour, plotFlag;
+    int32_t plottedRight;  // device x the plotted line reaches
+  };
+  const Case cases[] = {
+      {"NOPLOT", 2, 0, 500}, {"Defpoints", 2, 1, 500}, {"OFF", -2, 1, 1000}};
+  HctLayerRecord far;
+  hctInitLayerRecord(built, &far);
+  std::strcpy(far.name, "FAR");
+  ASSERT_EQ(hctNewHandle(built, &far.handle), 1);
+  ASSERT_EQ(hctAddLayer(built, &far), 1);
+  addLine(built->modelSpace, {0, 0, 0}, {100, 50, 0}, 1);
+  addEntity(built->modelSpace, kHctEntLine, [&](HctEntityHeader& h, HctEntityData& d) {
+    h.layer = far.handle;
+    d.line.start = {100, 0, 0};
+    d.line.end = {200, 0, 0};
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::strcpy(far.name, c.name);
+    far.colour = c.colour;
+    far.plotFlag = c.plotFlag;
+    ASSERT_EQ(hctUpdateLayer(built, &far), 1);
+    beginModel({0, 0, 0}, {100, 100, 0}, rect);
+    device.clear();
+    ASSERT_EQ(drawMeasured(kHctMeasureAlways), 1);
+    EXPECT_EQ(device.callsNamed("lineTo").size(), 1u) << "only the plotted line is drawn";
+    const auto [lo, hi] = lineXRange();
+    EXPECT_NEAR(lo, 0, 1);
+    EXPECT_NEAR(hi, c.plottedRight, 2);
+  }
+}
+
 // A failed measuring pass draws nothing more and leaves the host's procedures in place;
 // missing arguments or view state are error 2.
 TEST_F(MeasuredDraw, FailuresDrawNothing) {

@@ -1,6 +1,7 @@
 // The clipped block reference of the R2000 sample drawing (DWG and DXF): the circle of its
 // block is cut to the spatial filter's boundary that ezdxf reads from the filter's groups
-// (data/ezdxf_clipped_insert.py), and XCLIPFRAME 1 draws that boundary in colour 0.
+// (data/ezdxf_clipped_insert.py), and XCLIPFRAME 1 draws that boundary in colour 0; 2 shows
+// the frame on screen only, so the page, a plot, leaves it out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,17 +70,19 @@ TEST(ClippedInsert, SampleCircleIsCutToItsFilterAndFramedWithXclipframe) {
   ASSERT_EQ(oracle.boundary.size(), 8u) << "/usr/bin/python3 with ezdxf must read the filter";
   HctStartFailure failure;
   ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;
-  // The DWG is drawn with its own XCLIPFRAME (2: shown), the DXF with 0 and with 1.
+  // The DWG is drawn with its own XCLIPFRAME (2: shown, not plotted), the DXF with 0, 1 and 2.
   struct Case {
     const char* name;
     int16_t frame;  // -1: as the file has it
+    bool framed;
   };
-  for (const Case& c : {Case{"/dwg/r2000-sample.dwg", -1}, Case{"/dxf/sample_AC1015_ascii.dxf", 0},
-                        Case{"/dxf/sample_AC1015_ascii.dxf", 1}}) {
+  for (const Case& c : {Case{"/dwg/r2000-sample.dwg", -1, false}, Case{"/dxf/sample_AC1015_ascii.dxf", 0, false},
+                        Case{"/dxf/sample_AC1015_ascii.dxf", 1, true},
+                        Case{"/dxf/sample_AC1015_ascii.dxf", 2, false}}) {
     const char* name = c.name;
-    const int16_t frame = c.frame < 0 ? 1 : c.frame;
+    const bool frame = c.framed;
     {
-      SCOPED_TRACE(std::string(name) + (frame ? " framed" : ""));
+      SCOPED_TRACE(std::string(name) + " XCLIPFRAME " + std::to_string(c.frame));
       HctSession session;
       std::string reason;
       ASSERT_TRUE(session.Open(std::string(testDrawingsDir()) + name, reason)) << reason;

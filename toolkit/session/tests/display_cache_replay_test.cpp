@@ -39,8 +39,8 @@ std::multiset<Segment> longer(const std::multiset<Segment>& strokes) {
   return out;
 }
 
-// Fills more than a unit across both ways: a smaller one can round to a line, which the
-// replay leaves out.
+// Fills more than a unit across both ways: a smaller one can round to a line in either
+// drawing, which then leaves it out.
 std::multiset<Segment> wider(const std::multiset<Segment>& boxes) {
   std::multiset<Segment> out;
   for (const Segment& b : boxes) {
@@ -165,7 +165,7 @@ TEST_F(CacheReplay, ReplayingTheRecordedViewGivesTheDirectDrawing) {
     EXPECT_EQ(unmatched(longer(direct.strokes), replay.strokes, 1), 0u);
     EXPECT_EQ(unmatched(longer(replay.strokes), direct.strokes, 1), 0u);
     EXPECT_EQ(unmatched(wider(direct.fills), replay.fills, 1), 0u);
-    EXPECT_EQ(unmatched(replay.fills, direct.fills, 1), 0u);
+    EXPECT_EQ(unmatched(wider(replay.fills), direct.fills, 1), 0u);
     EXPECT_EQ(unmatched(recording.strokes, replay.strokes, 0), 0u);
   }
 }

@@ -123,20 +123,22 @@ class XrefDrawing : public ::testing::Test {
 };
 
 // Layer WALL of the child: its own colour 1, or with VISRETAIN the root's "CHILD|WALL" 5;
-// layer 0 takes the inserting layer XREFS (4).
+// layer 0 takes the inserting layer XREFS (4), and is left off the page with it when XREFS
+// is set not to plot.
 TEST_F(XrefDrawing, ChildIsPlacedWhereEzdxfPutsItWithItsLayersMerged) {
   struct Case {
     const char* drawing;
     int32_t wallColour;
+    int layerZeroLines;
   };
-  for (const Case& c : {Case{"root.dxf", 5}, Case{"root_plain.dxf", 1}}) {
+  for (const Case& c : {Case{"root.dxf", 5, 1}, Case{"root_plain.dxf", 1, 1}, Case{"root_noplot.dxf", 1, 0}}) {
     SCOPED_TRACE(c.drawing);
     gEvents = XrefEvents{};
     HctSession session;
     ColourSegmentDevice device;
     draw(session, folder.path() + "/" + c.drawing, &device);
     EXPECT_EQ(countSegments(session.drawing(), device, c.wallColour, placements.at("WALL")), 1);
-    EXPECT_EQ(countSegments(session.drawing(), device, 4, placements.at("0")), 1);
+    EXPECT_EQ(countSegments(session.drawing(), device, 4, placements.at("0")), c.layerZeroLines);
     EXPECT_EQ(countSegments(session.drawing(), device, 2, {0, 0, 400, 400}), 1);
     // Once per pass (the session measures model space first, then draws it).
     const int passes = gEvents.begun["child.dxf"];

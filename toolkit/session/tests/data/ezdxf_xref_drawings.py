@@ -5,7 +5,8 @@ coordinates (the INSERT's matrix applied to the child's points less its INSBASE)
 Drawings: child.dxf (INSBASE 5,5; a line on its layer WALL, one on layer 0 BYLAYER, and an
 overlay of over.dxf); over.dxf; root.dxf and root_plain.dxf (VISRETAIN on and off; layers
 WALL, CHILD|WALL and XREFS of their own, the child inserted rotated and scaled on XREFS, the
-overlay at level 0, a reference to a missing file); many.dxf (the child 100 times); a.dxf and
+overlay at level 0, a reference to a missing file); root_noplot.dxf (root_plain.dxf with
+XREFS set not to plot); many.dxf (the child 100 times); a.dxf and
 b.dxf referring to each other, top.dxf referring to a.dxf; DATA.dxf referring to "A.dxf"
 by a name relative to FOLDER/names, A.dxf beside it (both in names/)."""
 import math
@@ -51,12 +52,12 @@ def write_simple(name, colour, refs=()):
     doc.saveas(path(name))
 
 
-def write_root(name, visretain, child):
+def write_root(name, visretain, child, xrefs_plot=1):
     doc = ezdxf.new("R2000")
     doc.header["$VISRETAIN"] = visretain
     doc.layers.add("WALL", color=3)
     doc.layers.add("CHILD|WALL", color=5)
-    doc.layers.add("XREFS", color=4)
+    doc.layers.add("XREFS", color=4).dxf.plot = xrefs_plot
     reference(doc, "CHILD", path("child.dxf"))
     reference(doc, "OVER", path("over.dxf"), overlay=True)
     reference(doc, "GONE", path("missing.dxf"))
@@ -89,6 +90,7 @@ child = write_child()
 write_simple("over.dxf", 6)
 write_root("root.dxf", 1, child)
 write_root("root_plain.dxf", 0, child)
+write_root("root_noplot.dxf", 0, child, xrefs_plot=0)
 write_many()
 write_simple("a.dxf", 1, [("B", path("b.dxf"), False)])
 write_simple("b.dxf", 2, [("A", path("a.dxf"), False)])
