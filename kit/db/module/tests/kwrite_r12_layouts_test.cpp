@@ -107,8 +107,8 @@ TEST_F(KwriteR12LayoutsTest, EachFurtherLayoutIsToldAndKeptAsItsBlockThroughEver
     EXPECT_EQ(entitiesOfBlock(*once, u"*PAPER_SPACE0"), kept);
     EXPECT_EQ(entitiesOfBlock(*once, u"PLAIN"), u"AcDbLine ") << "a viewport in no layout's block is left out";
     const std::u16string viewportLeftOut = u"VIEWPORT " + plainViewport_ +
-                                           u" left out: a file of this version holds viewports only in a layout, "
-                                           u"not in model space or a plain block";
+                                           u" left out: a file of this version holds viewports only in a layout or "
+                                           u"a layout's block, not in model space or another block";
     EXPECT_EQ(told(viewportLeftOut.c_str()), 1);
 
     services_.warnings.clear();
