@@ -164,7 +164,7 @@ void preparePiecesForR12(const QvArray<QvRxObjectPtr>& pieces) {
 QvDbEntityPtr qvExplodeEntity(QvDbEntity& entity, int version, bool replace) {
   const QvArray<QvRxObjectPtr> pieces = piecesFor(entity, version);
   if (pieces.isEmpty()) {
-    if (version <= kQvDwgVersionR12) qvTellLeftOutOfVersion(entity);
+    qvTellLeftOutOfVersion(entity);
     entity.erase(true);
     return {};
   }

@@ -59,7 +59,7 @@ QvSmartPtr<QvDbBlockReference> qvReferenceToNewBlock(QvDbEntity& entity, const Q
                                                      const QvString& blockName);
 
 // Explodes entity (resident, open for write) for a file of version: no piece erases it (told to
-// the host with its record name and handle as left out for its class, for an R12 file); one
+// the host with its record name and handle as left out for its class, whatever the version); one
 // piece takes its place when replace is set or the piece is resident, else is the answer; more
 // go into a new anonymous block "*X" whose new reference, with the entity's common properties,
 // takes its place when replace is set, else is the answer. Null when something took the

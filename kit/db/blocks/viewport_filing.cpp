@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "kit/db/blocks/block_messages.h"
+#include "kit/db/blocks/layout.h"
 #include "kit/db/blocks/viewport.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
@@ -14,6 +15,8 @@
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/entities/entity_fields.h"
+#include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 
@@ -96,15 +99,30 @@ bool readDxfFrozenLayer(Context& context, QvDbDxfFiler* filer, int group, int co
   return true;
 }
 
-// The status and number DXF gives are the layout's (read, they are kept as loaded).
+// A viewport in a paper layout's block that no layout holds (a further layout an R12 file keeps
+// as a block) has no layout to give its status and number.
+bool standsInNoLayout(const QvDbViewport& viewport) {
+  return !qvLayoutOfViewport(viewport) && qvIsPaperLayoutBlockName(qvRecordNameOfId(viewport.ownerId()));
+}
+
+// The status and number DXF gives are the layout's (read, they are kept as loaded); a viewport
+// standing in no layout gives those it was read with (0 when it was not read from DXF).
+std::int16_t statusToFile(const Context& context) {
+  const QvDbViewport& viewport = viewportOf(context);
+  return standsInNoLayout(viewport) ? std::max<std::int16_t>(context.impl.loadedStatus, 0) : viewport.viewportStatus();
+}
+std::int16_t numberToFile(const Context& context) {
+  const QvDbViewport& viewport = viewportOf(context);
+  return standsInNoLayout(viewport) ? std::max<std::int16_t>(context.impl.loadedNumber, 0) : viewport.number();
+}
 void writeDxfStatus(const Context& context, QvDbDxfFiler* filer, int group) {
-  filer->writeInt16(group, viewportOf(context).viewportStatus());
+  filer->writeInt16(group, statusToFile(context));
 }
 void writeDxfStatusUnlessOff(const Context& context, QvDbDxfFiler* filer, int group) {
-  filer->writeInt16Opt(group, viewportOf(context).viewportStatus(), 0);
+  filer->writeInt16Opt(group, statusToFile(context), 0);
 }
 void writeDxfNumber(const Context& context, QvDbDxfFiler* filer, int group) {
-  filer->writeInt16(group, viewportOf(context).number());
+  filer->writeInt16(group, numberToFile(context));
 }
 
 // The spacings are 2D vectors, written as points in DXF.

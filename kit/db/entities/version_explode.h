@@ -22,7 +22,7 @@ void qvTellLeftOutOfR12(const QvDbObject& object);
 // Tells the host of object's drawing that the save leaves it out, in the words of message, a
 // kit message of two texts: the object's DXF record name and its handle.
 void qvTellObjectLeftOut(const QvDbObject& object, QvResultCode message);
-// So, its file's version having no record of its class.
+// Tells it with message 842: its file's version has no record of its class.
 void qvTellLeftOutOfVersion(const QvDbObject& object);
 
 // The substitute of an entity of a kind R12 files have no record for, for a save of version:

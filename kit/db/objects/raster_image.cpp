@@ -212,7 +212,7 @@ int qvClipBoundaryType(int pointCount) { return pointCount < 2 ? 0 : pointCount 
 
 void QvDbImageImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   if (version <= kQvDwgVersionR12) {
-    qvTellLeftOutOfR12(*object);
+    qvTellLeftOutOfVersion(*object);
     object->erase(true);
     return;
   }
@@ -235,7 +235,7 @@ void QvDbWipeoutImpl::prepareForSave(QvDbObject* object, int fileKind, int versi
   if (version > kQvDwgVersionR12) saveInvertedClip(object, version);
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
   if (version <= kQvDwgVersionR12) {
-    qvTellLeftOutOfR12(*object);
+    qvTellLeftOutOfVersion(*object);
     object->erase(true);
   }
 }

@@ -85,7 +85,7 @@ const QvRowFiling<QvDbUnderlayReferenceImpl> kReferenceFiling{.rows = kReference
 // R12 has no underlays: a save of it leaves the reference out, told to the host.
 void QvDbUnderlayReferenceImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   if (version <= kQvDwgVersionR12) {
-    qvTellLeftOutOfR12(*object);
+    qvTellLeftOutOfVersion(*object);
     object->erase(true);
     return;
   }

@@ -11,9 +11,12 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/code_page.h"
 #include "kit/rx/common_messages.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
 
 namespace {
@@ -248,8 +251,20 @@ void readDwgDashes(Context& context, QvDbDwgFiler* filer) {
   }
 }
 
+// A file's R12 form loses the texts and shapes of the linetype's elements: the host is told.
+void tellShapesLeftOutOfR12(const Context& context, QvDbDxfFiler* filer) {
+  const std::vector<QvLinetypeDash>& dashes = context.impl.dashes;
+  const bool complex =
+      std::any_of(dashes.begin(), dashes.end(), [](const QvLinetypeDash& dash) { return dash.isText() || dash.isShape(); });
+  const QvDbDatabase* database = context.record != nullptr ? context.record->database() : nullptr;
+  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  if (!complex || filer->controller() == nullptr || services == nullptr) return;
+  services->warnText(qvAuditMessage(services, eQvLinetypeShapesLeftOutOfR12Text, context.impl.name()));
+}
+
 // The R12 form has the dash lengths alone.
 void writeDxfDashes(const Context& context, QvDbDxfFiler* filer, int) {
+  if (context.r12) tellShapesLeftOutOfR12(context, filer);
   for (const QvLinetypeDash& dash : context.impl.dashes) {
     if (context.r12) {
       filer->writeDouble(kDashLength, dash.dashLength);

@@ -13,6 +13,7 @@
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/blocks/invisible_entities.h"
 #include "kit/db/blocks/layout.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_iterator.h"
@@ -167,9 +168,16 @@ void prepareOpened(QvDbObjectId id, int fileType, int version) {
   object->impl()->prepareForSave(object.get(), fileType, version);
 }
 
+// An R12 file has no invisible entities: an invisible entity of a block is left out and told,
+// its vertices or attributes with it; whether it was.
+bool leftOutAsInvisible(QvDbObject& object, int version) {
+  return version <= kQvDwgVersionR12 && qvLeaveOutInvisibleEntity(object, eQvInvisibleLeftOutOfR12Text);
+}
+
 // Every other live object, in handle order: what no table or dictionary reaches (extension
 // dictionaries of such objects, objects kept by id only, space records and their entities)
-// is prepared like the rest. Objects already prepared in this save are passed over.
+// is prepared like the rest, but for the invisible entities an R12 file leaves out. Objects
+// already prepared in this save are passed over.
 void prepareTheRest(QvDbDatabase& database, int fileType, int version) {
   std::vector<QvDbObjectId> rest;
   for (QvStubBTreeIterator it(database.databaseImpl()->idTable()); !it.isDone(); it.advance())
@@ -178,7 +186,7 @@ void prepareTheRest(QvDbDatabase& database, int fileType, int version) {
   for (QvDbObjectId id : rest) {
     if (id.stub()->hasFlags(kQvStubVisited)) continue;
     QvDbObjectPtr object = id.openObject(kQvDbForWrite);
-    if (!object || object.get() == static_cast<QvDbObject*>(&database)) continue;
+    if (!object || object.get() == static_cast<QvDbObject*>(&database) || leftOutAsInvisible(*object, version)) continue;
     object->impl()->prepareForSave(object.get(), fileType, version);
   }
 }

@@ -144,11 +144,8 @@ TEST_F(KittoolResaveR12, KindsR12LacksComeThroughAsWhatTheyDraw) {
     // Only the images are left out (told), as R12 files hold no images: no entity's explode
     // gives nothing.
     std::istringstream told(saved.out);
-    for (std::string line; std::getline(told, line);) {
-      if (line.find("Illegal entity type") != std::string::npos)
-        EXPECT_NE(line.find("AcDbRasterImage"), std::string::npos) << line;
-      EXPECT_EQ(line.find("no record of its class"), std::string::npos) << line;
-    }
+    for (std::string line; std::getline(told, line);)
+      if (line.find("no record of its class") != std::string::npos) EXPECT_NE(line.find(": IMAGE "), std::string::npos) << line;
     EXPECT_EQ(kittoolRun("hctdump", "--check " + r12).status, 0);
     const std::map<std::string, int> kinds = entityKindsOf(dumpOf(r12));
     EXPECT_FALSE(kinds.empty());

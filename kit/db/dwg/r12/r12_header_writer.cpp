@@ -139,8 +139,8 @@ void QvR12DrawingWriter::writeHeader(std::string& file) {
   } kept[] = {{0x130, "$DRAGMODE", 2}, {0x190, "$OSMODE", 0}, {0x2E3, "$BLIPMODE", 0},
               {0x319, "$COORDS", 1},   {0x3D9, "$ATTREQ", 1}, {0x3DB, "$ATTDIA", 0}};
   for (const auto& row : kept) place.at(row.offset).i16(std::int16_t(variable(row.name).integer(70, row.otherwise)));
-  QvR12ByteSink& fixed = place.at(0x51C);
-  for (const std::int16_t value : {0, 5, 1}) fixed.i16(value);
+  QvR12ByteSink& fixed = place.at(0x51E);
+  for (const std::int16_t value : {5, 1}) fixed.i16(value);
 
   place.at(0x3F9).i16(codePageId(variable("$DWGCODEPAGE").text(3)));
   const std::uint64_t seed = hexValue(variable("$HANDSEED").text(5));

@@ -91,6 +91,7 @@ constexpr QvR12HeaderRow kHeaderRows[] = {
     {0x4FC, int16, "$SURFTAB1", 11},
     {0x4FE, int16, "$SURFTAB2", 11},
     {0x50C, int16, "$SPLINETYPE", 11},
+    {0x51C, int16, "$WORLDVIEW", 13, 160},
     {0x531, int16, "$DIMCLRD", 13},
     {0x533, int16, "$DIMCLRE", 13},
     {0x535, int16, "$DIMCLRT", 13},

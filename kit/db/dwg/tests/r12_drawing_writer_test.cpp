@@ -323,3 +323,19 @@ TEST(R12DrawingWriter, TheHeaderGivesTheActiveViewportAFileLacks) {
   }
   EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto& group) { return group == std::pair<int, std::string>{2, "*ACTIVE"}; }), 1);
 }
+
+// $WORLDVIEW sits at 0x51C of an R12 file, where readers of the file look for it, and reads back
+// as written; the two values after it stay as native files carry them.
+TEST(R12DrawingWriter, TheWorldViewFlagIsWrittenWhereItIsRead) {
+  const auto line = [](BinaryDxf& dxf) { dxf.text(0, "LINE").text(8, "0").point(10, 0, 0, 0).point(11, 1, 0, 0); };
+  for (const int worldView : {0, 1}) {
+    const std::string source = drawing(line, "txt", [&](BinaryDxf& dxf) { dxf.text(9, "$WORLDVIEW").integer(70, worldView); });
+    const std::string dwg = qvR12DxfToDwg(source, qvR12CheckValueTest().fold);
+    ASSERT_GT(dwg.size(), 0x522u);
+    EXPECT_EQ(dwg.substr(0x51C, 6), std::string({char(worldView), 0, 5, 0, 1, 0})) << worldView;
+    const std::vector<Groups> header = runsOf(readBack(dwg), "HEADER");
+    const auto read = std::find_if(header.begin(), header.end(), [](const Groups& run) { return run.front().second == "$WORLDVIEW"; });
+    ASSERT_NE(read, header.end()) << worldView;
+    EXPECT_EQ(valueOf(*read, 70), std::to_string(worldView));
+  }
+}

@@ -1,7 +1,8 @@
 // The layouts of a drawing saved as R12 DWG and R12 DXF: the file holds model space and one paper
 // space, so each other layout is told to the host as it becomes a plain block holding its
-// entities, and a second R12 save of that file keeps those blocks as they are, viewports and all,
-// while a viewport in a block of no layout is left out and told.
+// entities, and a second R12 save of that file keeps those blocks as they are, viewports and all
+// with the status and number they were read with, while a viewport in a block of no layout is
+// left out and told.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,6 +63,20 @@ class KwriteR12LayoutsTest : public KwriteTest {
     return classes;
   }
 
+  // The status and number (groups 68 and 69) each viewport of the block named name was read
+  // with, in order: "68/69 ".
+  static std::string viewportGroupsOfBlock(QvDbDatabase& database, const char16_t* name) {
+    const QvSmartPtr<QvDbBlockTable> blocks(database.blockTableId().safeOpenObject(kQvDbForRead));
+    const QvDbBlockTableRecordPtr block = QvDbBlockTableRecordPtr::cast(blocks->openRecord(name, kQvDbForRead).get());
+    std::string groups;
+    for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step())
+      if (const QvDbViewportPtr viewport = QvDbViewportPtr::cast(it->entity(kQvDbForRead).get())) {
+        const QvDbViewportImpl& impl = *viewport->viewportImpl();
+        groups += std::to_string(impl.loadedStatus) + "/" + std::to_string(impl.loadedNumber) + " ";
+      }
+    return groups;
+  }
+
   // database written as an R12 file of fileType (0 DWG, 1 DXF) and read back.
   QvDbDatabasePtr savedAsR12(QvDbDatabase& database, int fileType) {
     std::vector<std::uint8_t> bytes = fileType == 0 ? kwriteBytes(database, kQvDwgVersionR12)
@@ -92,13 +107,16 @@ TEST_F(KwriteR12LayoutsTest, EachFurtherLayoutIsToldAndKeptAsItsBlockThroughEver
     EXPECT_EQ(entitiesOfBlock(*once, u"*PAPER_SPACE0"), kept);
     EXPECT_EQ(entitiesOfBlock(*once, u"PLAIN"), u"AcDbLine ") << "a viewport in no layout's block is left out";
     const std::u16string viewportLeftOut = u"VIEWPORT " + plainViewport_ +
-                                           u" left out: a file of this version holds viewports only in a layout, "
-                                           u"not in model space or a plain block";
+                                           u" left out: a file of this version holds viewports only in a layout or "
+                                           u"a layout's block, not in model space or another block";
     EXPECT_EQ(told(viewportLeftOut.c_str()), 1);
 
     services_.warnings.clear();
     QvDbDatabasePtr twice = savedAsR12(*once, fileType);
     EXPECT_EQ(entitiesOfBlock(*twice, u"*PAPER_SPACE0"), kept);
+    const std::string firstGroups = viewportGroupsOfBlock(*once, u"*PAPER_SPACE0");
+    EXPECT_NE(firstGroups.find_first_of("123456789"), std::string::npos) << firstGroups;
+    EXPECT_EQ(viewportGroupsOfBlock(*twice, u"*PAPER_SPACE0"), firstGroups) << "the viewports keep their status and number";
     EXPECT_TRUE(services_.warnings.empty()) << "a block is no layout to tell of";
   }
 }

@@ -219,21 +219,20 @@ TEST_F(KwriteR12SubstitutesTest, EachKindR12LacksBecomesWhatItDrawsThere) {
   }
 }
 
-// Kinds no substitute stands in for in R12 (a wipeout, an underlay) are left out of the file and
-// told to the host as illegal there, with their class and handle; an entity that draws nothing
-// to stand in for it there (an arc dimension without a block) is told as left out for its class,
-// with its record name and handle.
+// Kinds no substitute stands in for in R12 (an image, a wipeout, an underlay) and an entity that
+// draws nothing to stand in for it there (an arc dimension without a block) are left out of the
+// file and told as left out for their class, with their record name and handle.
 TEST_F(KwriteR12SubstitutesTest, KindsWithoutASubstituteAreLeftOutAndTold) {
+  const std::u16string why = u"left out: a file of this version has no record of its class";
   const struct {
     const char16_t* className;
     QvDbEntityPtr (*make)(QvDbDatabase&);
     const char16_t* toldName;
-    const char16_t* toldWhy;
   } cases[] = {
-      {u"AcDbArcDimension", made<QvDbArcDimension>, u"ARC_DIMENSION",
-       u"left out: a file of this version has no record of its class"},
-      {u"AcDbWipeout", made<QvDbWipeout>, u"AcDbWipeout", u"Illegal entity type"},
-      {u"AcDbPdfReference", made<QvDbPdfReference>, u"AcDbPdfReference", u"Illegal entity type"},
+      {u"AcDbArcDimension", made<QvDbArcDimension>, u"ARC_DIMENSION"},
+      {u"AcDbRasterImage", made<QvDbRasterImage>, u"IMAGE"},
+      {u"AcDbWipeout", made<QvDbWipeout>, u"WIPEOUT"},
+      {u"AcDbPdfReference", made<QvDbPdfReference>, u"PDFUNDERLAY"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.className, c.className + std::char_traits<char16_t>::length(c.className)));
@@ -245,7 +244,7 @@ TEST_F(KwriteR12SubstitutesTest, KindsWithoutASubstituteAreLeftOutAndTold) {
     const std::u16string wideHandle(handle.begin(), handle.end());
     EXPECT_TRUE(std::any_of(services_.warnings.begin(), services_.warnings.end(), [&](const std::u16string& warning) {
       return warning.find(c.toldName) != std::u16string::npos && warning.find(wideHandle) != std::u16string::npos &&
-             warning.find(c.toldWhy) != std::u16string::npos;
+             warning.find(why) != std::u16string::npos;
     }));
   }
 }

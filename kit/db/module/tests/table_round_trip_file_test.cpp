@@ -80,24 +80,28 @@ TEST_F(TableRoundTripFileTest, TheSamplesTablesTakeBackTheirRoundTripData) {
 
 // An R12 DXF file and an R13 or R14 one know no table: each table of the R2000 sample is
 // written as an insert of its own block, under its handle and at its place, and the block
-// comes with every entity it holds.
+// comes with every entity it holds (in R12 every visible one: an R12 file has no invisible
+// entities).
 TEST_F(TableRoundTripFileTest, OlderDxfFilesGetAReferenceOfTheTablesBlock) {
   std::vector<std::uint8_t> original = loaderCorpusBytes("r2000-sample.dwg");
   QvDbDatabasePtr database = loaderRead(original, false);
-  const auto entitiesOf = [](QvDbObjectId blockId) {
+  const auto entitiesOf = [](QvDbObjectId blockId, bool visibleOnly = false) {
     QvDbBlockTableRecordPtr block(blockId.safeOpenObject(kQvDbForRead));
     std::size_t count = 0;
-    for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step()) ++count;
+    for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step())
+      if (!visibleOnly || QvDbEntityPtr::cast(it->entity(kQvDbForRead).get())->visibility() == 0) ++count;
     return std::make_pair(block->recordName(), count);
   };
   struct Shown {
     QvDbHandle handle;
     QvGePoint3d position;
     std::pair<QvString, std::size_t> block;
+    std::size_t visible;
   };
   std::vector<Shown> expected;
   for (const QvDbTablePtr& table : tablesOf(*database))
-    expected.push_back({table->objectId().handle(), table->position(), entitiesOf(table->blockTableRecord())});
+    expected.push_back({table->objectId().handle(), table->position(), entitiesOf(table->blockTableRecord()),
+                        entitiesOf(table->blockTableRecord(), true).second});
   ASSERT_EQ(expected.size(), 2u);
   for (const int version : {kQvDwgVersionR12, kQvDwgVersionR13, kQvDwgVersionR14}) {
     SCOPED_TRACE(version);
@@ -117,7 +121,7 @@ TEST_F(TableRoundTripFileTest, OlderDxfFilesGetAReferenceOfTheTablesBlock) {
       EXPECT_EQ(reference->position(), shown.position);
       const std::pair<QvString, std::size_t> block = entitiesOf(reference->blockTableRecord());
       EXPECT_EQ(block.first, shown.block.first);
-      EXPECT_EQ(block.second, shown.block.second);
+      EXPECT_EQ(block.second, version == kQvDwgVersionR12 ? shown.visible : shown.block.second);
       EXPECT_GT(block.second, 0u);
     }
     // The save took its changes back: the drawing still holds its tables.
