@@ -1,5 +1,5 @@
 // The entities a DXF load passes over whole: their name is none the entity reader knows and
-// the file declares no class of that name (a MESH, whose class DXF files do not list).
+// the file declares no class of that name, or a MESH whose data is damaged.
 #pragma once
 
 #include <cstddef>
