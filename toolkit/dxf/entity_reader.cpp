@@ -45,10 +45,12 @@ constexpr double kDegrees = std::numbers::pi / 180.0;
 constexpr size_t kMaxSplineValues = 65535;  // the counts are 16-bit
 constexpr double kHugeBulge = 1e16;
 
-// A MESH is read as a polyface mesh POLYLINE (mesh_entity.h). One that carries graphics of
+// The entities read as a kind the toolkit draws: a MESH as a polyface mesh POLYLINE
+// (mesh_entity.h), a HELIX as the SPLINE its first part gives. One that carries graphics of
 // its own, under a class the file declares (a file saved for a release older than the
 // entity), is a proxy drawn by them.
 constexpr const char* kMeshName = "MESH";
+constexpr const char* kHelixName = "HELIX";
 
 // Proxy entities of the file (their type comes from their 91 group).
 bool isProxyEntityName(const char* name) {
@@ -948,18 +950,21 @@ uint16_t entityType(const HctDrawing* drawing, const char* name, uint16_t lwClas
   if (const uint16_t decoded = hctDxfDecodedClassType(drawing, name)) return decoded;
   if (isProxyEntityName(name)) return kHctEntProxy;
   if (!std::strcmp(name, kMeshName)) return kHctEntPolyline;
+  if (!std::strcmp(name, kHelixName)) return kHctEntSpline;
   HctClassRecord found{};
   return hctFindClassByName(const_cast<HctDrawing*>(drawing), name, &found) ? kHctEntProxy : 0;
 }
 
-// Whether the MESH whose group 0 the reader holds is of a class the file declares and
+// Whether the MESH or HELIX whose group 0 the reader holds is of a class the file declares and
 // carries graphics (310 groups). Its groups are read ahead up to its end, then the reader holds
 // its group 0 again.
 bool drawnByOwnGraphics(HctDxfState* state) {
   HctDxfReader* reader = &state->reader;
   HctClassRecord found{};
   const char* name = reader->group.text;
-  if (std::strcmp(name, kMeshName) != 0 || !hctFindClassByName(state->drawing, name, &found)) return false;
+  if ((std::strcmp(name, kMeshName) != 0 && std::strcmp(name, kHelixName) != 0) ||
+      !hctFindClassByName(state->drawing, name, &found))
+    return false;
   const int64_t start = reader->groupStart;
   bool graphics = false;
   while (!graphics && nextWithin(state)) graphics = reader->group.code == 310;
@@ -1132,7 +1137,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     if (reader->group.code == 0 && (type = entityType(drawing, reader->group.text, lwClass)) != 0) break;
     if (!skipEntity(state)) return 0;
   }
-  if (type == kHctEntPolyline && drawnByOwnGraphics(state)) type = kHctEntProxy;
+  if ((type == kHctEntPolyline || type == kHctEntSpline) && drawnByOwnGraphics(state)) type = kHctEntProxy;
   setDefaults(state, type, header, data);
   const TypeInfo* info = typeInfo(type);
   const HctDxfRecordMap map{info != nullptr ? info->map : nullptr, info != nullptr ? info->count : 0, -1, -1};
@@ -1142,6 +1147,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   HctDxfClassCollector classCollected;
   const bool proxyEntity = type == kHctEntProxy && isProxyEntityName(reader->group.text);
   const bool mesh = type == kHctEntPolyline && !std::strcmp(reader->group.text, kMeshName);
+  const bool helix = type == kHctEntSpline && !std::strcmp(reader->group.text, kHelixName);
   HctDxfMeshCollector meshCollected;
   bool meshPart = false;
   const bool undecoded = type == kHctEntProxy && !proxyEntity;
@@ -1155,7 +1161,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     if (!hctDxfProxyBegin(&proxy.encoder)) return 0;
   }
   bool proxyFailed = false;
-  bool ownPart = false;  // in the own part of a later dimension kind
+  bool ownPart = false;  // in the own part of a later dimension kind or of a HELIX
   bool attributeOwnPart = false;  // in the own part of an R2018 ATTRIB or ATTDEF
   // Value texts of ASCII files come in caret form: groups 1, and the groups 3 that carry
   // text (an MTEXT's continuation, an ATTDEF's prompt; elsewhere 3 names a style, which
@@ -1177,6 +1183,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
       hctDxfDecodeCarets(reader->group.text, reader->textCodePage);  // "^J" is a line feed
     }
     if (type == kHctEntDimension && laterDimensionPart(reader->group)) ownPart = true;
+    if (helix && subclassMarker(reader->group, "AcDbHelix")) ownPart = true;
     if (attributePart(type, reader->group)) attributeOwnPart = attributeKindRelease(drawing);
     if (collected.embeddedObject && code < 1000 && (type == kHctEntAttrib || type == kHctEntAttdef)) {
       embeddedAttributeGroup(reader->group, &collected);
@@ -1186,7 +1193,8 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
       // multiline text an attribute embeds is read above into its multiline form, apart
       // from the attribute's groups). A later dimension kind's own part reuses
       // the dimension's codes (70, 40, 13 to 15) for its arc or jog: skipped too, its block
-      // draws it.
+      // draws it. A HELIX's own part (its axis, radius and turns) reuses the spline's codes: its
+      // spline part draws it.
     } else if (attributeOwnPart && (code == 71 || code == 72)) {
       // the attribute's kind and flag, not its text's
     } else if (mesh && meshPart && code < 1000) {

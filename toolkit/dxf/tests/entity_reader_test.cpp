@@ -525,6 +525,29 @@ TEST(DxfEntities, DamagedMeshesAreRefusedAndTold) {
   }
 }
 
+TEST(DxfEntities, HelixReadsAsItsSpline) {
+  // The helix part reuses the spline's codes (10, 11, 12, 40, 41, 42): they leave the spline
+  // as its own part gives it.
+  DxfDrawing d = withEntities({
+      "0", "HELIX", "5", "2C", "8", "Parts", "100", "AcDbEntity", "100", "AcDbSpline", "70", "0", "71", "1",
+      "72", "4", "73", "2", "74", "0", "40", "0", "40", "0", "40", "1", "40", "1",
+      "10", "1", "20", "2", "30", "3", "10", "4", "20", "5", "30", "6",
+      "100", "AcDbHelix", "90", "29", "91", "63", "10", "0", "20", "0", "30", "0", "11", "1", "21", "0", "31", "0",
+      "12", "0", "22", "0", "32", "1", "40", "1", "41", "2.5", "42", "5", "290", "1", "280", "1",
+      "0", "LINE", "10", "9"}, "AC1024");
+  Read helix = next(d);
+  ASSERT_EQ(helix.type, kHctEntSpline);
+  EXPECT_EQ(hctHandleToU64(helix.header.handle), 0x2Cu);
+  EXPECT_EQ(helix.data.spline.degree, 1);
+  EXPECT_EQ(helix.data.spline.knotCount, 4);
+  EXPECT_EQ(helix.data.spline.controlCount, 2);
+  EXPECT_EQ(helix.data.spline.flags & kHctSplineRational, 0);
+  EXPECT_DOUBLE_EQ(helix.data.spline.startTangent.x, 0.0);
+  EXPECT_EQ(reals(helix.data.spline.data), (std::vector<double>{0, 0, 1, 1, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(next(d).type, kHctEntLine);
+  EXPECT_TRUE(hctDxfSkippedEntities().empty());
+}
+
 // Counts of the decoded kinds in a sample's ENTITIES section (cross-checked with ezdxf).
 std::map<int32_t, int> countEntities(const std::string& file) {
   DxfDrawing d = DxfDrawing::fromFile(kDxfDrawings + file);
@@ -900,13 +923,19 @@ TEST(DxfEntities, ProxyEntitiesAndUndecodedClasses) {
   EXPECT_EQ(next(d).type, 0);
 }
 
-TEST(DxfEntities, DeclaredMeshesWithGraphicsStayProxies) {
-  // A file saved for an older release keeps a mesh under its class with the graphics its
-  // program drew: drawn by them. Without graphics it is read as geometry.
+TEST(DxfEntities, DeclaredMeshesAndHelicesWithGraphicsStayProxies) {
+  // A file saved for an older release keeps these under their classes with the graphics its
+  // program drew: drawn by them. Without graphics they are read as geometry.
   const std::string classes = dxfText({"0", "SECTION", "2", "CLASSES", "0", "CLASS", "1", "MESH", "2", "AcDbSubDMesh",
+                                       "3", "ObjectDBX Classes", "90", "0", "280", "0", "281", "1",
+                                       "0", "CLASS", "1", "HELIX", "2", "AcDbHelix",
                                        "3", "ObjectDBX Classes", "90", "0", "280", "0", "281", "1", "0", "ENDSEC"});
   const std::string graphics = dxfText({"92", "1", "310", "AB"});
   const std::string mesh = meshText(3, {3, 0, 1, 2}, {});
+  const std::string helix = dxfText({"0", "HELIX", "5", "2D", "100", "AcDbEntity"});
+  const std::string helixSpline = dxfText({"100", "AcDbSpline", "70", "0", "71", "1", "72", "2", "73", "2",
+                                           "40", "0", "40", "1", "10", "0", "20", "0", "30", "0", "10", "1",
+                                           "20", "1", "30", "0", "100", "AcDbHelix", "40", "1"});
   const size_t meshSubclass = mesh.find("100\nAcDbSubDMesh");
   ASSERT_NE(meshSubclass, std::string::npos);
   const std::string meshWithGraphics = mesh.substr(0, meshSubclass) + graphics + mesh.substr(meshSubclass);
@@ -918,6 +947,8 @@ TEST(DxfEntities, DeclaredMeshesWithGraphicsStayProxies) {
   const Case cases[] = {
       {"mesh with graphics", meshWithGraphics, 0},
       {"mesh without", mesh, kHctEntPolyline},
+      {"helix with graphics", helix + graphics + helixSpline + dxfText({"0", "LINE"}), 0},
+      {"helix without", helix + helixSpline + dxfText({"0", "LINE"}), kHctEntSpline},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
-// MESH entities of a DXF file, as other programs write them without graphics of their own,
-// drawn on the device: a mesh's control mesh as its outline edges (a face of more than four
-// vertices without the edges its cutting adds) or, given an edge list, those edges, each once.
+// MESH and HELIX entities of a DXF file, as other programs write them without graphics of
+// their own, drawn on the device: a mesh's control mesh as its outline edges (a face of more
+// than four vertices without the edges its cutting adds) or, given an edge list, those edges,
+// each once; a helix by its spline.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +57,29 @@ void addMesh(Groups* g, int colour, const std::vector<std::array<double, 2>>& co
   g->insert(g->end(), {{95, "0"}, {90, "0"}});
 }
 
+// A HELIX in colour 5 of two turns of radius r around (cx, cy), a quarter turn a cubic span
+// whose control points are those of the circle's quarter (the helix's rise left out: the view
+// is from above).
+void addHelix(Groups* g, double cx, double cy, double r) {
+  const double k = r * 4 * (std::sqrt(2.0) - 1) / 3;  // a quarter circle's handle length
+  g->insert(g->end(), {{0, "HELIX"}, {62, "5"}, {100, "AcDbEntity"}, {100, "AcDbSpline"}, {70, "0"}, {71, "3"},
+                       {72, "29"}, {73, "25"}, {74, "0"}});
+  for (int knot = 0; knot < 29; ++knot) g->push_back({40, number(std::clamp((knot - 1) / 3, 0, 8))});
+  std::vector<std::array<double, 2>> points = {{r, 0}};
+  for (int quarter = 0; quarter < 8; ++quarter) {
+    const double a = quarter * std::numbers::pi / 2, b = a + std::numbers::pi / 2;
+    points.push_back({r * std::cos(a) - k * std::sin(a), r * std::sin(a) + k * std::cos(a)});
+    points.push_back({r * std::cos(b) + k * std::sin(b), r * std::sin(b) - k * std::cos(b)});
+    points.push_back({r * std::cos(b), r * std::sin(b)});
+  }
+  for (const auto& [x, y] : points) addPoint(g, 10, cx + x, cy + y);
+  g->insert(g->end(), {{100, "AcDbHelix"}, {90, "29"}, {91, "63"}});
+  addPoint(g, 10, cx, cy);
+  addPoint(g, 11, cx + r, cy);
+  addPoint(g, 12, 0, 0, 1);
+  g->insert(g->end(), {{40, number(r)}, {41, "2"}, {42, "5"}, {290, "1"}, {280, "1"}});
+}
+
 std::string dxfOf(const Groups& entities) {
   std::string text = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
   for (const auto& [code, value] : entities) text += std::to_string(code) + "\n" + value + "\n";
@@ -77,7 +101,7 @@ std::vector<Segment> segmentsOf(const ColourSegmentDevice& device, int32_t colou
   return out;
 }
 
-class MeshDrawing : public ::testing::Test {
+class MeshHelixDrawing : public ::testing::Test {
  protected:
   // Draws model space of the entities, after a frame LINE in colour 7; false when it fails.
   bool draw(Groups entities) {
@@ -124,7 +148,7 @@ void expectSameSegments(const std::vector<Segment>& drawn, const std::vector<Seg
   }
 }
 
-TEST_F(MeshDrawing, MeshFacesAndEdgeListsAreDrawnOnce) {
+TEST_F(MeshHelixDrawing, MeshFacesAndEdgeListsAreDrawnOnce) {
   struct Case {
     const char* name;
     int sides;
@@ -147,6 +171,26 @@ TEST_F(MeshDrawing, MeshFacesAndEdgeListsAreDrawnOnce) {
     expectSameSegments(segmentsOf(device_, 1), expected(corners, c.drawn));
     EXPECT_TRUE(session_.warnings().empty()) << session_.warnings().front();
   }
+}
+
+TEST_F(MeshHelixDrawing, HelixIsDrawnByItsSpline) {
+  Groups g;
+  addHelix(&g, 40, 60, 20);
+  ASSERT_TRUE(draw(g));
+  const std::vector<Segment> drawn = segmentsOf(device_, 5);
+  ASSERT_GT(drawn.size(), 8u);
+  const auto centre = device(40, 60), onIt = device(60, 60);
+  const double radius = std::hypot(onIt[0] - centre[0], onIt[1] - centre[1]);
+  double left = 1e300, right = -1e300;
+  for (const Segment& s : drawn) {
+    for (int end = 0; end < 4; end += 2) {
+      EXPECT_NEAR(std::hypot(s[end] - centre[0], s[end + 1] - centre[1]), radius, 1.5);
+      left = std::min(left, s[end]);
+      right = std::max(right, s[end]);
+    }
+  }
+  EXPECT_NEAR(right - left, 2 * radius, 2.0);  // all round
+  EXPECT_TRUE(session_.warnings().empty()) << session_.warnings().front();
 }
 
 }  // namespace
