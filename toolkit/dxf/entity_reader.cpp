@@ -1246,7 +1246,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     return 0;
   }
   if (mesh && !finishMesh(state, *header, data, meshCollected)) {
-    hctDxfNoteSkippedEntity(kMeshName, state->blockEntitiesMode ? state->currentBlockName : "", header->handle);
+    hctDxfNoteSkippedEntity(kMeshName, state->blockEntitiesMode ? state->currentBlockName : "", header->handle, true);
     hctFreeEntityData(drawing, header, data);
     return kRefusedEntity;
   }

@@ -398,6 +398,7 @@ TEST(DxfEntities, LightweightPolylinesAndUndeclaredClasses) {
   ASSERT_EQ(hctDxfSkippedEntities().size(), 2u);
   EXPECT_EQ(hctDxfSkippedEntities()[0].name, "MYSTERY");
   EXPECT_EQ(hctHandleToU64(hctDxfSkippedEntities()[0].handle), 1u);
+  EXPECT_FALSE(hctDxfSkippedEntities()[0].damaged);
   EXPECT_EQ(hctDxfSkippedEntities()[1].name, "");
   EXPECT_EQ(hctHandleToU64(hctDxfSkippedEntities()[1].handle), 3u);
   DxfDrawing again = withEntities({"0", "LINE", "10", "9"});
@@ -522,6 +523,7 @@ TEST(DxfEntities, DamagedMeshesAreRefusedAndTold) {
     ASSERT_EQ(hctDxfSkippedEntities().size(), 1u);
     EXPECT_EQ(hctDxfSkippedEntities()[0].name, "MESH");
     EXPECT_EQ(hctHandleToU64(hctDxfSkippedEntities()[0].handle), 0x2Bu);
+    EXPECT_TRUE(hctDxfSkippedEntities()[0].damaged);
   }
 }
 

@@ -138,6 +138,30 @@ TEST_F(SessionTest, EntitiesTheDxfReaderPassesOverAreToldAsLeftOut) {
   }
 }
 
+// Meshes passed over for their damaged data are told as damaged, apart from the entities of a
+// kind this program does not read.
+TEST_F(SessionTest, DamagedMeshesAreToldAsDamaged) {
+  const std::string mesh = "100\nAcDbEntity\n8\n0\n100\nAcDbSubDMesh\n92\n3\n10\n0\n20\n0\n30\n0\n";
+  const std::string light = "0\nLIGHT\n5\n31\n8\n0\n";
+  const struct {
+    std::string entities;
+    std::string told;
+  } cases[] = {
+      {"0\nMESH\n5\n2F\n" + mesh + light, "MESH 2F: it is damaged and is left out"},
+      {"0\nMESH\n5\n2F\n" + mesh + light + "0\nMESH\n5\n32\n" + mesh,
+       "MESH 2F and 1 more: they are damaged and are left out"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told);
+    const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+                            c.entities + "0\nENDSEC\n0\nEOF\n";
+    HctSession session;
+    EXPECT_EQ(sortedWarningsOf(session, dxf),
+              (std::vector<std::string>{
+                  "LIGHT 31: this program does not read entities of its kind, and it is left out", c.told}));
+  }
+}
+
 // Entities passed over are told wherever they lie, and counted as left out of the pages when
 // they lie in the ENTITIES section or in a block a layout draws, however deep; not in a block
 // that nothing drawn inserts.
