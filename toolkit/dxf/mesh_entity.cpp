@@ -187,6 +187,7 @@ void hctDxfKeepMeshRecords(std::vector<HctDxfMeshRecord> records, const HctEntit
 }
 
 bool hctDxfTakeMeshRecord(int64_t position, HctEntityHeader* header, HctVertexData* vertex) {
+  if (g_records.empty()) return false;
   if (g_next >= g_records.size() || position != g_position) {
     hctDxfForgetMeshRecords();
     return false;
