@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "toolkit/core/stream.h"
+#include "toolkit/dxf/detail/mesh_entity.h"
 #include "toolkit/dxf/detail/solid_model_section.h"
 
 namespace {
@@ -24,6 +25,7 @@ void hctDxfResetState() {
   g_state.viewportCursor = nullptr;
   g_state.drawing = nullptr;
   hctDxfSolidModels().clear();
+  hctDxfForgetMeshRecords();
 }
 
 void hctDxfClearState(HctDxfState* state) {

@@ -32,6 +32,7 @@
 #include "toolkit/dxf/detail/dxf_state.h"
 #include "toolkit/dxf/detail/entity_classes.h"
 #include "toolkit/dxf/detail/header_section.h"
+#include "toolkit/dxf/detail/mesh_entity.h"
 #include "toolkit/dxf/detail/proxy_encoding.h"
 #include "toolkit/dxf/detail/record_groups.h"
 #include "toolkit/dxf/detail/solid_model_section.h"
@@ -43,6 +44,13 @@ namespace {
 constexpr double kDegrees = std::numbers::pi / 180.0;
 constexpr size_t kMaxSplineValues = 65535;  // the counts are 16-bit
 constexpr double kHugeBulge = 1e16;
+
+// The entities read as a kind the toolkit draws: a MESH as a polyface mesh POLYLINE
+// (mesh_entity.h), a HELIX as the SPLINE its first part gives. One that carries graphics of
+// its own, under a class the file declares (a file saved for a release older than the
+// entity), is a proxy drawn by them.
+constexpr const char* kMeshName = "MESH";
+constexpr const char* kHelixName = "HELIX";
 
 // Proxy entities of the file (their type comes from their 91 group).
 bool isProxyEntityName(const char* name) {
@@ -890,6 +898,27 @@ bool laterDimensionPart(const HctDxfGroup& g) {
   return g.code == 100 && (!std::strcmp(g.text, "AcDbArcDimension") || !std::strcmp(g.text, "AcDbRadialDimensionLarge"));
 }
 
+bool subclassMarker(const HctDxfGroup& g, const char* name) { return g.code == 100 && !std::strcmp(g.text, name); }
+
+// The records of the polyface a MESH is drawn by: the POLYLINE's fields into data, its
+// vertices, faces and SEQEND kept for the calls that follow, each under a copy of the
+// POLYLINE's header that owns no blobs and takes its colour from it. False for a damaged mesh.
+bool finishMesh(const HctDxfState* state, const HctEntityHeader& header, HctEntityData* data,
+                const HctDxfMeshCollector& mesh) {
+  std::vector<HctDxfMeshRecord> records;
+  if (!hctDxfMeshPolyface(mesh, &data->polyline, &records)) return false;
+  HctEntityHeader recordHeader = header;
+  recordHeader.handle = kHctNullHandle;
+  recordHeader.extensionDictionary = kHctNullHandle;
+  recordHeader.colour = kHctColourByLayer;
+  recordHeader.xdata = nullptr;
+  recordHeader.xdataSize = 0;
+  recordHeader.reactors = nullptr;
+  recordHeader.reactorCount = 0;
+  hctDxfKeepMeshRecords(std::move(records), recordHeader, hctDxfTell(&state->reader));
+  return true;
+}
+
 // The release from which an attribute's own part holds, under the codes the text part gives
 // its generation flags (71) and horizontal alignment (72), the attribute's kind (single or
 // multiline) and a flag of its own (R2018, "AC1032"). Writers of older files that put the
@@ -920,8 +949,28 @@ uint16_t entityType(const HctDrawing* drawing, const char* name, uint16_t lwClas
   if (lwClass != 0 && hctStrCmpNoCase(name, "LWPOLYLINE") == 0) return lwClass;
   if (const uint16_t decoded = hctDxfDecodedClassType(drawing, name)) return decoded;
   if (isProxyEntityName(name)) return kHctEntProxy;
+  if (!std::strcmp(name, kMeshName)) return kHctEntPolyline;
+  if (!std::strcmp(name, kHelixName)) return kHctEntSpline;
   HctClassRecord found{};
   return hctFindClassByName(const_cast<HctDrawing*>(drawing), name, &found) ? kHctEntProxy : 0;
+}
+
+// Whether the MESH or HELIX whose group 0 the reader holds is of a class the file declares and
+// carries graphics (310 groups). Its groups are read ahead up to its end, then the reader holds
+// its group 0 again.
+bool drawnByOwnGraphics(HctDxfState* state) {
+  HctDxfReader* reader = &state->reader;
+  HctClassRecord found{};
+  const char* name = reader->group.text;
+  if ((std::strcmp(name, kMeshName) != 0 && std::strcmp(name, kHelixName) != 0) ||
+      !hctFindClassByName(state->drawing, name, &found))
+    return false;
+  const int64_t start = reader->groupStart;
+  bool graphics = false;
+  while (!graphics && nextWithin(state)) graphics = reader->group.code == 310;
+  hctDxfSeek(reader, start);
+  hctDxfReadGroup(reader);
+  return graphics;
 }
 
 // True when type is the drawing's number of an entity class with its own layout.
@@ -1065,6 +1114,9 @@ int32_t hctDxfBeginEntities(HctDrawing* drawing, void*, void*, void*) {
 
 namespace {
 
+// What nextEntity answers for an entity it read and refused: the next one is read in its place.
+constexpr int32_t kRefusedEntity = -1;
+
 int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* hasXdataOut) {
   HctDxfState* state = hctDxfStateFor(drawing);
   auto* header = static_cast<HctEntityHeader*>(headerOut);
@@ -1075,6 +1127,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   if (hasXdata != nullptr) *hasXdata = 0;
   state->textStyleName[0] = '\0';
   HctDxfReader* reader = &state->reader;
+  if (hctDxfTakeMeshRecord(hctDxfTell(reader), header, &data->vertex)) return header->type;
   if (!state->blockEntitiesMode && hctDxfTell(reader) >= state->entitiesEnd) return 0;
   if (hctDxfReadGroup(reader) != kHctDxfReadOk) return 0;
   const uint16_t lwClass = hctClassLwPolyline(drawing);
@@ -1084,6 +1137,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     if (reader->group.code == 0 && (type = entityType(drawing, reader->group.text, lwClass)) != 0) break;
     if (!skipEntity(state)) return 0;
   }
+  if ((type == kHctEntPolyline || type == kHctEntSpline) && drawnByOwnGraphics(state)) type = kHctEntProxy;
   setDefaults(state, type, header, data);
   const TypeInfo* info = typeInfo(type);
   const HctDxfRecordMap map{info != nullptr ? info->map : nullptr, info != nullptr ? info->count : 0, -1, -1};
@@ -1092,6 +1146,10 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   hctDxfClassDefaults(kind, data);
   HctDxfClassCollector classCollected;
   const bool proxyEntity = type == kHctEntProxy && isProxyEntityName(reader->group.text);
+  const bool mesh = type == kHctEntPolyline && !std::strcmp(reader->group.text, kMeshName);
+  const bool helix = type == kHctEntSpline && !std::strcmp(reader->group.text, kHelixName);
+  HctDxfMeshCollector meshCollected;
+  bool meshPart = false;
   const bool undecoded = type == kHctEntProxy && !proxyEntity;
   ProxyCollected proxy;
   if (undecoded) {
@@ -1103,7 +1161,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     if (!hctDxfProxyBegin(&proxy.encoder)) return 0;
   }
   bool proxyFailed = false;
-  bool ownPart = false;  // in the own part of a later dimension kind
+  bool ownPart = false;  // in the own part of a later dimension kind or of a HELIX
   bool attributeOwnPart = false;  // in the own part of an R2018 ATTRIB or ATTDEF
   // Value texts of ASCII files come in caret form: groups 1, and the groups 3 that carry
   // text (an MTEXT's continuation, an ATTDEF's prompt; elsewhere 3 names a style, which
@@ -1125,6 +1183,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
       hctDxfDecodeCarets(reader->group.text, reader->textCodePage);  // "^J" is a line feed
     }
     if (type == kHctEntDimension && laterDimensionPart(reader->group)) ownPart = true;
+    if (helix && subclassMarker(reader->group, "AcDbHelix")) ownPart = true;
     if (attributePart(type, reader->group)) attributeOwnPart = attributeKindRelease(drawing);
     if (collected.embeddedObject && code < 1000 && (type == kHctEntAttrib || type == kHctEntAttdef)) {
       embeddedAttributeGroup(reader->group, &collected);
@@ -1134,9 +1193,15 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
       // multiline text an attribute embeds is read above into its multiline form, apart
       // from the attribute's groups). A later dimension kind's own part reuses
       // the dimension's codes (70, 40, 13 to 15) for its arc or jog: skipped too, its block
-      // draws it.
+      // draws it. A HELIX's own part (its axis, radius and turns) reuses the spline's codes: its
+      // spline part draws it.
     } else if (attributeOwnPart && (code == 71 || code == 72)) {
       // the attribute's kind and flag, not its text's
+    } else if (mesh && meshPart && code < 1000) {
+      hctDxfMeshGroup(reader->group, &meshCollected);  // an override's colour is not the entity's
+    } else if (mesh) {
+      if (!commonGroup(state, header, data, info, hasXdata, &readAhead))
+        meshPart = subclassMarker(reader->group, "AcDbSubDMesh");
     } else if (mapped) {
       if (commonGroup(state, header, data, info, hasXdata, &readAhead)) {
       } else if (specialGroup(state, type, data, &collected, &readAhead)) {
@@ -1180,6 +1245,11 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     hctFreeEntityData(drawing, header, data);
     return 0;
   }
+  if (mesh && !finishMesh(state, *header, data, meshCollected)) {
+    hctDxfNoteSkippedEntity(kMeshName, state->blockEntitiesMode ? state->currentBlockName : "", header->handle, true);
+    hctFreeEntityData(drawing, header, data);
+    return kRefusedEntity;
+  }
   return header->type;
 }
 
@@ -1189,7 +1259,8 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
 // entities either ends at that solid or fails: whatever else would end it (the end of the
 // section, a read cut short past the solid) is a failure.
 int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* hasXdataOut) {
-  const int32_t type = nextEntity(drawing, headerOut, dataOut, hasXdataOut);
+  int32_t type = kRefusedEntity;
+  while (type == kRefusedEntity) type = nextEntity(drawing, headerOut, dataOut, hasXdataOut);
   const HctDxfState* state = type == 0 ? hctDxfStateFor(drawing) : nullptr;
   if (state != nullptr && state->passEnd > 0 && state->blockEntitiesMode == 0) hctSetLastError(kHctErrDxfEntities);
   return type;

@@ -25,7 +25,7 @@ const std::vector<HctDxfSkippedEntity>& hctDxfSkippedEntities() { return g_skipp
 
 HctDxfSkippedNotKept hctDxfSkippedEntitiesOfNamesNotKept() { return g_notKept; }
 
-void hctDxfNoteSkippedEntity(const char* name, const char* block, const HctHandle& handle) {
+void hctDxfNoteSkippedEntity(const char* name, const char* block, const HctHandle& handle, bool damaged) {
   std::string kept(name, strnlen(name, kHctDxfSkippedNameKept));
   // Neither text holds a NUL: the key keeps them apart by one.
   std::string key = std::string(block) + '\0' + kept;
@@ -45,10 +45,10 @@ void hctDxfNoteSkippedEntity(const char* name, const char* block, const HctHandl
       ++g_skipped[found->second].count;
       return;
     }
-    addEntry(g_unlistedOfName, kept, {kept, "", handle, 1, true});
+    addEntry(g_unlistedOfName, kept, {kept, "", handle, 1, true, damaged});
     return;
   }
-  addEntry(g_indexOfPlace, std::move(key), {std::move(kept), block, handle, 1, false});
+  addEntry(g_indexOfPlace, std::move(key), {std::move(kept), block, handle, 1, false, damaged});
 }
 
 void hctDxfForgetSkippedEntities() {

@@ -1,5 +1,5 @@
 // The entities a DXF load passes over whole: their name is none the entity reader knows and
-// the file declares no class of that name (a MESH, whose class DXF files do not list).
+// the file declares no class of that name, or a MESH whose data is damaged.
 #pragma once
 
 #include <cstddef>
@@ -12,13 +12,15 @@
 // kHctDxfSkippedNameKept bytes), the block they lie in (its name as its block record gives
 // it; "" for the ENTITIES section), the handle of the first of them (group 5; null without
 // one) and how many there were. Those of a name in blocks past the places kept
-// are counted together, in blocks not listed (block "").
+// are counted together, in blocks not listed (block ""). Damaged: of a kind the reader reads,
+// passed over for its damaged data (a MESH), as the first of its name noted says.
 struct HctDxfSkippedEntity {
   std::string name;
   std::string block;
   HctHandle handle;
   size_t count = 0;
   bool inBlocksNotListed = false;
+  bool damaged = false;
 };
 
 // The entities of names past the names kept: in the ENTITIES section, in blocks.
@@ -44,7 +46,8 @@ const std::vector<HctDxfSkippedEntity>& hctDxfSkippedEntities();
 HctDxfSkippedNotKept hctDxfSkippedEntitiesOfNamesNotKept();
 // Counts one under its name (cut) in block ("" for the ENTITIES section), new names up to
 // kHctDxfSkippedNamesKept, in up to kHctDxfSkippedPlacesKept places; past them, among the
-// entities of names not kept, or of the name's blocks not listed.
-void hctDxfNoteSkippedEntity(const char* name, const char* block, const HctHandle& handle);
+// entities of names not kept, or of the name's blocks not listed. Damaged: passed over for
+// its damaged data.
+void hctDxfNoteSkippedEntity(const char* name, const char* block, const HctHandle& handle, bool damaged = false);
 // Forgets them: the opening pass of every DXF load begins so.
 void hctDxfForgetSkippedEntities();

@@ -350,9 +350,9 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
   return true;
 }
 
-// What the DXF reader passed over whole is told in one line for each name: "MESH 2F and 9
-// more: this program does not read entities of their kind, and they are left out"; those of
-// names past the names kept in one line more.
+// What the DXF reader passed over whole is told in one line for each name: "LIGHT 2F and 9
+// more: this program does not read entities of their kind, and they are left out", "MESH 30:
+// it is damaged and is left out"; those of names past the names kept in one line more.
 void HctSession::TellSkippedEntities() {
   layouts_->skipped = hctDxfSkippedEntities();
   layouts_->skippedNotKept = hctDxfSkippedEntitiesOfNamesNotKept();

@@ -18,14 +18,18 @@ std::vector<std::string> hctSkippedEntityLines(const std::vector<HctDxfSkippedEn
   for (const HctDxfSkippedEntity& group : skipped) {
     if (!taken(group)) continue;
     const auto [found, added] = indexOfName.emplace(group.name, byName.size());
-    if (added) byName.push_back({group.name, "", group.handle, 0});
+    if (added) byName.push_back({group.name, "", group.handle, 0, false, group.damaged});
     byName[found->second].count += group.count;
   }
   std::vector<std::string> lines;
-  for (const HctDxfSkippedEntity& named : byName)
-    lines.push_back(hctLeftOutEntities(named.name.c_str(), named.handle, named.count) +
-                    (named.count == 1 ? ": this program does not read entities of its kind, and it is left out"
-                                      : ": this program does not read entities of their kind, and they are left out"));
+  for (const HctDxfSkippedEntity& named : byName) {
+    const bool one = named.count == 1;
+    const char* why = named.damaged ? (one ? ": it is damaged and is left out"
+                                           : ": they are damaged and are left out")
+                                    : (one ? ": this program does not read entities of its kind, and it is left out"
+                                           : ": this program does not read entities of their kind, and they are left out");
+    lines.push_back(hctLeftOutEntities(named.name.c_str(), named.handle, named.count) + why);
+  }
   if (notKept > 0)
     lines.push_back(std::to_string(notKept) + (notKept == 1 ? " entity" : " entities") +
                     " of further kinds this program does not read " + (notKept == 1 ? "was" : "were") + " left out");

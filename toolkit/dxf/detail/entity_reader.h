@@ -23,7 +23,10 @@ int32_t hctDxfBeginEntities(HctDrawing* drawing, void*, void*, void*);
 // LINE; REGION, 3DSOLID and BODY with their decoded solid-model text, or without one the
 // model the ACDSDATA section keeps for their handle (solid_model_section.h); LEADER without the
 // hook line's point; MLINE with its vertex data), LWPOLYLINE, HATCH, IMAGE, WIPEOUT,
-// OLE2FRAME, RTEXT and ARCALIGNEDTEXT. ACAD_PROXY_ENTITY and ACAD_ZOMBIE_ENTITY take their
+// OLE2FRAME, RTEXT and ARCALIGNEDTEXT; a MESH as a polyface mesh (its POLYLINE, then, one per
+// call, its VERTEX records and SEQEND: mesh_entity.h), a HELIX as its SPLINE, unless either
+// carries graphics of its own under a class the file declares (then a proxy, as below); a
+// damaged MESH is passed over and noted as skipped. ACAD_PROXY_ENTITY and ACAD_ZOMBIE_ENTITY take their
 // type from group 91 (498 when that number would choose another layout); an entity of any
 // other declared class comes back as type 498 with its groups re-encoded as proxy data;
 // entities of a class the file does not declare are skipped whole and noted

@@ -7,6 +7,7 @@
 #include <map>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dxf_fixture.h"
@@ -397,9 +398,155 @@ TEST(DxfEntities, LightweightPolylinesAndUndeclaredClasses) {
   ASSERT_EQ(hctDxfSkippedEntities().size(), 2u);
   EXPECT_EQ(hctDxfSkippedEntities()[0].name, "MYSTERY");
   EXPECT_EQ(hctHandleToU64(hctDxfSkippedEntities()[0].handle), 1u);
+  EXPECT_FALSE(hctDxfSkippedEntities()[0].damaged);
   EXPECT_EQ(hctDxfSkippedEntities()[1].name, "");
   EXPECT_EQ(hctHandleToU64(hctDxfSkippedEntities()[1].handle), 3u);
   DxfDrawing again = withEntities({"0", "LINE", "10", "9"});
+  EXPECT_TRUE(hctDxfSkippedEntities().empty());
+}
+
+// The groups of a MESH before its vertices, and of a point.
+std::vector<std::string> meshHead(const char* handle) {
+  return {"0", "MESH", "5", handle, "8", "Parts", "62", "3", "100", "AcDbEntity", "100", "AcDbSubDMesh",
+          "71", "2", "72", "0", "91", "0"};
+}
+void addPoint(std::vector<std::string>* groups, double x, double y, double z) {
+  for (const auto& [code, value] : {std::pair{"10", x}, {"20", y}, {"30", z}}) {
+    groups->insert(groups->end(), {code, std::to_string(value)});
+  }
+}
+// "90" and each item.
+void addItems(std::vector<std::string>* groups, std::initializer_list<int> items) {
+  for (const int item : items) groups->insert(groups->end(), {"90", std::to_string(item)});
+}
+
+// A MESH with vertices (x, 0, k) for k from 0, the face list, the edges and one crease,
+// then a LINE.
+std::string meshText(int vertices, std::initializer_list<int> faceItems, std::initializer_list<int> edgeItems) {
+  std::vector<std::string> g = meshHead("2A");
+  g.insert(g.end(), {"92", std::to_string(vertices)});
+  for (int k = 0; k < vertices; ++k) addPoint(&g, 10.0 * k, 0, k);
+  g.insert(g.end(), {"93", std::to_string(faceItems.size())});
+  addItems(&g, faceItems);
+  g.insert(g.end(), {"94", std::to_string(edgeItems.size() / 2)});
+  addItems(&g, edgeItems);
+  g.insert(g.end(), {"95", "1", "140", "0.5", "90", "1", "91", "1", "92", "1", "90", "0", "62", "5"});
+  g.insert(g.end(), {"0", "LINE", "10", "9"});
+  std::string text;
+  for (size_t k = 0; k < g.size(); k += 2) text += dxfText({g[k].c_str(), g[k + 1].c_str()});
+  return text;
+}
+
+// The face records' indices that follow the polyface's vertices, up to its SEQEND.
+std::vector<std::vector<int16_t>> faceRecords(const DxfDrawing& d, int vertices) {
+  for (int k = 0; k < vertices; ++k) {
+    Read vertex = next(d);
+    EXPECT_EQ(vertex.type, kHctEntVertex);
+    EXPECT_EQ(vertex.data.vertex.flags, 0xC0);
+    EXPECT_DOUBLE_EQ(vertex.data.vertex.position.z, k);
+  }
+  std::vector<std::vector<int16_t>> faces;
+  for (Read r = next(d); r.type == kHctEntVertex; r = next(d)) {
+    EXPECT_EQ(r.data.vertex.flags, kHctVertexFaceRecord);
+    EXPECT_EQ(r.header.colour, kHctColourByLayer);  // the POLYLINE's, as a polyface's faces take it
+    EXPECT_TRUE(hctHandleIsNull(r.header.handle));
+    faces.emplace_back(r.data.vertex.faceIndices, r.data.vertex.faceIndices + r.data.vertex.faceIndexCount);
+  }
+  return faces;
+}
+
+TEST(DxfEntities, MeshReadsAsAPolyfaceMesh) {
+  // A square and a pentagon: the pentagon is cut into a face of four and a triangle whose
+  // edges inside it are invisible (negative), so that its outline is drawn as it is.
+  DxfDrawing d = withEntityText(meshText(9, {4, 0, 1, 2, 3, 5, 4, 5, 6, 7, 8}, {}), "AC1024");
+  Read mesh = next(d);
+  ASSERT_EQ(mesh.type, kHctEntPolyline);
+  EXPECT_EQ(hctHandleToU64(mesh.header.handle), 0x2Au);
+  EXPECT_EQ(mesh.header.colour, 3);
+  EXPECT_EQ(mesh.data.polyline.flags, kHctPolylinePolyface);
+  EXPECT_EQ(mesh.data.polyline.mVertexCount, 9);
+  EXPECT_EQ(mesh.data.polyline.nVertexCount, 3);
+  EXPECT_EQ(faceRecords(d, 9), (std::vector<std::vector<int16_t>>{{1, 2, 3, 4}, {5, 6, 7, -8}, {-5, 8, 9}}));
+  Read line = next(d);  // after the SEQEND
+  ASSERT_EQ(line.type, kHctEntLine);
+  EXPECT_DOUBLE_EQ(line.data.line.start.x, 9.0);
+  EXPECT_EQ(next(d).type, 0);
+  EXPECT_TRUE(hctDxfSkippedEntities().empty());
+
+  // With an edge list, the edges are what is drawn: each once, its way back invisible.
+  DxfDrawing edged = withEntityText(meshText(3, {3, 0, 1, 2}, {0, 1, 1, 2, 2, 0}), "AC1024");
+  ASSERT_EQ(next(edged).type, kHctEntPolyline);
+  EXPECT_EQ(faceRecords(edged, 3), (std::vector<std::vector<int16_t>>{{1, -2}, {2, -3}, {3, -1}}));
+  EXPECT_EQ(next(edged).type, kHctEntLine);
+}
+
+TEST(DxfEntities, DamagedMeshesAreRefusedAndTold) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> groups;  // after the head
+  };
+  const auto withPoints = [](std::vector<std::string> g, int points, std::vector<std::string> tail) {
+    for (int k = 0; k < points; ++k) addPoint(&g, k, k * k, 0);
+    g.insert(g.end(), tail.begin(), tail.end());
+    return g;
+  };
+  const Case cases[] = {
+      {"vertices claimed past those present", withPoints({"92", "4"}, 3, {"93", "4", "90", "3", "90", "0", "90", "1", "90", "2"})},
+      {"ten million vertices claimed", withPoints({"92", "10000000"}, 3, {"93", "4", "90", "3", "90", "0", "90", "1", "90", "2"})},
+      {"a vertex index out of range", withPoints({"92", "3"}, 3, {"93", "4", "90", "3", "90", "0", "90", "1", "90", "3"})},
+      {"a negative vertex index", withPoints({"92", "3"}, 3, {"93", "4", "90", "3", "90", "0", "90", "-1", "90", "2"})},
+      {"a face of no vertices", withPoints({"92", "3"}, 3, {"93", "5", "90", "0", "90", "3", "90", "0", "90", "1", "90", "2"})},
+      {"a face of a negative count", withPoints({"92", "3"}, 3, {"93", "4", "90", "-3", "90", "0", "90", "1", "90", "2"})},
+      {"a face past the face list", withPoints({"92", "3"}, 3, {"93", "4", "90", "5", "90", "0", "90", "1", "90", "2"})},
+      {"face items claimed past those present", withPoints({"92", "3"}, 3, {"93", "5", "90", "3", "90", "0", "90", "1", "90", "2"})},
+      {"an edge index out of range", withPoints({"92", "3"}, 3, {"93", "0", "94", "1", "90", "0", "90", "7"})},
+      {"edges claimed past those present", withPoints({"92", "3"}, 3, {"93", "0", "94", "2", "90", "0", "90", "1"})},
+      {"creases claimed past those present", withPoints({"92", "3"}, 3, {"93", "0", "94", "1", "90", "0", "90", "1", "95", "2", "140", "1"})},
+      {"a point outside the vertex list", withPoints(withPoints({"92", "2"}, 1, {"93", "0"}), 1, {})},
+      {"no vertices", {"92", "0", "93", "0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> g = meshHead("2B");
+    g.insert(g.end(), c.groups.begin(), c.groups.end());
+    g.insert(g.end(), {"0", "LINE", "10", "9"});
+    std::string text;
+    for (size_t k = 0; k < g.size(); k += 2) text += dxfText({g[k].c_str(), g[k + 1].c_str()});
+    DxfDrawing d = withEntityText(text, "AC1024");
+    // The mesh is passed over up to its end, told with its handle; the LINE after it is read.
+    Read line = next(d);
+    hctFreeEntityData(d.get(), &line.header, &line.data);
+    EXPECT_EQ(line.type, kHctEntLine);
+    EXPECT_DOUBLE_EQ(line.data.line.start.x, 9.0);
+    if (line.type != kHctEntLine) continue;
+    EXPECT_EQ(next(d).type, 0);
+    ASSERT_EQ(hctDxfSkippedEntities().size(), 1u);
+    EXPECT_EQ(hctDxfSkippedEntities()[0].name, "MESH");
+    EXPECT_EQ(hctHandleToU64(hctDxfSkippedEntities()[0].handle), 0x2Bu);
+    EXPECT_TRUE(hctDxfSkippedEntities()[0].damaged);
+  }
+}
+
+TEST(DxfEntities, HelixReadsAsItsSpline) {
+  // The helix part reuses the spline's codes (10, 11, 12, 40, 41, 42): they leave the spline
+  // as its own part gives it.
+  DxfDrawing d = withEntities({
+      "0", "HELIX", "5", "2C", "8", "Parts", "100", "AcDbEntity", "100", "AcDbSpline", "70", "0", "71", "1",
+      "72", "4", "73", "2", "74", "0", "40", "0", "40", "0", "40", "1", "40", "1",
+      "10", "1", "20", "2", "30", "3", "10", "4", "20", "5", "30", "6",
+      "100", "AcDbHelix", "90", "29", "91", "63", "10", "0", "20", "0", "30", "0", "11", "1", "21", "0", "31", "0",
+      "12", "0", "22", "0", "32", "1", "40", "1", "41", "2.5", "42", "5", "290", "1", "280", "1",
+      "0", "LINE", "10", "9"}, "AC1024");
+  Read helix = next(d);
+  ASSERT_EQ(helix.type, kHctEntSpline);
+  EXPECT_EQ(hctHandleToU64(helix.header.handle), 0x2Cu);
+  EXPECT_EQ(helix.data.spline.degree, 1);
+  EXPECT_EQ(helix.data.spline.knotCount, 4);
+  EXPECT_EQ(helix.data.spline.controlCount, 2);
+  EXPECT_EQ(helix.data.spline.flags & kHctSplineRational, 0);
+  EXPECT_DOUBLE_EQ(helix.data.spline.startTangent.x, 0.0);
+  EXPECT_EQ(reals(helix.data.spline.data), (std::vector<double>{0, 0, 1, 1, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(next(d).type, kHctEntLine);
   EXPECT_TRUE(hctDxfSkippedEntities().empty());
 }
 
@@ -776,6 +923,49 @@ TEST(DxfEntities, ProxyEntitiesAndUndecodedClasses) {
   EXPECT_EQ(bytesOf(c.handles).size(), 8u);
   hctFreeEntityData(d.get(), &custom.header, &custom.data);
   EXPECT_EQ(next(d).type, 0);
+}
+
+TEST(DxfEntities, DeclaredMeshesAndHelicesWithGraphicsStayProxies) {
+  // A file saved for an older release keeps these under their classes with the graphics its
+  // program drew: drawn by them. Without graphics they are read as geometry.
+  const std::string classes = dxfText({"0", "SECTION", "2", "CLASSES", "0", "CLASS", "1", "MESH", "2", "AcDbSubDMesh",
+                                       "3", "ObjectDBX Classes", "90", "0", "280", "0", "281", "1",
+                                       "0", "CLASS", "1", "HELIX", "2", "AcDbHelix",
+                                       "3", "ObjectDBX Classes", "90", "0", "280", "0", "281", "1", "0", "ENDSEC"});
+  const std::string graphics = dxfText({"92", "1", "310", "AB"});
+  const std::string mesh = meshText(3, {3, 0, 1, 2}, {});
+  const std::string helix = dxfText({"0", "HELIX", "5", "2D", "100", "AcDbEntity"});
+  const std::string helixSpline = dxfText({"100", "AcDbSpline", "70", "0", "71", "1", "72", "2", "73", "2",
+                                           "40", "0", "40", "1", "10", "0", "20", "0", "30", "0", "10", "1",
+                                           "20", "1", "30", "0", "100", "AcDbHelix", "40", "1"});
+  const size_t meshSubclass = mesh.find("100\nAcDbSubDMesh");
+  ASSERT_NE(meshSubclass, std::string::npos);
+  const std::string meshWithGraphics = mesh.substr(0, meshSubclass) + graphics + mesh.substr(meshSubclass);
+  struct Case {
+    const char* name;
+    std::string groups;
+    int32_t type;
+  };
+  const Case cases[] = {
+      {"mesh with graphics", meshWithGraphics, 0},
+      {"mesh without", mesh, kHctEntPolyline},
+      {"helix with graphics", helix + graphics + helixSpline + dxfText({"0", "LINE"}), 0},
+      {"helix without", helix + helixSpline + dxfText({"0", "LINE"}), kHctEntSpline},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DxfDrawing d = withEntityText(c.groups, "AC1015", classes);
+    Read r = next(d);
+    if (c.type != 0) {
+      EXPECT_EQ(r.type, c.type);
+    } else {
+      ASSERT_EQ(r.type, kHctEntProxy);
+      EXPECT_EQ(bytesOf(r.data.proxy.graphics), std::string("\xAB"));
+    }
+    hctFreeEntityData(d.get(), &r.header, &r.data);
+    for (r = next(d); r.type != 0 && r.type != kHctEntLine; r = next(d)) hctFreeEntityData(d.get(), &r.header, &r.data);
+    EXPECT_EQ(r.type, kHctEntLine);  // what follows is read as it stands
+  }
 }
 
 // A proxy entity's, an undecoded class's (graphics, and the entity's own data, chunks among it)

@@ -16,9 +16,10 @@ struct HctList;
 
 // The lines naming the entities passed over (skipped) that taken takes, one for each name in
 // the order the names were first met, with the first handle and the count of that name over
-// the places taken ("MESH 2F and 9 more: this program does not read entities of their kind,
-// and they are left out"); then, when notKept is above 0, one line counting the entities of
-// names not kept ("3 entities of further kinds this program does not read were left out").
+// the places taken ("LIGHT 2F and 9 more: this program does not read entities of their kind,
+// and they are left out"; of damaged ones: "MESH 2F: it is damaged and is left out"); then,
+// when notKept is above 0, one line counting the entities of names not kept ("3 entities of
+// further kinds this program does not read were left out").
 std::vector<std::string> hctSkippedEntityLines(const std::vector<HctDxfSkippedEntity>& skipped, size_t notKept,
                                                const std::function<bool(const HctDxfSkippedEntity&)>& taken);
 

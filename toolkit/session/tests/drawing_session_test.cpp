@@ -116,25 +116,49 @@ TEST_F(SessionTest, ADamagedDrawingIsRefusedOrReadWithItsDamageTold) {
   std::filesystem::remove(path);
 }
 
-// An entity the DXF reader passes over whole (a MESH, whose class DXF files do not list), in
+// An entity the DXF reader passes over whole (a LIGHT, which it does not read), in
 // model space or in a block, is told as one of a kind this program does not read, with the
 // others of its name; a drawing opened after it (DXF or DWG) is not told of it.
 TEST_F(SessionTest, EntitiesTheDxfReaderPassesOverAreToldAsLeftOut) {
-  const std::string mesh = "0\nMESH\n5\n2F\n100\nAcDbEntity\n8\n0\n100\nAcDbSubDMesh\n71\n2\n72\n0\n91\n0\n92\n0\n";
+  const std::string light = "0\nLIGHT\n5\n2F\n100\nAcDbEntity\n8\n0\n100\nAcDbLight\n90\n1\n1\nLamp\n";
   const std::string dxf =
       "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n0\nENDSEC\n"
       "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n5\n20\n8\n0\n2\nPART\n70\n0\n10\n0\n20\n0\n30\n0\n3\nPART\n"
-      "0\nMESH\n5\n40\n8\n0\n0\nENDBLK\n5\n21\n8\n0\n0\nENDSEC\n"
-      "0\nSECTION\n2\nENTITIES\n0\nLINE\n5\n31\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n" + mesh +
+      "0\nLIGHT\n5\n40\n8\n0\n0\nENDBLK\n5\n21\n8\n0\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n5\n31\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n" + light +
       "0\nINSERT\n5\n32\n8\n0\n2\nPART\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n";
   HctSession session;
   EXPECT_EQ(sortedWarningsOf(session, dxf),
             std::vector<std::string>{
-                "MESH 2F and 1 more: this program does not read entities of their kind, and they are left out"});
+                "LIGHT 2F and 1 more: this program does not read entities of their kind, and they are left out"});
   std::string reason;
   for (const char* other : {"/dwg/r2000-entities-2d.dwg", "/dxf/ASCII_R12.dxf"}) {
     ASSERT_TRUE(session.Open(kDrawings + other, reason)) << reason;
-    for (const std::string& warning : session.warnings()) EXPECT_EQ(warning.find("MESH"), std::string::npos) << other;
+    for (const std::string& warning : session.warnings()) EXPECT_EQ(warning.find("LIGHT"), std::string::npos) << other;
+  }
+}
+
+// Meshes passed over for their damaged data are told as damaged, apart from the entities of a
+// kind this program does not read.
+TEST_F(SessionTest, DamagedMeshesAreToldAsDamaged) {
+  const std::string mesh = "100\nAcDbEntity\n8\n0\n100\nAcDbSubDMesh\n92\n3\n10\n0\n20\n0\n30\n0\n";
+  const std::string light = "0\nLIGHT\n5\n31\n8\n0\n";
+  const struct {
+    std::string entities;
+    std::string told;
+  } cases[] = {
+      {"0\nMESH\n5\n2F\n" + mesh + light, "MESH 2F: it is damaged and is left out"},
+      {"0\nMESH\n5\n2F\n" + mesh + light + "0\nMESH\n5\n32\n" + mesh,
+       "MESH 2F and 1 more: they are damaged and are left out"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told);
+    const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+                            c.entities + "0\nENDSEC\n0\nEOF\n";
+    HctSession session;
+    EXPECT_EQ(sortedWarningsOf(session, dxf),
+              (std::vector<std::string>{
+                  "LIGHT 31: this program does not read entities of its kind, and it is left out", c.told}));
   }
 }
 
@@ -142,9 +166,9 @@ TEST_F(SessionTest, EntitiesTheDxfReaderPassesOverAreToldAsLeftOut) {
 // they lie in the ENTITIES section or in a block a layout draws, however deep; not in a block
 // that nothing drawn inserts.
 TEST_F(SessionTest, EntitiesPassedOverCountAsLeftOutOfThePagesOnlyWhereALayoutDrawsThem) {
-  // A block of the name holding a MESH of the handle and, when inner is given, an INSERT of it.
+  // A block of the name holding a LIGHT of the handle and, when inner is given, an INSERT of it.
   const auto block = [](const std::string& name, const std::string& handle, const std::string& inner = "") {
-    return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n0\nMESH\n5\n" +
+    return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + name + "\n0\nLIGHT\n5\n" +
            handle + "\n8\n0\n" + (inner.empty() ? "" : "0\nINSERT\n8\n0\n2\n" + inner + "\n10\n0\n20\n0\n") +
            "0\nENDBLK\n8\n0\n";
   };
@@ -158,15 +182,15 @@ TEST_F(SessionTest, EntitiesPassedOverCountAsLeftOutOfThePagesOnlyWhereALayoutDr
     std::string told;
     std::vector<std::string> leftOut;
   } cases[] = {
-      {"a block model space inserts", block("PART", "40"), insert("PART") + "0\nMESH\n5\n2F\n8\n0\n",
-       "MESH 2F and 1 more" + many, {"MESH 2F and 1 more" + many}},
-      {"a block nothing inserts", block("UNUSED", "40"), line + "0\nMESH\n5\n2F\n8\n0\n",
-       "MESH 2F and 1 more" + many, {"MESH 2F" + one}},
-      {"a block nothing inserts, nothing else", block("UNUSED", "40"), line, "MESH 40" + one, {}},
+      {"a block model space inserts", block("PART", "40"), insert("PART") + "0\nLIGHT\n5\n2F\n8\n0\n",
+       "LIGHT 2F and 1 more" + many, {"LIGHT 2F and 1 more" + many}},
+      {"a block nothing inserts", block("UNUSED", "40"), line + "0\nLIGHT\n5\n2F\n8\n0\n",
+       "LIGHT 2F and 1 more" + many, {"LIGHT 2F" + one}},
+      {"a block nothing inserts, nothing else", block("UNUSED", "40"), line, "LIGHT 40" + one, {}},
       {"a block inserted by a block model space inserts", block("INNER", "40") + block("OUTER", "41", "INNER"),
-       insert("OUTER"), "MESH 40 and 1 more" + many, {"MESH 40 and 1 more" + many}},
+       insert("OUTER"), "LIGHT 40 and 1 more" + many, {"LIGHT 40 and 1 more" + many}},
       {"a block inserted only by a block nothing inserts", block("INNER", "40") + block("OUTER", "41", "INNER"),
-       insert("INNER"), "MESH 40 and 1 more" + many, {"MESH 40" + one}},
+       insert("INNER"), "LIGHT 40 and 1 more" + many, {"LIGHT 40" + one}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -212,14 +236,14 @@ TEST_F(SessionTest, EntitiesPassedOverAreToldOnceForEachName) {
   for (int i = 0; i < 12000; ++i) {
     char handle[16];
     std::snprintf(handle, sizeof handle, "%X", 0x100 + i);
-    entities += std::string(i == 7 ? "0\nWIDGET\n5\n" : "0\nMESH\n5\n") + handle + "\n8\n0\n";
+    entities += std::string(i == 7 ? "0\nWIDGET\n5\n" : "0\nLIGHT\n5\n") + handle + "\n8\n0\n";
   }
   const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n0\nENDSEC\n"
                           "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
   HctSession session;
   EXPECT_EQ(sortedWarningsOf(session, dxf),
             (std::vector<std::string>{
-                "MESH 100 and 11998 more: this program does not read entities of their kind, and they are left out",
+                "LIGHT 100 and 11998 more: this program does not read entities of their kind, and they are left out",
                 "WIDGET 107: this program does not read entities of its kind, and it is left out"}));
 }
 
@@ -281,12 +305,12 @@ TEST_F(SessionTest, EntitiesPassedOverInBlocksPastTheBoundsAreNotCountedOnThePag
 // an "entity".
 TEST_F(SessionTest, EntitiesPassedOverWithoutAHandleAreNamedAloneAndLongNamesCut) {
   const std::string longName(2000, 'Q');
-  const std::string dxf = "0\nSECTION\n2\nENTITIES\n0\nMESH\n8\n0\n0\n" + longName +
+  const std::string dxf = "0\nSECTION\n2\nENTITIES\n0\nLIGHT\n8\n0\n0\n" + longName +
                           "\n8\n0\n0\nWidget\n8\n0\n0\nmy-thing 2\n8\n0\n0\ncaf\xE9\n8\n0\n0\n\x01XYZ\n8\n0\n"
                           "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
   HctSession session;
   const std::string tail = ": this program does not read entities of its kind, and it is left out";
-  EXPECT_EQ(sortedWarningsOf(session, dxf), (std::vector<std::string>{"CAF_" + tail, "MESH" + tail, "MY_THING_2" + tail,
+  EXPECT_EQ(sortedWarningsOf(session, dxf), (std::vector<std::string>{"CAF_" + tail, "LIGHT" + tail, "MY_THING_2" + tail,
                                                                       longName.substr(0, 64) + tail, "WIDGET" + tail,
                                                                       "entity" + tail}));
 }

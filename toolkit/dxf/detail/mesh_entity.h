@@ -1,0 +1,56 @@
+// A MESH entity (subclass AcDbSubDMesh) read as the polyface mesh the toolkit draws: a
+// POLYLINE followed by its coordinate VERTEX records, its face records and a SEQEND, which
+// the entity reader hands out one per call.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "toolkit/core/entity_records.h"
+#include "toolkit/dxf/group_reader.h"
+
+// What a MESH's own groups give, in the order its writer puts them: the vertices (92, then
+// 10/20/30 points), the face list (93, then 90 items: per face a count and that many 0-based
+// vertex indices), the edges (94, then two 90 items per edge), the creases (95, then 140
+// values) and the overrides (a 90 count and their groups, passed over). Each claimed count is
+// checked against the items present when the mesh is made.
+struct HctDxfMeshCollector {
+  enum class List : uint8_t { none, vertices, faces, edges, creases, overrides };
+  List list = List::none;
+  int32_t vertexClaim = -1, faceItemClaim = -1, edgeClaim = -1, creaseClaim = -1;
+  std::vector<HctPoint3d> vertices;
+  std::vector<int32_t> faceItems;
+  std::vector<int32_t> edgeItems;
+  int32_t creaseCount = 0;
+  bool damaged = false;  // a group out of its place or past what a polyface can hold
+};
+
+// Takes one group of the AcDbSubDMesh part.
+void hctDxfMeshGroup(const HctDxfGroup& group, HctDxfMeshCollector* mesh);
+
+// One record of the polyface a mesh is drawn by.
+struct HctDxfMeshRecord {
+  uint16_t type;  // kHctEntVertex or kHctEntSeqEnd
+  HctVertexData vertex;
+};
+
+// The polyface's POLYLINE fields and its records, from a sound mesh: the coordinate vertices,
+// then a face record per edge of the edge list, each drawn once, or, without an edge list, the
+// faces, those of more than four vertices cut into faces of at most four whose inner edges are
+// invisible; then the SEQEND. The mesh is drawn as its control mesh whatever its subdivision
+// level: no smoothing is made. False, with nothing made, when the mesh is damaged: a count
+// that is not that of the items present, a face of no vertices, a vertex index out of range,
+// more vertices or faces than a polyface indexes, or no vertices at all.
+bool hctDxfMeshPolyface(const HctDxfMeshCollector& mesh, HctPolylineData* polyline,
+                        std::vector<HctDxfMeshRecord>* records);
+
+// Keeps the records of the mesh just read, each to be handed out under header (of the type of
+// the record) while the reader stands at position, the entity after the mesh.
+void hctDxfKeepMeshRecords(std::vector<HctDxfMeshRecord> records, const HctEntityHeader& header, int64_t position);
+
+// Takes the next kept record into header and vertex when the reader stands where they were
+// kept (a seek elsewhere forgets them). False when none is left there.
+bool hctDxfTakeMeshRecord(int64_t position, HctEntityHeader* header, HctVertexData* vertex);
+
+// Forgets the kept records: a new load begins with none.
+void hctDxfForgetMeshRecords();

@@ -1,0 +1,206 @@
+// A MESH read as a polyface mesh: its groups collected, checked and turned into the VERTEX
+// records of a polyface, which wait here until the entity reader hands them out.
+#include "toolkit/dxf/detail/mesh_entity.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+// A polyface's vertex indices and face count are 16-bit.
+constexpr int32_t kMaxPolyfaceItems = 32767;
+// VERTEX flags of a polyface's coordinate vertex: a polyface vertex (0x80) of a 3D mesh (0x40).
+constexpr int16_t kCoordinateVertex = 0xC0;
+
+// The list a count group opens.
+HctDxfMeshCollector::List listOfCount(uint16_t code) {
+  using List = HctDxfMeshCollector::List;
+  switch (code) {
+    case 92: return List::vertices;
+    case 93: return List::faces;
+    case 94: return List::edges;
+    default: return List::creases;
+  }
+}
+
+int32_t* claimOf(HctDxfMeshCollector* mesh, uint16_t code) {
+  switch (code) {
+    case 92: return &mesh->vertexClaim;
+    case 93: return &mesh->faceItemClaim;
+    case 94: return &mesh->edgeClaim;
+    default: return &mesh->creaseClaim;
+  }
+}
+
+// A 90 item: of the face list, of the edges, or, after the creases, the overrides' count,
+// which begins the overrides.
+void takeItem(const HctDxfGroup& group, HctDxfMeshCollector* mesh) {
+  using List = HctDxfMeshCollector::List;
+  switch (mesh->list) {
+    case List::faces: mesh->faceItems.push_back(hctDxfGroupInt32(group)); break;
+    case List::edges: mesh->edgeItems.push_back(hctDxfGroupInt32(group)); break;
+    case List::creases: mesh->list = List::overrides; break;
+    default: mesh->damaged = true; break;
+  }
+}
+
+// A point's coordinate: 10 begins a vertex, 20 and 30 complete the last one.
+void takeCoordinate(const HctDxfGroup& group, HctDxfMeshCollector* mesh) {
+  if (mesh->list != HctDxfMeshCollector::List::vertices || (group.code != 10 && mesh->vertices.empty())) {
+    mesh->damaged = true;
+    return;
+  }
+  if (group.code == 10) mesh->vertices.push_back({hctDxfGroupReal(group), 0.0, 0.0});
+  else (group.code == 20 ? mesh->vertices.back().y : mesh->vertices.back().z) = hctDxfGroupReal(group);
+}
+
+// The kept records and where the reader stands when they are to be handed out.
+std::vector<HctDxfMeshRecord> g_records;
+HctEntityHeader g_header{};
+size_t g_next = 0;
+int64_t g_position = -1;
+
+HctDxfMeshRecord faceRecord(std::initializer_list<int32_t> indices) {
+  HctDxfMeshRecord record{kHctEntVertex, {}};
+  record.vertex.flags = kHctVertexFaceRecord;
+  for (const int32_t index : indices) {
+    record.vertex.faceIndices[record.vertex.faceIndexCount++] = static_cast<int16_t>(index);
+  }
+  return record;
+}
+
+// The face of count vertices from items (0-based indices) as face records of at most four
+// vertices (1-based indices): one face of up to four as it is; a larger one cut into a fan
+// from its first vertex, each piece's edges that lie inside the face invisible (a negative
+// index starts an invisible edge).
+void appendFace(const int32_t* items, int32_t count, std::vector<HctDxfMeshRecord>* records) {
+  const auto at = [&](int32_t k) { return items[k] + 1; };
+  if (count <= 4) {
+    HctDxfMeshRecord record = faceRecord({});
+    for (int32_t k = 0; k < count; ++k) {
+      record.vertex.faceIndices[record.vertex.faceIndexCount++] = static_cast<int16_t>(at(k));
+    }
+    records->push_back(record);
+    return;
+  }
+  for (int32_t first = 1; first < count - 1; first += 2) {
+    const int32_t last = std::min(first + 2, count - 1);
+    const int32_t hub = first == 1 ? at(0) : -at(0);            // the edge from the hub
+    const int32_t end = last == count - 1 ? at(last) : -at(last);  // the edge back to it
+    records->push_back(last - first == 2 ? faceRecord({hub, at(first), at(first + 1), end})
+                                         : faceRecord({hub, at(first), end}));
+  }
+}
+
+bool validIndex(int32_t index, size_t vertexCount) { return index >= 0 && static_cast<size_t>(index) < vertexCount; }
+
+// The face list's faces as face records; false at a face of no vertices, one running past the
+// list or an index out of range.
+bool appendFaces(const HctDxfMeshCollector& mesh, std::vector<HctDxfMeshRecord>* records) {
+  const std::vector<int32_t>& items = mesh.faceItems;
+  for (size_t at = 0; at < items.size(); at += static_cast<size_t>(items[at]) + 1) {
+    const int32_t count = items[at];
+    if (count <= 0 || static_cast<size_t>(count) >= items.size() - at) return false;
+    for (int32_t k = 1; k <= count; ++k) {
+      if (!validIndex(items[at + static_cast<size_t>(k)], mesh.vertices.size())) return false;
+    }
+    appendFace(&items[at + 1], count, records);
+  }
+  return true;
+}
+
+// Each edge as a face record of its two ends whose edge back is invisible: drawn once.
+bool appendEdges(const HctDxfMeshCollector& mesh, std::vector<HctDxfMeshRecord>* records) {
+  const std::vector<int32_t>& items = mesh.edgeItems;
+  for (size_t k = 0; k + 1 < items.size(); k += 2) {
+    if (!validIndex(items[k], mesh.vertices.size()) || !validIndex(items[k + 1], mesh.vertices.size())) return false;
+    records->push_back(faceRecord({items[k] + 1, -(items[k + 1] + 1)}));
+  }
+  return true;
+}
+
+// Every count given is that of its items (an edge is two).
+bool countsMatch(const HctDxfMeshCollector& mesh) {
+  const auto matches = [](int32_t claim, size_t present, size_t perItem) {
+    return claim < 0 ? present == 0 : static_cast<size_t>(claim) * perItem == present;
+  };
+  return matches(mesh.vertexClaim, mesh.vertices.size(), 1) && matches(mesh.faceItemClaim, mesh.faceItems.size(), 1) &&
+         matches(mesh.edgeClaim, mesh.edgeItems.size(), 2) &&
+         matches(mesh.creaseClaim, static_cast<size_t>(mesh.creaseCount), 1);
+}
+
+}  // namespace
+
+void hctDxfMeshGroup(const HctDxfGroup& group, HctDxfMeshCollector* mesh) {
+  using List = HctDxfMeshCollector::List;
+  if (mesh->list == List::overrides) return;  // the overrides' groups: not drawn
+  switch (group.code) {
+    case 92:
+    case 93:
+    case 94:
+    case 95:
+      mesh->list = listOfCount(group.code);
+      *claimOf(mesh, group.code) = hctDxfGroupInt32(group);
+      break;
+    case 10:
+    case 20:
+    case 30: takeCoordinate(group, mesh); break;
+    case 90: takeItem(group, mesh); break;
+    case 140:
+      if (mesh->list == List::creases) ++mesh->creaseCount;
+      else mesh->damaged = true;
+      break;
+    default: break;  // 71 version, 72 blend crease, 91 subdivision level
+  }
+}
+
+bool hctDxfMeshPolyface(const HctDxfMeshCollector& mesh, HctPolylineData* polyline,
+                        std::vector<HctDxfMeshRecord>* records) {
+  const size_t vertexCount = mesh.vertices.size();
+  if (mesh.damaged || !countsMatch(mesh) || vertexCount == 0 || vertexCount > size_t{kMaxPolyfaceItems}) return false;
+  std::vector<HctDxfMeshRecord> made;
+  for (const HctPoint3d& point : mesh.vertices) {
+    HctDxfMeshRecord record{kHctEntVertex, {}};
+    record.vertex.position = point;
+    record.vertex.flags = kCoordinateVertex;
+    made.push_back(record);
+  }
+  if (!(mesh.edgeItems.empty() ? appendFaces(mesh, &made) : appendEdges(mesh, &made))) return false;
+  const size_t faceCount = made.size() - vertexCount;
+  if (faceCount > size_t{kMaxPolyfaceItems}) return false;
+  made.push_back({kHctEntSeqEnd, {}});
+  *polyline = HctPolylineData{};
+  polyline->flags = kHctPolylinePolyface;
+  polyline->mVertexCount = static_cast<int16_t>(vertexCount);
+  polyline->nVertexCount = static_cast<int16_t>(faceCount);
+  *records = std::move(made);
+  return true;
+}
+
+void hctDxfKeepMeshRecords(std::vector<HctDxfMeshRecord> records, const HctEntityHeader& header, int64_t position) {
+  g_records = std::move(records);
+  g_header = header;
+  g_next = 0;
+  g_position = position;
+}
+
+bool hctDxfTakeMeshRecord(int64_t position, HctEntityHeader* header, HctVertexData* vertex) {
+  if (g_records.empty()) return false;
+  if (g_next >= g_records.size() || position != g_position) {
+    hctDxfForgetMeshRecords();
+    return false;
+  }
+  *header = g_header;
+  header->type = g_records[g_next].type;
+  *vertex = g_records[g_next].vertex;
+  ++g_next;
+  return true;
+}
+
+void hctDxfForgetMeshRecords() {
+  g_records = {};
+  g_next = 0;
+  g_position = -1;
+}
