@@ -276,8 +276,9 @@ const HctMTextTabStops& tabStopsOf(HctMTextPass* pass, const HctMTextParagraphFo
 }
 
 // What the text after a tab takes along the line, read from cs (just past the tab) up to the
-// next tab, the paragraph's end or the text's end and measured as the line measures it, but
-// unwrapped: its advance, and its advance before its first '.' (the whole one without).
+// next tab, the paragraph's end, the text's end or the break the line is cut at, and measured
+// as the line measures it: its advance, and its advance before its first '.' (the whole one
+// without).
 struct TabText {
   double advance, beforePoint;
 };
@@ -289,7 +290,7 @@ TabText measureTabText(HctMTextPass* pass, const HctMTextRun& run, const HctMTex
   const uint8_t kindCode = pass->kindCode;  // a font command read ahead leaves the line's own
   HctStrokeState fonts{};
   double beforePoint = -1;
-  while (true) {
+  while (run.cut == nullptr || cs.text.cursor < run.cut) {
     fonts.font = cs.text.font;
     fonts.bigFont = cs.text.bigFont;
     uint32_t code = 0;
@@ -315,9 +316,10 @@ TabText measureTabText(HctMTextPass* pass, const HctMTextRun& run, const HctMTex
 // How far before a stop of another kind than left the text after the tab starts: its whole
 // advance before a right stop, half of it before a centre one, its advance before its first
 // '.' before a decimal one; never so far that it starts before the pen at (nor past the
-// stop). Measuring notes it in *noted; drawing takes the one measuring noted.
-double tabBack(HctMTextPass* pass, HctMTextRun* run, const HctMTextCursorState& cs, const TabStop& stop, double at,
-               std::vector<double>* noted) {
+// stop). Measuring notes it in *noted; drawing takes the one measuring noted. (Out of line:
+// few tabs go to such stops, and the line's loop stays small.)
+[[gnu::noinline]] double tabBack(HctMTextPass* pass, HctMTextRun* run, const HctMTextCursorState& cs,
+                                 const TabStop& stop, double at, std::vector<double>* noted) {
   if (run->draw) {
     const std::vector<double>* taken = run->tabBacks;
     return taken != nullptr && run->tabsTaken < taken->size() ? (*taken)[run->tabsTaken++] : 0;
@@ -344,11 +346,20 @@ void tabTo(HctMTextPass* pass, HctMTextRun* run, const HctMTextCursorState& cs, 
   hctExtendTextBoxByPoint({run->penU, run->penV, 0}, &run->box, nullptr);
 }
 
+// Ends a measured line before drawStop; the next starts at next, continuing the paragraph or not.
+void endLine(const char* drawStop, const HctMTextCursorState& next, bool continued, LineEnd* end) {
+  end->drawStop = drawStop;
+  end->next = next;
+  end->next.text.continuation = continued ? 1 : 0;
+}
+
 // One run over a line from cs (changed to where it ends). Measuring (run->draw false): the
-// line ends at a paragraph break, the end of the text or, after an overflow, at the pending
-// break; *end receives the result. Drawing: the run stops at stop, and where the pass sizes
-// its drawing, as soon as the sizing is unsure (nothing it finds after that is used).
-void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, const char* stop, LineEnd* end) {
+// line ends at a paragraph break, the end of the text, at the break run->cut where that is
+// known or else, after an overflow, at the pending break; *end receives the result, and the
+// answer is true where the line was cut at a break. Drawing: the run stops at stop, and where
+// the pass sizes its drawing, as soon as the sizing is unsure (nothing it finds after that is
+// used).
+bool runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, const char* stop, LineEnd* end) {
   const char* lineStart = cs->text.cursor;
   hctFontKindCode(cs->text.font->fontKind, &pass->kindCode);
   const bool paragraphStart = cs->text.continuation == 0;
@@ -368,8 +379,8 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
     return true;
   };
   while (true) {
-    if (run->draw && cs->text.cursor >= stop) return;
-    if (sizing != nullptr && sizing->unsure) return;
+    if (run->draw && cs->text.cursor >= stop) return false;
+    if (sizing != nullptr && sizing->unsure) return false;
     const char* before = cs->text.cursor;
     fonts.font = cs->text.font;
     fonts.bigFont = cs->text.bigFont;
@@ -379,20 +390,15 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
     const int32_t more =
         hctParseMTextCodes(pass->drawing, &cs->text.cursor, pass->kindCode, &code, &token, &options, &fonts);
     if (more == 0 || token.command == 'P') {
-      if (end == nullptr) return;
-      end->drawStop = before;
-      end->next = *cs;
-      end->next.text.continuation = more == 0 ? 1 : 0;
-      return;
+      if (end != nullptr) endLine(before, *cs, more == 0, end);
+      return false;
     }
     const bool breakChar = code != 0 && (code < 33 || (doubleByteBreaks && ((code >= 0x8100 && code <= 0x9FFF) ||
                                                                            (code >= 0xE000 && code <= 0xFCFF))));
     if (!run->draw && hasBreak && lineOverflows(*pass, *run, lineIndents(*pass, cs->paragraph, paragraphStart)) &&
-        endAtPending()) {
-      end->drawStop = cs->text.cursor;
-      end->next = *cs;
-      end->next.text.continuation = 1;
-      return;
+        run->cut == nullptr && endAtPending()) {
+      endLine(cs->text.cursor, *cs, true, end);
+      return true;
     }
     // Reading the token moved only the cursor: the state is the one before it.
     if (!run->draw && code != 0 && breakChar && code != kHctMTextNonBreakingSpace && (paragraphStart || measured)) {
@@ -403,6 +409,10 @@ void runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
       pending.visibleMaxX = run->visibleMaxX;
       pending.maxHeight = run->maxHeight;
       pending.tabBacks = end->tabBacks.size();
+      if (before == run->cut && endAtPending()) {
+        endLine(cs->text.cursor, *cs, true, end);
+        return true;
+      }
     }
     if (token.command != 0) {
       applyCommand(pass, run, cs, token);
@@ -464,7 +474,15 @@ bool measureLine(HctMTextPass* pass, const HctMTextCursorState& start, LineEnd* 
   const HctGlyphProcs saved = hctSetGlyphProcs(measuring);
   HctMTextRun run = newRun(start.text, false, 0, 0, start.text.height);
   end->tabBacks.clear();
-  runLine(pass, &run, &cs, nullptr, end);
+  if (runLine(pass, &run, &cs, nullptr, end) && !end->tabBacks.empty()) {
+    // The text after a tab to a stop of another kind than left may run on past the break:
+    // the line is measured again with that text ending at the break.
+    cs = start;
+    run = newRun(start.text, false, 0, 0, start.text.height);
+    run.cut = end->drawStop;
+    end->tabBacks.clear();
+    runLine(pass, &run, &cs, nullptr, end);
+  }
   hctSetGlyphProcs(saved);
   end->box = run.box;
   end->maxHeight = run.maxHeight;

@@ -200,6 +200,7 @@ struct HctMTextRun {
   double visibleMaxX;       // the box's right edge after the last visible character
   const std::vector<double>* tabBacks;  // drawing: the line end's (or null: none)
   size_t tabsTaken;                     // of tabBacks
+  const char* cut;  // measuring a line again: the break it was cut at (null: not yet known)
 };
 
 // True when a and b are the same state: every field of the text state and the paragraph

@@ -164,33 +164,40 @@ TEST_F(MTextLayout, TabsMoveThePenToTheNextTabStop) {
   }
 }
 
-// The text after a tab, up to the next tab or the paragraph's end, ends at a right stop
-// ("r"), is centred on a centre one ("c") and has its first '.' on a decimal one ("d"; the
-// font draws no '.', which advances 10), its end where it has none; a text too wide for the
-// room before the stop starts at the pen. The line's box ends where the text does.
+// The text after a tab, up to the next tab, the paragraph's end or the break its line wraps
+// at, ends at a right stop ("r"), is centred on a centre one ("c") and has its first '.' on a
+// decimal one ("d"; the font draws no '.', which advances 10), its end where it has none on
+// the line; a text too wide for the room before the stop starts at the pen. The line's box
+// ends where the text does, and a stop past the width leaves the line's break where it was.
 TEST_F(MTextLayout, TabStopsOfEachKindPlaceTheTextAfterTheTab) {
   const struct Case {
     const char* text;
     uint8_t attachment;
+    double width;
     std::vector<double> xs;  // of the 'w' boxes, in drawing order
   } cases[] = {
-      {"\\pxtr8;w\tww", 1, {0, 60, 70}},
-      {"\\pxtc8;w\tww", 1, {0, 70, 80}},
-      {"\\pxtd8;w\tww.w", 1, {0, 60, 70, 90}},
-      {"\\pxtd8;w\tww", 1, {0, 60, 70}},
-      {"\\pxtl8;w\tww", 1, {0, 80, 90}},
-      {"\\pxtr8,12;w\tww\tw", 1, {0, 60, 70, 120}},
-      {"\\pxtr8;w\tw\\Pww", 1, {0, 70, 0, 10}},
-      {"\\pxtr8;w\t{\\W2;w}w", 1, {0, 50, 70}},
-      {"\\pxtr2;w\tww", 1, {0, 10, 20}},
-      {"\\pxtc2;w\twww", 1, {0, 10, 20, 30}},
-      {"\\pxtr8;w\tw", 3, {-80, -10}},
-      {"\\pxtc8;w\tww", 2, {-45, 25, 35}},
+      {"\\pxtr8;w\tww", 1, 0, {0, 60, 70}},
+      {"\\pxtc8;w\tww", 1, 0, {0, 70, 80}},
+      {"\\pxtd8;w\tww.w", 1, 0, {0, 60, 70, 90}},
+      {"\\pxtd8;w\tww", 1, 0, {0, 60, 70}},
+      {"\\pxtl8;w\tww", 1, 0, {0, 80, 90}},
+      {"\\pxtr8,12;w\tww\tw", 1, 0, {0, 60, 70, 120}},
+      {"\\pxtr8;w\tw\\Pww", 1, 0, {0, 70, 0, 10}},
+      {"\\pxtr8;w\t{\\W2;w}w", 1, 0, {0, 50, 70}},
+      {"\\pxtr2;w\tww", 1, 0, {0, 10, 20}},
+      {"\\pxtc2;w\twww", 1, 0, {0, 10, 20, 30}},
+      {"\\pxtr8;w\tw", 3, 0, {-80, -10}},
+      {"\\pxtc8;w\tww", 2, 0, {-45, 25, 35}},
+      {"\\pxtr8;w\tw wwwwwwww", 1, 90, {0, 70, 0, 10, 20, 30, 40, 50, 60, 70}},
+      {"\\pxtc8;w\tw wwwwwwww", 1, 90, {0, 75, 0, 10, 20, 30, 40, 50, 60, 70}},
+      {"\\pxtd8;w\tww wwwww.w", 1, 90, {0, 60, 70, 0, 10, 20, 30, 40, 60}},
+      {"\\pxtr8;w\tw wwwwwwww", 3, 90, {-80, -10, -80, -70, -60, -50, -40, -30, -20, -10}},
+      {"\\pxtr10;w\tw w wwwwwwwwww", 1, 90, {0, 70, 90, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
   };
   for (const Case& c : cases) {
     device.clear();
     SCOPED_TRACE(c.text);
-    ASSERT_EQ(draw(mtext(c.text, 10, 0, c.attachment)), 1);
+    ASSERT_EQ(draw(mtext(c.text, 10, c.width, c.attachment)), 1);
     expectBoxLefts(boxes(), c.xs);
   }
 }
