@@ -44,10 +44,14 @@ int32_t SideOfCrossing(DevicePoint p, DevicePoint a, DevicePoint b) {
 // half-open: lower y included, upper excluded).
 bool AcrossRow(DevicePoint p, DevicePoint a, DevicePoint b) { return (a.y <= p.y) != (b.y <= p.y); }
 
-// True when the edge a-b crosses the horizontal line through p strictly to the right of p.
-bool CrossesRightOf(DevicePoint p, DevicePoint a, DevicePoint b) {
-  return AcrossRow(p, a, b) && SideOfCrossing(p, a, b) > 0;
+#if defined(__SSE2__)
+// The y of the four points from first on.
+__m128i YsOf(const DevicePoint* first) {
+  const __m128 pair0 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first)));
+  const __m128 pair1 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 2)));
+  return _mm_castps_si128(_mm_shuffle_ps(pair0, pair1, _MM_SHUFFLE(3, 1, 3, 1)));
 }
+#endif
 
 // Up to this many rings, a ring's start is tested against every other ring as it is: the
 // boxes that spare most tests for more rings cost more than the tests they spare.
@@ -55,41 +59,59 @@ constexpr size_t kRingsWithoutBoxes = 4;
 
 // Calls onEdge(a, b) for each edge a-b of the ring (edge k runs from point k - 1, the last
 // point for k = 0, to point k) with one end below the row of p and the other not: only those
-// can cross it; with kEndsOnRow also for each other edge with an end on the row: only those
-// and the crossing ones can hold p. The ring has 3 points or more. onEdge returns false to
-// stop the walk.
-template <bool kEndsOnRow, typename OnEdge>
+// can cross it. The ring has 3 points or more.
+template <typename OnEdge>
 void ForEachEdgeAcrossRow(DevicePoint p, std::span<const DevicePoint> ring, OnEdge onEdge) {
   const size_t n = ring.size();
   const auto edge = [&](size_t k) {
     const DevicePoint a = ring[k == 0 ? n - 1 : k - 1], b = ring[k];
-    return !(AcrossRow(p, a, b) || (kEndsOnRow && (a.y == p.y || b.y == p.y))) || onEdge(a, b);
+    if (AcrossRow(p, a, b)) onEdge(a, b);
   };
   size_t k = 0;
 #if defined(__SSE2__)
   // Four points a step: which of them lie below the row (y > p.y), and so which of their
-  // edges have their ends on two sides of it; with kEndsOnRow which lie on it.
+  // edges have their ends on two sides of it.
   const __m128i row = _mm_set1_epi32(p.y);
   unsigned belowBefore = ring[n - 1].y > p.y ? 1u : 0u;
-  unsigned onRowBefore = ring[n - 1].y == p.y ? 1u : 0u;
   for (; k + 4 <= n; k += 4) {
-    const __m128 pair0 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&ring[k])));
-    const __m128 pair1 = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&ring[k + 2])));
-    const __m128i ys = _mm_castps_si128(_mm_shuffle_ps(pair0, pair1, _MM_SHUFFLE(3, 1, 3, 1)));
-    const auto below = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(ys, row))));
-    unsigned edges = below ^ ((below << 1 | belowBefore) & 0xFu);
-    if constexpr (kEndsOnRow) {
-      const auto onRow = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(ys, row))));
-      edges |= onRow | ((onRow << 1 | onRowBefore) & 0xFu);
-      onRowBefore = onRow >> 3;
-    }
-    for (; edges != 0; edges &= edges - 1)
-      if (!edge(k + static_cast<size_t>(std::countr_zero(edges)))) return;
+    const auto below = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(YsOf(&ring[k]), row))));
+    for (unsigned edges = below ^ ((below << 1 | belowBefore) & 0xFu); edges != 0; edges &= edges - 1)
+      edge(k + static_cast<size_t>(std::countr_zero(edges)));
     belowBefore = below >> 3;
   }
 #endif
-  for (; k < n; ++k)
-    if (!edge(k)) return;
+  for (; k < n; ++k) edge(k);
+}
+
+// Calls onEdge(a, b) for each edge a-b of the ring (numbered as above) that meets the rows
+// from top to bottom: with an end on one of them, or its ends on two sides of them. The ring
+// has 3 points or more.
+template <typename OnEdge>
+void ForEachEdgeMeetingRows(int32_t top, int32_t bottom, std::span<const DevicePoint> ring, OnEdge onEdge) {
+  const size_t n = ring.size();
+  const auto edge = [&](size_t k) {
+    const DevicePoint a = ring[k == 0 ? n - 1 : k - 1], b = ring[k];
+    if (!((a.y < top && b.y < top) || (a.y > bottom && b.y > bottom))) onEdge(a, b);
+  };
+  size_t k = 0;
+#if defined(__SSE2__)
+  // Four points a step: which of them lie above the rows (y < top) and which below them
+  // (y > bottom); an edge misses the rows when both its ends lie on one side.
+  const __m128i topRow = _mm_set1_epi32(top), bottomRow = _mm_set1_epi32(bottom);
+  unsigned aboveBefore = ring[n - 1].y < top ? 1u : 0u;
+  unsigned belowBefore = ring[n - 1].y > bottom ? 1u : 0u;
+  for (; k + 4 <= n; k += 4) {
+    const __m128i ys = YsOf(&ring[k]);
+    const auto above = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(ys, topRow))));
+    const auto below = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(ys, bottomRow))));
+    const unsigned missing = (above & (above << 1 | aboveBefore)) | (below & (below << 1 | belowBefore));
+    for (unsigned edges = ~missing & 0xFu; edges != 0; edges &= edges - 1)
+      edge(k + static_cast<size_t>(std::countr_zero(edges)));
+    aboveBefore = above >> 3;
+    belowBefore = below >> 3;
+  }
+#endif
+  for (; k < n; ++k) edge(k);
 }
 
 }  // namespace
@@ -97,9 +119,8 @@ void ForEachEdgeAcrossRow(DevicePoint p, std::span<const DevicePoint> ring, OnEd
 bool PointInRing(DevicePoint p, std::span<const DevicePoint> ring) {
   if (ring.size() < 3) return false;
   bool inside = false;
-  ForEachEdgeAcrossRow<false>(p, ring, [&](DevicePoint a, DevicePoint b) {
-    if (CrossesRightOf(p, a, b)) inside = !inside;
-    return true;
+  ForEachEdgeAcrossRow(p, ring, [&](DevicePoint a, DevicePoint b) {
+    if (SideOfCrossing(p, a, b) > 0) inside = !inside;
   });
   return inside;
 }
@@ -120,42 +141,27 @@ std::vector<size_t> RingOffsets(std::span<const DevicePoint> points,
 
 namespace {
 
-// How many times the ring winds about p: each edge crossing the row of p to its right (as
-// PointInRing counts them) adds 1 when it runs towards greater y, else takes 1 away. Odd just
-// when PointInRing(p, ring).
-int32_t WindingAbout(DevicePoint p, std::span<const DevicePoint> ring) {
-  if (ring.size() < 3) return 0;
-  int32_t winding = 0;
-  ForEachEdgeAcrossRow<false>(p, ring, [&](DevicePoint a, DevicePoint b) {
-    if (CrossesRightOf(p, a, b)) winding += b.y > a.y ? 1 : -1;
-    return true;
-  });
-  return winding;
-}
-
-// What a ring makes of a point: whether the point lies on an edge, else WindingAbout it.
+// What a ring makes of a point: whether the point lies on one of its edges, and how many
+// times the ring winds about it: each edge crossing the row of the point to its right (as
+// PointInRing counts them) adds 1 when it runs towards greater y, else takes 1 away (odd just
+// when PointInRing).
 struct PointAgainstRing {
   int32_t winding = 0;
   bool onEdge = false;
 };
 
-PointAgainstRing AgainstRing(DevicePoint p, std::span<const DevicePoint> ring) {
-  PointAgainstRing against;
-  if (ring.size() < 3) return against;
-  ForEachEdgeAcrossRow<true>(p, ring, [&](DevicePoint a, DevicePoint b) {
-    if (AcrossRow(p, a, b)) {
-      const int32_t side = SideOfCrossing(p, a, b);
-      if (side > 0) against.winding += b.y > a.y ? 1 : -1;
-      against.onEdge = side == 0;
-    } else {
-      // An edge ending on the row from above, or along it.
-      const bool atEnd = (a.x == p.x && a.y == p.y) || (b.x == p.x && b.y == p.y);
-      const bool along = a.y == p.y && b.y == p.y && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x);
-      against.onEdge = atEnd || along;
-    }
-    return !against.onEdge;
-  });
-  return against;
+// Adds what the edge a-b makes of p to against.
+void AddEdge(DevicePoint p, DevicePoint a, DevicePoint b, PointAgainstRing& against) {
+  if (AcrossRow(p, a, b)) {
+    const int32_t side = SideOfCrossing(p, a, b);
+    if (side > 0) against.winding += b.y > a.y ? 1 : -1;
+    if (side == 0) against.onEdge = true;
+  } else if (a.y == p.y || b.y == p.y) {
+    // An edge ending on the row from above, or along it.
+    const bool atEnd = (a.x == p.x && a.y == p.y) || (b.x == p.x && b.y == p.y);
+    const bool along = a.y == p.y && b.y == p.y && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x);
+    if (atEnd || along) against.onEdge = true;
+  }
 }
 
 // The sign of the cross product of a-b and b-c: +1 when the path turns towards greater y
@@ -198,18 +204,46 @@ int32_t TurnOf(std::span<const DevicePoint> ring) {
 // At most this many of a ring's points are tried for one off another ring's edges.
 constexpr size_t kStartsTried = 16;
 
+// What other makes of each of the points, into against: one walk over other's edges that
+// meet the rows of the points. Other has 3 points or more.
+void AgainstRing(std::span<const DevicePoint> points, std::span<const DevicePoint> other,
+                 std::span<PointAgainstRing> against) {
+  int32_t top = points[0].y, bottom = points[0].y;
+  for (const DevicePoint p : points) {
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  ForEachEdgeMeetingRows(top, bottom, other, [&](DevicePoint a, DevicePoint b) {
+    const int32_t low = std::min(a.y, b.y), high = std::max(a.y, b.y);
+    for (size_t i = 0; i < points.size(); ++i) {
+      if (points[i].y >= low && points[i].y <= high) AddEdge(points[i], a, b, against[i]);
+    }
+  });
+}
+
 // How many times other winds about ring, told at the ring's first point off other's edges (a
 // ring a clip cut can start on the clip line, which the piece of a ring around it runs along,
 // where the point would be outside); at its first point when none of the first kStartsTried
-// is off them (a point the same as the one before it is passed over).
+// is off them (a point the same as the one before it is passed over). The first point is told
+// alone, as it most often is off the edges; the others in one more walk when it is not.
 int32_t WindingAboutRing(std::span<const DevicePoint> ring, std::span<const DevicePoint> other) {
-  const size_t tried = std::min(ring.size(), kStartsTried);
-  for (size_t k = 0; k < tried; ++k) {
-    if (k > 0 && ring[k].x == ring[k - 1].x && ring[k].y == ring[k - 1].y) continue;
-    const PointAgainstRing against = AgainstRing(ring[k], other);
-    if (!against.onEdge) return against.winding;
+  if (other.size() < 3) return 0;
+  PointAgainstRing first;
+  ForEachEdgeMeetingRows(ring[0].y, ring[0].y, other,
+                         [&](DevicePoint a, DevicePoint b) { AddEdge(ring[0], a, b, first); });
+  if (!first.onEdge) return first.winding;
+  std::array<DevicePoint, kStartsTried> starts;
+  size_t count = 0;
+  for (size_t k = 1; k < std::min(ring.size(), kStartsTried); ++k) {
+    if (ring[k].x != ring[k - 1].x || ring[k].y != ring[k - 1].y) starts[count++] = ring[k];
   }
-  return WindingAbout(ring[0], other);
+  if (count == 0) return first.winding;
+  std::array<PointAgainstRing, kStartsTried> against{};
+  AgainstRing(std::span(starts).first(count), other, against);
+  for (size_t i = 0; i < count; ++i) {
+    if (!against[i].onEdge) return against[i].winding;
+  }
+  return first.winding;
 }
 
 // What the other rings make of a ring's start: how many contain it, how often they wind about

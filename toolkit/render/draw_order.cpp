@@ -157,3 +157,9 @@ void hctForgetBlockDrawOrders() {
   HctRenderState* state = hctRenderState();
   if (state && state->work) state->work->blockOrders.clear();
 }
+
+void hctForgetDrawingDrawOrders(const HctDrawing* drawing) {
+  HctRenderState* state = hctRenderState();
+  if (!state || !state->work) return;
+  std::erase_if(state->work->blockOrders, [&](const auto& kept) { return kept.first.first == drawing; });
+}

@@ -13,6 +13,7 @@
 #include "toolkit/render/detail/clip_boundary.h"
 #include "toolkit/render/detail/clip_stack.h"
 #include "toolkit/render/detail/display_cache.h"
+#include "toolkit/render/detail/draw_order.h"
 #include "toolkit/render/detail/view_matrix.h"
 
 namespace {
@@ -325,6 +326,7 @@ void hctEndView(HctDrawing* drawing) {
   if (!drawing || !drawing->viewState) return;
   HctViewState* view = drawing->viewState;
   drawing->viewState = nullptr;
+  hctForgetDrawingDrawOrders(drawing);
   hctFreeViewCache(view);
   freeViewState(view);
 }

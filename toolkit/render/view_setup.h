@@ -36,8 +36,8 @@ int32_t hctSetupView(HctDrawing* drawing, HctDeviceExtents* extentsOut, const Hc
                      HctRect* virtualRect, HctDrawing* rootDrawing,
                      const HctHandle* layoutBlock);
 
-// Frees the view state with its clip boundaries, clip records and clip nodes. Nothing
-// happens for a drawing without one.
+// Frees the view state with its clip boundaries, clip records and clip nodes, and the draw
+// orders kept of the drawing's blocks. Nothing happens for a drawing without one.
 void hctEndView(HctDrawing* drawing);
 
 // Copies the zoom-to-extents view out. 1; 0 without a view state or output.

@@ -211,9 +211,10 @@ bool OnSegment(DevicePoint p, DevicePoint a, DevicePoint b) {
          static_cast<__int128>(ax) * bx + static_cast<__int128>(ay) * by <= 0;
 }
 
-// The first point of ring on no edge of other (the first point when every point is on one).
+// The first point of ring on no edge of other among its first 16 (the first point when each
+// of them is on one).
 DevicePoint FirstOffEdges(std::span<const DevicePoint> ring, std::span<const DevicePoint> other) {
-  for (const DevicePoint p : ring) {
+  for (const DevicePoint p : ring.first(std::min<size_t>(ring.size(), 16))) {
     bool onEdge = false;
     for (size_t k = 0; k < other.size(); ++k) onEdge = onEdge || OnSegment(p, other[k], other[(k + 1) % other.size()]);
     if (!onEdge) return p;
@@ -249,6 +250,13 @@ TEST(RingClassify, EveryRingIsJudgedAsTheRuleJudgesIt) {
     std::vector<std::vector<DevicePoint>> rings;
     std::vector<int32_t> depths;  // as the rule tells them
   };
+  // A ring of `on` points down the right edge of Square(0, 0, 100), then one inside it.
+  const auto offAfter = [](int32_t on) {
+    std::vector<DevicePoint> ring;
+    for (int32_t k = 0; k < on; ++k) ring.push_back({100, 10 + k});
+    ring.push_back({50, 50});
+    return ring;
+  };
   std::vector<std::vector<DevicePoint>> many;
   for (int32_t i = 0; i < 20; ++i) many.push_back(Square(i % 2 == 0 ? 0 : 10, 0, i % 2 == 0 ? 100 : 20));
   const Case cases[] = {
@@ -265,6 +273,9 @@ TEST(RingClassify, EveryRingIsJudgedAsTheRuleJudgesIt) {
       {"starting on the other's right and bottom edges inside it",
        {Square(0, 0, 10), {{10, 2}, {6, 2}, {6, 4}}, {{2, 10}, {2, 6}, {4, 6}}}, {0, 1, 1}},
       {"every point on the other's edges", {Square(0, 0, 10), {{0, 0}, {10, 0}, {10, 5}}}, {0, 1}},
+      {"the 16th point the first off the other's edges", {Square(0, 0, 100), offAfter(15)}, {0, 1}},
+      {"the 17th point the first off the other's edges: told at the first", {Square(0, 0, 100), offAfter(16)},
+       {0, 0}},
       {"collinear and repeated points",
        {{{0, 0}, {5, 0}, {10, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}}, {{5, 5}, {6, 5}, {7, 5}, {6, 6}}}, {0, 1}},
       {"a line holds nothing, a point lies in a triangle",

@@ -44,8 +44,13 @@ int32_t hctReadBlockSortEnts(HctDrawing* drawing, HctList* entityList, const Hct
 
 // The draw order of a block a reference draws (hctReadBlockSortEnts of its entities), read
 // the first time the outermost walk enters the block and kept for every reference to it until
-// hctForgetBlockDrawOrders; null when the block has no pair to order by.
+// hctForgetBlockDrawOrders or the end of the drawing's view; null when the block has no pair to
+// order by.
 const HctSortTable* hctBlockDrawOrder(HctDrawing* drawing, const HctBlockRecord& block);
 
 // Frees the kept draw orders of blocks: the lists they were taken from may have changed or gone.
 void hctForgetBlockDrawOrders();
+
+// Frees the kept draw orders of the drawing's blocks: its view ends, and the drawing may go
+// with it (another made in its place would otherwise find them).
+void hctForgetDrawingDrawOrders(const HctDrawing* drawing);

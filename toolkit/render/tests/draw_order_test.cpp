@@ -153,4 +153,26 @@ TEST_F(DrawOrderTest, ReferencesDrawTheirBlocksInTheBlocksDrawOrder) {
   EXPECT_EQ(drawn, (std::vector<int32_t>{2, 3, 1, 2, 3, 1, 5, 4, 2, 3, 1}));
 }
 
+// The draw order kept of a block goes with its drawing's view: a drawing in the same place
+// with the same block list after it (as one made where a freed one was) reads its own.
+TEST_F(DrawOrderTest, KeptBlockOrderEndsWithTheDrawingsView) {
+  const HctHandle a = addLine(built->modelSpace, {0, 0, 0}, {1, 0, 0}, 1);
+  const HctHandle b = addLine(built->modelSpace, {0, 1, 0}, {1, 1, 0}, 2);
+  addSortTable(built->modelSpaceBlock, {{a, handle(0x10)}});
+  HctBlockRecord block{};
+  beginModel({0, 0, 0}, {1, 1, 0});
+  ASSERT_EQ(hctGetBlockByHandle(built, built->modelSpaceBlock, &block), 1);
+  const HctSortTable* kept = hctBlockDrawOrder(built, block);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->count, 1);
+  hctEndView(built);
+  addSortTable(built->modelSpaceBlock, {{a, handle(0x20)}, {b, handle(0x10)}});
+  beginModel({0, 0, 0}, {1, 1, 0});
+  ASSERT_EQ(hctGetBlockByHandle(built, built->modelSpaceBlock, &block), 1);
+  const HctSortTable* read = hctBlockDrawOrder(built, block);
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->count, 2);
+  EXPECT_EQ(read->entries[0].sortKey, handle(0x20));
+}
+
 }  // namespace
