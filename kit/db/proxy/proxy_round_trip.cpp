@@ -6,6 +6,7 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/xdata_codes.h"
+#include "kit/db/entities/entity.h"
 #include "kit/db/proxy/proxy_queries.h"
 #include "kit/db/symtab/shared_services.h"
 
@@ -40,6 +41,13 @@ QvResBuf* beforeRoundTripText(QvResBuf* chain) {
   return nullptr;
 }
 
+// Whether cls is of the proxy's kind: an entity class for a proxy entity, another class for a
+// proxy object.
+bool isOfProxyKind(const QvRxClass& cls, const QvProxyStuff& stuff) {
+  const QvRxClass* entity = QvDbEntity::staticClass();
+  return (entity != nullptr && cls.isDescendantOf(entity)) == (stuff.entityImpl() != nullptr);
+}
+
 }  // namespace
 
 void qvKeepProxyRoundTrip(QvDbObject& proxy, QvProxyStuff& stuff, int version) {
@@ -66,7 +74,7 @@ bool qvTakeProxyRoundTrip(QvDbObject& proxy, QvProxyStuff& stuff) {
       form->typeCode() != kQvXDataInt16)
     return false;
   QvRxClass* cls = qvDrawingClassNumbered(database, number->getInt32());
-  if (cls == nullptr) return false;
+  if (cls == nullptr || !isOfProxyKind(*cls, stuff)) return false;
   stuff.setOriginalClass(cls);
   stuff.formatVersion = version->getInt32();
   stuff.dataIsDxf = form->getInt16() != 0;

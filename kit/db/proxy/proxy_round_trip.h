@@ -16,7 +16,8 @@
 void qvKeepProxyRoundTrip(QvDbObject& proxy, QvProxyStuff& stuff, int version);
 
 // After a read: when proxy's "ACAD" extended data holds the record (its 1000 text, then a 1071
-// numbering a class of the drawing's class map, a 1071 and a 1070), stuff takes back that class,
-// the data version and form and is no wrapper, and the four items leave the extended data.
-// True when taken. proxy is open for write.
+// numbering a class of the drawing's class map of the proxy's kind, entity or object, a 1071 and
+// a 1070), stuff takes back that class, the data version and form and is no wrapper, and the four
+// items leave the extended data. True when taken; else proxy and stuff stay as read. proxy is
+// open for write.
 bool qvTakeProxyRoundTrip(QvDbObject& proxy, QvProxyStuff& stuff);

@@ -31,10 +31,16 @@ class ProxyRoundTripTest : public LoaderTest {
     exClass_->setClassName(u"ExThing");
     exClass_->setDxfRecordName(u"EX_THING");
     database_->registerDrawingClass(exClass_.get(), false);
+    exShape_ = QvProxyClass::newInstance();
+    exShape_->setClassName(u"ExShape");
+    exShape_->setDxfRecordName(u"EX_SHAPE");
+    exShape_->setEntity(true);
+    database_->registerDrawingClass(exShape_.get(), false);
   }
   void TearDown() override {
     database_.release();
     exClass_.release();
+    exShape_.release();
     LoaderTest::TearDown();
   }
   // A proxy of ExThing's R2000 data (37 bits) under name in the named objects dictionary.
@@ -94,6 +100,7 @@ class ProxyRoundTripTest : public LoaderTest {
     EXPECT_FALSE(stuff.isWrapper);
   }
   QvProxyClassPtr exClass_;
+  QvProxyClassPtr exShape_;
 };
 
 // An R14 file keeps the class, version and form of newer data in the proxy's extended data:
@@ -155,10 +162,11 @@ TEST_F(ProxyRoundTripTest, DataAnR14CopyCutsTheTextsOffGetsNoRecord) {
 }
 
 // The record is taken back, and cut out of the items around it, only when its class number
-// names a class of the map and its items have the kinds it is written in.
+// names a class of the map of the proxy's kind and its items have the kinds it is written in.
 TEST_F(ProxyRoundTripTest, ARoundTripRecordIsTakenOnlyWhenItNamesAClassOfTheMap) {
-  const std::int32_t exNumber =
-      kQvFirstDrawingClassNumber + database_->databaseImpl()->classMap().indexOfName(u"ExThing");
+  const QvRxClassesDictionaryImpl& map = database_->databaseImpl()->classMap();
+  const std::int32_t exNumber = kQvFirstDrawingClassNumber + map.indexOfName(u"ExThing");
+  const std::int32_t shapeNumber = kQvFirstDrawingClassNumber + map.indexOfName(u"ExShape");
   const struct {
     const char* what;
     std::int32_t classNumber;
@@ -167,6 +175,7 @@ TEST_F(ProxyRoundTripTest, ARoundTripRecordIsTakenOnlyWhenItNamesAClassOfTheMap)
     bool taken;
   } cases[] = {{"a class of the map", exNumber, 1071, 1070, true},
                {"a number past the map", exNumber + 50, 1071, 1070, false},
+               {"an entity class for a proxy object", shapeNumber, 1071, 1070, false},
                {"the class number as a short", exNumber, 1070, 1070, false},
                {"the form as a long", exNumber, 1071, 1071, false}};
   for (const auto& c : cases) {
