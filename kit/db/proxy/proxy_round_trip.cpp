@@ -16,11 +16,11 @@ constexpr char16_t kRoundTripText[] = u"AcadProxyRoundTripData";
 constexpr char16_t kAcadApp[] = u"ACAD";
 
 // The record's items: the text, the class number, the data version, the form.
-QvResBufPtr roundTripItems(const QvDbDatabase& database, const QvProxyStuff& stuff) {
+QvResBufPtr roundTripItems(std::int32_t classNumber, const QvProxyStuff& stuff) {
   QvResBufPtr text = QvResBuf::create(kQvXDataText);
   text->setString(QvString(kRoundTripText));
   QvResBufPtr number = QvResBuf::create(kQvXDataInt32);
-  number->setInt32(qvDrawingClassNumber(database, stuff.originalClass()));
+  number->setInt32(classNumber);
   QvResBufPtr version = QvResBuf::create(kQvXDataInt32);
   version->setInt32(stuff.formatVersion);
   QvResBufPtr form = QvResBuf::create(kQvXDataInt16);
@@ -56,7 +56,12 @@ void qvKeepProxyRoundTrip(QvDbObject& proxy, QvProxyStuff& stuff, int version) {
   if (qvProxyLeavesTextsOut(stuff, version)) return;
   QvDbDatabase* database = proxy.database();
   if (database == nullptr) return;
-  qvSetAppXData(&proxy, roundTripItems(*database, stuff).get());
+  // The class the proxy stands for enters the class map first, so that the record numbers it;
+  // one the map does not take (none known, or a class files number themselves) gets no record,
+  // which no reading could take back.
+  database->ensureClassRegistered(&proxy);
+  if (const std::int32_t number = qvDrawingClassNumber(*database, stuff.originalClass()); number != 0)
+    qvSetAppXData(&proxy, roundTripItems(number, stuff).get());
   stuff.markAsWrapper();
   database->ensureClassRegistered(&proxy);
 }

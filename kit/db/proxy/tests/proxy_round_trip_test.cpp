@@ -126,6 +126,35 @@ TEST_F(ProxyRoundTripTest, AnR14CopyKeepsTheVersionAndFormOfNewerData) {
   EXPECT_FALSE(read->xData(u"ACAD"));
 }
 
+// A proxy standing for a class the class map lacks at an R14 save: the class enters the map
+// and the record names it, so the copy read stands for it again; with no class known the copy
+// is a wrapper and keeps no record, which no reading could take back.
+TEST_F(ProxyRoundTripTest, AnR14CopyNamesAClassTheMapLackedOrKeepsNoRecord) {
+  QvProxyClassPtr late = QvProxyClass::newInstance();
+  late->setClassName(u"ExLate");
+  late->setDxfRecordName(u"EX_LATE");
+  const struct {
+    const char* what;
+    QvRxClass* cls;
+    const char* readClass;
+    std::int32_t readVersion;
+  } cases[] = {{"a class the map lacks", late.get(), "ExLate", kR2000Data},
+               {"no class known", nullptr, "AcDbProxyObjectWrapper", 0}};  // an R14 record tells no version
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QvDbObjectId id = addProxy(u"LATE");
+    QvDbProxyObjectPtr::cast(id.safeOpenObject(kQvDbForWrite).get())->proxyImpl()->setOriginalClass(c.cls);
+    std::vector<std::uint8_t> bytes = writtenFile(kQvDwgVersionR14);
+    QvDbDatabasePtr copy = loaderRead(bytes, false);
+    QvDbObjectPtr read = copy->idFromHandle(id.handle()).safeOpenObject(kQvDbForRead);
+    const QvDbProxyObjectPtr proxy = QvDbProxyObjectPtr::cast(read.get());
+    ASSERT_TRUE(proxy);
+    EXPECT_EQ(narrowOf(proxy->originalClassName()), c.readClass);
+    EXPECT_EQ(proxy->proxyImpl()->formatVersion & 0xFFFF, c.readVersion & 0xFFFF);
+    EXPECT_EQ(acadTexts(*read), std::vector<std::string>{});
+  }
+}
+
 // An R13 drawing saved from an R2000 one holds wrapper proxies with round-trip records: read,
 // each stands for its own class again, with R2000 data.
 TEST_F(ProxyRoundTripTest, TheProxiesOfAnR13DrawingSavedFromR2000StandForTheirClasses) {
