@@ -12,8 +12,9 @@
 // "ACAD" extended data gets 1000 "AcadProxyRoundTripData", 1071 the number of that class in the
 // map, 1071 the data version and 1070 1 for data in DXF form (else 0); no record when the map
 // holds no such class (none known, or one files number themselves). stuff becomes a wrapper, and
-// the wrapper class enters the class map. Data of 2007 and later whose texts such a file leaves out is left unmarked:
-// without them it no longer reads as its class's record. proxy is open for write.
+// the wrapper class enters the class map for the save (which takes it out again). Data of 2007
+// and later whose texts such a file leaves out is left unmarked: without them it no longer reads
+// as its class's record. proxy is open for write.
 void qvKeepProxyRoundTrip(QvDbObject& proxy, QvProxyStuff& stuff, int version);
 
 // After a read: when proxy's "ACAD" extended data holds the record (its 1000 text, then a 1071

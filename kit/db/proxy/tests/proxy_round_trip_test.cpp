@@ -92,6 +92,13 @@ class ProxyRoundTripTest : public LoaderTest {
       if (item->typeCode() == 1000) texts.push_back(narrowOf(item->getString()));
     return texts;
   }
+  // The names of the drawing's class map, in order.
+  std::vector<std::string> classNames() const {
+    const QvRxClassesDictionaryImpl& map = database_->databaseImpl()->classMap();
+    std::vector<std::string> names;
+    for (std::int32_t index = 0; index < map.entryCount(); ++index) names.push_back(narrowOf(map.nameAtIndex(index)));
+    return names;
+  }
   static void expectR2000ExThing(const QvDbProxyObjectImpl& stuff) {
     ASSERT_NE(stuff.originalClass(), nullptr);
     EXPECT_EQ(narrowOf(stuff.originalClass()->className()), "ExThing");
@@ -105,10 +112,13 @@ class ProxyRoundTripTest : public LoaderTest {
 
 // An R14 file keeps the class, version and form of newer data in the proxy's extended data:
 // read back, the proxy has them again (an R2000 save writes it under its own class again) and
-// the record is gone; the drawing saved keeps its proxy untouched.
+// the record is gone; the drawing saved keeps its proxy untouched and its class map as it was.
 TEST_F(ProxyRoundTripTest, AnR14CopyKeepsTheVersionAndFormOfNewerData) {
   const QvDbObjectId id = addProxy(u"THING");
+  writtenFile(kQvDwgVersionR2000);  // lists the classes every drawing saved has
+  const std::vector<std::string> classesBefore = classNames();
   std::vector<std::uint8_t> bytes = writtenFile(kQvDwgVersionR14);
+  EXPECT_EQ(classNames(), classesBefore);
   {
     QvDbObjectPtr saved = id.safeOpenObject(kQvDbForRead);
     expectR2000ExThing(*QvDbProxyObjectPtr::cast(saved.get())->proxyImpl());
