@@ -1,8 +1,9 @@
 // The round trip of newer proxy data through R13 and R14 files: an R14 copy of a proxy of R2000
-// data gives back its class, data version, form and data, and the drawing saved keeps its
-// proxy as it was; an R13 drawing saved from an R2000 one gives its proxies' classes back; a
-// round-trip record is taken back only when it names a class of the drawing's class map in
-// items of the kinds it is written in.
+// data gives back its class, data version, form and data, also of a class the class map lacked,
+// and the drawing saved keeps its proxy and class map as they were; an R13 drawing saved from
+// an R2000 one gives its proxies' classes back; a round-trip record is taken back only when it
+// names a class of the drawing's class map of the proxy's kind in items of the kinds it is
+// written in.
 #include <gtest/gtest.h>
 
 #include <cstdint>
