@@ -148,6 +148,12 @@ void writeDxfFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion v
 // versions that need them; entered on arrival, they went into every newer file's classes.
 bool isBuiltInClass(const QvRxClass* cls) { return QvDbDwgClassMap::numbersAsBuiltIn(cls); }
 
+// The proxy wrapper classes enter the class list for an R13 or R14 save of proxies of newer
+// data alone; a drawing holding wrappers has them listed before any save.
+bool isSaveOnlyClass(const QvRxClass* cls) {
+  return cls == qvProxyEntityWrapperClass() || cls == qvProxyObjectWrapperClass();
+}
+
 // Everything the database and the object base reach above themselves, in one record: the
 // file readers and writers, the lookups in dictionaries and symbol tables, what objects need
 // of dictionaries for their extension dictionaries, what createDefaultContents makes; and the
@@ -180,6 +186,7 @@ void setServices(QvDwgModule&) {
   services.blockCycleAudit = &qvAuditBlockReferenceCycles;
   services.standardObjects = &finishReadDrawing;
   services.builtInClass = &isBuiltInClass;
+  services.saveOnlyClass = &isSaveOnlyClass;
   services.sysVarValue = &qvSysVarValueByName;
   services.graphicsToWrite = &qvGraphicsToWrite;
   services.leaderTextSize = &qvLeaderTextSizeFor;

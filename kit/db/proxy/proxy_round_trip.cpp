@@ -6,6 +6,7 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/xdata/xdata_codes.h"
+#include "kit/db/entities/entity.h"
 #include "kit/db/proxy/proxy_queries.h"
 #include "kit/db/symtab/shared_services.h"
 
@@ -15,11 +16,11 @@ constexpr char16_t kRoundTripText[] = u"AcadProxyRoundTripData";
 constexpr char16_t kAcadApp[] = u"ACAD";
 
 // The record's items: the text, the class number, the data version, the form.
-QvResBufPtr roundTripItems(const QvDbDatabase& database, const QvProxyStuff& stuff) {
+QvResBufPtr roundTripItems(std::int32_t classNumber, const QvProxyStuff& stuff) {
   QvResBufPtr text = QvResBuf::create(kQvXDataText);
   text->setString(QvString(kRoundTripText));
   QvResBufPtr number = QvResBuf::create(kQvXDataInt32);
-  number->setInt32(qvDrawingClassNumber(database, stuff.originalClass()));
+  number->setInt32(classNumber);
   QvResBufPtr version = QvResBuf::create(kQvXDataInt32);
   version->setInt32(stuff.formatVersion);
   QvResBufPtr form = QvResBuf::create(kQvXDataInt16);
@@ -40,6 +41,13 @@ QvResBuf* beforeRoundTripText(QvResBuf* chain) {
   return nullptr;
 }
 
+// Whether cls is of the proxy's kind: an entity class for a proxy entity, another class for a
+// proxy object.
+bool isOfProxyKind(const QvRxClass& cls, const QvProxyStuff& stuff) {
+  const QvRxClass* entity = QvDbEntity::staticClass();
+  return (entity != nullptr && cls.isDescendantOf(entity)) == (stuff.entityImpl() != nullptr);
+}
+
 }  // namespace
 
 void qvKeepProxyRoundTrip(QvDbObject& proxy, QvProxyStuff& stuff, int version) {
@@ -48,7 +56,12 @@ void qvKeepProxyRoundTrip(QvDbObject& proxy, QvProxyStuff& stuff, int version) {
   if (qvProxyLeavesTextsOut(stuff, version)) return;
   QvDbDatabase* database = proxy.database();
   if (database == nullptr) return;
-  qvSetAppXData(&proxy, roundTripItems(*database, stuff).get());
+  // The class the proxy stands for enters the class map first, so that the record numbers it;
+  // one the map does not take (none known, or a class files number themselves) gets no record,
+  // which no reading could take back.
+  database->ensureClassRegistered(&proxy);
+  if (const std::int32_t number = qvDrawingClassNumber(*database, stuff.originalClass()); number != 0)
+    qvSetAppXData(&proxy, roundTripItems(number, stuff).get());
   stuff.markAsWrapper();
   database->ensureClassRegistered(&proxy);
 }
@@ -66,7 +79,7 @@ bool qvTakeProxyRoundTrip(QvDbObject& proxy, QvProxyStuff& stuff) {
       form->typeCode() != kQvXDataInt16)
     return false;
   QvRxClass* cls = qvDrawingClassNumbered(database, number->getInt32());
-  if (cls == nullptr) return false;
+  if (cls == nullptr || !isOfProxyKind(*cls, stuff)) return false;
   stuff.setOriginalClass(cls);
   stuff.formatVersion = version->getInt32();
   stuff.dataIsDxf = form->getInt16() != 0;

@@ -77,7 +77,7 @@ class SaveTakenBack {
       database_.undo();
     }
     switchRecordingOffAgain();
-    forgetListedBuiltInClasses();
+    forgetClassesListedForTheSave();
   }
 
  private:
@@ -86,17 +86,19 @@ class SaveTakenBack {
     recordingWasOff_ = false;
   }
 
-  // The built-in classes the save listed for the version written (an older file numbers some
-  // of them as file classes) leave the drawing's class list again from its end, so that a later
-  // save of another version lists what a first one would. A class of its own an object added
-  // to the list stays, and so does what is before it.
-  void forgetListedBuiltInClasses() {
-    const QvDbBuiltInClassCheck builtIn = qvDbServices().builtInClass;
-    if (builtIn == nullptr) return;
+  // The classes the save listed for the file written alone (the built-in classes an older file
+  // numbers as file classes, the wrapper classes of proxies) leave the drawing's class list
+  // again from its end, so that a later save of another version lists what a first one would.
+  // A class of its own an object added to the list stays, and so does what is before it.
+  void forgetClassesListedForTheSave() {
+    const QvDbServices& services = qvDbServices();
+    const auto listedForTheSave = [&services](const QvRxClass* cls) {
+      return cls != nullptr && ((services.builtInClass != nullptr && services.builtInClass(cls)) ||
+                                (services.saveOnlyClass != nullptr && services.saveOnlyClass(cls)));
+    };
     QvRxClassesDictionaryImpl& map = database_.databaseImpl()->classMap();
     for (std::int32_t count = map.entryCount(); count > classCount_; count = map.entryCount()) {
-      const auto* cls = dynamic_cast<const QvRxClass*>(map.itemAtIndex(count - 1).get());
-      if (cls == nullptr || !builtIn(cls)) break;
+      if (!listedForTheSave(dynamic_cast<const QvRxClass*>(map.itemAtIndex(count - 1).get()))) break;
       map.removeAtIndex(count - 1);
       if (map.entryCount() == count) break;  // a padding entry stays, and so does what is before it
     }

@@ -75,6 +75,9 @@ using QvDbStandardObjectsCheck = void (*)(QvDbDatabase& database, QvAuditInfo* i
 // Whether cls is one of the classes DWG files number themselves (the built-in classes and the
 // proxies): such a class never enters a database's class map by an object's use of it.
 using QvDbBuiltInClassCheck = bool (*)(const QvRxClass* cls);
+// Whether cls enters a database's class map only for the file a save writes (the wrapper
+// classes of proxies an R13 or R14 file keeps newer data in): the save takes it out again.
+using QvDbSaveOnlyClassCheck = bool (*)(const QvRxClass* cls);
 
 // The text size a leader lends the multi-line text it is linked to, which a 2010 DWG file keeps
 // in the text's extents alone: height and width of the first of text's persistent reactors that
@@ -109,6 +112,7 @@ struct QvDbServices {
   QvDbBlockCycleAudit blockCycleAudit = nullptr;
   QvDbStandardObjectsCheck standardObjects = nullptr;
   QvDbBuiltInClassCheck builtInClass = nullptr;
+  QvDbSaveOnlyClassCheck saveOnlyClass = nullptr;
   QvDbSysVarValue sysVarValue = nullptr;
   QvDbGraphicsToWrite graphicsToWrite = nullptr;
   QvDbLeaderTextSize leaderTextSize = nullptr;

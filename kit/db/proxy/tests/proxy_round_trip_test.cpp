@@ -1,8 +1,9 @@
 // The round trip of newer proxy data through R13 and R14 files: an R14 copy of a proxy of R2000
-// data gives back its class, data version, form and data, and the drawing saved keeps its
-// proxy as it was; an R13 drawing saved from an R2000 one gives its proxies' classes back; a
-// round-trip record is taken back only when it names a class of the drawing's class map in
-// items of the kinds it is written in.
+// data gives back its class, data version, form and data, also of a class the class map lacked,
+// and the drawing saved keeps its proxy and class map as they were; an R13 drawing saved from
+// an R2000 one gives its proxies' classes back; a round-trip record is taken back only when it
+// names a class of the drawing's class map of the proxy's kind in items of the kinds it is
+// written in.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -31,10 +32,16 @@ class ProxyRoundTripTest : public LoaderTest {
     exClass_->setClassName(u"ExThing");
     exClass_->setDxfRecordName(u"EX_THING");
     database_->registerDrawingClass(exClass_.get(), false);
+    exShape_ = QvProxyClass::newInstance();
+    exShape_->setClassName(u"ExShape");
+    exShape_->setDxfRecordName(u"EX_SHAPE");
+    exShape_->setEntity(true);
+    database_->registerDrawingClass(exShape_.get(), false);
   }
   void TearDown() override {
     database_.release();
     exClass_.release();
+    exShape_.release();
     LoaderTest::TearDown();
   }
   // A proxy of ExThing's R2000 data (37 bits) under name in the named objects dictionary.
@@ -86,6 +93,13 @@ class ProxyRoundTripTest : public LoaderTest {
       if (item->typeCode() == 1000) texts.push_back(narrowOf(item->getString()));
     return texts;
   }
+  // The names of the drawing's class map, in order.
+  std::vector<std::string> classNames() const {
+    const QvRxClassesDictionaryImpl& map = database_->databaseImpl()->classMap();
+    std::vector<std::string> names;
+    for (std::int32_t index = 0; index < map.entryCount(); ++index) names.push_back(narrowOf(map.nameAtIndex(index)));
+    return names;
+  }
   static void expectR2000ExThing(const QvDbProxyObjectImpl& stuff) {
     ASSERT_NE(stuff.originalClass(), nullptr);
     EXPECT_EQ(narrowOf(stuff.originalClass()->className()), "ExThing");
@@ -94,14 +108,18 @@ class ProxyRoundTripTest : public LoaderTest {
     EXPECT_FALSE(stuff.isWrapper);
   }
   QvProxyClassPtr exClass_;
+  QvProxyClassPtr exShape_;
 };
 
 // An R14 file keeps the class, version and form of newer data in the proxy's extended data:
 // read back, the proxy has them again (an R2000 save writes it under its own class again) and
-// the record is gone; the drawing saved keeps its proxy untouched.
+// the record is gone; the drawing saved keeps its proxy untouched and its class map as it was.
 TEST_F(ProxyRoundTripTest, AnR14CopyKeepsTheVersionAndFormOfNewerData) {
   const QvDbObjectId id = addProxy(u"THING");
+  writtenFile(kQvDwgVersionR2000);  // lists the classes every drawing saved has
+  const std::vector<std::string> classesBefore = classNames();
   std::vector<std::uint8_t> bytes = writtenFile(kQvDwgVersionR14);
+  EXPECT_EQ(classNames(), classesBefore);
   {
     QvDbObjectPtr saved = id.safeOpenObject(kQvDbForRead);
     expectR2000ExThing(*QvDbProxyObjectPtr::cast(saved.get())->proxyImpl());
@@ -117,6 +135,35 @@ TEST_F(ProxyRoundTripTest, AnR14CopyKeepsTheVersionAndFormOfNewerData) {
   EXPECT_EQ(std::vector<std::uint8_t>(stuff.data.begin(), stuff.data.end()),
             (std::vector<std::uint8_t>{0xDE, 0xAD, 0xBE, 0xEF, 0xA8}));
   EXPECT_FALSE(read->xData(u"ACAD"));
+}
+
+// A proxy standing for a class the class map lacks at an R14 save: the class enters the map
+// and the record names it, so the copy read stands for it again; with no class known the copy
+// is a wrapper and keeps no record, which no reading could take back.
+TEST_F(ProxyRoundTripTest, AnR14CopyNamesAClassTheMapLackedOrKeepsNoRecord) {
+  QvProxyClassPtr late = QvProxyClass::newInstance();
+  late->setClassName(u"ExLate");
+  late->setDxfRecordName(u"EX_LATE");
+  const struct {
+    const char* what;
+    QvRxClass* cls;
+    const char* readClass;
+    std::int32_t readVersion;
+  } cases[] = {{"a class the map lacks", late.get(), "ExLate", kR2000Data},
+               {"no class known", nullptr, "AcDbProxyObjectWrapper", 0}};  // an R14 record tells no version
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QvDbObjectId id = addProxy(u"LATE");
+    QvDbProxyObjectPtr::cast(id.safeOpenObject(kQvDbForWrite).get())->proxyImpl()->setOriginalClass(c.cls);
+    std::vector<std::uint8_t> bytes = writtenFile(kQvDwgVersionR14);
+    QvDbDatabasePtr copy = loaderRead(bytes, false);
+    QvDbObjectPtr read = copy->idFromHandle(id.handle()).safeOpenObject(kQvDbForRead);
+    const QvDbProxyObjectPtr proxy = QvDbProxyObjectPtr::cast(read.get());
+    ASSERT_TRUE(proxy);
+    EXPECT_EQ(narrowOf(proxy->originalClassName()), c.readClass);
+    EXPECT_EQ(proxy->proxyImpl()->formatVersion & 0xFFFF, c.readVersion & 0xFFFF);
+    EXPECT_EQ(acadTexts(*read), std::vector<std::string>{});
+  }
 }
 
 // An R13 drawing saved from an R2000 one holds wrapper proxies with round-trip records: read,
@@ -155,10 +202,11 @@ TEST_F(ProxyRoundTripTest, DataAnR14CopyCutsTheTextsOffGetsNoRecord) {
 }
 
 // The record is taken back, and cut out of the items around it, only when its class number
-// names a class of the map and its items have the kinds it is written in.
+// names a class of the map of the proxy's kind and its items have the kinds it is written in.
 TEST_F(ProxyRoundTripTest, ARoundTripRecordIsTakenOnlyWhenItNamesAClassOfTheMap) {
-  const std::int32_t exNumber =
-      kQvFirstDrawingClassNumber + database_->databaseImpl()->classMap().indexOfName(u"ExThing");
+  const QvRxClassesDictionaryImpl& map = database_->databaseImpl()->classMap();
+  const std::int32_t exNumber = kQvFirstDrawingClassNumber + map.indexOfName(u"ExThing");
+  const std::int32_t shapeNumber = kQvFirstDrawingClassNumber + map.indexOfName(u"ExShape");
   const struct {
     const char* what;
     std::int32_t classNumber;
@@ -167,6 +215,7 @@ TEST_F(ProxyRoundTripTest, ARoundTripRecordIsTakenOnlyWhenItNamesAClassOfTheMap)
     bool taken;
   } cases[] = {{"a class of the map", exNumber, 1071, 1070, true},
                {"a number past the map", exNumber + 50, 1071, 1070, false},
+               {"an entity class for a proxy object", shapeNumber, 1071, 1070, false},
                {"the class number as a short", exNumber, 1070, 1070, false},
                {"the form as a long", exNumber, 1071, 1071, false}};
   for (const auto& c : cases) {
