@@ -902,7 +902,8 @@ bool subclassMarker(const HctDxfGroup& g, const char* name) { return g.code == 1
 
 // The records of the polyface a MESH is drawn by: the POLYLINE's fields into data, its
 // vertices, faces and SEQEND kept for the calls that follow, each under a copy of the
-// POLYLINE's header that owns no blobs and takes its colour from it. False for a damaged mesh.
+// POLYLINE's header that owns no blobs, its colour by layer (the polyline's own colour is the
+// one drawn). False for a damaged mesh.
 bool finishMesh(const HctDxfState* state, const HctEntityHeader& header, HctEntityData* data,
                 const HctDxfMeshCollector& mesh) {
   std::vector<HctDxfMeshRecord> records;
