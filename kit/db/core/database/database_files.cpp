@@ -1,5 +1,8 @@
 // Reading a drawing into the database and writing it out: the steps around the file
 // controllers, which the entry points (file_entry_points.h) make.
+#include <utility>
+#include <vector>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/database/database_impl.h"
@@ -88,8 +91,10 @@ class SaveTakenBack {
 
   // The classes the save listed for the file written alone (the built-in classes an older file
   // numbers as file classes, the wrapper classes of proxies) leave the drawing's class list
-  // again from its end, so that a later save of another version lists what a first one would.
-  // A class of its own an object added to the list stays, and so does what is before it.
+  // again, so that a later save of another version lists what a first one would. The other
+  // classes the save entered (a class of its own an object added, the class a proxy stands
+  // for) stay in their order, moving up over the ones taken out: with the save's changes taken
+  // back nothing holds their numbers. A padding entry stays, and so does what is before it.
   void forgetClassesListedForTheSave() {
     const QvDbServices& services = qvDbServices();
     const auto listedForTheSave = [&services](const QvRxClass* cls) {
@@ -97,11 +102,15 @@ class SaveTakenBack {
                                 (services.saveOnlyClass != nullptr && services.saveOnlyClass(cls)));
     };
     QvRxClassesDictionaryImpl& map = database_.databaseImpl()->classMap();
+    std::vector<std::pair<QvString, QvRxObjectPtr>> staying;  // from the end
     for (std::int32_t count = map.entryCount(); count > classCount_; count = map.entryCount()) {
-      if (!listedForTheSave(dynamic_cast<const QvRxClass*>(map.itemAtIndex(count - 1).get()))) break;
-      map.removeAtIndex(count - 1);
-      if (map.entryCount() == count) break;  // a padding entry stays, and so does what is before it
+      QvString name = map.nameAtIndex(count - 1);
+      QvRxObjectPtr removed = map.removeAtIndex(count - 1);
+      if (map.entryCount() == count) break;  // a padding entry
+      if (removed && !listedForTheSave(dynamic_cast<const QvRxClass*>(removed.get())))
+        staying.emplace_back(std::move(name), std::move(removed));
     }
+    for (auto at = staying.rbegin(); at != staying.rend(); ++at) map.appendEntry(at->first, at->second.get());
   }
 
   QvDbDatabase& database_;

@@ -6,6 +6,7 @@
 // written in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -137,32 +138,52 @@ TEST_F(ProxyRoundTripTest, AnR14CopyKeepsTheVersionAndFormOfNewerData) {
   EXPECT_FALSE(read->xData(u"ACAD"));
 }
 
-// A proxy standing for a class the class map lacks at an R14 save: the class enters the map
+// Proxies standing for classes the class map lacks at an R14 save: each class enters the map
 // and the record names it, so the copy read stands for it again; with no class known the copy
-// is a wrapper and keeps no record, which no reading could take back.
+// is a wrapper and keeps no record, which no reading could take back. After the save the
+// drawing's class list keeps the classes entered and no wrapper class, also when a proxy's
+// class entered it after the wrapper class.
 TEST_F(ProxyRoundTripTest, AnR14CopyNamesAClassTheMapLackedOrKeepsNoRecord) {
-  QvProxyClassPtr late = QvProxyClass::newInstance();
-  late->setClassName(u"ExLate");
-  late->setDxfRecordName(u"EX_LATE");
+  const auto lateClass = [](const char16_t* name, const char16_t* record) {
+    QvProxyClassPtr made = QvProxyClass::newInstance();
+    made->setClassName(name);
+    made->setDxfRecordName(record);
+    return made;
+  };
+  const QvProxyClassPtr late = lateClass(u"ExLate", u"EX_LATE");
+  const QvProxyClassPtr lateA = lateClass(u"ExLateA", u"EX_LATE_A");
+  const QvProxyClassPtr lateB = lateClass(u"ExLateB", u"EX_LATE_B");
   const struct {
     const char* what;
-    QvRxClass* cls;
-    const char* readClass;
+    std::vector<QvRxClass*> classes;  // of the proxies added, one each
+    std::vector<std::string> readClasses;
     std::int32_t readVersion;
-  } cases[] = {{"a class the map lacks", late.get(), "ExLate", kR2000Data},
-               {"no class known", nullptr, "AcDbProxyObjectWrapper", 0}};  // an R14 record tells no version
+  } cases[] = {{"a class the map lacks", {late.get()}, {"ExLate"}, kR2000Data},
+               {"no class known", {nullptr}, {"AcDbProxyObjectWrapper"}, 0},  // an R14 record tells no version
+               {"two proxies of classes the map lacked", {lateA.get(), lateB.get()}, {"ExLateA", "ExLateB"}, kR2000Data}};
+  std::u16string name = u"LATE@";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const QvDbObjectId id = addProxy(u"LATE");
-    QvDbProxyObjectPtr::cast(id.safeOpenObject(kQvDbForWrite).get())->proxyImpl()->setOriginalClass(c.cls);
+    std::vector<QvDbObjectId> ids;
+    for (QvRxClass* cls : c.classes) {
+      ++name.back();
+      ids.push_back(addProxy(name.c_str()));
+      QvDbProxyObjectPtr::cast(ids.back().safeOpenObject(kQvDbForWrite).get())->proxyImpl()->setOriginalClass(cls);
+    }
     std::vector<std::uint8_t> bytes = writtenFile(kQvDwgVersionR14);
+    const std::vector<std::string> listed = classNames();
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "AcDbProxyObjectWrapper"), 0);
+    for (const QvRxClass* cls : c.classes)  // the classes the proxies stand for stay listed
+      if (cls != nullptr) EXPECT_EQ(std::count(listed.begin(), listed.end(), narrowOf(cls->className())), 1);
     QvDbDatabasePtr copy = loaderRead(bytes, false);
-    QvDbObjectPtr read = copy->idFromHandle(id.handle()).safeOpenObject(kQvDbForRead);
-    const QvDbProxyObjectPtr proxy = QvDbProxyObjectPtr::cast(read.get());
-    ASSERT_TRUE(proxy);
-    EXPECT_EQ(narrowOf(proxy->originalClassName()), c.readClass);
-    EXPECT_EQ(proxy->proxyImpl()->formatVersion & 0xFFFF, c.readVersion & 0xFFFF);
-    EXPECT_EQ(acadTexts(*read), std::vector<std::string>{});
+    for (std::size_t at = 0; at < ids.size(); ++at) {
+      QvDbObjectPtr read = copy->idFromHandle(ids[at].handle()).safeOpenObject(kQvDbForRead);
+      const QvDbProxyObjectPtr proxy = QvDbProxyObjectPtr::cast(read.get());
+      ASSERT_TRUE(proxy);
+      EXPECT_EQ(narrowOf(proxy->originalClassName()), c.readClasses[at]);
+      EXPECT_EQ(proxy->proxyImpl()->formatVersion & 0xFFFF, c.readVersion & 0xFFFF);
+      EXPECT_EQ(acadTexts(*read), std::vector<std::string>{});
+    }
   }
 }
 
