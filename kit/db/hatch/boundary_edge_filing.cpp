@@ -12,6 +12,7 @@
 #include "kit/db/core/rows/row_lookup.h"
 #include "kit/db/hatch/counted_dxf_groups.h"
 #include "kit/db/hatch/hatch_xdata_filer.h"
+#include "kit/ge/ge_messages.h"
 #include "kit/ge/knot_vector.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
@@ -101,6 +102,10 @@ void dropClosingVertex(QvGePolyline2d& loop) {
 }
 
 }  // namespace
+
+bool qvIsEdgeGeometryError(QvResultCode code) {
+  return code == eQvInvalidInput || code == eQvGeGeneralModelingFailure || code == eQvGeDegenerateGeometry;
+}
 
 std::int32_t qvReadDwgCount(QvDbDwgFiler* filer) {
   const std::int32_t count = filer->readInt32();
@@ -301,16 +306,21 @@ int following(QvDbDxfFiler* filer) {
   return code;
 }
 
+// A spline edge's fit data: the points and the end tangents, zero where not given.
+struct FitData {
+  QvGePoint2dArray points;
+  QvGeVector2d startTangent, endTangent;
+};
+
 // A spline edge's fit data after their count: that many fit points, then the start and end
 // tangents where their groups follow.
-void readFitData(QvDbDxfFiler* filer, std::int32_t count, QvGeNurbCurve2d& edge) {
+FitData readFitData(QvDbDxfFiler* filer, std::int32_t count) {
   static const int fitGroup = groupOf("secondPoint");
-  QvGePoint2dArray fit;
-  QvGeVector2d startTangent, endTangent;
-  for (std::int32_t i = 0; i < count; ++i) fit.append(qvNextCountedDxfGroup(filer, fitGroup)->readPoint2d());
-  if (following(filer) == groupOf("startTangent")) startTangent = next(filer)->readVector2d();
-  if (following(filer) == groupOf("endTangent")) endTangent = next(filer)->readVector2d();
-  edge.storeFitData(fit, startTangent, endTangent);
+  FitData fit;
+  for (std::int32_t i = 0; i < count; ++i) fit.points.append(qvNextCountedDxfGroup(filer, fitGroup)->readPoint2d());
+  if (following(filer) == groupOf("startTangent")) fit.startTangent = next(filer)->readVector2d();
+  if (following(filer) == groupOf("endTangent")) fit.endTangent = next(filer)->readVector2d();
+  return fit;
 }
 
 // Whether the count just read behind a loop's last spline edge was the edge's fit count rather
@@ -322,23 +332,67 @@ bool wasFitCount(QvDbDxfFiler* filer, std::int32_t count) {
          (count == 0 && code == groupOf("fitCount"));
 }
 
-void readSplineDefinition(QvDbDxfFiler* filer, QvGeNurbCurve2d& edge) {
+// A spline edge's control data as read, set on the edge once its fit data are known.
+struct SplineDefinition {
+  int degree = 0;
+  bool periodic = false;
+  QvGeKnotVector knots;
+  QvGePoint2dArray points;
+  QvGeDoubleArray weights;
+};
+
+SplineDefinition readSplineDefinition(QvDbDxfFiler* filer) {
   static const int knotGroup = groupOf("knot"), pointGroup = groupOf("point"), weightGroup = groupOf("weight");
-  const int degree = next(filer)->readInt32();
+  SplineDefinition definition;
+  definition.degree = next(filer)->readInt32();
   const bool rational = next(filer)->readInt16() != 0;
-  const bool periodic = next(filer)->readInt16() != 0;
+  definition.periodic = next(filer)->readInt16() != 0;
   const std::int32_t knotCount = readCount(filer);
   const std::int32_t pointCount = readCount(filer);
   // Counts are not trusted for sizing: the arrays grow with what is read.
   QvArray<double> knots;
   for (std::int32_t i = 0; i < knotCount; ++i) knots.append(qvNextCountedDxfGroup(filer, knotGroup)->readDouble());
-  QvGePoint2dArray points;
-  QvGeDoubleArray weights;
+  definition.knots = QvGeKnotVector(knots);
   for (std::int32_t i = 0; i < pointCount; ++i) {
-    points.append(qvNextCountedDxfGroup(filer, pointGroup)->readPoint2d());
-    if (rational) weights.append(qvNextCountedDxfGroup(filer, weightGroup)->readDouble());
+    definition.points.append(qvNextCountedDxfGroup(filer, pointGroup)->readPoint2d());
+    if (rational) definition.weights.append(qvNextCountedDxfGroup(filer, weightGroup)->readDouble());
   }
-  edge.setDefinition(degree, QvGeKnotVector(knots), points, weights, periodic);
+  return definition;
+}
+
+// The control data of the cubic through the fit points with their tangents, as a 3D curve of
+// fit data makes it (see QvGeNurbCurve3d::setFitData); the periodic flag is the one read. Fit
+// points that give no curve throw 147.
+SplineDefinition fittedDefinition(const FitData& fit, bool periodic) {
+  QvGePoint3dArray points;
+  for (const QvGePoint2d& point : fit.points) points.append(QvGePoint3d(point.x, point.y, 0.0));
+  const QvGeVector3d start(fit.startTangent.x, fit.startTangent.y, 0.0);
+  const QvGeVector3d end(fit.endTangent.x, fit.endTangent.y, 0.0);
+  QvGeNurbCurve3d curve;
+  curve.setFitData(points, start, end, qvGeDefaultTolerance);
+  SplineDefinition definition;
+  definition.periodic = periodic;
+  bool rational = false, curvePeriodic = false;
+  QvGePoint3dArray controlPoints;
+  curve.getDefinition(definition.degree, rational, curvePeriodic, definition.knots, controlPoints, definition.weights);
+  for (const QvGePoint3d& point : controlPoints) definition.points.append(QvGePoint2d(point.x, point.y));
+  return definition;
+}
+
+// The edge's control data, then its fit data as read. A spline given by fit points alone (no
+// control points) is the cubic through them. Control data the curve refuses, or fit points
+// that give no curve, refuse the hatch (69) instead of the whole file.
+void setSplineEdge(QvGeNurbCurve2d& edge, const SplineDefinition& read, const FitData& fit) {
+  try {
+    const bool byFitPoints = read.points.isEmpty() && fit.points.length() >= 2;
+    const SplineDefinition definition = byFitPoints ? fittedDefinition(fit, read.periodic) : read;
+    edge.setDefinition(definition.degree, definition.knots, definition.points, definition.weights,
+                       definition.periodic);
+  } catch (const QvError& error) {
+    if (!qvIsEdgeGeometryError(error.code())) throw;
+    qvRaise(eQvBadDxfSequence);
+  }
+  edge.storeFitData(fit.points, fit.startTangent, fit.endTangent);
 }
 
 // Whether either end tangent is given, longer than 1e-10 (the tangent flags
@@ -350,11 +404,11 @@ bool tangentsGiven(const QvGeNurbCurve2d& edge) {
 // A loop's spline edge, its fit data where they stand (tangents alone when no count comes
 // first); the count read that was the loop's source count, when last.
 std::optional<std::int32_t> readLoopSplineEdge(QvDbDxfFiler* filer, QvGeNurbCurve2d& edge, bool last) {
-  readSplineDefinition(filer, edge);
+  const SplineDefinition definition = readSplineDefinition(filer);
   const bool counted = following(filer) == groupOf("fitCount");
   const std::int32_t count = counted ? readCount(filer) : 0;
   const bool sourceCount = counted && last && !wasFitCount(filer, count);
-  readFitData(filer, sourceCount ? 0 : count, edge);
+  setSplineEdge(edge, definition, readFitData(filer, sourceCount ? 0 : count));
   if (sourceCount) return count;
   return std::nullopt;
 }
@@ -437,8 +491,9 @@ void qvWriteDxfSplineEdge(QvDbDxfFiler* filer, const QvGeNurbCurve2d& edge) {
 }
 
 void qvReadDxfSplineEdge(QvDbDxfFiler* filer, QvGeNurbCurve2d& edge) {
-  readSplineDefinition(filer, edge);
-  readFitData(filer, filer->dwgVersion() >= kQvDwgVersionR2010Early ? readCount(filer) : 0, edge);
+  const SplineDefinition definition = readSplineDefinition(filer);
+  const std::int32_t fitCount = filer->dwgVersion() >= kQvDwgVersionR2010Early ? readCount(filer) : 0;
+  setSplineEdge(edge, definition, readFitData(filer, fitCount));
 }
 
 void qvWriteDxfPolylineVertices(QvDbDxfFiler* filer, const QvGePolyline2d& loop, bool bulged) {

@@ -3,7 +3,10 @@
 // the loop record writes the type code in front. Readers fill a curve just made with its default
 // constructor; the curve's own set operations report degenerate input (QvError 5, 144, 147).
 // A DXF reader finding another group where a count announces one of its own throws 69
-// (counted_dxf_groups.h), that group left to be read.
+// (counted_dxf_groups.h), that group left to be read. A DXF spline edge without control points
+// but with fit points is the cubic through them (as a 3D curve of fit data makes it), its fit
+// data kept beside; control data the curve refuses, or fit points that give no curve, throw 69
+// too, so that the hatch alone is refused.
 //
 // Circular arcs are written by their direction's angles: a clockwise arc by its negated polar
 // angles, the start brought into [0, 2 pi) and the end the start plus the sweep. Elliptic arcs
@@ -19,6 +22,7 @@
 #include "kit/ge/line2d.h"
 #include "kit/ge/nurb_curve.h"
 #include "kit/ge/polyline2d.h"
+#include "kit/rx/error.h"
 
 class QvDbDwgFiler;
 class QvDbDxfFiler;
@@ -77,6 +81,10 @@ void qvReadDxfPolylineLoop(QvDbDxfFiler* filer, QvGePolyline2d& loop);
 // The DXF angle of an ellipse parameter t for axis ratio r, and back.
 double qvEllipseAngleOfParameter(double t, double ratio);
 double qvEllipseParameterOfAngle(double angle, double ratio);
+
+// Whether code is one of the errors the curves' set operations report for the data of an edge
+// (5, 144, 147): a DWG reading drops such an edge, a DXF reading refuses its hatch.
+bool qvIsEdgeGeometryError(QvResultCode code);
 
 // A count read from a DWG record: 83 when negative or above the units the record has left.
 std::int32_t qvReadDwgCount(QvDbDwgFiler* filer);

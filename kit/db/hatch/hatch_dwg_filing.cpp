@@ -24,11 +24,6 @@ using Loop = QvDbHatchImpl::Loop;
 constexpr std::uint32_t kReferenceBatch = 65535;
 constexpr int kUnnamedIdFiler = 8;         // filed like the id translation and id filers
 
-// Geometry errors drop the edge being read; other errors end the read.
-bool isGeometryError(QvResultCode code) {
-  return code == eQvInvalidInput || code == eQvGeGeneralModelingFailure || code == eQvGeDegenerateGeometry;
-}
-
 void writeSources(QvDbDwgFiler* filer, const Loop& loop) {
   if (filer->filerKind() != kQvFileFiler) {
     filer->writeInt32(std::int32_t(loop.sourceIds.length()));
@@ -103,7 +98,7 @@ void readLoop(QvDbObject* hatch, QvDbDwgFiler* filer, Loop& loop) {
       checkEllipse(hatch, filer, *edge);
       loop.edges->append(edge.release());
     } catch (const QvError& error) {
-      if (!isGeometryError(error.code())) throw;
+      if (!qvIsEdgeGeometryError(error.code())) throw;  // a geometry error drops the edge alone
       qvReportHatchProblem(hatch, filer, eQvHatchBoundaryDataText, eQvRemovedText);
     }
   }

@@ -1,8 +1,9 @@
 // The hatch record through the DWG form (a copy filer answering the version) and the DXF form
 // (a recording filer): every field of pattern, solid and gradient hatches with edge and
 // polyline loops returns in each version; the gradient items by version; edges of unknown kind;
-// counts beyond the record; the seed point and gradient repairs; in a DXF file, a count past
-// its groups refusing its record alone.
+// counts beyond the record; the seed point and gradient repairs; spline edges of fit points
+// alone; in a DXF file, a count past its groups, or a spline edge that gives no curve, refusing
+// its record alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/db/blocks/block_table_record.h"
@@ -592,6 +594,55 @@ TEST_F(HatchFilingTest, FitDataOfASplineEdgeAreReadWhereTheyStandInAnyVersion) {
       }
 }
 
+// Other programs write a spline edge by its fit points alone: degree 3, no control points and
+// knots of no use. It reads as the cubic through the fit points, leaving them along the end
+// tangents, its fit data kept as read, in a file of any version.
+TEST_F(HatchFilingTest, ASplineEdgeOfFitPointsAloneIsTheCubicThroughThem) {
+  const QvGeVector2d start(-1, -2), end(2, -1);
+  QvGePoint2dArray fit;
+  for (const QvGePoint2d p : {QvGePoint2d(0, 10), QvGePoint2d(-1, 5), QvGePoint2d(0, 0)}) fit.append(p);
+  for (const bool tangents : {true, false})
+    for (const int version : {25, 29}) {
+      SCOPED_TRACE(testing::Message() << (tangents ? "tangents" : "no tangents") << ", version " << version);
+      QvHatchEdgeList square = squareEdges();
+      QvDbHatchPtr hatch = solidHatch();
+      hatch->addBoundaryLoop(QvDbHatchImpl::kExternal, square);
+      auto* spline = new QvGeNurbCurve2d();
+      spline->storeFitData(fit, tangents ? start : QvGeVector2d(), tangents ? end : QvGeVector2d());
+      QvHatchEdgeList& edges = *hatch->hatchImpl()->boundaryLoops[1].edges;
+      delete edges[3];
+      edges.setAt(3, spline);
+      RecordingDxfFiler filer;
+      filer.version = 29;
+      hatch->hatchImpl()->writeDxfFields(&filer);
+      const auto degree =
+          std::find_if(filer.items.begin(), filer.items.end(), [](const RecordedItem& i) { return i.code == 94; });
+      ASSERT_NE(degree, filer.items.end());
+      degree->integer = 3;
+      filer.version = version;
+      EXPECT_EQ(filer.nextGroupCode(), 100);  // the subclass marker
+      QvDbHatchPtr back = QvDbHatch::newInstance();
+      back->hatchImpl()->readDxfFields(back.get(), &filer);
+      EXPECT_EQ(filer.itemsLeft(), 0u);
+      ASSERT_EQ(back->hatchImpl()->boundaryLoops.length(), 2u);
+      const auto& read = *static_cast<const QvGeNurbCurve2d*>((*back->hatchImpl()->boundaryLoops[1].edges)[3]);
+      ASSERT_EQ(read.controlPointCount(), 5);
+      EXPECT_EQ(read.degree(), 3);
+      for (int j = 0; j < 3; ++j)
+        EXPECT_LT(read.evaluatePoint(read.knotAt(3 + j)).distance(fit[std::uint32_t(j)]), 1e-9) << "fit point " << j;
+      EXPECT_EQ(read.fitPoints().length(), 3u);
+      EXPECT_EQ(read.startTangent(), tangents ? start : QvGeVector2d());
+      EXPECT_EQ(read.endTangent(), tangents ? end : QvGeVector2d());
+      if (!tangents) continue;
+      const QvGeVector2d first = read.controlPointAt(1) - read.controlPointAt(0);
+      const QvGeVector2d last = read.controlPointAt(4) - read.controlPointAt(3);
+      EXPECT_NEAR(first.x * start.y - first.y * start.x, 0.0, 1e-9);
+      EXPECT_GT(first.x * start.x + first.y * start.y, 0.0);
+      EXPECT_NEAR(last.x * end.y - last.y * end.x, 0.0, 1e-9);
+      EXPECT_GT(last.x * end.x + last.y * end.y, 0.0);
+    }
+}
+
 // A reading takes the groups in any order, so only the writing holds their order: each fill
 // in the versions that differ (spline fit data from 2010, gradient groups from 2004).
 TEST_F(HatchFilingTest, DxfGroupsComeInTheirOrderByFillAndVersion) {
@@ -694,13 +745,18 @@ std::string withGroupValue(const std::string& text, const char* name, const std:
 
 class HatchFileCountsTest : public StartedDwgModule {
  protected:
-  // A drawing of a pattern hatch (an edge loop whose spline edge has fit data, a bulged
-  // polyline loop, two pattern lines, two seed points), an MPolygon of a bulged loop and a loop
-  // without bulges, and a line, written as a DXF text of 2010.
   void SetUp() override {
     StartedDwgModule::SetUp();
+    text_ = drawingText(filedPatternHatchWithFitData());
+  }
+
+  // A drawing of the hatch, an MPolygon of a bulged loop and a loop without bulges, and a line,
+  // written as a DXF text of 2010; their handles into handles_ (the same for every drawing).
+  std::string drawingText(QvSmartPtr<QvDbHatch> hatch) {
+    handles_.clear();
     QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
-    appendTo(*drawing, filedPatternHatchWithFitData().get());
+    appendTo(*drawing, hatch.get());
+    hatch.release();
     QvSmartPtr<QvDbMPolygon> mpolygon = QvDbMPolygon::newInstance();
     mpolygon->assignPattern(QvDbHatchImpl::kPredefined, u"SOLID");
     mpolygon->appendLoop(bulgedSquare(), QvDbHatchImpl::kExternal);
@@ -713,11 +769,14 @@ class HatchFileCountsTest : public StartedDwgModule {
     line.release();
     QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
     drawing->writeFile(stream.get(), 1, QvDbFileVersion(kQvDwgVersionR2010), false);
-    text_.resize(std::size_t(stream->length()));
+    std::string text(std::size_t(stream->length()), '\0');
     stream->seek(0, kQvSeekFromStart);
-    stream->getBytes(text_.data(), std::uint32_t(text_.size()));
+    stream->getBytes(text.data(), std::uint32_t(text.size()));
+    return text;
   }
 
+  // A pattern hatch (an edge loop whose spline edge has fit data, a bulged polyline loop, two
+  // pattern lines, two seed points).
   static QvSmartPtr<QvDbHatch> filedPatternHatchWithFitData() {
     QvSmartPtr<QvDbHatch> hatch = filedPatternHatch();
     QvGePoint2dArray fit;
@@ -791,6 +850,42 @@ TEST_F(HatchFileCountsTest, ACountPastItsGroupsInAFileDropsOnlyItsRecord) {
     EXPECT_EQ(readBack(damaged, dropped), hatch ? "ml" : "hl");
     EXPECT_EQ(dropped.size(), 1u);
     if (!dropped.empty()) EXPECT_NE(dropped[0].find(hatch ? u"AcDbHatch" : u"AcDbMPolygon"), std::u16string::npos);
+  }
+}
+
+// Other programs write a spline edge by its fit points alone (degree 3, no control points,
+// knots of no use): such a hatch reads. One whose fit points give no curve (all at one place)
+// refuses its hatch alone, told, and the records after it come back.
+TEST_F(HatchFileCountsTest, ASplineEdgeOfFitPointsAloneReadsOrDropsOnlyItsHatch) {
+  const auto fitPointsAlone = [&](std::initializer_list<QvGePoint2d> points) {
+    QvSmartPtr<QvDbHatch> hatch = filedPatternHatch();
+    QvGePoint2dArray fit;
+    for (const QvGePoint2d& p : points) fit.append(p);
+    auto* spline = new QvGeNurbCurve2d();
+    spline->storeFitData(fit, QvGeVector2d(-1, 0), QvGeVector2d(1, 0));
+    QvHatchEdgeList& edges = *hatch->hatchImpl()->boundaryLoops[0].edges;
+    delete edges[3];
+    edges.setAt(3, spline);
+    return withGroupValue(drawingText(std::move(hatch)), "HATCH", {94}, "3");
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    const char* found;
+  } cases[] = {
+      {"fit points alone", fitPointsAlone({QvGePoint2d(0, 10), QvGePoint2d(-1, 5), QvGePoint2d(0, 0)}), "hml"},
+      {"fit points alone, all at one place", fitPointsAlone({QvGePoint2d(0, 0), QvGePoint2d(0, 0)}), "ml"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.text.empty());
+    std::vector<std::u16string> dropped;
+    EXPECT_EQ(readBack(c.text, dropped), c.found);
+    const bool refused = std::string(c.found) == "ml";
+    ASSERT_EQ(dropped.size(), refused ? 1u : 0u);
+    if (refused) {
+      EXPECT_NE(dropped[0].find(u"AcDbHatch"), std::u16string::npos);
+    }
   }
 }
 
