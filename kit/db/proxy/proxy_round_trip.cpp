@@ -63,7 +63,7 @@ void qvKeepProxyRoundTrip(QvDbObject& proxy, QvProxyStuff& stuff, int version) {
   if (const std::int32_t number = qvDrawingClassNumber(*database, stuff.originalClass()); number != 0)
     qvSetAppXData(&proxy, roundTripItems(number, stuff).get());
   stuff.markAsWrapper();
-  database->ensureClassRegistered(&proxy);
+  database->ensureClassRegistered(&proxy);  // the wrapper class it now stands under, for this save
 }
 
 bool qvTakeProxyRoundTrip(QvDbObject& proxy, QvProxyStuff& stuff) {
