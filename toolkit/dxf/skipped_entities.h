@@ -1,5 +1,6 @@
 // The entities a DXF load passes over whole: their name is none the entity reader knows and
-// the file declares no class of that name, or a MESH whose data is damaged.
+// the file declares no class of that name, a MESH whose data is damaged, or an
+// ACAD_TABLE whose block the drawing lacks.
 #pragma once
 
 #include <cstddef>
