@@ -33,6 +33,7 @@
 #include "toolkit/dxf/detail/entity_classes.h"
 #include "toolkit/dxf/detail/header_section.h"
 #include "toolkit/dxf/detail/mesh_entity.h"
+#include "toolkit/dxf/detail/mpolygon_entity.h"
 #include "toolkit/dxf/detail/proxy_encoding.h"
 #include "toolkit/dxf/detail/record_groups.h"
 #include "toolkit/dxf/detail/solid_model_section.h"
@@ -47,16 +48,19 @@ constexpr size_t kMaxSplineValues = 65535;  // the counts are 16-bit
 constexpr double kHugeBulge = 1e16;
 
 // The entities read as a kind the toolkit draws: a MESH as a polyface mesh POLYLINE
-// (mesh_entity.h), a HELIX as the SPLINE its first part gives, an ACAD_TABLE as the INSERT
-// of its block (table_entity.h). One that carries graphics of its own, under a class the file declares (a
+// (mesh_entity.h), a HELIX as the SPLINE its first part gives, an MPOLYGON as a HATCH and
+// its outline (mpolygon_entity.h), an ACAD_TABLE as the INSERT of its block
+// (table_entity.h). One that carries graphics of its own, under a class the file declares (a
 // file saved for a release older than the entity), is a proxy drawn by them.
 constexpr const char* kMeshName = "MESH";
 constexpr const char* kHelixName = "HELIX";
+constexpr const char* kMPolygonName = "MPOLYGON";
 constexpr const char* kTableName = "ACAD_TABLE";
 
 // Whether the entity of that name is one of them.
 bool readAsDrawnKind(const char* name) {
-  return !std::strcmp(name, kMeshName) || !std::strcmp(name, kHelixName) || !std::strcmp(name, kTableName);
+  return !std::strcmp(name, kMeshName) || !std::strcmp(name, kHelixName) || !std::strcmp(name, kMPolygonName) ||
+         !std::strcmp(name, kTableName);
 }
 
 // Proxy entities of the file (their type comes from their 91 group).
@@ -907,23 +911,28 @@ bool laterDimensionPart(const HctDxfGroup& g) {
 
 bool subclassMarker(const HctDxfGroup& g, const char* name) { return g.code == 100 && !std::strcmp(g.text, name); }
 
-// The records of the polyface a MESH is drawn by: the POLYLINE's fields into data, its
-// vertices, faces and SEQEND kept for the calls that follow, each under a copy of the
-// POLYLINE's header that owns no blobs, its colour by layer (the polyline's own colour is the
-// one drawn). False for a damaged mesh.
-bool finishMesh(const HctDxfState* state, const HctEntityHeader& header, HctEntityData* data,
-                const HctDxfMeshCollector& mesh) {
-  std::vector<HctDxfMeshRecord> records;
-  if (!hctDxfMeshPolyface(mesh, &data->polyline, &records)) return false;
+// A copy of an entity's header that owns no blobs, for the records kept after it, in colour.
+HctEntityHeader keptRecordHeader(const HctEntityHeader& header, int16_t colour) {
   HctEntityHeader recordHeader = header;
   recordHeader.handle = kHctNullHandle;
   recordHeader.extensionDictionary = kHctNullHandle;
-  recordHeader.colour = kHctColourByLayer;
+  recordHeader.colour = colour;
   recordHeader.xdata = nullptr;
   recordHeader.xdataSize = 0;
   recordHeader.reactors = nullptr;
   recordHeader.reactorCount = 0;
-  hctDxfKeepMeshRecords(std::move(records), recordHeader, hctDxfTell(&state->reader));
+  return recordHeader;
+}
+
+// The records of the polyface a MESH is drawn by: the POLYLINE's fields into data, its
+// vertices, faces and SEQEND kept for the calls that follow, each under a copy of the
+// POLYLINE's header, its colour by layer (the polyline's own colour is the one drawn). False
+// for a damaged mesh.
+bool finishMesh(const HctDxfState* state, const HctEntityHeader& header, HctEntityData* data,
+                const HctDxfMeshCollector& mesh) {
+  std::vector<HctDxfMeshRecord> records;
+  if (!hctDxfMeshPolyface(mesh, &data->polyline, &records)) return false;
+  hctDxfKeepMeshRecords(std::move(records), keptRecordHeader(header, kHctColourByLayer), hctDxfTell(&state->reader));
   return true;
 }
 
@@ -959,6 +968,7 @@ uint16_t entityType(const HctDrawing* drawing, const char* name, uint16_t lwClas
   if (isProxyEntityName(name)) return kHctEntProxy;
   if (!std::strcmp(name, kMeshName)) return kHctEntPolyline;
   if (!std::strcmp(name, kHelixName)) return kHctEntSpline;
+  if (!std::strcmp(name, kMPolygonName)) return hctClassHatch(drawing);
   if (!std::strcmp(name, kTableName)) return kHctEntInsert;
   HctClassRecord found{};
   return hctFindClassByName(const_cast<HctDrawing*>(drawing), name, &found) ? kHctEntProxy : 0;
@@ -1151,7 +1161,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   if (hasXdata != nullptr) *hasXdata = 0;
   state->textStyleName[0] = '\0';
   HctDxfReader* reader = &state->reader;
-  if (hctDxfTakeMeshRecord(hctDxfTell(reader), header, &data->vertex)) return header->type;
+  if (hctDxfTakeMeshRecord(hctDxfTell(reader), header, data)) return header->type;
   if (!state->blockEntitiesMode && hctDxfTell(reader) >= state->entitiesEnd) return 0;
   if (hctDxfReadGroup(reader) != kHctDxfReadOk) return 0;
   const uint16_t lwClass = hctClassLwPolyline(drawing);
@@ -1161,7 +1171,8 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     if (reader->group.code == 0 && (type = entityType(drawing, reader->group.text, lwClass)) != 0) break;
     if (!skipEntity(state)) return 0;
   }
-  if ((type == kHctEntPolyline || type == kHctEntSpline || type == kHctEntInsert) && drawnByOwnGraphics(state))
+  if ((type == kHctEntPolyline || type == kHctEntSpline || type == kHctEntInsert || type == hctClassHatch(drawing)) &&
+      drawnByOwnGraphics(state))
     type = kHctEntProxy;
   setDefaults(state, type, header, data);
   const TypeInfo* info = typeInfo(type);
@@ -1175,6 +1186,9 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   const bool helix = type == kHctEntSpline && !std::strcmp(reader->group.text, kHelixName);
   HctDxfMeshCollector meshCollected;
   bool meshPart = false;
+  const bool mpolygon = kind == HctDxfEntityClass::hatch && !std::strcmp(reader->group.text, kMPolygonName);
+  HctDxfMPolygonCollector mpolygonCollected;
+  classCollected.mpolygon = mpolygon;
   const bool table = type == kHctEntInsert && !std::strcmp(reader->group.text, kTableName);
   HctPoint3d tableDirection{};
   const bool undecoded = type == kHctEntProxy && !proxyEntity;
@@ -1251,6 +1265,8 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
       if (kind != HctDxfEntityClass::hatch && code >= 210 && code <= 230 && code % 10 == 0) {
         // the extrusion: not kept by these classes
       } else if (code != 38 && commonGroup(state, header, data, nullptr, hasXdata, &readAhead)) {
+      } else if (mpolygon) {
+        readAhead = hctDxfMPolygonGroup(state, data, &classCollected, &mpolygonCollected);
       } else {
         readAhead = hctDxfClassGroup(state, kind, data, &classCollected);
       }
@@ -1262,6 +1278,10 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     result = readAhead ? static_cast<HctDxfReadResult>(reader->lastResult) : hctDxfReadGroup(reader);
   }
   takeTrueColour(state, header);
+  const int16_t ownColour = header->colour;  // an MPOLYGON's outline colour; its hatch takes the fill colour
+  const bool mpolygonSound = mpolygon && hctDxfMPolygonSound(classCollected, mpolygonCollected);
+  std::vector<HctDxfMeshRecord> outline;
+  if (mpolygonSound) hctDxfMPolygonHatch(header, data, &classCollected, mpolygonCollected, &outline);
   bool finished =
       finishEntity(state, header, data, &collected, lwClass) && hctDxfClassFinish(kind, header, data, classCollected);
   if (undecoded && proxyFailed) {
@@ -1277,6 +1297,10 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   }
   if (mesh && !finishMesh(state, *header, data, meshCollected))
     return refuseEntity(state, kMeshName, header, data, true);
+  if (mpolygon && !mpolygonSound) return refuseEntity(state, kMPolygonName, header, data, true);
+  if (mpolygon && !outline.empty()) {
+    hctDxfKeepMeshRecords(std::move(outline), keptRecordHeader(*header, ownColour), hctDxfTell(reader));
+  }
   if (table && !finishTable(state, *header, data, tableDirection))
     return refuseEntity(state, kTableName, header, data, false);
   return header->type;
