@@ -1,9 +1,11 @@
 // HATCH, IMAGE, WIPEOUT and OLE2FRAME entities of DXF files.
 #include "toolkit/dxf/detail/entity_classes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/geometry.h"
@@ -106,26 +108,84 @@ bool passedOverLastEdgeFitData(Sequence& s, int32_t count) {
   return count == 0 && code == 97;
 }
 
+// A boundary path being read: its bytes and, for an MPOLYGON, where its points begin in them
+// and its outline.
+struct PathBuild {
+  bool mpolygon = false;
+  std::vector<uint8_t> bytes;
+  std::vector<size_t> points;
+  HctDxfLoopOutline outline;
+
+  void outlineVertex(HctPoint2d point, double bulge) {
+    if (mpolygon) outline.vertices.push_back({point.x, point.y, bulge});
+  }
+};
+
+// A 2D point of the path, its place noted for an MPOLYGON.
+bool putPoint(Sequence& s, PathBuild* path, HctPoint2d* point) {
+  if (path->mpolygon) path->points.push_back(path->bytes.size());
+  if (!s.real(&point->x) || !s.real(&point->y)) return false;
+  put(&path->bytes, point->x);
+  put(&path->bytes, point->y);
+  return true;
+}
+
+bool putPoint(Sequence& s, PathBuild* path) {
+  HctPoint2d point{};
+  return putPoint(s, path, &point);
+}
+
+// An arc edge's outline: the vertices of its start and of each half turn or less it spans,
+// each with the bulge of its piece; angles as hatch_loops reads them (clockwise arcs mirrored).
+void arcOutline(HctPoint2d centre, double radius, double start, double end, bool ccw, PathBuild* path) {
+  constexpr double kTwoPi = 2 * std::numbers::pi;
+  if (!path->mpolygon) return;
+  if (!std::isfinite(start) || !std::isfinite(end) || !std::isfinite(radius)) {
+    path->outline.curved = true;
+    return;
+  }
+  if (end < start) end += kTwoPi * std::ceil((start - end) / kTwoPi);
+  if (!ccw) {
+    start = 2 * kTwoPi - start;
+    end = 2 * kTwoPi - end;
+  }
+  const double sweep = end - start;
+  const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / std::numbers::pi - 1e-9)));
+  const double step = sweep / pieces;
+  radius = std::fabs(radius);
+  for (int i = 0; i < pieces; ++i) {
+    const double a = start + step * i;
+    path->outlineVertex({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)}, std::tan(step / 4));
+  }
+}
+
 // One edge of a hatch boundary path, its type read first; lastEdge when it is the path's last.
-bool hatchEdge(Sequence& s, std::vector<uint8_t>* path, bool lastEdge) {
+bool hatchEdge(Sequence& s, PathBuild* path, bool lastEdge) {
   int32_t type = 0;
   if (!s.int32(&type)) return false;
-  put(path, static_cast<uint8_t>(type));
+  put(&path->bytes, static_cast<uint8_t>(type));
   double v[6] = {};
   int32_t flag = 0;
+  HctPoint2d centre{};
   switch (type) {
-    case kHctHatchEdgeLine: return putReals(s, path, 4);
+    case kHctHatchEdgeLine: {
+      HctPoint2d from{};
+      if (!putPoint(s, path, &from) || !putPoint(s, path)) return false;
+      path->outlineVertex(from, 0.0);
+      return true;
+    }
     case kHctHatchEdgeArc:
-      if (!s.real(&v[0]) || !s.real(&v[1]) || !s.real(&v[2]) || !s.real(&v[3]) || !s.real(&v[4]) || !s.int32(&flag)) {
+      if (!putPoint(s, path, &centre) || !s.real(&v[2]) || !s.real(&v[3]) || !s.real(&v[4]) || !s.int32(&flag)) {
         return false;
       }
-      for (int i = 0; i < 5; ++i) put(path, i >= 3 ? v[i] * kDegrees : v[i]);
-      put(path, static_cast<int16_t>(flag));
+      for (int i = 2; i < 5; ++i) put(&path->bytes, i >= 3 ? v[i] * kDegrees : v[i]);
+      put(&path->bytes, static_cast<int16_t>(flag));
+      arcOutline(centre, v[2], v[3] * kDegrees, v[4] * kDegrees, flag != 0, path);
       return true;
     case kHctHatchEdgeEllipse: {
       double ratio = 0.0, start = 0.0, end = 0.0;
-      if (!s.real(&v[0]) || !s.real(&v[1]) || !s.real(&v[2]) || !s.real(&v[3]) || !s.real(&ratio) ||
-          !s.real(&start) || !s.real(&end) || !s.int32(&flag)) {
+      if (!putPoint(s, path, &centre) || !s.real(&v[2]) || !s.real(&v[3]) || !s.real(&ratio) || !s.real(&start) ||
+          !s.real(&end) || !s.int32(&flag)) {
         return false;
       }
       start = hctScaledAngle(start * kDegrees, ratio);
@@ -134,8 +194,9 @@ bool hatchEdge(Sequence& s, std::vector<uint8_t>* path, bool lastEdge) {
         start += 2 * std::numbers::pi;
         end += 2 * std::numbers::pi;
       }
-      for (double value : {v[0], v[1], v[2], v[3], ratio, start, end}) put(path, value);
-      put(path, static_cast<int16_t>(flag));
+      for (double value : {v[2], v[3], ratio, start, end}) put(&path->bytes, value);
+      put(&path->bytes, static_cast<int16_t>(flag));
+      path->outline.curved = true;
       return true;
     }
     case kHctHatchEdgeSpline: {
@@ -144,57 +205,84 @@ bool hatchEdge(Sequence& s, std::vector<uint8_t>* path, bool lastEdge) {
           !s.int32(&controls)) {
         return false;
       }
-      put(path, degree);
-      put(path, static_cast<int16_t>(rational));
-      put(path, static_cast<int16_t>(periodic));
-      put(path, count(knots));
-      put(path, count(controls));
-      const int64_t reals = int64_t{count(knots)} + int64_t{rational != 0 ? 3 : 2} * count(controls);
-      for (int64_t i = 0; i < reals; ++i) {  // each real is a group of the file: bounded by it
-        if (!putReals(s, path, 1)) return false;
+      put(&path->bytes, degree);
+      put(&path->bytes, static_cast<int16_t>(rational));
+      put(&path->bytes, static_cast<int16_t>(periodic));
+      put(&path->bytes, count(knots));
+      put(&path->bytes, count(controls));
+      for (int32_t i = 0; i < count(knots); ++i) {  // each real is a group of the file: bounded by it
+        if (!putReals(s, &path->bytes, 1)) return false;
+      }
+      for (int32_t i = 0; i < count(controls); ++i) {
+        if (!putPoint(s, path) || (rational != 0 && !putReals(s, &path->bytes, 1))) return false;
       }
       skipSplineEdgeFitData(s, lastEdge);
+      path->outline.curved = true;
       return true;
     }
     default: return false;  // an unknown edge type cannot be followed
   }
 }
 
+// A polyline path's has-bulges and closed flags: a HATCH gives them in that order (72, 73);
+// an MPOLYGON gives the closed flag (73) first.
+bool polylineFlags(Sequence& s, int32_t* bulges, int32_t* closed) {
+  const bool closedFirst = s.valid && s.group().code == 73;
+  return closedFirst ? s.int32(closed) && s.int32(bulges) : s.int32(bulges) && s.int32(closed);
+}
+
+bool polylinePath(Sequence& s, PathBuild* path) {
+  int32_t bulges = 0, closed = 0, vertices = 0;
+  if (!polylineFlags(s, &bulges, &closed) || !s.int32(&vertices)) return false;
+  put(&path->bytes, static_cast<int16_t>(bulges));
+  put(&path->bytes, static_cast<int16_t>(closed));
+  put(&path->bytes, count(vertices));
+  for (int32_t i = 0; i < count(vertices); ++i) {
+    HctPoint2d point{};
+    double bulge = 0.0;
+    if (!putPoint(s, path, &point) || (bulges != 0 && !s.real(&bulge))) return false;
+    if (bulges != 0) put(&path->bytes, bulge);
+    path->outlineVertex(point, bulge);
+  }
+  return true;
+}
+
 // One boundary path from its flags group (92) on; appended only when whole.
 bool hatchPath(Sequence& s, HctDxfClassCollector* c) {
-  std::vector<uint8_t> path;
+  PathBuild path;
+  path.mpolygon = c->mpolygon;
   int32_t flags = 0;
   bool lastSpline = false;  // the path's last edge is a spline
   if (!s.int32(&flags)) return false;
-  put(&path, flags);
+  put(&path.bytes, flags);
   if (flags & kHctHatchPathPolyline) {
-    int32_t bulges = 0, closed = 0, vertices = 0;
-    if (!s.int32(&bulges) || !s.int32(&closed) || !s.int32(&vertices)) return false;
-    put(&path, static_cast<int16_t>(bulges));
-    put(&path, static_cast<int16_t>(closed));
-    put(&path, count(vertices));
-    for (int32_t i = 0; i < count(vertices); ++i) {
-      if (!putReals(s, &path, bulges != 0 ? 3 : 2)) return false;
-    }
+    if (!polylinePath(s, &path)) return false;
   } else {
     int32_t edges = 0;
     if (!s.int32(&edges)) return false;
-    put(&path, count(edges));
+    put(&path.bytes, count(edges));
     for (int32_t i = 0; i < count(edges); ++i) {
       lastSpline = s.valid && hctDxfGroupInt32(s.group()) == kHctHatchEdgeSpline;
-      if (!hatchEdge(s, &path, i + 1 == count(edges))) return false;
+      // An MPOLYGON's loop ends with no count of objects: a 97 after its last edge is fit data.
+      if (!hatchEdge(s, &path, i + 1 == count(edges) && !c->mpolygon)) return false;
     }
   }
   int32_t objects = 0;
-  if (!s.int32(&objects)) return false;
-  if (lastSpline && passedOverLastEdgeFitData(s, objects) && !s.int32(&objects)) return false;
-  put(&path, count(objects));
+  if (!c->mpolygon) {
+    if (!s.int32(&objects)) return false;
+    if (lastSpline && passedOverLastEdgeFitData(s, objects) && !s.int32(&objects)) return false;
+  }
+  put(&path.bytes, count(objects));
   for (int32_t i = 0; i < count(objects); ++i) {
     HctHandle handle{};
     if (!s.handle(&handle)) return false;
     c->boundaryObjects.push_back(handle);
   }
-  c->paths.insert(c->paths.end(), path.begin(), path.end());
+  if (c->mpolygon) {
+    for (const size_t place : path.points) c->pointPlaces.push_back(c->paths.size() + place);
+    c->outlines.push_back(std::move(path.outline));
+  }
+  c->paths.insert(c->paths.end(), path.bytes.begin(), path.bytes.end());
   ++c->pathCount;
   return true;
 }
@@ -448,6 +536,16 @@ bool hctDxfClassGroup(HctDxfState* state, HctDxfEntityClass kind, HctEntityData*
     case HctDxfEntityClass::rtext: return rtextGroup(state, data, c);
     case HctDxfEntityClass::arcAlignedText: return arcTextGroup(state, data, c);
     default: return false;
+  }
+}
+
+void hctDxfShiftPaths(HctDxfClassCollector* c, HctPoint2d offset) {
+  for (const size_t place : c->pointPlaces) {
+    double point[2];
+    std::memcpy(point, &c->paths[place], sizeof point);
+    point[0] += offset.x;
+    point[1] += offset.y;
+    std::memcpy(&c->paths[place], point, sizeof point);
   }
 }
 

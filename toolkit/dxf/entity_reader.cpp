@@ -33,9 +33,11 @@
 #include "toolkit/dxf/detail/entity_classes.h"
 #include "toolkit/dxf/detail/header_section.h"
 #include "toolkit/dxf/detail/mesh_entity.h"
+#include "toolkit/dxf/detail/mpolygon_entity.h"
 #include "toolkit/dxf/detail/proxy_encoding.h"
 #include "toolkit/dxf/detail/record_groups.h"
 #include "toolkit/dxf/detail/solid_model_section.h"
+#include "toolkit/dxf/detail/table_entity.h"
 #include "toolkit/dxf/skipped_entities.h"
 #include "toolkit/core/table_records.h"
 
@@ -46,11 +48,20 @@ constexpr size_t kMaxSplineValues = 65535;  // the counts are 16-bit
 constexpr double kHugeBulge = 1e16;
 
 // The entities read as a kind the toolkit draws: a MESH as a polyface mesh POLYLINE
-// (mesh_entity.h), a HELIX as the SPLINE its first part gives. One that carries graphics of
-// its own, under a class the file declares (a file saved for a release older than the
-// entity), is a proxy drawn by them.
+// (mesh_entity.h), a HELIX as the SPLINE its first part gives, an MPOLYGON as a HATCH and
+// its outline (mpolygon_entity.h), an ACAD_TABLE as the INSERT of its block
+// (table_entity.h). One that carries graphics of its own, under a class the file declares (a
+// file saved for a release older than the entity), is a proxy drawn by them.
 constexpr const char* kMeshName = "MESH";
 constexpr const char* kHelixName = "HELIX";
+constexpr const char* kMPolygonName = "MPOLYGON";
+constexpr const char* kTableName = "ACAD_TABLE";
+
+// Whether the entity of that name is one of them.
+bool readAsDrawnKind(const char* name) {
+  return !std::strcmp(name, kMeshName) || !std::strcmp(name, kHelixName) || !std::strcmp(name, kMPolygonName) ||
+         !std::strcmp(name, kTableName);
+}
 
 // Proxy entities of the file (their type comes from their 91 group).
 bool isProxyEntityName(const char* name) {
@@ -900,23 +911,28 @@ bool laterDimensionPart(const HctDxfGroup& g) {
 
 bool subclassMarker(const HctDxfGroup& g, const char* name) { return g.code == 100 && !std::strcmp(g.text, name); }
 
-// The records of the polyface a MESH is drawn by: the POLYLINE's fields into data, its
-// vertices, faces and SEQEND kept for the calls that follow, each under a copy of the
-// POLYLINE's header that owns no blobs, its colour by layer (the polyline's own colour is the
-// one drawn). False for a damaged mesh.
-bool finishMesh(const HctDxfState* state, const HctEntityHeader& header, HctEntityData* data,
-                const HctDxfMeshCollector& mesh) {
-  std::vector<HctDxfMeshRecord> records;
-  if (!hctDxfMeshPolyface(mesh, &data->polyline, &records)) return false;
+// A copy of an entity's header that owns no blobs, for the records kept after it, in colour.
+HctEntityHeader keptRecordHeader(const HctEntityHeader& header, int16_t colour) {
   HctEntityHeader recordHeader = header;
   recordHeader.handle = kHctNullHandle;
   recordHeader.extensionDictionary = kHctNullHandle;
-  recordHeader.colour = kHctColourByLayer;
+  recordHeader.colour = colour;
   recordHeader.xdata = nullptr;
   recordHeader.xdataSize = 0;
   recordHeader.reactors = nullptr;
   recordHeader.reactorCount = 0;
-  hctDxfKeepMeshRecords(std::move(records), recordHeader, hctDxfTell(&state->reader));
+  return recordHeader;
+}
+
+// The records of the polyface a MESH is drawn by: the POLYLINE's fields into data, its
+// vertices, faces and SEQEND kept for the calls that follow, each under a copy of the
+// POLYLINE's header, its colour by layer (the polyline's own colour is the one drawn). False
+// for a damaged mesh.
+bool finishMesh(const HctDxfState* state, const HctEntityHeader& header, HctEntityData* data,
+                const HctDxfMeshCollector& mesh) {
+  std::vector<HctDxfMeshRecord> records;
+  if (!hctDxfMeshPolyface(mesh, &data->polyline, &records)) return false;
+  hctDxfKeepMeshRecords(std::move(records), keptRecordHeader(header, kHctColourByLayer), hctDxfTell(&state->reader));
   return true;
 }
 
@@ -952,20 +968,20 @@ uint16_t entityType(const HctDrawing* drawing, const char* name, uint16_t lwClas
   if (isProxyEntityName(name)) return kHctEntProxy;
   if (!std::strcmp(name, kMeshName)) return kHctEntPolyline;
   if (!std::strcmp(name, kHelixName)) return kHctEntSpline;
+  if (!std::strcmp(name, kMPolygonName)) return hctClassHatch(drawing);
+  if (!std::strcmp(name, kTableName)) return kHctEntInsert;
   HctClassRecord found{};
   return hctFindClassByName(const_cast<HctDrawing*>(drawing), name, &found) ? kHctEntProxy : 0;
 }
 
-// Whether the MESH or HELIX whose group 0 the reader holds is of a class the file declares and
-// carries graphics (310 groups). Its groups are read ahead up to its end, then the reader holds
-// its group 0 again.
+// Whether the entity whose group 0 the reader holds is one read as a kind the toolkit draws,
+// of a class the file declares, and carries graphics (310 groups). Its groups are read ahead
+// up to its end, then the reader holds its group 0 again.
 bool drawnByOwnGraphics(HctDxfState* state) {
   HctDxfReader* reader = &state->reader;
   HctClassRecord found{};
   const char* name = reader->group.text;
-  if ((std::strcmp(name, kMeshName) != 0 && std::strcmp(name, kHelixName) != 0) ||
-      !hctFindClassByName(state->drawing, name, &found))
-    return false;
+  if (!readAsDrawnKind(name) || !hctFindClassByName(state->drawing, name, &found)) return false;
   const int64_t start = reader->groupStart;
   bool graphics = false;
   while (!graphics && nextWithin(state)) graphics = reader->group.code == 310;
@@ -1118,6 +1134,23 @@ namespace {
 // What nextEntity answers for an entity it read and refused: the next one is read in its place.
 constexpr int32_t kRefusedEntity = -1;
 
+// Notes the entity just read as passed over (damaged: for its damaged data), frees what it
+// holds and answers that it was refused.
+int32_t refuseEntity(HctDxfState* state, const char* name, HctEntityHeader* header, HctEntityData* data, bool damaged) {
+  hctDxfNoteSkippedEntity(name, state->blockEntitiesMode ? state->currentBlockName : "", header->handle, damaged);
+  hctFreeEntityData(state->drawing, header, data);
+  return kRefusedEntity;
+}
+
+// A table's INSERT, turned by its direction; false when the drawing has no block of the
+// name it gives.
+bool finishTable(HctDxfState* state, const HctEntityHeader& header, HctEntityData* data, const HctPoint3d& direction) {
+  HctHandle block{};
+  if (!hctFindBlockByName(state->drawing, state->blockName, &block)) return false;
+  data->insert.rotation = hctDxfTableRotation(direction, header.extrusion, data->insert.rotation);
+  return true;
+}
+
 int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* hasXdataOut) {
   HctDxfState* state = hctDxfStateFor(drawing);
   auto* header = static_cast<HctEntityHeader*>(headerOut);
@@ -1128,7 +1161,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   if (hasXdata != nullptr) *hasXdata = 0;
   state->textStyleName[0] = '\0';
   HctDxfReader* reader = &state->reader;
-  if (hctDxfTakeMeshRecord(hctDxfTell(reader), header, &data->vertex)) return header->type;
+  if (hctDxfTakeMeshRecord(hctDxfTell(reader), header, data)) return header->type;
   if (!state->blockEntitiesMode && hctDxfTell(reader) >= state->entitiesEnd) return 0;
   if (hctDxfReadGroup(reader) != kHctDxfReadOk) return 0;
   const uint16_t lwClass = hctClassLwPolyline(drawing);
@@ -1138,7 +1171,9 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     if (reader->group.code == 0 && (type = entityType(drawing, reader->group.text, lwClass)) != 0) break;
     if (!skipEntity(state)) return 0;
   }
-  if ((type == kHctEntPolyline || type == kHctEntSpline) && drawnByOwnGraphics(state)) type = kHctEntProxy;
+  if ((type == kHctEntPolyline || type == kHctEntSpline || type == kHctEntInsert || type == hctClassHatch(drawing)) &&
+      drawnByOwnGraphics(state))
+    type = kHctEntProxy;
   setDefaults(state, type, header, data);
   const TypeInfo* info = typeInfo(type);
   const HctDxfRecordMap map{info != nullptr ? info->map : nullptr, info != nullptr ? info->count : 0, -1, -1};
@@ -1151,6 +1186,11 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   const bool helix = type == kHctEntSpline && !std::strcmp(reader->group.text, kHelixName);
   HctDxfMeshCollector meshCollected;
   bool meshPart = false;
+  const bool mpolygon = kind == HctDxfEntityClass::hatch && !std::strcmp(reader->group.text, kMPolygonName);
+  HctDxfMPolygonCollector mpolygonCollected;
+  classCollected.mpolygon = mpolygon;
+  const bool table = type == kHctEntInsert && !std::strcmp(reader->group.text, kTableName);
+  HctPoint3d tableDirection{};
   const bool undecoded = type == kHctEntProxy && !proxyEntity;
   ProxyCollected proxy;
   if (undecoded) {
@@ -1162,7 +1202,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     if (!hctDxfProxyBegin(&proxy.encoder)) return 0;
   }
   bool proxyFailed = false;
-  bool ownPart = false;  // in the own part of a later dimension kind or of a HELIX
+  bool ownPart = false;  // in the own part of a later dimension kind, of a HELIX or of an ACAD_TABLE
   bool attributeOwnPart = false;  // in the own part of an R2018 ATTRIB or ATTDEF
   // Value texts of ASCII files come in caret form: groups 1, and the groups 3 that carry
   // text (an MTEXT's continuation, an ATTDEF's prompt; elsewhere 3 names a style, which
@@ -1185,6 +1225,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     }
     if (type == kHctEntDimension && laterDimensionPart(reader->group)) ownPart = true;
     if (helix && subclassMarker(reader->group, "AcDbHelix")) ownPart = true;
+    if (table && subclassMarker(reader->group, "AcDbTable")) ownPart = true;
     if (attributePart(type, reader->group)) attributeOwnPart = attributeKindRelease(drawing);
     if (collected.embeddedObject && code < 1000 && (type == kHctEntAttrib || type == kHctEntAttdef)) {
       embeddedAttributeGroup(reader->group, &collected);
@@ -1195,7 +1236,9 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
       // from the attribute's groups). A later dimension kind's own part reuses
       // the dimension's codes (70, 40, 13 to 15) for its arc or jog: skipped too, its block
       // draws it. A HELIX's own part (its axis, radius and turns) reuses the spline's codes: its
-      // spline part draws it.
+      // spline part draws it. An ACAD_TABLE's own part describes the cells its block draws:
+      // only its direction is taken.
+      if (table) hctDxfTableGroup(reader->group, &tableDirection);
     } else if (attributeOwnPart && (code == 71 || code == 72)) {
       // the attribute's kind and flag, not its text's
     } else if (mesh && meshPart && code < 1000) {
@@ -1222,6 +1265,8 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
       if (kind != HctDxfEntityClass::hatch && code >= 210 && code <= 230 && code % 10 == 0) {
         // the extrusion: not kept by these classes
       } else if (code != 38 && commonGroup(state, header, data, nullptr, hasXdata, &readAhead)) {
+      } else if (mpolygon) {
+        readAhead = hctDxfMPolygonGroup(state, data, &classCollected, &mpolygonCollected);
       } else {
         readAhead = hctDxfClassGroup(state, kind, data, &classCollected);
       }
@@ -1233,6 +1278,10 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     result = readAhead ? static_cast<HctDxfReadResult>(reader->lastResult) : hctDxfReadGroup(reader);
   }
   takeTrueColour(state, header);
+  const int16_t ownColour = header->colour;  // an MPOLYGON's outline colour; its hatch takes the fill colour
+  const bool mpolygonSound = mpolygon && hctDxfMPolygonSound(classCollected, mpolygonCollected);
+  std::vector<HctDxfMeshRecord> outline;
+  if (mpolygonSound) hctDxfMPolygonHatch(header, data, &classCollected, mpolygonCollected, &outline);
   bool finished =
       finishEntity(state, header, data, &collected, lwClass) && hctDxfClassFinish(kind, header, data, classCollected);
   if (undecoded && proxyFailed) {
@@ -1246,11 +1295,14 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     hctFreeEntityData(drawing, header, data);
     return 0;
   }
-  if (mesh && !finishMesh(state, *header, data, meshCollected)) {
-    hctDxfNoteSkippedEntity(kMeshName, state->blockEntitiesMode ? state->currentBlockName : "", header->handle, true);
-    hctFreeEntityData(drawing, header, data);
-    return kRefusedEntity;
+  if (mesh && !finishMesh(state, *header, data, meshCollected))
+    return refuseEntity(state, kMeshName, header, data, true);
+  if (mpolygon && !mpolygonSound) return refuseEntity(state, kMPolygonName, header, data, true);
+  if (mpolygon && !outline.empty()) {
+    hctDxfKeepMeshRecords(std::move(outline), keptRecordHeader(*header, ownColour), hctDxfTell(reader));
   }
+  if (table && !finishTable(state, *header, data, tableDirection))
+    return refuseEntity(state, kTableName, header, data, false);
   return header->type;
 }
 

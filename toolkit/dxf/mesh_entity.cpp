@@ -63,7 +63,7 @@ size_t g_next = 0;
 int64_t g_position = -1;
 
 HctDxfMeshRecord faceRecord(std::initializer_list<int32_t> indices) {
-  HctDxfMeshRecord record{kHctEntVertex, {}};
+  HctDxfMeshRecord record{kHctEntVertex, {}, {}};
   record.vertex.flags = kHctVertexFaceRecord;
   for (const int32_t index : indices) {
     record.vertex.faceIndices[record.vertex.faceIndexCount++] = static_cast<int16_t>(index);
@@ -162,7 +162,7 @@ bool hctDxfMeshPolyface(const HctDxfMeshCollector& mesh, HctPolylineData* polyli
   if (mesh.damaged || !countsMatch(mesh) || vertexCount == 0 || vertexCount > size_t{kMaxPolyfaceItems}) return false;
   std::vector<HctDxfMeshRecord> made;
   for (const HctPoint3d& point : mesh.vertices) {
-    HctDxfMeshRecord record{kHctEntVertex, {}};
+    HctDxfMeshRecord record{kHctEntVertex, {}, {}};
     record.vertex.position = point;
     record.vertex.flags = kCoordinateVertex;
     made.push_back(record);
@@ -170,7 +170,7 @@ bool hctDxfMeshPolyface(const HctDxfMeshCollector& mesh, HctPolylineData* polyli
   if (!(mesh.edgeItems.empty() ? appendFaces(mesh, &made) : appendEdges(mesh, &made))) return false;
   const size_t faceCount = made.size() - vertexCount;
   if (faceCount > size_t{kMaxPolyfaceItems}) return false;
-  made.push_back({kHctEntSeqEnd, {}});
+  made.push_back({kHctEntSeqEnd, {}, {}});
   *polyline = HctPolylineData{};
   polyline->flags = kHctPolylinePolyface;
   polyline->mVertexCount = static_cast<int16_t>(vertexCount);
@@ -186,15 +186,17 @@ void hctDxfKeepMeshRecords(std::vector<HctDxfMeshRecord> records, const HctEntit
   g_position = position;
 }
 
-bool hctDxfTakeMeshRecord(int64_t position, HctEntityHeader* header, HctVertexData* vertex) {
+bool hctDxfTakeMeshRecord(int64_t position, HctEntityHeader* header, HctEntityData* data) {
   if (g_records.empty()) return false;
   if (g_next >= g_records.size() || position != g_position) {
     hctDxfForgetMeshRecords();
     return false;
   }
   *header = g_header;
-  header->type = g_records[g_next].type;
-  *vertex = g_records[g_next].vertex;
+  const HctDxfMeshRecord& record = g_records[g_next];
+  header->type = record.type;
+  if (record.type == kHctEntPolyline) data->polyline = record.polyline;
+  else data->vertex = record.vertex;
   ++g_next;
   return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "toolkit/core/geometry.h"
 #include "toolkit/core/handle.h"
 
 struct HctDrawing;
@@ -23,10 +24,24 @@ HctDxfEntityClass hctDxfEntityClassOf(const HctDrawing* drawing, uint16_t type);
 // case); 0 for any other name.
 uint16_t hctDxfDecodedClassType(const HctDrawing* drawing, const char* name);
 
+// One boundary loop as the closed polyline its outline is drawn by: per vertex x, y and, in z,
+// the bulge of the edge it begins. An edge loop's lines and circular arcs give such vertices;
+// an elliptic or spline edge none: the loop is curved.
+struct HctDxfLoopOutline {
+  std::vector<HctPoint3d> vertices;
+  bool curved = false;
+};
+
 // What a class entity collects before its blobs are made.
 struct HctDxfClassCollector {
   std::vector<uint8_t> paths;  // HATCH boundary paths, complete ones only
   int32_t pathCount = 0;
+  // The loops of an MPOLYGON: a polyline loop gives its closed flag before or after its
+  // has-bulges flag, and no loop ends with a count of boundary objects. Each whole loop is
+  // also kept as its outline, and where each of its points (2D, an offset moves) lies in paths.
+  bool mpolygon = false;
+  std::vector<HctDxfLoopOutline> outlines;
+  std::vector<size_t> pointPlaces;
   std::vector<uint8_t> definitionLines;
   uint16_t definitionLineCount = 0;
   std::vector<HctHandle> boundaryObjects;
@@ -47,6 +62,10 @@ void hctDxfClassDefaults(HctDxfEntityClass kind, HctEntityData* data);
 // Takes the reader's current group (not a common one) for the class. True when it read on
 // (the reader's current group is the next one to look at).
 bool hctDxfClassGroup(HctDxfState* state, HctDxfEntityClass kind, HctEntityData* data, HctDxfClassCollector* c);
+
+// Moves every point of the collected paths (polyline vertices, line ends, arc and ellipse
+// centres, spline control points) by offset.
+void hctDxfShiftPaths(HctDxfClassCollector* c, HctPoint2d offset);
 
 // Makes the class's blobs from what was collected. A gradient HATCH takes its first gradient
 // colour as its colour (its colour index, else the palette entry nearest its true colour),

@@ -28,10 +28,12 @@ struct HctDxfMeshCollector {
 // Takes one group of the AcDbSubDMesh part.
 void hctDxfMeshGroup(const HctDxfGroup& group, HctDxfMeshCollector* mesh);
 
-// One record of the polyface a mesh is drawn by.
+// One record of the polyface a mesh is drawn by (or of the polylines of an MPOLYGON's
+// outline, mpolygon_entity.h).
 struct HctDxfMeshRecord {
-  uint16_t type;  // kHctEntVertex or kHctEntSeqEnd
+  uint16_t type;  // kHctEntPolyline, kHctEntVertex or kHctEntSeqEnd
   HctVertexData vertex;
+  HctPolylineData polyline;  // of a POLYLINE record
 };
 
 // The polyface's POLYLINE fields and its records, from a sound mesh: the coordinate vertices,
@@ -44,13 +46,14 @@ struct HctDxfMeshRecord {
 bool hctDxfMeshPolyface(const HctDxfMeshCollector& mesh, HctPolylineData* polyline,
                         std::vector<HctDxfMeshRecord>* records);
 
-// Keeps the records of the mesh just read, each to be handed out under header (of the type of
-// the record) while the reader stands at position, the entity after the mesh.
+// Keeps the records of the mesh (or the MPOLYGON) just read, each to be handed out under
+// header (of the type of the record) while the reader stands at position, the entity after it.
 void hctDxfKeepMeshRecords(std::vector<HctDxfMeshRecord> records, const HctEntityHeader& header, int64_t position);
 
-// Takes the next kept record into header and vertex when the reader stands where they were
-// kept (a seek elsewhere forgets them). False when none is left there.
-bool hctDxfTakeMeshRecord(int64_t position, HctEntityHeader* header, HctVertexData* vertex);
+// Takes the next kept record into header and data (its vertex, or a POLYLINE's fields) when
+// the reader stands where they were kept (a seek elsewhere forgets them). False when none is
+// left there.
+bool hctDxfTakeMeshRecord(int64_t position, HctEntityHeader* header, HctEntityData* data);
 
 // Forgets the kept records: a new load begins with none.
 void hctDxfForgetMeshRecords();

@@ -1,0 +1,331 @@
+// Entities of other programs' files read as a kind the toolkit draws when they hold no
+// graphics of their own: an MPOLYGON as the HATCH of its loops in its fill colour and the
+// closed polyline of each loop's outline in its own colour; an ACAD_TABLE as the INSERT of its
+// block, turned by its direction. Damaged MPOLYGONs, and tables whose block is missing, are
+// left out and told.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/blob.h"
+#include "toolkit/core/classes.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/load_driver.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/core/tests/temp_folder.h"
+#include "toolkit/dxf/detail/table_entity.h"
+#include "toolkit/dxf/skipped_entities.h"
+#include "toolkit/dxf/tests/both_readers.h"
+
+namespace {
+
+// One model-space entity as read back.
+struct SpaceEntity {
+  HctEntityHeader header{};
+  HctEntityData data{};
+};
+
+class DrawnKindsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int16_t error = 0;
+    started_ = startWithBothReaders(&error);
+    ASSERT_TRUE(started_) << error;
+  }
+  void TearDown() override {
+    hctFreeDrawing(drawing_);
+    stopBothReaders(started_);
+  }
+
+  // Opens an R2018 drawing of the given BLOCKS and ENTITIES groups (code and value in turn),
+  // then a LINE at x 9 ending the entities; its model-space entities in order.
+  std::vector<SpaceEntity> open(const std::vector<std::string>& entities, const std::vector<std::string>& blocks = {},
+                                const std::vector<std::string>& classes = {}) {
+    std::string text = groups({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1032", "0", "ENDSEC"});
+    if (!classes.empty()) text += groups({"0", "SECTION", "2", "CLASSES"}) + groups(classes) + groups({"0", "ENDSEC"});
+    text += groups({"0", "SECTION", "2", "BLOCKS"}) + groups(blocks) + groups({"0", "ENDSEC"});
+    text += groups({"0", "SECTION", "2", "ENTITIES"}) + groups(entities) +
+            groups({"0", "LINE", "8", "0", "10", "9", "20", "0", "11", "9", "21", "1", "0", "ENDSEC", "0", "EOF"});
+    hctFreeDrawing(drawing_);
+    drawing_ = hctOpenDrawing(folder_.write("probe.dxf", text).c_str(), 1, 1);
+    std::vector<SpaceEntity> read;
+    if (drawing_ == nullptr) {
+      ADD_FAILURE() << hctGetLastError();
+      return read;
+    }
+    hctRewindEntities(drawing_->modelSpace);
+    for (SpaceEntity e; hctNextEntity(drawing_->modelSpace, &e.header, &e.data) == 1;) read.push_back(e);
+    return read;
+  }
+
+  static std::string groups(const std::vector<std::string>& g) {
+    std::string text;
+    for (const std::string& item : g) text += item + "\n";
+    return text;
+  }
+
+  bool started_ = false;
+  HctDrawing* drawing_ = nullptr;
+  TempFolder folder_;
+};
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// An MPOLYGON's groups up to its loops, its loops, then the rest.
+std::vector<std::string> mpolygon(const std::vector<std::string>& loops, const std::vector<std::string>& rest,
+                                  const char* loopCount = "2") {
+  return std::vector<std::string>{"0", "MPOLYGON", "5", "2A", "8", "0", "62", "5", "100", "AcDbEntity",
+                                  "100", "AcDbMPolygon", "70", "1", "10", "0", "20", "0", "30", "2.5",
+                                  "210", "0", "220", "0", "230", "1", "2", "SOLID", "71", "1", "91", loopCount} +
+         loops + rest;
+}
+
+// A triangle with a bulge on its second side (closed flag before has-bulges, as MPOLYGON
+// writes them) and a square without bulges.
+const std::vector<std::string> kTwoLoops = {
+    "92", "3", "73", "1", "72", "1", "93", "3", "10", "0", "20", "0", "42", "0", "10", "10", "20", "0",
+    "42", "1", "10", "10", "20", "10", "42", "0",
+    "92", "2", "73", "1", "72", "0", "93", "4", "10", "2", "20", "2", "10", "4", "20", "2", "10", "4",
+    "20", "4", "10", "2", "20", "4"};
+
+// Vertices as x, y and bulge.
+using Vertices = std::vector<std::array<double, 3>>;
+
+// The polyline paths of a hatch: per path its vertices.
+std::vector<Vertices> polylinePaths(const HctHatchData& hatch) {
+  std::vector<Vertices> paths;
+  HctStream* stream = hctStreamOpenRead(hatch.paths);
+  for (int32_t p = 0; stream != nullptr && p < hatch.pathCount; ++p) {
+    int32_t flags = 0, count = 0, objects = 0;
+    int16_t bulges = 0, closed = 0;
+    hctStreamRead(stream, &flags, 4);
+    EXPECT_NE(flags & kHctHatchPathPolyline, 0);
+    hctStreamRead(stream, &bulges, 2);
+    hctStreamRead(stream, &closed, 2);
+    hctStreamRead(stream, &count, 4);
+    Vertices& path = paths.emplace_back();
+    for (int32_t k = 0; k < count; ++k) {
+      std::array<double, 3> v{};
+      hctStreamRead(stream, v.data(), bulges != 0 ? 24 : 16);
+      path.push_back(v);
+    }
+    hctStreamRead(stream, &objects, 4);
+    EXPECT_EQ(objects, 0);
+  }
+  hctStreamFree(stream);
+  return paths;
+}
+
+// An outline's vertices.
+Vertices outlineVertices(const HctLwPolylineData& lw) {
+  Vertices vertices;
+  HctStream* stream = hctStreamOpenRead(lw.vertices);
+  for (int32_t k = 0; stream != nullptr && k < lw.vertexCount; ++k) {
+    std::array<double, 3> v{};
+    hctStreamRead(stream, v.data(), (lw.flags & kHctLwBulges) != 0 ? 24 : 16);
+    if ((lw.flags & kHctLwWidths) != 0) {
+      double widths[2];
+      hctStreamRead(stream, widths, sizeof widths);
+    }
+    vertices.push_back(v);
+  }
+  hctStreamFree(stream);
+  return vertices;
+}
+
+TEST_F(DrawnKindsTest, MPolygonIsItsHatchAndItsOutline) {
+  const std::vector<SpaceEntity> read =
+      open(mpolygon(kTwoLoops, {"76", "1", "63", "1", "11", "5", "21", "6", "99", "0"}));
+  ASSERT_EQ(read.size(), 4u);  // the hatch, two outlines, the LINE
+  const SpaceEntity& hatch = read[0];
+  ASSERT_EQ(hatch.header.type, hctClassHatch(drawing_));
+  EXPECT_EQ(hctHandleToU64(hatch.header.handle), 0x2Au);
+  EXPECT_EQ(hatch.header.colour, 1);  // the fill colour
+  EXPECT_EQ(hatch.data.hatch.solidFill, 1);
+  EXPECT_DOUBLE_EQ(hatch.data.hatch.elevation.z, 2.5);
+  // The loops are moved by the offset (5, 6).
+  const std::vector<Vertices> moved = {{{{5, 6, 0}, {15, 6, 1}, {15, 16, 0}}},
+                                       {{{7, 8, 0}, {9, 8, 0}, {9, 10, 0}, {7, 10, 0}}}};
+  EXPECT_EQ(polylinePaths(hatch.data.hatch), moved);
+  // Each outline: a closed polyline (stored as an LWPOLYLINE) in the entity's colour at the
+  // elevation, its vertices moved by the offset with their bulges.
+  for (size_t k = 0; k < moved.size(); ++k) {
+    const SpaceEntity& outline = read[1 + k];
+    ASSERT_EQ(outline.header.type, hctClassLwPolyline(drawing_));
+    EXPECT_EQ(outline.header.colour, 5);
+    EXPECT_NE(hctHandleToU64(outline.header.handle), 0x2Au);  // a handle of its own
+    EXPECT_NE(outline.data.lwPolyline.flags & kHctLwClosed, 0);
+    EXPECT_DOUBLE_EQ(outline.data.lwPolyline.elevation, 2.5);
+    EXPECT_EQ(outlineVertices(outline.data.lwPolyline), moved[k]);
+  }
+  EXPECT_EQ(read[3].header.type, kHctEntLine);
+  EXPECT_TRUE(hctDxfSkippedEntities().empty());
+}
+
+TEST_F(DrawnKindsTest, MPolygonFillColourAndKind) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rest;
+    int16_t colour;
+    int16_t solid;
+  } cases[] = {
+      {"no fill colour: by layer", {"76", "1"}, kHctColourByLayer, 1},
+      {"its index", {"63", "3"}, 3, 1},
+      {"a true colour alone: the nearest index", {"421", "16711680"}, 1, 1},
+      {"a one-colour gradient: its colour",
+       {"63", "4", "450", "1", "451", "0", "453", "1", "463", "0", "421", "65280"}, 3, 1},
+      {"a gradient without colours: the fill colour", {"63", "4", "450", "1", "453", "0"}, 4, 1},
+      {"a pattern: its lines",
+       {"63", "2", "78", "1", "53", "45", "43", "0", "44", "0", "45", "-1", "46", "1", "79", "0"}, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> g = mpolygon(kTwoLoops, c.rest);
+    if (c.solid == 0) g[std::find(g.begin(), g.end(), "71") - g.begin() + 1] = "0";
+    const std::vector<SpaceEntity> read = open(g);
+    ASSERT_FALSE(read.empty());
+    ASSERT_EQ(read[0].header.type, hctClassHatch(drawing_));
+    EXPECT_EQ(read[0].header.colour, c.colour);
+    EXPECT_EQ(read[0].data.hatch.solidFill, c.solid);
+    EXPECT_EQ(read[0].data.hatch.definitionLineCount, c.solid ? 0 : 1);
+    EXPECT_EQ(read[1].header.colour, 5);  // the outline keeps the entity's colour
+  }
+}
+
+TEST_F(DrawnKindsTest, MPolygonEdgeLoopsOutlinedByTheirLinesAndArcs) {
+  // A half disc: a line from (0, 0) to (10, 0), then a counter-clockwise arc about (5, 0) back;
+  // and a loop with an elliptic edge, filled but not outlined.
+  const std::vector<std::string> loops = {
+      "92", "1", "93", "2", "72", "1", "10", "0", "20", "0", "11", "10", "21", "0",
+      "72", "2", "10", "5", "20", "0", "40", "5", "50", "0", "51", "180", "73", "1",
+      "92", "1", "93", "1", "72", "3", "10", "20", "20", "0", "11", "4", "21", "0", "40", "0.5", "50", "0",
+      "51", "360", "73", "1"};
+  const std::vector<SpaceEntity> read = open(mpolygon(loops, {}));
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[0].data.hatch.pathCount, 2);
+  ASSERT_EQ(read[1].header.type, hctClassLwPolyline(drawing_));
+  const Vertices outline = outlineVertices(read[1].data.lwPolyline);
+  ASSERT_EQ(outline.size(), 2u);
+  EXPECT_EQ(outline[0], (std::array<double, 3>{0, 0, 0}));
+  EXPECT_DOUBLE_EQ(outline[1][0], 10);
+  EXPECT_NEAR(outline[1][1], 0, 1e-12);
+  EXPECT_NEAR(outline[1][2], 1, 1e-12);  // a half turn counter-clockwise
+  EXPECT_EQ(read[2].header.type, kHctEntLine);
+}
+
+TEST_F(DrawnKindsTest, DamagedMPolygonsAreLeftOutAndTold) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> loops;
+    const char* claim;
+  } cases[] = {
+      {"fewer loops than claimed", {"92", "2", "73", "1", "72", "0", "93", "1", "10", "0", "20", "0"}, "2"},
+      {"an unknown edge type", {"92", "1", "93", "1", "72", "9", "10", "0", "20", "0"}, "1"},
+      {"more vertices than the entity holds", {"92", "2", "73", "1", "72", "0", "93", "5", "10", "0", "20", "0"}, "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<SpaceEntity> read = open(mpolygon(c.loops, {"63", "1"}, c.claim));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].header.type, kHctEntLine);  // what follows is read as it stands
+    ASSERT_EQ(hctDxfSkippedEntities().size(), 1u);
+    EXPECT_EQ(hctDxfSkippedEntities()[0].name, "MPOLYGON");
+    EXPECT_EQ(hctHandleToU64(hctDxfSkippedEntities()[0].handle), 0x2Au);
+    EXPECT_TRUE(hctDxfSkippedEntities()[0].damaged);
+  }
+}
+
+// A block "*T1" of one LINE, and a table referring to the block name given.
+const std::vector<std::string> kTableBlock = {"0", "BLOCK", "8", "0", "2", "*T1", "70", "1", "10", "0", "20", "0",
+                                              "30", "0", "3", "*T1", "0", "LINE", "8", "0", "10", "0", "20", "0",
+                                              "11", "1", "21", "0", "0", "ENDBLK", "8", "0"};
+std::vector<std::string> table(const char* block, const std::vector<std::string>& own) {
+  return std::vector<std::string>{"0", "ACAD_TABLE", "5", "2B", "8", "0", "100", "AcDbEntity", "100",
+                                  "AcDbBlockReference", "2", block, "10", "3", "20", "4", "30", "0",
+                                  "100", "AcDbTable", "342", "0", "343", "0"} +
+         own;
+}
+
+TEST_F(DrawnKindsTest, TableIsTheInsertOfItsBlockTurnedByItsDirection) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> own;  // the AcDbTable part
+    double rotation;
+  } cases[] = {
+      {"along x", {"11", "1", "21", "0", "31", "0"}, 0},
+      {"along y", {"11", "0", "21", "1", "31", "0"}, std::numbers::pi / 2},
+      {"no direction", {}, 0},
+      // The part's groups of other meanings (row and column counts, margins, heights) leave
+      // the reference as it is.
+      {"its cells' groups", {"11", "-1", "21", "0", "31", "0", "90", "22", "91", "2", "92", "1", "70", "1",
+                             "40", "0.5", "41", "7", "141", "3", "142", "4", "2", "X"}, std::numbers::pi},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<SpaceEntity> read = open(table("*T1", c.own), kTableBlock);
+    ASSERT_EQ(read.size(), 2u);
+    const HctInsertData& insert = read[0].data.insert;
+    ASSERT_EQ(read[0].header.type, kHctEntInsert);
+    EXPECT_EQ(hctHandleToU64(read[0].header.handle), 0x2Bu);
+    HctHandle block{};
+    ASSERT_EQ(hctFindBlockByName(drawing_, "*T1", &block), 1);
+    EXPECT_EQ(hctHandleToU64(insert.block), hctHandleToU64(block));
+    EXPECT_DOUBLE_EQ(insert.insertion.x, 3);
+    EXPECT_DOUBLE_EQ(insert.insertion.y, 4);
+    EXPECT_NEAR(insert.rotation, c.rotation, 1e-12);
+    EXPECT_DOUBLE_EQ(insert.xScale, 1);
+    EXPECT_EQ(insert.columnCount, 1);
+    EXPECT_EQ(insert.rowCount, 1);
+    EXPECT_TRUE(hctDxfSkippedEntities().empty());
+  }
+}
+
+TEST(DxfTableRotation, DirectionInTheObjectSystem) {
+  // Under the extrusion (0, 0, -1) the object system's x runs along world -x.
+  EXPECT_NEAR(hctDxfTableRotation({-1, 0, 0}, {0, 0, -1}, 7), 0, 1e-12);
+  EXPECT_NEAR(hctDxfTableRotation({0, 1, 0}, {0, 0, -1}, 7), std::numbers::pi / 2, 1e-12);
+  EXPECT_DOUBLE_EQ(hctDxfTableRotation({0, 0, 1}, {0, 0, 1}, 7), 7);  // along the extrusion
+  EXPECT_DOUBLE_EQ(hctDxfTableRotation({0, 0, 0}, {0, 0, 1}, 7), 7);
+}
+
+TEST_F(DrawnKindsTest, TableWithoutItsBlockIsLeftOutAndTold) {
+  const std::vector<SpaceEntity> read = open(table("*T9", {"11", "1", "21", "0", "31", "0"}), kTableBlock);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].header.type, kHctEntLine);
+  ASSERT_EQ(hctDxfSkippedEntities().size(), 1u);
+  EXPECT_EQ(hctDxfSkippedEntities()[0].name, "ACAD_TABLE");
+  EXPECT_EQ(hctHandleToU64(hctDxfSkippedEntities()[0].handle), 0x2Bu);
+  EXPECT_FALSE(hctDxfSkippedEntities()[0].damaged);
+}
+
+TEST_F(DrawnKindsTest, DeclaredOnesWithGraphicsStayProxies) {
+  const std::vector<std::string> classes = {
+      "0", "CLASS", "1", "MPOLYGON", "2", "AcDbMPolygon", "3", "AutoCAD", "90", "3071", "280", "0", "281", "1",
+      "0", "CLASS", "1", "ACAD_TABLE", "2", "AcDbTable", "3", "ObjectDBX Classes", "90", "1025", "280", "0",
+      "281", "1"};
+  const std::vector<std::string> graphics = {"92", "1", "310", "AB"};
+  std::vector<std::string> m = mpolygon(kTwoLoops, {});
+  m.insert(m.begin() + 10, graphics.begin(), graphics.end());  // after 100 AcDbEntity
+  std::vector<std::string> t = table("*T1", {});
+  t.insert(t.begin() + 8, graphics.begin(), graphics.end());
+  for (const std::vector<std::string>& entity : {m, t}) {
+    SCOPED_TRACE(entity[1]);
+    const std::vector<SpaceEntity> read = open(entity, kTableBlock, classes);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].header.type, kHctEntProxy);
+    EXPECT_EQ(read[1].header.type, kHctEntLine);
+  }
+}
+
+}  // namespace
