@@ -1,9 +1,10 @@
 // The round trip of newer proxy data through R13 and R14 files: an R14 copy of a proxy of R2000
 // data gives back its class, data version, form and data, also of a class the class map lacked,
-// and the drawing saved keeps its proxy and class map as they were; an R13 drawing saved from
-// an R2000 one gives its proxies' classes back; a round-trip record is taken back only when it
-// names a class of the drawing's class map of the proxy's kind in items of the kinds it is
-// written in.
+// and the drawing saved keeps its proxy and class map as they were; the record names its class
+// by the number the DWG or DXF file gives it, whatever the class map holds before it; an R13
+// drawing saved from an R2000 one gives its proxies' classes back; a round-trip record is taken
+// back only when it names a class of the drawing's class map of the proxy's kind in items of the
+// kinds it is written in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -189,9 +190,9 @@ TEST_F(ProxyRoundTripTest, AnR14CopyNamesAClassTheMapLackedOrKeepsNoRecord) {
   }
 }
 
-// The class map may hold entries a file's class list passes over, or a built-in class it lists,
-// before the class a proxy stands for: the record names that class by the number the file gives
-// it, so the copy read stands for it again with its data.
+// The class map may hold entries a file's class list passes over or repeats, or a built-in class
+// it lists, before the class a proxy stands for: the record of an R14 DWG or DXF copy names that
+// class by the number the file gives it, so the copy read stands for it again with its data.
 TEST_F(ProxyRoundTripTest, AnR14CopyNamesItsClassPastEntriesTheFileListsOtherwise) {
   const QvProxyClassPtr padded = newClass(u"ExPadded", u"EX_PADDED");
   const QvProxyClassPtr removed = newClass(u"ExRemoved", u"EX_REMOVED");
@@ -202,7 +203,8 @@ TEST_F(ProxyRoundTripTest, AnR14CopyNamesItsClassPastEntriesTheFileListsOtherwis
   } cases[] = {
       {"a class the version numbers itself",
        [&] { database_->registerDrawingClass(qvFindRegisteredClass(u"AcDbGroup"), false); }},
-      {"a built-in class the version lists", [&] { database_->registerDrawingClass(qvFindRegisteredClass(u"AcDbPolyline"), false); }},
+      {"a built-in class the version lists",
+       [&] { database_->registerDrawingClass(qvFindRegisteredClass(u"AcDbPolyline"), false); }},
       {"a proxy class", [&] { database_->registerDrawingClass(qvFindRegisteredClass(u"AcDbProxyEntity"), false); }},
       {"a class entered again", [&] { database_->registerDrawingClass(exShape_.get(), true); }},
       {"a padding entry",
@@ -216,22 +218,24 @@ TEST_F(ProxyRoundTripTest, AnR14CopyNamesItsClassPastEntriesTheFileListsOtherwis
   };
   const QvProxyClassPtr late = newClass(u"ExLate", u"EX_LATE");
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    makeDatabase();
-    c.enter();
-    const QvDbObjectId id = addProxy(u"THING");
-    QvDbProxyObjectPtr::cast(id.safeOpenObject(kQvDbForWrite).get())->proxyImpl()->setOriginalClass(late.get());
-    std::vector<std::uint8_t> bytes = writtenFile(kQvDwgVersionR14);
-    QvDbDatabasePtr copy = loaderRead(bytes, false);
-    QvDbObjectPtr read = copy->idFromHandle(id.handle()).safeOpenObject(kQvDbForRead);
-    const QvDbProxyObjectPtr proxy = QvDbProxyObjectPtr::cast(read.get());
-    ASSERT_TRUE(proxy);
-    const QvDbProxyObjectImpl& stuff = *proxy->proxyImpl();
-    EXPECT_EQ(narrowOf(proxy->originalClassName()), "ExLate");
-    EXPECT_EQ(stuff.formatVersion, kR2000Data);
-    EXPECT_EQ(std::vector<std::uint8_t>(stuff.data.begin(), stuff.data.end()),
-              (std::vector<std::uint8_t>{0xDE, 0xAD, 0xBE, 0xEF, 0xA8}));
-    EXPECT_EQ(acadTexts(*read), std::vector<std::string>{});
+    for (int fileType : {0, 1}) {  // DWG, DXF
+      SCOPED_TRACE(std::string(c.what) + (fileType == 0 ? ", DWG" : ", DXF"));
+      makeDatabase();
+      c.enter();
+      const QvDbObjectId id = addProxy(u"THING");
+      QvDbProxyObjectPtr::cast(id.safeOpenObject(kQvDbForWrite).get())->proxyImpl()->setOriginalClass(late.get());
+      std::vector<std::uint8_t> bytes = writtenFile(kQvDwgVersionR14, fileType);
+      QvDbDatabasePtr copy = loaderRead(bytes, false);
+      QvDbObjectPtr read = copy->idFromHandle(id.handle()).safeOpenObject(kQvDbForRead);
+      const QvDbProxyObjectPtr proxy = QvDbProxyObjectPtr::cast(read.get());
+      ASSERT_TRUE(proxy);
+      const QvDbProxyObjectImpl& stuff = *proxy->proxyImpl();
+      EXPECT_EQ(narrowOf(proxy->originalClassName()), "ExLate");
+      EXPECT_EQ(stuff.formatVersion, kR2000Data);
+      EXPECT_EQ(std::vector<std::uint8_t>(stuff.data.begin(), stuff.data.end()),
+                (std::vector<std::uint8_t>{0xDE, 0xAD, 0xBE, 0xEF, 0xA8}));
+      EXPECT_EQ(acadTexts(*read), std::vector<std::string>{});
+    }
   }
 }
 
