@@ -166,6 +166,16 @@ bool QvDbDwgClassMap::writesAsFileClass(const QvRxClass* cls, int version) const
          (version <= kQvDwgVersionR2000 && number >= 80 && number <= 497);
 }
 
+std::vector<const QvRxClass*> QvDbDwgClassMap::fileClassesForWrite(std::span<const QvRxClass* const> classes,
+                                                                   int version) const {
+  std::vector<const QvRxClass*> listed;
+  for (const QvRxClass* cls : classes) {
+    if (cls == nullptr || !writesAsFileClass(cls, version)) continue;
+    if (std::find(listed.begin(), listed.end(), cls) == listed.end()) listed.push_back(cls);
+  }
+  return listed;
+}
+
 int QvDbDwgClassMap::fileClassNumber(std::span<const QvRxClass* const> fileClasses,
                                      const QvRxClass* cls) {
   const auto found = std::find(fileClasses.begin(), fileClasses.end(), cls);

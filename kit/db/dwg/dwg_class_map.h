@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 #include <span>
+#include <vector>
 
 #include "kit/db/dwg/dwg_class_answers.h"
 #include "kit/rx/rx_class.h"
@@ -65,6 +66,11 @@ class QvDbDwgClassMap {
                           std::span<const QvRxClass* const> fileClasses) const;
   // Whether a writer of the version stores cls under a file class number (the cases above).
   bool writesAsFileClass(const QvRxClass* cls, int version) const;
+  // The classes a writer of the version lists in the classes section, numbered 500 on in their
+  // order: those of classes (a database's class map, entry i for number 500 + i) without the
+  // empty entries, without repeats (a map padded to a number repeats its first class) and
+  // without the classes the version stores under their built-in numbers.
+  std::vector<const QvRxClass*> fileClassesForWrite(std::span<const QvRxClass* const> classes, int version) const;
 
   // Whether objects of cls are entities (no class holds none): a file class says so itself, a
   // registered class derives from "AcDbEntity". Entity records carry the graphics flag after

@@ -435,12 +435,12 @@ void QvDwgFileLoader::loadClasses() {
       in.readInt32();
       made->setVersions(classVersion, classMaintenance);
     }
+    // Each class carries its number in the class map, a gap in the numbers padded.
     if (number < QvDbDwgClassMap::kFirstFileClassNumber) needsRecovery();
-    const std::int32_t index = number - QvDbDwgClassMap::kFirstFileClassNumber;
     if (readAsProxy(*made, version))
-      database()->registerDrawingClassAt(index, made.get());
+      database()->registerDrawingClassAt(number, made.get());
     else
-      qvRegisterFileClass(*database(), made.get(), index);
+      qvRegisterFileClass(*database(), made.get(), number);
   }
 }
 

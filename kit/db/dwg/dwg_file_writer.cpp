@@ -306,21 +306,12 @@ void QvDwgFileWriter::checkRootTables() const {
 }
 
 // The classes written to the classes section, numbered 500 on in their order: the database's
-// class map without the classes written under their built-in number and without repeats (a
-// map read from a file pads its gaps with copies of its first class).
+// class map as the version lists it (QvDbDwgClassMap::fileClassesForWrite).
 void QvDwgFileWriter::collectFileClasses() {
-  const int version = dwgVersion();
-  std::vector<const QvRxClass*> all = qvDatabaseFileClasses(*database_);
-  fileClasses_.clear();
   // The record classes hang on the file classes; the collected records' copies of them go too.
   recordClasses_.clear();
   for (CollectedRecord& entry : collectedRecords_) entry.record.reset();
-  for (const QvRxClass* cls : all) {
-    if (cls == nullptr || std::find(fileClasses_.begin(), fileClasses_.end(), cls) != fileClasses_.end()) continue;
-    const int builtIn = classMap_.classNumberOf(cls);
-    if (builtIn != 0 && classMap_.classNumberForWrite(cls, version, all) == builtIn) continue;
-    fileClasses_.push_back(cls);
-  }
+  fileClasses_ = classMap_.fileClassesForWrite(qvDatabaseFileClasses(*database_), dwgVersion());
 }
 
 // A built-in class is built when its descriptor makes objects.

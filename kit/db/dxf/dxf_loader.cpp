@@ -271,7 +271,10 @@ void QvDbDxfLoader::skipRecord() {
 }
 
 // CLASSES: each CLASS record makes a class record of the drawing, standing for the registered
-// class of its name when there is one; its record name maps to it from here on.
+// class of its name when there is one; its record name maps to it from here on. Each takes the
+// next class number, a name listed again too (as a writer pads the numbers it keeps), so that
+// the numbers the file's records give classes (500 on, in the order listed) name them; past the
+// last number a file can give, a class enters by name.
 void QvDbDxfLoader::readClasses() {
   for (;;) {
     const std::u16string& record = nextRecordName();
@@ -291,7 +294,9 @@ void QvDbDxfLoader::readClasses() {
       }
     }
     filer_->pushBackItem();
-    QvRxClass* entered = qvRegisterFileClass(*database(), made.get(), -1);
+    const std::int64_t number = kQvFirstDrawingClassNumber + std::int64_t(fileClasses_.size());
+    QvRxClass* entered =
+        qvRegisterFileClass(*database(), made.get(), number <= kQvLastDrawingClassNumber ? std::int32_t(number) : -1);
     fileClasses_.push_back(made);
     if (!made->dxfRecordName().isEmpty()) setDxfClass(made->dxfRecordName(), entered != nullptr ? entered : made.get());
   }

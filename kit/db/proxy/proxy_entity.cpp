@@ -45,7 +45,7 @@ void QvDbProxyEntityImpl::noteGraphicsKind(const QvDbDatabase* database) {
 void QvDbProxyEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
   if (qvExplodedForR12Save(object, version, kQvDwgVersionR13Late)) return;
-  qvKeepProxyRoundTrip(*object, *this, version);
+  qvKeepProxyRoundTrip(*object, *this, fileKind, version);
   qvPrepareProxyOwnedForSave(*this, fileKind, version);
   qvTellProxyTextsLeftOut(*object, *this, version);
 }

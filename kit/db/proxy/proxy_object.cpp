@@ -16,7 +16,7 @@ void QvDbProxyObjectImpl::audit(QvDbObject* object, QvAuditInfo* info) {
 
 void QvDbProxyObjectImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbObjectImpl::prepareForSave(object, fileKind, version);
-  qvKeepProxyRoundTrip(*object, *this, version);
+  qvKeepProxyRoundTrip(*object, *this, fileKind, version);
   qvPrepareProxyOwnedForSave(*this, fileKind, version);
   qvTellProxyTextsLeftOut(*object, *this, version);
 }

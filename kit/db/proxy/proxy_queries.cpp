@@ -1,12 +1,17 @@
 #include "kit/db/proxy/proxy_queries.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/file_class_registration.h"
 #include "kit/db/core/database/finishing_read.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/dwg/dwg_class_map.h"
 #include "kit/db/proxy/proxy_messages.h"
 #include "kit/db/proxy/proxy_restore.h"
 #include "kit/db/proxy/proxy_round_trip.h"
@@ -25,10 +30,17 @@ QvRxClass* qvDrawingClassNumbered(const QvDbDatabase* database, std::int32_t num
   return map.hasIndex(index) ? dynamic_cast<QvRxClass*>(map.itemAtIndex(index).get()) : nullptr;
 }
 
-std::int32_t qvDrawingClassNumber(const QvDbDatabase& database, const QvRxClass* cls) {
+std::int32_t qvFileClassNumber(const QvDbDatabase& database, const QvRxClass* cls, int fileKind, int version) {
+  constexpr int kDwgFile = 0;
   if (cls == nullptr) return 0;
-  const std::int32_t index = database.databaseImpl()->classMap().indexOfName(cls->className());
-  return index < 0 ? 0 : kQvFirstDrawingClassNumber + index;
+  if (fileKind != kDwgFile) {
+    const std::int32_t index = database.databaseImpl()->classMap().indexOfName(cls->className());
+    return index < 0 ? 0 : kQvFirstDrawingClassNumber + index;
+  }
+  const std::vector<const QvRxClass*> listed =
+      QvDbDwgClassMap().fileClassesForWrite(qvDatabaseFileClasses(database), version);
+  const auto found = std::find(listed.begin(), listed.end(), cls);
+  return found == listed.end() ? 0 : kQvFirstDrawingClassNumber + std::int32_t(found - listed.begin());
 }
 
 void qvPrepareProxyOwnedForSave(const QvProxyStuff& stuff, int fileKind, int version) {

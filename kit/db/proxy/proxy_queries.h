@@ -12,8 +12,11 @@ QvString qvProxyClassText(const QvDbObject& proxy, const QvProxyStuff& stuff, Qv
 // The class of the drawing's class map under number (500 + its index); null when there is none
 // or no database.
 QvRxClass* qvDrawingClassNumbered(const QvDbDatabase* database, std::int32_t number);
-// The number of cls in the drawing's class map (500 + its index); 0 when the map lacks it.
-std::int32_t qvDrawingClassNumber(const QvDbDatabase& database, const QvRxClass* cls);
+// The number a file of fileKind (0 DWG, else DXF) and version gives cls: 500 + its place among
+// the classes a DWG file's classes section lists (QvDbDwgClassMap::fileClassesForWrite), or
+// among the entries of the drawing's class map, which a DXF file's CLASSES section holds all in
+// order; 0 when that list lacks it.
+std::int32_t qvFileClassNumber(const QvDbDatabase& database, const QvRxClass* cls, int fileKind, int version);
 
 // After a file read the proxy (the database holding the reader as its file controller): it
 // takes back the class, data version and form an R13 or R14 file kept in its round-trip

@@ -50,17 +50,18 @@ bool isOfProxyKind(const QvRxClass& cls, const QvProxyStuff& stuff) {
 
 }  // namespace
 
-void qvKeepProxyRoundTrip(QvDbObject& proxy, QvProxyStuff& stuff, int version) {
+void qvKeepProxyRoundTrip(QvDbObject& proxy, QvProxyStuff& stuff, int fileKind, int version) {
   const bool r13OrR14 = version > kQvDwgVersionR12 && version <= kQvDwgVersionR14;
   if (!r13OrR14 || version >= (stuff.formatVersion & 0xFFFF)) return;
   if (qvProxyLeavesTextsOut(stuff, version)) return;
   QvDbDatabase* database = proxy.database();
   if (database == nullptr) return;
-  // The class the proxy stands for enters the class map first, so that the record numbers it;
-  // one the map does not take (none known, or a class files number themselves) gets no record,
-  // which no reading could take back.
+  // The class the proxy stands for enters the class map first, so that the record numbers it
+  // as the file lists it; one the file does not list (none known, or a class files number
+  // themselves) gets no record, which no reading could take back. The classes entered later
+  // come after it in the map and in the file.
   database->ensureClassRegistered(&proxy);
-  if (const std::int32_t number = qvDrawingClassNumber(*database, stuff.originalClass()); number != 0)
+  if (const std::int32_t number = qvFileClassNumber(*database, stuff.originalClass(), fileKind, version); number != 0)
     qvSetAppXData(&proxy, roundTripItems(number, stuff).get());
   stuff.markAsWrapper();
   database->ensureClassRegistered(&proxy);  // the wrapper class it now stands under, for this save

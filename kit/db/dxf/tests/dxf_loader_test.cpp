@@ -19,6 +19,7 @@
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/db_services.h"
+#include "kit/db/core/database/file_class_registration.h"
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/core/ids/stub_btree.h"
@@ -547,6 +548,29 @@ TEST_F(DxfLoaderTest, RecordsOfTheFilesClassesMakeTheObjectsOfTheirOwnClass) {
   const auto [proxiesRead, xrecordsRead] = counts(thing + xrecord + unknown + thing + xrecord + thing);
   EXPECT_EQ(proxiesRead - proxies, 3u);
   EXPECT_EQ(xrecordsRead - xrecords, 2u);
+}
+
+// Each CLASS record takes the next class number, also one of a name listed before (as a writer
+// pads the numbers it keeps): the numbers the file's records give classes name the classes
+// listed at those places.
+TEST_F(DxfLoaderTest, EachListedClassTakesTheNumberOfItsPlace) {
+  const auto fileClass = [](const char* recordName, const char* className) {
+    return loaderItems({{0, "CLASS"}, {1, recordName}, {2, className}, {3, "App"}, {90, "0"}, {280, "0"}, {281, "0"}});
+  };
+  const std::string classes =
+      fileClass("MYTHING", "AcDbMyThing") + fileClass("MYTHING", "AcDbMyThing") + fileClass("MYOTHER", "AcDbMyOther");
+  QvDbDatabasePtr database = read(newDrawingWith("", classes));
+  std::vector<std::string> names;
+  for (std::int32_t index = 0; index < 3; ++index) {
+    const QvRxClass* cls = qvDatabaseFileClass(*database, index);
+    names.push_back(cls != nullptr ? narrowOf(cls->className()) : "");
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"AcDbMyThing", "AcDbMyThing", "AcDbMyOther"}));
+  // Past the last number a file can give (65535), a class enters by name: the file still reads.
+  std::string many;
+  for (std::int32_t number = kQvFirstDrawingClassNumber; number <= kQvLastDrawingClassNumber + 1; ++number)
+    many += fileClass("MYTHING", "AcDbMyThing");
+  EXPECT_EQ(readCode(newDrawingWith("", many + fileClass("MYOTHER", "AcDbMyOther"))), 0);
 }
 
 // The lengths of the binary chunks of a chain, in order, and their bytes joined.

@@ -1,13 +1,15 @@
 // The round trip of newer proxy data through R13 and R14 files: an R14 copy of a proxy of R2000
 // data gives back its class, data version, form and data, also of a class the class map lacked,
-// and the drawing saved keeps its proxy and class map as they were; an R13 drawing saved from
-// an R2000 one gives its proxies' classes back; a round-trip record is taken back only when it
-// names a class of the drawing's class map of the proxy's kind in items of the kinds it is
-// written in.
+// and the drawing saved keeps its proxy and class map as they were; the record names its class
+// by the number the DWG or DXF file gives it, whatever the class map holds before it; an R13
+// drawing saved from an R2000 one gives its proxies' classes back; a round-trip record is taken
+// back only when it names a class of the drawing's class map of the proxy's kind in items of the
+// kinds it is written in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,16 +30,22 @@ class ProxyRoundTripTest : public LoaderTest {
  protected:
   void SetUp() override {
     LoaderTest::SetUp();
-    database_ = qvCreateDatabase(nullptr, true, 0);
-    exClass_ = QvProxyClass::newInstance();
-    exClass_->setClassName(u"ExThing");
-    exClass_->setDxfRecordName(u"EX_THING");
-    database_->registerDrawingClass(exClass_.get(), false);
-    exShape_ = QvProxyClass::newInstance();
-    exShape_->setClassName(u"ExShape");
-    exShape_->setDxfRecordName(u"EX_SHAPE");
+    exClass_ = newClass(u"ExThing", u"EX_THING");
+    exShape_ = newClass(u"ExShape", u"EX_SHAPE");
     exShape_->setEntity(true);
+    makeDatabase();
+  }
+  // A new drawing whose class map lists ExThing and ExShape after the classes it starts with.
+  void makeDatabase() {
+    database_ = qvCreateDatabase(nullptr, true, 0);
+    database_->registerDrawingClass(exClass_.get(), false);
     database_->registerDrawingClass(exShape_.get(), false);
+  }
+  static QvProxyClassPtr newClass(const char16_t* name, const char16_t* record) {
+    QvProxyClassPtr made = QvProxyClass::newInstance();
+    made->setClassName(name);
+    made->setDxfRecordName(record);
+    return made;
   }
   void TearDown() override {
     database_.release();
@@ -56,9 +64,10 @@ class ProxyRoundTripTest : public LoaderTest {
     QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
     return named->putEntry(name, proxy.get());
   }
-  std::vector<std::uint8_t> writtenFile(int version) {
+  // The drawing saved as fileType (0 DWG, 1 ASCII DXF) of version.
+  std::vector<std::uint8_t> writtenFile(int version, int fileType = 0) {
     QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
-    database_->writeFile(stream.get(), 0, QvDbFileVersion(version), false);
+    database_->writeFile(stream.get(), fileType, QvDbFileVersion(version), false);
     std::vector<std::uint8_t> bytes(stream->length());
     stream->seek(0, kQvSeekFromStart);
     stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
@@ -144,15 +153,9 @@ TEST_F(ProxyRoundTripTest, AnR14CopyKeepsTheVersionAndFormOfNewerData) {
 // drawing's class list keeps the classes entered and no wrapper class, also when a proxy's
 // class entered it after the wrapper class.
 TEST_F(ProxyRoundTripTest, AnR14CopyNamesAClassTheMapLackedOrKeepsNoRecord) {
-  const auto lateClass = [](const char16_t* name, const char16_t* record) {
-    QvProxyClassPtr made = QvProxyClass::newInstance();
-    made->setClassName(name);
-    made->setDxfRecordName(record);
-    return made;
-  };
-  const QvProxyClassPtr late = lateClass(u"ExLate", u"EX_LATE");
-  const QvProxyClassPtr lateA = lateClass(u"ExLateA", u"EX_LATE_A");
-  const QvProxyClassPtr lateB = lateClass(u"ExLateB", u"EX_LATE_B");
+  const QvProxyClassPtr late = newClass(u"ExLate", u"EX_LATE");
+  const QvProxyClassPtr lateA = newClass(u"ExLateA", u"EX_LATE_A");
+  const QvProxyClassPtr lateB = newClass(u"ExLateB", u"EX_LATE_B");
   const struct {
     const char* what;
     std::vector<QvRxClass*> classes;  // of the proxies added, one each
@@ -182,6 +185,55 @@ TEST_F(ProxyRoundTripTest, AnR14CopyNamesAClassTheMapLackedOrKeepsNoRecord) {
       ASSERT_TRUE(proxy);
       EXPECT_EQ(narrowOf(proxy->originalClassName()), c.readClasses[at]);
       EXPECT_EQ(proxy->proxyImpl()->formatVersion & 0xFFFF, c.readVersion & 0xFFFF);
+      EXPECT_EQ(acadTexts(*read), std::vector<std::string>{});
+    }
+  }
+}
+
+// The class map may hold entries a file's class list passes over or repeats, or a built-in class
+// it lists, before the class a proxy stands for: the record of an R14 DWG or DXF copy names that
+// class by the number the file gives it, so the copy read stands for it again with its data.
+TEST_F(ProxyRoundTripTest, AnR14CopyNamesItsClassPastEntriesTheFileListsOtherwise) {
+  const QvProxyClassPtr padded = newClass(u"ExPadded", u"EX_PADDED");
+  const QvProxyClassPtr removed = newClass(u"ExRemoved", u"EX_REMOVED");
+  const auto map = [this]() -> QvRxClassesDictionaryImpl& { return database_->databaseImpl()->classMap(); };
+  const struct {
+    const char* what;
+    std::function<void()> enter;
+  } cases[] = {
+      {"a class the version numbers itself",
+       [&] { database_->registerDrawingClass(qvFindRegisteredClass(u"AcDbGroup"), false); }},
+      {"a built-in class the version lists",
+       [&] { database_->registerDrawingClass(qvFindRegisteredClass(u"AcDbPolyline"), false); }},
+      {"a proxy class", [&] { database_->registerDrawingClass(qvFindRegisteredClass(u"AcDbProxyEntity"), false); }},
+      {"a class entered again", [&] { database_->registerDrawingClass(exShape_.get(), true); }},
+      {"a padding entry",
+       [&] { database_->registerDrawingClassAt(kQvFirstDrawingClassNumber + map().entryCount() + 1, padded.get()); }},
+      {"a removed entry",
+       [&] {
+         database_->registerDrawingClass(removed.get(), false);
+         database_->registerDrawingClass(padded.get(), false);
+         map().removeByName(removed->className());
+       }},
+  };
+  const QvProxyClassPtr late = newClass(u"ExLate", u"EX_LATE");
+  for (const auto& c : cases) {
+    for (int fileType : {0, 1}) {  // DWG, DXF
+      SCOPED_TRACE(std::string(c.what) + (fileType == 0 ? ", DWG" : ", DXF"));
+      makeDatabase();
+      c.enter();
+      const QvDbObjectId id = addProxy(u"THING");
+      QvDbProxyObjectPtr::cast(id.safeOpenObject(kQvDbForWrite).get())->proxyImpl()->setOriginalClass(late.get());
+      std::vector<std::uint8_t> bytes = writtenFile(kQvDwgVersionR14, fileType);
+      QvDbDatabasePtr copy = loaderRead(bytes, false);
+      QvDbObjectPtr read = copy->idFromHandle(id.handle()).safeOpenObject(kQvDbForRead);
+      const QvDbProxyObjectPtr proxy = QvDbProxyObjectPtr::cast(read.get());
+      ASSERT_TRUE(proxy);
+      const QvDbProxyObjectImpl& stuff = *proxy->proxyImpl();
+      EXPECT_EQ(narrowOf(proxy->originalClassName()), "ExLate");
+      EXPECT_EQ(stuff.formatVersion, kR2000Data);
+      EXPECT_EQ(std::vector<std::uint8_t>(stuff.data.begin(), stuff.data.end()),
+                (std::vector<std::uint8_t>{0xDE, 0xAD, 0xBE, 0xEF, 0xA8}));
       EXPECT_EQ(acadTexts(*read), std::vector<std::string>{});
     }
   }

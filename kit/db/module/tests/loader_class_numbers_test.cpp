@@ -1,0 +1,121 @@
+// The numbers of a DWG file's classes: each class read carries the number its file gives it, a
+// gap in the numbers padded (as other programs' files may number their classes).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kit/db/core/database/file_class_registration.h"
+#include "kit/db/core/object/proxy_class.h"
+#include "kit/db/dwg/dwg_file_controller.h"
+#include "kit/db/dwg/dwg_sentinels.h"
+#include "kit/db/dwg/stream_with_crc.h"
+#include "kit/rx/class_registration.h"
+#include "kit/db/module/tests/loader_test_support.h"
+#include "kit/rx/memory_stream.h"
+
+namespace {
+
+// The classes section of an R2000 file held in bytes: its records' names and the bit (from the
+// start of the section's data) where each record's number lies; numbers can be changed, the
+// section's check value following.
+class ClassesSection {
+ public:
+  explicit ClassesSection(std::vector<std::uint8_t>& file) : file_(file) {
+    const auto found = std::search(file.begin(), file.end(), std::begin(kQvDwgClassesStart), std::end(kQvDwgClassesStart));
+    EXPECT_NE(found, file.end());
+    start_ = std::size_t(found - file.begin()) + kQvDwgSentinelSize;
+    size_ = std::uint32_t(little(start_, 4));
+    for (std::uint64_t bit = 0; bit + 8 < std::uint64_t(size_) * 8;) {
+      numberBits_.push_back(bit);
+      for (int field = 0; field < 2; ++field) readShort(bit);
+      for (int text = 0; text < 3; ++text) {
+        std::string name;
+        for (int length = readShort(bit); length > 0; --length) name.push_back(char(readBits(bit, 8)));
+        if (text == 1) names_.push_back(name);
+      }
+      readBits(bit, 1);
+      readShort(bit);
+    }
+  }
+  const std::vector<std::string>& names() const { return names_; }
+  // The record at index carries number (a class number written as a 16-bit value).
+  void setNumber(std::size_t index, int number) {
+    std::uint64_t bit = numberBits_[index] + 2;
+    for (int byte : {number & 0xFF, number >> 8})
+      for (int shift = 7; shift >= 0; --shift, ++bit) {
+        std::uint8_t& at = file_[data() + bit / 8];
+        const std::uint8_t mask = std::uint8_t(0x80 >> (bit % 8));
+        at = std::uint8_t(((byte >> shift) & 1) != 0 ? at | mask : at & ~mask);
+      }
+    const std::uint16_t check = qvCrc16(kQvDwgSectionCrcSeed, &file_[start_], 4 + size_);
+    file_[data() + size_] = std::uint8_t(check);
+    file_[data() + size_ + 1] = std::uint8_t(check >> 8);
+  }
+
+ private:
+  std::size_t data() const { return start_ + 4; }
+  std::uint64_t little(std::size_t at, int count) const {
+    std::uint64_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = value << 8 | file_[at + std::size_t(i)];
+    return value;
+  }
+  int readBits(std::uint64_t& bit, int count) const {
+    int value = 0;
+    for (int i = 0; i < count; ++i, ++bit) value = value << 1 | ((file_[data() + bit / 8] >> (7 - bit % 8)) & 1);
+    return value;
+  }
+  // A bit short: two bits telling a 16-bit value, an 8-bit one, 0 or 256.
+  int readShort(std::uint64_t& bit) const {
+    switch (readBits(bit, 2)) {
+      case 0: {
+        const int low = readBits(bit, 8);
+        return low | readBits(bit, 8) << 8;
+      }
+      case 1: return readBits(bit, 8);
+      case 2: return 0;
+      default: return 256;
+    }
+  }
+
+  std::vector<std::uint8_t>& file_;
+  std::size_t start_ = 0;
+  std::uint32_t size_ = 0;
+  std::vector<std::uint64_t> numberBits_;
+  std::vector<std::string> names_;
+};
+
+class LoaderClassNumbersTest : public LoaderTest {};
+
+// A class the file lists last, numbered past a gap, carries its number once read; the entry of
+// the number skipped holds a copy of the first class, as a padded class list does.
+TEST_F(LoaderClassNumbersTest, AClassNumberedPastAGapCarriesItsNumber) {
+  database_ = qvCreateDatabase(nullptr, true, 0);
+  // The classes an R2000 file lists for the drawing's objects come first (a first save enters
+  // those the save's preparation makes objects of), so that the class no object is of comes last.
+  database_->writeFile(QvMemoryStream::newStream().get(), 0, QvDbFileVersion(kQvDwgVersionR2000), false);
+  for (const char16_t* name : {u"AcDbPlaceHolder", u"AcDbLayout"})
+    database_->registerDrawingClass(qvFindRegisteredClass(QvString(name)), false);
+  QvProxyClassPtr unused = QvProxyClass::newInstance();
+  unused->setClassName(u"ExUnused");
+  unused->setDxfRecordName(u"EX_UNUSED");
+  database_->registerDrawingClass(unused.get(), false);
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  database_->writeFile(stream.get(), 0, QvDbFileVersion(kQvDwgVersionR2000), false);
+  std::vector<std::uint8_t> bytes(stream->length());
+  stream->seek(0, kQvSeekFromStart);
+  stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+  ClassesSection section(bytes);
+  const std::size_t last = section.names().size() - 1;
+  ASSERT_EQ(section.names()[last], "ExUnused");
+  section.setNumber(last, int(kQvFirstDrawingClassNumber + last + 1));
+  QvDbDatabasePtr copy = loaderRead(bytes, false);
+  const QvRxClass* numbered = qvDatabaseFileClass(*copy, std::int32_t(last + 1));
+  ASSERT_NE(numbered, nullptr);
+  EXPECT_TRUE(numbered->className() == QvString(u"ExUnused"));
+  EXPECT_EQ(qvDatabaseFileClass(*copy, std::int32_t(last)), qvDatabaseFileClass(*copy, 0));
+}
+
+}  // namespace
