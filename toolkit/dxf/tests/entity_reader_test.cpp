@@ -504,6 +504,7 @@ TEST(DxfEntities, DamagedMeshesAreRefusedAndTold) {
       {"creases claimed past those present", withPoints({"92", "3"}, 3, {"93", "0", "94", "1", "90", "0", "90", "1", "95", "2", "140", "1"})},
       {"a point outside the vertex list", withPoints(withPoints({"92", "2"}, 1, {"93", "0"}), 1, {})},
       {"no vertices", {"92", "0", "93", "0"}},
+      {"more vertices than a polyface indexes", withPoints({"92", "32768"}, 32768, {"93", "0"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
