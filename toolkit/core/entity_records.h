@@ -477,7 +477,9 @@ enum HctHatchEdgeType : uint8_t {
 // start, end angle, counter-clockwise (16); ellipse centre (2D), major-axis end (2D), ratio,
 // start, end angle, counter-clockwise (16); spline degree (32), rational (16), periodic
 // (16), knot count (32), control count (32), knots, control points (2D, then a weight each
-// when rational). Every path ends with its boundary-object count (32).
+// when rational), fit point count (32) and, when it is not 0, the fit points (2D), the start
+// and the end tangent (2D, zero when not given). Every path ends with its boundary-object
+// count (32).
 // definitionLines, per line: angle, base x, base y, offset x, offset y, a 16-bit dash count
 // and that many dash lengths. boundaryObjects: handles. seedPoints: 2D points.
 struct HctHatchData {

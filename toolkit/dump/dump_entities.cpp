@@ -271,6 +271,11 @@ bool skipHatchEdge(HctDumpBlobReader& reader) {
       const int64_t reals = int64_t{knots} + int64_t{rational != 0 ? 3 : 2} * controls;
       if (knots < 0 || controls < 0 || reals > static_cast<int64_t>(reader.left() / 8)) return false;
       for (int64_t i = 0; i < reals; ++i) reader.real();
+      int32_t fitPoints = 0;
+      reader.read(&fitPoints);
+      const int64_t fitReals = fitPoints != 0 ? 2 * int64_t{fitPoints} + 4 : 0;  // the points, then two tangents
+      if (fitPoints < 0 || fitReals > static_cast<int64_t>(reader.left() / 8)) return false;
+      for (int64_t i = 0; i < fitReals; ++i) reader.real();
       break;
     }
     default: return false;

@@ -157,6 +157,7 @@ uint32_t copyHatchPath(HctBlobOut* out, bool* needsPixelSize) {
             out->point2(a);
             if (rational) out->real(hctReadBD());
           }
+          out->i32(0);  // no fit points: an R2000 file's spline edges hold none
           break;
         }
         default:

@@ -73,36 +73,51 @@ bool putReals(Sequence& s, std::vector<uint8_t>* bytes, int count) {
 // A count read from the file: never negative.
 int32_t count(int32_t value) { return value < 0 ? 0 : value; }
 
-// Passes over the groups of a spline edge's fit data: the fit points (11, 21) and the start
-// and end tangents (12, 22, 13, 23). The edge is drawn from its control points.
-void skipFitGroups(Sequence& s) {
-  while (s.valid) {
-    const uint16_t code = s.group().code;
-    if (code != 11 && code != 21 && code != 12 && code != 22 && code != 13 && code != 23) return;
-    s.next();
+// A spline edge's fit data: its fit points and its end tangents, zero where not given.
+struct FitData {
+  std::vector<HctPoint2d> points;
+  HctPoint2d startTangent{}, endTangent{};
+};
+
+// Reads the groups of a spline edge's fit data where they stand: fit points (each 11 begins
+// one, its 21 follows) and the start and end tangents (12, 22, 13, 23).
+void readFitGroups(Sequence& s, FitData* fit) {
+  for (; s.valid; s.next()) {
+    const double value = hctDxfGroupReal(s.group());
+    switch (s.group().code) {
+      case 11: fit->points.push_back({value, 0.0}); break;
+      case 21:
+        if (!fit->points.empty()) fit->points.back().y = value;
+        break;
+      case 12: fit->startTangent.x = value; break;
+      case 22: fit->startTangent.y = value; break;
+      case 13: fit->endTangent.x = value; break;
+      case 23: fit->endTangent.y = value; break;
+      default: return;
+    }
   }
 }
 
-// Passes over the fit data that may follow a spline edge's control points, as files of R2010
-// and later always hold them and other programs write them in files of any release: tangents
+// Reads the fit data that may follow a spline edge's control points, as files of R2010 and
+// later always hold them and other programs write them in files of any release: tangents
 // standing alone, or a count (97) and its groups. After the path's last edge a 97 may be the
 // path's own count of objects instead: hatchPath tells the two apart there.
-void skipSplineEdgeFitData(Sequence& s, bool lastEdge) {
-  skipFitGroups(s);
+void readSplineEdgeFitData(Sequence& s, bool lastEdge, FitData* fit) {
+  readFitGroups(s, fit);
   if (lastEdge || !s.valid || s.group().code != 97) return;
   s.next();
-  skipFitGroups(s);
+  readFitGroups(s, fit);
 }
 
 // After the 97 read as a path's count of objects (count) behind a last spline edge: true when
-// it was that edge's fit count instead, its groups passed over, the path's own count next. A
+// it was that edge's fit count instead, its groups read into fit, the path's own count next. A
 // path's count is followed by its handles (330) or by the next path or the hatch's style,
 // never by fit data (11, 12, 13) nor, when 0, by another 97.
-bool passedOverLastEdgeFitData(Sequence& s, int32_t count) {
+bool readLastEdgeFitData(Sequence& s, int32_t count, FitData* fit) {
   if (!s.valid) return false;
   const uint16_t code = s.group().code;
   if (code == 11 || code == 12 || code == 13) {
-    skipFitGroups(s);
+    readFitGroups(s, fit);
     return true;
   }
   return count == 0 && code == 97;
@@ -159,8 +174,22 @@ void arcOutline(HctPoint2d centre, double radius, double start, double end, bool
   }
 }
 
+// A spline edge's fit data as the path blob holds them: the count, then the points and the
+// tangents when there are points.
+void putFitData(PathBuild* path, const FitData& fit) {
+  put(&path->bytes, static_cast<int32_t>(fit.points.size()));
+  if (fit.points.empty()) return;
+  for (const HctPoint2d& p : fit.points) {
+    if (path->mpolygon) path->points.push_back(path->bytes.size());
+    put(&path->bytes, p);
+  }
+  put(&path->bytes, fit.startTangent);
+  put(&path->bytes, fit.endTangent);
+}
+
 // One edge of a hatch boundary path, its type read first; lastEdge when it is the path's last.
-bool hatchEdge(Sequence& s, PathBuild* path, bool lastEdge) {
+// A spline edge's fit data go to fit, for the caller to put.
+bool hatchEdge(Sequence& s, PathBuild* path, bool lastEdge, FitData* fit) {
   int32_t type = 0;
   if (!s.int32(&type)) return false;
   put(&path->bytes, static_cast<uint8_t>(type));
@@ -216,7 +245,7 @@ bool hatchEdge(Sequence& s, PathBuild* path, bool lastEdge) {
       for (int32_t i = 0; i < count(controls); ++i) {
         if (!putPoint(s, path) || (rational != 0 && !putReals(s, &path->bytes, 1))) return false;
       }
-      skipSplineEdgeFitData(s, lastEdge);
+      readSplineEdgeFitData(s, lastEdge, fit);
       path->outline.curved = true;
       return true;
     }
@@ -253,6 +282,7 @@ bool hatchPath(Sequence& s, HctDxfClassCollector* c) {
   path.mpolygon = c->mpolygon;
   int32_t flags = 0;
   bool lastSpline = false;  // the path's last edge is a spline
+  FitData lastFit;          // the fit data of the last edge read
   if (!s.int32(&flags)) return false;
   put(&path.bytes, flags);
   if (flags & kHctHatchPathPolyline) {
@@ -262,15 +292,20 @@ bool hatchPath(Sequence& s, HctDxfClassCollector* c) {
     if (!s.int32(&edges)) return false;
     put(&path.bytes, count(edges));
     for (int32_t i = 0; i < count(edges); ++i) {
+      const bool last = i + 1 == count(edges);
       lastSpline = s.valid && hctDxfGroupInt32(s.group()) == kHctHatchEdgeSpline;
+      lastFit = {};
       // An MPOLYGON's loop ends with no count of objects: a 97 after its last edge is fit data.
-      if (!hatchEdge(s, &path, i + 1 == count(edges) && !c->mpolygon)) return false;
+      if (!hatchEdge(s, &path, last && !c->mpolygon, &lastFit)) return false;
+      // A HATCH's last edge's fit data are put once the path's count of objects is told apart.
+      if (lastSpline && (!last || c->mpolygon)) putFitData(&path, lastFit);
     }
   }
   int32_t objects = 0;
   if (!c->mpolygon) {
     if (!s.int32(&objects)) return false;
-    if (lastSpline && passedOverLastEdgeFitData(s, objects) && !s.int32(&objects)) return false;
+    if (lastSpline && readLastEdgeFitData(s, objects, &lastFit) && !s.int32(&objects)) return false;
+    if (lastSpline) putFitData(&path, lastFit);
   }
   put(&path.bytes, count(objects));
   for (int32_t i = 0; i < count(objects); ++i) {

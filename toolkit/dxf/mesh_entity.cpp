@@ -11,6 +11,11 @@ namespace {
 
 // A polyface's vertex indices and face count are 16-bit.
 constexpr int32_t kMaxPolyfaceItems = 32767;
+// The most items a face list of that many face records holds: a face of up to four vertices,
+// its count and indices, is one record, a larger one a record per two vertices past the first
+// two. An edge is two items and one record.
+constexpr size_t kMaxFaceItems = 5 * size_t{kMaxPolyfaceItems};
+constexpr size_t kMaxEdgeItems = 2 * size_t{kMaxPolyfaceItems};
 // VERTEX flags of a polyface's coordinate vertex: a polyface vertex (0x80) of a 3D mesh (0x40).
 constexpr int16_t kCoordinateVertex = 0xC0;
 
@@ -34,21 +39,29 @@ int32_t* claimOf(HctDxfMeshCollector* mesh, uint16_t code) {
   }
 }
 
+// Appends the item to a list that holds fewer than limit; a longer list damages the mesh.
+void appendItem(int32_t item, size_t limit, std::vector<int32_t>* items, HctDxfMeshCollector* mesh) {
+  if (items->size() < limit) items->push_back(item);
+  else mesh->damaged = true;
+}
+
 // A 90 item: of the face list, of the edges, or, after the creases, the overrides' count,
 // which begins the overrides.
 void takeItem(const HctDxfGroup& group, HctDxfMeshCollector* mesh) {
   using List = HctDxfMeshCollector::List;
   switch (mesh->list) {
-    case List::faces: mesh->faceItems.push_back(hctDxfGroupInt32(group)); break;
-    case List::edges: mesh->edgeItems.push_back(hctDxfGroupInt32(group)); break;
+    case List::faces: appendItem(hctDxfGroupInt32(group), kMaxFaceItems, &mesh->faceItems, mesh); break;
+    case List::edges: appendItem(hctDxfGroupInt32(group), kMaxEdgeItems, &mesh->edgeItems, mesh); break;
     case List::creases: mesh->list = List::overrides; break;
     default: mesh->damaged = true; break;
   }
 }
 
-// A point's coordinate: 10 begins a vertex, 20 and 30 complete the last one.
+// A point's coordinate: 10 begins a vertex, 20 and 30 complete the last one. A vertex past
+// those a polyface indexes damages the mesh.
 void takeCoordinate(const HctDxfGroup& group, HctDxfMeshCollector* mesh) {
-  if (mesh->list != HctDxfMeshCollector::List::vertices || (group.code != 10 && mesh->vertices.empty())) {
+  if (mesh->list != HctDxfMeshCollector::List::vertices || (group.code != 10 && mesh->vertices.empty()) ||
+      (group.code == 10 && mesh->vertices.size() == size_t{kMaxPolyfaceItems})) {
     mesh->damaged = true;
     return;
   }
@@ -135,7 +148,8 @@ bool countsMatch(const HctDxfMeshCollector& mesh) {
 
 void hctDxfMeshGroup(const HctDxfGroup& group, HctDxfMeshCollector* mesh) {
   using List = HctDxfMeshCollector::List;
-  if (mesh->list == List::overrides) return;  // the overrides' groups: not drawn
+  // The overrides' groups are not drawn; a damaged mesh is refused, nothing more collected.
+  if (mesh->list == List::overrides || mesh->damaged) return;
   switch (group.code) {
     case 92:
     case 93:

@@ -6,6 +6,7 @@
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/blob_cursor.h"
+#include "toolkit/core/context.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/render/detail/arc_output.h"
@@ -164,6 +165,8 @@ class LoopReader {
     return true;
   }
 
+  // A spline edge: its control data, then its fit data. One without control points is the
+  // cubic through its fit points; when it gives no curve the hatch is refused.
   bool spline(std::vector<HctHatchEdge>* edges) {
     int32_t degree = 0, knots = 0, controls = 0;
     int16_t rational = 0, periodic = 0;
@@ -180,35 +183,64 @@ class LoopReader {
       hctBlobFree(data);
       throw std::bad_alloc();
     }
+    HctSplineData s{};
+    s.degree = static_cast<int16_t>(std::clamp(degree, 0, 64));
+    s.flags = static_cast<uint8_t>((rational ? kHctSplineRational : 0) | (periodic ? kHctSplinePeriodic : 0));
+    s.controlCount = static_cast<uint16_t>(controls);
+    s.data = data;
+    bool ok = controlData(out, knots, &s) && fitData(out, &s);
+    hctStreamClose(out);
+    if (ok) ok = splineChords(s, edges);
+    hctBlobFree(data);
+    return ok;
+  }
+
+  // The knots and control points (with their weights) of the spline, into out as the SPLINE
+  // record's data holds them. Without control points the knots are passed over: such an edge
+  // is the cubic through its fit points, whose knots the fit makes.
+  bool controlData(HctStream* out, int32_t knots, HctSplineData* s) {
+    const bool rational = (s->flags & kHctSplineRational) != 0;
+    s->knotCount = static_cast<uint16_t>(s->controlCount != 0 ? knots : 0);
     bool ok = true;
     for (int32_t i = 0; ok && i < knots; ++i) {
       double k = 0;
-      ok = real(&k) && hctStreamPutReal(out, k);
+      ok = real(&k) && (s->knotCount == 0 || hctStreamPutReal(out, k));
     }
-    for (int32_t i = 0; ok && i < controls; ++i) {
+    for (int32_t i = 0; ok && i < s->controlCount; ++i) {
       HctPoint2d p{};
       double w = 1.0;
       ok = point(&p) && (!rational || real(&w)) && hctStreamPutPoint3d(out, p.x, p.y, 0.0) &&
            (!rational || hctStreamPutReal(out, w));
     }
-    hctStreamClose(out);
-    if (ok) ok = splineChords(degree, rational, periodic, knots, controls, data, edges);
-    hctBlobFree(data);
     return ok;
   }
 
-  bool splineChords(int32_t degree, int16_t rational, int16_t periodic, int32_t knots, int32_t controls,
-                    HctBlob* data, std::vector<HctHatchEdge>* edges) {
-    HctSplineData s{};
-    s.degree = static_cast<int16_t>(std::clamp(degree, 0, 64));
-    s.flags = static_cast<uint8_t>((rational ? kHctSplineRational : 0) | (periodic ? kHctSplinePeriodic : 0));
-    s.knotCount = static_cast<uint16_t>(knots);
-    s.controlCount = static_cast<uint16_t>(controls);
-    s.data = data;
+  // The fit points after the control data, into out as the SPLINE record's data holds them,
+  // and the end tangents where the record keeps them (the cubic through fit points sets its
+  // own ends).
+  bool fitData(HctStream* out, HctSplineData* s) {
+    int32_t n = 0;
+    if (!count(&n, kVertex)) return false;
+    if (n > UINT16_MAX) return fail("its boundary counts more than its data holds");
+    s->fitCount = static_cast<uint16_t>(n);
+    if (n == 0) return true;
+    for (int32_t i = 0; i < n; ++i) {
+      HctPoint2d p{};
+      if (!point(&p) || !hctStreamPutPoint3d(out, p.x, p.y, 0.0)) return false;
+    }
+    HctPoint2d start{}, end{};
+    if (!point(&start) || !point(&end)) return false;
+    s->startTangent = {start.x, start.y, 0.0};
+    s->endTangent = {end.x, end.y, 0.0};
+    return true;
+  }
+
+  bool splineChords(const HctSplineData& s, std::vector<HctHatchEdge>* edges) {
     HctBlob* chords = hctBlobNew(kHctDefaultChunkSize);
     if (!chords) throw std::bad_alloc();
     int32_t chordCount = 0;
     const HctSplineOutput output{chords, &chordCount, nullptr};
+    const int32_t error = hctGetLastError();
     const int32_t drawn = hctDrawSpline(drawing_, &s, nullptr, nullptr, nullptr, 0, nullptr, nullptr, setting_, &output);
     HctBlobCursor in(chords);
     for (int32_t i = 0; i < chordCount; ++i) {
@@ -217,6 +249,10 @@ class LoopReader {
       edges->push_back(e);
     }
     hctBlobFree(chords);
+    if (s.controlCount == 0 && (!drawn || chordCount == 0)) {
+      hctSetLastError(error);  // a fit that fails refuses the hatch alone
+      return fail("its boundary has a spline edge that gives no curve");
+    }
     if (!drawn) throw std::bad_alloc();
     return true;
   }

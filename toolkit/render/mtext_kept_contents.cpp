@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "toolkit/core/blob.h"
@@ -30,14 +31,17 @@ constexpr int16_t kChecksumGroup = 40;
 constexpr int16_t kTextGroup = 1;
 
 // The checksum a record keeps of the flattened text, taken of the MText's own text up to its
-// terminator: the sum of each byte (unsigned) times its place, counted from 1. -1 when the
-// text cannot be had.
-double ownChecksum(const HctMTextData& mtext) {
+// terminator: the sum of each byte (unsigned) times its place, counted from 1. None when the
+// text cannot be had or reads empty (as a long text that cannot be read does): no record's
+// contents stand in for it then.
+std::optional<double> ownChecksum(const HctMTextData& mtext) {
   char* text = nullptr;
-  if (hctGetMTextString(&mtext, &text) != 1) return -1;
+  if (hctGetMTextString(&mtext, &text) != 1) return std::nullopt;
   uint64_t sum = 0;
   for (size_t i = 0; text[i] != '\0'; ++i) sum += (i + 1) * static_cast<uint8_t>(text[i]);
+  const bool empty = text[0] == '\0';
   hctSysFree(text);
+  if (empty) return std::nullopt;
   return static_cast<double>(sum);
 }
 
@@ -66,9 +70,9 @@ bool contentsRecord(HctDrawing* drawing, const HctEntityHeader& header, HctObjec
          xrecordEntry(drawing, *dictionary, kRecordName, record);
 }
 
-// The record's checksum (0 when it gives none) and its text items joined. False when an item
-// cannot be read.
-bool readRecord(const HctXrecordData& data, double* checksum, std::string* text) {
+// The record's checksum (none when it gives none) and its text items joined. False when an
+// item cannot be read.
+bool readRecord(const HctXrecordData& data, std::optional<double>* checksum, std::string* text) {
   HctStream* stream = data.data != nullptr ? hctStreamOpenRead(data.data) : nullptr;
   if (stream == nullptr) return false;
   auto item = std::make_unique_for_overwrite<HctGroupItem>();
@@ -88,12 +92,14 @@ HctBlob* hctMTextKeptContents(HctDrawing* drawing, const HctEntityHeader& header
   if (drawing == nullptr || hctHandleIsNull(header.extensionDictionary)) return nullptr;
   const int32_t error = hctGetLastError();
   auto record = std::make_unique_for_overwrite<HctObjectRecord>();
-  double checksum = 0.0;
+  std::optional<double> checksum;
   std::string kept;
   const bool read = contentsRecord(drawing, header, record.get()) &&
                     readRecord(record->data.xrecord, &checksum, &kept) && !kept.empty();
   hctSetLastError(error);
-  if (!read || std::abs(ownChecksum(mtext) - checksum) > 1e-10) return nullptr;
+  if (!read || !checksum) return nullptr;
+  const std::optional<double> own = ownChecksum(mtext);
+  if (!own || !(std::abs(*own - *checksum) <= 1e-10)) return nullptr;  // a NaN matches nothing
   return hctTextBlob(kept.data(), kept.size());
 }
 

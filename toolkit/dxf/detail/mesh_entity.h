@@ -25,7 +25,9 @@ struct HctDxfMeshCollector {
   bool damaged = false;  // a group out of its place or past what a polyface can hold
 };
 
-// Takes one group of the AcDbSubDMesh part.
+// Takes one group of the AcDbSubDMesh part. Once the mesh is damaged (a group out of its
+// place, a vertex past the 32,767 a polyface indexes, a face list or edge list longer than one
+// of 32,767 faces holds) nothing more is collected.
 void hctDxfMeshGroup(const HctDxfGroup& group, HctDxfMeshCollector* mesh);
 
 // One record of the polyface a mesh is drawn by (or of the polylines of an MPOLYGON's

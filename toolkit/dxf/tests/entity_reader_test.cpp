@@ -19,6 +19,7 @@
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/group_codes.h"
 #include "toolkit/core/stream.h"
+#include "toolkit/core/tests/drawing_builder.h"
 #include "toolkit/core/tests/started_toolkit.h"
 #include "toolkit/dxf/detail/opening_pass.h"
 #include "toolkit/dxf/detail/table_passes.h"
@@ -504,6 +505,7 @@ TEST(DxfEntities, DamagedMeshesAreRefusedAndTold) {
       {"creases claimed past those present", withPoints({"92", "3"}, 3, {"93", "0", "94", "1", "90", "0", "90", "1", "95", "2", "140", "1"})},
       {"a point outside the vertex list", withPoints(withPoints({"92", "2"}, 1, {"93", "0"}), 1, {})},
       {"no vertices", {"92", "0", "93", "0"}},
+      {"more vertices than a polyface indexes", withPoints({"92", "32768"}, 32768, {"93", "0"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -807,8 +809,8 @@ TEST(DxfEntities, HatchSplineEdgesWithAndWithoutFitData) {
       "92", "2", "72", "0", "73", "1", "93", "3", "10", "0", "20", "0", "10", "1", "20", "0", "10", "1", "20",
       "1", "97", "0", "75", "0", "76", "1"});
   const std::string noFitPoints = dxfText({"97", "0"});
-  const std::string twoFitPoints = dxfText({"97", "2", "11", "0", "21", "0", "11", "10", "21", "0", "12", "1",
-                                            "22", "0", "13", "1", "23", "0"});
+  const std::string twoFitPoints = dxfText({"97", "2", "11", "0", "21", "5", "11", "10", "21", "6", "12", "1",
+                                            "22", "2", "13", "3", "23", "4"});
   const std::string tangents = dxfText({"12", "1", "22", "0", "13", "1", "23", "0"});
   // Fit data come in files of any release when another program wrote them, tangents also
   // without a count: after the last edge a count comes where the path's count of objects
@@ -817,21 +819,22 @@ TEST(DxfEntities, HatchSplineEdgesWithAndWithoutFitData) {
     const char* version;
     bool splineLast;
     std::string fitData;
+    int fitPoints;  // kept with the edge
   };
   const std::vector<Case> cases = {
-      {"AC1015", true, ""},
-      {"AC1015", true, noFitPoints},
-      {"AC1015", true, twoFitPoints},
-      {"AC1018", false, twoFitPoints},
-      {"AC1015", false, noFitPoints},
-      {"AC1015", true, tangents},
-      {"AC1015", false, tangents},
-      {"AC1015", true, noFitPoints + tangents},
-      {"AC1024", true, ""},
-      {"AC1024", false, ""},
-      {"AC1024", true, noFitPoints},
-      {"AC1032", true, twoFitPoints},
-      {"AC1032", false, twoFitPoints},
+      {"AC1015", true, "", 0},
+      {"AC1015", true, noFitPoints, 0},
+      {"AC1015", true, twoFitPoints, 2},
+      {"AC1018", false, twoFitPoints, 2},
+      {"AC1015", false, noFitPoints, 0},
+      {"AC1015", true, tangents, 0},
+      {"AC1015", false, tangents, 0},
+      {"AC1015", true, noFitPoints + tangents, 0},
+      {"AC1024", true, "", 0},
+      {"AC1024", false, "", 0},
+      {"AC1024", true, noFitPoints, 0},
+      {"AC1032", true, twoFitPoints, 2},
+      {"AC1032", false, twoFitPoints, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.version) + (c.splineLast ? " last: " : " first: ") + c.fitData);
@@ -849,11 +852,26 @@ TEST(DxfEntities, HatchSplineEdgesWithAndWithoutFitData) {
     const HctHatchData& h = hatch.data.hatch;
     EXPECT_EQ(h.pathCount, 2) << c.version;
     // Path 1: flags, edge count, a line (type + 4 reals), a spline (type, degree, two 16-bit
-    // flags, two counts, 6 knots, 3 x (x, y)), object count; path 2: flags, bulges, closed, count,
-    // 3 x (x, y), object count.
-    EXPECT_EQ(hctBlobSize(h.paths), (4 + 4 + 1 + 4 + 2 + 2 + 4 + 4 + 12 * 8 + 1 + 32 + 4) + (4 + 2 + 2 + 4 + 48 + 4))
+    // flags, two counts, 6 knots, 3 x (x, y), the fit count and with fit points each (x, y) and
+    // the two tangents), object count; path 2: flags, bulges, closed, count, 3 x (x, y), object
+    // count.
+    const int fitBytes = 4 + (c.fitPoints != 0 ? 16 * c.fitPoints + 32 : 0);
+    EXPECT_EQ(hctBlobSize(h.paths),
+              (4 + 4 + 1 + 4 + 2 + 2 + 4 + 4 + 12 * 8 + fitBytes + 1 + 32 + 4) + (4 + 2 + 2 + 4 + 48 + 4))
         << c.version;
     EXPECT_EQ(hctBlobSize(h.boundaryObjects), 8) << c.version;
+    if (c.fitPoints != 0) {
+      // The spline edge's fit data end it: the count, the points, the start and end tangents.
+      const std::vector<uint8_t> bytes = blobBytes(h.paths);
+      const size_t at = 4 + 4 + (c.splineLast ? 33 : 0) + 1 + 16 + 12 * 8;
+      ASSERT_GE(bytes.size(), at + 4 + 8 * 8);
+      int32_t count = 0;
+      std::vector<double> values(8);
+      std::memcpy(&count, &bytes[at], sizeof count);
+      std::memcpy(values.data(), &bytes[at + 4], 8 * sizeof(double));
+      EXPECT_EQ(count, 2);
+      EXPECT_EQ(values, (std::vector<double>{0, 5, 10, 6, 1, 2, 3, 4}));
+    }
     hctFreeEntityData(d.get(), &hatch.header, &hatch.data);
   }
 }

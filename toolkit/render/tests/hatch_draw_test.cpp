@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/tests/dispatch_fixture.h"
@@ -342,6 +343,38 @@ TEST_F(HatchLoopTest, EveryEdgeKindJoinsIntoAClosedChain) {
   EXPECT_NEAR(extents[2].minY, -2, 1e-9);  // the bulge's lowest point
 }
 
+// The cubic through (0, 10), (-2, 5), (0, 0), symmetric about y = 5: it passes through the
+// middle point at its leftmost, and a line closes it. Knots given without control points (as
+// some writers put them) stand for nothing.
+TEST_F(HatchLoopTest, ASplineEdgeOfFitPointsAloneIsTheCubicThroughThem) {
+  const std::vector<double> knotsGiven[] = {{}, {0, 0, 0, 0, -3, -3, -3, -3}};
+  for (const std::vector<double>& knots : knotsGiven) {
+    SCOPED_TRACE(knots.size());
+    HatchBoundary boundary;
+    boundary.edges(2).fitSpline({{0, 10}, {-2, 5}, {0, 0}}, {1, 0}, {-1, 0}, knots).line(0, 0, 0, 10).endLoop();
+    const HctHatchLoops loops = read(boundary);
+    ASSERT_TRUE(loops.ok) << loops.warning;
+    ASSERT_EQ(loops.loops.size(), 1u);
+    const std::vector<HctHatchEdge>& e = loops.loops[0].edges;
+    ASSERT_GT(e.size(), 4u);
+    EXPECT_NEAR(e.front().x0, 0, 1e-9);
+    EXPECT_NEAR(e.front().y0, 10, 1e-9);
+    double minX = 0, yAtMinX = 0;
+    for (size_t i = 0; i < e.size(); ++i) {
+      const HctHatchEdge& next = e[(i + 1) % e.size()];
+      EXPECT_NEAR(e[i].x1, next.x0, 1e-9) << i;
+      EXPECT_NEAR(e[i].y1, next.y0, 1e-9) << i;
+      EXPECT_LT(e[i].x0, 1e-9) << i;
+      if (e[i].x0 < minX) {
+        minX = e[i].x0;
+        yAtMinX = e[i].y0;
+      }
+    }
+    EXPECT_NEAR(minX, -2, 1e-9);
+    EXPECT_NEAR(yAtMinX, 5, 1e-9);
+  }
+}
+
 TEST_F(HatchLoopTest, TextBoxLoopsArePassedOverOnlyForSolidFills) {
   HatchBoundary boundary;
   boundary.square(0, 0, 30, 30).square(10, 10, 20, 20, 0x02 | kHctHatchLoopTextBox);
@@ -382,6 +415,19 @@ TEST_F(HatchLoopTest, DamagedBoundariesEndTheHatch) {
   HatchBoundary moreLoops = whole;
   moreLoops.loops = 1000;
   cases.push_back({"loop count", moreLoops});
+  // Spline edges without control points that give no curve, closed by a line.
+  const std::pair<const char*, std::vector<std::array<double, 2>>> noCurves[] = {
+      {"no control or fit points", {}},
+      {"one fit point", {{0, 0}}},
+      {"coincident fit points", {{0, 0}, {0, 0}, {0, 0}}},
+      {"a fit point not a number", {{0, 0}, {std::nan(""), 5}, {0, 10}}},
+      {"a fit point not finite", {{0, 0}, {INFINITY, 5}, {0, 10}}},
+  };
+  for (const auto& [name, fit] : noCurves) {
+    HatchBoundary noCurve;
+    noCurve.edges(2).fitSpline(fit).line(0, 10, 0, 0).endLoop();
+    cases.push_back({name, noCurve});
+  }
   for (const Case& c : cases) {
     const HctHatchLoops loops = read(c.boundary);
     EXPECT_FALSE(loops.ok) << c.name;

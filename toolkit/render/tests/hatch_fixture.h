@@ -75,6 +75,18 @@ struct HatchBoundary : HatchBytes {
     put<int32_t>(static_cast<int32_t>(knots.size())).put<int32_t>(static_cast<int32_t>(controls.size()));
     for (double k : knots) put(k);
     for (const auto& c : controls) put(c[0]).put(c[1]);
+    return put<int32_t>(0);  // no fit points
+  }
+  // A spline edge given by its fit points alone, with its end tangents and the knots a writer
+  // may give with them.
+  HatchBoundary& fitSpline(const std::vector<std::array<double, 2>>& fit, std::array<double, 2> startTangent = {},
+                           std::array<double, 2> endTangent = {}, const std::vector<double>& knots = {}) {
+    put<uint8_t>(kHctHatchEdgeSpline).put<int32_t>(3).put<int16_t>(0).put<int16_t>(0);
+    put<int32_t>(static_cast<int32_t>(knots.size())).put<int32_t>(0);
+    for (double k : knots) put(k);
+    put<int32_t>(static_cast<int32_t>(fit.size()));
+    for (const auto& p : fit) put(p[0]).put(p[1]);
+    if (!fit.empty()) put(startTangent[0]).put(startTangent[1]).put(endTangent[0]).put(endTangent[1]);
     return *this;
   }
   HatchBoundary& endLoop() {

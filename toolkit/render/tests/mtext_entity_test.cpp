@@ -109,14 +109,17 @@ class KeptContents : public mtext_test::MTextFixture {
     return add(&dict);
   }
 
-  // Draws the MTEXT "w" (top left at the origin, height 10) whose extension dictionary holds
-  // the records.
-  std::vector<mtext_test::MTextBox> drawWith(const std::vector<Record>& records) {
+  // Draws the MTEXT of the text (top left at the origin, height 10) whose extension
+  // dictionary holds the records; with unreadable, its text a long text that cannot be read.
+  std::vector<mtext_test::MTextBox> drawWith(const std::vector<Record>& records, const char* text, bool unreadable) {
     HctEntityHeader header{};
     header.type = kHctEntMText;
     header.extrusion = HctPoint3d{0, 0, 1};
     header.extensionDictionary = dictionary(records);
-    const HctMTextData data = mtext("w", 10, 0);
+    HctMTextData data = mtext(text, 10, 0);
+    std::unique_ptr<HctBlob, decltype(&hctBlobFree)> longText(unreadable ? hctBlobNew(kHctDefaultChunkSize) : nullptr,
+                                                              hctBlobFree);
+    data.longText = longText.get();
     HctMatrix identity;
     hctMatrixSetIdentity(&identity);
     device.clear();
@@ -127,12 +130,14 @@ class KeptContents : public mtext_test::MTextFixture {
   uint32_t nextHandle = 0x100;
 };
 
-// The checksum of "w" is 1 x 119.
+// The checksum of "w" is 1 x 119, that of an empty text 0.
 TEST_F(KeptContents, AreDrawnWhereTheirChecksumIsThatOfTheText) {
   struct Case {
     const char* name;
     std::vector<Record> records;
     std::vector<std::pair<double, double>> boxes;
+    const char* text = "w";
+    bool unreadable = false;  // the MText's text a long text that cannot be read
   };
   const std::vector<std::pair<double, double>> own = {{0, -10}};
   const Case cases[] = {
@@ -150,10 +155,14 @@ TEST_F(KeptContents, AreDrawnWhereTheirChecksumIsThatOfTheText) {
       {"the later record alone",
        {{"ACAD_MTEXT_RT", {{40, 119, nullptr}, {1, 0, "ww"}}}, {"ACAD_MTEXT_2008_RT", {{40, 1, nullptr}, {1, 0, "www"}}}},
        own},
+      {"a checksum that is not a number", {{"ACAD_MTEXT_RT", {{40, std::nan(""), nullptr}, {1, 0, "ww"}}}}, own},
+      {"no checksum for an empty text", {{"ACAD_MTEXT_RT", {{1, 0, "ww"}}}}, {}, ""},
+      {"the checksum of an empty text", {{"ACAD_MTEXT_RT", {{40, 0, nullptr}, {1, 0, "ww"}}}}, {}, ""},
+      {"a text that cannot be read", {{"ACAD_MTEXT_RT", {{40, 0, nullptr}, {1, 0, "ww"}}}}, {}, "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    expectBoxes(drawWith(c.records), c.boxes);
+    expectBoxes(drawWith(c.records, c.text, c.unreadable), c.boxes);
   }
 }
 
