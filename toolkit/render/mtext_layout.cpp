@@ -20,6 +20,7 @@
 #include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/detail/glyph_hull_cache.h"
 #include "toolkit/render/detail/measured_mtext_skip.h"
+#include "toolkit/render/detail/mtext_columns.h"
 #include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/same_bits.h"
@@ -552,10 +553,10 @@ double lineOffset(const HctMTextData& data, uint8_t paragraphAlign, const HctTex
 }
 
 // The background box behind the block of the measured extents, as wide as the reference
-// width where the text wraps.
-void drawBackground(HctMTextPass* pass) {
+// width where the text wraps in one column.
+void drawBackground(HctMTextPass* pass, bool columns) {
   const HctMTextData& data = *pass->data;
-  const double width = hasReferenceWidth(data) ? data.rectangleWidth : data.extentsWidth;
+  const double width = hasReferenceWidth(data) && !columns ? data.rectangleWidth : data.extentsWidth;
   const BlockBox box = blockBox(data.attachment, width, data.extentsHeight);
   hctDrawMTextBackground(pass, box.left, box.right, box.top, data.extentsHeight);
 }
@@ -777,6 +778,53 @@ void drawColumnsBackground(HctMTextPass* pass, const HctMTextCursorState& cs, do
   hctDrawMTextBackground(pass, columns.min.x, columns.max.x, startV + columns.max.y, length);
 }
 
+// Whether the line ended with a column break ("\N"; its paragraph break's code stands at its
+// end).
+bool endsWithColumnBreak(const LineEnd& end) {
+  return end.drawStop != nullptr && end.drawStop[0] == '\\' && end.drawStop[1] == 'N';
+}
+
+// The line's height for its advance: a tolerance's lines keep the text height.
+double advanceHeight(const HctMTextData& data, const LineEnd& end) {
+  return hctDrawingTolerance() ? data.textHeight : end.maxHeight;
+}
+
+// A line's advance where the lines flow into columns: from the baseline before it, or, where
+// it opens the next column, as that column's first line.
+double flowLine(const HctMTextPass& pass, HctMTextColumnFlow* flow, bool first, const LineEnd& end, double previous) {
+  const double h = advanceHeight(*pass.data, end);
+  double advance = lineAdvance(pass, first, h, previous);
+  const double lowest = hctTextBoxEmpty(end.box) ? 0 : end.box.min.y;
+  if (hctMTextLineOpensColumn(flow, advance, lowest)) advance = lineAdvance(pass, true, h, h);
+  hctMTextColumnTakesLine(flow, advance, lowest, endsWithColumnBreak(end));
+  return advance;
+}
+
+// The height each column takes, in order, with the lines measured from cs flowing into them.
+std::vector<double> columnHeights(HctMTextPass* pass, HctMTextCursorState cs) {
+  HctMTextColumnFlow flow = hctBeginMTextColumnFlow(pass->data->columns);
+  std::vector<double> heights;
+  double previous = 0;
+  for (bool first = true;; first = false) {
+    LineEnd end{};
+    if (!findLine(pass, &cs, &end, nullptr)) break;
+    const double before = hctMTextColumnContentHeight(flow);
+    const uint32_t column = flow.column;
+    flowLine(*pass, &flow, first, end, previous);
+    if (flow.column != column) heights.push_back(before);
+    cs = end.next;
+    previous = advanceHeight(*pass->data, end);
+  }
+  heights.push_back(hctMTextColumnContentHeight(flow));
+  return heights;
+}
+
+// Where column index's top lies above the insertion point: as the attachment places a block
+// of the column's height.
+double columnTop(const HctMTextData& data, const std::vector<double>& heights, uint32_t index) {
+  return index < heights.size() ? blockBox(data.attachment, 0, heights[index]).top : 0;
+}
+
 // What runPass gives for a drawing pass told to take every line where the kept lines did
 // not start in its state, or where a font their measuring looked up gives another font
 // now (the fonts looked up again are left in kept->fed): nothing is drawn.
@@ -852,27 +900,38 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     if (sizing == nullptr) hctSysFree(pass.matrices);
     return reader.inStep ? kFontsDiffer : kOutOfStep;
   }
+  HctMTextColumnFlow flow = pass.vertical ? HctMTextColumnFlow{} : hctBeginMTextColumnFlow(data->columns);
   if (passNumber == 1 && sizing == nullptr && !hctDrawingTolerance()) {
     if (pass.vertical) drawColumnsBackground(&pass, cs, startV);
-    else drawBackground(&pass);
+    else drawBackground(&pass, hctMTextFlowsColumns(flow));
   }
   HctTextBox block;
   hctTextBoxReset(&block);
   HctTextBox last;
   hctTextBoxReset(&last);
   double running = 0, previous = 0;
+  const std::vector<double> tops = hctMTextFlowsColumns(flow) && passNumber == 1 ? columnHeights(&pass, cs)
+                                                                               : std::vector<double>{};
+  double tallest = 0;
   for (bool first = true;; first = false) {
     LineEnd end{};
     if (!(taking ? takeLine(&pass, &cs, &end, &reader) : findLine(&pass, &cs, &end, recording))) break;
-    const double h = hctDrawingTolerance() ? data->textHeight : end.maxHeight;
-    const double advance = lineAdvance(pass, first, h, previous);
+    const double h = advanceHeight(*data, end);
     double offset = 0;
     const LineIndents indents = lineIndents(pass, end.next.paragraph, cs.text.continuation == 0);
     if (!hctTextBoxEmpty(end.box))
       offset = lineOffset(*data, pass.vertical ? 0 : end.next.paragraph.align, end.box, indents);
-    if (pass.vertical) penU += advance;
-    else penV -= advance;
-    running += advance;
+    if (hctMTextFlowsColumns(flow)) {
+      flowLine(pass, &flow, first, end, previous);
+      penU = hctMTextColumnAnchorX(data->columns, data->attachment, flow.column, static_cast<uint32_t>(tops.size()));
+      penV = columnTop(*data, tops, flow.column) - flow.used;
+      tallest = std::max(tallest, hctMTextColumnContentHeight(flow));
+    } else {
+      const double advance = lineAdvance(pass, first, h, previous);
+      if (pass.vertical) penU += advance;
+      else penV -= advance;
+      running += advance;
+    }
     if (passNumber == 1) drawLine(&pass, cs, end, penU + offset, penV);
     cs = end.next;
     HctTextBox placed = end.box;  // the block takes in the room the indents keep beside the line
@@ -883,6 +942,12 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   }
   *extentsWidth = hctTextBoxEmpty(block) ? 0 : block.max.x - block.min.x;
   *extentsHeight = running - (hctTextBoxEmpty(last) ? 0 : last.min.y);
+  if (hctMTextFlowsColumns(flow)) {  // the columns side by side, as high as the highest
+    const HctMTextColumns& columns = data->columns;
+    const uint32_t made = columns.type == 1 && columns.count > 0 ? columns.count : flow.column + 1;
+    *extentsWidth = made * columns.width + (made - 1) * columns.gutter;
+    *extentsHeight = running = tallest;
+  }
   if (passNumber == 1 && !hctDrawingTolerance() && !hctHandleIsNull(hctMTextFrameRequest().handle))
     drawFrame(&pass, 0, startV - running, *extentsWidth, running);
   if (sizing == nullptr) hctSysFree(pass.matrices);
@@ -1031,6 +1096,7 @@ bool drawingAddsNothing(HctDrawing* drawing, HctMTextData* data, const PreparedT
                         const HctMTextKept& kept, HctMTextGlyphMeasures* measures, bool hullsAllKept) {
   if (kept.first.text.font == nullptr || (!kept.lookups.empty() && !hullsAllKept)) return false;
   if ((data->backgroundFlags & kHctMTextBackgroundFill) != 0) return false;  // the box is not sized
+  if (hctMTextFlowsColumns(hctBeginMTextColumnFlow(data->columns))) return false;  // nor the columns' flow
   HctMTextSizing sizing;
   if (!hctBeginMTextSizing(drawing, frame, &sizing)) return false;
   sizing.glyphStrokes = shapeFontsIn(kept) || codesDrawLines(prepared.text);
@@ -1106,7 +1172,9 @@ int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const 
   int32_t result = 1;
   PreparedText prepared;
   if (hctViewOf(drawing) != nullptr && hctRenderState() != nullptr && prepareMText(drawing, data, &prepared)) {
-    HctMTextKeptLayouts* const layouts = keepMeasures && positionStackEmpty() ? openKeep() : nullptr;
+    // A layout in columns is not kept: its extents depend on the columns.
+    const bool columns = hctMTextFlowsColumns(hctBeginMTextColumnFlow(data.columns));
+    HctMTextKeptLayouts* const layouts = keepMeasures && positionStackEmpty() && !columns ? openKeep() : nullptr;
     const bool measuring = hctRenderState()->measuringPass != 0;
     LayoutInputs inputs{};
     size_t hash = 0;

@@ -208,41 +208,12 @@ TEST_F(MTextBackground, VerticalTextGetsItsBoxAroundItsColumns) {
   }
 }
 
-HctXdataItem xdataItem(int16_t code, const char* text = "") {
-  HctXdataItem item{};
-  item.code = code;
-  std::strncpy(item.value.text, text, sizeof item.value.text - 1);
-  return item;
-}
-HctXdataItem shortItem(int16_t value) {
-  HctXdataItem item = xdataItem(1070);
-  item.value.int16 = value;
-  return item;
-}
-HctXdataItem longItem(uint32_t value) {
-  HctXdataItem item = xdataItem(1071);
-  item.value.int32 = static_cast<int32_t>(value);
-  return item;
-}
-HctXdataItem realItem(double value) {
-  HctXdataItem item = xdataItem(1040);
-  item.value.real = value;
-  return item;
-}
-
-HctXdataItem markerItem(const HctHandle& application) {
-  HctXdataItem item = xdataItem(1001);
-  item.value.handle = application;
-  return item;
-}
-
-HctBlob* xdataOf(std::vector<HctXdataItem> items) {
-  HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
-  HctStream* stream = hctStreamOpenWrite(blob);
-  for (HctXdataItem& item : items) hctWriteXdataItem(stream, &item);
-  hctStreamClose(stream);
-  return blob;
-}
+using mtext_test::longItem;
+using mtext_test::markerItem;
+using mtext_test::realItem;
+using mtext_test::shortItem;
+using mtext_test::xdataItem;
+using mtext_test::xdataOf;
 
 // The "ACAD" extended data a file older than the background keeps an MText's background in,
 // after another block of its, with a colour name the drawing has no use for (and without the
