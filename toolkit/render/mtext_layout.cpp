@@ -746,36 +746,91 @@ bool takeLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, KeptRea
   return more;
 }
 
-// The box of vertical text's columns (block coordinates, from a pen starting at (0, 0)):
-// the lines measured from cs, each placed as the pass places it.
-HctTextBox placedColumns(HctMTextPass* pass, HctMTextCursorState cs) {
-  HctTextBox columns;
-  hctTextBoxReset(&columns);
-  double penU = 0, previous = 0;
-  for (bool first = true;; first = false) {
-    LineEnd end{};
-    if (!findLine(pass, &cs, &end, nullptr)) break;
-    penU += lineAdvance(*pass, first, end.maxHeight, previous);
-    if (!hctTextBoxEmpty(end.box)) {
-      const double u = penU + lineOffset(*pass->data, kHctMTextParagraphByAttachment, end.box, LineIndents{0, 0});
-      hctExtendTextBoxByPoint({end.box.min.x + u, end.box.min.y, 0}, &columns, nullptr);
-      hctExtendTextBoxByPoint({end.box.max.x + u, end.box.max.y, 0}, &columns, nullptr);
-    }
-    cs = end.next;
-    previous = end.maxHeight;
-  }
-  return columns;
+// Whether the attachment moves vertical text's block of columns as a whole: a centre or a
+// right one.
+bool movesColumnsBlock(uint8_t attachment) { return attachment >= 1 && attachment <= 9 && attachment % 3 != 1; }
+
+// The x offset from its pen of vertical text's line (a column) of box: for a centre or right
+// attachment its left edge at the pen, moved by shift (that of the block of columns,
+// columnsShift), else as the attachment places a line.
+double columnOffset(const HctMTextData& data, const HctTextBox& box, double shift) {
+  if (movesColumnsBlock(data.attachment)) return shift - box.min.x;
+  return lineOffset(data, kHctMTextParagraphByAttachment, box, LineIndents{0, 0});
 }
 
-// The background box behind vertical text, whose pen starts at (0, startV): around its
-// columns (measured from cs), as long as the reference width where they wrap.
-void drawColumnsBackground(HctMTextPass* pass, const HctMTextCursorState& cs, double startV) {
+// The box of vertical text's columns (block coordinates, from a pen starting at (0, 0)) as
+// its lines are added, each placed as the pass places it before the block's shift.
+struct ColumnsBox {
+  HctTextBox box;
+  double penU = 0, previous = 0;
+  bool first = true;
+
+  ColumnsBox() { hctTextBoxReset(&box); }
+  void add(const HctMTextPass& pass, const LineEnd& end) {
+    penU += lineAdvance(pass, first, end.maxHeight, previous);
+    if (!hctTextBoxEmpty(end.box)) {
+      const double u = penU + columnOffset(*pass.data, end.box, 0);
+      hctExtendTextBoxByPoint({end.box.min.x + u, end.box.min.y, 0}, &box, nullptr);
+      hctExtendTextBoxByPoint({end.box.max.x + u, end.box.max.y, 0}, &box, nullptr);
+    }
+    first = false;
+    previous = end.maxHeight;
+  }
+};
+
+// The box of vertical text's columns, the lines measured from cs.
+HctTextBox placedColumns(HctMTextPass* pass, HctMTextCursorState cs) {
+  ColumnsBox columns;
+  for (LineEnd end{}; findLine(pass, &cs, &end, nullptr); end = LineEnd{}) {
+    columns.add(*pass, end);
+    cs = end.next;
+  }
+  return columns.box;
+}
+
+// The same from the lines a measuring pass kept; false where it did not keep them all.
+bool keptColumns(const HctMTextPass& pass, const HctMTextKept& kept, HctTextBox* box) {
+  ColumnsBox columns;
+  for (const HctMTextKeptLine& line : kept.lines) {
+    if (!line.more) {
+      *box = columns.box;
+      return true;
+    }
+    columns.add(pass, line.end);
+  }
+  return false;
+}
+
+// How far a centre or right attachment moves vertical text's block of columns: left by half
+// its width or all of it, so that the block's middle or right edge lies at the insertion
+// point; 0 for other attachments. The columns are those of the lines kept (when not null and
+// the pass is in step with them), else of the lines measured from cs; a pass that sizes its
+// drawing measures none: without the lines kept it is unsure.
+double columnsShift(HctMTextPass* pass, const HctMTextCursorState& cs, const HctMTextKept* kept) {
+  const uint8_t attachment = pass->data->attachment;
+  if (!movesColumnsBlock(attachment)) return 0;
+  HctTextBox columns;
+  if (kept == nullptr || !keptColumns(*pass, *kept, &columns)) {
+    if (pass->sizing != nullptr) {
+      pass->sizing->unsure = true;
+      return 0;
+    }
+    columns = placedColumns(pass, cs);
+  }
+  if (hctTextBoxEmpty(columns)) return 0;
+  return blockBox(attachment, columns.max.x - columns.min.x, 0).left - columns.min.x;
+}
+
+// The background box behind vertical text, whose pen starts at (0, startV) and whose block
+// the attachment moves by shift: around its columns (measured from cs), as long as the
+// reference width where they wrap.
+void drawColumnsBackground(HctMTextPass* pass, const HctMTextCursorState& cs, double startV, double shift) {
   const HctMTextData& data = *pass->data;
   if ((data.backgroundFlags & kHctMTextBackgroundFill) == 0) return;
   const HctTextBox columns = placedColumns(pass, cs);
   if (hctTextBoxEmpty(columns)) return;
   const double length = hasReferenceWidth(data) ? data.rectangleWidth : columns.max.y - columns.min.y;
-  hctDrawMTextBackground(pass, columns.min.x, columns.max.x, startV + columns.max.y, length);
+  hctDrawMTextBackground(pass, columns.min.x + shift, columns.max.x + shift, startV + columns.max.y, length);
 }
 
 // Whether the line ended with a column break ("\N"; its paragraph break's code stands at its
@@ -901,8 +956,10 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     return reader.inStep ? kFontsDiffer : kOutOfStep;
   }
   HctMTextColumnFlow flow = pass.vertical ? HctMTextColumnFlow{} : hctBeginMTextColumnFlow(data->columns);
+  const double shift =
+      pass.vertical && passNumber == 1 ? columnsShift(&pass, cs, taking && reader.inStep ? taken : nullptr) : 0;
   if (passNumber == 1 && sizing == nullptr && !hctDrawingTolerance()) {
-    if (pass.vertical) drawColumnsBackground(&pass, cs, startV);
+    if (pass.vertical) drawColumnsBackground(&pass, cs, startV, shift);
     else drawBackground(&pass, hctMTextFlowsColumns(flow));
   }
   HctTextBox block;
@@ -919,8 +976,8 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     const double h = advanceHeight(*data, end);
     double offset = 0;
     const LineIndents indents = lineIndents(pass, end.next.paragraph, cs.text.continuation == 0);
-    if (!hctTextBoxEmpty(end.box))
-      offset = lineOffset(*data, pass.vertical ? 0 : end.next.paragraph.align, end.box, indents);
+    if (!hctTextBoxEmpty(end.box) && pass.vertical) offset = columnOffset(*data, end.box, shift);
+    else if (!hctTextBoxEmpty(end.box)) offset = lineOffset(*data, end.next.paragraph.align, end.box, indents);
     if (hctMTextFlowsColumns(flow)) {
       flowLine(pass, &flow, first, end, previous);
       penU = hctMTextColumnAnchorX(data->columns, data->attachment, flow.column, static_cast<uint32_t>(tops.size()));

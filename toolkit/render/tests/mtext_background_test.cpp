@@ -176,7 +176,8 @@ TEST_F(MTextBackground, VerticalTextGetsItsBoxAroundItsColumns) {
       {"by the style", true, 1, 0, 1, 0, 30, 0, -10 - drop},
       {"widened", false, 1.5, 0, 1, -5, 35, 5, -15 - drop},
       {"wrapping", false, 1, 50, 1, 0, 30, 0, -50},
-      {"top right: each column moved left as it is drawn", false, 1, 0, 3, -15, 15, 0, -10 - drop},
+      {"top right: the block of columns ends at the insertion point", false, 1, 0, 3, -30, 0, 0, -10 - drop},
+      {"top centre: the block's middle at the insertion point", false, 1, 0, 2, -15, 15, 0, -10 - drop},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -438,4 +438,26 @@ TEST_F(MTextLayout, VerticalTextPutsCharactersBelowOneAnother) {
   }
 }
 
+// The attachment places vertical text's block of columns (two columns 20 apart, 30 wide in
+// all) as a whole: each column keeps its place in the block.
+TEST_F(MTextLayout, VerticalTextsAttachmentPlacesItsColumnsAsOneBlock) {
+  const double step = 10 * 4.0 / 3;
+  const struct Case {
+    uint8_t attachment;
+    double left;  // of the block
+  } cases[] = {{1, 0}, {2, -15}, {3, -30}, {8, -15}, {9, -30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.attachment));
+    device.clear();
+    HctMTextData data = mtext("ww\\Pw", 10, 0, c.attachment);
+    data.drawingDirection = 3;
+    ASSERT_EQ(draw(data), 1);
+    const std::vector<MTextBox> drawn = boxes();
+    ASSERT_EQ(drawn.size(), 3u);
+    expectBoxLefts(drawn, {c.left, c.left, c.left + 20});
+    EXPECT_NEAR(drawn[0].y - drawn[1].y, step, kMTextNear);
+    EXPECT_NEAR(drawn[0].y, drawn[2].y, kMTextNear);
+  }
+}
+
 }  // namespace
