@@ -255,34 +255,37 @@ TEST_F(MTextLayout, OverUnderAndStrikeThroughLinesRunAlongTheirGlyphs) {
 }
 
 // In vertical text the lines of glyphs hanging below the pen follow the pen down their column
-// (13.333 a glyph): the over- and underline both 1.3 left of the column's middle, moved along
-// it by their offsets across horizontal text (12 higher, 2 lower), the strike-through down the
-// middle ('i' strokes the column's left edge, x 0).
+// (13.333 a glyph): the over- and underline beside the column, 7 right and left of its
+// middle (as far as across horizontal text from the capitals' middle), the strike-through
+// down the middle ('i' strokes the column's left edge, 10 long). The underline widens the
+// column to the left: the column, its left edge at the pen, moves right by 2.
 TEST_F(MTextLayout, VerticalLinesRunDownTheColumnOfHangingGlyphs) {
   const struct Case {
     const char* text;
-    double x, from, to;
+    double x, glyphX, from, to;
   } cases[] = {
-      {"\\Lii\\l", 3.7, -2 - 80.0 / 3, -2},
-      {"\\Oii\\o", 3.7, 12 - 80.0 / 3, 12},
-      {"\\Kii\\k", 5, -80.0 / 3, 0},
-      {"i\\Ki\\k", 5, -80.0 / 3, -40.0 / 3},
+      {"\\Lii\\l", 0, 2, -80.0 / 3, 0},
+      {"\\Oii\\o", 12, 0, -80.0 / 3, 0},
+      {"\\Kii\\k", 5, 0, -80.0 / 3, 0},
+      {"i\\Ki\\k", 5, 0, -80.0 / 3, -40.0 / 3},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     device.clear();
     HctMTextData data = mtext(c.text, 10, 0);
     data.drawingDirection = 3;
-    ASSERT_EQ(draw(data), 1) << c.text;
+    ASSERT_EQ(draw(data), 1);
     double from = 1e300, to = -1e300;
     for (const MTextStroke& k : strokes()) {
-      if (std::abs(k.x0) < kMTextNear && std::abs(k.x1) < kMTextNear) continue;  // the glyphs' strokes
-      EXPECT_NEAR(k.x0, c.x, kMTextNear) << c.text;
-      EXPECT_NEAR(k.x1, c.x, kMTextNear) << c.text;
+      EXPECT_NEAR(k.x0, k.x1, kMTextNear);
+      const bool glyph = std::abs(std::abs(k.y1 - k.y0) - 10) < kMTextNear;  // else a line, 13.333 long
+      EXPECT_NEAR(k.x0, glyph ? c.glyphX : c.x, kMTextNear);
+      if (glyph) continue;
       from = std::min({from, k.y0, k.y1});
       to = std::max({to, k.y0, k.y1});
     }
-    EXPECT_NEAR(from, c.from, kMTextNear) << c.text;
-    EXPECT_NEAR(to, c.to, kMTextNear) << c.text;
+    EXPECT_NEAR(from, c.from, kMTextNear);
+    EXPECT_NEAR(to, c.to, kMTextNear);
   }
 }
 
