@@ -34,14 +34,18 @@ void applyColumnPair(HctStream* stream, int32_t size, int16_t code, const HctXda
     if (columns->heightCount < kHctMTextColumnHeightsMax) columns->heights[columns->heightCount++] = height.value.real;
 }
 
-void readColumnInfo(HctStream* stream, int32_t size, HctMTextColumns* columns) {
+// Reads the column block's pairs up to its end; true where it ended at its closing text (the
+// blocks after it may follow).
+bool readColumnInfo(HctStream* stream, int32_t size, HctMTextColumns* columns) {
   *columns = HctMTextColumns{};
   HctXdataItem code{}, value{};
   while (hctReadMTextXdataItem(stream, size, &code) && !endsColumnInfo(code)) {
     if (code.code != 1070) continue;
-    if (!hctReadMTextXdataItem(stream, size, &value) || endsColumnInfo(value)) return;
+    if (!hctReadMTextXdataItem(stream, size, &value)) return false;
+    if (endsColumnInfo(value)) return value.code == 1000;
     applyColumnPair(stream, size, code.value.int16, value, columns);
   }
+  return code.code == 1000;
 }
 
 void readDefinedHeight(HctStream* stream, int32_t size, double* height) {
@@ -50,6 +54,17 @@ void readDefinedHeight(HctStream* stream, int32_t size, double* height) {
          !hctXdataItemIsText(code, "ACAD_MTEXT_DEFINED_HEIGHT_END")) {
     if (code.code != 1070 || !hctReadMTextXdataItem(stream, size, &value)) continue;
     if (code.value.int16 == 46 && value.code == 1040) *height = value.value.real;
+  }
+}
+
+// The blocks after the column block, up to the next application's marker: the defined
+// height's, and whether the column entities' block lists any.
+void readAfterColumnInfo(HctStream* stream, int32_t size, HctMTextColumns* columns, bool* columnEntities) {
+  HctXdataItem item{};
+  while (hctReadMTextXdataItem(stream, size, &item) && item.code != 1001) {
+    if (hctXdataItemIsText(item, "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN")) readDefinedHeight(stream, size, &columns->definedHeight);
+    if (hctXdataItemIsText(item, "ACAD_MTEXT_COLUMNS_BEGIN"))
+      *columnEntities = !hctReadMTextColumnHandles(stream, size).empty();
   }
 }
 
@@ -73,16 +88,13 @@ uint32_t breakBudget(const HctMTextColumns& columns) {
 
 bool hctReadMTextColumnsXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextData* mtext) {
   HctMTextColumns columns{};
-  if (!hctReadMTextAcadBlock(drawing, xdata, "ACAD_MTEXT_COLUMN_INFO_BEGIN",
-                             [&](HctStream* stream, int32_t size) { readColumnInfo(stream, size, &columns); }))
-    return false;
-  hctReadMTextAcadBlock(drawing, xdata, "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN", [&](HctStream* stream, int32_t size) {
-    readDefinedHeight(stream, size, &columns.definedHeight);
-  });
   bool columnEntities = false;
-  hctReadMTextAcadBlock(drawing, xdata, "ACAD_MTEXT_COLUMNS_BEGIN", [&](HctStream* stream, int32_t size) {
-    columnEntities = !hctReadMTextColumnHandles(stream, size).empty();
-  });
+  if (!hctReadMTextAcadBlock(drawing, xdata, "ACAD_MTEXT_COLUMN_INFO_BEGIN", [&](HctStream* stream, int32_t size) {
+        // Columns of which no second may follow lay the text out as one whatever the rest says.
+        if (readColumnInfo(stream, size, &columns) && breakBudget(columns) > 0)
+          readAfterColumnInfo(stream, size, &columns, &columnEntities);
+      }))
+    return false;
   if (columns.type == kStatic && columnEntities) columns.type = 0;
   mtext->columns = columns;
   return true;

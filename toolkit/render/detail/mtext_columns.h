@@ -13,10 +13,11 @@ struct HctDrawing;
 // mtext->columns: the block from "ACAD_MTEXT_COLUMN_INFO_BEGIN" to "..._END", pairs of a
 // 1070 code and its value (75 the type, 76 the count, 79 the auto-height flag, 78 the
 // flow-reversed flag, all 1070; 48 the width and 49 the gutter, 1040; 50 a 1070 count of the
-// 1040 column heights that follow), and the defined height (46, 1040) of the block
-// "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN". Static columns whose later columns the file keeps as
-// MText entities of their own (listed in "ACAD_MTEXT_COLUMNS_BEGIN") are drawn each by its
-// entity: the MText is left as one column. False (mtext unchanged) without a column block.
+// 1040 column heights that follow), and, in the blocks after it (as such files write them),
+// the defined height (46, 1040) of the block "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN". Static
+// columns whose later columns the file keeps as MText entities of their own (listed in the
+// block "ACAD_MTEXT_COLUMNS_BEGIN" after it) are drawn each by its entity: the MText is left
+// as one column. False (mtext unchanged) without a column block.
 bool hctReadMTextColumnsXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextData* mtext);
 
 // The flow of an MText's lines into its columns (horizontal text): a line opens the next

@@ -111,11 +111,11 @@ TEST_F(MTextColumnsTest, AnOlderFileKeepsTheColumnsInTheExtendedData) {
   const std::vector<HctXdataItem> entities = {xdataItem(1000, "ACAD_MTEXT_COLUMNS_BEGIN"), shortItem(47),
                                               shortItem(2), listed, xdataItem(1000, "ACAD_MTEXT_COLUMNS_END")};
   const auto join = [&](std::initializer_list<std::vector<HctXdataItem>> parts) {
-    std::vector<HctXdataItem> items = {xdataItem(1001)};
+    std::vector<HctXdataItem> items = {xdataItem(1001)};  // the null handle: "ACAD" in a drawing without it
     for (const auto& part : parts) items.insert(items.end(), part.begin(), part.end());
-    items.push_back(info);  // an opening text in another place opens nothing
     return items;
   };
+  const HctXdataItem otherApplication = markerItem({{0, 0, 0, 0, 0, 0, 0, 0x77}});
   const struct Case {
     const char* name;
     std::vector<HctXdataItem> items;
@@ -126,6 +126,10 @@ TEST_F(MTextColumnsTest, AnOlderFileKeepsTheColumnsInTheExtendedData) {
       {"static kept in column entities", join({{info}, staticTwo, end, definedHeight, entities}),
        {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
       {"no column block", join({definedHeight}), {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
+      {"another application's", join({{otherApplication, info}, staticTwo, end, definedHeight}),
+       {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
+      {"the defined height past another application's marker", join({{info}, staticTwo, end, {otherApplication}, definedHeight}),
+       {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
