@@ -758,6 +758,13 @@ double columnOffset(const HctMTextData& data, const HctTextBox& box, double shif
   return lineOffset(data, kHctMTextParagraphByAttachment, box, LineIndents{0, 0});
 }
 
+// How far above the insertion point vertical text's line (a column) of box starts: a middle
+// attachment by half the column's length, a bottom one by all of it, so that its middle or
+// its lowest point lies at the insertion point; a top one not at all.
+double columnRaise(uint8_t attachment, const HctTextBox& box) {
+  return hctTextBoxEmpty(box) ? 0 : blockBox(attachment, 0, -box.min.y).top;
+}
+
 // The box of vertical text's columns (block coordinates, from a pen starting at (0, 0)) as
 // its lines are added, each placed as the pass places it before the block's shift.
 struct ColumnsBox {
@@ -770,8 +777,9 @@ struct ColumnsBox {
     penU += lineAdvance(pass, first, end.maxHeight, previous);
     if (!hctTextBoxEmpty(end.box)) {
       const double u = penU + columnOffset(*pass.data, end.box, 0);
-      hctExtendTextBoxByPoint({end.box.min.x + u, end.box.min.y, 0}, &box, nullptr);
-      hctExtendTextBoxByPoint({end.box.max.x + u, end.box.max.y, 0}, &box, nullptr);
+      const double v = columnRaise(pass.data->attachment, end.box);
+      hctExtendTextBoxByPoint({end.box.min.x + u, end.box.min.y + v, 0}, &box, nullptr);
+      hctExtendTextBoxByPoint({end.box.max.x + u, end.box.max.y + v, 0}, &box, nullptr);
     }
     first = false;
     previous = end.maxHeight;
@@ -937,7 +945,8 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     return 0;
   }
   double penU = 0, penV = 0;
-  penV += blockBox(data->attachment, data->extentsWidth, data->extentsHeight).top;
+  // Vertical text's columns each start as high as the attachment places them (columnRaise).
+  if (!pass.vertical) penV += blockBox(data->attachment, data->extentsWidth, data->extentsHeight).top;
   const double startV = penV;
   HctMTextCursorState cs = initialState(*data, style, fonts, colour, text);
   HctMTextKept* recording = passNumber == 0 ? record : nullptr;
@@ -969,7 +978,7 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   double running = 0, previous = 0;
   const std::vector<double> tops = hctMTextFlowsColumns(flow) && passNumber == 1 ? columnHeights(&pass, cs)
                                                                                : std::vector<double>{};
-  double tallest = 0;
+  double tallest = 0, deepest = 0;  // the highest column's height; vertical text's longest column
   for (bool first = true;; first = false) {
     LineEnd end{};
     if (!(taking ? takeLine(&pass, &cs, &end, &reader) : findLine(&pass, &cs, &end, recording))) break;
@@ -985,8 +994,13 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
       tallest = std::max(tallest, hctMTextColumnContentHeight(flow));
     } else {
       const double advance = lineAdvance(pass, first, h, previous);
-      if (pass.vertical) penU += advance;
-      else penV -= advance;
+      if (pass.vertical) {
+        penU += advance;
+        penV = startV + columnRaise(data->attachment, end.box);
+        deepest = std::max(deepest, hctTextBoxEmpty(end.box) ? 0 : -end.box.min.y);
+      } else {
+        penV -= advance;
+      }
       running += advance;
     }
     if (passNumber == 1) drawLine(&pass, cs, end, penU + offset, penV);
@@ -999,6 +1013,7 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   }
   *extentsWidth = hctTextBoxEmpty(block) ? 0 : block.max.x - block.min.x;
   *extentsHeight = running - (hctTextBoxEmpty(last) ? 0 : last.min.y);
+  if (pass.vertical) *extentsHeight = deepest;
   if (hctMTextFlowsColumns(flow)) {  // the columns side by side, as high as the highest
     const HctMTextColumns& columns = data->columns;
     const uint32_t made = columns.type == 1 && columns.count > 0 ? columns.count : flow.column + 1;
@@ -1104,8 +1119,8 @@ int32_t drawKeptLayout(HctDrawing* drawing, HctMTextData data, const KeptLayout&
 // are), shrunk on every side by the text height (to its middle where it is smaller): where
 // even that reaches beyond the bounds, the drawing most likely widens them, and sizing it
 // would be in vain. Vertical text keeps the shrunk box's top edge alone: its lines are
-// columns side by side from the top, its extents' width one column's and its height their
-// advance and the last one's depth, so that below the first glyphs nothing of the box is
+// columns side by side, each placed down by its own length, its extents' width one column's
+// and its height the longest column's, so that below the first glyphs nothing of the box is
 // sure to be drawn.
 HctMeasuredBox shrunkBlock(const HctMTextData& data, bool vertical) {
   const double width = data.extentsWidth, height = data.extentsHeight;

@@ -178,6 +178,7 @@ TEST_F(MTextBackground, VerticalTextGetsItsBoxAroundItsColumns) {
       {"wrapping", false, 1, 50, 1, 0, 30, 0, -50},
       {"top right: the block of columns ends at the insertion point", false, 1, 0, 3, -30, 0, 0, -10 - drop},
       {"top centre: the block's middle at the insertion point", false, 1, 0, 2, -15, 15, 0, -10 - drop},
+      {"bottom left: each column raised by its length", false, 1, 0, 7, 0, 30, 10 + drop, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

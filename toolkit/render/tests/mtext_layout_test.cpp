@@ -442,24 +442,25 @@ TEST_F(MTextLayout, VerticalTextPutsCharactersBelowOneAnother) {
 }
 
 // The attachment places vertical text's block of columns (two columns 20 apart, 30 wide in
-// all) as a whole: each column keeps its place in the block.
+// all) as a whole across, each column keeping its place in it; down, it places each column by
+// its own length (23.333 and 10: the glyphs' ink) as it places each line of horizontal text
+// across by its own width: a middle attachment raises it by half its length, a bottom one by
+// all of it.
 TEST_F(MTextLayout, VerticalTextsAttachmentPlacesItsColumnsAsOneBlock) {
-  const double step = 10 * 4.0 / 3;
+  const double step = 10 * 4.0 / 3, longer = 10 + step;
   const struct Case {
     uint8_t attachment;
-    double left;  // of the block
-  } cases[] = {{1, 0}, {2, -15}, {3, -30}, {8, -15}, {9, -30}};
+    double left;            // of the block
+    double raise, raiseShorter;  // of the columns' tops
+  } cases[] = {{1, 0, 0, 0},           {2, -15, 0, 0},         {3, -30, 0, 0},
+               {4, 0, longer / 2, 5},  {8, -15, longer, 10},   {9, -30, longer, 10}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.attachment));
     device.clear();
     HctMTextData data = mtext("ww\\Pw", 10, 0, c.attachment);
     data.drawingDirection = 3;
     ASSERT_EQ(draw(data), 1);
-    const std::vector<MTextBox> drawn = boxes();
-    ASSERT_EQ(drawn.size(), 3u);
-    expectBoxLefts(drawn, {c.left, c.left, c.left + 20});
-    EXPECT_NEAR(drawn[0].y - drawn[1].y, step, kMTextNear);
-    EXPECT_NEAR(drawn[0].y, drawn[2].y, kMTextNear);
+    expectBoxes(boxes(), {{c.left, c.raise - 10}, {c.left, c.raise - 10 - step}, {c.left + 20, c.raiseShorter - 10}});
   }
 }
 
