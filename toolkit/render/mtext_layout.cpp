@@ -561,14 +561,32 @@ void drawBackground(HctMTextPass* pass, bool columns) {
   hctDrawMTextBackground(pass, box.left, box.right, box.top, data.extentsHeight);
 }
 
-// The frame a leader asked for, around the block.
-void drawFrame(HctMTextPass* pass, double x, double y, double width, double height) {
+// The edges of a block of width by height from bottom up, placed across by attachment.
+HctTextBox blockEdges(uint8_t attachment, double width, double bottom, double height) {
+  const BlockBox box = blockBox(attachment, width, height);
+  HctTextBox edges{};
+  edges.min = {box.left, bottom, 0};
+  edges.max = {box.right, bottom + height, 0};
+  return edges;
+}
+
+// The box moved by (across, up).
+HctTextBox movedBy(HctTextBox box, double across, double up) {
+  box.min.x += across;
+  box.max.x += across;
+  box.min.y += up;
+  box.max.y += up;
+  return box;
+}
+
+// The frame a leader asked for, margin away from the block's edges (block coordinates).
+void drawFrame(HctMTextPass* pass, const HctTextBox& block) {
   HctMTextFrameRequest& request = hctMTextFrameRequest();
   const double m = request.margin;
   request = HctMTextFrameRequest{};
-  const BlockBox box = blockBox(pass->data->attachment, width, height);
-  const double left = x + box.left - m, right = x + box.right + m;
-  const double bottom = y - m, top = y + height + m;
+  if (hctTextBoxEmpty(block)) return;
+  const double left = block.min.x - m, right = block.max.x + m;
+  const double bottom = block.min.y - m, top = block.max.y + m;
   for (int32_t i = 0; i < pass->recordCount; ++i)
     hctMatrixMultiply(pass->frame, pass->view->records[i].matrix, &pass->matrices[i]);
   pass->maps.viewsPlaced = false;
@@ -809,34 +827,32 @@ bool keptColumns(const HctMTextPass& pass, const HctMTextKept& kept, HctTextBox*
   return false;
 }
 
+// The box of vertical text's columns (placedColumns): those of the lines kept (when not null
+// and the pass is in step with them), else of the lines measured from cs; a pass that sizes
+// its drawing measures none: without the lines kept it is unsure (the box left empty).
+HctTextBox verticalColumns(HctMTextPass* pass, const HctMTextCursorState& cs, const HctMTextKept* kept) {
+  HctTextBox columns;
+  hctTextBoxReset(&columns);
+  if (kept != nullptr && keptColumns(*pass, *kept, &columns)) return columns;
+  if (pass->sizing == nullptr) return placedColumns(pass, cs);
+  pass->sizing->unsure = true;
+  return columns;
+}
+
 // How far a centre or right attachment moves vertical text's block of columns: left by half
 // its width or all of it, so that the block's middle or right edge lies at the insertion
-// point; 0 for other attachments. The columns are those of the lines kept (when not null and
-// the pass is in step with them), else of the lines measured from cs; a pass that sizes its
-// drawing measures none: without the lines kept it is unsure.
-double columnsShift(HctMTextPass* pass, const HctMTextCursorState& cs, const HctMTextKept* kept) {
-  const uint8_t attachment = pass->data->attachment;
-  if (!movesColumnsBlock(attachment)) return 0;
-  HctTextBox columns;
-  if (kept == nullptr || !keptColumns(*pass, *kept, &columns)) {
-    if (pass->sizing != nullptr) {
-      pass->sizing->unsure = true;
-      return 0;
-    }
-    columns = placedColumns(pass, cs);
-  }
-  if (hctTextBoxEmpty(columns)) return 0;
+// point; 0 for other attachments.
+double columnsShift(uint8_t attachment, const HctTextBox& columns) {
+  if (!movesColumnsBlock(attachment) || hctTextBoxEmpty(columns)) return 0;
   return blockBox(attachment, columns.max.x - columns.min.x, 0).left - columns.min.x;
 }
 
 // The background box behind vertical text, whose pen starts at (0, startV) and whose block
-// the attachment moves by shift: around its columns (measured from cs), as long as the
-// reference width where they wrap.
-void drawColumnsBackground(HctMTextPass* pass, const HctMTextCursorState& cs, double startV, double shift) {
+// of columns the attachment moves by shift: around its columns, as long as the reference
+// width where they wrap.
+void drawColumnsBackground(HctMTextPass* pass, const HctTextBox& columns, double startV, double shift) {
   const HctMTextData& data = *pass->data;
-  if ((data.backgroundFlags & kHctMTextBackgroundFill) == 0) return;
-  const HctTextBox columns = placedColumns(pass, cs);
-  if (hctTextBoxEmpty(columns)) return;
+  if ((data.backgroundFlags & kHctMTextBackgroundFill) == 0 || hctTextBoxEmpty(columns)) return;
   const double length = hasReferenceWidth(data) ? data.rectangleWidth : columns.max.y - columns.min.y;
   hctDrawMTextBackground(pass, columns.min.x + shift, columns.max.x + shift, startV + columns.max.y, length);
 }
@@ -965,10 +981,18 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     return reader.inStep ? kFontsDiffer : kOutOfStep;
   }
   HctMTextColumnFlow flow = pass.vertical ? HctMTextColumnFlow{} : hctBeginMTextColumnFlow(data->columns);
-  const double shift =
-      pass.vertical && passNumber == 1 ? columnsShift(&pass, cs, taking && reader.inStep ? taken : nullptr) : 0;
-  if (passNumber == 1 && sizing == nullptr && !hctDrawingTolerance()) {
-    if (pass.vertical) drawColumnsBackground(&pass, cs, startV, shift);
+  // Vertical text's columns, where the drawing pass places its block by them, fills a
+  // background behind them or frames them.
+  const bool background = sizing == nullptr && !hctDrawingTolerance();
+  const bool framed = !hctDrawingTolerance() && !hctHandleIsNull(hctMTextFrameRequest().handle);
+  const bool fills = background && (data->backgroundFlags & kHctMTextBackgroundFill) != 0;
+  HctTextBox columns;
+  hctTextBoxReset(&columns);
+  if (pass.vertical && passNumber == 1 && (movesColumnsBlock(data->attachment) || fills || framed))
+    columns = verticalColumns(&pass, cs, taking && reader.inStep ? taken : nullptr);
+  const double shift = pass.vertical ? columnsShift(data->attachment, columns) : 0;
+  if (passNumber == 1 && background) {
+    if (pass.vertical) drawColumnsBackground(&pass, columns, startV, shift);
     else drawBackground(&pass, hctMTextFlowsColumns(flow));
   }
   HctTextBox block;
@@ -1020,8 +1044,9 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     *extentsWidth = made * columns.width + (made - 1) * columns.gutter;
     *extentsHeight = running = tallest;
   }
-  if (passNumber == 1 && !hctDrawingTolerance() && !hctHandleIsNull(hctMTextFrameRequest().handle))
-    drawFrame(&pass, 0, startV - running, *extentsWidth, running);
+  if (passNumber == 1 && framed)
+    drawFrame(&pass, pass.vertical ? movedBy(columns, shift, startV)
+                                   : blockEdges(data->attachment, *extentsWidth, startV - running, running));
   if (sizing == nullptr) hctSysFree(pass.matrices);
   return 1;
 }

@@ -389,6 +389,24 @@ TEST_F(MTextLayout, AFrameRequestDrawsOneRectangleAroundTheNextMText) {
   EXPECT_EQ(strokes().size(), 8u);
 }
 
+// Vertical text's frame goes around its columns where they are drawn: two columns 20 apart
+// (ink 23.333 and 10 long) ending at the insertion point for a right attachment.
+TEST_F(MTextLayout, AFrameRequestFramesVerticalTextsColumns) {
+  hctMTextFrameRequest() = HctMTextFrameRequest{HctHandle{{0, 0, 0, 0, 0, 0, 0, 0x2A}}, 1.0};
+  HctMTextData data = mtext("ww\\Pw", 10, 0, 3);
+  data.drawingDirection = 3;
+  ASSERT_EQ(draw(data), 1);
+  const double bottom = -10 - 10 * 4.0 / 3 - 1;
+  std::vector<MTextStroke> edges;
+  for (const MTextStroke& s : strokes())
+    if (std::abs(s.x0 - s.x1) > 25 || std::abs(s.y0 - s.y1) > 24) edges.push_back(s);  // longer than any glyph's
+  ASSERT_EQ(edges.size(), 4u);
+  for (const MTextStroke& e : edges) {
+    for (const double x : {e.x0, e.x1}) EXPECT_TRUE(std::abs(x + 31) < kMTextNear || std::abs(x - 1) < kMTextNear) << x;
+    for (const double y : {e.y0, e.y1}) EXPECT_TRUE(std::abs(y - bottom) < kMTextNear || std::abs(y - 1) < kMTextNear) << y;
+  }
+}
+
 TEST_F(MTextLayout, ALineTakesAtLeastOneTokenWhenItsOnlyBreakIsItsStart) {
   // The only break opportunity is the blank at the paragraph start, and the text overflows
   // at a command: the line must go on rather than end empty again and again.
