@@ -68,11 +68,6 @@ void readAfterColumnInfo(HctStream* stream, int32_t size, HctMTextColumns* colum
   }
 }
 
-// The height of the flow's column index.
-double columnHeight(const HctMTextColumns& columns, uint32_t index) {
-  if (columns.type != kDynamic || columns.autoHeight) return columns.definedHeight;
-  return index < columns.heightCount ? columns.heights[index] : 0;
-}
 
 uint32_t breakBudget(const HctMTextColumns& columns) {
   constexpr uint32_t kAny = std::numeric_limits<uint32_t>::max();
@@ -85,6 +80,11 @@ uint32_t breakBudget(const HctMTextColumns& columns) {
 }
 
 }  // namespace
+
+double hctMTextColumnHeight(const HctMTextColumns& columns, uint32_t index) {
+  if (columns.type != kDynamic || columns.autoHeight) return columns.definedHeight;
+  return index < columns.heightCount ? columns.heights[index] : 0;
+}
 
 bool hctReadMTextColumnsXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextData* mtext) {
   HctMTextColumns columns{};
@@ -103,7 +103,7 @@ bool hctReadMTextColumnsXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextData*
 HctMTextColumnFlow hctBeginMTextColumnFlow(const HctMTextColumns& columns) {
   HctMTextColumnFlow flow{};
   const bool laidOut = columns.type == kStatic || columns.type == kDynamic;
-  flow.limit = columnHeight(columns, 0);
+  flow.limit = hctMTextColumnHeight(columns, 0);
   flow.budget = breakBudget(columns);
   if (laidOut && flow.budget > 0 && flow.limit > 0 && std::isfinite(flow.limit)) flow.columns = &columns;
   return flow;
@@ -114,7 +114,7 @@ bool hctMTextLineOpensColumn(HctMTextColumnFlow* flow, double advance, double lo
   const double reach = flow->used + advance - std::min(lowest, 0.0);
   if (!flow->broken && !(reach > flow->limit)) return false;
   ++flow->column;
-  flow->limit = columnHeight(*flow->columns, flow->column);
+  flow->limit = hctMTextColumnHeight(*flow->columns, flow->column);
   flow->used = 0;
   flow->lowest = 0;
   flow->broken = false;

@@ -553,12 +553,29 @@ double lineOffset(const HctMTextData& data, uint8_t paragraphAlign, const HctTex
 }
 
 // The background box behind the block of the measured extents, as wide as the reference
-// width where the text wraps in one column.
-void drawBackground(HctMTextPass* pass, bool columns) {
+// width where the text wraps.
+void drawBackground(HctMTextPass* pass) {
   const HctMTextData& data = *pass->data;
-  const double width = hasReferenceWidth(data) && !columns ? data.rectangleWidth : data.extentsWidth;
+  const double width = hasReferenceWidth(data) ? data.rectangleWidth : data.extentsWidth;
   const BlockBox box = blockBox(data.attachment, width, data.extentsHeight);
   hctDrawMTextBackground(pass, box.left, box.right, box.top, data.extentsHeight);
+}
+
+// The background boxes behind an MText laid out in columns, made of them (static columns:
+// all of theirs, the empty ones too): one behind each, as wide as the column and as high as
+// its height (the defined height where it has none), placed as the attachment places a block
+// of it.
+void drawColumnBackgrounds(HctMTextPass* pass, uint32_t made) {
+  const HctMTextData& data = *pass->data;
+  const HctMTextColumns& columns = data.columns;
+  const uint32_t count = columns.type == 1 && columns.count > 0 ? static_cast<uint32_t>(columns.count) : made;
+  for (uint32_t i = 0; i < count; ++i) {
+    double height = hctMTextColumnHeight(columns, i);
+    if (std::abs(height) <= 1e-10) height = columns.definedHeight;
+    const BlockBox box = blockBox(data.attachment, columns.width, height);
+    const double left = hctMTextColumnAnchorX(columns, data.attachment, i, made) + box.left;
+    hctDrawMTextBackground(pass, left, left + columns.width, box.top, height);
+  }
 }
 
 // The edges of a block of width by height from bottom up, placed across by attachment.
@@ -986,22 +1003,23 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   const bool background = sizing == nullptr && !hctDrawingTolerance();
   const bool framed = !hctDrawingTolerance() && !hctHandleIsNull(hctMTextFrameRequest().handle);
   const bool fills = background && (data->backgroundFlags & kHctMTextBackgroundFill) != 0;
-  HctTextBox columns;
-  hctTextBoxReset(&columns);
+  HctTextBox verticalBox;
+  hctTextBoxReset(&verticalBox);
   if (pass.vertical && passNumber == 1 && (movesColumnsBlock(data->attachment) || fills || framed))
-    columns = verticalColumns(&pass, cs, taking && reader.inStep ? taken : nullptr);
-  const double shift = pass.vertical ? columnsShift(data->attachment, columns) : 0;
+    verticalBox = verticalColumns(&pass, cs, taking && reader.inStep ? taken : nullptr);
+  const double shift = pass.vertical ? columnsShift(data->attachment, verticalBox) : 0;
+  const std::vector<double> tops = hctMTextFlowsColumns(flow) && passNumber == 1 ? columnHeights(&pass, cs)
+                                                                               : std::vector<double>{};
   if (passNumber == 1 && background) {
-    if (pass.vertical) drawColumnsBackground(&pass, columns, startV, shift);
-    else drawBackground(&pass, hctMTextFlowsColumns(flow));
+    if (pass.vertical) drawColumnsBackground(&pass, verticalBox, startV, shift);
+    else if (hctMTextFlowsColumns(flow)) drawColumnBackgrounds(&pass, static_cast<uint32_t>(tops.size()));
+    else drawBackground(&pass);
   }
   HctTextBox block;
   hctTextBoxReset(&block);
   HctTextBox last;
   hctTextBoxReset(&last);
   double running = 0, previous = 0;
-  const std::vector<double> tops = hctMTextFlowsColumns(flow) && passNumber == 1 ? columnHeights(&pass, cs)
-                                                                               : std::vector<double>{};
   double tallest = 0, deepest = 0;  // the highest column's height; vertical text's longest column
   for (bool first = true;; first = false) {
     LineEnd end{};
@@ -1045,7 +1063,7 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     *extentsHeight = running = tallest;
   }
   if (passNumber == 1 && framed)
-    drawFrame(&pass, pass.vertical ? movedBy(columns, shift, startV)
+    drawFrame(&pass, pass.vertical ? movedBy(verticalBox, shift, startV)
                                    : blockEdges(data->attachment, *extentsWidth, startV - running, running));
   if (sizing == nullptr) hctSysFree(pass.matrices);
   return 1;

@@ -40,6 +40,10 @@ struct HctMTextColumnFlow {
 
 HctMTextColumnFlow hctBeginMTextColumnFlow(const HctMTextColumns& columns);
 
+// The height of column index: the defined height, or for dynamic columns of their own heights
+// its own (0 past those kept).
+double hctMTextColumnHeight(const HctMTextColumns& columns, uint32_t index);
+
 // Whether the flow lays lines out in more than one column.
 inline bool hctMTextFlowsColumns(const HctMTextColumnFlow& flow) { return flow.columns != nullptr; }
 

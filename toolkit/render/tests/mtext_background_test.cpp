@@ -1,6 +1,7 @@
 // The filled box an MText asks for behind its text: the block its lines cover (the reference
 // width where it wraps), placed by its attachment point, widened by its border scale, in its
 // colour or the paper's, filled before the text.
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -207,6 +208,45 @@ TEST_F(MTextBackground, VerticalTextGetsItsBoxAroundItsColumns) {
     }
     const std::vector<RecordedCall>& calls = device.calls();
     for (size_t i = 0; i < got[0].at; ++i) EXPECT_NE(calls[i].name, "lineTo") << i;
+  }
+}
+
+// Text in columns gets a box behind each column, as wide as the column (20; gutters 5) and
+// as high as its height, placed as the attachment places a block of it; static columns get
+// one behind every column, the empty ones too.
+TEST_F(MTextBackground, ColumnsGetABoxEach) {
+  const struct Case {
+    const char* name;
+    uint8_t type, attachment;
+    std::vector<double> heights;  // dynamic columns' own
+    std::vector<std::array<double, 4>> want;  // left, right, top, bottom
+  } cases[] = {
+      {"static, the third empty", 1, 1, {}, {{0, 20, 0, -30}, {25, 45, 0, -30}, {50, 70, 0, -30}}},
+      {"static, bottom centre", 1, 8, {}, {{-35, -15, 30, 0}, {-10, 10, 30, 0}, {15, 35, 30, 0}}},
+      {"dynamic of their own heights", 2, 1, {30, 12}, {{0, 20, 0, -30}, {25, 45, 0, -12}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device.clear();
+    HctMTextData data = mtext("w\\Pw\\Pw\\Pw", 10, 20, c.attachment);
+    data.columns.type = c.type;
+    data.columns.count = 3;
+    data.columns.width = 20;
+    data.columns.gutter = 5;
+    data.columns.definedHeight = 30;
+    for (const double h : c.heights) data.columns.heights[data.columns.heightCount++] = h;
+    data.backgroundFlags = 1;
+    data.backgroundColour = 3;
+    data.backgroundScale = 1;
+    ASSERT_EQ(draw(data), 1);
+    const std::vector<Fill> got = fills(device);
+    ASSERT_EQ(got.size(), c.want.size()) << device.text();
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_NEAR(got[i].left, c.want[i][0], mtext_test::kMTextNear) << i;
+      EXPECT_NEAR(got[i].right, c.want[i][1], mtext_test::kMTextNear) << i;
+      EXPECT_NEAR(got[i].top, c.want[i][2], mtext_test::kMTextNear) << i;
+      EXPECT_NEAR(got[i].bottom, c.want[i][3], mtext_test::kMTextNear) << i;
+    }
   }
 }
 
