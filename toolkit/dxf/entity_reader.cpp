@@ -1199,9 +1199,9 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
       // An embedded object (an MTEXT's, where later releases keep its columns and repeat its
       // frame under other codes, is read above for its columns alone): skipped, so that it
       // cannot overwrite the text's own groups (the multiline text an attribute embeds is
-      // read above into its multiline form, apart from the attribute's groups). A later dimension kind's own part reuses
-      // the dimension's codes (70, 40, 13 to 15) for its arc or jog: skipped too, its block
-      // draws it. A HELIX's own part (its axis, radius and turns) reuses the spline's codes: its
+      // read above into its multiline form, apart from the attribute's groups). A later
+      // dimension kind's own part reuses the dimension's codes (70, 40, 13 to 15) for its arc
+      // or jog: skipped too, its block draws it. A HELIX's own part (its axis, radius and turns) reuses the spline's codes: its
       // spline part draws it.
     } else if (attributeOwnPart && (code == 71 || code == 72)) {
       // the attribute's kind and flag, not its text's

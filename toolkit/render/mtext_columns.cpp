@@ -62,7 +62,8 @@ void readDefinedHeight(HctStream* stream, int32_t size, double* height) {
 void readAfterColumnInfo(HctStream* stream, int32_t size, HctMTextColumns* columns, bool* columnEntities) {
   HctXdataItem item{};
   while (hctReadMTextXdataItem(stream, size, &item) && item.code != 1001) {
-    if (hctXdataItemIsText(item, "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN")) readDefinedHeight(stream, size, &columns->definedHeight);
+    if (hctXdataItemIsText(item, "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN"))
+      readDefinedHeight(stream, size, &columns->definedHeight);
     if (hctXdataItemIsText(item, "ACAD_MTEXT_COLUMNS_BEGIN"))
       *columnEntities = !hctReadMTextColumnHandles(stream, size).empty();
   }
@@ -73,7 +74,8 @@ uint32_t breakBudget(const HctMTextColumns& columns) {
   constexpr uint32_t kAny = std::numeric_limits<uint32_t>::max();
   if (columns.type == kDynamic && columns.autoHeight) return kAny;
   if (columns.type == kDynamic) {
-    const uint32_t heights = columns.count > 0 ? std::min<uint32_t>(columns.heightCount, columns.count) : columns.heightCount;
+    const uint32_t heights =
+        columns.count > 0 ? std::min<uint32_t>(columns.heightCount, columns.count) : columns.heightCount;
     return heights > 0 ? heights - 1 : 0;
   }
   return columns.count > 0 ? static_cast<uint32_t>(columns.count - 1) : kAny;

@@ -128,8 +128,8 @@ TEST_F(MTextColumnsTest, AnOlderFileKeepsTheColumnsInTheExtendedData) {
       {"no column block", join({definedHeight}), {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
       {"another application's", join({{otherApplication, info}, staticTwo, end, definedHeight}),
        {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
-      {"the defined height past another application's marker", join({{info}, staticTwo, end, {otherApplication}, definedHeight}),
-       {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
+      {"the defined height past another application's marker",
+       join({{info}, staticTwo, end, {otherApplication}, definedHeight}), {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

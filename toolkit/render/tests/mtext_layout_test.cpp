@@ -402,8 +402,10 @@ TEST_F(MTextLayout, AFrameRequestFramesVerticalTextsColumns) {
     if (std::abs(s.x0 - s.x1) > 25 || std::abs(s.y0 - s.y1) > 24) edges.push_back(s);  // longer than any glyph's
   ASSERT_EQ(edges.size(), 4u);
   for (const MTextStroke& e : edges) {
-    for (const double x : {e.x0, e.x1}) EXPECT_TRUE(std::abs(x + 31) < kMTextNear || std::abs(x - 1) < kMTextNear) << x;
-    for (const double y : {e.y0, e.y1}) EXPECT_TRUE(std::abs(y - bottom) < kMTextNear || std::abs(y - 1) < kMTextNear) << y;
+    for (const double x : {e.x0, e.x1})
+      EXPECT_TRUE(std::abs(x + 31) < kMTextNear || std::abs(x - 1) < kMTextNear) << x;
+    for (const double y : {e.y0, e.y1})
+      EXPECT_TRUE(std::abs(y - bottom) < kMTextNear || std::abs(y - 1) < kMTextNear) << y;
   }
 }
 
