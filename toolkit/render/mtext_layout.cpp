@@ -582,8 +582,8 @@ void drawColumnBackgrounds(HctMTextPass* pass, uint32_t made) {
 HctTextBox blockEdges(uint8_t attachment, double width, double bottom, double height) {
   const BlockBox box = blockBox(attachment, width, height);
   HctTextBox edges{};
-  edges.min = {box.left, bottom, 0};
-  edges.max = {box.right, bottom + height, 0};
+  edges.min = {box.left, bottom, 0, 1};
+  edges.max = {box.right, bottom + height, 0, 1};
   return edges;
 }
 
@@ -921,6 +921,42 @@ double columnTop(const HctMTextData& data, const std::vector<double>& heights, u
   return index < heights.size() ? blockBox(data.attachment, 0, heights[index]).top : 0;
 }
 
+// Where a pass puts its lines: the pen of each in turn (block coordinates), down the block,
+// across it for vertical text, or in the flow of its columns, and the room they take.
+struct LinePlacer {
+  const HctMTextPass& pass;
+  HctMTextColumnFlow flow;
+  const std::vector<double>& tops;  // the columns' heights (columnHeights; a drawing pass's)
+  double shift;                     // of vertical text's block (columnsShift)
+  double startV;                    // where the pen starts down
+  double penU, penV;
+  double running = 0;               // the lines' advance (but in columns)
+  double tallest = 0;               // the highest column's height
+  double deepest = 0;               // vertical text's longest column
+
+  // Moves the pen to the line of end, of height h (the text's first line where first; the
+  // line before it previous high).
+  void place(bool first, const LineEnd& end, double h, double previous) {
+    const HctMTextData& data = *pass.data;
+    if (hctMTextFlowsColumns(flow)) {
+      flowLine(pass, &flow, first, end, previous);
+      penU = hctMTextColumnAnchorX(data.columns, data.attachment, flow.column, static_cast<uint32_t>(tops.size()));
+      penV = columnTop(data, tops, flow.column) - flow.used;
+      tallest = std::max(tallest, hctMTextColumnContentHeight(flow));
+      return;
+    }
+    const double advance = lineAdvance(pass, first, h, previous);
+    if (pass.vertical) {
+      penU += advance;
+      penV = startV + columnRaise(data.attachment, end.box);
+      deepest = std::max(deepest, hctTextBoxEmpty(end.box) ? 0 : -end.box.min.y);
+    } else {
+      penV -= advance;
+    }
+    running += advance;
+  }
+};
+
 // What runPass gives for a drawing pass told to take every line where the kept lines did
 // not start in its state, or where a font their measuring looked up gives another font
 // now (the fonts looked up again are left in kept->fed): nothing is drawn.
@@ -977,10 +1013,9 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     hctReportFatal(2);
     return 0;
   }
-  double penU = 0, penV = 0;
-  // Vertical text's columns each start as high as the attachment places them (columnRaise).
-  if (!pass.vertical) penV += blockBox(data->attachment, data->extentsWidth, data->extentsHeight).top;
-  const double startV = penV;
+  double startV = 0;  // the pen's start: vertical text's columns each start as high as the
+                      // attachment places them (columnRaise)
+  if (!pass.vertical) startV += blockBox(data->attachment, data->extentsWidth, data->extentsHeight).top;
   HctMTextCursorState cs = initialState(*data, style, fonts, colour, text);
   HctMTextKept* recording = passNumber == 0 ? record : nullptr;
   if (recording != nullptr) {
@@ -1019,8 +1054,8 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   hctTextBoxReset(&block);
   HctTextBox last;
   hctTextBoxReset(&last);
-  double running = 0, previous = 0;
-  double tallest = 0, deepest = 0;  // the highest column's height; vertical text's longest column
+  double previous = 0;
+  LinePlacer placer{pass, flow, tops, shift, startV, 0, startV};
   for (bool first = true;; first = false) {
     LineEnd end{};
     if (!(taking ? takeLine(&pass, &cs, &end, &reader) : findLine(&pass, &cs, &end, recording))) break;
@@ -1029,23 +1064,8 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     const LineIndents indents = lineIndents(pass, end.next.paragraph, cs.text.continuation == 0);
     if (!hctTextBoxEmpty(end.box) && pass.vertical) offset = columnOffset(*data, end.box, shift);
     else if (!hctTextBoxEmpty(end.box)) offset = lineOffset(*data, end.next.paragraph.align, end.box, indents);
-    if (hctMTextFlowsColumns(flow)) {
-      flowLine(pass, &flow, first, end, previous);
-      penU = hctMTextColumnAnchorX(data->columns, data->attachment, flow.column, static_cast<uint32_t>(tops.size()));
-      penV = columnTop(*data, tops, flow.column) - flow.used;
-      tallest = std::max(tallest, hctMTextColumnContentHeight(flow));
-    } else {
-      const double advance = lineAdvance(pass, first, h, previous);
-      if (pass.vertical) {
-        penU += advance;
-        penV = startV + columnRaise(data->attachment, end.box);
-        deepest = std::max(deepest, hctTextBoxEmpty(end.box) ? 0 : -end.box.min.y);
-      } else {
-        penV -= advance;
-      }
-      running += advance;
-    }
-    if (passNumber == 1) drawLine(&pass, cs, end, penU + offset, penV);
+    placer.place(first, end, h, previous);
+    if (passNumber == 1) drawLine(&pass, cs, end, placer.penU + offset, placer.penV);
     cs = end.next;
     HctTextBox placed = end.box;  // the block takes in the room the indents keep beside the line
     if (!hctTextBoxEmpty(placed)) placed.max.x += std::max(indents.left, 0.0) + std::max(indents.right, 0.0);
@@ -1054,13 +1074,14 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     previous = h;
   }
   *extentsWidth = hctTextBoxEmpty(block) ? 0 : block.max.x - block.min.x;
+  double running = placer.running;
   *extentsHeight = running - (hctTextBoxEmpty(last) ? 0 : last.min.y);
-  if (pass.vertical) *extentsHeight = deepest;
-  if (hctMTextFlowsColumns(flow)) {  // the columns side by side, as high as the highest
+  if (pass.vertical) *extentsHeight = placer.deepest;
+  if (hctMTextFlowsColumns(placer.flow)) {  // the columns side by side, as high as the highest
     const HctMTextColumns& columns = data->columns;
-    const uint32_t made = columns.type == 1 && columns.count > 0 ? columns.count : flow.column + 1;
+    const uint32_t made = columns.type == 1 && columns.count > 0 ? columns.count : placer.flow.column + 1;
     *extentsWidth = made * columns.width + (made - 1) * columns.gutter;
-    *extentsHeight = running = tallest;
+    *extentsHeight = running = placer.tallest;
   }
   if (passNumber == 1 && framed)
     drawFrame(&pass, pass.vertical ? movedBy(verticalBox, shift, startV)
