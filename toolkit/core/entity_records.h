@@ -364,6 +364,23 @@ struct HctRayData {
 };
 static_assert(sizeof(HctRayData) == 48);
 
+// The columns a newer program lays an MTEXT out in: type 0 none, 1 static (count columns,
+// each of the defined height), 2 dynamic (as many as the text needs: each of the defined height
+// with autoHeight, else of its own height in heights). Each column is width wide, the next
+// one gutter to the right of it. Heights past kHctMTextColumnHeightsMax are not kept.
+inline constexpr size_t kHctMTextColumnHeightsMax = 16;
+struct HctMTextColumns {
+  uint8_t type;
+  bool autoHeight;
+  bool flowReversed;
+  int16_t count;
+  uint16_t heightCount;  // of heights
+  double width;
+  double gutter;
+  double definedHeight;
+  double heights[kHctMTextColumnHeightsMax];
+};
+
 // MTEXT (28). Texts of 256 bytes or more go into longText; shorter ones into shortText.
 struct HctMTextData {
   HctPoint3d insertion;
@@ -379,6 +396,7 @@ struct HctMTextData {
   uint8_t backgroundFlags;    // bit 0: a filled box behind the text; bit 1: in the paper's colour
   int16_t backgroundColour;   // the box's colour, -1 none given (the paper's)
   double backgroundScale;     // the box reaches (scale - 1) x the text height past the text; default 1.5
+  HctMTextColumns columns;    // type 0 in files older than columns (their extended data may keep them)
   HctHandle style;
   HctBlob* longText;          // or null
   char shortText[kHctMTextShortCapacity];

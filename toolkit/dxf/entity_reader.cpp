@@ -34,6 +34,7 @@
 #include "toolkit/dxf/detail/header_section.h"
 #include "toolkit/dxf/detail/mesh_entity.h"
 #include "toolkit/dxf/detail/mpolygon_entity.h"
+#include "toolkit/dxf/detail/mtext_columns.h"
 #include "toolkit/dxf/detail/proxy_encoding.h"
 #include "toolkit/dxf/detail/record_groups.h"
 #include "toolkit/dxf/detail/solid_model_section.h"
@@ -639,6 +640,10 @@ void solidModelText(const HctDxfGroup& g, Collected* c, int16_t versionIndex) {
         data->mtext.backgroundFlags = static_cast<uint8_t>(hctDxfGroupInt32(g) & 3);
         return true;
       }
+      if (g.code == 46) {  // the height its columns are laid out to
+        data->mtext.columns.definedHeight = hctDxfGroupReal(g);
+        return true;
+      }
       if (g.code == 421) {  // the background's true colour, taken when the entity ends
         collected->mtextBackgroundTrueColour = hctDxfGroupInt32(g) & 0xFFFFFF;
         return true;
@@ -1229,15 +1234,17 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     if (attributePart(type, reader->group)) attributeOwnPart = attributeKindRelease(drawing);
     if (collected.embeddedObject && code < 1000 && (type == kHctEntAttrib || type == kHctEntAttdef)) {
       embeddedAttributeGroup(reader->group, &collected);
+    } else if (collected.embeddedObject && code < 1000 && type == kHctEntMText) {
+      hctDxfMTextColumnGroup(reader->group, &data->mtext.columns);
     } else if ((collected.embeddedObject || ownPart) && code < 1000) {
-      // An MTEXT's embedded object (later releases repeat its frame and columns there under
-      // other codes): skipped, so that it cannot overwrite the text's own groups (the
-      // multiline text an attribute embeds is read above into its multiline form, apart
-      // from the attribute's groups). A later dimension kind's own part reuses
-      // the dimension's codes (70, 40, 13 to 15) for its arc or jog: skipped too, its block
-      // draws it. A HELIX's own part (its axis, radius and turns) reuses the spline's codes: its
-      // spline part draws it. An ACAD_TABLE's own part describes the cells its block draws:
-      // only its direction is taken.
+      // An embedded object (an MTEXT's, where later releases keep its columns and repeat its
+      // frame under other codes, is read above for its columns alone): skipped, so that it
+      // cannot overwrite the text's own groups (the multiline text an attribute embeds is
+      // read above into its multiline form, apart from the attribute's groups). A later
+      // dimension kind's own part reuses the dimension's codes (70, 40, 13 to 15) for its arc
+      // or jog: skipped too, its block draws it. A HELIX's own part (its axis, radius and
+      // turns) reuses the spline's codes: its spline part draws it. An ACAD_TABLE's own part
+      // describes the cells its block draws: only its direction is taken.
       if (table) hctDxfTableGroup(reader->group, &tableDirection);
     } else if (attributeOwnPart && (code == 71 || code == 72)) {
       // the attribute's kind and flag, not its text's

@@ -1,7 +1,6 @@
 // The filled box an MText may ask for behind its text, and the settings of it that files
 // older than the background keep in the MText's extended data, which its column entities take.
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/xdata_item.h"
 #include "toolkit/render/detail/mtext_layout.h"
+#include "toolkit/render/detail/mtext_xdata.h"
 #include "toolkit/render/detail/render_work.h"
 #include "toolkit/render/detail/solid_fill.h"
 #include "toolkit/render/device_procs.h"
@@ -49,19 +49,6 @@ void selectBackgroundColour(const HctMTextPass& pass) {
     hctSelectColor(pass.drawing, hctMapColor(taken));
 }
 
-bool isText(const HctXdataItem& item, const char* text) {
-  return item.code == 1000 && std::strcmp(item.value.text, text) == 0;
-}
-
-// Whether an application marker names "ACAD": its handle is that record's, or null (a name
-// the reader did not find) in a drawing that has no such record.
-bool namesAcad(HctDrawing* drawing, const HctXdataItem& marker) {
-  if (marker.code != 1001) return false;
-  HctHandle acad = kHctNullHandle;
-  if (hctFindAppIdByName(drawing, "ACAD", &acad) != 1) return hctHandleIsNull(marker.value.handle);
-  return marker.value.handle == acad;
-}
-
 // One pair of the block, a 1070 item holding the setting's group code and the item holding
 // its value, applied to mtext.
 void applyPair(int16_t code, const HctXdataItem& value, HctMTextData* mtext) {
@@ -70,12 +57,8 @@ void applyPair(int16_t code, const HctXdataItem& value, HctMTextData* mtext) {
   if (code == 64 && value.code == 1071) mtext->backgroundColour = hctColourIndexOfWord(static_cast<uint32_t>(value.value.int32));
 }
 
-bool readItem(HctStream* stream, int32_t size, HctXdataItem* item) {
-  return hctStreamTell(stream) < size && hctReadXdataItem(stream, item) == 1;
-}
-
 // The block ends at its closing text, or at the next application's marker when it has none.
-bool endsBlock(const HctXdataItem& item) { return item.code == 1001 || isText(item, "ACAD_MTEXT_BERT"); }
+bool endsBlock(const HctXdataItem& item) { return item.code == 1001 || hctXdataItemIsText(item, "ACAD_MTEXT_BERT"); }
 
 // Reads the items after the block's opening text up to its end into mtext (a setting the
 // block leaves out takes its default).
@@ -84,54 +67,11 @@ void readBlock(HctStream* stream, int32_t size, HctMTextData* mtext) {
   mtext->backgroundColour = -1;
   mtext->backgroundScale = 1.5;
   HctXdataItem code{}, value{};
-  while (readItem(stream, size, &code) && !endsBlock(code)) {
+  while (hctReadMTextXdataItem(stream, size, &code) && !endsBlock(code)) {
     if (code.code != 1070) continue;
-    if (!readItem(stream, size, &value) || endsBlock(value)) return;
+    if (!hctReadMTextXdataItem(stream, size, &value) || endsBlock(value)) return;
     applyPair(code.value.int16, value, mtext);
   }
-}
-
-// Whether the stream's bytes surely lack text: they all lie in its first chunk (the most
-// extended data does) and do not hold it. A look before the items are read one by one.
-bool surelyWithout(HctStream* stream, int32_t size, const char* text) {
-  uint8_t first = 0;
-  if (hctStreamGetByte(stream, &first) != 1) return true;
-  hctStreamUngetByte(stream, first);
-  const uint8_t* bytes = nullptr;
-  const size_t buffered = hctStreamBufferedBytes(stream, &bytes);
-  if (buffered != static_cast<size_t>(size)) return false;
-  return memmem(bytes, buffered, text, std::strlen(text)) == nullptr;
-}
-
-// Reads the items after the column block's opening text up to its end: the handles of its
-// 1005 items, in their order.
-std::vector<HctHandle> readColumnHandles(HctStream* stream, int32_t size) {
-  std::vector<HctHandle> handles;
-  HctXdataItem item{};
-  while (readItem(stream, size, &item) && item.code != 1001 && !isText(item, "ACAD_MTEXT_COLUMNS_END"))
-    if (item.code == 1005 && !hctHandleIsNull(item.value.handle)) handles.push_back(item.value.handle);
-  return handles;
-}
-
-// Opens xdata and reads it up to the text opening ACAD's block, then hands the stream to
-// read; false (read not called) where it holds no such block.
-template <typename Read>
-bool readAcadBlock(HctDrawing* drawing, HctBlob* xdata, const char* opening, Read read) {
-  if (xdata == nullptr) return false;
-  HctStream* stream = hctStreamOpenRead(xdata);
-  if (stream == nullptr) return false;
-  const int32_t size = hctBlobSize(xdata);
-  bool found = false;
-  if (!surelyWithout(stream, size, opening)) {
-    HctXdataItem item{}, marker{};
-    while (!found && readItem(stream, size, &item)) {
-      if (item.code == 1001) marker = item;
-      found = isText(item, opening) && namesAcad(drawing, marker);
-    }
-  }
-  if (found) read(stream, size);
-  hctStreamFree(stream);
-  return found;
 }
 
 std::map<HctMTextColumnKey, HctMTextColumnBackground>* notedColumns() {
@@ -142,15 +82,15 @@ std::map<HctMTextColumnKey, HctMTextColumnBackground>* notedColumns() {
 }  // namespace
 
 bool hctReadMTextBackgroundXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextData* mtext) {
-  return readAcadBlock(drawing, xdata, "ACAD_MTEXT_BBRT",
+  return hctReadMTextAcadBlock(drawing, xdata, "ACAD_MTEXT_BBRT",
                        [mtext](HctStream* stream, int32_t size) { readBlock(stream, size, mtext); });
 }
 
 void hctNoteMTextColumnBackgrounds(HctDrawing* drawing, HctBlob* xdata, const HctMTextData& mtext) {
   std::map<HctMTextColumnKey, HctMTextColumnBackground>* noted = notedColumns();
   std::vector<HctHandle> columns;
-  if (noted == nullptr || !readAcadBlock(drawing, xdata, "ACAD_MTEXT_COLUMNS_BEGIN", [&](HctStream* stream, int32_t size) {
-        columns = readColumnHandles(stream, size);
+  if (noted == nullptr || !hctReadMTextAcadBlock(drawing, xdata, "ACAD_MTEXT_COLUMNS_BEGIN", [&](HctStream* stream, int32_t size) {
+        columns = hctReadMTextColumnHandles(stream, size);
       }))
     return;
   const HctMTextColumnBackground background{mtext.backgroundFlags, mtext.backgroundColour, mtext.backgroundScale};

@@ -67,7 +67,9 @@ using HctMTextLayoutKeep = HctNestedKeep<HctMTextKeptLayouts>;
 extern template class HctNestedKeepScope<HctMTextKeptLayouts>;
 using HctMTextLayoutScope = HctNestedKeepScope<HctMTextKeptLayouts>;
 
-// An MTEXT as it is drawn: where its own flags ask for no background, with the background a
+// An MTEXT as it is drawn: without columns of its own, with the columns a file older than
+// them keeps in its extended data (detail/mtext_columns.h, hctReadMTextColumnsXdata); where
+// its own flags ask for no background, with the background a
 // file older than it keeps in its extended data (detail/mtext_layout.h,
 // hctReadMTextBackgroundXdata), or that of the MText whose static column it is
 // (hctTakeMTextColumnBackground). A filled MText, by its own flags or its extended data,

@@ -13,6 +13,7 @@
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/font_file.h"
 #include "toolkit/core/stream.h"
+#include "toolkit/render/detail/mtext_columns.h"
 #include "toolkit/render/detail/mtext_kept_contents.h"
 #include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/mtext_draw.h"
@@ -63,6 +64,7 @@ int32_t drawRText(HctDrawing* drawing, const HctEntityHeader& header, const HctR
 
 HctMTextData hctMTextAsDrawn(HctDrawing* drawing, const HctEntityHeader& header, const HctMTextData& mtext) {
   HctMTextData drawn = mtext;
+  if (drawn.columns.type == 0) hctReadMTextColumnsXdata(drawing, header.xdata, &drawn);
   const bool ownFill = (drawn.backgroundFlags & kHctMTextBackgroundFill) != 0;
   if (ownFill || hctReadMTextBackgroundXdata(drawing, header.xdata, &drawn))
     hctNoteMTextColumnBackgrounds(drawing, header.xdata, drawn);

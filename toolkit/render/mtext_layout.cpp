@@ -20,6 +20,7 @@
 #include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/detail/glyph_hull_cache.h"
 #include "toolkit/render/detail/measured_mtext_skip.h"
+#include "toolkit/render/detail/mtext_columns.h"
 #include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/same_bits.h"
@@ -560,14 +561,49 @@ void drawBackground(HctMTextPass* pass) {
   hctDrawMTextBackground(pass, box.left, box.right, box.top, data.extentsHeight);
 }
 
-// The frame a leader asked for, around the block.
-void drawFrame(HctMTextPass* pass, double x, double y, double width, double height) {
+// The background boxes behind an MText laid out in columns, made of them (static columns:
+// all of theirs, the empty ones too): one behind each, as wide as the column and as high as
+// its height (the defined height where it has none), placed as the attachment places a block
+// of it.
+void drawColumnBackgrounds(HctMTextPass* pass, uint32_t made) {
+  const HctMTextData& data = *pass->data;
+  const HctMTextColumns& columns = data.columns;
+  const uint32_t count = columns.type == 1 && columns.count > 0 ? static_cast<uint32_t>(columns.count) : made;
+  for (uint32_t i = 0; i < count; ++i) {
+    double height = hctMTextColumnHeight(columns, i);
+    if (std::abs(height) <= 1e-10) height = columns.definedHeight;
+    const BlockBox box = blockBox(data.attachment, columns.width, height);
+    const double left = hctMTextColumnAnchorX(columns, data.attachment, i, made) + box.left;
+    hctDrawMTextBackground(pass, left, left + columns.width, box.top, height);
+  }
+}
+
+// The edges of a block of width by height from bottom up, placed across by attachment.
+HctTextBox blockEdges(uint8_t attachment, double width, double bottom, double height) {
+  const BlockBox box = blockBox(attachment, width, height);
+  HctTextBox edges{};
+  edges.min = {box.left, bottom, 0, 1};
+  edges.max = {box.right, bottom + height, 0, 1};
+  return edges;
+}
+
+// The box moved by (across, up).
+HctTextBox movedBy(HctTextBox box, double across, double up) {
+  box.min.x += across;
+  box.max.x += across;
+  box.min.y += up;
+  box.max.y += up;
+  return box;
+}
+
+// The frame a leader asked for, margin away from the block's edges (block coordinates).
+void drawFrame(HctMTextPass* pass, const HctTextBox& block) {
   HctMTextFrameRequest& request = hctMTextFrameRequest();
   const double m = request.margin;
   request = HctMTextFrameRequest{};
-  const BlockBox box = blockBox(pass->data->attachment, width, height);
-  const double left = x + box.left - m, right = x + box.right + m;
-  const double bottom = y - m, top = y + height + m;
+  if (hctTextBoxEmpty(block)) return;
+  const double left = block.min.x - m, right = block.max.x + m;
+  const double bottom = block.min.y - m, top = block.max.y + m;
   for (int32_t i = 0; i < pass->recordCount; ++i)
     hctMatrixMultiply(pass->frame, pass->view->records[i].matrix, &pass->matrices[i]);
   pass->maps.viewsPlaced = false;
@@ -745,37 +781,181 @@ bool takeLine(HctMTextPass* pass, HctMTextCursorState* cs, LineEnd* end, KeptRea
   return more;
 }
 
-// The box of vertical text's columns (block coordinates, from a pen starting at (0, 0)):
-// the lines measured from cs, each placed as the pass places it.
-HctTextBox placedColumns(HctMTextPass* pass, HctMTextCursorState cs) {
-  HctTextBox columns;
-  hctTextBoxReset(&columns);
+// Whether the attachment moves vertical text's block of columns as a whole: a centre or a
+// right one.
+bool movesColumnsBlock(uint8_t attachment) { return attachment >= 1 && attachment <= 9 && attachment % 3 != 1; }
+
+// The x offset from its pen of vertical text's line (a column) of box: for a centre or right
+// attachment its left edge at the pen, moved by shift (that of the block of columns,
+// columnsShift), else as the attachment places a line.
+double columnOffset(const HctMTextData& data, const HctTextBox& box, double shift) {
+  if (movesColumnsBlock(data.attachment)) return shift - box.min.x;
+  return lineOffset(data, kHctMTextParagraphByAttachment, box, LineIndents{0, 0});
+}
+
+// How far above the insertion point vertical text's line (a column) of box starts: a middle
+// attachment by half the column's length, a bottom one by all of it, so that its middle or
+// its lowest point lies at the insertion point; a top one not at all.
+double columnRaise(uint8_t attachment, const HctTextBox& box) {
+  return hctTextBoxEmpty(box) ? 0 : blockBox(attachment, 0, -box.min.y).top;
+}
+
+// The box of vertical text's columns (block coordinates, from a pen starting at (0, 0)) as
+// its lines are added, each placed as the pass places it before the block's shift.
+struct ColumnsBox {
+  HctTextBox box;
   double penU = 0, previous = 0;
-  for (bool first = true;; first = false) {
-    LineEnd end{};
-    if (!findLine(pass, &cs, &end, nullptr)) break;
-    penU += lineAdvance(*pass, first, end.maxHeight, previous);
+  bool first = true;
+
+  ColumnsBox() { hctTextBoxReset(&box); }
+  void add(const HctMTextPass& pass, const LineEnd& end) {
+    penU += lineAdvance(pass, first, end.maxHeight, previous);
     if (!hctTextBoxEmpty(end.box)) {
-      const double u = penU + lineOffset(*pass->data, kHctMTextParagraphByAttachment, end.box, LineIndents{0, 0});
-      hctExtendTextBoxByPoint({end.box.min.x + u, end.box.min.y, 0}, &columns, nullptr);
-      hctExtendTextBoxByPoint({end.box.max.x + u, end.box.max.y, 0}, &columns, nullptr);
+      const double u = penU + columnOffset(*pass.data, end.box, 0);
+      const double v = columnRaise(pass.data->attachment, end.box);
+      hctExtendTextBoxByPoint({end.box.min.x + u, end.box.min.y + v, 0}, &box, nullptr);
+      hctExtendTextBoxByPoint({end.box.max.x + u, end.box.max.y + v, 0}, &box, nullptr);
     }
-    cs = end.next;
+    first = false;
     previous = end.maxHeight;
   }
+};
+
+// The box of vertical text's columns, the lines measured from cs.
+HctTextBox placedColumns(HctMTextPass* pass, HctMTextCursorState cs) {
+  ColumnsBox columns;
+  for (LineEnd end{}; findLine(pass, &cs, &end, nullptr); end = LineEnd{}) {
+    columns.add(*pass, end);
+    cs = end.next;
+  }
+  return columns.box;
+}
+
+// The same from the lines a measuring pass kept; false where it did not keep them all.
+bool keptColumns(const HctMTextPass& pass, const HctMTextKept& kept, HctTextBox* box) {
+  ColumnsBox columns;
+  for (const HctMTextKeptLine& line : kept.lines) {
+    if (!line.more) {
+      *box = columns.box;
+      return true;
+    }
+    columns.add(pass, line.end);
+  }
+  return false;
+}
+
+// The box of vertical text's columns (placedColumns): those of the lines kept (when not null
+// and the pass is in step with them), else of the lines measured from cs; a pass that sizes
+// its drawing measures none: without the lines kept it is unsure (the box left empty).
+HctTextBox verticalColumns(HctMTextPass* pass, const HctMTextCursorState& cs, const HctMTextKept* kept) {
+  HctTextBox columns;
+  hctTextBoxReset(&columns);
+  if (kept != nullptr && keptColumns(*pass, *kept, &columns)) return columns;
+  if (pass->sizing == nullptr) return placedColumns(pass, cs);
+  pass->sizing->unsure = true;
   return columns;
 }
 
-// The background box behind vertical text, whose pen starts at (0, startV): around its
-// columns (measured from cs), as long as the reference width where they wrap.
-void drawColumnsBackground(HctMTextPass* pass, const HctMTextCursorState& cs, double startV) {
-  const HctMTextData& data = *pass->data;
-  if ((data.backgroundFlags & kHctMTextBackgroundFill) == 0) return;
-  const HctTextBox columns = placedColumns(pass, cs);
-  if (hctTextBoxEmpty(columns)) return;
-  const double length = hasReferenceWidth(data) ? data.rectangleWidth : columns.max.y - columns.min.y;
-  hctDrawMTextBackground(pass, columns.min.x, columns.max.x, startV + columns.max.y, length);
+// How far a centre or right attachment moves vertical text's block of columns: left by half
+// its width or all of it, so that the block's middle or right edge lies at the insertion
+// point; 0 for other attachments.
+double columnsShift(uint8_t attachment, const HctTextBox& columns) {
+  if (!movesColumnsBlock(attachment) || hctTextBoxEmpty(columns)) return 0;
+  return blockBox(attachment, columns.max.x - columns.min.x, 0).left - columns.min.x;
 }
+
+// The background box behind vertical text, whose pen starts at (0, startV) and whose block
+// of columns the attachment moves by shift: around its columns, as long as the reference
+// width where they wrap.
+void drawColumnsBackground(HctMTextPass* pass, const HctTextBox& columns, double startV, double shift) {
+  const HctMTextData& data = *pass->data;
+  if ((data.backgroundFlags & kHctMTextBackgroundFill) == 0 || hctTextBoxEmpty(columns)) return;
+  const double length = hasReferenceWidth(data) ? data.rectangleWidth : columns.max.y - columns.min.y;
+  hctDrawMTextBackground(pass, columns.min.x + shift, columns.max.x + shift, startV + columns.max.y, length);
+}
+
+// Whether the line ended with a column break ("\N"; its paragraph break's code stands at its
+// end).
+bool endsWithColumnBreak(const LineEnd& end) {
+  return end.drawStop != nullptr && end.drawStop[0] == '\\' && end.drawStop[1] == 'N';
+}
+
+// The line's height for its advance: a tolerance's lines keep the text height.
+double advanceHeight(const HctMTextData& data, const LineEnd& end) {
+  return hctDrawingTolerance() ? data.textHeight : end.maxHeight;
+}
+
+// A line's advance where the lines flow into columns: from the baseline before it, or, where
+// it opens the next column, as that column's first line.
+double flowLine(const HctMTextPass& pass, HctMTextColumnFlow* flow, bool first, const LineEnd& end, double previous) {
+  const double h = advanceHeight(*pass.data, end);
+  double advance = lineAdvance(pass, first, h, previous);
+  const double lowest = hctTextBoxEmpty(end.box) ? 0 : end.box.min.y;
+  if (hctMTextLineOpensColumn(flow, advance, lowest)) advance = lineAdvance(pass, true, h, h);
+  hctMTextColumnTakesLine(flow, advance, lowest, endsWithColumnBreak(end));
+  return advance;
+}
+
+// The height each column takes, in order, with the lines measured from cs flowing into them.
+std::vector<double> columnHeights(HctMTextPass* pass, HctMTextCursorState cs) {
+  HctMTextColumnFlow flow = hctBeginMTextColumnFlow(pass->data->columns);
+  std::vector<double> heights;
+  double previous = 0;
+  for (bool first = true;; first = false) {
+    LineEnd end{};
+    if (!findLine(pass, &cs, &end, nullptr)) break;
+    const double before = hctMTextColumnContentHeight(flow);
+    const uint32_t column = flow.column;
+    flowLine(*pass, &flow, first, end, previous);
+    if (flow.column != column) heights.push_back(before);
+    cs = end.next;
+    previous = advanceHeight(*pass->data, end);
+  }
+  heights.push_back(hctMTextColumnContentHeight(flow));
+  return heights;
+}
+
+// Where column index's top lies above the insertion point: as the attachment places a block
+// of the column's height.
+double columnTop(const HctMTextData& data, const std::vector<double>& heights, uint32_t index) {
+  return index < heights.size() ? blockBox(data.attachment, 0, heights[index]).top : 0;
+}
+
+// Where a pass puts its lines: the pen of each in turn (block coordinates), down the block,
+// across it for vertical text, or in the flow of its columns, and the room they take.
+struct LinePlacer {
+  const HctMTextPass& pass;
+  HctMTextColumnFlow flow;
+  const std::vector<double>& tops;  // the columns' heights (columnHeights; a drawing pass's)
+  double shift;                     // of vertical text's block (columnsShift)
+  double startV;                    // where the pen starts down
+  double penU, penV;
+  double running = 0;               // the lines' advance (but in columns)
+  double tallest = 0;               // the highest column's height
+  double deepest = 0;               // vertical text's longest column
+
+  // Moves the pen to the line of end, of height h (the text's first line where first; the
+  // line before it previous high).
+  void place(bool first, const LineEnd& end, double h, double previous) {
+    const HctMTextData& data = *pass.data;
+    if (hctMTextFlowsColumns(flow)) {
+      flowLine(pass, &flow, first, end, previous);
+      penU = hctMTextColumnAnchorX(data.columns, data.attachment, flow.column, static_cast<uint32_t>(tops.size()));
+      penV = columnTop(data, tops, flow.column) - flow.used;
+      tallest = std::max(tallest, hctMTextColumnContentHeight(flow));
+      return;
+    }
+    const double advance = lineAdvance(pass, first, h, previous);
+    if (pass.vertical) {
+      penU += advance;
+      penV = startV + columnRaise(data.attachment, end.box);
+      deepest = std::max(deepest, hctTextBoxEmpty(end.box) ? 0 : -end.box.min.y);
+    } else {
+      penV -= advance;
+    }
+    running += advance;
+  }
+};
 
 // What runPass gives for a drawing pass told to take every line where the kept lines did
 // not start in its state, or where a font their measuring looked up gives another font
@@ -833,9 +1013,9 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     hctReportFatal(2);
     return 0;
   }
-  double penU = 0, penV = 0;
-  penV += blockBox(data->attachment, data->extentsWidth, data->extentsHeight).top;
-  const double startV = penV;
+  double startV = 0;  // the pen's start: vertical text's columns each start as high as the
+                      // attachment places them (columnRaise)
+  if (!pass.vertical) startV += blockBox(data->attachment, data->extentsWidth, data->extentsHeight).top;
   HctMTextCursorState cs = initialState(*data, style, fonts, colour, text);
   HctMTextKept* recording = passNumber == 0 ? record : nullptr;
   if (recording != nullptr) {
@@ -852,28 +1032,40 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     if (sizing == nullptr) hctSysFree(pass.matrices);
     return reader.inStep ? kFontsDiffer : kOutOfStep;
   }
-  if (passNumber == 1 && sizing == nullptr && !hctDrawingTolerance()) {
-    if (pass.vertical) drawColumnsBackground(&pass, cs, startV);
+  HctMTextColumnFlow flow = pass.vertical ? HctMTextColumnFlow{} : hctBeginMTextColumnFlow(data->columns);
+  // Vertical text's columns, where the drawing pass places its block by them, fills a
+  // background behind them or frames them.
+  const bool background = sizing == nullptr && !hctDrawingTolerance();
+  const bool framed = !hctDrawingTolerance() && !hctHandleIsNull(hctMTextFrameRequest().handle);
+  const bool fills = background && (data->backgroundFlags & kHctMTextBackgroundFill) != 0;
+  HctTextBox verticalBox;
+  hctTextBoxReset(&verticalBox);
+  if (pass.vertical && passNumber == 1 && (movesColumnsBlock(data->attachment) || fills || framed))
+    verticalBox = verticalColumns(&pass, cs, taking && reader.inStep ? taken : nullptr);
+  const double shift = pass.vertical ? columnsShift(data->attachment, verticalBox) : 0;
+  const std::vector<double> tops = hctMTextFlowsColumns(flow) && passNumber == 1 ? columnHeights(&pass, cs)
+                                                                               : std::vector<double>{};
+  if (passNumber == 1 && background) {
+    if (pass.vertical) drawColumnsBackground(&pass, verticalBox, startV, shift);
+    else if (hctMTextFlowsColumns(flow)) drawColumnBackgrounds(&pass, static_cast<uint32_t>(tops.size()));
     else drawBackground(&pass);
   }
   HctTextBox block;
   hctTextBoxReset(&block);
   HctTextBox last;
   hctTextBoxReset(&last);
-  double running = 0, previous = 0;
+  double previous = 0;
+  LinePlacer placer{pass, flow, tops, shift, startV, 0, startV};
   for (bool first = true;; first = false) {
     LineEnd end{};
     if (!(taking ? takeLine(&pass, &cs, &end, &reader) : findLine(&pass, &cs, &end, recording))) break;
-    const double h = hctDrawingTolerance() ? data->textHeight : end.maxHeight;
-    const double advance = lineAdvance(pass, first, h, previous);
+    const double h = advanceHeight(*data, end);
     double offset = 0;
     const LineIndents indents = lineIndents(pass, end.next.paragraph, cs.text.continuation == 0);
-    if (!hctTextBoxEmpty(end.box))
-      offset = lineOffset(*data, pass.vertical ? 0 : end.next.paragraph.align, end.box, indents);
-    if (pass.vertical) penU += advance;
-    else penV -= advance;
-    running += advance;
-    if (passNumber == 1) drawLine(&pass, cs, end, penU + offset, penV);
+    if (!hctTextBoxEmpty(end.box) && pass.vertical) offset = columnOffset(*data, end.box, shift);
+    else if (!hctTextBoxEmpty(end.box)) offset = lineOffset(*data, end.next.paragraph.align, end.box, indents);
+    placer.place(first, end, h, previous);
+    if (passNumber == 1) drawLine(&pass, cs, end, placer.penU + offset, placer.penV);
     cs = end.next;
     HctTextBox placed = end.box;  // the block takes in the room the indents keep beside the line
     if (!hctTextBoxEmpty(placed)) placed.max.x += std::max(indents.left, 0.0) + std::max(indents.right, 0.0);
@@ -882,9 +1074,18 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
     previous = h;
   }
   *extentsWidth = hctTextBoxEmpty(block) ? 0 : block.max.x - block.min.x;
+  double running = placer.running;
   *extentsHeight = running - (hctTextBoxEmpty(last) ? 0 : last.min.y);
-  if (passNumber == 1 && !hctDrawingTolerance() && !hctHandleIsNull(hctMTextFrameRequest().handle))
-    drawFrame(&pass, 0, startV - running, *extentsWidth, running);
+  if (pass.vertical) *extentsHeight = placer.deepest;
+  if (hctMTextFlowsColumns(placer.flow)) {  // the columns side by side, as high as the highest
+    const HctMTextColumns& columns = data->columns;
+    const uint32_t made = columns.type == 1 && columns.count > 0 ? columns.count : placer.flow.column + 1;
+    *extentsWidth = made * columns.width + (made - 1) * columns.gutter;
+    *extentsHeight = running = placer.tallest;
+  }
+  if (passNumber == 1 && framed)
+    drawFrame(&pass, pass.vertical ? movedBy(verticalBox, shift, startV)
+                                   : blockEdges(data->attachment, *extentsWidth, startV - running, running));
   if (sizing == nullptr) hctSysFree(pass.matrices);
   return 1;
 }
@@ -982,8 +1183,8 @@ int32_t drawKeptLayout(HctDrawing* drawing, HctMTextData data, const KeptLayout&
 // are), shrunk on every side by the text height (to its middle where it is smaller): where
 // even that reaches beyond the bounds, the drawing most likely widens them, and sizing it
 // would be in vain. Vertical text keeps the shrunk box's top edge alone: its lines are
-// columns side by side from the top, its extents' width one column's and its height their
-// advance and the last one's depth, so that below the first glyphs nothing of the box is
+// columns side by side, each placed down by its own length, its extents' width one column's
+// and its height the longest column's, so that below the first glyphs nothing of the box is
 // sure to be drawn.
 HctMeasuredBox shrunkBlock(const HctMTextData& data, bool vertical) {
   const double width = data.extentsWidth, height = data.extentsHeight;
@@ -1031,6 +1232,7 @@ bool drawingAddsNothing(HctDrawing* drawing, HctMTextData* data, const PreparedT
                         const HctMTextKept& kept, HctMTextGlyphMeasures* measures, bool hullsAllKept) {
   if (kept.first.text.font == nullptr || (!kept.lookups.empty() && !hullsAllKept)) return false;
   if ((data->backgroundFlags & kHctMTextBackgroundFill) != 0) return false;  // the box is not sized
+  if (hctMTextFlowsColumns(hctBeginMTextColumnFlow(data->columns))) return false;  // nor the columns' flow
   HctMTextSizing sizing;
   if (!hctBeginMTextSizing(drawing, frame, &sizing)) return false;
   sizing.glyphStrokes = shapeFontsIn(kept) || codesDrawLines(prepared.text);
@@ -1106,7 +1308,9 @@ int32_t hctDrawMTextLines(HctDrawing* drawing, const HctMTextData& mtext, const 
   int32_t result = 1;
   PreparedText prepared;
   if (hctViewOf(drawing) != nullptr && hctRenderState() != nullptr && prepareMText(drawing, data, &prepared)) {
-    HctMTextKeptLayouts* const layouts = keepMeasures && positionStackEmpty() ? openKeep() : nullptr;
+    // A layout in columns is not kept: its extents depend on the columns.
+    const bool columns = hctMTextFlowsColumns(hctBeginMTextColumnFlow(data.columns));
+    HctMTextKeptLayouts* const layouts = keepMeasures && positionStackEmpty() && !columns ? openKeep() : nullptr;
     const bool measuring = hctRenderState()->measuringPass != 0;
     LayoutInputs inputs{};
     size_t hash = 0;

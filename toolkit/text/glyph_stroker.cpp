@@ -18,7 +18,6 @@ constexpr double kMinScale = 1e-9;
 constexpr double kOverlineOffset = 1.2;
 constexpr double kUnderlineOffset = -0.2;
 constexpr double kStrikeOffset = 0.5;  // through the middle of the capitals
-constexpr double kVerticalLineShift = 0.13;
 constexpr double kBulgeUnit = 0.003937007874015748;  // 1/254: bulge 127 is a half circle
 
 // Steps of the 16 vector directions.
@@ -571,15 +570,15 @@ void hctStrokeGlyphLines(HctDrawing* drawing, const HctFont* font, HctStrokeStat
   const bool vertical = (state->textFlags & kHctTextVertical) != 0;
   for (const auto& [flag, offset] : kLines) {
     if ((lineFlags & flag) == 0) continue;
-    const double shift = offset * height;
-    if (vertical && flag == kHctLineStrike) {
-      const double x = startX + (state->penX - startX) / 2;
+    if (vertical) {
+      // Down the glyph's stretch of the column, as far right of its middle as the line lies
+      // above the middle of horizontal text's capitals: the overline beside it on the right,
+      // the underline on the left, the strike-through down the middle.
+      const double x = startX + (state->penX - startX) / 2 + (offset - kStrikeOffset) * height;
       drawLine(drawing, state, x, startY, x, state->penY, box, boxMatrix);
-    } else if (vertical) {
-      const double x = startX - kVerticalLineShift * height;
-      drawLine(drawing, state, x, startY + shift, x, state->penY + shift, box, boxMatrix);
     } else {
-      drawLine(drawing, state, startX, startY + shift, state->penX, startY + shift, box, boxMatrix);
+      const double y = startY + offset * height;
+      drawLine(drawing, state, startX, y, state->penX, y, box, boxMatrix);
     }
   }
 }

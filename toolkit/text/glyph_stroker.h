@@ -141,9 +141,9 @@ int32_t hctStrokeGlyph(HctDrawing* drawing, uint32_t code, HctFont* font, HctStr
                        HctTextBox* box, const HctMatrix* boxMatrix);
 // The over-, under- and strike-through lines of lineFlags that hctStrokeGlyph draws after a
 // glyph of font whose pen ran from (startX, startY) to the state's pen: along the run 1.2 and
-// -0.2 line heights above it and through its middle; in vertical text the over- and
-// underlines down beside the run, the strike-through down the middle of the glyph's column
-// (halfway between where the pen started and ended across). Drawn and widening box as the
-// glyph's strokes do.
+// -0.2 line heights above it and through its middle; in vertical text down the glyph's
+// stretch of its column, the overline beside it on the right and the underline on the left
+// (0.7 line heights from its middle), the strike-through down the middle (halfway between
+// where the pen started and ended across). Drawn and widening box as the glyph's strokes do.
 void hctStrokeGlyphLines(HctDrawing* drawing, const HctFont* font, HctStrokeState* state, double startX,
                          double startY, uint8_t lineFlags, HctTextBox* box, const HctMatrix* boxMatrix);

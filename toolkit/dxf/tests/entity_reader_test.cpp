@@ -230,6 +230,43 @@ TEST(DxfEntities, MTextEmbeddedObjectLeavesTheTextsGroupsAlone) {
   EXPECT_EQ(next(d).type, kHctEntLine);
 }
 
+// The embedded object keeps the text's columns: type, count, width, gutter, the auto-height
+// and flow-reversed flags, the defined height (41 there, 46 among the text's own groups) and
+// each column's height (46 there, those past the record's room dropped). A text without an
+// embedded object has none.
+TEST(DxfEntities, MTextReadsItsColumnsFromTheEmbeddedObject) {
+  std::vector<std::string> groups = {
+      "0", "MTEXT", "10", "0", "20", "0", "40", "2.5", "41", "20", "46", "30", "1", "a\\Nb",
+      "101", "Embedded Object", "70", "1", "10", "1", "20", "0", "30", "0", "41", "35", "71", "2",
+      "72", "3", "44", "20", "45", "5", "73", "0", "74", "1"};
+  for (size_t i = 0; i < kHctMTextColumnHeightsMax + 2; ++i) {
+    groups.push_back("46");
+    groups.push_back(std::to_string(10 + i));
+  }
+  for (const char* g : {"0", "MTEXT", "1", "plain", "46", "12", "0", "LINE", "10", "1", "20", "2"}) groups.push_back(g);
+  std::string text;
+  for (const std::string& g : groups) text += g + "\n";
+  DxfDrawing d = withEntityText(text, "AC1032");
+  const Read mtext = next(d);
+  ASSERT_EQ(mtext.type, kHctEntMText);
+  const HctMTextColumns& c = mtext.data.mtext.columns;
+  EXPECT_EQ(c.type, 2);
+  EXPECT_EQ(c.count, 3);
+  EXPECT_EQ(c.width, 20.0);
+  EXPECT_EQ(c.gutter, 5.0);
+  EXPECT_FALSE(c.autoHeight);
+  EXPECT_TRUE(c.flowReversed);
+  EXPECT_EQ(c.definedHeight, 35.0);
+  ASSERT_EQ(c.heightCount, kHctMTextColumnHeightsMax);
+  for (size_t i = 0; i < kHctMTextColumnHeightsMax; ++i) EXPECT_EQ(c.heights[i], 10.0 + i) << i;
+  EXPECT_EQ(mtext.data.mtext.rectangleWidth, 20.0);
+  const Read plain = next(d);
+  ASSERT_EQ(plain.type, kHctEntMText);
+  EXPECT_EQ(plain.data.mtext.columns.type, 0);
+  EXPECT_EQ(plain.data.mtext.columns.definedHeight, 12.0);
+  EXPECT_EQ(plain.data.mtext.columns.heightCount, 0);
+}
+
 // An MTEXT's background: its flags (90, the fill and paper bits kept), colour (63, or the
 // palette entry nearest the true colour 421 before or after it) and border scale (45); without them no
 // fill, no colour and the scale 1.5. The embedded object's groups after 101 change none of them.

@@ -253,9 +253,10 @@ void hctMTextGlyph(HctMTextPass* pass, HctMTextRun* run, const HctMTextState& st
 // measured into run->box and drawn with run->draw; the cursor moves past it.
 void hctMTextStack(HctMTextPass* pass, HctMTextRun* run, HctMTextState* state);
 
-// One pass over an MText (data's extents height places the pen by attachment): pass 0
-// measures, pass 1 draws as well. width is the reference width (1e300: no wrapping);
-// *extentsWidth and *extentsHeight receive the block's size. 1; 0 when the matrix work area
+// One pass over an MText (data's extents height places the pen by attachment; vertical text
+// places each column by its own length): pass 0 measures, pass 1 draws as well. width is the
+// reference width (1e300: no wrapping); *extentsWidth and *extentsHeight receive the block's
+// size (vertical text: one column's width and the longest column's length). 1; 0 when the matrix work area
 // cannot be allocated (error 260, fatal-error procedure told 2).
 int32_t hctDrawMTextPass(HctDrawing* drawing, HctMTextData* data, const HctMatrix& frame, int16_t colour,
                          int16_t colourByLayer, int16_t colourByBlock, int32_t pass, double width,

@@ -1,6 +1,7 @@
 // The filled box an MText asks for behind its text: the block its lines cover (the reference
 // width where it wraps), placed by its attachment point, widened by its border scale, in its
 // colour or the paper's, filled before the text.
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -176,7 +177,9 @@ TEST_F(MTextBackground, VerticalTextGetsItsBoxAroundItsColumns) {
       {"by the style", true, 1, 0, 1, 0, 30, 0, -10 - drop},
       {"widened", false, 1.5, 0, 1, -5, 35, 5, -15 - drop},
       {"wrapping", false, 1, 50, 1, 0, 30, 0, -50},
-      {"top right: each column moved left as it is drawn", false, 1, 0, 3, -15, 15, 0, -10 - drop},
+      {"top right: the block of columns ends at the insertion point", false, 1, 0, 3, -30, 0, 0, -10 - drop},
+      {"top centre: the block's middle at the insertion point", false, 1, 0, 2, -15, 15, 0, -10 - drop},
+      {"bottom left: each column raised by its length", false, 1, 0, 7, 0, 30, 10 + drop, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,41 +211,51 @@ TEST_F(MTextBackground, VerticalTextGetsItsBoxAroundItsColumns) {
   }
 }
 
-HctXdataItem xdataItem(int16_t code, const char* text = "") {
-  HctXdataItem item{};
-  item.code = code;
-  std::strncpy(item.value.text, text, sizeof item.value.text - 1);
-  return item;
-}
-HctXdataItem shortItem(int16_t value) {
-  HctXdataItem item = xdataItem(1070);
-  item.value.int16 = value;
-  return item;
-}
-HctXdataItem longItem(uint32_t value) {
-  HctXdataItem item = xdataItem(1071);
-  item.value.int32 = static_cast<int32_t>(value);
-  return item;
-}
-HctXdataItem realItem(double value) {
-  HctXdataItem item = xdataItem(1040);
-  item.value.real = value;
-  return item;
+// Text in columns gets a box behind each column, as wide as the column (20; gutters 5) and
+// as high as its height, placed as the attachment places a block of it; static columns get
+// one behind every column, the empty ones too.
+TEST_F(MTextBackground, ColumnsGetABoxEach) {
+  const struct Case {
+    const char* name;
+    uint8_t type, attachment;
+    std::vector<double> heights;  // dynamic columns' own
+    std::vector<std::array<double, 4>> want;  // left, right, top, bottom
+  } cases[] = {
+      {"static, the third empty", 1, 1, {}, {{0, 20, 0, -30}, {25, 45, 0, -30}, {50, 70, 0, -30}}},
+      {"static, bottom centre", 1, 8, {}, {{-35, -15, 30, 0}, {-10, 10, 30, 0}, {15, 35, 30, 0}}},
+      {"dynamic of their own heights", 2, 1, {30, 12}, {{0, 20, 0, -30}, {25, 45, 0, -12}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device.clear();
+    HctMTextData data = mtext("w\\Pw\\Pw\\Pw", 10, 20, c.attachment);
+    data.columns.type = c.type;
+    data.columns.count = 3;
+    data.columns.width = 20;
+    data.columns.gutter = 5;
+    data.columns.definedHeight = 30;
+    for (const double h : c.heights) data.columns.heights[data.columns.heightCount++] = h;
+    data.backgroundFlags = 1;
+    data.backgroundColour = 3;
+    data.backgroundScale = 1;
+    ASSERT_EQ(draw(data), 1);
+    const std::vector<Fill> got = fills(device);
+    ASSERT_EQ(got.size(), c.want.size()) << device.text();
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_NEAR(got[i].left, c.want[i][0], mtext_test::kMTextNear) << i;
+      EXPECT_NEAR(got[i].right, c.want[i][1], mtext_test::kMTextNear) << i;
+      EXPECT_NEAR(got[i].top, c.want[i][2], mtext_test::kMTextNear) << i;
+      EXPECT_NEAR(got[i].bottom, c.want[i][3], mtext_test::kMTextNear) << i;
+    }
+  }
 }
 
-HctXdataItem markerItem(const HctHandle& application) {
-  HctXdataItem item = xdataItem(1001);
-  item.value.handle = application;
-  return item;
-}
-
-HctBlob* xdataOf(std::vector<HctXdataItem> items) {
-  HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
-  HctStream* stream = hctStreamOpenWrite(blob);
-  for (HctXdataItem& item : items) hctWriteXdataItem(stream, &item);
-  hctStreamClose(stream);
-  return blob;
-}
+using mtext_test::longItem;
+using mtext_test::markerItem;
+using mtext_test::realItem;
+using mtext_test::shortItem;
+using mtext_test::xdataItem;
+using mtext_test::xdataOf;
 
 // The "ACAD" extended data a file older than the background keeps an MText's background in,
 // after another block of its, with a colour name the drawing has no use for (and without the

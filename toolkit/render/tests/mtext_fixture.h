@@ -10,7 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/core/blob.h"
 #include "toolkit/core/entity_records.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/core/xdata_item.h"
 #include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/tests/text_render_support.h"
 
@@ -107,5 +110,42 @@ class MTextFixture : public text_render::TextRenderTest {
 
   HctHandle style{};
 };
+
+// Extended data items of each kind, and a blob holding items in their order.
+inline HctXdataItem xdataItem(int16_t code, const char* text = "") {
+  HctXdataItem item{};
+  item.code = code;
+  std::strncpy(item.value.text, text, sizeof item.value.text - 1);
+  return item;
+}
+inline HctXdataItem shortItem(int16_t value) {
+  HctXdataItem item = xdataItem(1070);
+  item.value.int16 = value;
+  return item;
+}
+inline HctXdataItem longItem(uint32_t value) {
+  HctXdataItem item = xdataItem(1071);
+  item.value.int32 = static_cast<int32_t>(value);
+  return item;
+}
+inline HctXdataItem realItem(double value) {
+  HctXdataItem item = xdataItem(1040);
+  item.value.real = value;
+  return item;
+}
+
+inline HctXdataItem markerItem(const HctHandle& application) {
+  HctXdataItem item = xdataItem(1001);
+  item.value.handle = application;
+  return item;
+}
+
+inline HctBlob* xdataOf(std::vector<HctXdataItem> items) {
+  HctBlob* blob = hctBlobNew(kHctDefaultChunkSize);
+  HctStream* stream = hctStreamOpenWrite(blob);
+  for (HctXdataItem& item : items) hctWriteXdataItem(stream, &item);
+  hctStreamClose(stream);
+  return blob;
+}
 
 }  // namespace mtext_test

@@ -255,34 +255,37 @@ TEST_F(MTextLayout, OverUnderAndStrikeThroughLinesRunAlongTheirGlyphs) {
 }
 
 // In vertical text the lines of glyphs hanging below the pen follow the pen down their column
-// (13.333 a glyph): the over- and underline both 1.3 left of the column's middle, moved along
-// it by their offsets across horizontal text (12 higher, 2 lower), the strike-through down the
-// middle ('i' strokes the column's left edge, x 0).
+// (13.333 a glyph): the over- and underline beside the column, 7 right and left of its
+// middle (as far as across horizontal text from the capitals' middle), the strike-through
+// down the middle ('i' strokes the column's left edge, 10 long). The underline widens the
+// column to the left: the column, its left edge at the pen, moves right by 2.
 TEST_F(MTextLayout, VerticalLinesRunDownTheColumnOfHangingGlyphs) {
   const struct Case {
     const char* text;
-    double x, from, to;
+    double x, glyphX, from, to;
   } cases[] = {
-      {"\\Lii\\l", 3.7, -2 - 80.0 / 3, -2},
-      {"\\Oii\\o", 3.7, 12 - 80.0 / 3, 12},
-      {"\\Kii\\k", 5, -80.0 / 3, 0},
-      {"i\\Ki\\k", 5, -80.0 / 3, -40.0 / 3},
+      {"\\Lii\\l", 0, 2, -80.0 / 3, 0},
+      {"\\Oii\\o", 12, 0, -80.0 / 3, 0},
+      {"\\Kii\\k", 5, 0, -80.0 / 3, 0},
+      {"i\\Ki\\k", 5, 0, -80.0 / 3, -40.0 / 3},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     device.clear();
     HctMTextData data = mtext(c.text, 10, 0);
     data.drawingDirection = 3;
-    ASSERT_EQ(draw(data), 1) << c.text;
+    ASSERT_EQ(draw(data), 1);
     double from = 1e300, to = -1e300;
     for (const MTextStroke& k : strokes()) {
-      if (std::abs(k.x0) < kMTextNear && std::abs(k.x1) < kMTextNear) continue;  // the glyphs' strokes
-      EXPECT_NEAR(k.x0, c.x, kMTextNear) << c.text;
-      EXPECT_NEAR(k.x1, c.x, kMTextNear) << c.text;
+      EXPECT_NEAR(k.x0, k.x1, kMTextNear);
+      const bool glyph = std::abs(std::abs(k.y1 - k.y0) - 10) < kMTextNear;  // else a line, 13.333 long
+      EXPECT_NEAR(k.x0, glyph ? c.glyphX : c.x, kMTextNear);
+      if (glyph) continue;
       from = std::min({from, k.y0, k.y1});
       to = std::max({to, k.y0, k.y1});
     }
-    EXPECT_NEAR(from, c.from, kMTextNear) << c.text;
-    EXPECT_NEAR(to, c.to, kMTextNear) << c.text;
+    EXPECT_NEAR(from, c.from, kMTextNear);
+    EXPECT_NEAR(to, c.to, kMTextNear);
   }
 }
 
@@ -386,6 +389,26 @@ TEST_F(MTextLayout, AFrameRequestDrawsOneRectangleAroundTheNextMText) {
   EXPECT_EQ(strokes().size(), 8u);
 }
 
+// Vertical text's frame goes around its columns where they are drawn: two columns 20 apart
+// (ink 23.333 and 10 long) ending at the insertion point for a right attachment.
+TEST_F(MTextLayout, AFrameRequestFramesVerticalTextsColumns) {
+  hctMTextFrameRequest() = HctMTextFrameRequest{HctHandle{{0, 0, 0, 0, 0, 0, 0, 0x2A}}, 1.0};
+  HctMTextData data = mtext("ww\\Pw", 10, 0, 3);
+  data.drawingDirection = 3;
+  ASSERT_EQ(draw(data), 1);
+  const double bottom = -10 - 10 * 4.0 / 3 - 1;
+  std::vector<MTextStroke> edges;
+  for (const MTextStroke& s : strokes())
+    if (std::abs(s.x0 - s.x1) > 25 || std::abs(s.y0 - s.y1) > 24) edges.push_back(s);  // longer than any glyph's
+  ASSERT_EQ(edges.size(), 4u);
+  for (const MTextStroke& e : edges) {
+    for (const double x : {e.x0, e.x1})
+      EXPECT_TRUE(std::abs(x + 31) < kMTextNear || std::abs(x - 1) < kMTextNear) << x;
+    for (const double y : {e.y0, e.y1})
+      EXPECT_TRUE(std::abs(y - bottom) < kMTextNear || std::abs(y - 1) < kMTextNear) << y;
+  }
+}
+
 TEST_F(MTextLayout, ALineTakesAtLeastOneTokenWhenItsOnlyBreakIsItsStart) {
   // The only break opportunity is the blank at the paragraph start, and the text overflows
   // at a command: the line must go on rather than end empty again and again.
@@ -435,6 +458,29 @@ TEST_F(MTextLayout, VerticalTextPutsCharactersBelowOneAnother) {
     else data.drawingDirection = 3;
     ASSERT_EQ(draw(data), 1);
     expectBoxes(boxes(), {{0, -10}, {0, -10 - step}, {20, -10}});
+  }
+}
+
+// The attachment places vertical text's block of columns (two columns 20 apart, 30 wide in
+// all) as a whole across, each column keeping its place in it; down, it places each column by
+// its own length (23.333 and 10: the glyphs' ink) as it places each line of horizontal text
+// across by its own width: a middle attachment raises it by half its length, a bottom one by
+// all of it.
+TEST_F(MTextLayout, VerticalTextsAttachmentPlacesItsColumnsAsOneBlock) {
+  const double step = 10 * 4.0 / 3, longer = 10 + step;
+  const struct Case {
+    uint8_t attachment;
+    double left;            // of the block
+    double raise, raiseShorter;  // of the columns' tops
+  } cases[] = {{1, 0, 0, 0},           {2, -15, 0, 0},         {3, -30, 0, 0},
+               {4, 0, longer / 2, 5},  {8, -15, longer, 10},   {9, -30, longer, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.attachment));
+    device.clear();
+    HctMTextData data = mtext("ww\\Pw", 10, 0, c.attachment);
+    data.drawingDirection = 3;
+    ASSERT_EQ(draw(data), 1);
+    expectBoxes(boxes(), {{c.left, c.raise - 10}, {c.left, c.raise - 10 - step}, {c.left + 20, c.raiseShorter - 10}});
   }
 }
 

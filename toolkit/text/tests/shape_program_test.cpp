@@ -239,17 +239,20 @@ TEST(GlyphLines, UnderlineAndOverlineFollowTheAdvance) {
   expectPoint(recorder.segments[1].b, 4, -2);
 }
 
-// In vertical text the underline runs down beside the glyph, the strike-through down the
-// middle of its column, between where the pen started and ended across (0 and 4 here).
+// In vertical text the lines run down the glyph's stretch of its column (the pen from y 0 to
+// -4): the strike-through down the middle, between where the pen started and ended across (0
+// and 4 here), the overline beside it on the right and the underline on the left, 0.7 line
+// heights from the middle.
 TEST(GlyphLines, VerticalLinesRunBesideAndThroughTheColumn) {
   ProgramFont font({{kShape, {2, 0x40, 0x4C, 0}}});
   StrokeRecorder recorder;
-  strokeShape(font.get(), kShape, kHctTextVertical, 1, kHctLineUnder | kHctLineStrike, 10);
-  ASSERT_EQ(recorder.segments.size(), 2u);
-  expectPoint(recorder.segments[0].a, -1.3, -2);
-  expectPoint(recorder.segments[0].b, -1.3, -6);
-  expectPoint(recorder.segments[1].a, 2, 0);
-  expectPoint(recorder.segments[1].b, 2, -4);
+  strokeShape(font.get(), kShape, kHctTextVertical, 1, kHctLineOver | kHctLineUnder | kHctLineStrike, 10);
+  ASSERT_EQ(recorder.segments.size(), 3u);
+  const double xs[] = {9, -5, 2};  // over, under, strike
+  for (size_t i = 0; i < 3; ++i) {
+    expectPoint(recorder.segments[i].a, xs[i], 0);
+    expectPoint(recorder.segments[i].b, xs[i], -4);
+  }
 }
 
 TEST(TextBoxes, PenDownMovesWidenTheBoxThroughItsMatrix) {
