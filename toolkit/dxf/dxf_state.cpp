@@ -7,6 +7,7 @@
 
 #include "toolkit/core/stream.h"
 #include "toolkit/dxf/detail/mesh_entity.h"
+#include "toolkit/dxf/detail/mleader_entity.h"
 #include "toolkit/dxf/detail/solid_model_section.h"
 
 namespace {
@@ -26,6 +27,7 @@ void hctDxfResetState() {
   g_state.drawing = nullptr;
   hctDxfSolidModels().clear();
   hctDxfForgetMeshRecords();
+  hctDxfForgetMLeaderRecords();
 }
 
 void hctDxfClearState(HctDxfState* state) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -33,6 +34,7 @@
 #include "toolkit/dxf/detail/entity_classes.h"
 #include "toolkit/dxf/detail/header_section.h"
 #include "toolkit/dxf/detail/mesh_entity.h"
+#include "toolkit/dxf/detail/mleader_entity.h"
 #include "toolkit/dxf/detail/proxy_encoding.h"
 #include "toolkit/dxf/detail/record_groups.h"
 #include "toolkit/dxf/detail/solid_model_section.h"
@@ -44,13 +46,17 @@ namespace {
 constexpr double kDegrees = std::numbers::pi / 180.0;
 constexpr size_t kMaxSplineValues = 65535;  // the counts are 16-bit
 constexpr double kHugeBulge = 1e16;
+// What nextEntity answers for an entity it read and refused: the next one is read in its place.
+constexpr int32_t kRefusedEntity = -1;
 
 // The entities read as a kind the toolkit draws: a MESH as a polyface mesh POLYLINE
-// (mesh_entity.h), a HELIX as the SPLINE its first part gives. One that carries graphics of
-// its own, under a class the file declares (a file saved for a release older than the
-// entity), is a proxy drawn by them.
+// (mesh_entity.h), a HELIX as the SPLINE its first part gives, a MULTILEADER as the plain
+// entities that draw it (mleader_entity.h; read under a LINE's defaults, which its first
+// record replaces). One that carries graphics of its own, under a class the file declares (a
+// file saved for a release older than the entity), is a proxy drawn by them.
 constexpr const char* kMeshName = "MESH";
 constexpr const char* kHelixName = "HELIX";
+constexpr const char* kMLeaderName = "MULTILEADER";
 
 // Proxy entities of the file (their type comes from their 91 group).
 bool isProxyEntityName(const char* name) {
@@ -920,6 +926,54 @@ bool finishMesh(const HctDxfState* state, const HctEntityHeader& header, HctEnti
   return true;
 }
 
+// The name of the block record of handle, for a multileader's arrowheads and block content.
+HctDxfBlockNameOf blockNamesOf(HctDrawing* drawing) {
+  return [drawing](const HctHandle& handle, std::string* name) {
+    auto block = std::make_unique<HctBlockRecord>();
+    if (!hctGetBlockByHandle(drawing, handle, block.get())) return false;
+    *name = block->name;
+    return true;
+  };
+}
+
+// Hands out the next record a multileader is drawn by into header and data, its MText's text
+// into the record or a blob, its text style by name for the loader to resolve. False when
+// none is kept for where the reader stands.
+bool takeMLeaderRecord(HctDxfState* state, HctEntityHeader* header, HctEntityData* data) {
+  const HctDxfMLeaderRecord* record = hctDxfTakeMLeaderRecord(hctDxfTell(&state->reader), header);
+  if (record == nullptr) return false;
+  std::memcpy(data, &record->data, sizeof *data);
+  if (record->type != kHctEntMText) return true;
+  auto style = std::make_unique<HctTextStyleRecord>();
+  if (hctGetTextStyleByHandle(state->drawing, data->mtext.style, style.get()))
+    hctDxfCopyText(state->textStyleName, kHctDxfNameCapacity, style->name);
+  const std::string& text = record->text;
+  if (text.size() < sizeof data->mtext.shortText) {
+    std::memcpy(data->mtext.shortText, text.c_str(), text.size() + 1);
+    return true;
+  }
+  data->mtext.longText = hctBlobNew(kHctDefaultChunkSize);
+  HctStream* stream = data->mtext.longText != nullptr ? hctStreamOpenWrite(data->mtext.longText) : nullptr;
+  const bool written = stream != nullptr && hctStreamWrite(stream, text.data(), text.size()) == 1;
+  return hctStreamClose(stream) == 1 && written;
+}
+
+// What a MULTILEADER read gives: its first record (the others kept for the calls that follow);
+// refused, and noted when damaged, when it has none.
+int32_t finishMLeader(HctDxfState* state, HctEntityHeader* header, HctEntityData* data,
+                      const HctDxfMLeaderCollector& mleader) {
+  std::vector<HctDxfMLeaderRecord> records;
+  const bool sound = hctDxfMLeaderRecords(mleader, header->colour, header->lineWeight, blockNamesOf(state->drawing),
+                                          &records);
+  if (!sound) hctDxfNoteSkippedEntity(kMLeaderName, state->blockEntitiesMode ? state->currentBlockName : "", header->handle, true);
+  if (records.empty()) {
+    hctFreeEntityData(state->drawing, header, data);
+    return kRefusedEntity;
+  }
+  hctDxfKeepMLeaderRecords(std::move(records), *header, hctDxfTell(&state->reader));
+  return takeMLeaderRecord(state, header, data) ? header->type : 0;
+}
+
 // The release from which an attribute's own part holds, under the codes the text part gives
 // its generation flags (71) and horizontal alignment (72), the attribute's kind (single or
 // multiline) and a flag of its own (R2018, "AC1032"). Writers of older files that put the
@@ -952,18 +1006,20 @@ uint16_t entityType(const HctDrawing* drawing, const char* name, uint16_t lwClas
   if (isProxyEntityName(name)) return kHctEntProxy;
   if (!std::strcmp(name, kMeshName)) return kHctEntPolyline;
   if (!std::strcmp(name, kHelixName)) return kHctEntSpline;
+  if (!std::strcmp(name, kMLeaderName)) return kHctEntLine;
   HctClassRecord found{};
   return hctFindClassByName(const_cast<HctDrawing*>(drawing), name, &found) ? kHctEntProxy : 0;
 }
 
-// Whether the MESH or HELIX whose group 0 the reader holds is of a class the file declares and
+// Whether the MESH, HELIX or MULTILEADER whose group 0 the reader holds is of a class the file declares and
 // carries graphics (310 groups). Its groups are read ahead up to its end, then the reader holds
 // its group 0 again.
 bool drawnByOwnGraphics(HctDxfState* state) {
   HctDxfReader* reader = &state->reader;
   HctClassRecord found{};
   const char* name = reader->group.text;
-  if ((std::strcmp(name, kMeshName) != 0 && std::strcmp(name, kHelixName) != 0) ||
+  if ((std::strcmp(name, kMeshName) != 0 && std::strcmp(name, kHelixName) != 0 &&
+       std::strcmp(name, kMLeaderName) != 0) ||
       !hctFindClassByName(state->drawing, name, &found))
     return false;
   const int64_t start = reader->groupStart;
@@ -1115,8 +1171,6 @@ int32_t hctDxfBeginEntities(HctDrawing* drawing, void*, void*, void*) {
 
 namespace {
 
-// What nextEntity answers for an entity it read and refused: the next one is read in its place.
-constexpr int32_t kRefusedEntity = -1;
 
 int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* hasXdataOut) {
   HctDxfState* state = hctDxfStateFor(drawing);
@@ -1129,6 +1183,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   state->textStyleName[0] = '\0';
   HctDxfReader* reader = &state->reader;
   if (hctDxfTakeMeshRecord(hctDxfTell(reader), header, &data->vertex)) return header->type;
+  if (takeMLeaderRecord(state, header, data)) return header->type;
   if (!state->blockEntitiesMode && hctDxfTell(reader) >= state->entitiesEnd) return 0;
   if (hctDxfReadGroup(reader) != kHctDxfReadOk) return 0;
   const uint16_t lwClass = hctClassLwPolyline(drawing);
@@ -1138,7 +1193,8 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     if (reader->group.code == 0 && (type = entityType(drawing, reader->group.text, lwClass)) != 0) break;
     if (!skipEntity(state)) return 0;
   }
-  if ((type == kHctEntPolyline || type == kHctEntSpline) && drawnByOwnGraphics(state)) type = kHctEntProxy;
+  if ((type == kHctEntPolyline || type == kHctEntSpline || type == kHctEntLine) && drawnByOwnGraphics(state))
+    type = kHctEntProxy;
   setDefaults(state, type, header, data);
   const TypeInfo* info = typeInfo(type);
   const HctDxfRecordMap map{info != nullptr ? info->map : nullptr, info != nullptr ? info->count : 0, -1, -1};
@@ -1151,6 +1207,9 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   const bool helix = type == kHctEntSpline && !std::strcmp(reader->group.text, kHelixName);
   HctDxfMeshCollector meshCollected;
   bool meshPart = false;
+  const bool mleader = type == kHctEntLine && !std::strcmp(reader->group.text, kMLeaderName);
+  HctDxfMLeaderCollector mleaderCollected;
+  bool mleaderPart = false;
   const bool undecoded = type == kHctEntProxy && !proxyEntity;
   ProxyCollected proxy;
   if (undecoded) {
@@ -1203,6 +1262,11 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     } else if (mesh) {
       if (!commonGroup(state, header, data, info, hasXdata, &readAhead))
         meshPart = subclassMarker(reader->group, "AcDbSubDMesh");
+    } else if (mleader && mleaderPart && code < 1000) {
+      hctDxfMLeaderGroup(reader->group, &mleaderCollected);
+    } else if (mleader) {
+      if (!commonGroup(state, header, data, info, hasXdata, &readAhead))
+        mleaderPart = subclassMarker(reader->group, "AcDbMLeader");
     } else if (mapped) {
       if (commonGroup(state, header, data, info, hasXdata, &readAhead)) {
       } else if (specialGroup(state, type, data, &collected, &readAhead)) {
@@ -1251,6 +1315,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     hctFreeEntityData(drawing, header, data);
     return kRefusedEntity;
   }
+  if (mleader) return finishMLeader(state, header, data, mleaderCollected);
   return header->type;
 }
 

@@ -1,5 +1,5 @@
 // The entities a DXF load passes over whole: their name is none the entity reader knows and
-// the file declares no class of that name, or a MESH whose data is damaged.
+// the file declares no class of that name, or a MESH or MULTILEADER whose data is damaged.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +13,7 @@
 // it; "" for the ENTITIES section), the handle of the first of them (group 5; null without
 // one) and how many there were. Those of a name in blocks past the places kept
 // are counted together, in blocks not listed (block ""). Damaged: of a kind the reader reads,
-// passed over for its damaged data (a MESH), as the first of its name noted says.
+// passed over for its damaged data (a MESH, a MULTILEADER), as the first of its name noted says.
 struct HctDxfSkippedEntity {
   std::string name;
   std::string block;
