@@ -8,6 +8,7 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/dxf/detail/mesh_entity.h"
 #include "toolkit/dxf/detail/mleader_entity.h"
+#include "toolkit/dxf/detail/mleader_style.h"
 #include "toolkit/dxf/detail/solid_model_section.h"
 
 namespace {
@@ -28,6 +29,7 @@ void hctDxfResetState() {
   hctDxfSolidModels().clear();
   hctDxfForgetMeshRecords();
   hctDxfForgetMLeaderRecords();
+  hctDxfForgetMLeaderStyles();
 }
 
 void hctDxfClearState(HctDxfState* state) {

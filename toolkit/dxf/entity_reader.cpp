@@ -35,6 +35,7 @@
 #include "toolkit/dxf/detail/header_section.h"
 #include "toolkit/dxf/detail/mesh_entity.h"
 #include "toolkit/dxf/detail/mleader_entity.h"
+#include "toolkit/dxf/detail/mleader_style.h"
 #include "toolkit/dxf/detail/proxy_encoding.h"
 #include "toolkit/dxf/detail/record_groups.h"
 #include "toolkit/dxf/detail/solid_model_section.h"
@@ -958,12 +959,14 @@ bool takeMLeaderRecord(HctDxfState* state, HctEntityHeader* header, HctEntityDat
   return hctStreamClose(stream) == 1 && written;
 }
 
-// What a MULTILEADER read gives: its first record (the others kept for the calls that follow);
-// refused, and noted when damaged, when it has none.
+// What a MULTILEADER read gives, its style's values taken where it leaves them to the style:
+// its first record (the others kept for the calls that follow); refused, and noted when
+// damaged, when it has none.
 int32_t finishMLeader(HctDxfState* state, HctEntityHeader* header, HctEntityData* data,
-                      const HctDxfMLeaderCollector& mleader) {
+                      HctDxfMLeaderCollector* mleader) {
+  hctDxfApplyMLeaderStyle(state, mleader);
   std::vector<HctDxfMLeaderRecord> records;
-  const bool sound = hctDxfMLeaderRecords(mleader, header->colour, header->lineWeight, blockNamesOf(state->drawing),
+  const bool sound = hctDxfMLeaderRecords(*mleader, header->colour, header->lineWeight, blockNamesOf(state->drawing),
                                           &records);
   if (!sound) hctDxfNoteSkippedEntity(kMLeaderName, state->blockEntitiesMode ? state->currentBlockName : "", header->handle, true);
   if (records.empty()) {
@@ -1315,7 +1318,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     hctFreeEntityData(drawing, header, data);
     return kRefusedEntity;
   }
-  if (mleader) return finishMLeader(state, header, data, mleaderCollected);
+  if (mleader) return finishMLeader(state, header, data, &mleaderCollected);
   return header->type;
 }
 

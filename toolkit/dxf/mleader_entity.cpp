@@ -167,7 +167,9 @@ void lineGroup(const HctDxfGroup& g, Collector* m) {
 // A group of the entity's own values (outside its context).
 void entityGroup(const HctDxfGroup& g, Collector* m) {
   switch (g.code) {
+    case 340: m->style = g.handle; break;
     case 90: m->overrideFlags = hctDxfGroupInt32(g); break;
+    case 341: m->leaderLinetype = g.handle; break;
     case 170: m->leaderLineType = hctDxfGroupInt16(g); break;
     case 91: m->leaderColour = hctDxfGroupInt32(g); break;
     case 171: m->leaderLineWeight = hctDxfGroupInt16(g); break;

@@ -61,8 +61,8 @@ struct HctDxfMLeaderArrowhead {
 
 // What a MULTILEADER's own groups give: its CONTEXT_DATA{ section (the sizes, the plane, the
 // content and the LEADER{ roots with their LEADER_LINE{ lines) and the entity's own values
-// after it. The entity's values stand for its style's: a style's values are those the entity
-// keeps for them.
+// after it, which its style's replace where its override bits leave them to the style
+// (mleader_style.h).
 struct HctDxfMLeaderCollector {
   enum class Place : uint8_t { entity, context, root, line, afterLine, afterRoot, ended };
   Place place = Place::entity;
@@ -82,9 +82,11 @@ struct HctDxfMLeaderCollector {
   HctDxfMLeaderBlock block;
   std::vector<HctDxfMLeaderRoot> roots;
   // The entity.
+  HctHandle style{};
   int32_t overrideFlags = 0;
   int16_t leaderLineType = 1;  // 0 invisible, 1 straight, 2 spline
   int32_t leaderColour = 0;    // entity colour value
+  HctHandle leaderLinetype{};
   int16_t leaderLineWeight = kHctLineWeightByBlock;
   bool enableDogleg = true;
   HctHandle arrowheadBlock{};

@@ -48,6 +48,7 @@ struct MLeader {
   bool enableDogleg = true;
   bool block = false;
   std::string arrowBlock;  // handle of the arrowhead block, "" for the built-in arrow
+  std::string overrides = "2147483647";  // every value the entity's own
   Groups extraContext;     // groups put before the context closes
 };
 
@@ -86,7 +87,7 @@ void addMLeader(Groups* g, const MLeader& m) {
   }
   g->push_back({303, "}"});
   g->insert(g->end(), m.extraContext.begin(), m.extraContext.end());
-  g->insert(g->end(), {{301, "}"}, {90, "2147483647"}, {170, std::to_string(m.leaderType)}, {91, indexColour(1)},
+  g->insert(g->end(), {{301, "}"}, {340, "D8"}, {90, m.overrides}, {170, std::to_string(m.leaderType)}, {91, indexColour(1)},
                        {171, "-2"}, {290, "1"}, {291, m.enableDogleg ? "1" : "0"}, {41, number(m.dogleg)}});
   if (!m.arrowBlock.empty()) g->push_back({342, m.arrowBlock});
   g->insert(g->end(), {{42, number(m.arrowSize)}, {172, m.block ? "1" : "2"}, {92, indexColour(5)}, {292, "0"},
@@ -113,11 +114,24 @@ std::string blocksSection() {
   return text;
 }
 
+// The root dictionary and the multileader style D8: leader lines in colour 2, text and block in colour 4, blocks
+// scaled by 3.
+std::string objectsSection() {
+  return "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n100\nAcDbDictionary\n0\nMLEADERSTYLE\n5\nD8\n100\nAcDbMLeaderStyle\n173\n1\n91\n" + indexColour(2) +
+         "\n92\n-2\n291\n1\n93\n" + indexColour(4) + "\n94\n" + indexColour(4) + "\n47\n3\n49\n3\n140\n1\n0\nENDSEC\n";
+}
+
+// The class the style is of.
+std::string classesSection() {
+  return "0\nSECTION\n2\nCLASSES\n0\nCLASS\n1\nMLEADERSTYLE\n2\nAcDbMLeaderStyle\n3\nACDB_MLEADERSTYLE_CLASS\n90\n"
+         "4095\n280\n0\n281\n0\n0\nENDSEC\n";
+}
+
 std::string dxfOf(const Groups& entities) {
-  std::string text = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n0\nENDSEC\n" + blocksSection() +
+  std::string text = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n9\n$HANDSEED\n5\n400\n0\nENDSEC\n" + classesSection() + blocksSection() +
                      "0\nSECTION\n2\nENTITIES\n";
   for (const auto& [code, value] : entities) text += std::to_string(code) + "\n" + value + "\n";
-  return text + "0\nENDSEC\n0\nEOF\n";
+  return text + "0\nENDSEC\n" + objectsSection() + "0\nEOF\n";
 }
 
 using Segment = std::array<double, 4>;
@@ -282,6 +296,35 @@ TEST_F(MLeaderDrawing, BlockContentIsItsBlockReference) {
   EXPECT_EQ(segments(6).size(), 4u);
   EXPECT_TRUE(segments(5).empty());
   EXPECT_TRUE(session_.warnings().empty()) << session_.warnings().front();
+}
+
+TEST_F(MLeaderDrawing, StyleValuesStandWhereTheEntityLeavesThemToIt) {
+  struct Case {
+    const char* overrides;
+    int32_t leaderColour, textColour;
+  };
+  const Case cases[] = {
+      {"2147483647", 1, 5},
+      {"0", 2, 4},
+      {"2", 1, 4},      // the leader colour the entity's own
+      {"32768", 2, 5},  // the text colour
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.overrides);
+    MLeader m;
+    m.overrides = c.overrides;
+    ASSERT_TRUE(draw(m));
+    EXPECT_TRUE(drawnBetween(c.leaderColour, {40, 30}, {48, 30}));  // the dog-leg
+    ASSERT_EQ(device_.polygons.size(), 1u);
+    EXPECT_EQ(device_.polygons[0].colour, c.leaderColour);
+    EXPECT_FALSE(segments(c.textColour).empty());
+    EXPECT_TRUE(segments(c.leaderColour == 1 ? 2 : 1).empty());
+  }
+  MLeader block;
+  block.block = true;
+  block.overrides = "0";
+  ASSERT_TRUE(draw(block));
+  EXPECT_TRUE(drawnBetween(4, {48.5, 28.5}, {51.5, 28.5}));  // BOX scaled by the style's 3
 }
 
 TEST_F(MLeaderDrawing, DamagedMultileadersAreLeftOutAndTold) {
