@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "toolkit/core/colour_palette.h"
 #include "toolkit/core/geometry.h"
 
 namespace {
@@ -26,7 +27,7 @@ constexpr int32_t kBlockRotationBit = 1 << 22;
 constexpr int32_t kTextColourBit = 1 << 15;
 // Entity colour values: the method in the high byte, an index in the low byte.
 constexpr int32_t kColourByLayer = 0xC0;
-constexpr int32_t kColourByIndex = 0xC3;
+constexpr int32_t kColourNone = 0xC8;
 // Leader line types and the vertical attachment of a root.
 constexpr int16_t kInvisibleLeader = 0;
 constexpr int16_t kVerticalAttachment = 1;
@@ -243,14 +244,14 @@ void hctDxfMLeaderGroup(const HctDxfGroup& group, HctDxfMLeaderCollector* mleade
 
 namespace {
 
-// The colour index an entity colour value draws in: by layer, an index, or else (by block,
-// a true colour, none) the multileader's own.
+// The colour index an entity colour value draws in: by layer, an index, a true colour's
+// nearest entry; by block (and by pen or none) the multileader's own; a value of no colour
+// method by layer.
 int16_t colourOf(int32_t value, int16_t own) {
   const int32_t method = (value >> 24) & 0xFF;
-  const int32_t index = value & 0xFF;
-  if (method == kColourByLayer) return kHctColourByLayer;
-  if (method == kColourByIndex && index >= 1 && index <= 255) return static_cast<int16_t>(index);
-  return own;
+  if (method < kColourByLayer || method > kColourNone) return kHctColourByLayer;
+  const int16_t index = hctColourOfWord(static_cast<uint32_t>(value));
+  return index <= 0 || index > kHctColourByLayer ? own : index;
 }
 
 // The leader lines' colour: the entity's when it overrides its style's, else its style's,

@@ -49,6 +49,7 @@ struct MLeader {
   bool block = false;
   std::string arrowBlock;  // handle of the arrowhead block, "" for the built-in arrow
   std::string overrides = "2147483647";  // every value the entity's own
+  std::string leaderColour = indexColour(1);
   Groups extraContext;     // groups put before the context closes
 };
 
@@ -87,7 +88,7 @@ void addMLeader(Groups* g, const MLeader& m) {
   }
   g->push_back({303, "}"});
   g->insert(g->end(), m.extraContext.begin(), m.extraContext.end());
-  g->insert(g->end(), {{301, "}"}, {340, "D8"}, {90, m.overrides}, {170, std::to_string(m.leaderType)}, {91, indexColour(1)},
+  g->insert(g->end(), {{301, "}"}, {340, "D8"}, {90, m.overrides}, {170, std::to_string(m.leaderType)}, {91, m.leaderColour},
                        {171, "-2"}, {290, "1"}, {291, m.enableDogleg ? "1" : "0"}, {41, number(m.dogleg)}});
   if (!m.arrowBlock.empty()) g->push_back({342, m.arrowBlock});
   g->insert(g->end(), {{42, number(m.arrowSize)}, {172, m.block ? "1" : "2"}, {92, indexColour(5)}, {292, "0"},
@@ -325,6 +326,30 @@ TEST_F(MLeaderDrawing, StyleValuesStandWhereTheEntityLeavesThemToIt) {
   block.overrides = "0";
   ASSERT_TRUE(draw(block));
   EXPECT_TRUE(drawnBetween(4, {48.5, 28.5}, {51.5, 28.5}));  // BOX scaled by the style's 3
+}
+
+TEST_F(MLeaderDrawing, LeaderColourValues) {
+  struct Case {
+    const char* name;
+    uint32_t value;
+    int32_t drawn;
+  };
+  const Case cases[] = {
+      {"a true colour: its nearest entry", 0xC2FF0000u, 1},
+      {"an index", 0xC3000006u, 6},
+      {"by block: the multileader's own", 0xC1000000u, 3},
+      {"by layer: the layer's", 0xC0000000u, 7},
+      {"no colour method: by layer", 0u, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MLeader m;
+    m.leaderColour = std::to_string(static_cast<int32_t>(c.value));
+    ASSERT_TRUE(draw(m));
+    EXPECT_TRUE(drawnBetween(c.drawn, {40, 30}, {48, 30}));  // the dog-leg
+    ASSERT_EQ(device_.polygons.size(), 1u);
+    EXPECT_EQ(device_.polygons[0].colour, c.drawn);
+  }
 }
 
 TEST_F(MLeaderDrawing, DamagedMultileadersAreLeftOutAndTold) {
