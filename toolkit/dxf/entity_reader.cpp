@@ -937,6 +937,16 @@ HctDxfBlockNameOf blockNamesOf(HctDrawing* drawing) {
   };
 }
 
+// The name of a multileader's leader linetype: "" (the multileader's own) for none, for an
+// unknown one and for BYBLOCK.
+std::string leaderLinetypeName(HctDrawing* drawing, const HctHandle& handle) {
+  auto linetype = std::make_unique<HctLinetypeRecord>();
+  if (hctHandleIsNull(handle) || !hctGetLinetypeByHandle(drawing, handle, linetype.get()) ||
+      hctStrCmpNoCase(linetype->name, "ByBlock") == 0)
+    return "";
+  return linetype->name;
+}
+
 // Hands out the next record a multileader is drawn by into header and data, its MText's text
 // into the record or a blob, its text style by name for the loader to resolve. False when
 // none is kept for where the reader stands.
@@ -944,6 +954,7 @@ bool takeMLeaderRecord(HctDxfState* state, HctEntityHeader* header, HctEntityDat
   const HctDxfMLeaderRecord* record = hctDxfTakeMLeaderRecord(hctDxfTell(&state->reader), header);
   if (record == nullptr) return false;
   std::memcpy(data, &record->data, sizeof *data);
+  hctDxfCopyText(state->entityLinetypeName, kHctDxfNameCapacity, record->linetype.c_str());
   if (record->type != kHctEntMText) return true;
   auto style = std::make_unique<HctTextStyleRecord>();
   if (hctGetTextStyleByHandle(state->drawing, data->mtext.style, style.get()))
@@ -965,9 +976,10 @@ bool takeMLeaderRecord(HctDxfState* state, HctEntityHeader* header, HctEntityDat
 int32_t finishMLeader(HctDxfState* state, HctEntityHeader* header, HctEntityData* data,
                       HctDxfMLeaderCollector* mleader) {
   hctDxfApplyMLeaderStyle(state, mleader);
+  const HctDxfMLeaderOwn own{header->colour, header->lineWeight, state->entityLinetypeName,
+                             leaderLinetypeName(state->drawing, mleader->leaderLinetype)};
   std::vector<HctDxfMLeaderRecord> records;
-  const bool sound = hctDxfMLeaderRecords(*mleader, header->colour, header->lineWeight, blockNamesOf(state->drawing),
-                                          &records);
+  const bool sound = hctDxfMLeaderRecords(*mleader, own, blockNamesOf(state->drawing), &records);
   if (!sound) hctDxfNoteSkippedEntity(kMLeaderName, state->blockEntitiesMode ? state->currentBlockName : "", header->handle, true);
   if (records.empty()) {
     hctFreeEntityData(state->drawing, header, data);

@@ -34,8 +34,8 @@ constexpr int16_t kVerticalAttachment = 1;
 // The content types and the MText's horizontal alignments.
 constexpr int16_t kBlockContent = 1;
 constexpr int16_t kTextContent = 2;
-// VERTEX flag of a 3D polyline's vertex.
-constexpr int16_t k3dPolylineVertex = 0x20;
+// POLYLINE flag: the linetype runs on over the vertices.
+constexpr int16_t kContinuousLinetype = 0x80;
 
 using Collector = HctDxfMLeaderCollector;
 using Place = Collector::Place;
@@ -270,6 +270,7 @@ struct Layout {
   HctMatrix ocs;  // object coordinates of the plane's normal to world
   int16_t colour;
   int16_t lineWeight;
+  std::string linetype;
   std::vector<HctDxfMLeaderRecord>* out;
 
   HctPoint3d toOcs(const HctPoint3d& p) const {
@@ -284,6 +285,7 @@ struct Layout {
     record.extrusion = normal;
     record.colour = recordColour;
     record.lineWeight = lineWeight;
+    record.linetype = linetype;
     return record;
   }
 };
@@ -358,17 +360,17 @@ void addArrowhead(Layout* layout, const HctDxfMLeaderLine& line, int16_t colour,
   if (trims) (*points)[0] = plus((*points)[0], unit(back), -size);
 }
 
+// A 2D polyline through the points in the plane, its linetype running on over its vertices.
 void addPolyline(Layout* layout, const std::vector<HctPoint3d>& points, int16_t colour) {
   HctDxfMLeaderRecord& polyline = layout->add(kHctEntPolyline, colour);
-  polyline.data.polyline.flags = kHctPolyline3d;
-  polyline.extrusion = {0.0, 0.0, 1.0};
+  const double elevation = layout->toOcs(points.front()).z;
+  polyline.data.polyline.flags = kContinuousLinetype;
+  polyline.data.polyline.elevation = elevation;
   for (const HctPoint3d& point : points) {
-    HctDxfMLeaderRecord& vertex = layout->add(kHctEntVertex, colour);
-    vertex.data.vertex.position = point;
-    vertex.data.vertex.flags = k3dPolylineVertex;
-    vertex.extrusion = {0.0, 0.0, 1.0};
+    const HctPoint3d inPlane = layout->toOcs(point);
+    layout->add(kHctEntVertex, colour).data.vertex.position = {inPlane.x, inPlane.y, elevation};
   }
-  layout->add(kHctEntSeqEnd, colour).extrusion = {0.0, 0.0, 1.0};
+  layout->add(kHctEntSeqEnd, colour);
 }
 
 void addLine(Layout* layout, const HctPoint3d& start, const HctPoint3d& end, int16_t colour) {
@@ -434,7 +436,7 @@ void addBlock(Layout* layout) {
   record.extrusion = isZero(b.normal) ? layout->normal : unit(b.normal);
   HctMatrix ocs;
   hctArbitraryAxisMatrix(record.extrusion, &ocs);
-  const Layout inPlane{m, layout->blockName, record.extrusion, ocs, 0, 0, nullptr};
+  const Layout inPlane{m, layout->blockName, record.extrusion, ocs, 0, 0, "", nullptr};
   const HctPoint3d scale = (m.overrideFlags & kBlockScaleBit) != 0 ? b.scale : m.blockScale;
   HctInsertData& insert = record.data.insert;
   insert.insertion = inPlane.toOcs(b.location);
@@ -475,15 +477,18 @@ HctPoint3d planeNormal(const Collector& m) {
 
 }  // namespace
 
-bool hctDxfMLeaderRecords(const HctDxfMLeaderCollector& mleader, int16_t colour, int16_t lineWeight,
+bool hctDxfMLeaderRecords(const HctDxfMLeaderCollector& mleader, const HctDxfMLeaderOwn& own,
                           const HctDxfBlockNameOf& blockName, std::vector<HctDxfMLeaderRecord>* records) {
   if (mleader.damaged || mleader.place == Place::entity || !finite(mleader)) return false;
   std::vector<HctDxfMLeaderRecord> made;
-  const int16_t leaderWeight = mleader.leaderLineWeight == kHctLineWeightByBlock ? lineWeight : mleader.leaderLineWeight;
-  Layout layout{mleader, blockName, planeNormal(mleader), {}, colour, leaderWeight, &made};
+  const int16_t leaderWeight =
+      mleader.leaderLineWeight == kHctLineWeightByBlock ? own.lineWeight : mleader.leaderLineWeight;
+  Layout layout{mleader, blockName, planeNormal(mleader), {}, own.colour, leaderWeight, "", &made};
+  layout.linetype = own.leaderLinetype.empty() ? own.linetype : own.leaderLinetype;
   hctArbitraryAxisMatrix(layout.normal, &layout.ocs);
   addLeaders(&layout);
-  layout.lineWeight = lineWeight;
+  layout.lineWeight = own.lineWeight;
+  layout.linetype = own.linetype;
   if (mleader.contentType == kTextContent && mleader.hasText) addText(&layout);
   if (mleader.contentType == kBlockContent && mleader.hasBlock) addBlock(&layout);
   *records = std::move(made);

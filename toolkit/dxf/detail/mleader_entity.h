@@ -1,5 +1,5 @@
 // A MULTILEADER entity (subclass AcDbMLeader) without graphics of its own, read as the plain
-// entities that draw it: a 3D POLYLINE per leader line, a LINE per dog-leg, the arrowhead
+// entities that draw it: a POLYLINE per leader line, a LINE per dog-leg, the arrowhead
 // of each line (a SOLID for the built-in closed filled arrow, else an INSERT of its block),
 // the text frame or underline, and the content (an MTEXT, or an INSERT of its block). The
 // entity reader hands them out one per call in place of the multileader.
@@ -102,24 +102,35 @@ struct HctDxfMLeaderCollector {
 // Takes one group of the AcDbMLeader part.
 void hctDxfMLeaderGroup(const HctDxfGroup& group, HctDxfMLeaderCollector* mleader);
 
-// One plain entity a multileader is drawn by: its type, data and colour and line weight (of the
-// multileader's own where it leaves them to it); an MTEXT's text apart.
+// One plain entity a multileader is drawn by: its type, data, colour, line weight and linetype
+// (by name, for the loader to resolve; the multileader's own where it leaves them to it); an
+// MTEXT's text apart.
 struct HctDxfMLeaderRecord {
   uint16_t type = 0;
   HctEntityData data{};
   HctPoint3d extrusion{0.0, 0.0, 1.0};
   int16_t colour = kHctColourByLayer;
   int16_t lineWeight = kHctLineWeightByLayer;
+  std::string linetype;
   std::string text;  // an MTEXT's
+};
+
+// The multileader's own colour, line weight and linetype, which its parts take where they
+// are by block, and the linetype of its leader lines ("" for its own).
+struct HctDxfMLeaderOwn {
+  int16_t colour = kHctColourByLayer;
+  int16_t lineWeight = kHctLineWeightByLayer;
+  std::string linetype;
+  std::string leaderLinetype;
 };
 
 // What the records ask of the drawing's blocks: the name of the block record of a handle,
 // false when there is none.
 using HctDxfBlockNameOf = std::function<bool(const HctHandle&, std::string*)>;
 
-// The records that draw a sound multileader whose own colour and line weight are colour and
-// lineWeight. False, with nothing made, when it is damaged or has no CONTEXT_DATA{ section.
-bool hctDxfMLeaderRecords(const HctDxfMLeaderCollector& mleader, int16_t colour, int16_t lineWeight,
+// The records that draw a sound multileader of those own values. False, with nothing made,
+// when it is damaged or has no CONTEXT_DATA{ section.
+bool hctDxfMLeaderRecords(const HctDxfMLeaderCollector& mleader, const HctDxfMLeaderOwn& own,
                           const HctDxfBlockNameOf& blockName, std::vector<HctDxfMLeaderRecord>* records);
 
 // Keeps the records of the multileader just read, each to be handed out under header (its type

@@ -935,7 +935,7 @@ TEST(DxfEntities, DeclaredMeshesHelicesAndMultileadersWithGraphicsStayProxies) {
                                        "0", "CLASS", "1", "MULTILEADER", "2", "AcDbMLeader",
                                        "3", "ObjectDBX Classes", "90", "0", "280", "0", "281", "1", "0", "ENDSEC"});
   const std::string graphics = dxfText({"92", "1", "310", "AB"});
-  // A multileader of one leader line without arrowhead or dog-leg: drawn by its 3D polyline.
+  // A multileader of one leader line without arrowhead or dog-leg: drawn by its polyline.
   const std::string mleader = dxfText({"0", "MULTILEADER", "5", "2E", "100", "AcDbEntity"});
   const std::string mleaderPart = dxfText({"100", "AcDbMLeader", "300", "CONTEXT_DATA{", "140", "0", "302", "LEADER{",
                                            "304", "LEADER_LINE{", "10", "1", "20", "2", "30", "0", "305", "}", "303", "}",

@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/table_access.h"
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/render/trace_device.h"
 #include "toolkit/render/view_setup.h"
@@ -50,6 +54,7 @@ struct MLeader {
   std::string arrowBlock;  // handle of the arrowhead block, "" for the built-in arrow
   std::string overrides = "2147483647";  // every value the entity's own
   std::string leaderColour = indexColour(1);
+  std::string leaderLinetype;  // handle of the leader lines' linetype, "" for none
   Groups extraContext;     // groups put before the context closes
 };
 
@@ -89,7 +94,7 @@ void addMLeader(Groups* g, const MLeader& m) {
   g->push_back({303, "}"});
   g->insert(g->end(), m.extraContext.begin(), m.extraContext.end());
   g->insert(g->end(), {{301, "}"}, {340, "D8"}, {90, m.overrides}, {170, std::to_string(m.leaderType)}, {91, m.leaderColour},
-                       {171, "-2"}, {290, "1"}, {291, m.enableDogleg ? "1" : "0"}, {41, number(m.dogleg)}});
+                       {341, m.leaderLinetype.empty() ? "0" : m.leaderLinetype}, {171, "-2"}, {290, "1"}, {291, m.enableDogleg ? "1" : "0"}, {41, number(m.dogleg)}});
   if (!m.arrowBlock.empty()) g->push_back({342, m.arrowBlock});
   g->insert(g->end(), {{42, number(m.arrowSize)}, {172, m.block ? "1" : "2"}, {92, indexColour(5)}, {292, "0"},
                        {93, indexColour(6)}});
@@ -97,10 +102,13 @@ void addMLeader(Groups* g, const MLeader& m) {
   g->insert(g->end(), {{43, "0"}, {176, "0"}, {293, "0"}});
 }
 
-// The blocks: "BOX", a unit square about its origin, and "_OBLIQUE", a tick, on layer 0 by
-// block (block record handles B0 and B1).
+// The linetypes BYBLOCK (handle 14) and DASHED (handle 1A, dashes and gaps of 1); the blocks:
+// "BOX", a unit square about its origin, and "_OBLIQUE", a tick, on layer 0 by block (block
+// record handles B0 and B1).
 std::string blocksSection() {
-  std::string text = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nBLOCK_RECORD\n";
+  std::string text = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n0\nLTYPE\n5\n14\n2\nByBlock\n70\n0\n72\n65\n73\n0\n"
+                     "40\n0\n0\nLTYPE\n5\n1A\n2\nDASHED\n70\n0\n72\n65\n73\n2\n40\n2\n49\n1\n49\n-1\n0\nENDTAB\n"
+                     "0\nTABLE\n2\nBLOCK_RECORD\n";
   for (const auto& [handle, name] : {std::pair{"B0", "BOX"}, std::pair{"B1", "_OBLIQUE"}})
     text += std::string("0\nBLOCK_RECORD\n5\n") + handle + "\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n" +
             name + "\n";
@@ -136,6 +144,9 @@ std::string dxfOf(const Groups& entities) {
 }
 
 using Segment = std::array<double, 4>;
+
+// Stands for the leader line's type, a polyline the loader may keep as it came or make light.
+constexpr int kAnyPolyline = -1;
 
 // A segment between two world points.
 struct Stroke {
@@ -349,6 +360,34 @@ TEST_F(MLeaderDrawing, LeaderColourValues) {
     EXPECT_TRUE(drawnBetween(c.drawn, {40, 30}, {48, 30}));  // the dog-leg
     ASSERT_EQ(device_.polygons.size(), 1u);
     EXPECT_EQ(device_.polygons[0].colour, c.drawn);
+  }
+}
+
+TEST_F(MLeaderDrawing, LeaderLinesTakeTheirLinetype) {
+  // The leader line and the dog-leg take the leader linetype; BYBLOCK and none leave them the
+  // multileader's own (by layer), as the text keeps it.
+  for (const char* linetype : {"", "14", "1A"}) {
+    SCOPED_TRACE(linetype);
+    MLeader m;
+    m.leaderLinetype = linetype;
+    ASSERT_TRUE(draw(m));
+    HctDrawing* drawing = session_.drawing();
+    HctHandle dashed{}, byLayer{};
+    ASSERT_EQ(hctFindLinetypeByName(drawing, "DASHED", &dashed), 1);
+    ASSERT_EQ(hctFindLinetypeByName(drawing, "ByLayer", &byLayer), 1);
+    const HctHandle leader = std::string(linetype) == "1A" ? dashed : byLayer;
+    std::vector<std::pair<int, HctHandle>> kinds;
+    HctEntityHeader header{};
+    hctRewindEntities(drawing->modelSpace);
+    while (hctNextEntity(drawing->modelSpace, &header, nullptr))
+      if (header.colour != 7) kinds.push_back({header.type, header.linetype});
+    const std::vector<std::pair<int, HctHandle>> expected = {
+        {kHctEntSolid, leader}, {kAnyPolyline, leader}, {kHctEntLine, leader}, {kHctEntMText, byLayer}};
+    ASSERT_EQ(kinds.size(), expected.size());
+    for (size_t k = 0; k < kinds.size(); ++k) {
+      if (expected[k].first != kAnyPolyline) EXPECT_EQ(kinds[k].first, expected[k].first);
+      EXPECT_EQ(kinds[k].second, expected[k].second) << k;
+    }
   }
 }
 
