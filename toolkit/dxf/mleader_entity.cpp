@@ -402,7 +402,9 @@ void addLeaders(Layout* layout) {
 }
 
 // The MText of the text content: at its location, its lines aligned as the content's
-// alignment says from the top; nothing for an alignment outside left, centre and right.
+// alignment says from the top, framed the landing gap off it when the multileader frames it
+// and shows its leaders;
+// nothing for an alignment outside left, centre and right.
 void addText(Layout* layout) {
   const Collector& m = layout->m;
   const HctDxfMLeaderText& t = m.text;
@@ -421,6 +423,10 @@ void addText(Layout* layout) {
   mtext.lineSpacingFactor = t.lineSpacingFactor > 0.0 ? t.lineSpacingFactor : 1.0;
   mtext.backgroundColour = -1;
   mtext.backgroundScale = 1.5;
+  if (m.frameText && m.leaderLineType != kInvisibleLeader && m.textHeight > 0.0) {
+    mtext.backgroundFlags = kHctMTextFramed;  // the landing gap off the text all round
+    mtext.backgroundScale = 1.0 + m.landingGap / m.textHeight;
+  }
   mtext.style = t.style;
   record.text = t.contents;
 }

@@ -55,6 +55,7 @@ struct MLeader {
   std::string overrides = "2147483647";  // every value the entity's own
   std::string leaderColour = indexColour(1);
   std::string leaderLinetype;  // handle of the leader lines' linetype, "" for none
+  bool frame = false;
   Groups extraContext;     // groups put before the context closes
 };
 
@@ -96,7 +97,7 @@ void addMLeader(Groups* g, const MLeader& m) {
   g->insert(g->end(), {{301, "}"}, {340, "D8"}, {90, m.overrides}, {170, std::to_string(m.leaderType)}, {91, m.leaderColour},
                        {341, m.leaderLinetype.empty() ? "0" : m.leaderLinetype}, {171, "-2"}, {290, "1"}, {291, m.enableDogleg ? "1" : "0"}, {41, number(m.dogleg)}});
   if (!m.arrowBlock.empty()) g->push_back({342, m.arrowBlock});
-  g->insert(g->end(), {{42, number(m.arrowSize)}, {172, m.block ? "1" : "2"}, {92, indexColour(5)}, {292, "0"},
+  g->insert(g->end(), {{42, number(m.arrowSize)}, {172, m.block ? "1" : "2"}, {92, indexColour(5)}, {292, m.frame ? "1" : "0"},
                        {93, indexColour(6)}});
   addPoint(g, 10, 1, 1, 1);
   g->insert(g->end(), {{43, "0"}, {176, "0"}, {293, "0"}});
@@ -295,6 +296,40 @@ TEST_F(MLeaderDrawing, TextContentStandsBelowItsLocation) {
   EXPECT_NEAR(lowest, bottom[1], 2.0);
   EXPECT_GE(left, topLeft[0] - 1.0);
   EXPECT_LT(left, topLeft[0] + 100.0);
+}
+
+TEST_F(MLeaderDrawing, FramedTextIsFramedTheLandingGapOffIt) {
+  for (const int leaderType : {1, 0}) {  // invisible leaders leave the text unframed
+    SCOPED_TRACE(leaderType);
+    MLeader m;
+    m.frame = true;
+    m.leaderType = leaderType;
+    ASSERT_TRUE(draw(m));
+    double left = 1e300, right = -1e300, lowest = 1e300, highest = -1e300;
+    for (const auto& p : device_.polygons) {
+      if (p.colour != 5) continue;
+      for (size_t k = 0; k + 1 < p.values.size(); k += 2) {
+        left = std::min(left, p.values[k]), right = std::max(right, p.values[k]);
+        lowest = std::min(lowest, p.values[k + 1]), highest = std::max(highest, p.values[k + 1]);
+      }
+    }
+    for (const Segment& s : segments(5)) {
+      left = std::min({left, s[0], s[2]}), right = std::max({right, s[0], s[2]});
+      lowest = std::min({lowest, s[1], s[3]}), highest = std::max({highest, s[1], s[3]});
+    }
+    // The text's top line's top at y 32, 2.5 high, left-aligned at x 50; the gap is 2.
+    const double unit = device(1, 0)[0] - device(0, 0)[0];
+    const auto topLeft = device(50 - 2, 32 + 2);
+    if (leaderType == 0) {
+      EXPECT_GT(left, topLeft[0] + unit);
+      EXPECT_LT(highest, topLeft[1] - unit);
+      continue;
+    }
+    EXPECT_NEAR(left, topLeft[0], 1.5);
+    EXPECT_NEAR(highest, topLeft[1], 1.5);
+    EXPECT_NEAR(lowest, device(0, 32 - 2.5 - 2)[1], 1.5);
+    EXPECT_TRUE(drawnBetween(5, {48, 34}, {48, 27.5}));  // its left side
+  }
 }
 
 TEST_F(MLeaderDrawing, BlockContentIsItsBlockReference) {
