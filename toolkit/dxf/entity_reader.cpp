@@ -947,6 +947,15 @@ std::string leaderLinetypeName(HctDrawing* drawing, const HctHandle& handle) {
   return linetype->name;
 }
 
+// A blob of the values, one real after another, into *blob. False when it cannot be written.
+bool splineValuesBlob(const std::vector<double>& values, HctBlob** blob) {
+  *blob = hctBlobNew(kHctDefaultChunkSize);
+  HctStream* stream = *blob != nullptr ? hctStreamOpenWrite(*blob) : nullptr;
+  bool written = stream != nullptr;
+  for (size_t k = 0; written && k < values.size(); ++k) written = hctStreamPutReal(stream, values[k]) == 1;
+  return hctStreamClose(stream) == 1 && written;
+}
+
 // Hands out the next record a multileader is drawn by into header and data, its MText's text
 // into the record or a blob, its text style by name for the loader to resolve. False when
 // none is kept for where the reader stands.
@@ -955,6 +964,7 @@ bool takeMLeaderRecord(HctDxfState* state, HctEntityHeader* header, HctEntityDat
   if (record == nullptr) return false;
   std::memcpy(data, &record->data, sizeof *data);
   hctDxfCopyText(state->entityLinetypeName, kHctDxfNameCapacity, record->linetype.c_str());
+  if (record->type == kHctEntSpline) return splineValuesBlob(record->values, &data->spline.data);
   if (record->type != kHctEntMText) return true;
   auto style = std::make_unique<HctTextStyleRecord>();
   if (hctGetTextStyleByHandle(state->drawing, data->mtext.style, style.get()))

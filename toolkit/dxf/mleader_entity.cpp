@@ -11,6 +11,7 @@
 
 #include "toolkit/core/colour_palette.h"
 #include "toolkit/core/geometry.h"
+#include "toolkit/dxf/detail/mleader_spline.h"
 
 namespace {
 
@@ -30,6 +31,9 @@ constexpr int32_t kColourByLayer = 0xC0;
 constexpr int32_t kColourNone = 0xC8;
 // Leader line types and the vertical attachment of a root.
 constexpr int16_t kInvisibleLeader = 0;
+constexpr int16_t kSplineLeader = 2;
+// Points nearer than this are one on a spline leader.
+constexpr double kSamePoint = 1e-10;
 constexpr int16_t kVerticalAttachment = 1;
 // The content types and the MText's horizontal alignments.
 constexpr int16_t kBlockContent = 1;
@@ -291,7 +295,7 @@ struct Layout {
 };
 
 bool showsDogleg(const Collector& m, const HctDxfMLeaderRoot& root) {
-  return m.enableDogleg && root.doglegLength >= kShortestDogleg && m.leaderLineType != 2 &&
+  return m.enableDogleg && root.doglegLength >= kShortestDogleg && m.leaderLineType != kSplineLeader &&
          root.attachmentDirection != kVerticalAttachment;
 }
 
@@ -373,6 +377,26 @@ void addPolyline(Layout* layout, const std::vector<HctPoint3d>& points, int16_t 
   layout->add(kHctEntSeqEnd, colour);
 }
 
+// The cubic through the points (each repeating its predecessor dropped) leaving the first
+// toward the second and arriving along the root's dog-leg direction; nothing for fewer than
+// two points or a curve that cannot be made.
+void addSpline(Layout* layout, const HctDxfMLeaderRoot& root, const std::vector<HctPoint3d>& points, int16_t colour) {
+  std::vector<HctPoint3d> kept;
+  for (const HctPoint3d& point : points)
+    if (kept.empty() || length(minus(point, kept.back())) > kSamePoint) kept.push_back(point);
+  HctDxfCubic cubic;
+  if (kept.size() < 2 || !hctDxfCubicThroughPoints(kept, unit(minus(kept[1], kept[0])), unit(root.doglegDirection), &cubic))
+    return;
+  HctDxfMLeaderRecord& record = layout->add(kHctEntSpline, colour);
+  HctSplineData& spline = record.data.spline;
+  spline.degree = 3;
+  spline.knotCount = static_cast<uint16_t>(cubic.knots.size());
+  spline.controlCount = static_cast<uint16_t>(cubic.controls.size());
+  record.extrusion = {0.0, 0.0, 1.0};
+  record.values = std::move(cubic.knots);
+  for (const HctPoint3d& control : cubic.controls) record.values.insert(record.values.end(), {control.x, control.y, control.z});
+}
+
 void addLine(Layout* layout, const HctPoint3d& start, const HctPoint3d& end, int16_t colour) {
   HctDxfMLeaderRecord& record = layout->add(kHctEntLine, colour);
   record.data.line.start = start;
@@ -395,7 +419,8 @@ void addLeaders(Layout* layout) {
       std::vector<HctPoint3d> points = line.vertices;
       points.push_back(dogleg || root.attachmentDirection == kVerticalAttachment ? root.connection : doglegEnd(root));
       addArrowhead(layout, line, arrowColour, &points);
-      addPolyline(layout, points, colour);
+      if (m.leaderLineType == kSplineLeader) addSpline(layout, root, points, colour);
+      else addPolyline(layout, points, colour);
     }
     if (dogleg) addLine(layout, root.connection, doglegEnd(root), colour);
   }

@@ -1,5 +1,5 @@
 // A MULTILEADER entity (subclass AcDbMLeader) without graphics of its own, read as the plain
-// entities that draw it: a POLYLINE per leader line, a LINE per dog-leg, the arrowhead
+// entities that draw it: a POLYLINE (a SPLINE for a spline leader) per leader line, a LINE per dog-leg, the arrowhead
 // of each line (a SOLID for the built-in closed filled arrow, else an INSERT of its block),
 // the text frame or underline, and the content (an MTEXT, or an INSERT of its block). The
 // entity reader hands them out one per call in place of the multileader.
@@ -112,7 +112,8 @@ struct HctDxfMLeaderRecord {
   int16_t colour = kHctColourByLayer;
   int16_t lineWeight = kHctLineWeightByLayer;
   std::string linetype;
-  std::string text;  // an MTEXT's
+  std::string text;            // an MTEXT's
+  std::vector<double> values;  // a SPLINE's knots, then the x, y and z of its control points
 };
 
 // The multileader's own colour, line weight and linetype, which its parts take where they

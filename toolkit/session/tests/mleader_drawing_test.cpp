@@ -283,6 +283,25 @@ TEST_F(MLeaderDrawing, LeaderLinesDoglegsAndArrowheads) {
   }
 }
 
+TEST_F(MLeaderDrawing, SplineLeadersCurveThroughTheirVerticesToTheDoglegsEnd) {
+  MLeader m;
+  m.leaderType = 2;
+  m.lines = {{{10, 10}, {15, 25}}};
+  ASSERT_TRUE(draw(m));
+  const std::vector<Segment> drawn = segments(1);
+  ASSERT_GT(drawn.size(), 8u);
+  EXPECT_FALSE(drawnBetween(1, {40, 30}, {48, 30}));  // no dog-leg of its own
+  const auto through = device(15, 25), end = device(48, 30);
+  double nearest = 1e300;
+  for (const Segment& s : drawn) nearest = std::min(nearest, std::hypot(s[2] - through[0], s[3] - through[1]));
+  EXPECT_LT(nearest, 1.5);
+  const Segment& last = drawn.back();
+  EXPECT_NEAR(last[2], end[0], 1.0);
+  EXPECT_NEAR(last[3], end[1], 1.0);
+  EXPECT_LT(std::fabs(last[3] - last[1]), 0.2 * std::fabs(last[2] - last[0]) + 1.0);  // arriving along +x
+  EXPECT_EQ(device_.polygons.size(), 1u);
+}
+
 TEST_F(MLeaderDrawing, TextContentStandsBelowItsLocation) {
   ASSERT_TRUE(draw(MLeader{}));
   const auto topLeft = device(50, 32), bottom = device(50, 32 - 2.5);
