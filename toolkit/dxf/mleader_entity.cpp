@@ -148,6 +148,7 @@ void rootGroup(const HctDxfGroup& g, Collector* m) {
     case 12:
     case 13: beginPoint(g, &dropped, m); break;  // break points
     case 40: root.doglegLength = hctDxfGroupReal(g); break;
+    case 271: root.attachmentDirection = hctDxfGroupInt16(g); break;
     default: break;
   }
 }

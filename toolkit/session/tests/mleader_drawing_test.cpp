@@ -56,6 +56,7 @@ struct MLeader {
   std::string leaderColour = indexColour(1);
   std::string leaderLinetype;  // handle of the leader lines' linetype, "" for none
   bool frame = false;
+  int attachmentDirection = 0;  // 1: the leader meets the text's top or bottom
   Groups extraContext;     // groups put before the context closes
 };
 
@@ -92,7 +93,7 @@ void addMLeader(Groups* g, const MLeader& m) {
     for (const auto& [x, y] : m.lines[k]) addPoint(g, 10, x, y);
     g->insert(g->end(), {{91, std::to_string(k)}, {305, "}"}});
   }
-  g->push_back({303, "}"});
+  g->insert(g->end(), {{271, std::to_string(m.attachmentDirection)}, {303, "}"}});
   g->insert(g->end(), m.extraContext.begin(), m.extraContext.end());
   g->insert(g->end(), {{301, "}"}, {340, "D8"}, {90, m.overrides}, {170, std::to_string(m.leaderType)}, {91, m.leaderColour},
                        {341, m.leaderLinetype.empty() ? "0" : m.leaderLinetype}, {171, "-2"}, {290, "1"}, {291, m.enableDogleg ? "1" : "0"}, {41, number(m.dogleg)}});
@@ -240,8 +241,9 @@ TEST_F(MLeaderDrawing, LeaderLinesDoglegsAndArrowheads) {
     bool arrowhead;             // the filled triangle at (10, 10)
     std::array<double, 2> next = {40, 30};  // the line's point after (10, 10)
   };
-  MLeader noDogleg, shortLine, noArrow, invisible, spline, oblique;
+  MLeader noDogleg, shortLine, noArrow, invisible, vertical, oblique;
   noDogleg.enableDogleg = false;  // the line runs to the dog-leg's end
+  vertical.attachmentDirection = 1;  // the line runs to the connection, no dog-leg
   shortLine.lines = {{{37, 28}}};  // shorter than twice the arrowhead
   noArrow.arrowSize = 0;
   invisible.leaderType = 0;
@@ -252,6 +254,7 @@ TEST_F(MLeaderDrawing, LeaderLinesDoglegsAndArrowheads) {
       {"first segment too short for the arrowhead", shortLine, {{{37, 28}, {40, 30}}, {{40, 30}, {48, 30}}}, false},
       {"no arrowhead size", noArrow, {{{10, 10}, {40, 30}}, {{40, 30}, {48, 30}}}, false},
       {"invisible leaders", invisible, {}, false},
+      {"attached at the text's top or bottom", vertical, {{trimmed, {40, 30}}}, true},
       {"an oblique tick's block", oblique, {{{10, 10}, {40, 30}}, {{40, 30}, {48, 30}}}, false},
   };
   for (const Case& c : cases) {
