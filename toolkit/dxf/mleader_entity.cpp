@@ -15,8 +15,9 @@
 
 namespace {
 
-// More roots, lines or vertices than this mark the multileader as damaged.
-constexpr size_t kMaxMLeaderItems = 65536;
+// More roots, lines, vertices and arrowhead entries together than this mark the multileader as
+// damaged: a record is kept for each while the multileader is handed out.
+constexpr size_t kMaxMLeaderItems = 4096;
 // A dog-leg shorter than this is not drawn; an arrowhead size within this of 0 draws none.
 constexpr double kShortestDogleg = 1e-8;
 constexpr double kSmallestArrowhead = 1e-10;
@@ -74,16 +75,21 @@ bool completePoint(const HctDxfGroup& group, Collector* m) {
 
 bool isText(const HctDxfGroup& group, const char* text) { return std::strcmp(group.text, text) == 0; }
 
-// Opens a new root, a new line of the current root, or notes the damage of a list too long.
+// Counts one more item; false, the multileader damaged, past the items kept.
+bool addItem(Collector* m) {
+  if (++m->itemCount <= kMaxMLeaderItems) return true;
+  m->damaged = true;
+  return false;
+}
+
+// Opens a new root, or a new line of the current root.
 void openRoot(Collector* m) {
-  if (m->roots.size() >= kMaxMLeaderItems) m->damaged = true;
-  else m->roots.emplace_back();
+  if (addItem(m)) m->roots.emplace_back();
   m->place = Place::root;
 }
 
 void openLine(Collector* m) {
-  if (m->roots.back().lines.size() >= kMaxMLeaderItems) m->damaged = true;
-  else m->roots.back().lines.emplace_back();
+  if (addItem(m)) m->roots.back().lines.emplace_back();
   m->place = Place::line;
 }
 
@@ -157,10 +163,7 @@ void lineGroup(const HctDxfGroup& g, Collector* m) {
   static HctPoint3d dropped;
   HctDxfMLeaderLine& line = m->roots.back().lines.back();
   if (g.code == 10) {
-    if (++m->vertexCount > kMaxMLeaderItems) {
-      m->damaged = true;
-      return;
-    }
+    if (!addItem(m)) return;
     line.vertices.emplace_back();
     beginPoint(g, &line.vertices.back(), m);
   } else if (g.code == 11 || g.code == 12) {
@@ -188,8 +191,7 @@ void entityGroup(const HctDxfGroup& g, Collector* m) {
     case 10: beginPoint(g, &m->blockScale, m); break;
     case 43: m->blockRotation = hctDxfGroupReal(g); break;
     case 94:
-      if (m->arrowheads.size() >= kMaxMLeaderItems) m->damaged = true;
-      else m->arrowheads.push_back({hctDxfGroupInt16(g) != 0, {}});
+      if (addItem(m)) m->arrowheads.push_back({hctDxfGroupInt16(g) != 0, {}});
       break;
     case 345:
       if (!m->arrowheads.empty()) m->arrowheads.back().block = g.handle;  // none before a 94: passed over

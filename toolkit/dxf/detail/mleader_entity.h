@@ -69,7 +69,7 @@ struct HctDxfMLeaderCollector {
   bool damaged = false;  // a section out of its place, a huge list or a coordinate not finite
   int32_t pointCode = 0;        // the code of the point the next y and z groups complete
   HctPoint3d* point = nullptr;  // that point
-  size_t vertexCount = 0;       // over all lines
+  size_t itemCount = 0;         // roots, lines, vertices and arrowhead entries
   // The context.
   double textHeight = 0.0;
   double arrowheadSize = 0.0;
