@@ -33,10 +33,10 @@ constexpr int32_t kColourNone = 0xC8;
 // Leader line types and the vertical attachment of a root.
 constexpr int16_t kInvisibleLeader = 0;
 constexpr int16_t kSplineLeader = 2;
+constexpr int16_t kVerticalAttachment = 1;
 // Points nearer than this are one on a spline leader.
 constexpr double kSamePoint = 1e-10;
-constexpr int16_t kVerticalAttachment = 1;
-// The content types and the MText's horizontal alignments.
+// The content types.
 constexpr int16_t kBlockContent = 1;
 constexpr int16_t kTextContent = 2;
 // POLYLINE flag: the linetype runs on over the vertices.
@@ -128,15 +128,14 @@ bool blockGroup(const HctDxfGroup& g, Collector* m) {
 
 // A group of the context's own part (before its first root).
 void contextGroup(const HctDxfGroup& g, Collector* m) {
-  static HctPoint3d dropped;
   switch (g.code) {
     case 41: m->textHeight = hctDxfGroupReal(g); return;
     case 140: m->arrowheadSize = hctDxfGroupReal(g); return;
     case 145: m->landingGap = hctDxfGroupReal(g); return;
     case 290: m->hasText = hctDxfGroupInt16(g) != 0; return;
     case 296: m->hasBlock = hctDxfGroupInt16(g) != 0; return;
-    case 10: beginPoint(g, &dropped, m); return;  // the content's base point
-    case 110: beginPoint(g, &dropped, m); return;  // the plane's origin
+    case 10: beginPoint(g, &m->unused, m); return;  // the content's base point
+    case 110: beginPoint(g, &m->unused, m); return;  // the plane's origin
     case 111: beginPoint(g, &m->planeXDirection, m); return;
     case 112: beginPoint(g, &m->planeYDirection, m); return;
     default: break;
@@ -146,13 +145,12 @@ void contextGroup(const HctDxfGroup& g, Collector* m) {
 
 // A group of a root (outside its lines) or of a line.
 void rootGroup(const HctDxfGroup& g, Collector* m) {
-  static HctPoint3d dropped;
   HctDxfMLeaderRoot& root = m->roots.back();
   switch (g.code) {
     case 10: beginPoint(g, &root.connection, m); break;
     case 11: beginPoint(g, &root.doglegDirection, m); break;
     case 12:
-    case 13: beginPoint(g, &dropped, m); break;  // break points
+    case 13: beginPoint(g, &m->unused, m); break;  // break points
     case 40: root.doglegLength = hctDxfGroupReal(g); break;
     case 271: root.attachmentDirection = hctDxfGroupInt16(g); break;
     default: break;
@@ -160,14 +158,13 @@ void rootGroup(const HctDxfGroup& g, Collector* m) {
 }
 
 void lineGroup(const HctDxfGroup& g, Collector* m) {
-  static HctPoint3d dropped;
   HctDxfMLeaderLine& line = m->roots.back().lines.back();
   if (g.code == 10) {
     if (!addItem(m)) return;
     line.vertices.emplace_back();
     beginPoint(g, &line.vertices.back(), m);
   } else if (g.code == 11 || g.code == 12) {
-    beginPoint(g, &dropped, m);  // break points
+    beginPoint(g, &m->unused, m);  // break points
   } else if (g.code == 91) {
     line.lineIndex = hctDxfGroupInt32(g);
   }

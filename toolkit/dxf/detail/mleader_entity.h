@@ -69,6 +69,7 @@ struct HctDxfMLeaderCollector {
   bool damaged = false;  // a section out of its place, a huge list or a coordinate not finite
   int32_t pointCode = 0;        // the code of the point the next y and z groups complete
   HctPoint3d* point = nullptr;  // that point
+  HctPoint3d unused{};          // the points not drawn by: break points, the plane's origin
   size_t itemCount = 0;         // roots, lines, vertices and arrowhead entries
   // The context.
   double textHeight = 0.0;
