@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -35,7 +34,7 @@
 #include "toolkit/dxf/detail/header_section.h"
 #include "toolkit/dxf/detail/mesh_entity.h"
 #include "toolkit/dxf/detail/mleader_entity.h"
-#include "toolkit/dxf/detail/mleader_style.h"
+#include "toolkit/dxf/detail/mleader_records.h"
 #include "toolkit/dxf/detail/proxy_encoding.h"
 #include "toolkit/dxf/detail/record_groups.h"
 #include "toolkit/dxf/detail/solid_model_section.h"
@@ -57,7 +56,7 @@ constexpr int32_t kRefusedEntity = -1;
 // file saved for a release older than the entity), is a proxy drawn by them.
 constexpr const char* kMeshName = "MESH";
 constexpr const char* kHelixName = "HELIX";
-constexpr const char* kMLeaderName = "MULTILEADER";
+constexpr const char* kMLeaderName = kHctDxfMLeaderName;
 
 // Proxy entities of the file (their type comes from their 91 group).
 bool isProxyEntityName(const char* name) {
@@ -927,78 +926,6 @@ bool finishMesh(const HctDxfState* state, const HctEntityHeader& header, HctEnti
   return true;
 }
 
-// The name of the block record of handle, for a multileader's arrowheads and block content.
-HctDxfBlockNameOf blockNamesOf(HctDrawing* drawing) {
-  return [drawing](const HctHandle& handle, std::string* name) {
-    auto block = std::make_unique<HctBlockRecord>();
-    if (!hctGetBlockByHandle(drawing, handle, block.get())) return false;
-    *name = block->name;
-    return true;
-  };
-}
-
-// The name of a multileader's leader linetype: "" (the multileader's own) for none, for an
-// unknown one and for BYBLOCK.
-std::string leaderLinetypeName(HctDrawing* drawing, const HctHandle& handle) {
-  auto linetype = std::make_unique<HctLinetypeRecord>();
-  if (hctHandleIsNull(handle) || !hctGetLinetypeByHandle(drawing, handle, linetype.get()) ||
-      hctStrCmpNoCase(linetype->name, "ByBlock") == 0)
-    return "";
-  return linetype->name;
-}
-
-// A blob of the values, one real after another, into *blob. False when it cannot be written.
-bool splineValuesBlob(const std::vector<double>& values, HctBlob** blob) {
-  *blob = hctBlobNew(kHctDefaultChunkSize);
-  HctStream* stream = *blob != nullptr ? hctStreamOpenWrite(*blob) : nullptr;
-  bool written = stream != nullptr;
-  for (size_t k = 0; written && k < values.size(); ++k) written = hctStreamPutReal(stream, values[k]) == 1;
-  return hctStreamClose(stream) == 1 && written;
-}
-
-// Hands out the next record a multileader is drawn by into header and data, its MText's text
-// into the record or a blob, its text style by name for the loader to resolve. False when
-// none is kept for where the reader stands.
-bool takeMLeaderRecord(HctDxfState* state, HctEntityHeader* header, HctEntityData* data) {
-  const HctDxfMLeaderRecord* record = hctDxfTakeMLeaderRecord(hctDxfTell(&state->reader), header);
-  if (record == nullptr) return false;
-  std::memcpy(data, &record->data, sizeof *data);
-  hctDxfCopyText(state->entityLinetypeName, kHctDxfNameCapacity, record->linetype.c_str());
-  if (record->type == kHctEntSpline) return splineValuesBlob(record->values, &data->spline.data);
-  if (record->type != kHctEntMText) return true;
-  auto style = std::make_unique<HctTextStyleRecord>();
-  if (hctGetTextStyleByHandle(state->drawing, data->mtext.style, style.get()))
-    hctDxfCopyText(state->textStyleName, kHctDxfNameCapacity, style->name);
-  const std::string& text = record->text;
-  if (text.size() < sizeof data->mtext.shortText) {
-    std::memcpy(data->mtext.shortText, text.c_str(), text.size() + 1);
-    return true;
-  }
-  data->mtext.longText = hctBlobNew(kHctDefaultChunkSize);
-  HctStream* stream = data->mtext.longText != nullptr ? hctStreamOpenWrite(data->mtext.longText) : nullptr;
-  const bool written = stream != nullptr && hctStreamWrite(stream, text.data(), text.size()) == 1;
-  return hctStreamClose(stream) == 1 && written;
-}
-
-// What a MULTILEADER read gives, its style's values taken where it leaves them to the style:
-// its first record (the others kept for the calls that follow); refused, and noted when
-// damaged, when it has none.
-int32_t finishMLeader(HctDxfState* state, HctEntityHeader* header, HctEntityData* data,
-                      HctDxfMLeaderCollector* mleader) {
-  hctDxfApplyMLeaderStyle(state, mleader);
-  const HctDxfMLeaderOwn own{header->colour, header->lineWeight, state->entityLinetypeName,
-                             leaderLinetypeName(state->drawing, mleader->leaderLinetype)};
-  std::vector<HctDxfMLeaderRecord> records;
-  const bool sound = hctDxfMLeaderRecords(*mleader, own, blockNamesOf(state->drawing), &records);
-  if (!sound) hctDxfNoteSkippedEntity(kMLeaderName, state->blockEntitiesMode ? state->currentBlockName : "", header->handle, true);
-  if (records.empty()) {
-    hctFreeEntityData(state->drawing, header, data);
-    return kRefusedEntity;
-  }
-  hctDxfKeepMLeaderRecords(std::move(records), *header, hctDxfTell(&state->reader));
-  return takeMLeaderRecord(state, header, data) ? header->type : 0;
-}
-
 // The release from which an attribute's own part holds, under the codes the text part gives
 // its generation flags (71) and horizontal alignment (72), the attribute's kind (single or
 // multiline) and a flag of its own (R2018, "AC1032"). Writers of older files that put the
@@ -1036,9 +963,9 @@ uint16_t entityType(const HctDrawing* drawing, const char* name, uint16_t lwClas
   return hctFindClassByName(const_cast<HctDrawing*>(drawing), name, &found) ? kHctEntProxy : 0;
 }
 
-// Whether the MESH, HELIX or MULTILEADER whose group 0 the reader holds is of a class the file declares and
-// carries graphics (310 groups). Its groups are read ahead up to its end, then the reader holds
-// its group 0 again.
+// Whether the MESH, HELIX or MULTILEADER whose group 0 the reader holds is of a class the file
+// declares and carries graphics (310 groups). Its groups are read ahead up to its end, then the
+// reader holds its group 0 again.
 bool drawnByOwnGraphics(HctDxfState* state) {
   HctDxfReader* reader = &state->reader;
   HctClassRecord found{};
@@ -1196,7 +1123,6 @@ int32_t hctDxfBeginEntities(HctDrawing* drawing, void*, void*, void*) {
 
 namespace {
 
-
 int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* hasXdataOut) {
   HctDxfState* state = hctDxfStateFor(drawing);
   auto* header = static_cast<HctEntityHeader*>(headerOut);
@@ -1208,7 +1134,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   state->textStyleName[0] = '\0';
   HctDxfReader* reader = &state->reader;
   if (hctDxfTakeMeshRecord(hctDxfTell(reader), header, &data->vertex)) return header->type;
-  if (takeMLeaderRecord(state, header, data)) return header->type;
+  if (hctDxfTakeMLeaderEntity(state, header, data)) return header->type;
   if (!state->blockEntitiesMode && hctDxfTell(reader) >= state->entitiesEnd) return 0;
   if (hctDxfReadGroup(reader) != kHctDxfReadOk) return 0;
   const uint16_t lwClass = hctClassLwPolyline(drawing);
@@ -1340,7 +1266,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     hctFreeEntityData(drawing, header, data);
     return kRefusedEntity;
   }
-  if (mleader) return finishMLeader(state, header, data, &mleaderCollected);
+  if (mleader) return hctDxfFinishMLeader(state, header, data, &mleaderCollected) ? header->type : kRefusedEntity;
   return header->type;
 }
 

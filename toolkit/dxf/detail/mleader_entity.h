@@ -13,6 +13,9 @@
 #include "toolkit/core/entity_records.h"
 #include "toolkit/dxf/group_reader.h"
 
+// The DXF name of the entity.
+inline constexpr const char* kHctDxfMLeaderName = "MULTILEADER";
+
 // One leader line of a leader root: its vertices, the first the arrowhead's end.
 struct HctDxfMLeaderLine {
   std::vector<HctPoint3d> vertices;
