@@ -104,14 +104,20 @@ void addMLeader(Groups* g, const MLeader& m) {
   g->insert(g->end(), {{43, "0"}, {176, "0"}, {293, "0"}});
 }
 
+std::string groupsText(const Groups& groups) {
+  std::string text;
+  for (const auto& [code, value] : groups) text += std::to_string(code) + "\n" + value + "\n";
+  return text;
+}
+
 // The linetypes BYBLOCK (handle 14) and DASHED (handle 1A, dashes and gaps of 1); the blocks:
-// "BOX", a unit square about its origin, and "_OBLIQUE", a tick, on layer 0 by block (block
-// record handles B0 and B1).
-std::string blocksSection() {
+// "BOX", a unit square about its origin, "_OBLIQUE", a tick, on layer 0 by block, and "ML" of
+// the entities given (block record handles B0, B1 and B2).
+std::string blocksSection(const Groups& inBlock) {
   std::string text = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n0\nLTYPE\n5\n14\n2\nByBlock\n70\n0\n72\n65\n73\n0\n"
                      "40\n0\n0\nLTYPE\n5\n1A\n2\nDASHED\n70\n0\n72\n65\n73\n2\n40\n2\n49\n1\n49\n-1\n0\nENDTAB\n"
                      "0\nTABLE\n2\nBLOCK_RECORD\n";
-  for (const auto& [handle, name] : {std::pair{"B0", "BOX"}, std::pair{"B1", "_OBLIQUE"}})
+  for (const auto& [handle, name] : {std::pair{"B0", "BOX"}, std::pair{"B1", "_OBLIQUE"}, std::pair{"B2", "ML"}})
     text += std::string("0\nBLOCK_RECORD\n5\n") + handle + "\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n" +
             name + "\n";
   text += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n";
@@ -121,7 +127,8 @@ std::string blocksSection() {
             number(a) + "\n";
   }
   text += "0\nENDBLK\n8\n0\n0\nBLOCK\n8\n0\n2\n_OBLIQUE\n70\n0\n10\n0\n20\n0\n30\n0\n";
-  text += "0\nLINE\n8\n0\n62\n0\n10\n-0.5\n20\n-0.5\n11\n0.5\n21\n0.5\n0\nENDBLK\n8\n0\n0\nENDSEC\n";
+  text += "0\nLINE\n8\n0\n62\n0\n10\n-0.5\n20\n-0.5\n11\n0.5\n21\n0.5\n0\nENDBLK\n8\n0\n";
+  text += "0\nBLOCK\n8\n0\n2\nML\n70\n0\n10\n0\n20\n0\n30\n0\n" + groupsText(inBlock) + "0\nENDBLK\n8\n0\n0\nENDSEC\n";
   return text;
 }
 
@@ -138,11 +145,10 @@ std::string classesSection() {
          "4095\n280\n0\n281\n0\n0\nENDSEC\n";
 }
 
-std::string dxfOf(const Groups& entities) {
-  std::string text = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n9\n$HANDSEED\n5\n400\n0\nENDSEC\n" + classesSection() + blocksSection() +
-                     "0\nSECTION\n2\nENTITIES\n";
-  for (const auto& [code, value] : entities) text += std::to_string(code) + "\n" + value + "\n";
-  return text + "0\nENDSEC\n" + objectsSection() + "0\nEOF\n";
+std::string dxfOf(const Groups& entities, const Groups& inBlock) {
+  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n9\n$HANDSEED\n5\n400\n0\nENDSEC\n" + classesSection() +
+         blocksSection(inBlock) + "0\nSECTION\n2\nENTITIES\n" + groupsText(entities) + "0\nENDSEC\n" + objectsSection() +
+         "0\nEOF\n";
 }
 
 using Segment = std::array<double, 4>;
@@ -182,14 +188,17 @@ class RecordingDevice final : public HctTraceDevice {
 
 class MLeaderDrawing : public ::testing::Test {
  protected:
-  // Draws model space of the multileader, after a frame LINE in colour 7; false when it fails.
-  bool draw(const MLeader& m) {
+  // Draws model space of the multileader, after a frame LINE in colour 7, or of an INSERT at
+  // (5, 0) of the block "ML" that holds it; false when it fails.
+  bool draw(const MLeader& m, bool inBlock = false) {
     Groups entities = {{0, "LINE"}, {62, "7"}, {10, "0"}, {20, "0"}, {11, "100"}, {21, "100"}};
-    addMLeader(&entities, m);
+    Groups blockEntities;
+    addMLeader(inBlock ? &blockEntities : &entities, m);
+    if (inBlock) entities.insert(entities.end(), {{0, "INSERT"}, {8, "0"}, {2, "ML"}, {10, "5"}, {20, "0"}, {30, "0"}});
     HctStartFailure failure;
     if (!HctSession::Start(nullptr, &failure)) return false;
     std::string reason;
-    if (!session_.Open(folder_.write("mleader.dxf", dxfOf(entities)), reason) || !session_.SelectLayout(0)) {
+    if (!session_.Open(folder_.write("mleader.dxf", dxfOf(entities, blockEntities)), reason) || !session_.SelectLayout(0)) {
       ADD_FAILURE() << reason;
       return false;
     }
@@ -303,6 +312,17 @@ TEST_F(MLeaderDrawing, SplineLeadersCurveThroughTheirVerticesToTheDoglegsEnd) {
   EXPECT_NEAR(last[3], end[1], 1.0);
   EXPECT_LT(std::fabs(last[3] - last[1]), 0.2 * std::fabs(last[2] - last[0]) + 1.0);  // arriving along +x
   EXPECT_EQ(device_.polygons.size(), 1u);
+}
+
+TEST_F(MLeaderDrawing, MultileadersInBlocksStandWhereTheirInsertsPutThem) {
+  ASSERT_TRUE(draw(MLeader{}, true));
+  EXPECT_TRUE(drawnBetween(1, {45, 30}, {53, 30}));  // the dog-leg, 5 to the right
+  ASSERT_EQ(device_.polygons.size(), 1u);
+  const auto tip = device(15, 10);
+  EXPECT_NEAR(device_.polygons[0].values[2], tip[0], 1.0);
+  EXPECT_NEAR(device_.polygons[0].values[3], tip[1], 1.0);
+  EXPECT_FALSE(segments(5).empty());
+  EXPECT_TRUE(session_.warnings().empty()) << session_.warnings().front();
 }
 
 TEST_F(MLeaderDrawing, TextContentStandsBelowItsLocation) {
