@@ -314,12 +314,14 @@ HctHandle arrowheadBlockOf(const Collector& m, const HctDxfMLeaderLine& line) {
   return firstDefault ? last : first;
 }
 
-// Whether an arrowhead block of that name leaves the line running to its tip.
-bool keepsTip(std::string name) {
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (name.empty() || name[0] != '_') name.insert(name.begin(), '_');
+// Whether an arrowhead block of that name (a leading underscore taken as given, case not
+// minded) leaves the line running to its tip.
+bool keepsTip(const std::string& name) {
+  std::string upper = "_";
+  for (const char c : name.substr(!name.empty() && name[0] == '_' ? 1 : 0))
+    upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   static constexpr const char* kNames[] = {"_NONE", "_OBLIQUE", "_ARCHTICK", "_DOTSMALL", "_INTEGRAL", "_SMALL"};
-  return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* kept) { return name == kept; });
+  return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* kept) { return upper == kept; });
 }
 
 // The built-in closed filled arrowhead: a SOLID of tip, and the base size back along back,

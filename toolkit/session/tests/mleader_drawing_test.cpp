@@ -111,13 +111,13 @@ std::string groupsText(const Groups& groups) {
 }
 
 // The linetypes BYBLOCK (handle 14) and DASHED (handle 1A, dashes and gaps of 1); the blocks:
-// "BOX", a unit square about its origin, "_OBLIQUE", a tick, on layer 0 by block, and "ML" of
+// "BOX", a unit square about its origin, "Oblique", a tick, on layer 0 by block, and "ML" of
 // the entities given (block record handles B0, B1 and B2).
 std::string blocksSection(const Groups& inBlock) {
   std::string text = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n0\nLTYPE\n5\n14\n2\nByBlock\n70\n0\n72\n65\n73\n0\n"
                      "40\n0\n0\nLTYPE\n5\n1A\n2\nDASHED\n70\n0\n72\n65\n73\n2\n40\n2\n49\n1\n49\n-1\n0\nENDTAB\n"
                      "0\nTABLE\n2\nBLOCK_RECORD\n";
-  for (const auto& [handle, name] : {std::pair{"B0", "BOX"}, std::pair{"B1", "_OBLIQUE"}, std::pair{"B2", "ML"}})
+  for (const auto& [handle, name] : {std::pair{"B0", "BOX"}, std::pair{"B1", "Oblique"}, std::pair{"B2", "ML"}})
     text += std::string("0\nBLOCK_RECORD\n5\n") + handle + "\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n" +
             name + "\n";
   text += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n";
@@ -126,7 +126,7 @@ std::string blocksSection(const Groups& inBlock) {
     text += "0\nLINE\n8\n0\n62\n0\n10\n" + number(a) + "\n20\n" + number(b) + "\n11\n" + number(-b) + "\n21\n" +
             number(a) + "\n";
   }
-  text += "0\nENDBLK\n8\n0\n0\nBLOCK\n8\n0\n2\n_OBLIQUE\n70\n0\n10\n0\n20\n0\n30\n0\n";
+  text += "0\nENDBLK\n8\n0\n0\nBLOCK\n8\n0\n2\nOblique\n70\n0\n10\n0\n20\n0\n30\n0\n";
   text += "0\nLINE\n8\n0\n62\n0\n10\n-0.5\n20\n-0.5\n11\n0.5\n21\n0.5\n0\nENDBLK\n8\n0\n";
   text += "0\nBLOCK\n8\n0\n2\nML\n70\n0\n10\n0\n20\n0\n30\n0\n" + groupsText(inBlock) + "0\nENDBLK\n8\n0\n0\nENDSEC\n";
   return text;
@@ -256,7 +256,7 @@ TEST_F(MLeaderDrawing, LeaderLinesDoglegsAndArrowheads) {
   shortLine.lines = {{{37, 28}}};  // shorter than twice the arrowhead
   noArrow.arrowSize = 0;
   invisible.leaderType = 0;
-  oblique.arrowBlock = "B1";  // a tick the line runs through
+  oblique.arrowBlock = "B1";  // a tick the line runs through, named without underscore or capitals
   const Case cases[] = {
       {"straight with its dog-leg", MLeader{}, {{trimmed, {40, 30}}, {{40, 30}, {48, 30}}}, true},
       {"dog-leg disabled", noDogleg, {{along({48, 30}, 4), {48, 30}}}, true, {48, 30}},
