@@ -7,7 +7,7 @@
 
 #include "toolkit/core/stream.h"
 #include "toolkit/dxf/detail/mesh_entity.h"
-#include "toolkit/dxf/detail/mleader_entity.h"
+#include "toolkit/dxf/detail/mleader_records.h"
 #include "toolkit/dxf/detail/mleader_style.h"
 #include "toolkit/dxf/detail/solid_model_section.h"
 

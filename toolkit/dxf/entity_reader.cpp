@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1144,7 +1145,8 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     if (reader->group.code == 0 && (type = entityType(drawing, reader->group.text, lwClass)) != 0) break;
     if (!skipEntity(state)) return 0;
   }
-  if ((type == kHctEntPolyline || type == kHctEntSpline || type == kHctEntLine) && drawnByOwnGraphics(state))
+  const bool mleaderNamed = type == kHctEntLine && !std::strcmp(reader->group.text, kMLeaderName);
+  if ((type == kHctEntPolyline || type == kHctEntSpline || mleaderNamed) && drawnByOwnGraphics(state))
     type = kHctEntProxy;
   setDefaults(state, type, header, data);
   const TypeInfo* info = typeInfo(type);
@@ -1158,8 +1160,9 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   const bool helix = type == kHctEntSpline && !std::strcmp(reader->group.text, kHelixName);
   HctDxfMeshCollector meshCollected;
   bool meshPart = false;
-  const bool mleader = type == kHctEntLine && !std::strcmp(reader->group.text, kMLeaderName);
-  HctDxfMLeaderCollector mleaderCollected;
+  const bool mleader = mleaderNamed && type == kHctEntLine;
+  std::optional<HctDxfMLeaderCollector> mleaderCollected;  // made for a multileader alone
+  if (mleader) mleaderCollected.emplace();
   bool mleaderPart = false;
   const bool undecoded = type == kHctEntProxy && !proxyEntity;
   ProxyCollected proxy;
@@ -1182,7 +1185,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
                          type != kHctEntBody;
   const bool caretGroup3 = type == kHctEntMText || type == kHctEntAttdef;
   // An entity of a fixed kind: its groups are the common ones, its kind's own and its map's.
-  const bool mapped = !undecoded && !proxyEntity && kind == HctDxfEntityClass::none && type != lwClass;
+  const bool mapped = !undecoded && !proxyEntity && kind == HctDxfEntityClass::none && type != lwClass && !mleader;
   HctDxfReadResult result = hctDxfReadGroup(reader);
   while (result == kHctDxfReadOk && reader->group.code != 0) {
     bool readAhead = false;
@@ -1213,17 +1216,17 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     } else if (mesh) {
       if (!commonGroup(state, header, data, info, hasXdata, &readAhead))
         meshPart = subclassMarker(reader->group, "AcDbSubDMesh");
-    } else if (mleader && mleaderPart && code < 1000) {
-      hctDxfMLeaderGroup(reader->group, &mleaderCollected);
-    } else if (mleader) {
-      if (!commonGroup(state, header, data, info, hasXdata, &readAhead))
-        mleaderPart = subclassMarker(reader->group, "AcDbMLeader");
     } else if (mapped) {
       if (commonGroup(state, header, data, info, hasXdata, &readAhead)) {
       } else if (specialGroup(state, type, data, &collected, &readAhead)) {
       } else if (const HctDxfMapEntry* entry = info != nullptr ? hctDxfFindEntry(map, code) : nullptr) {
         hctDxfStoreField(state, *entry, data);
       }
+    } else if (mleader && mleaderPart && code < 1000) {
+      hctDxfMLeaderGroup(reader->group, &*mleaderCollected);
+    } else if (mleader) {
+      if (!commonGroup(state, header, data, info, hasXdata, &readAhead))
+        mleaderPart = subclassMarker(reader->group, "AcDbMLeader");
     } else if (undecoded && !(code >= 210 && code <= 230 && code % 10 == 0) && code != 38 &&
         commonGroup(state, header, data, nullptr, hasXdata, &readAhead)) {
     } else if (undecoded) {
@@ -1266,7 +1269,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     hctFreeEntityData(drawing, header, data);
     return kRefusedEntity;
   }
-  if (mleader) return hctDxfFinishMLeader(state, header, data, &mleaderCollected) ? header->type : kRefusedEntity;
+  if (mleader) return hctDxfFinishMLeader(state, header, data, &*mleaderCollected) ? header->type : kRefusedEntity;
   return header->type;
 }
 

@@ -1,6 +1,5 @@
 // A MULTILEADER read as the plain entities that draw it: its groups collected section by
-// section, then laid out as leader lines, dog-legs, arrowheads and the content, whose records
-// wait here until the entity reader hands them out.
+// section, then laid out as the records of its leader lines, dog-legs, arrowheads and content.
 #include "toolkit/dxf/detail/mleader_entity.h"
 
 #include <algorithm>
@@ -45,7 +44,9 @@ constexpr int16_t kContinuousLinetype = 0x80;
 using Collector = HctDxfMLeaderCollector;
 using Place = Collector::Place;
 
-HctPoint3d plus(const HctPoint3d& a, const HctPoint3d& b, double k) { return {a.x + k * b.x, a.y + k * b.y, a.z + k * b.z}; }
+HctPoint3d plus(const HctPoint3d& a, const HctPoint3d& b, double k) {
+  return {a.x + k * b.x, a.y + k * b.y, a.z + k * b.z};
+}
 HctPoint3d minus(const HctPoint3d& a, const HctPoint3d& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 double dot(const HctPoint3d& a, const HctPoint3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double length(const HctPoint3d& a) { return std::sqrt(dot(a, a)); }
@@ -299,7 +300,9 @@ bool showsDogleg(const Collector& m, const HctDxfMLeaderRoot& root) {
          root.attachmentDirection != kVerticalAttachment;
 }
 
-HctPoint3d doglegEnd(const HctDxfMLeaderRoot& root) { return plus(root.connection, root.doglegDirection, root.doglegLength); }
+HctPoint3d doglegEnd(const HctDxfMLeaderRoot& root) {
+  return plus(root.connection, root.doglegDirection, root.doglegLength);
+}
 
 // The arrowhead block of a line by its index among the entity's arrowhead list.
 HctHandle arrowheadBlockOf(const Collector& m, const HctDxfMLeaderLine& line) {
@@ -387,8 +390,8 @@ void addSpline(Layout* layout, const HctDxfMLeaderRoot& root, const std::vector<
   for (const HctPoint3d& point : points)
     if (kept.empty() || length(minus(point, kept.back())) > kSamePoint) kept.push_back(point);
   HctDxfCubic cubic;
-  if (kept.size() < 2 || !hctDxfCubicThroughPoints(kept, unit(minus(kept[1], kept[0])), unit(root.doglegDirection), &cubic))
-    return;
+  if (kept.size() < 2) return;
+  if (!hctDxfCubicThroughPoints(kept, unit(minus(kept[1], kept[0])), unit(root.doglegDirection), &cubic)) return;
   HctDxfMLeaderRecord& record = layout->add(kHctEntSpline, colour);
   HctSplineData& spline = record.data.spline;
   spline.degree = 3;
@@ -396,7 +399,8 @@ void addSpline(Layout* layout, const HctDxfMLeaderRoot& root, const std::vector<
   spline.controlCount = static_cast<uint16_t>(cubic.controls.size());
   record.extrusion = {0.0, 0.0, 1.0};
   record.values = std::move(cubic.knots);
-  for (const HctPoint3d& control : cubic.controls) record.values.insert(record.values.end(), {control.x, control.y, control.z});
+  for (const HctPoint3d& control : cubic.controls)
+    record.values.insert(record.values.end(), {control.x, control.y, control.z});
 }
 
 void addLine(Layout* layout, const HctPoint3d& start, const HctPoint3d& end, int16_t colour) {
@@ -526,55 +530,4 @@ bool hctDxfMLeaderRecords(const HctDxfMLeaderCollector& mleader, const HctDxfMLe
   if (mleader.contentType == kBlockContent && mleader.hasBlock) addBlock(&layout);
   *records = std::move(made);
   return true;
-}
-
-// --- Handing out ---------------------------------------------------------------------------
-
-namespace {
-
-// The kept records and where the reader stands when they are to be handed out.
-std::vector<HctDxfMLeaderRecord> g_records;
-HctEntityHeader g_header{};
-size_t g_next = 0;
-int64_t g_position = -1;
-
-}  // namespace
-
-void hctDxfKeepMLeaderRecords(std::vector<HctDxfMLeaderRecord> records, const HctEntityHeader& header,
-                              int64_t position) {
-  g_records = std::move(records);
-  g_header = header;
-  g_next = 0;
-  g_position = position;
-}
-
-const HctDxfMLeaderRecord* hctDxfTakeMLeaderRecord(int64_t position, HctEntityHeader* header) {
-  if (g_records.empty()) return nullptr;
-  if (g_next >= g_records.size() || position != g_position) {
-    hctDxfForgetMLeaderRecords();
-    return nullptr;
-  }
-  const HctDxfMLeaderRecord& record = g_records[g_next];
-  *header = g_header;
-  if (g_next > 0) {  // the first record is the multileader's: the others own no handle nor blobs
-    header->handle = kHctNullHandle;
-    header->extensionDictionary = kHctNullHandle;
-    header->xdata = nullptr;
-    header->xdataSize = 0;
-    header->reactors = nullptr;
-    header->reactorCount = 0;
-  }
-  header->type = record.type;
-  header->colour = record.colour;
-  header->lineWeight = record.lineWeight;
-  header->extrusion = record.extrusion;
-  hctUpdateExtrusionFlag(header);
-  ++g_next;
-  return &record;
-}
-
-void hctDxfForgetMLeaderRecords() {
-  g_records = {};
-  g_next = 0;
-  g_position = -1;
 }

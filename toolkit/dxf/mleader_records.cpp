@@ -1,5 +1,6 @@
 // The entity reader's side of a MULTILEADER read as plain entities: its style taken, its
-// records made and kept, and each handed out with the names the loader resolves and its blobs.
+// records made and kept here, and each handed out with the names the loader resolves and its
+// blobs.
 #include "toolkit/dxf/detail/mleader_records.h"
 
 #include <cstring>
@@ -22,6 +23,43 @@
 #include "toolkit/dxf/skipped_entities.h"
 
 namespace {
+
+// The kept records and where the reader stands when they are to be handed out.
+std::vector<HctDxfMLeaderRecord> g_records;
+HctEntityHeader g_header{};
+size_t g_next = 0;
+int64_t g_position = -1;
+
+// Keeps the records of the multileader just read, each to be handed out under header (its type
+// that of the record) while the reader stands at position, the entity after the multileader.
+void keepRecords(std::vector<HctDxfMLeaderRecord> records, const HctEntityHeader& header, int64_t position) {
+  g_records = std::move(records);
+  g_header = header;
+  g_next = 0;
+  g_position = position;
+}
+
+// The next kept record, its header made in header: the first under the multileader's handle,
+// the others under none and without its extended data.
+const HctDxfMLeaderRecord& takeRecord(HctEntityHeader* header) {
+  const HctDxfMLeaderRecord& record = g_records[g_next];
+  *header = g_header;
+  if (g_next > 0) {  // the first record is the multileader's: the others own no handle nor blobs
+    header->handle = kHctNullHandle;
+    header->extensionDictionary = kHctNullHandle;
+    header->xdata = nullptr;
+    header->xdataSize = 0;
+    header->reactors = nullptr;
+    header->reactorCount = 0;
+  }
+  header->type = record.type;
+  header->colour = record.colour;
+  header->lineWeight = record.lineWeight;
+  header->extrusion = record.extrusion;
+  hctUpdateExtrusionFlag(header);
+  ++g_next;
+  return record;
+}
 
 // The name of the block record of handle, for a multileader's arrowheads and block content.
 HctDxfBlockNameOf blockNamesOf(HctDrawing* drawing) {
@@ -94,17 +132,27 @@ bool hctDxfFinishMLeader(HctDxfState* state, HctEntityHeader* header, HctEntityD
     hctFreeEntityData(state->drawing, header, data);
     return false;
   }
-  hctDxfKeepMLeaderRecords(std::move(records), *header, hctDxfTell(&state->reader));
+  keepRecords(std::move(records), *header, hctDxfTell(&state->reader));
   return hctDxfTakeMLeaderEntity(state, header, data);
 }
 
 bool hctDxfTakeMLeaderEntity(HctDxfState* state, HctEntityHeader* header, HctEntityData* data) {
-  const HctDxfMLeaderRecord* record = hctDxfTakeMLeaderRecord(hctDxfTell(&state->reader), header);
-  if (record == nullptr) return false;
-  std::memcpy(data, &record->data, sizeof *data);
-  hctDxfCopyText(state->entityLinetypeName, kHctDxfNameCapacity, record->linetype.c_str());
-  if (record->type == kHctEntSpline) data->spline.data = realsBlob(record->values);
-  if (record->type == kHctEntMText) takeText(state, record->text, &data->mtext);
+  if (g_records.empty()) return false;  // at once: most entities read are no multileader's
+  if (g_next >= g_records.size() || hctDxfTell(&state->reader) != g_position) {
+    hctDxfForgetMLeaderRecords();
+    return false;
+  }
+  const HctDxfMLeaderRecord& record = takeRecord(header);
+  std::memcpy(data, &record.data, sizeof *data);
+  hctDxfCopyText(state->entityLinetypeName, kHctDxfNameCapacity, record.linetype.c_str());
+  if (record.type == kHctEntSpline) data->spline.data = realsBlob(record.values);
+  if (record.type == kHctEntMText) takeText(state, record.text, &data->mtext);
   return true;
+}
+
+void hctDxfForgetMLeaderRecords() {
+  g_records = {};
+  g_next = 0;
+  g_position = -1;
 }
 

@@ -31,7 +31,9 @@ Basis basis(const std::vector<double>& t, size_t i, int degree, double u) {
 }
 
 HctPoint3d scaled(const HctPoint3d& p, double k) { return {p.x * k, p.y * k, p.z * k}; }
-HctPoint3d sum(const HctPoint3d& a, const HctPoint3d& b, double k) { return {a.x + k * b.x, a.y + k * b.y, a.z + k * b.z}; }
+HctPoint3d sum(const HctPoint3d& a, const HctPoint3d& b, double k) {
+  return {a.x + k * b.x, a.y + k * b.y, a.z + k * b.z};
+}
 bool isZero(const HctPoint3d& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 0.0; }
 
 // One row of the system: entries at columns row - 1, row and row + 1, and its right side.
@@ -45,8 +47,8 @@ struct Row {
 // end, that far along it), or, without a direction, zero curvature (the second derivatives of
 // the end's three functions at the end's knot).
 Row endRow(const std::vector<double>& t, size_t row, bool atStart, const HctPoint3d& direction, double chord) {
-  if (!isZero(direction))
-    return atStart ? Row{-1.0, 1.0, 0.0, scaled(direction, chord / 3.0)} : Row{0.0, -1.0, 1.0, scaled(direction, chord / 3.0)};
+  const HctPoint3d along = scaled(direction, chord / 3.0);
+  if (!isZero(direction)) return atStart ? Row{-1.0, 1.0, 0.0, along} : Row{0.0, -1.0, 1.0, along};
   const double u = atStart ? t.front() : t.back();
   return {basis(t, row - 1, 3, u).second, basis(t, row, 3, u).second, basis(t, row + 1, 3, u).second, {}};
 }

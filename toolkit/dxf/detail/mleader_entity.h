@@ -137,16 +137,3 @@ using HctDxfBlockNameOf = std::function<bool(const HctHandle&, std::string*)>;
 // when it is damaged or has no CONTEXT_DATA{ section.
 bool hctDxfMLeaderRecords(const HctDxfMLeaderCollector& mleader, const HctDxfMLeaderOwn& own,
                           const HctDxfBlockNameOf& blockName, std::vector<HctDxfMLeaderRecord>* records);
-
-// Keeps the records of the multileader just read, each to be handed out under header (its type
-// that of the record) while the reader stands at position, the entity after the multileader.
-void hctDxfKeepMLeaderRecords(std::vector<HctDxfMLeaderRecord> records, const HctEntityHeader& header,
-                              int64_t position);
-
-// The next kept record, its header made in header, when the reader stands where they were kept
-// (a seek elsewhere forgets them): the first under the multileader's handle, the others under
-// none and without its extended data. Null when none is left there.
-const HctDxfMLeaderRecord* hctDxfTakeMLeaderRecord(int64_t position, HctEntityHeader* header);
-
-// Forgets the kept records: a new load begins with none.
-void hctDxfForgetMLeaderRecords();

@@ -14,7 +14,11 @@ union HctEntityData;
 bool hctDxfFinishMLeader(HctDxfState* state, HctEntityHeader* header, HctEntityData* data,
                          HctDxfMLeaderCollector* mleader);
 
-// Hands out the next record kept for where the reader stands into header and data; false when
-// none is kept there. An MTEXT's text or a SPLINE's values that cannot be written into a blob
-// leave it without them.
+// Hands out the next record kept for where the reader stands into header and data: the first
+// under the multileader's handle, the others under none and without its extended data. False,
+// at once, when none is kept, and when the reader stands elsewhere (a seek forgets them). An
+// MTEXT's text or a SPLINE's values that cannot be written into a blob leave it without them.
 bool hctDxfTakeMLeaderEntity(HctDxfState* state, HctEntityHeader* header, HctEntityData* data);
+
+// Forgets the kept records: a new load begins with none.
+void hctDxfForgetMLeaderRecords();

@@ -36,8 +36,8 @@ bool madeFrom(const Groups& groups, std::vector<HctDxfMLeaderRecord>* records = 
   HctDxfMLeaderCollector mleader;
   feed(groups, &mleader);
   std::vector<HctDxfMLeaderRecord> made;
-  const bool sound = hctDxfMLeaderRecords(mleader, HctDxfMLeaderOwn{}, [](const HctHandle&, std::string*) { return false; },
-                                          &made);
+  const auto noBlocks = [](const HctHandle&, std::string*) { return false; };
+  const bool sound = hctDxfMLeaderRecords(mleader, HctDxfMLeaderOwn{}, noBlocks, &made);
   if (records != nullptr) *records = std::move(made);
   return sound;
 }

@@ -60,8 +60,9 @@ TEST(MLeaderSpline, PassesThroughItsPointsAlongItsEndDirections) {
     const double first = cubic.knots[4], last = chord - cubic.knots[n + 1];
     const HctPoint3d& p0 = cubic.controls[0];
     const HctPoint3d& pn = cubic.controls[n + 1];
-    expectNear(cubic.controls[1], {p0.x + first / 3 * c.start.x, p0.y + first / 3 * c.start.y, p0.z + first / 3 * c.start.z});
-    expectNear(cubic.controls[n], {pn.x - last / 3 * c.end.x, pn.y - last / 3 * c.end.y, pn.z - last / 3 * c.end.z});
+    const double a = first / 3, b = last / 3;
+    expectNear(cubic.controls[1], {p0.x + a * c.start.x, p0.y + a * c.start.y, p0.z + a * c.start.z});
+    expectNear(cubic.controls[n], {pn.x - b * c.end.x, pn.y - b * c.end.y, pn.z - b * c.end.z});
   }
 }
 

@@ -95,10 +95,12 @@ void addMLeader(Groups* g, const MLeader& m) {
   }
   g->insert(g->end(), {{271, std::to_string(m.attachmentDirection)}, {303, "}"}});
   g->insert(g->end(), m.extraContext.begin(), m.extraContext.end());
-  g->insert(g->end(), {{301, "}"}, {340, "D8"}, {90, m.overrides}, {170, std::to_string(m.leaderType)}, {91, m.leaderColour},
-                       {341, m.leaderLinetype.empty() ? "0" : m.leaderLinetype}, {171, "-2"}, {290, "1"}, {291, m.enableDogleg ? "1" : "0"}, {41, number(m.dogleg)}});
+  g->insert(g->end(), {{301, "}"}, {340, "D8"}, {90, m.overrides}, {170, std::to_string(m.leaderType)},
+                       {91, m.leaderColour}, {341, m.leaderLinetype.empty() ? "0" : m.leaderLinetype}, {171, "-2"},
+                       {290, "1"}, {291, m.enableDogleg ? "1" : "0"}, {41, number(m.dogleg)}});
   if (!m.arrowBlock.empty()) g->push_back({342, m.arrowBlock});
-  g->insert(g->end(), {{42, number(m.arrowSize)}, {172, m.block ? "1" : "2"}, {92, indexColour(5)}, {292, m.frame ? "1" : "0"},
+  g->insert(g->end(), {{42, number(m.arrowSize)}, {172, m.block ? "1" : "2"}, {92, indexColour(5)},
+                       {292, m.frame ? "1" : "0"},
                        {93, indexColour(6)}});
   addPoint(g, 10, 1, 1, 1);
   g->insert(g->end(), {{43, "0"}, {176, "0"}, {293, "0"}});
@@ -118,8 +120,8 @@ std::string blocksSection(const Groups& inBlock) {
                      "40\n0\n0\nLTYPE\n5\n1A\n2\nDASHED\n70\n0\n72\n65\n73\n2\n40\n2\n49\n1\n49\n-1\n0\nENDTAB\n"
                      "0\nTABLE\n2\nBLOCK_RECORD\n";
   for (const auto& [handle, name] : {std::pair{"B0", "BOX"}, std::pair{"B1", "Oblique"}, std::pair{"B2", "ML"}})
-    text += std::string("0\nBLOCK_RECORD\n5\n") + handle + "\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n" +
-            name + "\n";
+    text += std::string("0\nBLOCK_RECORD\n5\n") + handle +
+            "\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n" + name + "\n";
   text += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n";
   text += "0\nBLOCK\n8\n0\n2\nBOX\n70\n0\n10\n0\n20\n0\n30\n0\n";
   for (const auto& [a, b] : {std::pair{-0.5, -0.5}, std::pair{0.5, -0.5}, std::pair{0.5, 0.5}, std::pair{-0.5, 0.5}}) {
@@ -135,7 +137,8 @@ std::string blocksSection(const Groups& inBlock) {
 // The root dictionary and the multileader style D8: leader lines in colour 2, text and block in colour 4, blocks
 // scaled by 3.
 std::string objectsSection() {
-  return "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n100\nAcDbDictionary\n0\nMLEADERSTYLE\n5\nD8\n100\nAcDbMLeaderStyle\n173\n1\n91\n" + indexColour(2) +
+  return "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n100\nAcDbDictionary\n"
+         "0\nMLEADERSTYLE\n5\nD8\n100\nAcDbMLeaderStyle\n173\n1\n91\n" + indexColour(2) +
          "\n92\n-2\n291\n1\n93\n" + indexColour(4) + "\n94\n" + indexColour(4) + "\n47\n3\n49\n3\n140\n1\n0\nENDSEC\n";
 }
 
@@ -147,8 +150,8 @@ std::string classesSection() {
 
 std::string dxfOf(const Groups& entities, const Groups& inBlock) {
   return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n9\n$HANDSEED\n5\n400\n0\nENDSEC\n" + classesSection() +
-         blocksSection(inBlock) + "0\nSECTION\n2\nENTITIES\n" + groupsText(entities) + "0\nENDSEC\n" + objectsSection() +
-         "0\nEOF\n";
+         blocksSection(inBlock) + "0\nSECTION\n2\nENTITIES\n" + groupsText(entities) + "0\nENDSEC\n" +
+         objectsSection() + "0\nEOF\n";
 }
 
 using Segment = std::array<double, 4>;
@@ -198,7 +201,8 @@ class MLeaderDrawing : public ::testing::Test {
     HctStartFailure failure;
     if (!HctSession::Start(nullptr, &failure)) return false;
     std::string reason;
-    if (!session_.Open(folder_.write("mleader.dxf", dxfOf(entities, blockEntities)), reason) || !session_.SelectLayout(0)) {
+    const std::string text = dxfOf(entities, blockEntities);
+    if (!session_.Open(folder_.write("mleader.dxf", text), reason) || !session_.SelectLayout(0)) {
       ADD_FAILURE() << reason;
       return false;
     }
@@ -287,7 +291,8 @@ TEST_F(MLeaderDrawing, LeaderLinesDoglegsAndArrowheads) {
       EXPECT_NEAR(std::hypot(v[0] - v[4], v[1] - v[5]), 4.0 / 3.0 * unit, 1.5);
     }
     if (!c.m.arrowBlock.empty()) {  // the tick, scaled by 4 and turned from +x to the line's way back
-      const double r = std::atan2(-20.0, -30.0), dx = 2 * (std::cos(r) - std::sin(r)), dy = 2 * (std::sin(r) + std::cos(r));
+      const double r = std::atan2(-20.0, -30.0);
+      const double dx = 2 * (std::cos(r) - std::sin(r)), dy = 2 * (std::sin(r) + std::cos(r));
       EXPECT_TRUE(drawnBetween(1, {10 - dx, 10 - dy}, {10 + dx, 10 + dy}));
     }
     EXPECT_FALSE(segments(5).empty());  // the text
