@@ -380,6 +380,10 @@ struct HctMTextColumns {
   double definedHeight;
   double heights[kHctMTextColumnHeightsMax];
 };
+// MTEXT background flag: a frame around the block, as far from it as a filled box of the
+// background scale would reach, (backgroundScale - 1) x the text height, as a multileader's
+// framed text has (no file's MTEXT sets it).
+inline constexpr uint8_t kHctMTextFramed = 0x04;
 
 // MTEXT (28). Texts of 256 bytes or more go into longText; shorter ones into shortText.
 struct HctMTextData {
@@ -393,7 +397,8 @@ struct HctMTextData {
   double extentsWidth;
   int16_t lineSpacingStyle;   // default 1
   double lineSpacingFactor;   // default 1.0
-  uint8_t backgroundFlags;    // bit 0: a filled box behind the text; bit 1: in the paper's colour
+  uint8_t backgroundFlags;    // bit 0: a filled box behind the text; bit 1: in the paper's colour;
+                              // kHctMTextFramed
   int16_t backgroundColour;   // the box's colour, -1 none given (the paper's)
   double backgroundScale;     // the box reaches (scale - 1) x the text height past the text; default 1.5
   HctMTextColumns columns;    // type 0 in files older than columns (their extended data may keep them)

@@ -7,6 +7,8 @@
 
 #include "toolkit/core/stream.h"
 #include "toolkit/dxf/detail/mesh_entity.h"
+#include "toolkit/dxf/detail/mleader_records.h"
+#include "toolkit/dxf/detail/mleader_style.h"
 #include "toolkit/dxf/detail/solid_model_section.h"
 
 namespace {
@@ -26,6 +28,8 @@ void hctDxfResetState() {
   g_state.drawing = nullptr;
   hctDxfSolidModels().clear();
   hctDxfForgetMeshRecords();
+  hctDxfForgetMLeaderRecords();
+  hctDxfForgetMLeaderStyles();
 }
 
 void hctDxfClearState(HctDxfState* state) {

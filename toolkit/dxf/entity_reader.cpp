@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,8 @@
 #include "toolkit/dxf/detail/mesh_entity.h"
 #include "toolkit/dxf/detail/mpolygon_entity.h"
 #include "toolkit/dxf/detail/mtext_columns.h"
+#include "toolkit/dxf/detail/mleader_entity.h"
+#include "toolkit/dxf/detail/mleader_records.h"
 #include "toolkit/dxf/detail/proxy_encoding.h"
 #include "toolkit/dxf/detail/record_groups.h"
 #include "toolkit/dxf/detail/solid_model_section.h"
@@ -47,21 +50,26 @@ namespace {
 constexpr double kDegrees = std::numbers::pi / 180.0;
 constexpr size_t kMaxSplineValues = 65535;  // the counts are 16-bit
 constexpr double kHugeBulge = 1e16;
+// What nextEntity answers for an entity it read and refused: the next one is read in its place.
+constexpr int32_t kRefusedEntity = -1;
 
 // The entities read as a kind the toolkit draws: a MESH as a polyface mesh POLYLINE
 // (mesh_entity.h), a HELIX as the SPLINE its first part gives, an MPOLYGON as a HATCH and
 // its outline (mpolygon_entity.h), an ACAD_TABLE as the INSERT of its block
-// (table_entity.h). One that carries graphics of its own, under a class the file declares (a
-// file saved for a release older than the entity), is a proxy drawn by them.
+// (table_entity.h), a MULTILEADER as the plain entities that draw it (mleader_entity.h; read
+// under a LINE's defaults, which its first record replaces). One that carries graphics of its
+// own, under a class the file declares (a file saved for a release older than the entity), is
+// a proxy drawn by them.
 constexpr const char* kMeshName = "MESH";
 constexpr const char* kHelixName = "HELIX";
 constexpr const char* kMPolygonName = "MPOLYGON";
 constexpr const char* kTableName = "ACAD_TABLE";
+constexpr const char* kMLeaderName = kHctDxfMLeaderName;
 
 // Whether the entity of that name is one of them.
 bool readAsDrawnKind(const char* name) {
   return !std::strcmp(name, kMeshName) || !std::strcmp(name, kHelixName) || !std::strcmp(name, kMPolygonName) ||
-         !std::strcmp(name, kTableName);
+         !std::strcmp(name, kTableName) || !std::strcmp(name, kMLeaderName);
 }
 
 // Proxy entities of the file (their type comes from their 91 group).
@@ -975,6 +983,7 @@ uint16_t entityType(const HctDrawing* drawing, const char* name, uint16_t lwClas
   if (!std::strcmp(name, kHelixName)) return kHctEntSpline;
   if (!std::strcmp(name, kMPolygonName)) return hctClassHatch(drawing);
   if (!std::strcmp(name, kTableName)) return kHctEntInsert;
+  if (!std::strcmp(name, kMLeaderName)) return kHctEntLine;
   HctClassRecord found{};
   return hctFindClassByName(const_cast<HctDrawing*>(drawing), name, &found) ? kHctEntProxy : 0;
 }
@@ -1136,9 +1145,6 @@ int32_t hctDxfBeginEntities(HctDrawing* drawing, void*, void*, void*) {
 
 namespace {
 
-// What nextEntity answers for an entity it read and refused: the next one is read in its place.
-constexpr int32_t kRefusedEntity = -1;
-
 // Notes the entity just read as passed over (damaged: for its damaged data), frees what it
 // holds and answers that it was refused.
 int32_t refuseEntity(HctDxfState* state, const char* name, HctEntityHeader* header, HctEntityData* data, bool damaged) {
@@ -1167,6 +1173,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   state->textStyleName[0] = '\0';
   HctDxfReader* reader = &state->reader;
   if (hctDxfTakeMeshRecord(hctDxfTell(reader), header, data)) return header->type;
+  if (hctDxfTakeMLeaderEntity(state, header, data)) return header->type;
   if (!state->blockEntitiesMode && hctDxfTell(reader) >= state->entitiesEnd) return 0;
   if (hctDxfReadGroup(reader) != kHctDxfReadOk) return 0;
   const uint16_t lwClass = hctClassLwPolyline(drawing);
@@ -1176,7 +1183,9 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     if (reader->group.code == 0 && (type = entityType(drawing, reader->group.text, lwClass)) != 0) break;
     if (!skipEntity(state)) return 0;
   }
-  if ((type == kHctEntPolyline || type == kHctEntSpline || type == kHctEntInsert || type == hctClassHatch(drawing)) &&
+  const bool mleaderNamed = type == kHctEntLine && !std::strcmp(reader->group.text, kMLeaderName);
+  if ((type == kHctEntPolyline || type == kHctEntSpline || type == kHctEntInsert || type == hctClassHatch(drawing) ||
+       mleaderNamed) &&
       drawnByOwnGraphics(state))
     type = kHctEntProxy;
   setDefaults(state, type, header, data);
@@ -1196,6 +1205,10 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   classCollected.mpolygon = mpolygon;
   const bool table = type == kHctEntInsert && !std::strcmp(reader->group.text, kTableName);
   HctPoint3d tableDirection{};
+  const bool mleader = mleaderNamed && type == kHctEntLine;
+  std::optional<HctDxfMLeaderCollector> mleaderCollected;  // made for a multileader alone
+  if (mleader) mleaderCollected.emplace();
+  bool mleaderPart = false;
   const bool undecoded = type == kHctEntProxy && !proxyEntity;
   ProxyCollected proxy;
   if (undecoded) {
@@ -1217,7 +1230,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
                          type != kHctEntBody;
   const bool caretGroup3 = type == kHctEntMText || type == kHctEntAttdef;
   // An entity of a fixed kind: its groups are the common ones, its kind's own and its map's.
-  const bool mapped = !undecoded && !proxyEntity && kind == HctDxfEntityClass::none && type != lwClass;
+  const bool mapped = !undecoded && !proxyEntity && kind == HctDxfEntityClass::none && type != lwClass && !mleader;
   HctDxfReadResult result = hctDxfReadGroup(reader);
   while (result == kHctDxfReadOk && reader->group.code != 0) {
     bool readAhead = false;
@@ -1259,6 +1272,11 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
       } else if (const HctDxfMapEntry* entry = info != nullptr ? hctDxfFindEntry(map, code) : nullptr) {
         hctDxfStoreField(state, *entry, data);
       }
+    } else if (mleader && mleaderPart && code < 1000) {
+      hctDxfMLeaderGroup(reader->group, &*mleaderCollected);
+    } else if (mleader) {
+      if (!commonGroup(state, header, data, info, hasXdata, &readAhead))
+        mleaderPart = subclassMarker(reader->group, "AcDbMLeader");
     } else if (undecoded && !(code >= 210 && code <= 230 && code % 10 == 0) && code != 38 &&
         commonGroup(state, header, data, nullptr, hasXdata, &readAhead)) {
     } else if (undecoded) {
@@ -1310,6 +1328,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   }
   if (table && !finishTable(state, *header, data, tableDirection))
     return refuseEntity(state, kTableName, header, data, false);
+  if (mleader) return hctDxfFinishMLeader(state, header, data, &*mleaderCollected) ? header->type : kRefusedEntity;
   return header->type;
 }
 

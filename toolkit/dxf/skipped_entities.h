@@ -1,6 +1,6 @@
 // The entities a DXF load passes over whole: their name is none the entity reader knows and
-// the file declares no class of that name, a MESH or MPOLYGON whose data is damaged, or an
-// ACAD_TABLE whose block the drawing lacks.
+// the file declares no class of that name, a MESH, MPOLYGON or MULTILEADER whose data is
+// damaged, or an ACAD_TABLE whose block the drawing lacks.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +14,8 @@
 // it; "" for the ENTITIES section), the handle of the first of them (group 5; null without
 // one) and how many there were. Those of a name in blocks past the places kept
 // are counted together, in blocks not listed (block ""). Damaged: of a kind the reader reads,
-// passed over for its damaged data (a MESH, an MPOLYGON), as the first of its name noted says.
+// passed over for its damaged data (a MESH, an MPOLYGON, a MULTILEADER), as the first of its
+// name noted says.
 struct HctDxfSkippedEntity {
   std::string name;
   std::string block;

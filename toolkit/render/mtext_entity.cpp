@@ -119,7 +119,11 @@ int32_t hctDrawMTextEntity(HctDrawing* drawing, const HctEntityHeader& header, c
     const HctMTextToDraw drawn(drawing, header, *static_cast<const HctMTextData*>(data));
     const HctMTextData& mtext = drawn.mtext();
     const HctMatrix frame = hctTextFrameMatrix(mtext.insertion, mtext.xAxisDirection, header.extrusion, transform, 1.0);
-    return hctDrawMText(drawing, mtext, frame, colour, layerColour, inheritedColour, 1);
+    const bool framed = (mtext.backgroundFlags & kHctMTextFramed) != 0 && hctRenderState() != nullptr;
+    if (framed) hctMTextFrameRequest() = {header.handle, (mtext.backgroundScale - 1) * mtext.textHeight};
+    const int32_t result = hctDrawMText(drawing, mtext, frame, colour, layerColour, inheritedColour, 1);
+    if (framed) hctMTextFrameRequest() = {};  // none left for another text
+    return result;
   }
   if (header.type == hctClassRText(drawing) && header.type != 0)
     return drawRText(drawing, header, *static_cast<const HctRTextData*>(data), transform, colour, layerColour,

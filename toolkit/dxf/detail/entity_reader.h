@@ -26,7 +26,9 @@ int32_t hctDxfBeginEntities(HctDrawing* drawing, void*, void*, void*);
 // OLE2FRAME, RTEXT and ARCALIGNEDTEXT; a MESH as a polyface mesh (its POLYLINE, then, one per
 // call, its VERTEX records and SEQEND: mesh_entity.h), a HELIX as its SPLINE, unless either
 // carries graphics of its own under a class the file declares (then a proxy, as below); a
-// damaged MESH is passed over and noted as skipped. ACAD_PROXY_ENTITY and ACAD_ZOMBIE_ENTITY take their
+// damaged MESH is passed over and noted as skipped; a MULTILEADER without graphics of its own as
+// the plain entities that draw it, one per call (mleader_entity.h), a damaged one passed over and
+// noted as skipped. ACAD_PROXY_ENTITY and ACAD_ZOMBIE_ENTITY take their
 // type from group 91 (498 when that number would choose another layout); an entity of any
 // other declared class comes back as type 498 with its groups re-encoded as proxy data;
 // entities of a class the file does not declare are skipped whole and noted

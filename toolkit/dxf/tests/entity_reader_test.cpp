@@ -980,14 +980,21 @@ TEST(DxfEntities, ProxyEntitiesAndUndecodedClasses) {
   EXPECT_EQ(next(d).type, 0);
 }
 
-TEST(DxfEntities, DeclaredMeshesAndHelicesWithGraphicsStayProxies) {
+TEST(DxfEntities, DeclaredMeshesHelicesAndMultileadersWithGraphicsStayProxies) {
   // A file saved for an older release keeps these under their classes with the graphics its
   // program drew: drawn by them. Without graphics they are read as geometry.
   const std::string classes = dxfText({"0", "SECTION", "2", "CLASSES", "0", "CLASS", "1", "MESH", "2", "AcDbSubDMesh",
                                        "3", "ObjectDBX Classes", "90", "0", "280", "0", "281", "1",
                                        "0", "CLASS", "1", "HELIX", "2", "AcDbHelix",
+                                       "3", "ObjectDBX Classes", "90", "0", "280", "0", "281", "1",
+                                       "0", "CLASS", "1", "MULTILEADER", "2", "AcDbMLeader",
                                        "3", "ObjectDBX Classes", "90", "0", "280", "0", "281", "1", "0", "ENDSEC"});
   const std::string graphics = dxfText({"92", "1", "310", "AB"});
+  // A multileader of one leader line without arrowhead or dog-leg: drawn by its polyline.
+  const std::string mleader = dxfText({"0", "MULTILEADER", "5", "2E", "100", "AcDbEntity"});
+  const std::string mleaderPart = dxfText({"100", "AcDbMLeader", "300", "CONTEXT_DATA{", "140", "0", "302", "LEADER{",
+                                           "304", "LEADER_LINE{", "10", "1", "20", "2", "30", "0", "305", "}", "303", "}",
+                                           "301", "}", "170", "1", "0", "LINE"});
   const std::string mesh = meshText(3, {3, 0, 1, 2}, {});
   const std::string helix = dxfText({"0", "HELIX", "5", "2D", "100", "AcDbEntity"});
   const std::string helixSpline = dxfText({"100", "AcDbSpline", "70", "0", "71", "1", "72", "2", "73", "2",
@@ -1006,6 +1013,8 @@ TEST(DxfEntities, DeclaredMeshesAndHelicesWithGraphicsStayProxies) {
       {"mesh without", mesh, kHctEntPolyline},
       {"helix with graphics", helix + graphics + helixSpline + dxfText({"0", "LINE"}), 0},
       {"helix without", helix + helixSpline + dxfText({"0", "LINE"}), kHctEntSpline},
+      {"multileader with graphics", mleader + graphics + mleaderPart, 0},
+      {"multileader without", mleader + mleaderPart, kHctEntPolyline},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,500 @@
+// MULTILEADER entities of a DXF file, as other programs write them without graphics of their
+// own, drawn on the device: each leader line from its arrowhead to its dog-leg, the dog-leg,
+// the built-in arrowhead filled or a block's, and the content, its text or its block.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <sstream>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/core/tests/temp_folder.h"
+#include "toolkit/render/trace_device.h"
+#include "toolkit/render/view_setup.h"
+#include "toolkit/session/device_host.h"
+#include "toolkit/session/drawing_session.h"
+
+namespace mleader_drawing_test {
+
+using Groups = std::vector<std::pair<int, std::string>>;
+using Points = std::vector<std::array<double, 2>>;
+
+std::string number(double value) {
+  std::ostringstream out;
+  out.precision(17);
+  out << value;
+  return out.str();
+}
+
+void addPoint(Groups* g, int code, double x, double y, double z = 0) {
+  g->insert(g->end(), {{code, number(x)}, {code + 10, number(y)}, {code + 20, number(z)}});
+}
+
+// The entity colour value of a colour index.
+std::string indexColour(int index) { return std::to_string(static_cast<int32_t>(0xC3000000u | unsigned(index))); }
+
+// A multileader as ezdxf writes it: one root at connection (40, 30) with its dog-leg of length
+// dogleg along +x, its lines of vertices, colour 3, the leader lines in colour 1, the text
+// "HE" in colour 5 at (50, 32) or the block content "BOX" at (50, 30) in colour 6.
+struct MLeader {
+  std::vector<Points> lines = {{{10, 10}}};
+  double dogleg = 8;
+  double arrowSize = 4;
+  int leaderType = 1;
+  bool enableDogleg = true;
+  bool block = false;
+  std::string arrowBlock;  // handle of the arrowhead block, "" for the built-in arrow
+  std::string overrides = "2147483647";  // every value the entity's own
+  std::string leaderColour = indexColour(1);
+  std::string leaderLinetype;  // handle of the leader lines' linetype, "" for none
+  bool frame = false;
+  int attachmentDirection = 0;  // 1: the leader meets the text's top or bottom
+  Groups extraContext;     // groups put before the context closes
+};
+
+void addMLeader(Groups* g, const MLeader& m) {
+  g->insert(g->end(), {{0, "MULTILEADER"}, {5, "3F"}, {8, "0"}, {62, "3"}, {100, "AcDbEntity"}, {100, "AcDbMLeader"},
+                       {270, "2"}, {300, "CONTEXT_DATA{"}, {40, "1"}});
+  addPoint(g, 10, 48, 31);
+  g->insert(g->end(), {{41, "2.5"}, {140, number(m.arrowSize)}, {145, "2"}, {174, "1"}, {175, "1"}, {176, "0"},
+                       {177, "0"}, {290, m.block ? "0" : "1"}});
+  if (!m.block) {
+    g->push_back({304, "HE"});
+    addPoint(g, 11, 0, 0, 1);
+    addPoint(g, 12, 50, 32);
+    addPoint(g, 13, 1, 0);
+    g->insert(g->end(), {{171, "1"}, {90, indexColour(5)}});
+  }
+  g->push_back({296, m.block ? "1" : "0"});
+  if (m.block) {
+    g->push_back({341, "B0"});
+    addPoint(g, 14, 0, 0, 1);
+    addPoint(g, 15, 50, 30);
+    addPoint(g, 16, 2, 2, 1);
+    g->insert(g->end(), {{46, "0"}, {93, indexColour(6)}});
+  }
+  addPoint(g, 110, 0, 0);
+  addPoint(g, 111, 1, 0);
+  addPoint(g, 112, 0, 1);
+  g->insert(g->end(), {{302, "LEADER{"}, {290, "1"}, {291, "1"}});
+  addPoint(g, 10, 40, 30);
+  addPoint(g, 11, 1, 0);
+  g->insert(g->end(), {{90, "0"}, {40, number(m.dogleg)}});
+  for (size_t k = 0; k < m.lines.size(); ++k) {
+    g->push_back({304, "LEADER_LINE{"});
+    for (const auto& [x, y] : m.lines[k]) addPoint(g, 10, x, y);
+    g->insert(g->end(), {{91, std::to_string(k)}, {305, "}"}});
+  }
+  g->insert(g->end(), {{271, std::to_string(m.attachmentDirection)}, {303, "}"}});
+  g->insert(g->end(), m.extraContext.begin(), m.extraContext.end());
+  g->insert(g->end(), {{301, "}"}, {340, "D8"}, {90, m.overrides}, {170, std::to_string(m.leaderType)},
+                       {91, m.leaderColour}, {341, m.leaderLinetype.empty() ? "0" : m.leaderLinetype}, {171, "-2"},
+                       {290, "1"}, {291, m.enableDogleg ? "1" : "0"}, {41, number(m.dogleg)}});
+  if (!m.arrowBlock.empty()) g->push_back({342, m.arrowBlock});
+  g->insert(g->end(), {{42, number(m.arrowSize)}, {172, m.block ? "1" : "2"}, {92, indexColour(5)},
+                       {292, m.frame ? "1" : "0"},
+                       {93, indexColour(6)}});
+  addPoint(g, 10, 1, 1, 1);
+  g->insert(g->end(), {{43, "0"}, {176, "0"}, {293, "0"}});
+}
+
+std::string groupsText(const Groups& groups) {
+  std::string text;
+  for (const auto& [code, value] : groups) text += std::to_string(code) + "\n" + value + "\n";
+  return text;
+}
+
+// The linetypes BYBLOCK (handle 14) and DASHED (handle 1A, dashes and gaps of 1); the blocks:
+// "BOX", a unit square about its origin, "Oblique", a tick, on layer 0 by block, and "ML" of
+// the entities given (block record handles B0, B1 and B2).
+std::string blocksSection(const Groups& inBlock) {
+  std::string text = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n0\nLTYPE\n5\n14\n2\nByBlock\n70\n0\n72\n65\n73\n0\n"
+                     "40\n0\n0\nLTYPE\n5\n1A\n2\nDASHED\n70\n0\n72\n65\n73\n2\n40\n2\n49\n1\n49\n-1\n0\nENDTAB\n"
+                     "0\nTABLE\n2\nBLOCK_RECORD\n";
+  for (const auto& [handle, name] : {std::pair{"B0", "BOX"}, std::pair{"B1", "Oblique"}, std::pair{"B2", "ML"}})
+    text += std::string("0\nBLOCK_RECORD\n5\n") + handle +
+            "\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n" + name + "\n";
+  text += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n";
+  text += "0\nBLOCK\n8\n0\n2\nBOX\n70\n0\n10\n0\n20\n0\n30\n0\n";
+  for (const auto& [a, b] : {std::pair{-0.5, -0.5}, std::pair{0.5, -0.5}, std::pair{0.5, 0.5}, std::pair{-0.5, 0.5}}) {
+    text += "0\nLINE\n8\n0\n62\n0\n10\n" + number(a) + "\n20\n" + number(b) + "\n11\n" + number(-b) + "\n21\n" +
+            number(a) + "\n";
+  }
+  text += "0\nENDBLK\n8\n0\n0\nBLOCK\n8\n0\n2\nOblique\n70\n0\n10\n0\n20\n0\n30\n0\n";
+  text += "0\nLINE\n8\n0\n62\n0\n10\n-0.5\n20\n-0.5\n11\n0.5\n21\n0.5\n0\nENDBLK\n8\n0\n";
+  text += "0\nBLOCK\n8\n0\n2\nML\n70\n0\n10\n0\n20\n0\n30\n0\n" + groupsText(inBlock) + "0\nENDBLK\n8\n0\n0\nENDSEC\n";
+  return text;
+}
+
+// The root dictionary and the multileader style D8: leader lines in colour 2, text and block in colour 4, blocks
+// scaled by 3.
+std::string objectsSection() {
+  return "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n100\nAcDbDictionary\n"
+         "0\nMLEADERSTYLE\n5\nD8\n100\nAcDbMLeaderStyle\n173\n1\n91\n" + indexColour(2) +
+         "\n92\n-2\n291\n1\n93\n" + indexColour(4) + "\n94\n" + indexColour(4) + "\n47\n3\n49\n3\n140\n1\n0\nENDSEC\n";
+}
+
+// The class the style is of.
+std::string classesSection() {
+  return "0\nSECTION\n2\nCLASSES\n0\nCLASS\n1\nMLEADERSTYLE\n2\nAcDbMLeaderStyle\n3\nACDB_MLEADERSTYLE_CLASS\n90\n"
+         "4095\n280\n0\n281\n0\n0\nENDSEC\n";
+}
+
+std::string dxfOf(const Groups& entities, const Groups& inBlock) {
+  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n9\n$HANDSEED\n5\n400\n0\nENDSEC\n" + classesSection() +
+         blocksSection(inBlock) + "0\nSECTION\n2\nENTITIES\n" + groupsText(entities) + "0\nENDSEC\n" +
+         objectsSection() + "0\nEOF\n";
+}
+
+using Segment = std::array<double, 4>;
+
+// Stands for the leader line's type, a polyline the loader may keep as it came or make light.
+constexpr int kAnyPolyline = -1;
+
+// A segment between two world points.
+struct Stroke {
+  std::array<double, 2> from, to;
+};
+
+// Every device segment and filled polygon with the colour in force.
+class RecordingDevice final : public HctTraceDevice {
+ public:
+  struct Shape {
+    int32_t colour;
+    std::vector<double> values;
+  };
+  std::vector<Shape> segments, polygons;
+
+ protected:
+  void Trace(const char* name, std::span<const int32_t> v) override {
+    const std::string call = name;
+    if (call == "color") colour_ = v[0];
+    if (call == "moveTo") pen_ = {v[0], v[1]};
+    if (call == "polygon") polygons.push_back({colour_, std::vector<double>(v.begin(), v.end())});
+    if (call != "lineTo") return;
+    segments.push_back({colour_, {double(pen_[0]), double(pen_[1]), double(v[0]), double(v[1])}});
+    pen_ = {v[0], v[1]};
+  }
+
+ private:
+  int32_t colour_ = -1;
+  std::array<int32_t, 2> pen_{};
+};
+
+class MLeaderDrawing : public ::testing::Test {
+ protected:
+  // Draws model space of the multileader, after a frame LINE in colour 7, or of an INSERT at
+  // (5, 0) of the block "ML" that holds it; false when it fails.
+  bool draw(const MLeader& m, bool inBlock = false) {
+    Groups entities = {{0, "LINE"}, {62, "7"}, {10, "0"}, {20, "0"}, {11, "100"}, {21, "100"}};
+    Groups blockEntities;
+    addMLeader(inBlock ? &blockEntities : &entities, m);
+    if (inBlock) entities.insert(entities.end(), {{0, "INSERT"}, {8, "0"}, {2, "ML"}, {10, "5"}, {20, "0"}, {30, "0"}});
+    HctStartFailure failure;
+    if (!HctSession::Start(nullptr, &failure)) return false;
+    std::string reason;
+    const std::string text = dxfOf(entities, blockEntities);
+    if (!session_.Open(folder_.write("mleader.dxf", text), reason) || !session_.SelectLayout(0)) {
+      ADD_FAILURE() << reason;
+      return false;
+    }
+    device_ = RecordingDevice{};
+    return hctDrawInto(session_, device_);
+  }
+  std::array<double, 2> device(double x, double y) {
+    const double world[3] = {x, y, 0};
+    std::array<double, 2> out{};
+    EXPECT_EQ(hctWorldToView(session_.drawing(), world, out.data()), 1);
+    return out;
+  }
+  // The segments of a colour, each as drawn.
+  std::vector<Segment> segments(int32_t colour) const {
+    std::vector<Segment> out;
+    for (const auto& s : device_.segments)
+      if (s.colour == colour) out.push_back({s.values[0], s.values[1], s.values[2], s.values[3]});
+    return out;
+  }
+  // Whether a segment of the colour runs between the world points, either way, within a unit.
+  bool drawnBetween(int32_t colour, std::array<double, 2> a, std::array<double, 2> b) {
+    const auto p = device(a[0], a[1]), q = device(b[0], b[1]);
+    const auto near = [](double x0, double y0, double x1, double y1) { return std::hypot(x0 - x1, y0 - y1) <= 1.5; };
+    for (const Segment& s : segments(colour)) {
+      if ((near(s[0], s[1], p[0], p[1]) && near(s[2], s[3], q[0], q[1])) ||
+          (near(s[0], s[1], q[0], q[1]) && near(s[2], s[3], p[0], p[1])))
+        return true;
+    }
+    return false;
+  }
+
+  TempFolder folder_;
+  HctSession session_;
+  RecordingDevice device_;
+};
+
+TEST_F(MLeaderDrawing, LeaderLinesDoglegsAndArrowheads) {
+  // The line of (10, 10) meets the dog-leg's start (40, 30), or its end (48, 30); the built-in
+  // arrowhead, 4 long, takes the line's first 4 units.
+  const auto along = [](std::array<double, 2> to, double d) {
+    const double k = d / std::hypot(to[0] - 10, to[1] - 10);
+    return std::array<double, 2>{10 + (to[0] - 10) * k, 10 + (to[1] - 10) * k};
+  };
+  const std::array<double, 2> trimmed = along({40, 30}, 4);
+  struct Case {
+    const char* name;
+    MLeader m;
+    std::vector<Stroke> lines;  // the leader lines' segments in colour 1
+    bool arrowhead;             // the filled triangle at (10, 10)
+    std::array<double, 2> next = {40, 30};  // the line's point after (10, 10)
+  };
+  MLeader noDogleg, shortLine, noArrow, invisible, vertical, oblique;
+  noDogleg.enableDogleg = false;  // the line runs to the dog-leg's end
+  vertical.attachmentDirection = 1;  // the line runs to the connection, no dog-leg
+  shortLine.lines = {{{37, 28}}};  // shorter than twice the arrowhead
+  noArrow.arrowSize = 0;
+  invisible.leaderType = 0;
+  oblique.arrowBlock = "B1";  // a tick the line runs through, named without underscore or capitals
+  const Case cases[] = {
+      {"straight with its dog-leg", MLeader{}, {{trimmed, {40, 30}}, {{40, 30}, {48, 30}}}, true},
+      {"dog-leg disabled", noDogleg, {{along({48, 30}, 4), {48, 30}}}, true, {48, 30}},
+      {"first segment too short for the arrowhead", shortLine, {{{37, 28}, {40, 30}}, {{40, 30}, {48, 30}}}, false},
+      {"no arrowhead size", noArrow, {{{10, 10}, {40, 30}}, {{40, 30}, {48, 30}}}, false},
+      {"invisible leaders", invisible, {}, false},
+      {"attached at the text's top or bottom", vertical, {{trimmed, {40, 30}}}, true},
+      {"an oblique tick's block", oblique, {{{10, 10}, {40, 30}}, {{40, 30}, {48, 30}}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(draw(c.m));
+    for (const Stroke& r : c.lines) EXPECT_TRUE(drawnBetween(1, r.from, r.to)) << r.from[0] << "," << r.from[1];
+    EXPECT_EQ(segments(1).size(), c.lines.size() + (c.m.arrowBlock.empty() ? 0 : 1));
+    ASSERT_EQ(device_.polygons.size(), c.arrowhead ? 1u : 0u);
+    if (c.arrowhead) {
+      // Tip at (10, 10), base 4 back along the line, a third of that wide.
+      const auto& v = device_.polygons[0].values;
+      EXPECT_EQ(device_.polygons[0].colour, 1);
+      const auto baseAt = along(c.next, 4);
+      const auto tip = device(10, 10), base = device(baseAt[0], baseAt[1]);
+      const auto unit = device(11, 10)[0] - device(10, 10)[0];
+      ASSERT_EQ(v.size(), 6u);
+      EXPECT_NEAR(v[2], tip[0], 1.0);
+      EXPECT_NEAR(v[3], tip[1], 1.0);
+      EXPECT_NEAR((v[0] + v[4]) / 2, base[0], 1.0);
+      EXPECT_NEAR((v[1] + v[5]) / 2, base[1], 1.0);
+      EXPECT_NEAR(std::hypot(v[0] - v[4], v[1] - v[5]), 4.0 / 3.0 * unit, 1.5);
+    }
+    if (!c.m.arrowBlock.empty()) {  // the tick, scaled by 4 and turned from +x to the line's way back
+      const double r = std::atan2(-20.0, -30.0);
+      const double dx = 2 * (std::cos(r) - std::sin(r)), dy = 2 * (std::sin(r) + std::cos(r));
+      EXPECT_TRUE(drawnBetween(1, {10 - dx, 10 - dy}, {10 + dx, 10 + dy}));
+    }
+    EXPECT_FALSE(segments(5).empty());  // the text
+    EXPECT_TRUE(session_.warnings().empty()) << session_.warnings().front();
+  }
+}
+
+TEST_F(MLeaderDrawing, SplineLeadersCurveThroughTheirVerticesToTheDoglegsEnd) {
+  MLeader m;
+  m.leaderType = 2;
+  m.lines = {{{10, 10}, {15, 25}}};
+  ASSERT_TRUE(draw(m));
+  const std::vector<Segment> drawn = segments(1);
+  ASSERT_GT(drawn.size(), 8u);
+  EXPECT_FALSE(drawnBetween(1, {40, 30}, {48, 30}));  // no dog-leg of its own
+  const auto through = device(15, 25), end = device(48, 30);
+  double nearest = 1e300;
+  for (const Segment& s : drawn) nearest = std::min(nearest, std::hypot(s[2] - through[0], s[3] - through[1]));
+  EXPECT_LT(nearest, 1.5);
+  const Segment& last = drawn.back();
+  EXPECT_NEAR(last[2], end[0], 1.0);
+  EXPECT_NEAR(last[3], end[1], 1.0);
+  EXPECT_LT(std::fabs(last[3] - last[1]), 0.2 * std::fabs(last[2] - last[0]) + 1.0);  // arriving along +x
+  EXPECT_EQ(device_.polygons.size(), 1u);
+}
+
+TEST_F(MLeaderDrawing, MultileadersInBlocksStandWhereTheirInsertsPutThem) {
+  ASSERT_TRUE(draw(MLeader{}, true));
+  EXPECT_TRUE(drawnBetween(1, {45, 30}, {53, 30}));  // the dog-leg, 5 to the right
+  ASSERT_EQ(device_.polygons.size(), 1u);
+  const auto tip = device(15, 10);
+  EXPECT_NEAR(device_.polygons[0].values[2], tip[0], 1.0);
+  EXPECT_NEAR(device_.polygons[0].values[3], tip[1], 1.0);
+  EXPECT_FALSE(segments(5).empty());
+  EXPECT_TRUE(session_.warnings().empty()) << session_.warnings().front();
+}
+
+TEST_F(MLeaderDrawing, TextContentStandsBelowItsLocation) {
+  ASSERT_TRUE(draw(MLeader{}));
+  const auto topLeft = device(50, 32), bottom = device(50, 32 - 2.5);
+  double lowest = 1e300, highest = -1e300, left = 1e300;
+  for (const Segment& s : segments(5)) {
+    lowest = std::min({lowest, s[1], s[3]});
+    highest = std::max({highest, s[1], s[3]});
+    left = std::min({left, s[0], s[2]});
+  }
+  EXPECT_NEAR(highest, topLeft[1], 2.0);  // its top line's top at the location
+  EXPECT_NEAR(lowest, bottom[1], 2.0);
+  EXPECT_GE(left, topLeft[0] - 1.0);
+  EXPECT_LT(left, topLeft[0] + 100.0);
+}
+
+TEST_F(MLeaderDrawing, FramedTextIsFramedTheLandingGapOffIt) {
+  for (const int leaderType : {1, 0}) {  // invisible leaders leave the text unframed
+    SCOPED_TRACE(leaderType);
+    MLeader m;
+    m.frame = true;
+    m.leaderType = leaderType;
+    ASSERT_TRUE(draw(m));
+    double left = 1e300, right = -1e300, lowest = 1e300, highest = -1e300;
+    for (const auto& p : device_.polygons) {
+      if (p.colour != 5) continue;
+      for (size_t k = 0; k + 1 < p.values.size(); k += 2) {
+        left = std::min(left, p.values[k]), right = std::max(right, p.values[k]);
+        lowest = std::min(lowest, p.values[k + 1]), highest = std::max(highest, p.values[k + 1]);
+      }
+    }
+    for (const Segment& s : segments(5)) {
+      left = std::min({left, s[0], s[2]}), right = std::max({right, s[0], s[2]});
+      lowest = std::min({lowest, s[1], s[3]}), highest = std::max({highest, s[1], s[3]});
+    }
+    // The text's top line's top at y 32, 2.5 high, left-aligned at x 50; the gap is 2.
+    const double unit = device(1, 0)[0] - device(0, 0)[0];
+    const auto topLeft = device(50 - 2, 32 + 2);
+    if (leaderType == 0) {
+      EXPECT_GT(left, topLeft[0] + unit);
+      EXPECT_LT(highest, topLeft[1] - unit);
+      continue;
+    }
+    EXPECT_NEAR(left, topLeft[0], 1.5);
+    EXPECT_NEAR(highest, topLeft[1], 1.5);
+    EXPECT_NEAR(lowest, device(0, 32 - 2.5 - 2)[1], 1.5);
+    EXPECT_TRUE(drawnBetween(5, {48, 34}, {48, 27.5}));  // its left side
+  }
+}
+
+TEST_F(MLeaderDrawing, BlockContentIsItsBlockReference) {
+  MLeader m;
+  m.block = true;
+  ASSERT_TRUE(draw(m));
+  // BOX scaled by 2 at (50, 30), by block: in the content's colour 6.
+  for (const auto& [a, b] : {std::pair{std::array{49.0, 29.0}, std::array{51.0, 29.0}},
+                             std::pair{std::array{51.0, 29.0}, std::array{51.0, 31.0}}})
+    EXPECT_TRUE(drawnBetween(6, a, b));
+  EXPECT_EQ(segments(6).size(), 4u);
+  EXPECT_TRUE(segments(5).empty());
+  EXPECT_TRUE(session_.warnings().empty()) << session_.warnings().front();
+}
+
+TEST_F(MLeaderDrawing, StyleValuesStandWhereTheEntityLeavesThemToIt) {
+  struct Case {
+    const char* overrides;
+    int32_t leaderColour, textColour;
+  };
+  const Case cases[] = {
+      {"2147483647", 1, 5},
+      {"0", 2, 4},
+      {"2", 1, 4},      // the leader colour the entity's own
+      {"32768", 2, 5},  // the text colour
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.overrides);
+    MLeader m;
+    m.overrides = c.overrides;
+    ASSERT_TRUE(draw(m));
+    EXPECT_TRUE(drawnBetween(c.leaderColour, {40, 30}, {48, 30}));  // the dog-leg
+    ASSERT_EQ(device_.polygons.size(), 1u);
+    EXPECT_EQ(device_.polygons[0].colour, c.leaderColour);
+    EXPECT_FALSE(segments(c.textColour).empty());
+    EXPECT_TRUE(segments(c.leaderColour == 1 ? 2 : 1).empty());
+  }
+  MLeader block;
+  block.block = true;
+  block.overrides = "0";
+  ASSERT_TRUE(draw(block));
+  EXPECT_TRUE(drawnBetween(4, {48.5, 28.5}, {51.5, 28.5}));  // BOX scaled by the style's 3
+}
+
+TEST_F(MLeaderDrawing, LeaderColourValues) {
+  struct Case {
+    const char* name;
+    uint32_t value;
+    int32_t drawn;
+  };
+  const Case cases[] = {
+      {"a true colour: its nearest entry", 0xC2FF0000u, 1},
+      {"an index", 0xC3000006u, 6},
+      {"by block: the multileader's own", 0xC1000000u, 3},
+      {"by layer: the layer's", 0xC0000000u, 7},
+      {"no colour method: by layer", 0u, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MLeader m;
+    m.leaderColour = std::to_string(static_cast<int32_t>(c.value));
+    ASSERT_TRUE(draw(m));
+    EXPECT_TRUE(drawnBetween(c.drawn, {40, 30}, {48, 30}));  // the dog-leg
+    ASSERT_EQ(device_.polygons.size(), 1u);
+    EXPECT_EQ(device_.polygons[0].colour, c.drawn);
+  }
+}
+
+TEST_F(MLeaderDrawing, LeaderLinesTakeTheirLinetype) {
+  // The leader line and the dog-leg take the leader linetype; BYBLOCK and none leave them the
+  // multileader's own (by layer), as the text keeps it.
+  for (const char* linetype : {"", "14", "1A"}) {
+    SCOPED_TRACE(linetype);
+    MLeader m;
+    m.leaderLinetype = linetype;
+    ASSERT_TRUE(draw(m));
+    HctDrawing* drawing = session_.drawing();
+    HctHandle dashed{}, byLayer{};
+    ASSERT_EQ(hctFindLinetypeByName(drawing, "DASHED", &dashed), 1);
+    ASSERT_EQ(hctFindLinetypeByName(drawing, "ByLayer", &byLayer), 1);
+    const HctHandle leader = std::string(linetype) == "1A" ? dashed : byLayer;
+    std::vector<std::pair<int, HctHandle>> kinds;
+    HctEntityHeader header{};
+    hctRewindEntities(drawing->modelSpace);
+    while (hctNextEntity(drawing->modelSpace, &header, nullptr))
+      if (header.colour != 7) kinds.push_back({header.type, header.linetype});
+    const std::vector<std::pair<int, HctHandle>> expected = {
+        {kHctEntSolid, leader}, {kAnyPolyline, leader}, {kHctEntLine, leader}, {kHctEntMText, byLayer}};
+    ASSERT_EQ(kinds.size(), expected.size());
+    for (size_t k = 0; k < kinds.size(); ++k) {
+      if (expected[k].first != kAnyPolyline) EXPECT_EQ(kinds[k].first, expected[k].first);
+      EXPECT_EQ(kinds[k].second, expected[k].second) << k;
+    }
+  }
+}
+
+TEST_F(MLeaderDrawing, DamagedMultileadersAreLeftOutAndTold) {
+  struct Case {
+    const char* name;
+    Groups extra;
+  };
+  const Case cases[] = {
+      {"a line closed outside any line", {{305, "}"}}},
+      {"a root closed twice", {{303, "}"}}},
+      {"a line opened after its root closed", {{304, "LEADER_LINE{"}, {10, "1"}, {305, "}"}, {303, "}"}}},
+      {"a root opened inside a line", {{302, "LEADER{"}, {304, "LEADER_LINE{"}, {302, "LEADER{"}}},
+      {"a second context", {{300, "CONTEXT_DATA{"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MLeader m;
+    m.extraContext = c.extra;
+    ASSERT_TRUE(draw(m));
+    EXPECT_TRUE(segments(1).empty());
+    EXPECT_TRUE(segments(5).empty());
+    EXPECT_TRUE(device_.polygons.empty());
+    EXPECT_EQ(session_.warnings(), (std::vector<std::string>{"MULTILEADER 3F: it is damaged and is left out"}));
+  }
+}
+
+}  // namespace mleader_drawing_test
