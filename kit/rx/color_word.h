@@ -82,7 +82,9 @@ QvRgb qvPaletteEntry(int index);
 // The palette index 1-255 nearest to a colour (squared distance; an exact colour is always
 // found; ties go to the lowest index); black, which no entry is, gives the foreground entry.
 int qvNearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
-// The same search entry by entry, remembering nothing: the search of targets without SSE2.
+// The nearest palette index 1-255 by the same distance and ties, entry by entry, remembering
+// nothing and without the black rule: (0,0,0) gives its nearest entry, the dark red 18. The
+// search qvNearestPaletteIndex makes, after its black rule, on targets without SSE2.
 int qvScanNearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 // The light-background palette when the background's red, green or blue is 128 or more, else
 // the dark-background one.

@@ -264,16 +264,16 @@ class QvFieldRows {
     return *row;
   }
 
-  // The rows' checks in list order: each failing one is printed on info for named and, when
-  // the audit fixes, fixed. The count of errors.
+  // The rows' checks in list order: each failing one is printed on info for named, with the
+  // value as it was before the fix, and, when the audit fixes, fixed. The count of errors.
   int audit(Impl& impl, const QvDbObject* named, QvDbHostAppServices* services, QvAuditInfo* info) const {
     int errors = 0;
     for (const Row& row : rows()) {
       if (row.check == nullptr || !row.isIn(impl) || row.check(impl)) continue;
       ++errors;
-      const bool apply = info->shouldFixErrors();
-      info->printObjectError(named, qvFieldValueText(row.form(), row.valueText, row.get(impl), services),
-                             qvAuditMessage(services, row.ruleText), row.fix(impl, services, apply));
+      const QvString found = qvFieldValueText(row.form(), row.valueText, row.get(impl), services);
+      const QvString fixed = row.fix(impl, services, info->shouldFixErrors());
+      info->printObjectError(named, found, qvAuditMessage(services, row.ruleText), fixed);
     }
     return errors;
   }

@@ -2,6 +2,7 @@
 // plot style or material that is no entry of its dictionary; reported always, mended only
 // when fixing.
 #include <functional>
+#include <string>
 
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/symtab/tests/layer_test_support.h"
@@ -26,15 +27,19 @@ TEST_F(LayerAudit, EachFindingIsReportedAndMendedOnlyWhenFixing) {
   struct Case {
     const char* what;
     std::function<void(QvDbLayerTableRecordImpl&)> damage;
-    const char* report;  // the start of the line after the object's name; null for none
+    std::string report;  // the start of the line after the object's name; empty for none
     std::function<bool(QvDbLayerTableRecordImpl&)> mended;
   };
   QvDbLayerTableRecordImpl* walls = nullptr;
+  // An id row's line shows the id read, also when the fix replaces it.
+  const auto idRead = [](const char* member, QvDbObjectId id) {
+    return std::string(member) + " " + symtabNarrow(qvAuditIdText(id)) + " -> ";
+  };
   const Case cases[] = {
-      {"sound", [](auto&) {}, nullptr, [](auto&) { return true; }},
-      {"true colour", [](auto& l) { l.color.setRGB(1, 2, 3); }, nullptr,
+      {"sound", [](auto&) {}, "", [](auto&) { return true; }},
+      {"true colour", [](auto& l) { l.color.setRGB(1, 2, 3); }, "",
        [](auto& l) { return l.color.isByColor(); }},
-      {"foreground", [](auto& l) { l.color = QvCmColor(kQvColorForeground); }, nullptr,
+      {"foreground", [](auto& l) { l.color = QvCmColor(kQvColorForeground); }, "",
        [](auto& l) { return l.color.isForeground(); }},
       {"index 0", [](auto& l) { layrestReadRawColor(l.color, 0xC3000000u); },
        "Color index 0 -> Set to 7", [](auto& l) { return l.color.colorIndex() == 7; }},
@@ -43,10 +48,12 @@ TEST_F(LayerAudit, EachFindingIsReportedAndMendedOnlyWhenFixing) {
       {"by layer", [](auto& l) { l.color = QvCmColor(); }, "Color method 192 -> Set to ByACI",
        [](auto& l) { return l.color.colorIndex() == 7 && l.color.isByIndex(); }},
       {"erased linetype", [&](auto&) { erase(dashedId_); },
-       "LinetypeId (", [&](auto& l) { return l.linetypeId() == continuousId_; }},
-      {"foreign plot style", [&](auto& l) { l.plotStyleNameId = brickId_; }, "PlotStyleNameId (",
+       idRead("LinetypeId", dashedId_), [&](auto& l) { return l.linetypeId() == continuousId_; }},
+      {"foreign plot style", [&](auto& l) { l.plotStyleNameId = brickId_; },
+       idRead("PlotStyleNameId", brickId_),
        [](auto& l) { return l.plotStyleNameId.isNull(); }},
-      {"foreign material", [&](auto& l) { l.storeMaterialId(normalId_); }, "MaterialId (",
+      {"foreign material", [&](auto& l) { l.storeMaterialId(normalId_); },
+       idRead("MaterialId", normalId_),
        [&](auto& l) { return l.storedMaterialId() == globalId_; }},
   };
   for (const Case& c : cases) {
@@ -58,8 +65,8 @@ TEST_F(LayerAudit, EachFindingIsReportedAndMendedOnlyWhenFixing) {
       c.damage(*walls);
       SymtabAuditLog log(fix);
       walls->audit(layer.get(), &log);
-      ASSERT_EQ(log.lines.size(), c.report != nullptr ? 1u : 0u) << (log.lines.empty() ? "" : log.lines[0]);
-      if (c.report != nullptr) {
+      ASSERT_EQ(log.lines.size(), c.report.empty() ? 0u : 1u) << (log.lines.empty() ? "" : log.lines[0]);
+      if (!c.report.empty()) {
         const std::string line = log.lines[0].substr(log.lines[0].find(": ") + 2);
         EXPECT_EQ(line.rfind(c.report, 0), 0u) << line;
         EXPECT_EQ(log.errorsFoundCount(), 1);
