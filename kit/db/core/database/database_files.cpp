@@ -36,12 +36,13 @@ class SavingMark {
 
 // The changes a save makes (the preparation for the version written) are recorded from an
 // undo mark and taken back after the write, also when the write fails, so that the database is
-// as it was before the save. A save inside a transaction is not bracketed. Without wanted the
-// changes are recorded all the same (recording a change files the object, which settles the
-// forms it keeps, so the file is the same) and left as the step in progress, but the objects'
-// images are written to nowhere: nothing will take the step back. A database whose recording
-// is switched off records the save's changes all the same when they are to be taken back: the
-// switch is off again once they are.
+// as it was before the save; the taking back leaves no step to redo, and what a redo replayed
+// before the save it replays after it. A save inside a transaction is not bracketed. Without
+// wanted the changes are recorded all the same (recording a change files the object, which
+// settles the forms it keeps, so the file is the same) and left as the step in progress, but
+// the objects' images are written to nowhere: nothing will take the step back. A database
+// whose recording is switched off records the save's changes all the same when they are to be
+// taken back: the switch is off again once they are.
 class SaveTakenBack {
  public:
   SaveTakenBack(QvDbDatabase& database, bool wanted)
@@ -50,6 +51,7 @@ class SaveTakenBack {
         wanted_(wanted),
         classCount_(database.databaseImpl()->classMap().entryCount()) {
     if (!pending_) return;
+    if (QvDbUndoFiler* undo = database_.undoFiler()) redoBefore_ = undo->redoPartner(false);
     database_.startUndoMark();
     if (!wanted_) {
       database_.undoFiler()->dropOuterImages();
@@ -79,6 +81,7 @@ class SaveTakenBack {
     } catch (const QvError&) {
       database_.undo();
     }
+    database_.undoFiler()->setRedoPartner(redoBefore_.get());
     switchRecordingOffAgain();
     forgetClassesListedForTheSave();
   }
@@ -118,6 +121,7 @@ class SaveTakenBack {
   bool wanted_;
   std::int32_t classCount_;
   bool recordingWasOff_ = false;
+  QvDbUndoFilerPtr redoBefore_;  // what a redo replayed before the save
 };
 
 QvDbHostAppProgressMeter* meterOf(const QvDbDatabase& database) {

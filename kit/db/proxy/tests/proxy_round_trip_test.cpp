@@ -187,6 +187,46 @@ TEST_F(ProxyRoundTripTest, AnR14CopyNamesAClassTheMapLackedOrKeepsNoRecord) {
   }
 }
 
+// A save takes its preparation back and leaves nothing for a redo to replay: after an R14
+// save, redo leaves the proxies unwrapped, without records, and the class list as it was; a
+// change undone before the save is what a redo after it brings back.
+TEST_F(ProxyRoundTripTest, ARedoAfterASaveReplaysNoneOfItsPreparation) {
+  database_->adjustNestingCount(false);  // recording on, as for a drawing read
+  const char16_t* const names[] = {u"ExLateA", u"ExLateB"};
+  std::vector<QvDbObjectId> ids;
+  for (const char16_t* name : names) {
+    QvProxyClassPtr late = QvProxyClass::newInstance();
+    late->setClassName(name);
+    ids.push_back(addProxy(name));
+    QvDbProxyObjectPtr::cast(ids.back().safeOpenObject(kQvDbForWrite).get())->proxyImpl()->setOriginalClass(late.get());
+  }
+  const auto formatVersion = [&ids] {
+    QvDbObjectPtr proxy = ids[0].safeOpenObject(kQvDbForRead);
+    return QvDbProxyObjectPtr::cast(proxy.get())->proxyImpl()->formatVersion;
+  };
+  database_->startUndoMark();
+  {
+    QvDbObjectPtr proxy = ids[0].safeOpenObject(kQvDbForWrite);
+    proxy->requireWriteAccess();
+    QvDbProxyObjectPtr::cast(proxy.get())->proxyImpl()->formatVersion = kR2000Data + 1;
+  }
+  database_->undo();
+  ASSERT_EQ(formatVersion(), kR2000Data);
+  writtenFile(kQvDwgVersionR14);
+  const std::vector<std::string> classesSaved = classNames();
+  database_->redo();
+  EXPECT_EQ(formatVersion(), kR2000Data + 1) << "the change undone before the save";
+  EXPECT_EQ(classNames(), classesSaved);
+  for (std::size_t at = 0; at < ids.size(); ++at) {
+    QvDbObjectPtr proxy = ids[at].safeOpenObject(kQvDbForRead);
+    const QvDbProxyObjectImpl& stuff = *QvDbProxyObjectPtr::cast(proxy.get())->proxyImpl();
+    EXPECT_FALSE(stuff.isWrapper);
+    ASSERT_NE(stuff.originalClass(), nullptr);
+    EXPECT_EQ(narrowOf(stuff.originalClass()->className()), narrowOf(names[at]));
+    EXPECT_FALSE(proxy->xData(u"ACAD"));
+  }
+}
+
 // An R13 drawing saved from an R2000 one holds wrapper proxies with round-trip records: read,
 // each stands for its own class again, with R2000 data.
 TEST_F(ProxyRoundTripTest, TheProxiesOfAnR13DrawingSavedFromR2000StandForTheirClasses) {
