@@ -1,7 +1,6 @@
 // Reading a drawing into the database and writing it out: the steps around the file
 // controllers, which the entry points (file_entry_points.h) make.
 #include <utility>
-#include <vector>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/db_services.h"
@@ -99,21 +98,13 @@ class SaveTakenBack {
   // for) stay in their order, moving up over the ones taken out: with the save's changes taken
   // back nothing holds their numbers. A padding entry stays, and so does what is before it.
   void forgetClassesListedForTheSave() {
-    const QvDbServices& services = qvDbServices();
-    const auto listedForTheSave = [&services](const QvRxClass* cls) {
+    const auto listedForTheSave = [](const QvRxObject* value) {
+      const auto* cls = dynamic_cast<const QvRxClass*>(value);
+      const QvDbServices& services = qvDbServices();
       return cls != nullptr && ((services.builtInClass != nullptr && services.builtInClass(cls)) ||
                                 (services.saveOnlyClass != nullptr && services.saveOnlyClass(cls)));
     };
-    QvRxClassesDictionaryImpl& map = database_.databaseImpl()->classMap();
-    std::vector<std::pair<QvString, QvRxObjectPtr>> staying;  // from the end
-    for (std::int32_t count = map.entryCount(); count > classCount_; count = map.entryCount()) {
-      QvString name = map.nameAtIndex(count - 1);
-      QvRxObjectPtr removed = map.removeAtIndex(count - 1);
-      if (map.entryCount() == count) break;  // a padding entry
-      if (removed && !listedForTheSave(dynamic_cast<const QvRxClass*>(removed.get())))
-        staying.emplace_back(std::move(name), std::move(removed));
-    }
-    for (auto at = staying.rbegin(); at != staying.rend(); ++at) map.appendEntry(at->first, at->second.get());
+    database_.databaseImpl()->classMap().removeTrailingEntries(classCount_, listedForTheSave);
   }
 
   QvDbDatabase& database_;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -173,8 +174,13 @@ TEST_F(ProxyRoundTripTest, AnR14CopyNamesAClassTheMapLackedOrKeepsNoRecord) {
     std::vector<std::uint8_t> bytes = writtenFile(kQvDwgVersionR14);
     const std::vector<std::string> listed = classNames();
     EXPECT_EQ(std::count(listed.begin(), listed.end(), "AcDbProxyObjectWrapper"), 0);
-    for (const QvRxClass* cls : c.classes)  // the classes the proxies stand for stay listed
-      if (cls != nullptr) EXPECT_EQ(std::count(listed.begin(), listed.end(), narrowOf(cls->className())), 1);
+    std::vector<std::string> standFor, stayed;  // the classes the proxies stand for stay listed, in order
+    for (const QvRxClass* cls : c.classes)
+      if (cls != nullptr) standFor.push_back(narrowOf(cls->className()));
+    std::copy_if(listed.begin(), listed.end(), std::back_inserter(stayed), [&standFor](const std::string& listedName) {
+      return std::find(standFor.begin(), standFor.end(), listedName) != standFor.end();
+    });
+    EXPECT_EQ(stayed, standFor);
     QvDbDatabasePtr copy = loaderRead(bytes, false);
     for (std::size_t at = 0; at < ids.size(); ++at) {
       QvDbObjectPtr read = copy->idFromHandle(ids[at].handle()).safeOpenObject(kQvDbForRead);
