@@ -288,12 +288,14 @@ class QvGeNurbCurve3d : public QvGeNurbCurve3dImpl {
                               double& weight) const;
 
  protected:
-  // A cubic through the fit points (repeats merged) when only fit data is held.
+  // A cubic through the fit points (repeats merged) when only fit data is held; fit points
+  // not all finite give none (147 to the error hook).
   void ensureDefinition() const override;
 
  private:
   // Stores a tangent; true when it counts (longer than 1e-10), made unit then.
   static bool storeTangent(const QvGeVector3d& given, QvGeVector3d& stored);
-  // The fit points without consecutive repeats.
+  // The fit points without consecutive repeats: a point no farther than 1e-9 (the knot
+  // tolerance) from the one kept before it is left out.
   QvGePoint3dArray distinctFitPoints() const;
 };

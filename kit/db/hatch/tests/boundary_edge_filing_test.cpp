@@ -239,6 +239,40 @@ TEST(BoundaryEdgeFiling, SplinesWithBadKnotsOrCountsAreRefused) {
   }
 }
 
+// A DXF spline edge of fit points alone (degree 3, no control points) whose fit points give no
+// curve is refused (69): all at one place, or one of them not finite.
+TEST(BoundaryEdgeFiling, ASplineEdgeOfFitPointsGivingNoCurveIsRefused) {
+  const double nan = std::nan("");
+  const struct {
+    const char* what;
+    std::vector<QvGePoint2d> fit;
+  } cases[] = {
+      {"all at one place", {{1, 1}, {1, 1}, {1, 1}}},
+      {"a NaN fit point", {{0, 10}, {-1, nan}, {0, 0}}},
+      {"an infinite fit point last", {{0, 10}, {-1, 5}, {HUGE_VAL, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvGePoint2dArray fit;
+    for (const QvGePoint2d& p : c.fit) fit.append(p);
+    QvGeNurbCurve2d spline;
+    spline.storeFitData(fit, QvGeVector2d(), QvGeVector2d());
+    RecordingDxfFiler dxf;
+    qvWriteDxfSplineEdge(&dxf, spline);
+    const auto degree =
+        std::find_if(dxf.items.begin(), dxf.items.end(), [](const RecordedItem& i) { return i.code == 94; });
+    ASSERT_NE(degree, dxf.items.end());
+    degree->integer = 3;
+    QvGeNurbCurve2d back;
+    try {
+      qvReadDxfSplineEdge(&dxf, back);
+      ADD_FAILURE() << "read";
+    } catch (const QvError& error) {
+      EXPECT_EQ(error.code(), eQvBadDxfSequence);
+    }
+  }
+}
+
 // The bulge flag follows the bulges beyond 1e-10; a closed loop loses its repeated closing
 // vertex with its bulge, an open one keeps it.
 TEST(BoundaryEdgeFiling, PolylineLoopsFileBulgesOnlyWhenSomeCountAndDropARepeatedClosingVertex) {
