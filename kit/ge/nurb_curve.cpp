@@ -75,7 +75,7 @@ void QV_NURB::clearControlData() {
 QV_NURB_TEMPLATE
 void QV_NURB::dropFitPoints() {
   fitPoints_.resize(0);
-  flags_ |= kStartTangent | kEndTangent;
+  flags_ = (flags_ | kStartTangent | kEndTangent) & ~unsigned(kFitPeriodic);
 }
 
 QV_NURB_TEMPLATE

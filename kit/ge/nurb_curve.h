@@ -93,7 +93,9 @@ class QvGeNurbCurveImpl : public Base {
   virtual QvGeNurbCurveImpl& scaleWeights(double factor);
 
  protected:
-  enum : unsigned { kStartTangent = 1, kEndTangent = 2, kPeriodic = 4 };
+  // kFitPeriodic: the periodic flag a file gave fit points alone (2D: fitPeriodic), which the
+  // curve through them does not follow; it goes with the fit points.
+  enum : unsigned { kStartTangent = 1, kEndTangent = 2, kPeriodic = 4, kFitPeriodic = 8 };
 
   QvGeNurbCurveImpl() = default;
   // Makes control data from fit data when only fit data is held.
@@ -165,20 +167,25 @@ class QvGeNurbCurve2d : public QvGeNurbCurve2dImpl {
                            const QvGeTolerance& tol = qvGeDefaultTolerance,
                            QvGeDoubleArray* params = nullptr) const;
 
-  // Fit data kept beside the control data, as boundary edges of hatches file it: the points
-  // and both end tangents; a tangent within 1e-10 of zero counts as not given.
+  // Fit data kept beside the control data, as boundary edges of hatches file it: the points,
+  // both end tangents (a tangent within 1e-10 of zero counts as not given) and the periodic
+  // flag a file gave an edge of fit points alone, filed back as read while the cubic through
+  // them is open.
   const PointArray& fitPoints() const { return fitPoints_; }
   QvGeVector2d startTangent() const { return startTangent_; }
   QvGeVector2d endTangent() const { return endTangent_; }
   bool hasStartTangent() const { return (flags_ & kStartTangent) != 0; }
   bool hasEndTangent() const { return (flags_ & kEndTangent) != 0; }
-  void storeFitData(const PointArray& points, const QvGeVector2d& start, const QvGeVector2d& end) {
+  bool fitPeriodic() const { return (flags_ & kFitPeriodic) != 0; }
+  void storeFitData(const PointArray& points, const QvGeVector2d& start, const QvGeVector2d& end,
+                    bool periodic = false) {
     constexpr double kZero = 1e-10;
     fitPoints_ = points;
     startTangent_ = start;
     endTangent_ = end;
     flags_ = start.length() > kZero ? flags_ | kStartTangent : flags_ & ~unsigned(kStartTangent);
     flags_ = end.length() > kZero ? flags_ | kEndTangent : flags_ & ~unsigned(kEndTangent);
+    flags_ = periodic ? flags_ | kFitPeriodic : flags_ & ~unsigned(kFitPeriodic);
   }
 
  private:
@@ -288,12 +295,14 @@ class QvGeNurbCurve3d : public QvGeNurbCurve3dImpl {
                               double& weight) const;
 
  protected:
-  // A cubic through the fit points (repeats merged) when only fit data is held.
+  // A cubic through the fit points (repeats merged) when only fit data is held; fit points
+  // not all finite give none (147 to the error hook).
   void ensureDefinition() const override;
 
  private:
   // Stores a tangent; true when it counts (longer than 1e-10), made unit then.
   static bool storeTangent(const QvGeVector3d& given, QvGeVector3d& stored);
-  // The fit points without consecutive repeats.
+  // The fit points without consecutive repeats: a point no farther than 1e-9 (the knot
+  // tolerance) from the one kept before it is left out.
   QvGePoint3dArray distinctFitPoints() const;
 };

@@ -13,6 +13,9 @@ namespace {
 
 using Size = QvGeDoubleArray::size_type;
 
+// Knots closer than this are one knot; so are fit points whose chord is no longer.
+constexpr double kKnotTolerance = 1e-9;
+
 // The band of a tridiagonal system of n rows (element (r, c) at 2r + c) and its right side.
 struct FitSystem {
   explicit FitSystem(int rows) {
@@ -48,7 +51,7 @@ bool allFinite(const QvGePoint3dArray& points) {
 QvGePoint3dArray QvGeNurbCurve3d::distinctFitPoints() const {
   QvGePoint3dArray points;
   for (const QvGePoint3d& p : fitPoints_)
-    if (points.isEmpty() || (p - points[points.length() - 1]).length() > 0.0) points.append(p);
+    if (points.isEmpty() || (p - points[points.length() - 1]).length() > kKnotTolerance) points.append(p);
   return points;
 }
 
@@ -56,11 +59,11 @@ void QvGeNurbCurve3d::ensureDefinition() const {
   if (!controlPoints_.isEmpty() || fitPoints_.length() < 2) return;
   const QvGePoint3dArray f = distinctFitPoints();
   const int n = int(f.length());
-  if (n < 2) {
+  if (n < 2 || !allFinite(fitPoints_)) {
     qvGeErrorHandler(eQvGeDegenerateGeometry);
     return;
   }
-  QvGeKnotVector knots(1e-9);
+  QvGeKnotVector knots(kKnotTolerance);
   knots.setLength(n + 6);
   for (int j = 1; j < n; ++j) knots[3 + j] = knots.knotAt(2 + j) + (f[j] - f[j - 1]).length();
   for (int i = n + 3; i < n + 6; ++i) knots[i] = knots.knotAt(n + 2);

@@ -188,6 +188,7 @@ void qvWriteDwgSplineEdge(QvDbDwgFiler* filer, const QvGeNurbCurve2d& edge) {
   QvGePoint2dArray points;
   QvGeDoubleArray weights;
   edge.getDefinition(degree, rational, periodic, knots, points, weights);
+  periodic = periodic || edge.fitPeriodic();  // the flag as read
   const bool xdata = qvIsHatchXDataFiler(filer);
   if (xdata)
     filer->writeInt16(std::int16_t(degree));
@@ -361,9 +362,9 @@ SplineDefinition readSplineDefinition(QvDbDxfFiler* filer) {
 }
 
 // The control data of the cubic through the fit points with their tangents, as a 3D curve of
-// fit data makes it (see QvGeNurbCurve3d::setFitData); the periodic flag is the one read. Fit
+// fit data makes it (see QvGeNurbCurve3d::setFitData): clamped and open, not periodic. Fit
 // points that give no curve throw 147.
-SplineDefinition fittedDefinition(const FitData& fit, bool periodic) {
+SplineDefinition fittedDefinition(const FitData& fit) {
   QvGePoint3dArray points;
   for (const QvGePoint2d& point : fit.points) points.append(QvGePoint3d(point.x, point.y, 0.0));
   const QvGeVector3d start(fit.startTangent.x, fit.startTangent.y, 0.0);
@@ -371,28 +372,29 @@ SplineDefinition fittedDefinition(const FitData& fit, bool periodic) {
   QvGeNurbCurve3d curve;
   curve.setFitData(points, start, end, qvGeDefaultTolerance);
   SplineDefinition definition;
-  definition.periodic = periodic;
-  bool rational = false, curvePeriodic = false;
+  bool rational = false;
   QvGePoint3dArray controlPoints;
-  curve.getDefinition(definition.degree, rational, curvePeriodic, definition.knots, controlPoints, definition.weights);
+  curve.getDefinition(definition.degree, rational, definition.periodic, definition.knots, controlPoints,
+                      definition.weights);
   for (const QvGePoint3d& point : controlPoints) definition.points.append(QvGePoint2d(point.x, point.y));
   return definition;
 }
 
 // The edge's control data, then its fit data as read. A spline given by fit points alone (no
-// control points) is the cubic through them. Control data the curve refuses, or fit points
-// that give no curve, refuse the hatch (69) instead of the whole file.
+// control points) is the cubic through them, the periodic flag read kept with the fit data.
+// Control data the curve refuses, or fit points that give no curve, refuse the hatch (69)
+// instead of the whole file.
 void setSplineEdge(QvGeNurbCurve2d& edge, const SplineDefinition& read, const FitData& fit) {
+  const bool byFitPoints = read.points.isEmpty() && fit.points.length() >= 2;
   try {
-    const bool byFitPoints = read.points.isEmpty() && fit.points.length() >= 2;
-    const SplineDefinition definition = byFitPoints ? fittedDefinition(fit, read.periodic) : read;
+    const SplineDefinition definition = byFitPoints ? fittedDefinition(fit) : read;
     edge.setDefinition(definition.degree, definition.knots, definition.points, definition.weights,
                        definition.periodic);
   } catch (const QvError& error) {
     if (!qvIsEdgeGeometryError(error.code())) throw;
     qvRaise(eQvBadDxfSequence);
   }
-  edge.storeFitData(fit.points, fit.startTangent, fit.endTangent);
+  edge.storeFitData(fit.points, fit.startTangent, fit.endTangent, byFitPoints && read.periodic);
 }
 
 // Whether either end tangent is given, longer than 1e-10 (the tangent flags
@@ -471,6 +473,7 @@ void qvWriteDxfSplineEdge(QvDbDxfFiler* filer, const QvGeNurbCurve2d& edge) {
   QvGePoint2dArray points;
   QvGeDoubleArray weights;
   edge.getDefinition(degree, rational, periodic, knots, points, weights);
+  periodic = periodic || edge.fitPeriodic();  // the flag as read
   filer->writeInt32(groupOf("degree"), degree);
   filer->writeInt16(groupOf("rational"), rational ? 1 : 0);
   filer->writeInt16(groupOf("periodic"), periodic ? 1 : 0);

@@ -4,9 +4,10 @@
 // constructor; the curve's own set operations report degenerate input (QvError 5, 144, 147).
 // A DXF reader finding another group where a count announces one of its own throws 69
 // (counted_dxf_groups.h), that group left to be read. A DXF spline edge without control points
-// but with fit points is the cubic through them (as a 3D curve of fit data makes it), its fit
-// data kept beside; control data the curve refuses, or fit points that give no curve, throw 69
-// too, so that the hatch alone is refused.
+// but with fit points is the cubic through them (as a 3D curve of fit data makes it), open
+// whatever its periodic flag says, its fit data kept beside with that flag, which both forms
+// write back; control data the curve refuses, or fit points that give no curve, throw 69 too,
+// so that the hatch alone is refused.
 //
 // Circular arcs are written by their direction's angles: a clockwise arc by its negated polar
 // angles, the start brought into [0, 2 pi) and the end the start plus the sweep. Elliptic arcs

@@ -57,25 +57,49 @@ TEST(GeNurbFitTest, TheCubicPassesThroughEveryFitPoint) {
   expectPoint(line.evaluatePoint(1.5), {1.5, 0, 0}, 1e-12);
 }
 
+// A fit point within the knot tolerance (1e-9) of the one before counts once; fit points at one
+// place, or not all finite, give no curve.
 TEST(GeNurbFitTest, RepeatedFitPointsCountOnceAndNoFitLeavesNoControlPoints) {
   const QvGeNurbCurve3d plain = fitCurve({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}});
-  const QvGeNurbCurve3d repeated =
-      fitCurve({{0, 0, 0}, {1, 1, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {3, 1, 0}});
-  ASSERT_EQ(repeated.controlPointCount(), plain.controlPointCount());
-  for (int i = 0; i < plain.controlPointCount(); ++i) {
-    EXPECT_TRUE(finite(repeated.controlPointAt(i)));
-    expectPoint(repeated.controlPointAt(i), plain.controlPointAt(i), 0);
+  const struct {
+    const char* what;
+    std::vector<QvGePoint3d> fit;
+  } repeats[] = {
+      {"exact repeats", {{0, 0, 0}, {1, 1, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {3, 1, 0}}},
+      {"the first two 1e-10 apart", {{0, 0, 0}, {1e-10, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}}},
+      {"the last two 5e-10 apart", {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {3, 1 + 5e-10, 0}}},
+  };
+  for (const auto& c : repeats) {
+    SCOPED_TRACE(c.what);
+    const QvGeNurbCurve3d repeated = fitCurve(c.fit);
+    ASSERT_EQ(repeated.controlPointCount(), plain.controlPointCount());
+    for (int i = 0; i < plain.controlPointCount(); ++i) {
+      EXPECT_TRUE(finite(repeated.controlPointAt(i)));
+      expectPoint(repeated.controlPointAt(i), plain.controlPointAt(i), 0);
+    }
+    EXPECT_EQ(repeated.fitPointCount(), int(c.fit.size()));  // the stored fit data is not changed
   }
-  EXPECT_EQ(repeated.fitPointCount(), 6);  // the stored fit data is not changed
 
-  QvGeRecordingHook hook;
-  const QvGeNurbCurve3d single = fitCurve({{2, 2, 2}, {2, 2, 2}, {2, 2, 2}});
-  EXPECT_EQ(single.controlPointCount(), 0);
-  ASSERT_FALSE(hook.codes().empty());
-  EXPECT_EQ(hook.codes().back(), eQvGeDegenerateGeometry);
-  QvGePoint3dArray samples;
-  single.samplePoints(0, 1, 0, samples);
-  EXPECT_TRUE(samples.isEmpty());
+  const double nan = std::nan("");
+  const struct {
+    const char* what;
+    std::vector<QvGePoint3d> fit;
+  } noCurves[] = {
+      {"all at one place", {{2, 2, 2}, {2, 2, 2}, {2, 2, 2}}},
+      {"a NaN in the middle", {{0, 0, 0}, {1, nan, 0}, {2, 0, 0}}},
+      {"a NaN first", {{nan, 0, 0}, {1, 1, 0}, {2, 0, 0}}},
+      {"a NaN last", {{0, 0, 0}, {1, 1, 0}, {2, 0, nan}}},
+  };
+  for (const auto& c : noCurves) {
+    SCOPED_TRACE(c.what);
+    QvGeRecordingHook hook;
+    const QvGeNurbCurve3d none = fitCurve(c.fit);
+    EXPECT_EQ(none.controlPointCount(), 0);
+    EXPECT_EQ(hook.codes().empty() ? 0 : hook.codes().back(), eQvGeDegenerateGeometry);
+    QvGePoint3dArray samples;
+    none.samplePoints(0, 1, 0, samples);
+    EXPECT_TRUE(samples.isEmpty());
+  }
 }
 
 TEST(GeNurbFitTest, ChangingATangentRefits) {

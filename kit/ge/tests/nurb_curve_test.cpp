@@ -199,6 +199,24 @@ TEST(GeNurbCurveTest, FitDataIsKeptBesideTheFit) {
   EXPECT_TRUE(cloned->isOfKind(kSplineEnt3d));
 }
 
+// A 2D curve's fit data keeps the periodic flag given with it apart from the curve's own; new
+// control data drops the fit data, the flag with it.
+TEST(GeNurbCurveTest, The2dFitDataKeepsItsPeriodicFlagUntilTheControlDataChanges) {
+  const QvGePoint2dArray fit = arrayOf<QvGePoint2d>({{0, 0}, {1, 1}, {2, 0}});
+  QvGeNurbCurve2d curve;
+  curve.storeFitData(fit, {1, 0}, {}, true);
+  EXPECT_TRUE(curve.fitPeriodic());
+  EXPECT_FALSE(curve.isPeriodicFlagged());
+  EXPECT_TRUE(curve.hasStartTangent());
+  curve.storeFitData(fit, {1, 0}, {});
+  EXPECT_FALSE(curve.fitPeriodic());
+  curve.storeFitData(fit, {1, 0}, {}, true);
+  const double knots[] = {0, 0, 0, 1, 1, 1};
+  curve.setDefinition(2, QvGeKnotVector(6, knots), fit, QvGeDoubleArray());
+  EXPECT_TRUE(curve.fitPoints().isEmpty());
+  EXPECT_FALSE(curve.fitPeriodic());
+}
+
 }  // namespace
 
 namespace {

@@ -1,5 +1,6 @@
 #include "kit/db/core/database/classes_dictionary.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "kit/rx/grow_or_raise.h"
@@ -108,6 +109,30 @@ std::int32_t QvRxClassesDictionaryImpl::appendEntryAt(NameIndex::iterator at, co
   });
   changed();
   return index;
+}
+
+QvRxClassesDictionaryImpl::NameIndex::iterator QvRxClassesDictionaryImpl::designating(std::int32_t index) {
+  const auto at = byName_.find(entries_[std::size_t(index)].key);
+  return at != byName_.end() && at->second == index ? at : byName_.end();
+}
+
+void QvRxClassesDictionaryImpl::removeTrailingEntries(std::int32_t first, bool (*drop)(const QvRxObject* value)) {
+  std::int32_t start = entryCount();
+  while (start > std::max(first, 0) && designating(start - 1) != byName_.end()) --start;
+  std::int32_t kept = start;
+  for (std::int32_t index = start; index < entryCount(); ++index) {
+    const NameIndex::iterator at = designating(index);
+    Entry& entry = entries_[std::size_t(index)];
+    if (drop(entry.value.get())) {
+      byName_.erase(at);
+      continue;
+    }
+    at->second = kept;
+    if (kept != index) entries_[std::size_t(kept)] = std::move(entry);
+    ++kept;
+  }
+  while (entryCount() > kept) entries_.pop_back();
+  changed();
 }
 
 void QvRxClassesDictionaryImpl::enterUnderItsName(const QvRxClass* cls) {

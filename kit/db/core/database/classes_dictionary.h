@@ -50,6 +50,11 @@ class QvRxClassesDictionaryImpl : public QvRxDictionary {
   // Appends a new entry of key holding object when the name index holds no key, with one
   // search of the index: the entry's index and true; else the index of key's entry and false.
   std::pair<std::int32_t, bool> appendUnlessNamed(const QvString& key, const QvRxObject* object);
+  // The entries from first on that drop picks leave the map; the others move up over them in
+  // their order, each keeping its name. Only the entries behind the last one the name index
+  // does not designate (a removed entry, a class entered again later) take part: that one stays,
+  // and so does what is before it. Allocates nothing, so nothing is lost to a failure.
+  void removeTrailingEntries(std::int32_t first, bool (*drop)(const QvRxObject* value));
   // The number of entries, removed ones in the middle included.
   std::int32_t entryCount() const { return std::int32_t(entries_.size()); }
   // setItem(cls->className(), cls) for cls (not null): a class entered so under the same name
@@ -64,6 +69,8 @@ class QvRxClassesDictionaryImpl : public QvRxDictionary {
   };
   using NameIndex = std::map<QvString, std::int32_t, QvKeyLess>;
   std::int32_t appendEntryAt(NameIndex::iterator at, const QvString& key, const QvRxObject* object);
+  // The name index's place for entry index when it designates that entry, else its end.
+  NameIndex::iterator designating(std::int32_t index);
 
   // Forgets what enterUnderItsName entered: called by every change of the entries.
   void changed() { enteredCount_ = 0; }

@@ -1,7 +1,6 @@
 // Reading a drawing into the database and writing it out: the steps around the file
 // controllers, which the entry points (file_entry_points.h) make.
 #include <utility>
-#include <vector>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/database/db_services.h"
@@ -36,12 +35,13 @@ class SavingMark {
 
 // The changes a save makes (the preparation for the version written) are recorded from an
 // undo mark and taken back after the write, also when the write fails, so that the database is
-// as it was before the save. A save inside a transaction is not bracketed. Without wanted the
-// changes are recorded all the same (recording a change files the object, which settles the
-// forms it keeps, so the file is the same) and left as the step in progress, but the objects'
-// images are written to nowhere: nothing will take the step back. A database whose recording
-// is switched off records the save's changes all the same when they are to be taken back: the
-// switch is off again once they are.
+// as it was before the save; the taking back leaves no step to redo, and what a redo replayed
+// before the save it replays after it. A save inside a transaction is not bracketed. Without
+// wanted the changes are recorded all the same (recording a change files the object, which
+// settles the forms it keeps, so the file is the same) and left as the step in progress, but
+// the objects' images are written to nowhere: nothing will take the step back. A database
+// whose recording is switched off records the save's changes all the same when they are to be
+// taken back: the switch is off again once they are.
 class SaveTakenBack {
  public:
   SaveTakenBack(QvDbDatabase& database, bool wanted)
@@ -50,6 +50,7 @@ class SaveTakenBack {
         wanted_(wanted),
         classCount_(database.databaseImpl()->classMap().entryCount()) {
     if (!pending_) return;
+    if (QvDbUndoFiler* undo = database_.undoFiler()) redoBefore_ = undo->redoPartner(false);
     database_.startUndoMark();
     if (!wanted_) {
       database_.undoFiler()->dropOuterImages();
@@ -79,6 +80,7 @@ class SaveTakenBack {
     } catch (const QvError&) {
       database_.undo();
     }
+    database_.undoFiler()->setRedoPartner(redoBefore_.get());
     switchRecordingOffAgain();
     forgetClassesListedForTheSave();
   }
@@ -96,21 +98,13 @@ class SaveTakenBack {
   // for) stay in their order, moving up over the ones taken out: with the save's changes taken
   // back nothing holds their numbers. A padding entry stays, and so does what is before it.
   void forgetClassesListedForTheSave() {
-    const QvDbServices& services = qvDbServices();
-    const auto listedForTheSave = [&services](const QvRxClass* cls) {
+    const auto listedForTheSave = [](const QvRxObject* value) {
+      const auto* cls = dynamic_cast<const QvRxClass*>(value);
+      const QvDbServices& services = qvDbServices();
       return cls != nullptr && ((services.builtInClass != nullptr && services.builtInClass(cls)) ||
                                 (services.saveOnlyClass != nullptr && services.saveOnlyClass(cls)));
     };
-    QvRxClassesDictionaryImpl& map = database_.databaseImpl()->classMap();
-    std::vector<std::pair<QvString, QvRxObjectPtr>> staying;  // from the end
-    for (std::int32_t count = map.entryCount(); count > classCount_; count = map.entryCount()) {
-      QvString name = map.nameAtIndex(count - 1);
-      QvRxObjectPtr removed = map.removeAtIndex(count - 1);
-      if (map.entryCount() == count) break;  // a padding entry
-      if (removed && !listedForTheSave(dynamic_cast<const QvRxClass*>(removed.get())))
-        staying.emplace_back(std::move(name), std::move(removed));
-    }
-    for (auto at = staying.rbegin(); at != staying.rend(); ++at) map.appendEntry(at->first, at->second.get());
+    database_.databaseImpl()->classMap().removeTrailingEntries(classCount_, listedForTheSave);
   }
 
   QvDbDatabase& database_;
@@ -118,6 +112,7 @@ class SaveTakenBack {
   bool wanted_;
   std::int32_t classCount_;
   bool recordingWasOff_ = false;
+  QvDbUndoFilerPtr redoBefore_;  // what a redo replayed before the save
 };
 
 QvDbHostAppProgressMeter* meterOf(const QvDbDatabase& database) {

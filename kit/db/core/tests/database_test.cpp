@@ -191,6 +191,45 @@ TEST_F(Database, ClassMapNeverHandsARemovedIndexOutAgain) {
   EXPECT_EQ(qvCodeThrownBy([&] { map.removeAtIndex(5); }), eQvInvalidIndex);
 }
 
+// Trailing entries leave the map by what they hold (here: classes go, dictionaries stay), the
+// others moving up in their order under their names; an entry the name index does not
+// designate stops the walk back, and it and all before it stay.
+TEST_F(Database, TrailingClassMapEntriesLeaveAndTheRestMoveUpInOrder) {
+  const auto dropClasses = [](const QvRxObject* value) { return dynamic_cast<const QvRxClass*>(value) != nullptr; };
+  QvRxObjectPtr kept = QvRxDictionary::newInstance();
+  const auto dropped = QvSmartPtr<QvProxyClass>::adopt(static_cast<QvProxyClass*>(QvProxyClass::constructInstance()));
+  const struct {
+    const char* what;
+    const char* entries;  // a key each: lower case holds a class, upper case a dictionary, '-' removed
+    std::int32_t first;
+    const char* left;  // the keys left, in parentheses where the name index does not designate it
+  } cases[] = {
+      {"from the first on", "AbCdE", 1, "A C E"},
+      {"none before the first", "aBc", 1, "a B"},
+      {"nothing to drop", "AB", 0, "A B"},
+      {"all", "ab", 0, ""},
+      {"a removed entry stops the walk", "Ab-cD", 0, "A b (-) D"},
+      {"an older entry of a name stops the walk", "aBa", 0, "(a) B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvStaticRxObject<QvRxClassesDictionaryImpl> map;
+    const std::string entries = c.entries;
+    for (const char key : entries)
+      map.appendEntry(std::u16string(1, char16_t(key)).c_str(), std::islower(key) != 0 ? dropped.get() : kept.get());
+    for (std::size_t index = 0; index < entries.size(); ++index)
+      if (entries[index] == '-') map.removeAtIndex(std::int32_t(index));
+    map.removeTrailingEntries(c.first, dropClasses);
+    std::string left;
+    for (std::int32_t index = 0; index < map.entryCount(); ++index) {
+      const std::string key = map.nameAtIndex(index).narrowText();
+      if (!left.empty()) left += ' ';
+      left += map.indexOfName(map.nameAtIndex(index)) == index ? key : "(" + key + ")";
+    }
+    EXPECT_EQ(left, c.left);
+  }
+}
+
 TEST_F(Database, AClassEnteredUnderItsNameIsEnteredAgainAfterAChangeOfTheMap) {
   // A class entered, the map or the class then changed, and the class entered again: it
   // stands under its name as setItem leaves it.

@@ -239,6 +239,77 @@ TEST(BoundaryEdgeFiling, SplinesWithBadKnotsOrCountsAreRefused) {
   }
 }
 
+// A DXF spline edge of fit points alone (degree 3, no control points) flagged periodic is the
+// open cubic through them: a parameter past its end stays at its end. Both forms write the flag
+// back as read.
+TEST(BoundaryEdgeFiling, APeriodicFlagOfFitPointsAloneIsWrittenBackButTheCubicIsOpen) {
+  QvGePoint2dArray fit;
+  for (const QvGePoint2d point : {QvGePoint2d(0, 10), QvGePoint2d(-1, 5), QvGePoint2d(0, 0)}) fit.append(point);
+  const auto groupOf = [](RecordingDxfFiler& dxf, int code) {
+    return std::find_if(dxf.items.begin(), dxf.items.end(), [code](const RecordedItem& i) { return i.code == code; });
+  };
+  for (const bool periodic : {false, true}) {
+    SCOPED_TRACE(periodic ? "periodic" : "not periodic");
+    QvGeNurbCurve2d spline;
+    spline.storeFitData(fit, QvGeVector2d(), QvGeVector2d());
+    RecordingDxfFiler dxf;
+    qvWriteDxfSplineEdge(&dxf, spline);
+    ASSERT_NE(groupOf(dxf, 94), dxf.items.end());
+    groupOf(dxf, 94)->integer = 3;
+    ASSERT_NE(groupOf(dxf, 74), dxf.items.end());
+    groupOf(dxf, 74)->integer = periodic ? 1 : 0;
+    QvGeNurbCurve2d back;
+    qvReadDxfSplineEdge(&dxf, back);
+    ASSERT_EQ(back.controlPointCount(), 5);
+    EXPECT_FALSE(back.isPeriodicFlagged());
+    EXPECT_LT(back.evaluatePoint(back.endParameter() + 1.0).distance(fit[2]), 1e-6);
+    RecordingDxfFiler again;
+    qvWriteDxfSplineEdge(&again, back);
+    ASSERT_NE(groupOf(again, 74), again.items.end());
+    EXPECT_EQ(groupOf(again, 74)->integer, periodic ? 1 : 0);
+    VersionedCopyFiler dwg(29);
+    qvWriteDwgSplineEdge(&dwg, back);
+    dwg.seek(0, kQvSeekFromStart);
+    QvGeNurbCurve2d fromDwg;
+    qvReadDwgSplineEdge(&dwg, fromDwg);
+    EXPECT_EQ(fromDwg.isPeriodicFlagged(), periodic);  // the DWG record holds the control points
+  }
+}
+
+// A DXF spline edge of fit points alone (degree 3, no control points) whose fit points give no
+// curve is refused (69): all at one place, or one of them not finite.
+TEST(BoundaryEdgeFiling, ASplineEdgeOfFitPointsGivingNoCurveIsRefused) {
+  const double nan = std::nan("");
+  const struct {
+    const char* what;
+    std::vector<QvGePoint2d> fit;
+  } cases[] = {
+      {"all at one place", {{1, 1}, {1, 1}, {1, 1}}},
+      {"a NaN fit point", {{0, 10}, {-1, nan}, {0, 0}}},
+      {"an infinite fit point last", {{0, 10}, {-1, 5}, {HUGE_VAL, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvGePoint2dArray fit;
+    for (const QvGePoint2d& p : c.fit) fit.append(p);
+    QvGeNurbCurve2d spline;
+    spline.storeFitData(fit, QvGeVector2d(), QvGeVector2d());
+    RecordingDxfFiler dxf;
+    qvWriteDxfSplineEdge(&dxf, spline);
+    const auto degree =
+        std::find_if(dxf.items.begin(), dxf.items.end(), [](const RecordedItem& i) { return i.code == 94; });
+    ASSERT_NE(degree, dxf.items.end());
+    degree->integer = 3;
+    QvGeNurbCurve2d back;
+    try {
+      qvReadDxfSplineEdge(&dxf, back);
+      ADD_FAILURE() << "read";
+    } catch (const QvError& error) {
+      EXPECT_EQ(error.code(), eQvBadDxfSequence);
+    }
+  }
+}
+
 // The bulge flag follows the bulges beyond 1e-10; a closed loop loses its repeated closing
 // vertex with its bulge, an open one keeps it.
 TEST(BoundaryEdgeFiling, PolylineLoopsFileBulgesOnlyWhenSomeCountAndDropARepeatedClosingVertex) {

@@ -596,51 +596,65 @@ TEST_F(HatchFilingTest, FitDataOfASplineEdgeAreReadWhereTheyStandInAnyVersion) {
 
 // Other programs write a spline edge by its fit points alone: degree 3, no control points and
 // knots of no use. It reads as the cubic through the fit points, leaving them along the end
-// tangents, its fit data kept as read, in a file of any version.
+// tangents, its fit data kept as read, in a file of any version; of two fit points closer than
+// the knot tolerance (1e-9) it passes through the first.
 TEST_F(HatchFilingTest, ASplineEdgeOfFitPointsAloneIsTheCubicThroughThem) {
   const QvGeVector2d start(-1, -2), end(2, -1);
-  QvGePoint2dArray fit;
-  for (const QvGePoint2d p : {QvGePoint2d(0, 10), QvGePoint2d(-1, 5), QvGePoint2d(0, 0)}) fit.append(p);
-  for (const bool tangents : {true, false})
-    for (const int version : {25, 29}) {
-      SCOPED_TRACE(testing::Message() << (tangents ? "tangents" : "no tangents") << ", version " << version);
-      QvHatchEdgeList square = squareEdges();
-      QvDbHatchPtr hatch = solidHatch();
-      hatch->addBoundaryLoop(QvDbHatchImpl::kExternal, square);
-      auto* spline = new QvGeNurbCurve2d();
-      spline->storeFitData(fit, tangents ? start : QvGeVector2d(), tangents ? end : QvGeVector2d());
-      QvHatchEdgeList& edges = *hatch->hatchImpl()->boundaryLoops[1].edges;
-      delete edges[3];
-      edges.setAt(3, spline);
-      RecordingDxfFiler filer;
-      filer.version = 29;
-      hatch->hatchImpl()->writeDxfFields(&filer);
-      const auto degree =
-          std::find_if(filer.items.begin(), filer.items.end(), [](const RecordedItem& i) { return i.code == 94; });
-      ASSERT_NE(degree, filer.items.end());
-      degree->integer = 3;
-      filer.version = version;
-      EXPECT_EQ(filer.nextGroupCode(), 100);  // the subclass marker
-      QvDbHatchPtr back = QvDbHatch::newInstance();
-      back->hatchImpl()->readDxfFields(back.get(), &filer);
-      EXPECT_EQ(filer.itemsLeft(), 0u);
-      ASSERT_EQ(back->hatchImpl()->boundaryLoops.length(), 2u);
-      const auto& read = *static_cast<const QvGeNurbCurve2d*>((*back->hatchImpl()->boundaryLoops[1].edges)[3]);
-      ASSERT_EQ(read.controlPointCount(), 5);
-      EXPECT_EQ(read.degree(), 3);
-      for (int j = 0; j < 3; ++j)
-        EXPECT_LT(read.evaluatePoint(read.knotAt(3 + j)).distance(fit[std::uint32_t(j)]), 1e-9) << "fit point " << j;
-      EXPECT_EQ(read.fitPoints().length(), 3u);
-      EXPECT_EQ(read.startTangent(), tangents ? start : QvGeVector2d());
-      EXPECT_EQ(read.endTangent(), tangents ? end : QvGeVector2d());
-      if (!tangents) continue;
-      const QvGeVector2d first = read.controlPointAt(1) - read.controlPointAt(0);
-      const QvGeVector2d last = read.controlPointAt(4) - read.controlPointAt(3);
-      EXPECT_NEAR(first.x * start.y - first.y * start.x, 0.0, 1e-9);
-      EXPECT_GT(first.x * start.x + first.y * start.y, 0.0);
-      EXPECT_NEAR(last.x * end.y - last.y * end.x, 0.0, 1e-9);
-      EXPECT_GT(last.x * end.x + last.y * end.y, 0.0);
-    }
+  const std::vector<QvGePoint2d> through = {QvGePoint2d(0, 10), QvGePoint2d(-1, 5), QvGePoint2d(0, 0)};
+  const struct {
+    const char* what;
+    std::vector<QvGePoint2d> fit;  // as read; the curve passes through those of `through`
+  } fits[] = {
+      {"three fit points", through},
+      {"the first two 1e-12 apart",
+       {QvGePoint2d(0, 10), QvGePoint2d(0, 10 - 1e-12), QvGePoint2d(-1, 5), QvGePoint2d(0, 0)}},
+      {"the last two 1e-12 apart", {QvGePoint2d(0, 10), QvGePoint2d(-1, 5), QvGePoint2d(0, 1e-12), QvGePoint2d(0, 0)}},
+  };
+  for (const auto& f : fits)
+    for (const bool tangents : {true, false})
+      for (const int version : {25, 29}) {
+        SCOPED_TRACE(testing::Message() << f.what << ", " << (tangents ? "tangents" : "no tangents") << ", version "
+                                        << version);
+        QvGePoint2dArray fit;
+        for (const QvGePoint2d& p : f.fit) fit.append(p);
+        QvHatchEdgeList square = squareEdges();
+        QvDbHatchPtr hatch = solidHatch();
+        hatch->addBoundaryLoop(QvDbHatchImpl::kExternal, square);
+        auto* spline = new QvGeNurbCurve2d();
+        spline->storeFitData(fit, tangents ? start : QvGeVector2d(), tangents ? end : QvGeVector2d());
+        QvHatchEdgeList& edges = *hatch->hatchImpl()->boundaryLoops[1].edges;
+        delete edges[3];
+        edges.setAt(3, spline);
+        RecordingDxfFiler filer;
+        filer.version = 29;
+        hatch->hatchImpl()->writeDxfFields(&filer);
+        const auto degree =
+            std::find_if(filer.items.begin(), filer.items.end(), [](const RecordedItem& i) { return i.code == 94; });
+        ASSERT_NE(degree, filer.items.end());
+        degree->integer = 3;
+        filer.version = version;
+        EXPECT_EQ(filer.nextGroupCode(), 100);  // the subclass marker
+        QvDbHatchPtr back = QvDbHatch::newInstance();
+        back->hatchImpl()->readDxfFields(back.get(), &filer);
+        EXPECT_EQ(filer.itemsLeft(), 0u);
+        ASSERT_EQ(back->hatchImpl()->boundaryLoops.length(), 2u);
+        const auto& read = *static_cast<const QvGeNurbCurve2d*>((*back->hatchImpl()->boundaryLoops[1].edges)[3]);
+        ASSERT_EQ(read.controlPointCount(), 5);
+        EXPECT_EQ(read.degree(), 3);
+        for (int j = 0; j < 3; ++j)
+          EXPECT_LT(read.evaluatePoint(read.knotAt(3 + j)).distance(through[std::size_t(j)]), 1e-9)
+              << "fit point " << j;
+        EXPECT_EQ(read.fitPoints().length(), fit.length());
+        EXPECT_EQ(read.startTangent(), tangents ? start : QvGeVector2d());
+        EXPECT_EQ(read.endTangent(), tangents ? end : QvGeVector2d());
+        if (!tangents) continue;
+        const QvGeVector2d first = read.controlPointAt(1) - read.controlPointAt(0);
+        const QvGeVector2d last = read.controlPointAt(4) - read.controlPointAt(3);
+        EXPECT_NEAR(first.x * start.y - first.y * start.x, 0.0, 1e-9);
+        EXPECT_GT(first.x * start.x + first.y * start.y, 0.0);
+        EXPECT_NEAR(last.x * end.y - last.y * end.x, 0.0, 1e-9);
+        EXPECT_GT(last.x * end.x + last.y * end.y, 0.0);
+      }
 }
 
 // A reading takes the groups in any order, so only the writing holds their order: each fill
@@ -854,8 +868,9 @@ TEST_F(HatchFileCountsTest, ACountPastItsGroupsInAFileDropsOnlyItsRecord) {
 }
 
 // Other programs write a spline edge by its fit points alone (degree 3, no control points,
-// knots of no use): such a hatch reads. One whose fit points give no curve (all at one place)
-// refuses its hatch alone, told, and the records after it come back.
+// knots of no use): such a hatch reads, also when its first two fit points lie closer than the
+// knot tolerance. One whose fit points give no curve (all at one place) refuses its hatch
+// alone, told, and the records after it come back.
 TEST_F(HatchFileCountsTest, ASplineEdgeOfFitPointsAloneReadsOrDropsOnlyItsHatch) {
   const auto fitPointsAlone = [&](std::initializer_list<QvGePoint2d> points) {
     QvSmartPtr<QvDbHatch> hatch = filedPatternHatch();
@@ -875,6 +890,8 @@ TEST_F(HatchFileCountsTest, ASplineEdgeOfFitPointsAloneReadsOrDropsOnlyItsHatch)
   } cases[] = {
       {"fit points alone", fitPointsAlone({QvGePoint2d(0, 10), QvGePoint2d(-1, 5), QvGePoint2d(0, 0)}), "hml"},
       {"fit points alone, all at one place", fitPointsAlone({QvGePoint2d(0, 0), QvGePoint2d(0, 0)}), "ml"},
+      {"fit points alone, the first two 1e-12 apart",
+       fitPointsAlone({QvGePoint2d(0, 10), QvGePoint2d(0, 10 - 1e-12), QvGePoint2d(-1, 5), QvGePoint2d(0, 0)}), "hml"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -176,8 +177,13 @@ TEST_F(ProxyRoundTripTest, AnR14CopyNamesAClassTheMapLackedOrKeepsNoRecord) {
     std::vector<std::uint8_t> bytes = writtenFile(kQvDwgVersionR14);
     const std::vector<std::string> listed = classNames();
     EXPECT_EQ(std::count(listed.begin(), listed.end(), "AcDbProxyObjectWrapper"), 0);
-    for (const QvRxClass* cls : c.classes)  // the classes the proxies stand for stay listed
-      if (cls != nullptr) EXPECT_EQ(std::count(listed.begin(), listed.end(), narrowOf(cls->className())), 1);
+    std::vector<std::string> standFor, stayed;  // the classes the proxies stand for stay listed, in order
+    for (const QvRxClass* cls : c.classes)
+      if (cls != nullptr) standFor.push_back(narrowOf(cls->className()));
+    std::copy_if(listed.begin(), listed.end(), std::back_inserter(stayed), [&standFor](const std::string& listedName) {
+      return std::find(standFor.begin(), standFor.end(), listedName) != standFor.end();
+    });
+    EXPECT_EQ(stayed, standFor);
     QvDbDatabasePtr copy = loaderRead(bytes, false);
     for (std::size_t at = 0; at < ids.size(); ++at) {
       QvDbObjectPtr read = copy->idFromHandle(ids[at].handle()).safeOpenObject(kQvDbForRead);
@@ -236,6 +242,46 @@ TEST_F(ProxyRoundTripTest, AnR14CopyNamesItsClassPastEntriesTheFileListsOtherwis
                 (std::vector<std::uint8_t>{0xDE, 0xAD, 0xBE, 0xEF, 0xA8}));
       EXPECT_EQ(acadTexts(*read), std::vector<std::string>{});
     }
+  }
+}
+
+// A save takes its preparation back and leaves nothing for a redo to replay: after an R14
+// save, redo leaves the proxies unwrapped, without records, and the class list as it was; a
+// change undone before the save is what a redo after it brings back.
+TEST_F(ProxyRoundTripTest, ARedoAfterASaveReplaysNoneOfItsPreparation) {
+  database_->adjustNestingCount(false);  // recording on, as for a drawing read
+  const char16_t* const names[] = {u"ExLateA", u"ExLateB"};
+  std::vector<QvDbObjectId> ids;
+  for (const char16_t* name : names) {
+    QvProxyClassPtr late = QvProxyClass::newInstance();
+    late->setClassName(name);
+    ids.push_back(addProxy(name));
+    QvDbProxyObjectPtr::cast(ids.back().safeOpenObject(kQvDbForWrite).get())->proxyImpl()->setOriginalClass(late.get());
+  }
+  const auto formatVersion = [&ids] {
+    QvDbObjectPtr proxy = ids[0].safeOpenObject(kQvDbForRead);
+    return QvDbProxyObjectPtr::cast(proxy.get())->proxyImpl()->formatVersion;
+  };
+  database_->startUndoMark();
+  {
+    QvDbObjectPtr proxy = ids[0].safeOpenObject(kQvDbForWrite);
+    proxy->requireWriteAccess();
+    QvDbProxyObjectPtr::cast(proxy.get())->proxyImpl()->formatVersion = kR2000Data + 1;
+  }
+  database_->undo();
+  ASSERT_EQ(formatVersion(), kR2000Data);
+  writtenFile(kQvDwgVersionR14);
+  const std::vector<std::string> classesSaved = classNames();
+  database_->redo();
+  EXPECT_EQ(formatVersion(), kR2000Data + 1) << "the change undone before the save";
+  EXPECT_EQ(classNames(), classesSaved);
+  for (std::size_t at = 0; at < ids.size(); ++at) {
+    QvDbObjectPtr proxy = ids[at].safeOpenObject(kQvDbForRead);
+    const QvDbProxyObjectImpl& stuff = *QvDbProxyObjectPtr::cast(proxy.get())->proxyImpl();
+    EXPECT_FALSE(stuff.isWrapper);
+    ASSERT_NE(stuff.originalClass(), nullptr);
+    EXPECT_EQ(narrowOf(stuff.originalClass()->className()), narrowOf(names[at]));
+    EXPECT_FALSE(proxy->xData(u"ACAD"));
   }
 }
 
