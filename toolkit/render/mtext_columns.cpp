@@ -73,11 +73,7 @@ void readAfterColumnInfo(HctStream* stream, int32_t size, HctMTextColumns* colum
 uint32_t breakBudget(const HctMTextColumns& columns) {
   constexpr uint32_t kAny = std::numeric_limits<uint32_t>::max();
   if (columns.type == kDynamic && columns.autoHeight) return kAny;
-  if (columns.type == kDynamic) {
-    const uint32_t heights =
-        columns.count > 0 ? std::min<uint32_t>(columns.heightCount, columns.count) : columns.heightCount;
-    return heights > 0 ? heights - 1 : 0;
-  }
+  if (columns.type == kDynamic && columns.count <= 0) return columns.heightCount > 0 ? columns.heightCount - 1u : 0;
   return columns.count > 0 ? static_cast<uint32_t>(columns.count - 1) : kAny;
 }
 
@@ -85,7 +81,10 @@ uint32_t breakBudget(const HctMTextColumns& columns) {
 
 double hctMTextColumnHeight(const HctMTextColumns& columns, uint32_t index) {
   if (columns.type != kDynamic || columns.autoHeight) return columns.definedHeight;
-  return index < columns.heightCount ? columns.heights[index] : 0;
+  if (index < columns.heightCount) return columns.heights[index];
+  // A full record may have dropped heights the file gave: the last one kept stands for them.
+  if (columns.heightCount == kHctMTextColumnHeightsMax) return columns.heights[columns.heightCount - 1];
+  return columns.definedHeight;
 }
 
 bool hctReadMTextColumnsXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextData* mtext) {

@@ -34,10 +34,24 @@ std::vector<std::pair<double, double>> placed(const std::vector<std::pair<int, i
   return out;
 }
 
+// Lines of one 'w' each, as many as count.
+std::string lines(int count) {
+  std::string text = "w";
+  for (int i = 1; i < count; ++i) text += "\\Pw";
+  return text;
+}
+
+// The first line of each of columns 0 to count - 1.
+std::vector<std::pair<int, int>> oneLineEach(int count) {
+  std::vector<std::pair<int, int>> at;
+  for (int i = 0; i < count; ++i) at.emplace_back(i, 0);
+  return at;
+}
+
 TEST_F(MTextColumnsTest, LinesFlowIntoTheNextColumnWhereTheColumnEnds) {
   const struct Case {
     const char* name;
-    const char* text;
+    std::string text;
     HctMTextColumns columns;
     std::vector<std::pair<int, int>> at;
   } cases[] = {
@@ -53,11 +67,15 @@ TEST_F(MTextColumnsTest, LinesFlowIntoTheNextColumnWhereTheColumnEnds) {
       {"a column break", "w\\Nw\\Pw", columnsOf(1, 3, 100), {{0, 0}, {1, 0}, {1, 1}}},
       {"a column break with no column left", "w\\Nw\\Nw", columnsOf(1, 2, 100), {{0, 0}, {1, 0}, {1, 1}}},
       {"a first line deeper than the column", "w\\Pw", columnsOf(1, 3, 5), {{1, 0}, {2, 0}}},
+      {"dynamic of fewer heights than columns: the defined height for the rest", "w\\Pw\\Pw\\Pw\\Pw",
+       columnsOf(2, 3, 12, {30}), {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {2, 1}}},
+      {"dynamic of more heights than kept: the last kept for the rest", lines(18),
+       columnsOf(2, 18, 100, std::vector<double>(kHctMTextColumnHeightsMax, 12)), oneLineEach(18)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     device.clear();
-    HctMTextData data = mtext(c.text, 10, 20);
+    HctMTextData data = mtext(c.text.c_str(), 10, 20);
     data.columns = c.columns;
     ASSERT_EQ(draw(data), 1);
     expectBoxes(boxes(), placed(c.at));
