@@ -26,8 +26,8 @@ bool hctReadMTextColumnsXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextData*
 // ended with a column break ("\N"), while columns are left: static columns and dynamic ones
 // of their own heights count - 1 breaks (dynamic ones of a count of 0: one fewer than they
 // have heights), dynamic ones of the defined height any number (a static count of 0: any
-// number). An MText without columns, with no column to follow the first, or whose first
-// column has no height, is one column.
+// number). An MText without columns, with no column to follow the first, whose columns have
+// no width (zero or less, or not a number) or whose first column has no height, is one column.
 struct HctMTextColumnFlow {
   const HctMTextColumns* columns;  // null: one column
   uint32_t column;                 // the column being filled
@@ -43,7 +43,7 @@ HctMTextColumnFlow hctBeginMTextColumnFlow(const HctMTextColumns& columns);
 // The height of column index: the defined height, or for dynamic columns of their own heights
 // its own; past the heights the file gives the defined height (as reading a file fills the
 // heights it leaves out), past those a full record keeps (kHctMTextColumnHeightsMax) the last
-// kept.
+// kept. An own height of zero or less, or not a number, gives the defined height.
 double hctMTextColumnHeight(const HctMTextColumns& columns, uint32_t index);
 
 // Whether the flow lays lines out in more than one column.

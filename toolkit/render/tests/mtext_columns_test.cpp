@@ -1,6 +1,7 @@
 // MText columns: lines flowing into the next column at the column's height or at a column
 // break, static and dynamic columns, columns placed by the attachment point, and the columns
 // a file older than them keeps in the MText's extended data.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ HctMTextColumns columnsOf(uint8_t type, int16_t count, double definedHeight, std
   c.autoHeight = type == 2 && heights.empty();
   for (const double h : heights) c.heights[c.heightCount++] = h;
   return c;
+}
+
+HctMTextColumns withWidth(HctMTextColumns columns, double width) {
+  columns.width = width;
+  return columns;
 }
 
 // A column 25 apart from the next, lines in it from its top: (column, line in the column).
@@ -71,6 +77,21 @@ TEST_F(MTextColumnsTest, LinesFlowIntoTheNextColumnWhereTheColumnEnds) {
        columnsOf(2, 3, 12, {30}), {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {2, 1}}},
       {"dynamic of more heights than kept: the last kept for the rest", lines(18),
        columnsOf(2, 18, 100, std::vector<double>(kHctMTextColumnHeightsMax, 12)), oneLineEach(18)},
+      {"a width of 0: one column", "w\\Pw\\Pw", withWidth(columnsOf(1, 2, 12), 0), {{0, 0}, {0, 1}, {0, 2}}},
+      {"a negative width: one column", "w\\Pw\\Pw", withWidth(columnsOf(1, 2, 12), -20),
+       {{0, 0}, {0, 1}, {0, 2}}},
+      {"a width not a number: one column", "w\\Pw\\Pw", withWidth(columnsOf(1, 2, 12), std::nan("")),
+       {{0, 0}, {0, 1}, {0, 2}}},
+      {"a negative height: the defined height", "w\\Pw\\Pw\\Pw\\Pw", columnsOf(2, 3, 30, {30, -4, 50}),
+       {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}}},
+      {"a height of 0: the defined height", "w\\Pw\\Pw\\Pw\\Pw", columnsOf(2, 3, 30, {30, 0, 50}),
+       {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}}},
+      {"a height not a number: the defined height", "w\\Pw\\Pw\\Pw\\Pw",
+       columnsOf(2, 3, 30, {30, std::nan(""), 50}), {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}}},
+      {"a negative first height: the defined height", "w\\Pw\\Pw\\Pw", columnsOf(2, 2, 30, {-4, 12}),
+       {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+      {"a negative first height and no defined height: one column", "w\\Pw\\Pw", columnsOf(2, 2, 0, {-4, 12}),
+       {{0, 0}, {0, 1}, {0, 2}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
