@@ -70,14 +70,22 @@ void readAfterColumnInfo(HctStream* stream, int32_t size, HctMTextColumns* colum
 }
 
 
+// Whether a column's width or height can lay text out: more than zero and a number.
+bool isSoundMeasure(double value) { return value > 0 && std::isfinite(value); }
+
+// Column index's own height (dynamic columns of their own heights): the one kept; past the
+// heights a full record keeps (it may have dropped some the file gave) the last kept; past
+// those the file gives the defined height.
+double ownHeight(const HctMTextColumns& columns, uint32_t index) {
+  if (index < columns.heightCount) return columns.heights[index];
+  if (columns.heightCount == kHctMTextColumnHeightsMax) return columns.heights[columns.heightCount - 1];
+  return columns.definedHeight;
+}
+
 uint32_t breakBudget(const HctMTextColumns& columns) {
   constexpr uint32_t kAny = std::numeric_limits<uint32_t>::max();
   if (columns.type == kDynamic && columns.autoHeight) return kAny;
-  if (columns.type == kDynamic) {
-    const uint32_t heights =
-        columns.count > 0 ? std::min<uint32_t>(columns.heightCount, columns.count) : columns.heightCount;
-    return heights > 0 ? heights - 1 : 0;
-  }
+  if (columns.type == kDynamic && columns.count <= 0) return columns.heightCount > 0 ? columns.heightCount - 1u : 0;
   return columns.count > 0 ? static_cast<uint32_t>(columns.count - 1) : kAny;
 }
 
@@ -85,7 +93,8 @@ uint32_t breakBudget(const HctMTextColumns& columns) {
 
 double hctMTextColumnHeight(const HctMTextColumns& columns, uint32_t index) {
   if (columns.type != kDynamic || columns.autoHeight) return columns.definedHeight;
-  return index < columns.heightCount ? columns.heights[index] : 0;
+  const double own = ownHeight(columns, index);
+  return isSoundMeasure(own) ? own : columns.definedHeight;
 }
 
 bool hctReadMTextColumnsXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextData* mtext) {
@@ -104,10 +113,10 @@ bool hctReadMTextColumnsXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextData*
 
 HctMTextColumnFlow hctBeginMTextColumnFlow(const HctMTextColumns& columns) {
   HctMTextColumnFlow flow{};
-  const bool laidOut = columns.type == kStatic || columns.type == kDynamic;
+  const bool laidOut = (columns.type == kStatic || columns.type == kDynamic) && isSoundMeasure(columns.width);
   flow.limit = hctMTextColumnHeight(columns, 0);
   flow.budget = breakBudget(columns);
-  if (laidOut && flow.budget > 0 && flow.limit > 0 && std::isfinite(flow.limit)) flow.columns = &columns;
+  if (laidOut && flow.budget > 0 && isSoundMeasure(flow.limit)) flow.columns = &columns;
   return flow;
 }
 

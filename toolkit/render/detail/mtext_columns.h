@@ -23,11 +23,11 @@ bool hctReadMTextColumnsXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextData*
 // The flow of an MText's lines into its columns (horizontal text): a line opens the next
 // column where the column's lines with it would reach below the column's height (its advance
 // from the column's top plus its depth below its baseline), or where the line before it
-// ended with a column break ("\N"), while columns are left: static columns count - 1 breaks,
-// dynamic ones of their own heights one fewer than they have heights (at most count),
-// dynamic ones of the defined height any number (a static count of 0: any number). An MText
-// without columns, with no column to follow the first, or whose first column has no height,
-// is one column.
+// ended with a column break ("\N"), while columns are left: static columns and dynamic ones
+// of their own heights count - 1 breaks (dynamic ones of a count of 0: one fewer than they
+// have heights), dynamic ones of the defined height any number (a static count of 0: any
+// number). An MText without columns, with no column to follow the first, whose columns have
+// no width (zero or less, or not a number) or whose first column has no height, is one column.
 struct HctMTextColumnFlow {
   const HctMTextColumns* columns;  // null: one column
   uint32_t column;                 // the column being filled
@@ -41,7 +41,9 @@ struct HctMTextColumnFlow {
 HctMTextColumnFlow hctBeginMTextColumnFlow(const HctMTextColumns& columns);
 
 // The height of column index: the defined height, or for dynamic columns of their own heights
-// its own (0 past those kept).
+// its own; past the heights the file gives the defined height (as reading a file fills the
+// heights it leaves out), past those a full record keeps (kHctMTextColumnHeightsMax) the last
+// kept. An own height of zero or less, or not a number, gives the defined height.
 double hctMTextColumnHeight(const HctMTextColumns& columns, uint32_t index);
 
 // Whether the flow lays lines out in more than one column.

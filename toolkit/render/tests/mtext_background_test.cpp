@@ -223,7 +223,9 @@ TEST_F(MTextBackground, ColumnsGetABoxEach) {
   } cases[] = {
       {"static, the third empty", 1, 1, {}, {{0, 20, 0, -30}, {25, 45, 0, -30}, {50, 70, 0, -30}}},
       {"static, bottom centre", 1, 8, {}, {{-35, -15, 30, 0}, {-10, 10, 30, 0}, {15, 35, 30, 0}}},
-      {"dynamic of their own heights", 2, 1, {30, 12}, {{0, 20, 0, -30}, {25, 45, 0, -12}}},
+      {"dynamic of their own heights, the third of the defined height", 2, 1, {30, 12},
+       {{0, 20, 0, -30}, {25, 45, 0, -12}, {50, 70, 0, -30}}},
+      {"dynamic, a negative height of the defined height", 2, 1, {30, -4}, {{0, 20, 0, -30}, {25, 45, 0, -30}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

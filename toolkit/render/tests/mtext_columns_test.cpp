@@ -1,6 +1,7 @@
 // MText columns: lines flowing into the next column at the column's height or at a column
 // break, static and dynamic columns, columns placed by the attachment point, and the columns
 // a file older than them keeps in the MText's extended data.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ HctMTextColumns columnsOf(uint8_t type, int16_t count, double definedHeight, std
   return c;
 }
 
+HctMTextColumns withWidth(HctMTextColumns columns, double width) {
+  columns.width = width;
+  return columns;
+}
+
 // A column 25 apart from the next, lines in it from its top: (column, line in the column).
 std::vector<std::pair<double, double>> placed(const std::vector<std::pair<int, int>>& at, double x0 = 0) {
   std::vector<std::pair<double, double>> out;
@@ -34,10 +40,24 @@ std::vector<std::pair<double, double>> placed(const std::vector<std::pair<int, i
   return out;
 }
 
+// Lines of one 'w' each, as many as count.
+std::string lines(int count) {
+  std::string text = "w";
+  for (int i = 1; i < count; ++i) text += "\\Pw";
+  return text;
+}
+
+// The first line of each of columns 0 to count - 1.
+std::vector<std::pair<int, int>> oneLineEach(int count) {
+  std::vector<std::pair<int, int>> at;
+  for (int i = 0; i < count; ++i) at.emplace_back(i, 0);
+  return at;
+}
+
 TEST_F(MTextColumnsTest, LinesFlowIntoTheNextColumnWhereTheColumnEnds) {
   const struct Case {
     const char* name;
-    const char* text;
+    std::string text;
     HctMTextColumns columns;
     std::vector<std::pair<int, int>> at;
   } cases[] = {
@@ -53,11 +73,30 @@ TEST_F(MTextColumnsTest, LinesFlowIntoTheNextColumnWhereTheColumnEnds) {
       {"a column break", "w\\Nw\\Pw", columnsOf(1, 3, 100), {{0, 0}, {1, 0}, {1, 1}}},
       {"a column break with no column left", "w\\Nw\\Nw", columnsOf(1, 2, 100), {{0, 0}, {1, 0}, {1, 1}}},
       {"a first line deeper than the column", "w\\Pw", columnsOf(1, 3, 5), {{1, 0}, {2, 0}}},
+      {"dynamic of fewer heights than columns: the defined height for the rest", "w\\Pw\\Pw\\Pw\\Pw",
+       columnsOf(2, 3, 12, {30}), {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {2, 1}}},
+      {"dynamic of more heights than kept: the last kept for the rest", lines(18),
+       columnsOf(2, 18, 100, std::vector<double>(kHctMTextColumnHeightsMax, 12)), oneLineEach(18)},
+      {"a width of 0: one column", "w\\Pw\\Pw", withWidth(columnsOf(1, 2, 12), 0), {{0, 0}, {0, 1}, {0, 2}}},
+      {"a negative width: one column", "w\\Pw\\Pw", withWidth(columnsOf(1, 2, 12), -20),
+       {{0, 0}, {0, 1}, {0, 2}}},
+      {"a width not a number: one column", "w\\Pw\\Pw", withWidth(columnsOf(1, 2, 12), std::nan("")),
+       {{0, 0}, {0, 1}, {0, 2}}},
+      {"a negative height: the defined height", "w\\Pw\\Pw\\Pw\\Pw", columnsOf(2, 3, 30, {30, -4, 50}),
+       {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}}},
+      {"a height of 0: the defined height", "w\\Pw\\Pw\\Pw\\Pw", columnsOf(2, 3, 30, {30, 0, 50}),
+       {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}}},
+      {"a height not a number: the defined height", "w\\Pw\\Pw\\Pw\\Pw",
+       columnsOf(2, 3, 30, {30, std::nan(""), 50}), {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}}},
+      {"a negative first height: the defined height", "w\\Pw\\Pw\\Pw", columnsOf(2, 2, 30, {-4, 12}),
+       {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+      {"a negative first height and no defined height: one column", "w\\Pw\\Pw", columnsOf(2, 2, 0, {-4, 12}),
+       {{0, 0}, {0, 1}, {0, 2}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     device.clear();
-    HctMTextData data = mtext(c.text, 10, 20);
+    HctMTextData data = mtext(c.text.c_str(), 10, 20);
     data.columns = c.columns;
     ASSERT_EQ(draw(data), 1);
     expectBoxes(boxes(), placed(c.at));
