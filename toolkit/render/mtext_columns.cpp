@@ -138,8 +138,12 @@ void hctMTextColumnTakesLine(HctMTextColumnFlow* flow, double advance, double lo
   flow->broken = columnBreak;
 }
 
+double hctMTextColumnGutter(const HctMTextColumns& columns) {
+  return columns.gutter >= 0 && std::isfinite(columns.gutter) ? columns.gutter : 0;
+}
+
 double hctMTextColumnAnchorX(const HctMTextColumns& columns, uint8_t attachment, uint32_t index, uint32_t columnsMade) {
-  const double w = columns.width, g = columns.gutter;
+  const double w = columns.width, g = hctMTextColumnGutter(columns);
   const double n = columns.count > 0 ? columns.count : std::max<uint32_t>(columnsMade, 1);
   const double total = (n - 1) * g + n * w;
   double first = 0;

@@ -1080,7 +1080,7 @@ int32_t runPass(HctDrawing* drawing, HctMTextData* data, const PreparedText& pre
   if (hctMTextFlowsColumns(placer.flow)) {  // the columns side by side, as high as the highest
     const HctMTextColumns& columns = data->columns;
     const uint32_t made = columns.type == 1 && columns.count > 0 ? columns.count : placer.flow.column + 1;
-    *extentsWidth = made * columns.width + (made - 1) * columns.gutter;
+    *extentsWidth = made * columns.width + (made - 1) * hctMTextColumnGutter(columns);
     *extentsHeight = running = placer.tallest;
   }
   if (passNumber == 1 && framed)

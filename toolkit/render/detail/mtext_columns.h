@@ -63,6 +63,10 @@ inline double hctMTextColumnContentHeight(const HctMTextColumnFlow& flow) {
   return flow.used - (flow.lowest < 0 ? flow.lowest : 0);
 }
 
+// The space between two columns: the gutter given, none where it is less than zero or not a
+// number.
+double hctMTextColumnGutter(const HctMTextColumns& columns);
+
 // The x of column index's anchor from the insertion point, for the attachment's horizontal
 // place: the left edge (attachments 1, 4, 7), the middle (2, 5, 8) or the right edge
 // (3, 6, 9) of that column, the count columns (or columns, where count is 0) placed together

@@ -2,6 +2,7 @@
 // break, static and dynamic columns, columns placed by the attachment point, and the columns
 // a file older than them keeps in the MText's extended data.
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,19 @@ TEST_F(MTextColumnsTest, TheAttachmentPlacesTheColumnsTogether) {
     data.columns = columnsOf(1, 2, 30);
     ASSERT_EQ(draw(data), 1);
     expectBoxes(boxes(), c.want);
+  }
+}
+
+// A gutter less than zero or not a number leaves no space between the columns (20 wide).
+TEST_F(MTextColumnsTest, AGutterThatIsNotSoundLeavesNoSpace) {
+  for (const double gutter : {-5.0, std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(gutter);
+    device.clear();
+    HctMTextData data = mtext("w\\Pw\\Pw", 10, 20, 1);
+    data.columns = columnsOf(1, 2, 30);
+    data.columns.gutter = gutter;
+    ASSERT_EQ(draw(data), 1);
+    expectBoxes(boxes(), {{0, -10}, {0, -10 - kLater}, {20, -10}});
   }
 }
 
