@@ -73,10 +73,12 @@ bool putReals(Sequence& s, std::vector<uint8_t>* bytes, int count) {
 // A count read from the file: never negative.
 int32_t count(int32_t value) { return value < 0 ? 0 : value; }
 
-// A spline edge's fit data: its fit points and its end tangents, zero where not given.
+// A spline edge's fit data: its fit points and its end tangents, zero where not given. Only
+// an edge without control points is drawn through them: one with control points keeps none.
 struct FitData {
   std::vector<HctPoint2d> points;
   HctPoint2d startTangent{}, endTangent{};
+  bool kept = true;
 };
 
 // Reads the groups of a spline edge's fit data where they stand: fit points (each 11 begins
@@ -175,10 +177,11 @@ void arcOutline(HctPoint2d centre, double radius, double start, double end, bool
 }
 
 // A spline edge's fit data as the path blob holds them: the count, then the points and the
-// tangents when there are points.
+// tangents when there are points kept.
 void putFitData(PathBuild* path, const FitData& fit) {
-  put(&path->bytes, static_cast<int32_t>(fit.points.size()));
-  if (fit.points.empty()) return;
+  const bool none = !fit.kept || fit.points.empty();
+  put(&path->bytes, static_cast<int32_t>(none ? 0 : fit.points.size()));
+  if (none) return;
   for (const HctPoint2d& p : fit.points) {
     if (path->mpolygon) path->points.push_back(path->bytes.size());
     put(&path->bytes, p);
@@ -246,6 +249,7 @@ bool hatchEdge(Sequence& s, PathBuild* path, bool lastEdge, FitData* fit) {
         if (!putPoint(s, path) || (rational != 0 && !putReals(s, &path->bytes, 1))) return false;
       }
       readSplineEdgeFitData(s, lastEdge, fit);
+      fit->kept = count(controls) == 0;
       path->outline.curved = true;
       return true;
     }
