@@ -224,6 +224,58 @@ TEST_F(DrawnKindsTest, MPolygonEdgeLoopsOutlinedByTheirLinesAndArcs) {
   EXPECT_EQ(read[2].header.type, kHctEntLine);
 }
 
+// The offset moves a spline edge's fit points with the loop's other points; its end tangents
+// are directions and stay as they are.
+TEST_F(DrawnKindsTest, MPolygonOffsetMovesSplineFitPointsNotTangents) {
+  const std::vector<std::string> loop = {
+      "92", "1", "93", "2", "72", "4", "94", "3", "73", "0", "74", "0", "95", "0", "96", "0", "97", "3",
+      "11", "0", "21", "10", "11", "-2", "21", "5", "11", "0", "21", "0", "12", "1", "22", "2", "13", "3", "23", "4",
+      "72", "1", "10", "0", "20", "0", "11", "0", "21", "10"};
+  const std::vector<SpaceEntity> read = open(mpolygon(loop, {"11", "5", "21", "6"}, "1"));
+  ASSERT_FALSE(read.empty());
+  ASSERT_EQ(read[0].header.type, hctClassHatch(drawing_));
+  const HctHatchData& hatch = read[0].data.hatch;
+  ASSERT_EQ(hatch.pathCount, 1);
+  // Flags, edge count; the spline: type, degree, two 16-bit flags, no knots or control points,
+  // the fit count, three points, two tangents; the line: type, two points; no objects.
+  struct SplineEdge {
+    int32_t flags, edges;
+    uint8_t type;
+    int32_t degree;
+    int16_t rational, periodic;
+    int32_t knots, controls, fitCount;
+    double fit[6], tangents[4];
+  } spline{};
+  struct LineEdge {
+    uint8_t type;
+    double ends[4];
+  } line{};
+  HctStream* stream = hctStreamOpenRead(hatch.paths);
+  ASSERT_NE(stream, nullptr);
+  hctStreamRead(stream, &spline.flags, 4);
+  hctStreamRead(stream, &spline.edges, 4);
+  hctStreamRead(stream, &spline.type, 1);
+  hctStreamRead(stream, &spline.degree, 4);
+  hctStreamRead(stream, &spline.rational, 2);
+  hctStreamRead(stream, &spline.periodic, 2);
+  hctStreamRead(stream, &spline.knots, 4);
+  hctStreamRead(stream, &spline.controls, 4);
+  hctStreamRead(stream, &spline.fitCount, 4);
+  hctStreamRead(stream, spline.fit, sizeof spline.fit);
+  hctStreamRead(stream, spline.tangents, sizeof spline.tangents);
+  hctStreamRead(stream, &line.type, 1);
+  hctStreamRead(stream, line.ends, sizeof line.ends);
+  hctStreamFree(stream);
+  EXPECT_EQ(spline.edges, 2);
+  EXPECT_EQ(spline.type, kHctHatchEdgeSpline);
+  EXPECT_EQ(spline.controls, 0);
+  ASSERT_EQ(spline.fitCount, 3);
+  EXPECT_EQ(std::vector<double>(spline.fit, spline.fit + 6), (std::vector<double>{5, 16, 3, 11, 5, 6}));
+  EXPECT_EQ(std::vector<double>(spline.tangents, spline.tangents + 4), (std::vector<double>{1, 2, 3, 4}));
+  EXPECT_EQ(line.type, kHctHatchEdgeLine);
+  EXPECT_EQ(std::vector<double>(line.ends, line.ends + 4), (std::vector<double>{5, 6, 5, 16}));
+}
+
 TEST_F(DrawnKindsTest, DamagedMPolygonsAreLeftOutAndTold) {
   struct Case {
     const char* name;
