@@ -150,12 +150,15 @@ struct PathBuild {
     outline->pieces.push_back({kind, runStart, outline->vertices.size() - runStart});
     runStart = outline->vertices.size();
   }
-  // An edge the outline draws on its own (or, for none, leaves out): the run before it ends.
-  void addCurve(HctDxfOutlinePiece::Kind kind, size_t index) {
+  // An edge the outline leaves out: the run before it ends there.
+  void addGap() {
     endRun();
     curved = true;
-    if (kind == HctDxfOutlinePiece::Kind::ellipse || kind == HctDxfOutlinePiece::Kind::spline)
-      outline->pieces.push_back({kind, index, 0});
+  }
+  // An elliptic or spline edge, the index-th of its kind, drawn on its own.
+  void addCurve(HctDxfOutlinePiece::Kind kind, size_t index) {
+    addGap();
+    outline->pieces.push_back({kind, index, 0});
   }
   // The loop's end: a closed polyline when it is one, else its last run.
   void endLoop() {
@@ -196,7 +199,7 @@ void sweptAngles(bool ccw, double* start, double* end) {
 void arcOutline(HctPoint2d centre, double radius, double start, double end, bool ccw, PathBuild* path) {
   if (!path->outline) return;
   if (!std::isfinite(start) || !std::isfinite(end) || !std::isfinite(radius)) {
-    path->addCurve(HctDxfOutlinePiece::Kind::openPolyline, 0);
+    path->addGap();
     return;
   }
   sweptAngles(ccw, &start, &end);
@@ -407,8 +410,7 @@ bool hatchPath(Sequence& s, HctDxfClassCollector* c) {
     c->outline.pieces.resize(pieces);  // a loop's pieces are kept only when it is whole
     return false;
   }
-  if (c->mpolygon && path.curved) c->outline.pieces.resize(pieces);  // a curved loop is not outlined
-  else if (c->mpolygon) path.endLoop();
+  if (c->mpolygon) path.endLoop();
   for (const size_t place : path.points) c->pointPlaces.push_back(c->paths.size() + place);
   c->paths.insert(c->paths.end(), path.bytes.begin(), path.bytes.end());
   ++c->pathCount;
