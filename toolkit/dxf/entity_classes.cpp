@@ -73,10 +73,12 @@ bool putReals(Sequence& s, std::vector<uint8_t>* bytes, int count) {
 // A count read from the file: never negative.
 int32_t count(int32_t value) { return value < 0 ? 0 : value; }
 
-// A spline edge's fit data: its fit points and its end tangents, zero where not given.
+// A spline edge's fit data: its fit points and its end tangents, zero where not given. Only
+// an edge without control points is drawn through them: one with control points keeps none.
 struct FitData {
   std::vector<HctPoint2d> points;
   HctPoint2d startTangent{}, endTangent{};
+  bool kept = true;
 };
 
 // Reads the groups of a spline edge's fit data where they stand: fit points (each 11 begins
@@ -124,15 +126,44 @@ bool readLastEdgeFitData(Sequence& s, int32_t count, FitData* fit) {
 }
 
 // A boundary path being read: its bytes and, for an MPOLYGON, where its points begin in them
-// and its outline.
+// and the pieces of its outline, added to the MPOLYGON's.
 struct PathBuild {
   bool mpolygon = false;
   std::vector<uint8_t> bytes;
   std::vector<size_t> points;
-  HctDxfLoopOutline outline;
+  HctDxfOutline* outline = nullptr;  // an MPOLYGON's
+  size_t runStart = 0;               // the first vertex of the run of lines and arcs being read
+  HctPoint2d runEnd{};               // where the run's last edge ends
+  bool curved = false;               // the loop is more than one closed polyline
 
   void outlineVertex(HctPoint2d point, double bulge) {
-    if (mpolygon) outline.vertices.push_back({point.x, point.y, bulge});
+    if (outline) outline->vertices.push_back({point.x, point.y, bulge});
+  }
+  // The run of lines and arcs read so far as an open polyline ending where its last edge ends.
+  void endRun() {
+    if (outline->vertices.size() > runStart) {
+      outlineVertex(runEnd, 0.0);
+      addPolyline(HctDxfOutlinePiece::Kind::openPolyline);
+    }
+  }
+  void addPolyline(HctDxfOutlinePiece::Kind kind) {
+    outline->pieces.push_back({kind, runStart, outline->vertices.size() - runStart});
+    runStart = outline->vertices.size();
+  }
+  // An edge the outline leaves out: the run before it ends there.
+  void addGap() {
+    endRun();
+    curved = true;
+  }
+  // An elliptic or spline edge, the index-th of its kind, drawn on its own.
+  void addCurve(HctDxfOutlinePiece::Kind kind, size_t index) {
+    addGap();
+    outline->pieces.push_back({kind, index, 0});
+  }
+  // The loop's end: a closed polyline when it is one, else its last run.
+  void endLoop() {
+    if (curved) endRun();
+    else if (outline->vertices.size() > runStart) addPolyline(HctDxfOutlinePiece::Kind::closedPolyline);
   }
 };
 
@@ -150,20 +181,28 @@ bool putPoint(Sequence& s, PathBuild* path) {
   return putPoint(s, path, &point);
 }
 
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+// Angles (or parameters) from start to end as hatch_loops sweeps them: counter-clockwise with
+// the end raised past the start, or clockwise in the mirrored angles.
+void sweptAngles(bool ccw, double* start, double* end) {
+  if (*end < *start) *end += kTwoPi * std::ceil((*start - *end) / kTwoPi);
+  if (!ccw) {
+    *start = 2 * kTwoPi - *start;
+    *end = 2 * kTwoPi - *end;
+  }
+}
+
 // An arc edge's outline: the vertices of its start and of each half turn or less it spans,
-// each with the bulge of its piece; angles as hatch_loops reads them (clockwise arcs mirrored).
+// each with the bulge of its piece; angles as hatch_loops reads them. An arc of values that
+// are not numbers, which no hatch draws, leaves a gap.
 void arcOutline(HctPoint2d centre, double radius, double start, double end, bool ccw, PathBuild* path) {
-  constexpr double kTwoPi = 2 * std::numbers::pi;
-  if (!path->mpolygon) return;
+  if (!path->outline) return;
   if (!std::isfinite(start) || !std::isfinite(end) || !std::isfinite(radius)) {
-    path->outline.curved = true;
+    path->addGap();
     return;
   }
-  if (end < start) end += kTwoPi * std::ceil((start - end) / kTwoPi);
-  if (!ccw) {
-    start = 2 * kTwoPi - start;
-    end = 2 * kTwoPi - end;
-  }
+  sweptAngles(ccw, &start, &end);
   const double sweep = end - start;
   const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / std::numbers::pi - 1e-9)));
   const double step = sweep / pieces;
@@ -172,19 +211,53 @@ void arcOutline(HctPoint2d centre, double radius, double start, double end, bool
     const double a = start + step * i;
     path->outlineVertex({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)}, std::tan(step / 4));
   }
+  path->runEnd = {centre.x + radius * std::cos(end), centre.y + radius * std::sin(end)};
+}
+
+// An elliptic edge's outline: the edge counter-clockwise, from its end when it runs clockwise.
+void ellipseOutline(const HctDxfOutlineEllipse& edge, bool ccw, PathBuild* path) {
+  if (!path->outline) return;
+  HctDxfOutlineEllipse e = edge;
+  sweptAngles(ccw, &e.start, &e.end);
+  if (!ccw) std::swap(e.start, e.end);
+  path->addCurve(HctDxfOutlinePiece::Kind::ellipse, path->outline->ellipses.size());
+  path->outline->ellipses.push_back(e);
 }
 
 // A spline edge's fit data as the path blob holds them: the count, then the points and the
-// tangents when there are points.
+// tangents when there are points kept.
 void putFitData(PathBuild* path, const FitData& fit) {
-  put(&path->bytes, static_cast<int32_t>(fit.points.size()));
-  if (fit.points.empty()) return;
+  const bool none = !fit.kept || fit.points.empty();
+  put(&path->bytes, static_cast<int32_t>(none ? 0 : fit.points.size()));
+  if (none) return;
   for (const HctPoint2d& p : fit.points) {
     if (path->mpolygon) path->points.push_back(path->bytes.size());
     put(&path->bytes, p);
   }
   put(&path->bytes, fit.startTangent);
   put(&path->bytes, fit.endTangent);
+  if (!path->outline) return;
+  HctDxfOutlineSpline& spline = path->outline->splines.back();
+  spline.fitCount = static_cast<uint16_t>(std::min<size_t>(fit.points.size(), UINT16_MAX));
+  spline.startTangent = fit.startTangent;
+  spline.endTangent = fit.endTangent;
+  for (size_t i = 0; i < spline.fitCount; ++i) path->outline->points.push_back({fit.points[i].x, fit.points[i].y, 0.0});
+}
+
+// A spline edge's head in the outline, its knots and control points to follow.
+void splineOutline(int32_t degree, bool rational, bool periodic, int32_t knots, int32_t controls, PathBuild* path) {
+  if (!path->outline) return;
+  HctDxfOutline& o = *path->outline;
+  path->addCurve(HctDxfOutlinePiece::Kind::spline, o.splines.size());
+  const auto counted = [](int32_t n) { return static_cast<uint16_t>(std::min<int32_t>(n, UINT16_MAX)); };
+  HctDxfOutlineSpline spline{};
+  spline.degree = static_cast<int16_t>(std::clamp(degree, 0, 64));
+  spline.flags = static_cast<uint8_t>((rational ? kHctSplineRational : 0) | (periodic ? kHctSplinePeriodic : 0));
+  spline.knotCount = counted(controls != 0 ? knots : 0);
+  spline.controlCount = counted(controls);
+  spline.firstKnot = o.knots.size();
+  spline.firstPoint = o.points.size();
+  o.splines.push_back(spline);
 }
 
 // One edge of a hatch boundary path, its type read first; lastEdge when it is the path's last.
@@ -198,9 +271,10 @@ bool hatchEdge(Sequence& s, PathBuild* path, bool lastEdge, FitData* fit) {
   HctPoint2d centre{};
   switch (type) {
     case kHctHatchEdgeLine: {
-      HctPoint2d from{};
-      if (!putPoint(s, path, &from) || !putPoint(s, path)) return false;
+      HctPoint2d from{}, to{};
+      if (!putPoint(s, path, &from) || !putPoint(s, path, &to)) return false;
       path->outlineVertex(from, 0.0);
+      path->runEnd = to;
       return true;
     }
     case kHctHatchEdgeArc:
@@ -213,8 +287,9 @@ bool hatchEdge(Sequence& s, PathBuild* path, bool lastEdge, FitData* fit) {
       return true;
     case kHctHatchEdgeEllipse: {
       double ratio = 0.0, start = 0.0, end = 0.0;
-      if (!putPoint(s, path, &centre) || !s.real(&v[2]) || !s.real(&v[3]) || !s.real(&ratio) || !s.real(&start) ||
-          !s.real(&end) || !s.int32(&flag)) {
+      HctPoint2d major{};
+      if (!putPoint(s, path, &centre) || !s.real(&major.x) || !s.real(&major.y) || !s.real(&ratio) ||
+          !s.real(&start) || !s.real(&end) || !s.int32(&flag)) {
         return false;
       }
       start = hctScaledAngle(start * kDegrees, ratio);
@@ -223,9 +298,9 @@ bool hatchEdge(Sequence& s, PathBuild* path, bool lastEdge, FitData* fit) {
         start += 2 * std::numbers::pi;
         end += 2 * std::numbers::pi;
       }
-      for (double value : {v[2], v[3], ratio, start, end}) put(&path->bytes, value);
+      for (double value : {major.x, major.y, ratio, start, end}) put(&path->bytes, value);
       put(&path->bytes, static_cast<int16_t>(flag));
-      path->outline.curved = true;
+      ellipseOutline({centre, major, ratio, start, end}, flag != 0, path);
       return true;
     }
     case kHctHatchEdgeSpline: {
@@ -239,14 +314,22 @@ bool hatchEdge(Sequence& s, PathBuild* path, bool lastEdge, FitData* fit) {
       put(&path->bytes, static_cast<int16_t>(periodic));
       put(&path->bytes, count(knots));
       put(&path->bytes, count(controls));
+      splineOutline(degree, rational != 0, periodic != 0, count(knots), count(controls), path);
       for (int32_t i = 0; i < count(knots); ++i) {  // each real is a group of the file: bounded by it
-        if (!putReals(s, &path->bytes, 1)) return false;
+        double knot = 0.0;
+        if (!s.real(&knot)) return false;
+        put(&path->bytes, knot);
+        if (path->outline && count(controls) != 0 && i < UINT16_MAX) path->outline->knots.push_back(knot);
       }
       for (int32_t i = 0; i < count(controls); ++i) {
-        if (!putPoint(s, path) || (rational != 0 && !putReals(s, &path->bytes, 1))) return false;
+        HctPoint2d point{};
+        double weight = 1.0;
+        if (!putPoint(s, path, &point) || (rational != 0 && !s.real(&weight))) return false;
+        if (rational != 0) put(&path->bytes, weight);
+        if (path->outline && i < UINT16_MAX) path->outline->points.push_back({point.x, point.y, weight});
       }
       readSplineEdgeFitData(s, lastEdge, fit);
-      path->outline.curved = true;
+      fit->kept = count(controls) == 0;
       return true;
     }
     default: return false;  // an unknown edge type cannot be followed
@@ -276,47 +359,59 @@ bool polylinePath(Sequence& s, PathBuild* path) {
   return true;
 }
 
-// One boundary path from its flags group (92) on; appended only when whole.
-bool hatchPath(Sequence& s, HctDxfClassCollector* c) {
-  PathBuild path;
-  path.mpolygon = c->mpolygon;
+// The groups of one boundary path from its flags group (92) on, into path.
+bool readPath(Sequence& s, HctDxfClassCollector* c, PathBuild* path) {
   int32_t flags = 0;
   bool lastSpline = false;  // the path's last edge is a spline
   FitData lastFit;          // the fit data of the last edge read
   if (!s.int32(&flags)) return false;
-  put(&path.bytes, flags);
+  put(&path->bytes, flags);
   if (flags & kHctHatchPathPolyline) {
-    if (!polylinePath(s, &path)) return false;
+    if (!polylinePath(s, path)) return false;
   } else {
     int32_t edges = 0;
     if (!s.int32(&edges)) return false;
-    put(&path.bytes, count(edges));
+    put(&path->bytes, count(edges));
     for (int32_t i = 0; i < count(edges); ++i) {
       const bool last = i + 1 == count(edges);
       lastSpline = s.valid && hctDxfGroupInt32(s.group()) == kHctHatchEdgeSpline;
       lastFit = {};
       // An MPOLYGON's loop ends with no count of objects: a 97 after its last edge is fit data.
-      if (!hatchEdge(s, &path, last && !c->mpolygon, &lastFit)) return false;
+      if (!hatchEdge(s, path, last && !c->mpolygon, &lastFit)) return false;
       // A HATCH's last edge's fit data are put once the path's count of objects is told apart.
-      if (lastSpline && (!last || c->mpolygon)) putFitData(&path, lastFit);
+      if (lastSpline && (!last || c->mpolygon)) putFitData(path, lastFit);
     }
   }
   int32_t objects = 0;
   if (!c->mpolygon) {
     if (!s.int32(&objects)) return false;
     if (lastSpline && readLastEdgeFitData(s, objects, &lastFit) && !s.int32(&objects)) return false;
-    if (lastSpline) putFitData(&path, lastFit);
+    if (lastSpline) putFitData(path, lastFit);
   }
-  put(&path.bytes, count(objects));
+  put(&path->bytes, count(objects));
   for (int32_t i = 0; i < count(objects); ++i) {
     HctHandle handle{};
     if (!s.handle(&handle)) return false;
     c->boundaryObjects.push_back(handle);
   }
+  return true;
+}
+
+// One boundary path from its flags group (92) on; appended only when whole.
+bool hatchPath(Sequence& s, HctDxfClassCollector* c) {
+  PathBuild path;
+  path.mpolygon = c->mpolygon;
   if (c->mpolygon) {
-    for (const size_t place : path.points) c->pointPlaces.push_back(c->paths.size() + place);
-    c->outlines.push_back(std::move(path.outline));
+    path.outline = &c->outline;
+    path.runStart = c->outline.vertices.size();
   }
+  const size_t pieces = c->outline.pieces.size();
+  if (!readPath(s, c, &path)) {
+    c->outline.pieces.resize(pieces);  // a loop's pieces are kept only when it is whole
+    return false;
+  }
+  if (c->mpolygon) path.endLoop();
+  for (const size_t place : path.points) c->pointPlaces.push_back(c->paths.size() + place);
   c->paths.insert(c->paths.end(), path.bytes.begin(), path.bytes.end());
   ++c->pathCount;
   return true;

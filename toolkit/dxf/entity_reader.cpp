@@ -1305,8 +1305,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   takeTrueColour(state, header);
   const int16_t ownColour = header->colour;  // an MPOLYGON's outline colour; its hatch takes the fill colour
   const bool mpolygonSound = mpolygon && hctDxfMPolygonSound(classCollected, mpolygonCollected);
-  std::vector<HctDxfMeshRecord> outline;
-  if (mpolygonSound) hctDxfMPolygonHatch(header, data, &classCollected, mpolygonCollected, &outline);
+  if (mpolygonSound) hctDxfMPolygonHatch(header, data, &classCollected, mpolygonCollected);
   bool finished =
       finishEntity(state, header, data, &collected, lwClass) && hctDxfClassFinish(kind, header, data, classCollected);
   if (undecoded && proxyFailed) {
@@ -1323,8 +1322,9 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   if (mesh && !finishMesh(state, *header, data, meshCollected))
     return refuseEntity(state, kMeshName, header, data, true);
   if (mpolygon && !mpolygonSound) return refuseEntity(state, kMPolygonName, header, data, true);
-  if (mpolygon && !outline.empty()) {
-    hctDxfKeepMeshRecords(std::move(outline), keptRecordHeader(*header, ownColour), hctDxfTell(reader));
+  if (mpolygon && !classCollected.outline.pieces.empty()) {
+    hctDxfKeepOutline(std::move(classCollected.outline), data->hatch.elevation.z, keptRecordHeader(*header, ownColour),
+                      hctDxfTell(reader));
   }
   if (table && !finishTable(state, *header, data, tableDirection))
     return refuseEntity(state, kTableName, header, data, false);

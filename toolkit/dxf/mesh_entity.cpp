@@ -1,11 +1,14 @@
 // A MESH read as a polyface mesh: its groups collected, checked and turned into the VERTEX
-// records of a polyface, which wait here until the entity reader hands them out.
+// records of a polyface, which wait here until the entity reader hands them out, as does the
+// outline of an MPOLYGON.
 #include "toolkit/dxf/detail/mesh_entity.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <utility>
+
+#include "toolkit/dxf/detail/mpolygon_entity.h"
 
 namespace {
 
@@ -69,11 +72,26 @@ void takeCoordinate(const HctDxfGroup& group, HctDxfMeshCollector* mesh) {
   else (group.code == 20 ? mesh->vertices.back().y : mesh->vertices.back().z) = hctDxfGroupReal(group);
 }
 
-// The kept records and where the reader stands when they are to be handed out.
+// The kept records (a mesh's, or an MPOLYGON's outline to make them from) and where the
+// reader stands when they are to be handed out.
 std::vector<HctDxfMeshRecord> g_records;
+HctDxfOutline g_outline;
+double g_elevation = 0.0;
+HctDxfOutlineCursor g_cursor;
 HctEntityHeader g_header{};
 size_t g_next = 0;
 int64_t g_position = -1;
+
+// The next of the mesh's records into header and data; false when none is left.
+bool takeRecord(HctEntityHeader* header, HctEntityData* data) {
+  if (g_next >= g_records.size()) return false;
+  const HctDxfMeshRecord& record = g_records[g_next];
+  header->type = record.type;
+  if (record.type == kHctEntPolyline) data->polyline = record.polyline;
+  else data->vertex = record.vertex;
+  ++g_next;
+  return true;
+}
 
 HctDxfMeshRecord faceRecord(std::initializer_list<int32_t> indices) {
   HctDxfMeshRecord record{kHctEntVertex, {}, {}};
@@ -194,29 +212,38 @@ bool hctDxfMeshPolyface(const HctDxfMeshCollector& mesh, HctPolylineData* polyli
 }
 
 void hctDxfKeepMeshRecords(std::vector<HctDxfMeshRecord> records, const HctEntityHeader& header, int64_t position) {
+  hctDxfForgetMeshRecords();
   g_records = std::move(records);
   g_header = header;
-  g_next = 0;
+  g_position = position;
+}
+
+void hctDxfKeepOutline(HctDxfOutline outline, double elevation, const HctEntityHeader& header, int64_t position) {
+  hctDxfForgetMeshRecords();
+  g_outline = std::move(outline);
+  g_elevation = elevation;
+  g_header = header;
   g_position = position;
 }
 
 bool hctDxfTakeMeshRecord(int64_t position, HctEntityHeader* header, HctEntityData* data) {
-  if (g_records.empty()) return false;
-  if (g_next >= g_records.size() || position != g_position) {
+  if (g_position < 0) return false;
+  HctEntityHeader taken = g_header;
+  const bool made = position == g_position && (g_records.empty() ? hctDxfOutlineRecord(g_outline, g_elevation,
+                                                                                       &g_cursor, &taken, data)
+                                                                 : takeRecord(&taken, data));
+  if (!made) {
     hctDxfForgetMeshRecords();
     return false;
   }
-  *header = g_header;
-  const HctDxfMeshRecord& record = g_records[g_next];
-  header->type = record.type;
-  if (record.type == kHctEntPolyline) data->polyline = record.polyline;
-  else data->vertex = record.vertex;
-  ++g_next;
+  *header = taken;
   return true;
 }
 
 void hctDxfForgetMeshRecords() {
   g_records = {};
+  g_outline = {};
+  g_cursor = {};
   g_next = 0;
   g_position = -1;
 }

@@ -217,13 +217,15 @@ class LoopReader {
 
   // The fit points after the control data, into out as the SPLINE record's data holds them,
   // and the end tangents where the record keeps them (the cubic through fit points sets its
-  // own ends).
+  // own ends). An edge with control points is drawn by them: its fit points and tangents are
+  // passed over, however many.
   bool fitData(HctStream* out, HctSplineData* s) {
     int32_t n = 0;
     if (!count(&n, kVertex)) return false;
+    if (n == 0) return true;
+    if (s->controlCount != 0) return skipped(uint64_t(n) * kVertex + 2 * kVertex);
     if (n > UINT16_MAX) return fail("its boundary counts more than its data holds");
     s->fitCount = static_cast<uint16_t>(n);
-    if (n == 0) return true;
     for (int32_t i = 0; i < n; ++i) {
       HctPoint2d p{};
       if (!point(&p) || !hctStreamPutPoint3d(out, p.x, p.y, 0.0)) return false;
@@ -233,6 +235,11 @@ class LoopReader {
     s->startTangent = {start.x, start.y, 0.0};
     s->endTangent = {end.x, end.y, 0.0};
     return true;
+  }
+
+  // Passes over bytes of the loop's data that are not drawn.
+  bool skipped(uint64_t bytes) {
+    return in_.skip(static_cast<size_t>(bytes)) || fail("its boundary data ends early");
   }
 
   bool splineChords(const HctSplineData& s, std::vector<HctHatchEdge>* edges) {

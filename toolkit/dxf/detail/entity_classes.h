@@ -24,12 +24,43 @@ HctDxfEntityClass hctDxfEntityClassOf(const HctDrawing* drawing, uint16_t type);
 // case); 0 for any other name.
 uint16_t hctDxfDecodedClassType(const HctDrawing* drawing, const char* name);
 
-// One boundary loop as the closed polyline its outline is drawn by: per vertex x, y and, in z,
-// the bulge of the edge it begins. An edge loop's lines and circular arcs give such vertices;
-// an elliptic or spline edge none: the loop is curved.
-struct HctDxfLoopOutline {
+// One piece of an MPOLYGON's outline: a polyline (its vertices in HctDxfOutline::vertices from
+// first on), or an elliptic or spline edge (the first of HctDxfOutline's ellipses or splines).
+struct HctDxfOutlinePiece {
+  enum class Kind : uint8_t { closedPolyline, openPolyline, ellipse, spline };
+  Kind kind;
+  size_t first;
+  size_t count;  // a polyline's vertices
+};
+
+// A spline edge of the outline: its degree and flags (kHctSpline*), end tangents and counts
+// as the SPLINE record holds them, its knots from firstKnot in HctDxfOutline::knots and its
+// control points (z the weight) then fit points from firstPoint in HctDxfOutline::points.
+struct HctDxfOutlineSpline {
+  int16_t degree;
+  uint8_t flags;
+  uint16_t knotCount, controlCount, fitCount;
+  HctPoint2d startTangent, endTangent;
+  size_t firstKnot, firstPoint;
+};
+
+// An elliptic edge of the outline as the hatch draws it: counter-clockwise from start to end.
+struct HctDxfOutlineEllipse {
+  HctPoint2d centre, majorAxis;
+  double ratio, start, end;
+};
+
+// The outline of an MPOLYGON's whole loops, in the plane of its hatch, kept compactly. A loop
+// of lines and circular arcs (or a polyline loop) is one closed polyline; a loop with elliptic
+// or spline edges is each of them and the runs of lines and arcs between them as open
+// polylines. A polyline's vertices hold x, y and, in z, the bulge of the edge each begins.
+struct HctDxfOutline {
+  std::vector<HctDxfOutlinePiece> pieces;
   std::vector<HctPoint3d> vertices;
-  bool curved = false;
+  std::vector<HctDxfOutlineEllipse> ellipses;
+  std::vector<HctDxfOutlineSpline> splines;
+  std::vector<double> knots;
+  std::vector<HctPoint3d> points;
 };
 
 // What a class entity collects before its blobs are made.
@@ -38,9 +69,9 @@ struct HctDxfClassCollector {
   int32_t pathCount = 0;
   // The loops of an MPOLYGON: a polyline loop gives its closed flag before or after its
   // has-bulges flag, and no loop ends with a count of boundary objects. Each whole loop is
-  // also kept as its outline, and where each of its points (2D, an offset moves) lies in paths.
+  // also kept in its outline, and where each of its points (2D, an offset moves) lies in paths.
   bool mpolygon = false;
-  std::vector<HctDxfLoopOutline> outlines;
+  HctDxfOutline outline;
   std::vector<size_t> pointPlaces;
   std::vector<uint8_t> definitionLines;
   uint16_t definitionLineCount = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "toolkit/core/entity_records.h"
+#include "toolkit/dxf/detail/entity_classes.h"
 #include "toolkit/dxf/group_reader.h"
 
 // What a MESH's own groups give, in the order its writer puts them: the vertices (92, then
@@ -30,8 +31,7 @@ struct HctDxfMeshCollector {
 // of 32,767 faces holds) nothing more is collected.
 void hctDxfMeshGroup(const HctDxfGroup& group, HctDxfMeshCollector* mesh);
 
-// One record of the polyface a mesh is drawn by (or of the polylines of an MPOLYGON's
-// outline, mpolygon_entity.h).
+// One record of the polyface a mesh is drawn by.
 struct HctDxfMeshRecord {
   uint16_t type;  // kHctEntPolyline, kHctEntVertex or kHctEntSeqEnd
   HctVertexData vertex;
@@ -48,9 +48,13 @@ struct HctDxfMeshRecord {
 bool hctDxfMeshPolyface(const HctDxfMeshCollector& mesh, HctPolylineData* polyline,
                         std::vector<HctDxfMeshRecord>* records);
 
-// Keeps the records of the mesh (or the MPOLYGON) just read, each to be handed out under
-// header (of the type of the record) while the reader stands at position, the entity after it.
+// Keeps the records of the mesh just read, each to be handed out under header (of the type of
+// the record) while the reader stands at position, the entity after it.
 void hctDxfKeepMeshRecords(std::vector<HctDxfMeshRecord> records, const HctEntityHeader& header, int64_t position);
+
+// Keeps the outline of the MPOLYGON just read, at the elevation of its hatch, its records made
+// one at a time as they are handed out (hctDxfOutlineRecord) as the mesh's are.
+void hctDxfKeepOutline(HctDxfOutline outline, double elevation, const HctEntityHeader& header, int64_t position);
 
 // Takes the next kept record into header and data (its vertex, or a POLYLINE's fields) when
 // the reader stands where they were kept (a seek elsewhere forgets them). False when none is

@@ -203,25 +203,149 @@ TEST_F(DrawnKindsTest, MPolygonFillColourAndKind) {
   }
 }
 
-TEST_F(DrawnKindsTest, MPolygonEdgeLoopsOutlinedByTheirLinesAndArcs) {
-  // A half disc: a line from (0, 0) to (10, 0), then a counter-clockwise arc about (5, 0) back;
-  // and a loop with an elliptic edge, filled but not outlined.
+using Point = std::array<double, 3>;
+Point xyz(const HctPoint3d& p) { return {p.x, p.y, p.z}; }
+
+// The reals of a SPLINE record's data.
+std::vector<double> splineReals(const HctSplineData& spline) {
+  const size_t count = hctBlobSize(spline.data) / sizeof(double);
+  std::vector<double> reals(count);
+  HctStream* stream = hctStreamOpenRead(spline.data);
+  if (stream != nullptr) hctStreamRead(stream, reals.data(), count * sizeof(double));
+  hctStreamFree(stream);
+  return reals;
+}
+
+TEST_F(DrawnKindsTest, MPolygonEdgeLoopsOutlinedByTheirEdges) {
   const std::vector<std::string> loops = {
+      // A half disc: a line from (0, 0) to (10, 0), then a counter-clockwise arc about (5, 0)
+      // back: one closed polyline.
       "92", "1", "93", "2", "72", "1", "10", "0", "20", "0", "11", "10", "21", "0",
       "72", "2", "10", "5", "20", "0", "40", "5", "50", "0", "51", "180", "73", "1",
+      // A whole ellipse.
       "92", "1", "93", "1", "72", "3", "10", "20", "20", "0", "11", "4", "21", "0", "40", "0.5", "50", "0",
-      "51", "360", "73", "1"};
-  const std::vector<SpaceEntity> read = open(mpolygon(loops, {}));
-  ASSERT_EQ(read.size(), 3u);
-  EXPECT_EQ(read[0].data.hatch.pathCount, 2);
+      "51", "360", "73", "1",
+      // A clockwise half ellipse from (40, 0) below its centre to (30, 0), and two lines back.
+      "92", "1", "93", "3", "72", "3", "10", "35", "20", "0", "11", "5", "21", "0", "40", "0.4", "50", "0",
+      "51", "180", "73", "0", "72", "1", "10", "30", "20", "0", "11", "35", "21", "5",
+      "72", "1", "10", "35", "20", "5", "11", "40", "21", "0",
+      // A spline through three fit points and a line back.
+      "92", "1", "93", "2", "72", "4", "94", "3", "73", "0", "74", "0", "95", "0", "96", "0", "97", "3",
+      "11", "0", "21", "10", "11", "-2", "21", "5", "11", "0", "21", "0", "12", "1", "22", "2", "13", "3", "23", "4",
+      "72", "1", "10", "0", "20", "0", "11", "0", "21", "10"};
+  const std::vector<SpaceEntity> read = open(mpolygon(loops, {"11", "100", "21", "200"}, "4"));
+  ASSERT_EQ(read.size(), 8u);  // the hatch, six pieces of outline, the LINE
+  EXPECT_EQ(read[0].data.hatch.pathCount, 4);
+  for (size_t k = 1; k < 7; ++k) EXPECT_EQ(read[k].header.colour, 5) << k;
   ASSERT_EQ(read[1].header.type, hctClassLwPolyline(drawing_));
+  EXPECT_NE(read[1].data.lwPolyline.flags & kHctLwClosed, 0);
   const Vertices outline = outlineVertices(read[1].data.lwPolyline);
   ASSERT_EQ(outline.size(), 2u);
-  EXPECT_EQ(outline[0], (std::array<double, 3>{0, 0, 0}));
-  EXPECT_DOUBLE_EQ(outline[1][0], 10);
-  EXPECT_NEAR(outline[1][1], 0, 1e-12);
+  EXPECT_EQ(outline[0], (std::array<double, 3>{100, 200, 0}));
+  EXPECT_DOUBLE_EQ(outline[1][0], 110);
+  EXPECT_NEAR(outline[1][1], 200, 1e-12);
   EXPECT_NEAR(outline[1][2], 1, 1e-12);  // a half turn counter-clockwise
-  EXPECT_EQ(read[2].header.type, kHctEntLine);
+  // The ellipses at the elevation, counter-clockwise: the clockwise half from its end.
+  struct Ellipse {
+    Point centre, major;
+    double ratio, start, end;
+  };
+  const Ellipse ellipses[] = {{{120, 200, 2.5}, {4, 0, 0}, 0.5, 0, 2 * std::numbers::pi},
+                              {{135, 200, 2.5}, {5, 0, 0}, 0.4, std::numbers::pi, 2 * std::numbers::pi}};
+  for (size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(read[2 + k].header.type, kHctEntEllipse);
+    const HctEllipseData& e = read[2 + k].data.ellipse;
+    EXPECT_EQ(xyz(e.center), ellipses[k].centre);
+    EXPECT_EQ(xyz(e.majorAxis), ellipses[k].major);
+    EXPECT_EQ(e.ratio, ellipses[k].ratio);
+    EXPECT_NEAR(e.startParameter, ellipses[k].start, 1e-12);
+    EXPECT_NEAR(e.endParameter, ellipses[k].end, 1e-12);
+  }
+  // The lines after the half ellipse: an open polyline from its start to the last one's end.
+  ASSERT_EQ(read[4].header.type, hctClassLwPolyline(drawing_));
+  EXPECT_EQ(read[4].data.lwPolyline.flags & kHctLwClosed, 0);
+  EXPECT_EQ(outlineVertices(read[4].data.lwPolyline), (Vertices{{130, 200, 0}, {135, 205, 0}, {140, 200, 0}}));
+  // The spline through its fit points, moved, with its tangents as they are; then the line.
+  ASSERT_EQ(read[5].header.type, kHctEntSpline);
+  const HctSplineData& spline = read[5].data.spline;
+  EXPECT_EQ(spline.controlCount, 0);
+  EXPECT_EQ(spline.knotCount, 0);
+  ASSERT_EQ(spline.fitCount, 3);
+  EXPECT_EQ(splineReals(spline), (std::vector<double>{100, 210, 2.5, 98, 205, 2.5, 100, 200, 2.5}));
+  EXPECT_EQ(xyz(spline.startTangent), (Point{1, 2, 0}));
+  EXPECT_EQ(xyz(spline.endTangent), (Point{3, 4, 0}));
+  ASSERT_EQ(read[6].header.type, hctClassLwPolyline(drawing_));
+  EXPECT_EQ(outlineVertices(read[6].data.lwPolyline), (Vertices{{100, 200, 0}, {100, 210, 0}}));
+  EXPECT_EQ(read[7].header.type, kHctEntLine);
+}
+
+// An elliptic edge's ELLIPSE lies in the world where the MPOLYGON's extrusion puts its plane:
+// (0, 0, -1) turns x and the elevation round.
+TEST_F(DrawnKindsTest, MPolygonCurvedOutlineLiesInItsPlane) {
+  std::vector<std::string> g =
+      mpolygon({"92", "1", "93", "1", "72", "3", "10", "20", "20", "3", "11", "4", "21", "1", "40", "0.5", "50", "0",
+                "51", "360", "73", "1"},
+               {}, "1");
+  g[std::find(g.begin(), g.end(), "230") - g.begin() + 1] = "-1";
+  const std::vector<SpaceEntity> read = open(g);
+  ASSERT_EQ(read.size(), 3u);
+  ASSERT_EQ(read[1].header.type, kHctEntEllipse);
+  EXPECT_EQ(xyz(read[1].header.extrusion), (Point{0, 0, -1}));
+  EXPECT_EQ(xyz(read[1].data.ellipse.center), (Point{-20, 3, -2.5}));
+  EXPECT_EQ(xyz(read[1].data.ellipse.majorAxis), (Point{-4, 1, 0}));
+}
+
+// The offset moves a spline edge's fit points with the loop's other points; its end tangents
+// are directions and stay as they are.
+TEST_F(DrawnKindsTest, MPolygonOffsetMovesSplineFitPointsNotTangents) {
+  const std::vector<std::string> loop = {
+      "92", "1", "93", "2", "72", "4", "94", "3", "73", "0", "74", "0", "95", "0", "96", "0", "97", "3",
+      "11", "0", "21", "10", "11", "-2", "21", "5", "11", "0", "21", "0", "12", "1", "22", "2", "13", "3", "23", "4",
+      "72", "1", "10", "0", "20", "0", "11", "0", "21", "10"};
+  const std::vector<SpaceEntity> read = open(mpolygon(loop, {"11", "5", "21", "6"}, "1"));
+  ASSERT_FALSE(read.empty());
+  ASSERT_EQ(read[0].header.type, hctClassHatch(drawing_));
+  const HctHatchData& hatch = read[0].data.hatch;
+  ASSERT_EQ(hatch.pathCount, 1);
+  // Flags, edge count; the spline: type, degree, two 16-bit flags, no knots or control points,
+  // the fit count, three points, two tangents; the line: type, two points; no objects.
+  struct SplineEdge {
+    int32_t flags, edges;
+    uint8_t type;
+    int32_t degree;
+    int16_t rational, periodic;
+    int32_t knots, controls, fitCount;
+    double fit[6], tangents[4];
+  } spline{};
+  struct LineEdge {
+    uint8_t type;
+    double ends[4];
+  } line{};
+  HctStream* stream = hctStreamOpenRead(hatch.paths);
+  ASSERT_NE(stream, nullptr);
+  hctStreamRead(stream, &spline.flags, 4);
+  hctStreamRead(stream, &spline.edges, 4);
+  hctStreamRead(stream, &spline.type, 1);
+  hctStreamRead(stream, &spline.degree, 4);
+  hctStreamRead(stream, &spline.rational, 2);
+  hctStreamRead(stream, &spline.periodic, 2);
+  hctStreamRead(stream, &spline.knots, 4);
+  hctStreamRead(stream, &spline.controls, 4);
+  hctStreamRead(stream, &spline.fitCount, 4);
+  hctStreamRead(stream, spline.fit, sizeof spline.fit);
+  hctStreamRead(stream, spline.tangents, sizeof spline.tangents);
+  hctStreamRead(stream, &line.type, 1);
+  hctStreamRead(stream, line.ends, sizeof line.ends);
+  hctStreamFree(stream);
+  EXPECT_EQ(spline.edges, 2);
+  EXPECT_EQ(spline.type, kHctHatchEdgeSpline);
+  EXPECT_EQ(spline.controls, 0);
+  ASSERT_EQ(spline.fitCount, 3);
+  EXPECT_EQ(std::vector<double>(spline.fit, spline.fit + 6), (std::vector<double>{5, 16, 3, 11, 5, 6}));
+  EXPECT_EQ(std::vector<double>(spline.tangents, spline.tangents + 4), (std::vector<double>{1, 2, 3, 4}));
+  EXPECT_EQ(line.type, kHctHatchEdgeLine);
+  EXPECT_EQ(std::vector<double>(line.ends, line.ends + 4), (std::vector<double>{5, 6, 5, 16}));
 }
 
 TEST_F(DrawnKindsTest, DamagedMPolygonsAreLeftOutAndTold) {

@@ -838,16 +838,17 @@ TEST(DxfEntities, HatchPathsLinesAndSeeds) {
 // does not have (there the path's object count follows); either way the rest is read.
 TEST(DxfEntities, HatchSplineEdgesWithAndWithoutFitData) {
   const std::string line = dxfText({"72", "1", "10", "10", "20", "0", "11", "0", "21", "0"});
-  const std::string spline = dxfText({"72", "4", "94", "2", "73", "0", "74", "0", "95", "6", "96", "3",
-                                      "40", "0", "40", "0", "40", "0", "40", "1", "40", "1", "40", "1",
-                                      "10", "0", "20", "0", "10", "5", "20", "-2", "10", "10", "20", "0"});
+  const std::string controlSpline = dxfText({"72", "4", "94", "2", "73", "0", "74", "0", "95", "6", "96", "3",
+                                             "40", "0", "40", "0", "40", "0", "40", "1", "40", "1", "40", "1",
+                                             "10", "0", "20", "0", "10", "5", "20", "-2", "10", "10", "20", "0"});
+  const std::string fitSpline = dxfText({"72", "4", "94", "3", "73", "0", "74", "0", "95", "0", "96", "0"});
   const std::string rest = dxfText({
       "97", "1", "330", "2A",
       "92", "2", "72", "0", "73", "1", "93", "3", "10", "0", "20", "0", "10", "1", "20", "0", "10", "1", "20",
       "1", "97", "0", "75", "0", "76", "1"});
   const std::string noFitPoints = dxfText({"97", "0"});
-  const std::string twoFitPoints = dxfText({"97", "2", "11", "0", "21", "5", "11", "10", "21", "6", "12", "1",
-                                            "22", "2", "13", "3", "23", "4"});
+  const std::string twoFitPoints =
+      dxfText({"97", "2", "11", "0", "21", "5", "11", "10", "21", "6", "12", "1", "22", "2", "13", "3", "23", "4"});
   const std::string tangents = dxfText({"12", "1", "22", "0", "13", "1", "23", "0"});
   // Fit data come in files of any release when another program wrote them, tangents also
   // without a count: after the last edge a count comes where the path's count of objects
@@ -856,7 +857,7 @@ TEST(DxfEntities, HatchSplineEdgesWithAndWithoutFitData) {
     const char* version;
     bool splineLast;
     std::string fitData;
-    int fitPoints;  // kept with the edge
+    int fitPoints;  // kept with an edge without control points; one with them keeps none
   };
   const std::vector<Case> cases = {
       {"AC1015", true, "", 0},
@@ -874,42 +875,47 @@ TEST(DxfEntities, HatchSplineEdgesWithAndWithoutFitData) {
       {"AC1032", false, twoFitPoints, 2},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.version) + (c.splineLast ? " last: " : " first: ") + c.fitData);
-    const std::string edges = dxfText({"91", "2", "92", "1", "93", "2"}) +
-                              (c.splineLast ? line + spline + c.fitData : spline + c.fitData + line);
-    DxfDrawing d = DxfDrawing::fromText(
-        dxfText({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", c.version, "0", "ENDSEC", "0", "SECTION",
-                 "2", "ENTITIES", "0", "HATCH", "2", "SOLID", "70", "1"}) +
-        edges + rest + dxfText({"0", "ENDSEC", "0", "EOF"}));
-    ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << c.version;
-    ASSERT_EQ(hctDxfLoadClasses(d.get()), 1);
-    ASSERT_EQ(hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr), 1);
-    Read hatch = next(d);
-    ASSERT_EQ(hatch.type, hctClassHatch(d.get())) << c.version;
-    const HctHatchData& h = hatch.data.hatch;
-    EXPECT_EQ(h.pathCount, 2) << c.version;
-    // Path 1: flags, edge count, a line (type + 4 reals), a spline (type, degree, two 16-bit
-    // flags, two counts, 6 knots, 3 x (x, y), the fit count and with fit points each (x, y) and
-    // the two tangents), object count; path 2: flags, bulges, closed, count, 3 x (x, y), object
-    // count.
-    const int fitBytes = 4 + (c.fitPoints != 0 ? 16 * c.fitPoints + 32 : 0);
-    EXPECT_EQ(hctBlobSize(h.paths),
-              (4 + 4 + 1 + 4 + 2 + 2 + 4 + 4 + 12 * 8 + fitBytes + 1 + 32 + 4) + (4 + 2 + 2 + 4 + 48 + 4))
-        << c.version;
-    EXPECT_EQ(hctBlobSize(h.boundaryObjects), 8) << c.version;
-    if (c.fitPoints != 0) {
-      // The spline edge's fit data end it: the count, the points, the start and end tangents.
-      const std::vector<uint8_t> bytes = blobBytes(h.paths);
-      const size_t at = 4 + 4 + (c.splineLast ? 33 : 0) + 1 + 16 + 12 * 8;
-      ASSERT_GE(bytes.size(), at + 4 + 8 * 8);
-      int32_t count = 0;
-      std::vector<double> values(8);
-      std::memcpy(&count, &bytes[at], sizeof count);
-      std::memcpy(values.data(), &bytes[at + 4], 8 * sizeof(double));
-      EXPECT_EQ(count, 2);
-      EXPECT_EQ(values, (std::vector<double>{0, 5, 10, 6, 1, 2, 3, 4}));
+    for (const bool controls : {true, false}) {
+      SCOPED_TRACE(std::string(c.version) + (controls ? " controls" : " fit") +
+                   (c.splineLast ? " last: " : " first: ") + c.fitData);
+      const std::string& spline = controls ? controlSpline : fitSpline;
+      const int fitPoints = controls ? 0 : c.fitPoints;
+      const int controlBytes = controls ? 12 * 8 : 0;
+      const std::string edges = dxfText({"91", "2", "92", "1", "93", "2"}) +
+                                (c.splineLast ? line + spline + c.fitData : spline + c.fitData + line);
+      DxfDrawing d = DxfDrawing::fromText(
+          dxfText({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", c.version, "0", "ENDSEC", "0", "SECTION",
+                   "2", "ENTITIES", "0", "HATCH", "2", "SOLID", "70", "1"}) +
+          edges + rest + dxfText({"0", "ENDSEC", "0", "EOF"}));
+      ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << c.version;
+      ASSERT_EQ(hctDxfLoadClasses(d.get()), 1);
+      ASSERT_EQ(hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr), 1);
+      Read hatch = next(d);
+      ASSERT_EQ(hatch.type, hctClassHatch(d.get())) << c.version;
+      const HctHatchData& h = hatch.data.hatch;
+      EXPECT_EQ(h.pathCount, 2) << c.version;
+      // Path 1: flags, edge count, a line (type + 4 reals), a spline (type, degree, two 16-bit
+      // flags, two counts, with control points 6 knots and 3 x (x, y), the fit count and with fit points each (x, y)
+      // and the two tangents), object count; path 2: flags, bulges, closed, count, 3 x (x, y), object count.
+      const int fitBytes = 4 + (fitPoints != 0 ? 16 * fitPoints + 32 : 0);
+      EXPECT_EQ(hctBlobSize(h.paths),
+                (4 + 4 + 1 + 4 + 2 + 2 + 4 + 4 + controlBytes + fitBytes + 1 + 32 + 4) + (4 + 2 + 2 + 4 + 48 + 4))
+          << c.version;
+      EXPECT_EQ(hctBlobSize(h.boundaryObjects), 8) << c.version;
+      if (fitPoints != 0) {
+        // The spline edge's fit data end it: the count, the points, the start and end tangents.
+        const std::vector<uint8_t> bytes = blobBytes(h.paths);
+        const size_t at = 4 + 4 + (c.splineLast ? 33 : 0) + 1 + 16 + controlBytes;
+        ASSERT_GE(bytes.size(), at + 4 + 8 * 8);
+        int32_t count = 0;
+        std::vector<double> values(8);
+        std::memcpy(&count, &bytes[at], sizeof count);
+        std::memcpy(values.data(), &bytes[at + 4], 8 * sizeof(double));
+        EXPECT_EQ(count, 2);
+        EXPECT_EQ(values, (std::vector<double>{0, 5, 10, 6, 1, 2, 3, 4}));
+      }
+      hctFreeEntityData(d.get(), &hatch.header, &hatch.data);
     }
-    hctFreeEntityData(d.get(), &hatch.header, &hatch.data);
   }
 }
 

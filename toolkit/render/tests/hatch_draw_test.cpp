@@ -375,6 +375,38 @@ TEST_F(HatchLoopTest, ASplineEdgeOfFitPointsAloneIsTheCubicThroughThem) {
   }
 }
 
+// A spline edge with control points is drawn by them: fit points after them, however many
+// and whatever their values, leave its chords as they are.
+TEST_F(HatchLoopTest, ASplineEdgeWithControlPointsPassesOverItsFitPoints) {
+  const std::vector<double> knots{0, 0, 0, 1, 1, 1};
+  const std::vector<std::array<double, 2>> controls{{0, 4}, {-3, 2}, {0, 0}};
+  const auto chords = [&](const std::vector<std::array<double, 2>>& fit) {
+    HatchBoundary boundary;
+    boundary.edges(2).spline(2, knots, controls, fit).line(0, 0, 0, 4).endLoop();
+    return read(boundary);
+  };
+  const HctHatchLoops plain = chords({});
+  ASSERT_TRUE(plain.ok) << plain.warning;
+  ASSERT_EQ(plain.loops.size(), 1u);
+  const std::vector<std::array<double, 2>> fits[] = {
+      {{0, 4}, {-1.5, 2}, {0, 0}},
+      {{0, 4}, {std::nan(""), 2}, {0, 0}},
+      std::vector<std::array<double, 2>>(UINT16_MAX + 10, {1, 1}),
+  };
+  for (const auto& fit : fits) {
+    SCOPED_TRACE(fit.size());
+    const HctHatchLoops loops = chords(fit);
+    ASSERT_TRUE(loops.ok) << loops.warning;
+    ASSERT_EQ(loops.loops.size(), 1u);
+    const std::vector<HctHatchEdge>& e = loops.loops[0].edges;
+    ASSERT_EQ(e.size(), plain.loops[0].edges.size());
+    for (size_t i = 0; i < e.size(); ++i) {
+      EXPECT_EQ(e[i].x0, plain.loops[0].edges[i].x0) << i;
+      EXPECT_EQ(e[i].y0, plain.loops[0].edges[i].y0) << i;
+    }
+  }
+}
+
 TEST_F(HatchLoopTest, TextBoxLoopsArePassedOverOnlyForSolidFills) {
   HatchBoundary boundary;
   boundary.square(0, 0, 30, 30).square(10, 10, 20, 20, 0x02 | kHctHatchLoopTextBox);

@@ -69,13 +69,19 @@ struct HatchBoundary : HatchBytes {
     put<int16_t>(ccw);
     return *this;
   }
+  // A spline edge of its knots and control points, followed by fit points (with zero end
+  // tangents) when given.
   HatchBoundary& spline(int32_t degree, const std::vector<double>& knots,
-                        const std::vector<std::array<double, 2>>& controls) {
+                        const std::vector<std::array<double, 2>>& controls,
+                        const std::vector<std::array<double, 2>>& fit = {}) {
     put<uint8_t>(kHctHatchEdgeSpline).put(degree).put<int16_t>(0).put<int16_t>(0);
     put<int32_t>(static_cast<int32_t>(knots.size())).put<int32_t>(static_cast<int32_t>(controls.size()));
     for (double k : knots) put(k);
     for (const auto& c : controls) put(c[0]).put(c[1]);
-    return put<int32_t>(0);  // no fit points
+    put<int32_t>(static_cast<int32_t>(fit.size()));
+    for (const auto& p : fit) put(p[0]).put(p[1]);
+    if (!fit.empty()) put(0.0).put(0.0).put(0.0).put(0.0);
+    return *this;
   }
   // A spline edge given by its fit points alone, with its end tangents and the knots a writer
   // may give with them.
