@@ -50,6 +50,11 @@ class QvRxClassesDictionaryImpl : public QvRxDictionary {
   // Appends a new entry of key holding object when the name index holds no key, with one
   // search of the index: the entry's index and true; else the index of key's entry and false.
   std::pair<std::int32_t, bool> appendUnlessNamed(const QvString& key, const QvRxObject* object);
+  // Appends an empty entry (no key, no value), one a class can fill later (fillEmptyEntry).
+  void appendEmptyEntry();
+  // Puts object under key into the empty entry at index and makes the name index designate it;
+  // false (nothing changed) when index holds no such entry. Code 5 for a null object.
+  bool fillEmptyEntry(std::int32_t index, const QvString& key, const QvRxObject* object);
   // The number of entries, removed ones in the middle included.
   std::int32_t entryCount() const { return std::int32_t(entries_.size()); }
   // setItem(cls->className(), cls) for cls (not null): a class entered so under the same name
