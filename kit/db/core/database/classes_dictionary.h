@@ -55,6 +55,8 @@ class QvRxClassesDictionaryImpl : public QvRxDictionary {
   // Puts object under key into the empty entry at index and makes the name index designate it;
   // false (nothing changed) when index holds no such entry. Code 5 for a null object.
   bool fillEmptyEntry(std::int32_t index, const QvString& key, const QvRxObject* object);
+  // A count that grows with every change of the entries.
+  std::uint64_t revision() const { return revision_; }
   // The number of entries, removed ones in the middle included.
   std::int32_t entryCount() const { return std::int32_t(entries_.size()); }
   // setItem(cls->className(), cls) for cls (not null): a class entered so under the same name
@@ -71,7 +73,10 @@ class QvRxClassesDictionaryImpl : public QvRxDictionary {
   std::int32_t appendEntryAt(NameIndex::iterator at, const QvString& key, const QvRxObject* object);
 
   // Forgets what enterUnderItsName entered: called by every change of the entries.
-  void changed() { enteredCount_ = 0; }
+  void changed() {
+    enteredCount_ = 0;
+    ++revision_;
+  }
 
   std::vector<Entry> entries_;
   NameIndex byName_;
@@ -84,4 +89,5 @@ class QvRxClassesDictionaryImpl : public QvRxDictionary {
   static constexpr std::size_t kEnteredKept = 32;
   std::array<Entered, kEnteredKept> entered_{};
   std::size_t enteredCount_ = 0;
+  std::uint64_t revision_ = 0;
 };
