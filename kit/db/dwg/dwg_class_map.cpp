@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <unordered_set>
 
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/class_lookup.h"
@@ -169,9 +170,10 @@ bool QvDbDwgClassMap::writesAsFileClass(const QvRxClass* cls, int version) const
 std::vector<const QvRxClass*> QvDbDwgClassMap::fileClassesForWrite(std::span<const QvRxClass* const> classes,
                                                                    int version) const {
   std::vector<const QvRxClass*> listed;
+  std::unordered_set<const QvRxClass*> seen;
   for (const QvRxClass* cls : classes) {
     if (cls == nullptr || !writesAsFileClass(cls, version)) continue;
-    if (std::find(listed.begin(), listed.end(), cls) == listed.end()) listed.push_back(cls);
+    if (seen.insert(cls).second) listed.push_back(cls);
   }
   return listed;
 }

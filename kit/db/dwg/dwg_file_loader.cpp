@@ -418,6 +418,7 @@ void QvDwgFileLoader::loadClasses() {
     in.readBoolean();
   }
   const std::uint64_t end = version >= kQvDwgVersionR2007Early ? in.endMark() : std::uint64_t(bytes.length()) * 8 - 8;
+  bool misnumbered = false;
   while (in.position() < end) {
     const int number = std::uint16_t(in.readInt16());
     QvProxyClassPtr made = QvProxyClass::newInstance();
@@ -437,11 +438,16 @@ void QvDwgFileLoader::loadClasses() {
     }
     // Each class carries its number in the class map, a gap in the numbers padded.
     if (number < QvDbDwgClassMap::kFirstFileClassNumber) needsRecovery();
+    QvRxClass* entered = made.get();
     if (readAsProxy(*made, version))
-      database()->registerDrawingClassAt(number, made.get());
+      database()->registerDrawingClassAt(number, entered);
     else
-      qvRegisterFileClass(*database(), made.get(), number);
+      entered = qvRegisterFileClass(*database(), made.get(), number);
+    misnumbered |= qvDatabaseFileClass(*database(), number - QvDbDwgClassMap::kFirstFileClassNumber) != entered;
   }
+  // A number another class holds already leaves the class another: the objects of that number
+  // would take the wrong class. The whole list is read first, for a recovery to keep it.
+  if (misnumbered) needsRecovery();
 }
 
 void QvDwgFileLoader::loadHeaderVariables() {

@@ -1,6 +1,5 @@
 #include "kit/db/proxy/proxy_queries.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
@@ -30,6 +29,28 @@ QvRxClass* qvDrawingClassNumbered(const QvDbDatabase* database, std::int32_t num
   return map.hasIndex(index) ? dynamic_cast<QvRxClass*>(map.itemAtIndex(index).get()) : nullptr;
 }
 
+namespace {
+
+// The numbers a DWG file of version gives database's classes: worked out again only once the
+// class map changed or another version is asked for.
+const QvDbDatabaseImpl::FileClassNumbers& dwgFileClassNumbers(const QvDbDatabase& database, int version) {
+  QvDbDatabaseImpl& impl = *database.databaseImpl();
+  QvDbDatabaseImpl::FileClassNumbers& kept = impl.fileClassNumbers;
+  const std::uint64_t revision = impl.classMap().revision();
+  if (kept.listings != 0 && kept.version == version && kept.revision == revision) return kept;
+  const std::vector<const QvRxClass*> listed =
+      QvDbDwgClassMap().fileClassesForWrite(qvDatabaseFileClasses(database), version);
+  kept.numbers.clear();
+  for (std::size_t index = 0; index < listed.size(); ++index)
+    kept.numbers.emplace(listed[index], kQvFirstDrawingClassNumber + std::int32_t(index));
+  kept.version = version;
+  kept.revision = revision;
+  ++kept.listings;
+  return kept;
+}
+
+}  // namespace
+
 std::int32_t qvFileClassNumber(const QvDbDatabase& database, const QvRxClass* cls, int fileKind, int version) {
   constexpr int kDwgFile = 0;
   if (cls == nullptr) return 0;
@@ -37,10 +58,9 @@ std::int32_t qvFileClassNumber(const QvDbDatabase& database, const QvRxClass* cl
     const std::int32_t index = database.databaseImpl()->classMap().indexOfName(cls->className());
     return index < 0 ? 0 : kQvFirstDrawingClassNumber + index;
   }
-  const std::vector<const QvRxClass*> listed =
-      QvDbDwgClassMap().fileClassesForWrite(qvDatabaseFileClasses(database), version);
-  const auto found = std::find(listed.begin(), listed.end(), cls);
-  return found == listed.end() ? 0 : kQvFirstDrawingClassNumber + std::int32_t(found - listed.begin());
+  const auto& numbers = dwgFileClassNumbers(database, version).numbers;
+  const auto found = numbers.find(cls);
+  return found == numbers.end() ? 0 : found->second;
 }
 
 void qvPrepareProxyOwnedForSave(const QvProxyStuff& stuff, int fileKind, int version) {

@@ -88,6 +88,23 @@ std::pair<std::int32_t, bool> QvRxClassesDictionaryImpl::appendUnlessNamed(
   return {at->second, false};
 }
 
+void QvRxClassesDictionaryImpl::appendEmptyEntry() {
+  if (entries_.size() >= std::size_t(INT32_MAX)) qvRaise(eQvOutOfMemory);
+  qvGrowOrRaise([&] { entries_.push_back(Entry{}); });
+  changed();
+}
+
+bool QvRxClassesDictionaryImpl::fillEmptyEntry(std::int32_t index, const QvString& key, const QvRxObject* object) {
+  if (object == nullptr) qvRaise(eQvInvalidInput);
+  if (index < 0 || index >= entryCount()) return false;
+  Entry& entry = entries_[std::size_t(index)];
+  if (entry.value || !entry.key.isEmpty()) return false;
+  qvGrowOrRaise([&] { byName_.insert_or_assign(key, index); });
+  entry = Entry{key, QvRxObjectPtr(object)};
+  changed();
+  return true;
+}
+
 // at is where key's lower bound stands in the name index.
 std::int32_t QvRxClassesDictionaryImpl::appendEntryAt(NameIndex::iterator at, const QvString& key,
                                                       const QvRxObject* object) {

@@ -55,6 +55,13 @@ class QvRxClassesDictionaryImpl : public QvRxDictionary {
   // does not designate (a removed entry, a class entered again later) take part: that one stays,
   // and so does what is before it. Allocates nothing, so nothing is lost to a failure.
   void removeTrailingEntries(std::int32_t first, bool (*drop)(const QvRxObject* value));
+  // Appends an empty entry (no key, no value), one a class can fill later (fillEmptyEntry).
+  void appendEmptyEntry();
+  // Puts object under key into the empty entry at index and makes the name index designate it;
+  // false (nothing changed) when index holds no such entry. Code 5 for a null object.
+  bool fillEmptyEntry(std::int32_t index, const QvString& key, const QvRxObject* object);
+  // A count that grows with every change of the entries.
+  std::uint64_t revision() const { return revision_; }
   // The number of entries, removed ones in the middle included.
   std::int32_t entryCount() const { return std::int32_t(entries_.size()); }
   // setItem(cls->className(), cls) for cls (not null): a class entered so under the same name
@@ -73,7 +80,10 @@ class QvRxClassesDictionaryImpl : public QvRxDictionary {
   NameIndex::iterator designating(std::int32_t index);
 
   // Forgets what enterUnderItsName entered: called by every change of the entries.
-  void changed() { enteredCount_ = 0; }
+  void changed() {
+    enteredCount_ = 0;
+    ++revision_;
+  }
 
   std::vector<Entry> entries_;
   NameIndex byName_;
@@ -86,4 +96,5 @@ class QvRxClassesDictionaryImpl : public QvRxDictionary {
   static constexpr std::size_t kEnteredKept = 32;
   std::array<Entered, kEnteredKept> entered_{};
   std::size_t enteredCount_ = 0;
+  std::uint64_t revision_ = 0;
 };

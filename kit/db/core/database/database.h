@@ -248,8 +248,9 @@ class QvDbDatabase : public QvDbObject {
   void ensureClassRegistered(const QvDbObject* object);
   // Enters cls by name; present and move: its entry's class is appended again (next number).
   void registerDrawingClass(QvRxClass* cls, bool move);
-  // Enters cls so that it carries number (the map padded with copies of its first entry).
-  // Code 5 for a null class or a number above kQvLastDrawingClassNumber.
+  // Enters cls so that it carries number: the map padded with empty entries up to it, or the
+  // empty entry of number filled. A number below the first or held by another class gives cls
+  // the next number instead. Code 5 for a null class or a number above kQvLastDrawingClassNumber.
   void registerDrawingClassAt(std::int32_t number, QvRxClass* cls);
   // Adds a registered application record of name to the application table; false when a live
   // one exists. 254 until the symbol tables are loaded, 122 when there is no such table.

@@ -236,6 +236,15 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
     QvString applicationName;
   };
   std::map<QvString, FileClassRecord, QvKeyLess> fileClassRecords;
+  // The numbers a DWG file of version gives the class map's classes, as of the map's revision
+  // (kept for the proxies of a save); listings counts the times they were worked out.
+  struct FileClassNumbers {
+    int version = -1;
+    std::uint64_t revision = 0;
+    std::unordered_map<const QvRxClass*, std::int32_t> numbers;
+    std::uint64_t listings = 0;
+  };
+  FileClassNumbers fileClassNumbers;
 
  private:
   QvStaticRxObject<QvRxClassesDictionaryImpl> classMap_;

@@ -88,15 +88,15 @@ void QvDbDatabase::registerDrawingClassAt(std::int32_t number, QvRxClass* cls) {
   // Class numbers are 16-bit in a file: a larger one would pad the map without bound.
   if (cls == nullptr || number > kQvLastDrawingClassNumber) qvRaise(eQvInvalidInput);
   QvRxClassesDictionaryImpl& map = databaseImpl_->classMap();
-  // The map padded with its first class up to the number.
-  if (map.entryCount() > 0 &&
-      std::int64_t(number) > kQvFirstDrawingClassNumber + std::int64_t(map.entryCount())) {
-    const QvRxObjectPtr first = map.itemAtIndex(0);
-    const QvString firstName = map.nameAtIndex(0);
-    if (first)
-      while (std::int64_t(number) > kQvFirstDrawingClassNumber + std::int64_t(map.entryCount()))
-        map.appendEntry(firstName, first.get());
+  const std::int64_t index = std::int64_t(number) - kQvFirstDrawingClassNumber;
+  // A number skipped keeps an empty entry, which a later class of that number fills.
+  while (index > map.entryCount()) map.appendEmptyEntry();
+  if (index >= 0 && index < map.entryCount()) {
+    if (map.itemAtIndex(std::int32_t(index)).get() == cls) return;
+    if (map.fillEmptyEntry(std::int32_t(index), cls->className(), cls)) return;
   }
+  // At the map's end the class takes its number; a number below the first or held by another
+  // class leaves it the next number.
   registerDrawingClass(cls, true);
 }
 

@@ -153,7 +153,7 @@ TEST_F(Database, DrawingClassesTakeNumbersFromTheirEntries) {
 
   database->registerDrawingClassAt(505, placed);
   ASSERT_EQ(map.entryCount(), 6);
-  for (int index : {2, 3, 4}) EXPECT_EQ(map.itemAtIndex(index).get(), first) << index;
+  for (int index : {2, 3, 4}) EXPECT_EQ(map.itemAtIndex(index).get(), nullptr) << index;  // empty
   EXPECT_EQ(map.indexOfName(placed->className()) + kQvFirstDrawingClassNumber, 505);
 
   database->registerDrawingClass(second, true);  // moved to the next number

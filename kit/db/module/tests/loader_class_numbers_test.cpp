@@ -1,5 +1,6 @@
-// The numbers of a DWG file's classes: each class read carries the number its file gives it, a
-// gap in the numbers padded (as other programs' files may number their classes).
+// The numbers of a DWG file's classes: each class read carries the number its file gives it, in
+// whatever order the file lists them, a gap in the numbers left empty (as other programs' files
+// may number their classes); a number two classes claim is a damaged file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,35 +88,80 @@ class ClassesSection {
   std::vector<std::string> names_;
 };
 
-class LoaderClassNumbersTest : public LoaderTest {};
+class LoaderClassNumbersTest : public LoaderTest {
+ protected:
+  // An R2000 file whose classes section ends with classes no object is of (the classes a first
+  // save makes objects of come first), so that their numbers can change without touching an
+  // object.
+  std::vector<std::uint8_t> fileWithUnusedClasses() {
+    database_ = qvCreateDatabase(nullptr, true, 0);
+    database_->writeFile(QvMemoryStream::newStream().get(), 0, QvDbFileVersion(kQvDwgVersionR2000), false);
+    for (const char16_t* name : {u"AcDbPlaceHolder", u"AcDbLayout"})
+      database_->registerDrawingClass(qvFindRegisteredClass(QvString(name)), false);
+    for (const char16_t* name : {u"ExUnusedOne", u"ExUnusedTwo"}) {
+      QvProxyClassPtr unused = QvProxyClass::newInstance();
+      unused->setClassName(name);
+      unused->setDxfRecordName(name);
+      database_->registerDrawingClass(unused.get(), false);
+    }
+    QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+    database_->writeFile(stream.get(), 0, QvDbFileVersion(kQvDwgVersionR2000), false);
+    std::vector<std::uint8_t> bytes(stream->length());
+    stream->seek(0, kQvSeekFromStart);
+    stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+    return bytes;
+  }
+};
 
-// A class the file lists last, numbered past a gap, carries its number once read; the entry of
-// the number skipped holds a copy of the first class, as a padded class list does.
-TEST_F(LoaderClassNumbersTest, AClassNumberedPastAGapCarriesItsNumber) {
-  database_ = qvCreateDatabase(nullptr, true, 0);
-  // The classes an R2000 file lists for the drawing's objects come first (a first save enters
-  // those the save's preparation makes objects of), so that the class no object is of comes last.
-  database_->writeFile(QvMemoryStream::newStream().get(), 0, QvDbFileVersion(kQvDwgVersionR2000), false);
-  for (const char16_t* name : {u"AcDbPlaceHolder", u"AcDbLayout"})
-    database_->registerDrawingClass(qvFindRegisteredClass(QvString(name)), false);
-  QvProxyClassPtr unused = QvProxyClass::newInstance();
-  unused->setClassName(u"ExUnused");
-  unused->setDxfRecordName(u"EX_UNUSED");
-  database_->registerDrawingClass(unused.get(), false);
-  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
-  database_->writeFile(stream.get(), 0, QvDbFileVersion(kQvDwgVersionR2000), false);
-  std::vector<std::uint8_t> bytes(stream->length());
-  stream->seek(0, kQvSeekFromStart);
-  stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
-  ClassesSection section(bytes);
-  const std::size_t last = section.names().size() - 1;
-  ASSERT_EQ(section.names()[last], "ExUnused");
-  section.setNumber(last, int(kQvFirstDrawingClassNumber + last + 1));
-  QvDbDatabasePtr copy = loaderRead(bytes, false);
-  const QvRxClass* numbered = qvDatabaseFileClass(*copy, std::int32_t(last + 1));
-  ASSERT_NE(numbered, nullptr);
-  EXPECT_TRUE(numbered->className() == QvString(u"ExUnused"));
-  EXPECT_EQ(qvDatabaseFileClass(*copy, std::int32_t(last)), qvDatabaseFileClass(*copy, 0));
+// Records and places (0 for number 500) are counted as indices of the section's records: from
+// the end when negative; kPast is the place just past the last record's own number, kEmpty a
+// place holding no class. A read in part leaves the objects unloaded (those of the first class,
+// numbered 500, would find no class once it moves).
+constexpr int kPast = 1000;
+constexpr int kEmpty = 1001;
+struct Renumbering {
+  const char* name;
+  std::vector<std::pair<int, int>> recordPlaces;  // each record changed and its new place
+  std::vector<std::pair<int, int>> placeRecords;  // each place looked at and the record it holds
+  bool partial;
+  bool damaged;
+};
+
+const Renumbering kRenumberings[] = {
+    {"first record past a gap", {{0, kPast}}, {{kPast, 0}, {0, kEmpty}, {1, 1}, {-1, -1}}, true, false},
+    {"last record past a gap", {{-1, kPast}}, {{kPast, -1}, {-1, kEmpty}, {-2, -2}, {0, 0}}, false, false},
+    {"two records swapped", {{-2, -1}, {-1, -2}}, {{-2, -1}, {-1, -2}, {-3, -3}}, false, false},
+    {"a number repeated", {{-1, -2}}, {}, false, true},
+};
+
+QvString wide(const std::string& narrow) { return QvString(std::u16string(narrow.begin(), narrow.end()).c_str()); }
+
+TEST_F(LoaderClassNumbersTest, EachClassCarriesTheNumberItsRecordGives) {
+  const std::vector<std::uint8_t> file = fileWithUnusedClasses();
+  for (const Renumbering& renumbering : kRenumberings) {
+    SCOPED_TRACE(renumbering.name);
+    std::vector<std::uint8_t> bytes = file;
+    ClassesSection section(bytes);
+    const std::size_t count = section.names().size();
+    ASSERT_EQ(section.names()[count - 1], "ExUnusedTwo");
+    ASSERT_EQ(section.names()[count - 2], "ExUnusedOne");
+    const auto at = [&](int index) { return index == kPast ? std::int32_t(count) : index < 0 ? std::int32_t(count) + index : index; };
+    for (const auto& [record, place] : renumbering.recordPlaces)
+      section.setNumber(std::size_t(at(record)), int(kQvFirstDrawingClassNumber + at(place)));
+    QvDbDatabasePtr copy;
+    const QvResultCode code = loaderCodeOf([&] { copy = loaderRead(bytes, renumbering.partial); });
+    EXPECT_EQ(code, renumbering.damaged ? eQvDwgFileNeedsRecovery : 0);
+    if (code != 0) continue;
+    for (const auto& [place, record] : renumbering.placeRecords) {
+      const QvRxClass* found = qvDatabaseFileClass(*copy, at(place));
+      if (record == kEmpty) {
+        EXPECT_EQ(found, nullptr) << place;
+      } else {
+        ASSERT_NE(found, nullptr) << place;
+        EXPECT_EQ(found->className(), wide(section.names()[std::size_t(at(record))])) << place;
+      }
+    }
+  }
 }
 
 }  // namespace
