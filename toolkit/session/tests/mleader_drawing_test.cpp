@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <sstream>
 #include <span>
 #include <string>
 #include <utility>
@@ -21,22 +20,11 @@
 #include "toolkit/render/view_setup.h"
 #include "toolkit/session/device_host.h"
 #include "toolkit/session/drawing_session.h"
+#include "toolkit/session/tests/dxf_groups.h"
 
 namespace mleader_drawing_test {
 
-using Groups = std::vector<std::pair<int, std::string>>;
 using Points = std::vector<std::array<double, 2>>;
-
-std::string number(double value) {
-  std::ostringstream out;
-  out.precision(17);
-  out << value;
-  return out.str();
-}
-
-void addPoint(Groups* g, int code, double x, double y, double z = 0) {
-  g->insert(g->end(), {{code, number(x)}, {code + 10, number(y)}, {code + 20, number(z)}});
-}
 
 // The entity colour value of a colour index.
 std::string indexColour(int index) { return std::to_string(static_cast<int32_t>(0xC3000000u | unsigned(index))); }
@@ -104,12 +92,6 @@ void addMLeader(Groups* g, const MLeader& m) {
                        {93, indexColour(6)}});
   addPoint(g, 10, 1, 1, 1);
   g->insert(g->end(), {{43, "0"}, {176, "0"}, {293, "0"}});
-}
-
-std::string groupsText(const Groups& groups) {
-  std::string text;
-  for (const auto& [code, value] : groups) text += std::to_string(code) + "\n" + value + "\n";
-  return text;
 }
 
 // The linetypes BYBLOCK (handle 14) and DASHED (handle 1A, dashes and gaps of 1); the blocks:
@@ -198,16 +180,8 @@ class MLeaderDrawing : public ::testing::Test {
     Groups blockEntities;
     addMLeader(inBlock ? &blockEntities : &entities, m);
     if (inBlock) entities.insert(entities.end(), {{0, "INSERT"}, {8, "0"}, {2, "ML"}, {10, "5"}, {20, "0"}, {30, "0"}});
-    HctStartFailure failure;
-    if (!HctSession::Start(nullptr, &failure)) return false;
-    std::string reason;
-    const std::string text = dxfOf(entities, blockEntities);
-    if (!session_.Open(folder_.write("mleader.dxf", text), reason) || !session_.SelectLayout(0)) {
-      ADD_FAILURE() << reason;
-      return false;
-    }
     device_ = RecordingDevice{};
-    return hctDrawInto(session_, device_);
+    return drawDxfText(session_, folder_, "mleader.dxf", dxfOf(entities, blockEntities), device_);
   }
   std::array<double, 2> device(double x, double y) {
     const double world[3] = {x, y, 0};

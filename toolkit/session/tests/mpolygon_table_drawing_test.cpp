@@ -16,10 +16,9 @@
 #include "toolkit/render/view_setup.h"
 #include "toolkit/session/device_host.h"
 #include "toolkit/session/drawing_session.h"
+#include "toolkit/session/tests/dxf_groups.h"
 
 namespace {
-
-using Groups = std::vector<std::pair<int, std::string>>;
 
 // One filled polygon or one segment, with the colour in force.
 struct ColouredShape {
@@ -63,18 +62,9 @@ class MPolygonTableDrawing : public ::testing::Test {
   bool draw(Groups entities, const Groups& blocks = {}) {
     entities.insert(entities.begin(), {{0, "LINE"}, {62, "7"}, {10, "0"}, {20, "0"}, {11, "100"}, {21, "100"}});
     std::string text = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1032\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n";
-    for (const auto& [code, value] : blocks) text += std::to_string(code) + "\n" + value + "\n";
-    text += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
-    for (const auto& [code, value] : entities) text += std::to_string(code) + "\n" + value + "\n";
-    text += "0\nENDSEC\n0\nEOF\n";
-    HctStartFailure failure;
-    if (!HctSession::Start(nullptr, &failure)) return false;
-    std::string reason;
-    if (!session_.Open(folder_.write("drawn.dxf", text), reason) || !session_.SelectLayout(0)) {
-      ADD_FAILURE() << reason;
-      return false;
-    }
-    return hctDrawInto(session_, device_);
+    text += groupsText(blocks) + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + groupsText(entities) +
+            "0\nENDSEC\n0\nEOF\n";
+    return drawDxfText(session_, folder_, "drawn.dxf", text, device_);
   }
   std::array<double, 2> device(double x, double y) {
     const double world[3] = {x, y, 0};
