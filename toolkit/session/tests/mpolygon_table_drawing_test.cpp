@@ -6,45 +6,18 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "toolkit/core/tests/temp_folder.h"
-#include "toolkit/render/trace_device.h"
 #include "toolkit/render/view_setup.h"
 #include "toolkit/session/device_host.h"
 #include "toolkit/session/drawing_session.h"
 #include "toolkit/session/tests/dxf_groups.h"
+#include "toolkit/session/tests/segment_device.h"
 
 namespace {
-
-// One filled polygon or one segment, with the colour in force.
-struct ColouredShape {
-  int32_t colour;
-  std::vector<int32_t> points;  // x, y in turn
-};
-
-class ShapeDevice final : public HctTraceDevice {
- public:
-  std::vector<ColouredShape> fills, segments;
-
- protected:
-  void Trace(const char* name, std::span<const int32_t> v) override {
-    const std::string call = name;
-    if (call == "color") colour_ = v[0];
-    if (call == "moveTo") pen_ = {v[0], v[1]};
-    if (call == "polygon") fills.push_back({colour_, {v.begin(), v.end()}});
-    if (call != "lineTo") return;
-    segments.push_back({colour_, {pen_[0], pen_[1], v[0], v[1]}});
-    pen_ = {v[0], v[1]};
-  }
-
- private:
-  int32_t colour_ = -1;
-  std::array<int32_t, 2> pen_{};
-};
 
 // Twice the signed area of a polygon of x, y in turn.
 double doubleArea(const std::vector<int32_t>& p) {
@@ -79,14 +52,14 @@ class MPolygonTableDrawing : public ::testing::Test {
       return std::fabs(s[0] - u[0]) <= 1 && std::fabs(s[1] - u[1]) <= 1 && std::fabs(s[2] - v[0]) <= 1 &&
              std::fabs(s[3] - v[1]) <= 1;
     };
-    return std::any_of(device_.segments.begin(), device_.segments.end(), [&](const ColouredShape& s) {
-      return s.colour == colour && (near(s.points.data(), p, q) || near(s.points.data(), q, p));
+    return std::any_of(device_.segments.begin(), device_.segments.end(), [&](const ColouredSegment& s) {
+      return s.colour == colour && (near(s.ends.data(), p, q) || near(s.ends.data(), q, p));
     });
   }
 
   TempFolder folder_;
   HctSession session_;
-  ShapeDevice device_;
+  ColourSegmentDevice device_;
 };
 
 // A closed polyline loop of the corners, as an MPOLYGON writes it.
@@ -107,8 +80,8 @@ TEST_F(MPolygonTableDrawing, MPolygonFillsInItsFillColourAndOutlinesInItsOwn) {
   // The fill: red, over the square less its hole.
   const auto low = device(20, 20), high = device(80, 80), holeLow = device(40, 40), holeHigh = device(60, 60);
   double area = 0;
-  ASSERT_FALSE(device_.fills.empty());
-  for (const ColouredShape& fill : device_.fills) {
+  ASSERT_FALSE(device_.polygons.empty());
+  for (const ColouredPolygon& fill : device_.polygons) {
     EXPECT_EQ(fill.colour, 1);
     area += std::fabs(doubleArea(fill.points)) / 2;
   }
