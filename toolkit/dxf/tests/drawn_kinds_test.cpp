@@ -34,18 +34,8 @@ struct SpaceEntity {
   HctEntityData data{};
 };
 
-class DrawnKindsTest : public ::testing::Test {
+class DrawnKindsTest : public BothReadersDrawingTest {
  protected:
-  void SetUp() override {
-    int16_t error = 0;
-    started_ = startWithBothReaders(&error);
-    ASSERT_TRUE(started_) << error;
-  }
-  void TearDown() override {
-    hctFreeDrawing(drawing_);
-    stopBothReaders(started_);
-  }
-
   // Opens an R2018 drawing of the given BLOCKS and ENTITIES groups (code and value in turn),
   // then a LINE at x 9 ending the entities; its model-space entities in order.
   std::vector<SpaceEntity> open(const std::vector<std::string>& entities, const std::vector<std::string>& blocks = {},
@@ -68,8 +58,6 @@ class DrawnKindsTest : public ::testing::Test {
     return read;
   }
 
-  bool started_ = false;
-  HctDrawing* drawing_ = nullptr;
   TempFolder folder_;
 };
 
