@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "toolkit/core/context.h"
+#include "toolkit/core/drawing.h"
 #include "toolkit/core/init_search.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/dwg/dwg_readers.h"
@@ -48,4 +49,17 @@ class BothReadersTest : public ::testing::Test {
 
  private:
   bool started_ = false;
+};
+
+// A test with both readers started that holds one opened drawing (drawing_), freed after
+// each case before the toolkit stops.
+class BothReadersDrawingTest : public BothReadersTest {
+ protected:
+  void TearDown() override {
+    hctFreeDrawing(drawing_);
+    drawing_ = nullptr;
+    BothReadersTest::TearDown();
+  }
+
+  HctDrawing* drawing_ = nullptr;
 };

@@ -20,17 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ContinuousLinetypeTest : public ::testing::Test {
+class ContinuousLinetypeTest : public BothReadersDrawingTest {
  protected:
-  void SetUp() override {
-    int16_t error = 0;
-    started_ = startWithBothReaders(&error);
-    ASSERT_TRUE(started_) << error;
-  }
-  void TearDown() override {
-    hctFreeDrawing(drawing_);
-    stopBothReaders(started_);
-  }
   HctDrawing* open(const std::string& path) {
     hctFreeDrawing(drawing_);
     drawing_ = hctOpenDrawing(path.c_str(), 1, 1);
@@ -42,8 +33,6 @@ class ContinuousLinetypeTest : public ::testing::Test {
     EXPECT_EQ(hctFindLinetypeByName(drawing_, "CONTINUOUS", &found), 1);
     return found;
   }
-  bool started_ = false;
-  HctDrawing* drawing_ = nullptr;
   TempFolder folder_;
 };
 

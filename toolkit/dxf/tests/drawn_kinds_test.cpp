@@ -24,6 +24,7 @@
 #include "toolkit/dxf/detail/table_entity.h"
 #include "toolkit/dxf/skipped_entities.h"
 #include "toolkit/dxf/tests/both_readers.h"
+#include "toolkit/dxf/tests/dxf_fixture.h"
 
 namespace {
 
@@ -33,27 +34,18 @@ struct SpaceEntity {
   HctEntityData data{};
 };
 
-class DrawnKindsTest : public ::testing::Test {
+class DrawnKindsTest : public BothReadersDrawingTest {
  protected:
-  void SetUp() override {
-    int16_t error = 0;
-    started_ = startWithBothReaders(&error);
-    ASSERT_TRUE(started_) << error;
-  }
-  void TearDown() override {
-    hctFreeDrawing(drawing_);
-    stopBothReaders(started_);
-  }
-
   // Opens an R2018 drawing of the given BLOCKS and ENTITIES groups (code and value in turn),
   // then a LINE at x 9 ending the entities; its model-space entities in order.
   std::vector<SpaceEntity> open(const std::vector<std::string>& entities, const std::vector<std::string>& blocks = {},
                                 const std::vector<std::string>& classes = {}) {
-    std::string text = groups({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1032", "0", "ENDSEC"});
-    if (!classes.empty()) text += groups({"0", "SECTION", "2", "CLASSES"}) + groups(classes) + groups({"0", "ENDSEC"});
-    text += groups({"0", "SECTION", "2", "BLOCKS"}) + groups(blocks) + groups({"0", "ENDSEC"});
-    text += groups({"0", "SECTION", "2", "ENTITIES"}) + groups(entities) +
-            groups({"0", "LINE", "8", "0", "10", "9", "20", "0", "11", "9", "21", "1", "0", "ENDSEC", "0", "EOF"});
+    std::string text = asciiForm({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1032", "0", "ENDSEC"});
+    if (!classes.empty())
+      text += asciiForm({"0", "SECTION", "2", "CLASSES"}) + asciiForm(classes) + asciiForm({"0", "ENDSEC"});
+    text += asciiForm({"0", "SECTION", "2", "BLOCKS"}) + asciiForm(blocks) + asciiForm({"0", "ENDSEC"});
+    text += asciiForm({"0", "SECTION", "2", "ENTITIES"}) + asciiForm(entities) +
+            asciiForm({"0", "LINE", "8", "0", "10", "9", "20", "0", "11", "9", "21", "1", "0", "ENDSEC", "0", "EOF"});
     hctFreeDrawing(drawing_);
     drawing_ = hctOpenDrawing(folder_.write("probe.dxf", text).c_str(), 1, 1);
     std::vector<SpaceEntity> read;
@@ -66,14 +58,6 @@ class DrawnKindsTest : public ::testing::Test {
     return read;
   }
 
-  static std::string groups(const std::vector<std::string>& g) {
-    std::string text;
-    for (const std::string& item : g) text += item + "\n";
-    return text;
-  }
-
-  bool started_ = false;
-  HctDrawing* drawing_ = nullptr;
   TempFolder folder_;
 };
 

@@ -59,15 +59,9 @@ std::string headerDxf(const char* version, const std::vector<HeaderVar>& vars) {
   return text;
 }
 
-class DxfHeaderReferencesTest : public BothReadersTest {
- protected:
-  void TearDown() override {
-    hctFreeDrawing(drawing_);
-    drawing_ = nullptr;
-    BothReadersTest::TearDown();
-  }
-
+class DxfHeaderReferencesTest : public BothReadersDrawingTest {
  public:
+  using BothReadersDrawingTest::drawing_;  // read by the cases' checks
   HctDrawing* open(const char* version, const std::vector<HeaderVar>& vars) {
     hctFreeDrawing(drawing_);
     const std::string path = folder_.write("h.dxf", headerDxf(version, vars));
@@ -92,7 +86,6 @@ class DxfHeaderReferencesTest : public BothReadersTest {
   }
 
   TempFolder folder_;
-  HctDrawing* drawing_ = nullptr;
 };
 
 TEST_F(DxfHeaderReferencesTest, HeaderNamesBecomeTheirRecordsHandles) {

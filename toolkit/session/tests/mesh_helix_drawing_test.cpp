@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,22 +16,10 @@
 #include "toolkit/render/view_setup.h"
 #include "toolkit/session/device_host.h"
 #include "toolkit/session/drawing_session.h"
+#include "toolkit/session/tests/dxf_groups.h"
 #include "toolkit/session/tests/segment_device.h"
 
 namespace {
-
-using Groups = std::vector<std::pair<int, std::string>>;
-
-std::string number(double value) {
-  std::ostringstream out;
-  out.precision(17);
-  out << value;
-  return out.str();
-}
-
-void addPoint(Groups* g, int code, double x, double y, double z = 0) {
-  g->insert(g->end(), {{code, number(x)}, {code + 10, number(y)}, {code + 20, number(z)}});
-}
 
 // The corners of a regular polygon of n sides around (cx, cy).
 std::vector<std::array<double, 2>> polygon(int n, double cx, double cy, double r) {
@@ -82,8 +69,7 @@ void addHelix(Groups* g, double cx, double cy, double r) {
 
 std::string dxfOf(const Groups& entities) {
   std::string text = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
-  for (const auto& [code, value] : entities) text += std::to_string(code) + "\n" + value + "\n";
-  return text + "0\nENDSEC\n0\nEOF\n";
+  return text + groupsText(entities) + "0\nENDSEC\n0\nEOF\n";
 }
 
 using Segment = std::array<double, 4>;
@@ -106,14 +92,7 @@ class MeshHelixDrawing : public ::testing::Test {
   // Draws model space of the entities, after a frame LINE in colour 7; false when it fails.
   bool draw(Groups entities) {
     entities.insert(entities.begin(), {{0, "LINE"}, {62, "7"}, {10, "0"}, {20, "0"}, {11, "100"}, {21, "100"}});
-    HctStartFailure failure;
-    if (!HctSession::Start(nullptr, &failure)) return false;
-    std::string reason;
-    if (!session_.Open(folder_.write("mesh.dxf", dxfOf(entities)), reason) || !session_.SelectLayout(0)) {
-      ADD_FAILURE() << reason;
-      return false;
-    }
-    return hctDrawInto(session_, device_);
+    return drawDxfText(session_, folder_, "mesh.dxf", dxfOf(entities), device_);
   }
   std::array<double, 2> device(double x, double y) {
     const double world[3] = {x, y, 0};

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <sstream>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,26 +15,15 @@
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/tests/temp_folder.h"
-#include "toolkit/render/trace_device.h"
 #include "toolkit/render/view_setup.h"
 #include "toolkit/session/device_host.h"
 #include "toolkit/session/drawing_session.h"
+#include "toolkit/session/tests/dxf_groups.h"
+#include "toolkit/session/tests/segment_device.h"
 
 namespace mleader_drawing_test {
 
-using Groups = std::vector<std::pair<int, std::string>>;
 using Points = std::vector<std::array<double, 2>>;
-
-std::string number(double value) {
-  std::ostringstream out;
-  out.precision(17);
-  out << value;
-  return out.str();
-}
-
-void addPoint(Groups* g, int code, double x, double y, double z = 0) {
-  g->insert(g->end(), {{code, number(x)}, {code + 10, number(y)}, {code + 20, number(z)}});
-}
 
 // The entity colour value of a colour index.
 std::string indexColour(int index) { return std::to_string(static_cast<int32_t>(0xC3000000u | unsigned(index))); }
@@ -106,12 +93,6 @@ void addMLeader(Groups* g, const MLeader& m) {
   g->insert(g->end(), {{43, "0"}, {176, "0"}, {293, "0"}});
 }
 
-std::string groupsText(const Groups& groups) {
-  std::string text;
-  for (const auto& [code, value] : groups) text += std::to_string(code) + "\n" + value + "\n";
-  return text;
-}
-
 // The linetypes BYBLOCK (handle 14) and DASHED (handle 1A, dashes and gaps of 1); the blocks:
 // "BOX", a unit square about its origin, "Oblique", a tick, on layer 0 by block, and "ML" of
 // the entities given (block record handles B0, B1 and B2).
@@ -164,31 +145,6 @@ struct Stroke {
   std::array<double, 2> from, to;
 };
 
-// Every device segment and filled polygon with the colour in force.
-class RecordingDevice final : public HctTraceDevice {
- public:
-  struct Shape {
-    int32_t colour;
-    std::vector<double> values;
-  };
-  std::vector<Shape> segments, polygons;
-
- protected:
-  void Trace(const char* name, std::span<const int32_t> v) override {
-    const std::string call = name;
-    if (call == "color") colour_ = v[0];
-    if (call == "moveTo") pen_ = {v[0], v[1]};
-    if (call == "polygon") polygons.push_back({colour_, std::vector<double>(v.begin(), v.end())});
-    if (call != "lineTo") return;
-    segments.push_back({colour_, {double(pen_[0]), double(pen_[1]), double(v[0]), double(v[1])}});
-    pen_ = {v[0], v[1]};
-  }
-
- private:
-  int32_t colour_ = -1;
-  std::array<int32_t, 2> pen_{};
-};
-
 class MLeaderDrawing : public ::testing::Test {
  protected:
   // Draws model space of the multileader, after a frame LINE in colour 7, or of an INSERT at
@@ -198,16 +154,8 @@ class MLeaderDrawing : public ::testing::Test {
     Groups blockEntities;
     addMLeader(inBlock ? &blockEntities : &entities, m);
     if (inBlock) entities.insert(entities.end(), {{0, "INSERT"}, {8, "0"}, {2, "ML"}, {10, "5"}, {20, "0"}, {30, "0"}});
-    HctStartFailure failure;
-    if (!HctSession::Start(nullptr, &failure)) return false;
-    std::string reason;
-    const std::string text = dxfOf(entities, blockEntities);
-    if (!session_.Open(folder_.write("mleader.dxf", text), reason) || !session_.SelectLayout(0)) {
-      ADD_FAILURE() << reason;
-      return false;
-    }
-    device_ = RecordingDevice{};
-    return hctDrawInto(session_, device_);
+    device_ = ColourSegmentDevice{};
+    return drawDxfText(session_, folder_, "mleader.dxf", dxfOf(entities, blockEntities), device_);
   }
   std::array<double, 2> device(double x, double y) {
     const double world[3] = {x, y, 0};
@@ -219,7 +167,7 @@ class MLeaderDrawing : public ::testing::Test {
   std::vector<Segment> segments(int32_t colour) const {
     std::vector<Segment> out;
     for (const auto& s : device_.segments)
-      if (s.colour == colour) out.push_back({s.values[0], s.values[1], s.values[2], s.values[3]});
+      if (s.colour == colour) out.push_back({double(s.ends[0]), double(s.ends[1]), double(s.ends[2]), double(s.ends[3])});
     return out;
   }
   // Whether a segment of the colour runs between the world points, either way, within a unit.
@@ -236,7 +184,7 @@ class MLeaderDrawing : public ::testing::Test {
 
   TempFolder folder_;
   HctSession session_;
-  RecordingDevice device_;
+  ColourSegmentDevice device_;
 };
 
 TEST_F(MLeaderDrawing, LeaderLinesDoglegsAndArrowheads) {
@@ -278,7 +226,7 @@ TEST_F(MLeaderDrawing, LeaderLinesDoglegsAndArrowheads) {
     ASSERT_EQ(device_.polygons.size(), c.arrowhead ? 1u : 0u);
     if (c.arrowhead) {
       // Tip at (10, 10), base 4 back along the line, a third of that wide.
-      const auto& v = device_.polygons[0].values;
+      const std::vector<double> v(device_.polygons[0].points.begin(), device_.polygons[0].points.end());
       EXPECT_EQ(device_.polygons[0].colour, 1);
       const auto baseAt = along(c.next, 4);
       const auto tip = device(10, 10), base = device(baseAt[0], baseAt[1]);
@@ -324,8 +272,8 @@ TEST_F(MLeaderDrawing, MultileadersInBlocksStandWhereTheirInsertsPutThem) {
   EXPECT_TRUE(drawnBetween(1, {45, 30}, {53, 30}));  // the dog-leg, 5 to the right
   ASSERT_EQ(device_.polygons.size(), 1u);
   const auto tip = device(15, 10);
-  EXPECT_NEAR(device_.polygons[0].values[2], tip[0], 1.0);
-  EXPECT_NEAR(device_.polygons[0].values[3], tip[1], 1.0);
+  EXPECT_NEAR(device_.polygons[0].points[2], tip[0], 1.0);
+  EXPECT_NEAR(device_.polygons[0].points[3], tip[1], 1.0);
   EXPECT_FALSE(segments(5).empty());
   EXPECT_TRUE(session_.warnings().empty()) << session_.warnings().front();
 }
@@ -355,9 +303,10 @@ TEST_F(MLeaderDrawing, FramedTextIsFramedTheLandingGapOffIt) {
     double left = 1e300, right = -1e300, lowest = 1e300, highest = -1e300;
     for (const auto& p : device_.polygons) {
       if (p.colour != 5) continue;
-      for (size_t k = 0; k + 1 < p.values.size(); k += 2) {
-        left = std::min(left, p.values[k]), right = std::max(right, p.values[k]);
-        lowest = std::min(lowest, p.values[k + 1]), highest = std::max(highest, p.values[k + 1]);
+      for (size_t k = 0; k + 1 < p.points.size(); k += 2) {
+        const double x = p.points[k], y = p.points[k + 1];
+        left = std::min(left, x), right = std::max(right, x);
+        lowest = std::min(lowest, y), highest = std::max(highest, y);
       }
     }
     for (const Segment& s : segments(5)) {

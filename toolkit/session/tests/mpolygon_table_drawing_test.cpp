@@ -6,46 +6,18 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "toolkit/core/tests/temp_folder.h"
-#include "toolkit/render/trace_device.h"
 #include "toolkit/render/view_setup.h"
 #include "toolkit/session/device_host.h"
 #include "toolkit/session/drawing_session.h"
+#include "toolkit/session/tests/dxf_groups.h"
+#include "toolkit/session/tests/segment_device.h"
 
 namespace {
-
-using Groups = std::vector<std::pair<int, std::string>>;
-
-// One filled polygon or one segment, with the colour in force.
-struct ColouredShape {
-  int32_t colour;
-  std::vector<int32_t> points;  // x, y in turn
-};
-
-class ShapeDevice final : public HctTraceDevice {
- public:
-  std::vector<ColouredShape> fills, segments;
-
- protected:
-  void Trace(const char* name, std::span<const int32_t> v) override {
-    const std::string call = name;
-    if (call == "color") colour_ = v[0];
-    if (call == "moveTo") pen_ = {v[0], v[1]};
-    if (call == "polygon") fills.push_back({colour_, {v.begin(), v.end()}});
-    if (call != "lineTo") return;
-    segments.push_back({colour_, {pen_[0], pen_[1], v[0], v[1]}});
-    pen_ = {v[0], v[1]};
-  }
-
- private:
-  int32_t colour_ = -1;
-  std::array<int32_t, 2> pen_{};
-};
 
 // Twice the signed area of a polygon of x, y in turn.
 double doubleArea(const std::vector<int32_t>& p) {
@@ -63,18 +35,9 @@ class MPolygonTableDrawing : public ::testing::Test {
   bool draw(Groups entities, const Groups& blocks = {}) {
     entities.insert(entities.begin(), {{0, "LINE"}, {62, "7"}, {10, "0"}, {20, "0"}, {11, "100"}, {21, "100"}});
     std::string text = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1032\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n";
-    for (const auto& [code, value] : blocks) text += std::to_string(code) + "\n" + value + "\n";
-    text += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
-    for (const auto& [code, value] : entities) text += std::to_string(code) + "\n" + value + "\n";
-    text += "0\nENDSEC\n0\nEOF\n";
-    HctStartFailure failure;
-    if (!HctSession::Start(nullptr, &failure)) return false;
-    std::string reason;
-    if (!session_.Open(folder_.write("drawn.dxf", text), reason) || !session_.SelectLayout(0)) {
-      ADD_FAILURE() << reason;
-      return false;
-    }
-    return hctDrawInto(session_, device_);
+    text += groupsText(blocks) + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + groupsText(entities) +
+            "0\nENDSEC\n0\nEOF\n";
+    return drawDxfText(session_, folder_, "drawn.dxf", text, device_);
   }
   std::array<double, 2> device(double x, double y) {
     const double world[3] = {x, y, 0};
@@ -89,14 +52,14 @@ class MPolygonTableDrawing : public ::testing::Test {
       return std::fabs(s[0] - u[0]) <= 1 && std::fabs(s[1] - u[1]) <= 1 && std::fabs(s[2] - v[0]) <= 1 &&
              std::fabs(s[3] - v[1]) <= 1;
     };
-    return std::any_of(device_.segments.begin(), device_.segments.end(), [&](const ColouredShape& s) {
-      return s.colour == colour && (near(s.points.data(), p, q) || near(s.points.data(), q, p));
+    return std::any_of(device_.segments.begin(), device_.segments.end(), [&](const ColouredSegment& s) {
+      return s.colour == colour && (near(s.ends.data(), p, q) || near(s.ends.data(), q, p));
     });
   }
 
   TempFolder folder_;
   HctSession session_;
-  ShapeDevice device_;
+  ColourSegmentDevice device_;
 };
 
 // A closed polyline loop of the corners, as an MPOLYGON writes it.
@@ -117,8 +80,8 @@ TEST_F(MPolygonTableDrawing, MPolygonFillsInItsFillColourAndOutlinesInItsOwn) {
   // The fill: red, over the square less its hole.
   const auto low = device(20, 20), high = device(80, 80), holeLow = device(40, 40), holeHigh = device(60, 60);
   double area = 0;
-  ASSERT_FALSE(device_.fills.empty());
-  for (const ColouredShape& fill : device_.fills) {
+  ASSERT_FALSE(device_.polygons.empty());
+  for (const ColouredPolygon& fill : device_.polygons) {
     EXPECT_EQ(fill.colour, 1);
     area += std::fabs(doubleArea(fill.points)) / 2;
   }

@@ -1,4 +1,5 @@
-// A device for session tests that keeps every device segment with the colour in force.
+// A device for session tests that keeps every device segment and filled polygon with the
+// colour in force.
 #pragma once
 
 #include <array>
@@ -15,15 +16,23 @@ struct ColouredSegment {
   std::array<int32_t, 4> ends;
 };
 
+// One filled device polygon (x, y in turn) with the colour in force.
+struct ColouredPolygon {
+  int32_t colour;
+  std::vector<int32_t> points;
+};
+
 class ColourSegmentDevice final : public HctTraceDevice {
  public:
   std::vector<ColouredSegment> segments;
+  std::vector<ColouredPolygon> polygons;
 
  protected:
   void Trace(const char* name, std::span<const int32_t> v) override {
     const std::string call = name;
     if (call == "color") colour_ = v[0];
     if (call == "moveTo") pen_ = {v[0], v[1]};
+    if (call == "polygon") polygons.push_back({colour_, {v.begin(), v.end()}});
     if (call != "lineTo") return;
     segments.push_back({colour_, {pen_[0], pen_[1], v[0], v[1]}});
     pen_ = {v[0], v[1]};
