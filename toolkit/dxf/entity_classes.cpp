@@ -184,13 +184,19 @@ bool putPoint(Sequence& s, PathBuild* path) {
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
 // Angles (or parameters) from start to end as hatch_loops sweeps them: counter-clockwise with
-// the end raised past the start, or clockwise in the mirrored angles.
+// the end raised past the start, or clockwise in the mirrored angles. A sweep past a full turn
+// (from angles so large that their place in a turn is lost) is the full turn that the hatch's
+// chords go round, from the start brought within a turn.
 void sweptAngles(bool ccw, double* start, double* end) {
   if (*end < *start) *end += kTwoPi * std::ceil((*start - *end) / kTwoPi);
   if (!ccw) {
     *start = 2 * kTwoPi - *start;
     *end = 2 * kTwoPi - *end;
   }
+  const double sweep = *end - *start;
+  if (std::fabs(sweep) <= kTwoPi) return;
+  *start = std::fmod(*start, kTwoPi);
+  *end = *start + std::copysign(kTwoPi, sweep);
 }
 
 // An arc edge's outline: the vertices of its start and of each half turn or less it spans,
@@ -214,9 +220,20 @@ void arcOutline(HctPoint2d centre, double radius, double start, double end, bool
   path->runEnd = {centre.x + radius * std::cos(end), centre.y + radius * std::sin(end)};
 }
 
+// Whether all of an elliptic edge's values are numbers.
+bool finiteEllipse(const HctDxfOutlineEllipse& e) {
+  return std::isfinite(e.centre.x) && std::isfinite(e.centre.y) && std::isfinite(e.majorAxis.x) &&
+         std::isfinite(e.majorAxis.y) && std::isfinite(e.ratio) && std::isfinite(e.start) && std::isfinite(e.end);
+}
+
 // An elliptic edge's outline: the edge counter-clockwise, from its end when it runs clockwise.
+// An edge of values that are not numbers, which no hatch draws, leaves a gap.
 void ellipseOutline(const HctDxfOutlineEllipse& edge, bool ccw, PathBuild* path) {
   if (!path->outline) return;
+  if (!finiteEllipse(edge)) {
+    path->addGap();
+    return;
+  }
   HctDxfOutlineEllipse e = edge;
   sweptAngles(ccw, &e.start, &e.end);
   if (!ccw) std::swap(e.start, e.end);

@@ -264,6 +264,54 @@ TEST_F(DrawnKindsTest, MPolygonEdgeLoopsOutlinedByTheirEdges) {
   EXPECT_EQ(read[7].header.type, kHctEntLine);
 }
 
+// Loops of arc or ellipse edges of angles too large to place within a turn (a file's reals are
+// numbers: one past the largest reads as the largest). An arc's sweep is at most a full turn:
+// two half turns about (5, 0), radius 5; an ellipse after a line from (0, 0) to (10, 0) ends
+// the line's open run and spans at most a full turn.
+TEST_F(DrawnKindsTest, MPolygonOutlineOfEdgesPastATurn) {
+  const std::vector<std::string> line = {"72", "1", "10", "0", "20", "0", "11", "10", "21", "0"};
+  const auto arc = [](const char* start, const char* end, const char* ccw) {
+    return std::vector<std::string>{"72", "2", "10", "5", "20", "0", "40", "5", "50", start, "51", end, "73", ccw};
+  };
+  const auto ellipse = [](const char* ratio, const char* start, const char* end) {
+    return std::vector<std::string>{"72", "3", "10", "5",  "20", "0", "11", "5", "21", "0",
+                                    "40", ratio, "50", start, "51", end, "73", "1"};
+  };
+  const Vertices fullTurn = {{10, 0, 1}, {0, 0, 1}};
+  const Vertices lineRun = {{0, 0, 0}, {10, 0, 0}};
+  struct Case {
+    const char* name;
+    std::vector<std::string> edges;
+    Vertices polyline;  // the outline's first piece
+    bool closed, ellipse;
+  } cases[] = {
+      {"an arc to far past a turn", arc("0", "1e300", "1"), fullTurn, true, false},
+      {"an arc to past the largest number", arc("0", "1e999", "1"), fullTurn, true, false},
+      {"a clockwise arc to far past a turn", arc("0", "1e300", "0"), {{10, 0, -1}, {0, 0, -1}}, true, false},
+      {"an ellipse from far past a turn", line + ellipse("0.5", "1e300", "0"), lineRun, false, true},
+      {"an ellipse of the largest ratio", line + ellipse("1e999", "1e300", "-1e300"), lineRun, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> head = {"92", "1", "93",
+                                           std::to_string(std::count(c.edges.begin(), c.edges.end(), "72"))};
+    const std::vector<SpaceEntity> read = open(mpolygon(head + c.edges, {}, "1"));
+    ASSERT_EQ(read.size(), c.ellipse ? 4u : 3u);  // the hatch, the outline's pieces, the LINE
+    ASSERT_EQ(read[1].header.type, hctClassLwPolyline(drawing_));
+    EXPECT_EQ((read[1].data.lwPolyline.flags & kHctLwClosed) != 0, c.closed);
+    const Vertices outline = outlineVertices(read[1].data.lwPolyline);
+    ASSERT_EQ(outline.size(), c.polyline.size());
+    for (size_t k = 0; k < outline.size(); ++k) {
+      for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(outline[k][i], c.polyline[k][i], 1e-9) << k << " " << i;
+    }
+    if (!c.ellipse) continue;
+    ASSERT_EQ(read[2].header.type, kHctEntEllipse);
+    const HctEllipseData& e = read[2].data.ellipse;
+    EXPECT_TRUE(std::isfinite(e.startParameter) && std::isfinite(e.endParameter));
+    EXPECT_LE(e.endParameter - e.startParameter, 2 * std::numbers::pi + 1e-12);
+  }
+}
+
 // An elliptic edge's ELLIPSE lies in the world where the MPOLYGON's extrusion puts its plane:
 // (0, 0, -1) turns x and the elevation round.
 TEST_F(DrawnKindsTest, MPolygonCurvedOutlineLiesInItsPlane) {
