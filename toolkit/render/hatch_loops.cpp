@@ -275,6 +275,12 @@ class LoopReader {
 
 void hctArcEdgeChords(HctViewState* view, HctPoint2d centre, double radius, double start, double sweep,
                       int32_t setting, std::vector<HctHatchEdge>* edges) {
+  // More than a turn (a file's angles far apart) is the turn once, from its start brought within
+  // a turn, so that each chord's step still moves the angle.
+  if (std::fabs(sweep) > kTwoPi) {
+    sweep = std::copysign(kTwoPi, sweep);
+    start = std::fmod(start, kTwoPi);
+  }
   const int32_t n = hctArcSegmentCount(view, sweep, radius, setting);
   auto at = [&](double a) { return HctPoint2d{centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)}; };
   HctPoint2d p = at(start);

@@ -283,6 +283,28 @@ class HatchLoopTest : public DispatchTest {
   }
 };
 
+// An arc edge whose angles lie far apart (a damaged or hostile file's) is drawn as one full turn
+// of chords on its circle, whichever way it runs.
+TEST_F(HatchLoopTest, AnArcEdgeOfMoreThanATurnIsTheCircleOnce) {
+  const struct {
+    double start, end;
+    bool ccw;
+  } cases[] = {{0, 1e300, true}, {0, 1e300, false}, {-1e300, 5, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    const HctHatchLoops loops = read(HatchBoundary().edges(1).arc(0, 0, 2, c.start, c.end, c.ccw).endLoop());
+    ASSERT_EQ(loops.loops.size(), 1u);
+    const std::vector<HctHatchEdge>& e = loops.loops[0].edges;
+    ASSERT_EQ(e.size(), 20u);
+    double turned = 0;
+    for (const HctHatchEdge& chord : e) {
+      EXPECT_NEAR(std::hypot(chord.x1, chord.y1), 2, 1e-9);
+      turned += std::atan2(chord.x0 * chord.y1 - chord.y0 * chord.x1, chord.x0 * chord.x1 + chord.y0 * chord.y1);
+    }
+    EXPECT_NEAR(std::fabs(turned), 2 * kPi, 1e-9);
+  }
+}
+
 TEST_F(HatchLoopTest, ClockwiseArcGivesTheMirroredChords) {
   const double a = kPi / 6, b = 2 * kPi / 3;
   const HctHatchLoops cw = read(HatchBoundary().edges(1).arc(0, 0, 2, a, b, false).endLoop());
