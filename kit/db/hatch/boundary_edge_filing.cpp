@@ -187,8 +187,9 @@ void qvWriteDwgSplineEdge(QvDbDwgFiler* filer, const QvGeNurbCurve2d& edge) {
   QvGeKnotVector knots;
   QvGePoint2dArray points;
   QvGeDoubleArray weights;
+  // The record's flag is that of its control data: an edge read from fit points alone flagged
+  // periodic goes as the open cubic through them, the flag it was read with lost.
   edge.getDefinition(degree, rational, periodic, knots, points, weights);
-  periodic = periodic || edge.fitPeriodic();  // the flag as read
   const bool xdata = qvIsHatchXDataFiler(filer);
   if (xdata)
     filer->writeInt16(std::int16_t(degree));
@@ -473,7 +474,16 @@ void qvWriteDxfSplineEdge(QvDbDxfFiler* filer, const QvGeNurbCurve2d& edge) {
   QvGePoint2dArray points;
   QvGeDoubleArray weights;
   edge.getDefinition(degree, rational, periodic, knots, points, weights);
-  periodic = periodic || edge.fitPeriodic();  // the flag as read
+  const bool withFitData = filer->dwgVersion() >= kQvDwgVersionR2010Early;
+  if (withFitData && edge.fitPeriodic()) {
+    // Read from fit points alone flagged periodic: written back so, without the open cubic's
+    // control data, which read with that flag would make a periodic curve. Before the 2010
+    // format no fit data go: the open cubic goes with its own flag.
+    rational = false;
+    periodic = true;
+    knots = QvGeKnotVector();
+    points = QvGePoint2dArray();
+  }
   filer->writeInt32(groupOf("degree"), degree);
   filer->writeInt16(groupOf("rational"), rational ? 1 : 0);
   filer->writeInt16(groupOf("periodic"), periodic ? 1 : 0);
@@ -484,7 +494,7 @@ void qvWriteDxfSplineEdge(QvDbDxfFiler* filer, const QvGeNurbCurve2d& edge) {
     filer->writePoint2d(groupOf("point"), points[i], kEdgePrecision);
     if (rational) filer->writeDouble(groupOf("weight"), weights[i], kEdgePrecision);
   }
-  if (filer->dwgVersion() < kQvDwgVersionR2010Early) return;
+  if (!withFitData) return;
   const QvGePoint2dArray& fit = edge.fitPoints();
   filer->writeInt32(groupOf("fitCount"), std::int32_t(fit.length()));
   if (fit.isEmpty() && !tangentsGiven(edge)) return;

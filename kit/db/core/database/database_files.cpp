@@ -71,14 +71,17 @@ class SaveTakenBack {
   SaveTakenBack& operator=(const SaveTakenBack&) = delete;
 
   // A take-back that fails part way (memory running out) leaves the save's changes whole and
-  // its records in place: one more go takes them back.
+  // its records in place: one more go takes them back. When that fails too, the save's changes
+  // stay and nothing is left to redo: neither what the failed replays recorded nor what a redo
+  // replayed before the save.
   void takeBack() {
     if (!pending_ || !wanted_) return;
     pending_ = false;
     try {
-      database_.undo();
-    } catch (const QvError&) {
-      database_.undo();
+      undoTwice();
+    } catch (...) {
+      database_.undoFiler()->setRedoPartner(nullptr);
+      throw;
     }
     database_.undoFiler()->setRedoPartner(redoBefore_.get());
     switchRecordingOffAgain();
@@ -86,6 +89,14 @@ class SaveTakenBack {
   }
 
  private:
+  void undoTwice() {
+    try {
+      database_.undo();
+    } catch (const QvError&) {
+      database_.undo();
+    }
+  }
+
   void switchRecordingOffAgain() {
     if (recordingWasOff_) database_.databaseImpl()->undoFlags |= kQvUndoRecordingOff;
     recordingWasOff_ = false;

@@ -240,13 +240,20 @@ TEST(BoundaryEdgeFiling, SplinesWithBadKnotsOrCountsAreRefused) {
 }
 
 // A DXF spline edge of fit points alone (degree 3, no control points) flagged periodic is the
-// open cubic through them: a parameter past its end stays at its end. Both forms write the flag
-// back as read.
+// open cubic through them: a parameter past its end stays at its end. The DXF form writes it
+// back as read (no control points, the fit points, the flag), so that it reads again as the
+// same open cubic with the same flag; the DWG form writes the open cubic with its own flag.
 TEST(BoundaryEdgeFiling, APeriodicFlagOfFitPointsAloneIsWrittenBackButTheCubicIsOpen) {
   QvGePoint2dArray fit;
   for (const QvGePoint2d point : {QvGePoint2d(0, 10), QvGePoint2d(-1, 5), QvGePoint2d(0, 0)}) fit.append(point);
   const auto groupOf = [](RecordingDxfFiler& dxf, int code) {
     return std::find_if(dxf.items.begin(), dxf.items.end(), [code](const RecordedItem& i) { return i.code == code; });
+  };
+  const auto expectOpenCubic = [&fit](const QvGeNurbCurve2d& curve, bool fitPeriodic) {
+    ASSERT_EQ(curve.controlPointCount(), 5);
+    EXPECT_FALSE(curve.isPeriodicFlagged());
+    EXPECT_EQ(curve.fitPeriodic(), fitPeriodic);
+    EXPECT_LT(curve.evaluatePoint(curve.endParameter() + 1.0).distance(fit[2]), 1e-6);
   };
   for (const bool periodic : {false, true}) {
     SCOPED_TRACE(periodic ? "periodic" : "not periodic");
@@ -260,19 +267,22 @@ TEST(BoundaryEdgeFiling, APeriodicFlagOfFitPointsAloneIsWrittenBackButTheCubicIs
     groupOf(dxf, 74)->integer = periodic ? 1 : 0;
     QvGeNurbCurve2d back;
     qvReadDxfSplineEdge(&dxf, back);
-    ASSERT_EQ(back.controlPointCount(), 5);
-    EXPECT_FALSE(back.isPeriodicFlagged());
-    EXPECT_LT(back.evaluatePoint(back.endParameter() + 1.0).distance(fit[2]), 1e-6);
+    expectOpenCubic(back, periodic);
     RecordingDxfFiler again;
     qvWriteDxfSplineEdge(&again, back);
     ASSERT_NE(groupOf(again, 74), again.items.end());
     EXPECT_EQ(groupOf(again, 74)->integer, periodic ? 1 : 0);
+    ASSERT_NE(groupOf(again, 96), again.items.end());
+    EXPECT_EQ(groupOf(again, 96)->integer, periodic ? 0 : 5);
+    QvGeNurbCurve2d reread;
+    qvReadDxfSplineEdge(&again, reread);
+    expectOpenCubic(reread, periodic);
     VersionedCopyFiler dwg(29);
     qvWriteDwgSplineEdge(&dwg, back);
     dwg.seek(0, kQvSeekFromStart);
     QvGeNurbCurve2d fromDwg;
     qvReadDwgSplineEdge(&dwg, fromDwg);
-    EXPECT_EQ(fromDwg.isPeriodicFlagged(), periodic);  // the DWG record holds the control points
+    expectOpenCubic(fromDwg, false);  // the DWG record holds the control points and their flag
   }
 }
 
