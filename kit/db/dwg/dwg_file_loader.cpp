@@ -443,7 +443,9 @@ void QvDwgFileLoader::loadClasses() {
       database()->registerDrawingClassAt(number, entered);
     else
       entered = qvRegisterFileClass(*database(), made.get(), number);
-    misnumbered |= qvDatabaseFileClass(*database(), number - QvDbDwgClassMap::kFirstFileClassNumber) != entered;
+    // A name listed again (a writer's way of keeping numbers in place) enters its first class.
+    const QvRxClass* filed = qvDatabaseFileClass(*database(), number - QvDbDwgClassMap::kFirstFileClassNumber);
+    misnumbered |= filed == nullptr || (filed != entered && filed->className() != entered->className());
   }
   // A number another class holds already leaves the class another: the objects of that number
   // would take the wrong class. The whole list is read first, for a recovery to keep it.

@@ -167,12 +167,14 @@ void QvDbDxfWriter::beginSection(const char16_t* name) {
 
 void QvDbDxfWriter::endSection() { filer_->writeString(kQvDxfRecordStart, u"ENDSEC"); }
 
-// Class numbers 500 on keep their places: an empty entry is written as the first one.
+// Class numbers 500 on keep their places: an empty entry is written as the first class the
+// list holds (the list may begin with empty entries).
 void QvDbDxfWriter::writeClasses() {
   beginSection(u"CLASSES");
   const std::vector<const QvRxClass*> classes = qvDatabaseFileClasses(*database());
+  const auto first = std::find_if(classes.begin(), classes.end(), [](const QvRxClass* c) { return c != nullptr; });
   for (const QvRxClass* cls : classes) {
-    if (cls == nullptr) cls = classes.front();
+    if (cls == nullptr && first != classes.end()) cls = *first;
     if (cls != nullptr) writeClass(cls);
   }
   endSection();

@@ -93,16 +93,18 @@ class LoaderClassNumbersTest : public LoaderTest {
   // An R2000 file whose classes section ends with classes no object is of (the classes a first
   // save makes objects of come first), so that their numbers can change without touching an
   // object.
-  std::vector<std::uint8_t> fileWithUnusedClasses() {
+  std::vector<std::uint8_t> fileWithUnusedClasses(std::vector<const char16_t*> unusedNames = {u"ExUnusedOne",
+                                                                                         u"ExUnusedTwo"}) {
     database_ = qvCreateDatabase(nullptr, true, 0);
     database_->writeFile(QvMemoryStream::newStream().get(), 0, QvDbFileVersion(kQvDwgVersionR2000), false);
     for (const char16_t* name : {u"AcDbPlaceHolder", u"AcDbLayout"})
       database_->registerDrawingClass(qvFindRegisteredClass(QvString(name)), false);
-    for (const char16_t* name : {u"ExUnusedOne", u"ExUnusedTwo"}) {
+    QvRxClassesDictionaryImpl& map = database_->databaseImpl()->classMap();
+    for (const char16_t* name : unusedNames) {
       QvProxyClassPtr unused = QvProxyClass::newInstance();
       unused->setClassName(name);
       unused->setDxfRecordName(name);
-      database_->registerDrawingClass(unused.get(), false);
+      map.appendEntry(name, unused.get());  // a name given again enters a second class of it
     }
     QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
     database_->writeFile(stream.get(), 0, QvDbFileVersion(kQvDwgVersionR2000), false);
@@ -161,6 +163,48 @@ TEST_F(LoaderClassNumbersTest, EachClassCarriesTheNumberItsRecordGives) {
         EXPECT_EQ(found->className(), wide(section.names()[std::size_t(at(record))])) << place;
       }
     }
+  }
+}
+
+// A file listing a class name twice (two classes of one name, as a writer keeping numbers in
+// place writes them) opens, each number holding a class of that name.
+TEST_F(LoaderClassNumbersTest, ANameListedTwiceKeepsBothNumbers) {
+  std::vector<std::uint8_t> bytes = fileWithUnusedClasses({u"ExTwice", u"ExTwice"});
+  const std::size_t count = ClassesSection(bytes).names().size();
+  QvDbDatabasePtr copy;
+  ASSERT_EQ(loaderCodeOf([&] { copy = loaderRead(bytes, false); }), 0);
+  for (const std::size_t place : {count - 2, count - 1}) {
+    const QvRxClass* found = qvDatabaseFileClass(*copy, std::int32_t(place));
+    ASSERT_NE(found, nullptr) << place;
+    EXPECT_EQ(found->className(), QvString(u"ExTwice")) << place;
+  }
+}
+
+// A class list that begins with empty places (a DWG's numbers starting past 500) keeps every
+// class's number through a DXF save and its reading.
+TEST_F(LoaderClassNumbersTest, ADxfSaveOfAListBeginningWithAGapKeepsTheNumbers) {
+  fileWithUnusedClasses();
+  QvRxClassesDictionaryImpl& map = database_->databaseImpl()->classMap();
+  for (std::int32_t place : {0, 1}) map.removeByName(qvDatabaseFileClass(*database_, place)->className());
+  ASSERT_EQ(qvDatabaseFileClass(*database_, 0), nullptr);
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  database_->writeFile(stream.get(), 1, QvDbFileVersion(kQvDwgVersionR2000), false);
+  std::vector<std::uint8_t> bytes(stream->length());
+  stream->seek(0, kQvSeekFromStart);
+  stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
+  std::vector<QvString> before;
+  for (std::int32_t place = 2;; ++place) {
+    const QvRxClass* cls = qvDatabaseFileClass(*database_, place);
+    if (cls == nullptr) break;
+    before.push_back(cls->className());
+  }
+  ASSERT_GE(before.size(), 2u);
+  QvDbDatabasePtr copy;
+  ASSERT_EQ(loaderCodeOf([&] { copy = loaderRead(bytes, false); }), 0);
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const QvRxClass* found = qvDatabaseFileClass(*copy, std::int32_t(i + 2));
+    ASSERT_NE(found, nullptr) << i;
+    EXPECT_EQ(found->className(), before[i]) << i;
   }
 }
 
