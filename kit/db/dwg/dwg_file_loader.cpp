@@ -133,6 +133,19 @@ bool readAsProxy(const QvProxyClass& fileClass, int version) {
   return false;
 }
 
+// Whether the class record listed may share the class filed, entered by an earlier record of the
+// same name: the objects of a file's own class are read by what its first record says (an
+// entity or not), so a record saying otherwise cannot share it; a registered class reads its
+// objects by its own kind.
+bool listsTheSameClass(const QvRxClass& filed, const QvProxyClass& listed) {
+  if (filed.className() != listed.className()) return false;
+  const QvProxyClass* first = qvAsProxyClass(filed);
+  return first == nullptr ||
+         (first->isEntity() == listed.isEntity() && first->dxfRecordName() == listed.dxfRecordName() &&
+          first->applicationName() == listed.applicationName() &&
+          first->proxyCapabilities() == listed.proxyCapabilities());
+}
+
 // fileClass is cls as a file's proxy class, or null when it is none.
 QvRxObjectPtr createObjectOf(const QvRxClass& cls, const QvProxyClass* fileClass, int version) {
   const QvRxClass* maker = &cls;
@@ -445,7 +458,7 @@ void QvDwgFileLoader::loadClasses() {
       entered = qvRegisterFileClass(*database(), made.get(), number);
     // A name listed again (a writer's way of keeping numbers in place) enters its first class.
     const QvRxClass* filed = qvDatabaseFileClass(*database(), number - QvDbDwgClassMap::kFirstFileClassNumber);
-    misnumbered |= filed == nullptr || (filed != entered && filed->className() != entered->className());
+    misnumbered |= filed == nullptr || (filed != entered && !listsTheSameClass(*filed, *made));
   }
   // A number another class holds already leaves the class another: the objects of that number
   // would take the wrong class. The whole list is read first, for a recovery to keep it.

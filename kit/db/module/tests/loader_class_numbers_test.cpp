@@ -88,23 +88,29 @@ class ClassesSection {
   std::vector<std::string> names_;
 };
 
+// A class an R2000 file lists: its name (also its DXF name) and whether its objects are entities.
+struct Listing {
+  const char16_t* name;
+  bool entity = false;
+};
+
 class LoaderClassNumbersTest : public LoaderTest {
  protected:
   // An R2000 file whose classes section ends with classes no object is of (the classes a first
   // save makes objects of come first), so that their numbers can change without touching an
   // object.
-  std::vector<std::uint8_t> fileWithUnusedClasses(std::vector<const char16_t*> unusedNames = {u"ExUnusedOne",
-                                                                                         u"ExUnusedTwo"}) {
+  std::vector<std::uint8_t> fileWithUnusedClasses(std::vector<Listing> unused = {{u"ExUnusedOne"}, {u"ExUnusedTwo"}}) {
     database_ = qvCreateDatabase(nullptr, true, 0);
     database_->writeFile(QvMemoryStream::newStream().get(), 0, QvDbFileVersion(kQvDwgVersionR2000), false);
     for (const char16_t* name : {u"AcDbPlaceHolder", u"AcDbLayout"})
       database_->registerDrawingClass(qvFindRegisteredClass(QvString(name)), false);
     QvRxClassesDictionaryImpl& map = database_->databaseImpl()->classMap();
-    for (const char16_t* name : unusedNames) {
-      QvProxyClassPtr unused = QvProxyClass::newInstance();
-      unused->setClassName(name);
-      unused->setDxfRecordName(name);
-      map.appendEntry(name, unused.get());  // a name given again enters a second class of it
+    for (const Listing& listing : unused) {
+      QvProxyClassPtr cls = QvProxyClass::newInstance();
+      cls->setClassName(listing.name);
+      cls->setDxfRecordName(listing.name);
+      cls->setEntity(listing.entity);
+      map.appendEntry(listing.name, cls.get());  // a name given again enters a second class of it
     }
     QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
     database_->writeFile(stream.get(), 0, QvDbFileVersion(kQvDwgVersionR2000), false);
@@ -167,16 +173,28 @@ TEST_F(LoaderClassNumbersTest, EachClassCarriesTheNumberItsRecordGives) {
 }
 
 // A file listing a class name twice (two classes of one name, as a writer keeping numbers in
-// place writes them) opens, each number holding a class of that name.
-TEST_F(LoaderClassNumbersTest, ANameListedTwiceKeepsBothNumbers) {
-  std::vector<std::uint8_t> bytes = fileWithUnusedClasses({u"ExTwice", u"ExTwice"});
-  const std::size_t count = ClassesSection(bytes).names().size();
-  QvDbDatabasePtr copy;
-  ASSERT_EQ(loaderCodeOf([&] { copy = loaderRead(bytes, false); }), 0);
-  for (const std::size_t place : {count - 2, count - 1}) {
-    const QvRxClass* found = qvDatabaseFileClass(*copy, std::int32_t(place));
-    ASSERT_NE(found, nullptr) << place;
-    EXPECT_EQ(found->className(), QvString(u"ExTwice")) << place;
+// place writes them) opens, each number holding a class of that name; listed once as an object
+// class and once as an entity class, the objects of one number would be read as the other's:
+// a damaged file.
+TEST_F(LoaderClassNumbersTest, ANameListedTwiceKeepsBothNumbersUnlessTheListingsDiffer) {
+  const struct {
+    const char* name;
+    bool secondIsEntity;
+    bool damaged;
+  } kCases[] = {{"the same listing", false, false}, {"an object class, then an entity class", true, true}};
+  for (const auto& listed : kCases) {
+    SCOPED_TRACE(listed.name);
+    std::vector<std::uint8_t> bytes = fileWithUnusedClasses({{u"ExTwice"}, {u"ExTwice", listed.secondIsEntity}});
+    const std::size_t count = ClassesSection(bytes).names().size();
+    QvDbDatabasePtr copy;
+    const QvResultCode code = loaderCodeOf([&] { copy = loaderRead(bytes, false); });
+    EXPECT_EQ(code, listed.damaged ? eQvDwgFileNeedsRecovery : 0);
+    if (code != 0) continue;
+    for (const std::size_t place : {count - 2, count - 1}) {
+      const QvRxClass* found = qvDatabaseFileClass(*copy, std::int32_t(place));
+      ASSERT_NE(found, nullptr) << place;
+      EXPECT_EQ(found->className(), QvString(u"ExTwice")) << place;
+    }
   }
 }
 
