@@ -51,8 +51,7 @@ class KwriteR12InvisibleTest : public KwriteTest {
   // A new drawing whose model space holds a visible line, an invisible line and an invisible
   // ellipse, and whose block "B" holds an invisible circle; the invisible entities go to hidden.
   QvDbDatabasePtr drawingWithHiddenEntities(std::vector<Hidden>& hidden) {
-    QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
-    drawing->setAppServices(&services_);
+    QvDbDatabasePtr drawing = kwriteNewDrawing(&services_);
     QvDbBlockTableRecordPtr model(drawing->modelSpaceId().safeOpenObject(kQvDbForWrite));
     QvSmartPtr<QvDbLine> shown = QvDbLine::newInstance();
     shown->assignEndPoint({4, 3, 0});

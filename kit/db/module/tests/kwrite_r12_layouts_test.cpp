@@ -26,8 +26,7 @@ class KwriteR12LayoutsTest : public KwriteTest {
   // A new drawing (Model, Layout1 on the paper space, Layout2 on "*Paper_Space0") whose
   // Layout2 and block "PLAIN" each hold a viewport and a line.
   QvDbDatabasePtr drawingWithSecondLayout() {
-    QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
-    database->setAppServices(&services_);
+    QvDbDatabasePtr database = kwriteNewDrawing(&services_);
     const QvDbDictionaryPtr layouts(database->layoutDictionaryId(false).safeOpenObject(kQvDbForRead));
     const QvDbLayoutPtr layout(layouts->lookupId(u"Layout2").safeOpenObject(kQvDbForRead));
     QvDbBlockTableRecordPtr sheet(layout->blockTableRecordId().safeOpenObject(kQvDbForWrite));

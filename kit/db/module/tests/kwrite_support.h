@@ -54,6 +54,14 @@ inline QvDbProxyEntityPtr kwriteProxyEntity(const std::vector<std::uint8_t>& gra
   return proxy;
 }
 
+// A new drawing, with the default contents (or, without defaults, empty as a read starts it),
+// made without host services and then given services.
+inline QvDbDatabasePtr kwriteNewDrawing(QvDbHostAppServices* services, bool defaults = true) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, defaults, 0);
+  database->setAppServices(services);
+  return database;
+}
+
 // The bytes of database written as a DWG file of version.
 inline std::vector<std::uint8_t> kwriteBytes(QvDbDatabase& database, int version = 23) {
   QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
