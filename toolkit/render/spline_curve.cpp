@@ -2,18 +2,15 @@
 
 #include <cmath>
 
+#include "toolkit/core/bspline_basis.h"
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/runtime.h"
+#include "toolkit/core/tridiagonal.h"
 
 namespace {
 
 HctPoint3d combine(double a, const HctPoint3d& p, double b, const HctPoint3d& q) {
   return {a * p.x + b * q.x, a * p.y + b * q.y, a * p.z + b * q.z};
-}
-
-double distance(const HctPoint3d& a, const HctPoint3d& b) {
-  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
-                   (a.z - b.z) * (a.z - b.z));
 }
 
 // The blending factor of level r for control value j of the span (de Boor).
@@ -22,38 +19,29 @@ double deBoorFactor(const double* knots, int32_t degree, int32_t r, int32_t j, d
   return high > low ? (t - low) / (high - low) : 0.0;
 }
 
-// The tridiagonal system of the cubic through the fit points in B-spline form, for the
-// control values D0 .. DL (L the last fit index); rows 0 and L are the identity.
-struct FitSystem {
-  double* lower;
-  double* diagonal;
-  double* upper;
-  double* parameters;
-  HctPoint3d* values;  // right-hand sides, then the solution
-};
-
-// Centripetal parameters: each step is the square root of the chord to the next point.
-void fitParameters(const HctPoint3d* fit, int32_t last, double* parameters) {
-  parameters[0] = 0.0;
+// The knots of the cubic through the fit points: the centripetal parameters (each step the
+// square root of the chord to the next point), the first and the last four times.
+void fitKnots(const HctPoint3d* fit, int32_t last, double* knots) {
+  for (int32_t i = 0; i < 4; ++i) knots[i] = 0.0;
   for (int32_t i = 1; i <= last; ++i) {
-    parameters[i] = parameters[i - 1] + std::sqrt(distance(fit[i - 1], fit[i]));
+    knots[i + 3] = knots[i + 2] + std::sqrt(hctDistance3d(fit[i - 1], fit[i]));
   }
+  for (int32_t i = 1; i < 4; ++i) knots[last + 3 + i] = knots[last + 3];
 }
 
-void fitMatrix(FitSystem* s, const HctPoint3d* fit, int32_t last) {
-  auto step = [&](int32_t i) {
-    return i < 0 || i >= last ? 0.0 : s->parameters[i + 1] - s->parameters[i];
-  };
-  for (int32_t i = 0; i <= last; ++i) {
-    s->lower[i] = s->upper[i] = 0.0;
-    s->diagonal[i] = 1.0;
-    s->values[i] = fit[i];
-    if (i == 0 || i == last) continue;
-    const double d2 = step(i - 2), d1 = step(i - 1), d0 = step(i), dn = step(i + 1);
-    const double before = d2 + d1 + d0, after = d1 + d0 + dn, across = d1 + d0;
-    s->lower[i] = d0 * d0 / before / across;
-    s->diagonal[i] = (d0 * (d2 + d1) / before + d1 * (d0 + dn) / after) / across;
-    s->upper[i] = d1 * d1 / after / across;
+// The rows of C2 interpolation for the control values D0 .. DL between the end points (L the
+// last fit index): row i holds the values at fit point i's knot of the cubic basis functions
+// of D(i-1), Di and D(i+1); rows 0 and L are the identity.
+void fitRows(HctTridiagonalRow* rows, const HctPoint3d* fit, const double* knots, int32_t last) {
+  const size_t knotCount = static_cast<size_t>(last) + 7;
+  rows[0] = {0.0, 1.0, 0.0, fit[0]};
+  rows[last] = {0.0, 1.0, 0.0, fit[last]};
+  for (int32_t i = 1; i < last; ++i) {
+    const double u = knots[i + 3];
+    auto basis = [&](int32_t k) {
+      return hctBSplineBasis(knots, knotCount, static_cast<size_t>(k), 3, u, 0.0).value;
+    };
+    rows[i] = {basis(i), basis(i + 1), basis(i + 2), fit[i]};
   }
 }
 
@@ -69,35 +57,16 @@ HctPoint3d besselControl(const HctPoint3d& p0, const HctPoint3d& p1, const HctPo
   return {one(p0.x, p1.x, p2.x), one(p0.y, p1.y, p2.y), one(p0.z, p1.z, p2.z)};
 }
 
-void fitEndConditions(FitSystem* s, const HctPoint3d* fit, int32_t last) {
+void fitEndConditions(HctTridiagonalRow* rows, const HctPoint3d* fit, const double* knots, int32_t last) {
   if (last == 1) {
-    s->values[0] = combine(2.0 / 3.0, fit[0], 1.0 / 3.0, fit[1]);
-    s->values[1] = combine(1.0 / 3.0, fit[0], 2.0 / 3.0, fit[1]);
+    rows[0].value = combine(2.0 / 3.0, fit[0], 1.0 / 3.0, fit[1]);
+    rows[1].value = combine(1.0 / 3.0, fit[0], 2.0 / 3.0, fit[1]);
     return;
   }
-  const double* u = s->parameters;
-  s->values[0] = besselControl(fit[0], fit[1], fit[2], u[1] - u[0], u[2] - u[1]);
-  s->values[last] = besselControl(fit[last], fit[last - 1], fit[last - 2],
-                                  u[last] - u[last - 1], u[last - 1] - u[last - 2]);
-}
-
-// Forward elimination without pivoting; false at a zero pivot.
-bool fitDecompose(FitSystem* s, int32_t last) {
-  for (int32_t i = 1; i <= last; ++i) {
-    if (s->diagonal[i - 1] == 0.0) return false;
-    s->lower[i] /= s->diagonal[i - 1];
-    s->diagonal[i] -= s->lower[i] * s->upper[i - 1];
-  }
-  return s->diagonal[last] != 0.0;
-}
-
-void fitSolve(FitSystem* s, int32_t last) {
-  HctPoint3d* v = s->values;
-  for (int32_t i = 1; i <= last; ++i) v[i] = combine(1.0, v[i], -s->lower[i], v[i - 1]);
-  v[last] = combine(1.0 / s->diagonal[last], v[last], 0.0, v[last]);
-  for (int32_t i = last - 1; i >= 0; --i) {
-    v[i] = combine(1.0 / s->diagonal[i], v[i], -s->upper[i] / s->diagonal[i], v[i + 1]);
-  }
+  const double* u = knots + 3;  // the fit points' parameters
+  rows[0].value = besselControl(fit[0], fit[1], fit[2], u[1] - u[0], u[2] - u[1]);
+  rows[last].value = besselControl(fit[last], fit[last - 1], fit[last - 2], u[last] - u[last - 1],
+                                   u[last - 1] - u[last - 2]);
 }
 
 }  // namespace
@@ -173,27 +142,17 @@ HctFitResult hctFitSplineThroughPoints(const HctPoint3d* fit, int32_t fitCount,
   if (fitCount < 2) return HctFitResult::Failed;
   const int32_t last = fitCount - 1;
   const size_t n = static_cast<size_t>(fitCount);
-  auto* block = static_cast<double*>(hctSysMalloc(sizeof(double) * 4 * n + sizeof(HctPoint3d) * n));
-  if (!block) return HctFitResult::NoMemory;
-  FitSystem s{block, block + n, block + 2 * n, block + 3 * n,
-              reinterpret_cast<HctPoint3d*>(block + 4 * n)};
-  fitParameters(fit, last, s.parameters);
-  fitMatrix(&s, fit, last);
-  fitEndConditions(&s, fit, last);
-  bool ok = fitDecompose(&s, last);
+  auto* rows = static_cast<HctTridiagonalRow*>(hctSysMalloc(sizeof(HctTridiagonalRow) * n));
+  if (!rows) return HctFitResult::NoMemory;
+  fitKnots(fit, last, knots);
+  fitRows(rows, fit, knots, last);
+  fitEndConditions(rows, fit, knots, last);
+  const bool ok = hctSolveTridiagonal(rows, n);
   if (ok) {
-    fitSolve(&s, last);
     controls[0] = fit[0];
-    for (int32_t i = 0; i <= last; ++i) {
-      controls[i + 1] = s.values[i];
-      ok = ok && hctIsFinitePoint(s.values[i]);
-    }
+    for (int32_t i = 0; i <= last; ++i) controls[i + 1] = rows[i].value;
     controls[last + 2] = fit[last];
-    int32_t k = 0;
-    for (int32_t i = 0; i < 3; ++i) knots[k++] = s.parameters[0];
-    for (int32_t i = 0; i <= last; ++i) knots[k++] = s.parameters[i];
-    for (int32_t i = 0; i < 3; ++i) knots[k++] = s.parameters[last];
   }
-  hctSysFree(block);
+  hctSysFree(rows);
   return ok ? HctFitResult::Done : HctFitResult::Failed;
 }

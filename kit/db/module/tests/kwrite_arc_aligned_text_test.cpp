@@ -25,8 +25,7 @@ class KwriteArcTextTest : public KwriteTest {
   // Model space: an arc about (5, 5) of radius 3 from 0 to 180 degrees and the text "ARCTEXT"
   // of size 0.5 following it on its outside, centred. With eraseArc the arc is erased after.
   QvDbDatabasePtr drawingWithArcText(bool eraseArc) {
-    QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
-    database->setAppServices(&services_);
+    QvDbDatabasePtr database = kwriteNewDrawing(&services_);
     QvDbBlockTableRecordPtr model(database->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
     QvDbArcPtr arc = QvDbArc::newInstance();
     arc->applyDatabaseDefaults(database.get());

@@ -54,8 +54,7 @@ TEST_F(KwriteEmptyExplodeTest, AnEntityThatExplodesIntoNothingIsToldInEachVersio
     SCOPED_TRACE(std::string(c.record, c.record + std::char_traits<char16_t>::length(c.record)) + " " +
                  std::to_string(c.version));
     services_.warnings.clear();
-    QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
-    database->setAppServices(&services_);
+    QvDbDatabasePtr database = kwriteNewDrawing(&services_);
     const std::u16string handle = c.make(*database);
     EXPECT_FALSE(holdsHandle(kwriteDxfBytes(*database, c.version), handle));
     const std::u16string told =

@@ -27,8 +27,7 @@ class KwriteHelixTest : public KwriteTest {
   // A drawing whose model space holds one helix: 2.5 counterclockwise turns about (5, 5, 0),
   // radius 2 growing to 3, rising 4 a turn.
   QvDbDatabasePtr drawingWithHelix() {
-    QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
-    database->setAppServices(&services_);
+    QvDbDatabasePtr database = kwriteNewDrawing(&services_);
     QvDbHelixPtr helix = QvDbHelix::newInstance();
     helix->applyDatabaseDefaults(database.get());
     helix->assignAxisBasePoint({5, 5, 0});
@@ -121,8 +120,7 @@ TEST_F(KwriteHelixTest, AHelixWithoutACurveLeavesTheRestOfTheFile) {
   model = nullptr;
   const auto readBack = [&](std::vector<std::uint8_t> bytes) {
     services_.warnings.clear();
-    QvDbDatabasePtr read = qvCreateDatabase(nullptr, false, 0);
-    read->setAppServices(&services_);
+    QvDbDatabasePtr read = kwriteNewDrawing(&services_, false);
     read->readFile(loaderStream(bytes).get(), false);
     std::vector<std::string> kinds;
     for (const QvDbEntityPtr& entity : kwriteModelEntities(*read))

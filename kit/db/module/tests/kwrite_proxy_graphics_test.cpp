@@ -24,8 +24,7 @@ class KwriteProxyGraphicsTest : public KwriteTest {
  protected:
   // A drawing whose model space holds one proxy entity of class ExShape with graphics.
   QvDbDatabasePtr drawingWithProxy(const std::vector<std::uint8_t>& graphics) {
-    QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
-    database->setAppServices(&services_);
+    QvDbDatabasePtr database = kwriteNewDrawing(&services_);
     QvDbProxyEntityPtr proxy = kwriteProxyEntity(graphics);
     QvDbBlockTableRecordPtr model(database->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
     model->appendEntity(proxy.get());

@@ -28,16 +28,6 @@ class KwriteR12InvisibleTest : public KwriteTest {
     return qvText(qvHandleHexText(entity.objectId().handle()));
   }
 
-  // The class names of the entities of the block named name, in order.
-  static std::u16string entitiesOfBlock(QvDbDatabase& database, const char16_t* name) {
-    const QvSmartPtr<QvDbBlockTable> blocks(database.blockTableId().safeOpenObject(kQvDbForRead));
-    const QvDbBlockTableRecordPtr block = QvDbBlockTableRecordPtr::cast(blocks->openRecord(name, kQvDbForRead).get());
-    std::u16string classes;
-    for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step())
-      classes += qvText(it->entity(kQvDbForRead)->runtimeClass()->className()) + u" ";
-    return classes;
-  }
-
   std::ptrdiff_t told(const std::u16string& what) const {
     return std::count_if(services_.warnings.begin(), services_.warnings.end(),
                          [&](const std::u16string& warning) { return warning.find(what) != std::u16string::npos; });
@@ -51,8 +41,7 @@ class KwriteR12InvisibleTest : public KwriteTest {
   // A new drawing whose model space holds a visible line, an invisible line and an invisible
   // ellipse, and whose block "B" holds an invisible circle; the invisible entities go to hidden.
   QvDbDatabasePtr drawingWithHiddenEntities(std::vector<Hidden>& hidden) {
-    QvDbDatabasePtr drawing = qvCreateDatabase(nullptr, true, 0);
-    drawing->setAppServices(&services_);
+    QvDbDatabasePtr drawing = kwriteNewDrawing(&services_);
     QvDbBlockTableRecordPtr model(drawing->modelSpaceId().safeOpenObject(kQvDbForWrite));
     QvSmartPtr<QvDbLine> shown = QvDbLine::newInstance();
     shown->assignEndPoint({4, 3, 0});
@@ -89,8 +78,8 @@ TEST_F(KwriteR12InvisibleTest, EachInvisibleEntityIsLeftOutAndTold) {
       EXPECT_EQ(told(entity.handle), 1) << "told once, as itself";
     }
     QvDbDatabasePtr back = loaderRead(bytes, false);
-    EXPECT_EQ(entitiesOfBlock(*back, u"*Model_Space"), u"AcDbLine ");
-    EXPECT_EQ(entitiesOfBlock(*back, u"B"), u"");
+    EXPECT_EQ(kwriteEntitiesOfBlock(*back, u"*Model_Space"), u"AcDbLine ");
+    EXPECT_EQ(kwriteEntitiesOfBlock(*back, u"B"), u"");
   }
 }
 

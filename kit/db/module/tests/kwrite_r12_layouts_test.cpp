@@ -26,8 +26,7 @@ class KwriteR12LayoutsTest : public KwriteTest {
   // A new drawing (Model, Layout1 on the paper space, Layout2 on "*Paper_Space0") whose
   // Layout2 and block "PLAIN" each hold a viewport and a line.
   QvDbDatabasePtr drawingWithSecondLayout() {
-    QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
-    database->setAppServices(&services_);
+    QvDbDatabasePtr database = kwriteNewDrawing(&services_);
     const QvDbDictionaryPtr layouts(database->layoutDictionaryId(false).safeOpenObject(kQvDbForRead));
     const QvDbLayoutPtr layout(layouts->lookupId(u"Layout2").safeOpenObject(kQvDbForRead));
     QvDbBlockTableRecordPtr sheet(layout->blockTableRecordId().safeOpenObject(kQvDbForWrite));
@@ -52,22 +51,10 @@ class KwriteR12LayoutsTest : public KwriteTest {
     return qvText(qvHandleHexText(viewport->objectId().handle()));
   }
 
-  // The class names of the entities of the block named name, in order ("" when there is none).
-  static std::u16string entitiesOfBlock(QvDbDatabase& database, const char16_t* name) {
-    const QvSmartPtr<QvDbBlockTable> blocks(database.blockTableId().safeOpenObject(kQvDbForRead));
-    const QvDbBlockTableRecordPtr block = QvDbBlockTableRecordPtr::cast(blocks->openRecord(name, kQvDbForRead).get());
-    if (!block) return u"";
-    std::u16string classes;
-    for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step())
-      classes += qvText(it->entity(kQvDbForRead)->runtimeClass()->className()) + u" ";
-    return classes;
-  }
-
   // The status and number (groups 68 and 69) each viewport of the block named name was read
   // with, in order: "68/69 ".
   static std::string viewportGroupsOfBlock(QvDbDatabase& database, const char16_t* name) {
-    const QvSmartPtr<QvDbBlockTable> blocks(database.blockTableId().safeOpenObject(kQvDbForRead));
-    const QvDbBlockTableRecordPtr block = QvDbBlockTableRecordPtr::cast(blocks->openRecord(name, kQvDbForRead).get());
+    const QvDbBlockTableRecordPtr block = kwriteBlockNamed(database, name);
     std::string groups;
     for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step())
       if (const QvDbViewportPtr viewport = QvDbViewportPtr::cast(it->entity(kQvDbForRead).get())) {
@@ -104,8 +91,8 @@ TEST_F(KwriteR12LayoutsTest, EachFurtherLayoutIsToldAndKeptAsItsBlockThroughEver
     };
     EXPECT_EQ(told(u"Layout \"Layout2\" kept as block \"*PAPER_SPACE0\": an R12 file holds one paper layout"), 1);
     EXPECT_EQ(told(u"Layout1"), 0) << "the current paper space is the file's paper space";
-    EXPECT_EQ(entitiesOfBlock(*once, u"*PAPER_SPACE0"), kept);
-    EXPECT_EQ(entitiesOfBlock(*once, u"PLAIN"), u"AcDbLine ") << "a viewport in no layout's block is left out";
+    EXPECT_EQ(kwriteEntitiesOfBlock(*once, u"*PAPER_SPACE0"), kept);
+    EXPECT_EQ(kwriteEntitiesOfBlock(*once, u"PLAIN"), u"AcDbLine ") << "a viewport in no layout's block is left out";
     const std::u16string viewportLeftOut = u"VIEWPORT " + plainViewport_ +
                                            u" left out: a file of this version holds viewports only in a layout or "
                                            u"a layout's block, not in model space or another block";
@@ -113,7 +100,7 @@ TEST_F(KwriteR12LayoutsTest, EachFurtherLayoutIsToldAndKeptAsItsBlockThroughEver
 
     services_.warnings.clear();
     QvDbDatabasePtr twice = savedAsR12(*once, fileType);
-    EXPECT_EQ(entitiesOfBlock(*twice, u"*PAPER_SPACE0"), kept);
+    EXPECT_EQ(kwriteEntitiesOfBlock(*twice, u"*PAPER_SPACE0"), kept);
     const std::string firstGroups = viewportGroupsOfBlock(*once, u"*PAPER_SPACE0");
     EXPECT_NE(firstGroups.find_first_of("123456789"), std::string::npos) << firstGroups;
     EXPECT_EQ(viewportGroupsOfBlock(*twice, u"*PAPER_SPACE0"), firstGroups) << "the viewports keep their status and number";

@@ -18,8 +18,7 @@ class KwriteR12LinetypesTest : public KwriteTest {
   // A new drawing with linetype "GAS" (a dash, the text "GAS" and a gap), "TRACK" (a dash and
   // a shape) and "DASHES" (a dash and a gap).
   QvDbDatabasePtr drawingWithLinetypes() {
-    QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
-    database->setAppServices(&services_);
+    QvDbDatabasePtr database = kwriteNewDrawing(&services_);
     QvSmartPtr<QvDbLinetypeTable> table(database->linetypeTableId().safeOpenObject(kQvDbForWrite));
     QvLinetypeDash text;
     text.dashLength = -0.2;

@@ -58,8 +58,7 @@ R12Records recordsOf(const std::vector<std::uint8_t>& bytes) {
 class KwriteR12SubstitutesTest : public KwriteTest {
  protected:
   QvDbDatabasePtr drawingWith(const std::function<QvDbEntityPtr(QvDbDatabase&)>& make, std::string& handle) {
-    QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
-    database->setAppServices(&services_);
+    QvDbDatabasePtr database = kwriteNewDrawing(&services_);
     // One paper layout, the one an R12 file holds: the save tells of no layout.
     database->eraseLayout(u"Layout2");
     QvDbEntityPtr entity = make(*database);

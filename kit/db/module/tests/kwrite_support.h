@@ -35,6 +35,7 @@
 #include "kit/db/symtab/text_style_table_record.h"
 #include "kit/db/symtab/ucs_table_record.h"
 #include "kit/rx/memory_stream.h"
+#include "kit/rx/tests/kit_test_support.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_scratch.h"
 
@@ -52,6 +53,14 @@ inline QvDbProxyEntityPtr kwriteProxyEntity(const std::vector<std::uint8_t>& gra
   proxy->proxyImpl()->formatVersion = 25;
   for (const std::uint8_t byte : graphics) proxy->proxyImpl()->graphics.append(byte);
   return proxy;
+}
+
+// A new drawing, with the default contents (or, without defaults, empty as a read starts it),
+// made without host services and then given services.
+inline QvDbDatabasePtr kwriteNewDrawing(QvDbHostAppServices* services, bool defaults = true) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, defaults, 0);
+  database->setAppServices(services);
+  return database;
 }
 
 // The bytes of database written as a DWG file of version.
@@ -173,6 +182,23 @@ inline std::vector<QvDbEntityPtr> kwriteModelEntities(QvDbDatabase& database) {
   for (QvDbObjectIteratorPtr it = model->newEntityIterator(); !it->done(); it->step())
     out.push_back(QvDbEntityPtr::cast(it->entity(kQvDbForRead).get()));
   return out;
+}
+
+// The block named name of database, open for read; null when there is none.
+inline QvDbBlockTableRecordPtr kwriteBlockNamed(QvDbDatabase& database, const char16_t* name) {
+  const QvSmartPtr<QvDbBlockTable> blocks(database.blockTableId().safeOpenObject(kQvDbForRead));
+  return QvDbBlockTableRecordPtr::cast(blocks->openRecord(name, kQvDbForRead).get());
+}
+
+// The class names of the entities of the block named name, in order, each followed by a space
+// ("" when there is no such block).
+inline std::u16string kwriteEntitiesOfBlock(QvDbDatabase& database, const char16_t* name) {
+  const QvDbBlockTableRecordPtr block = kwriteBlockNamed(database, name);
+  if (!block) return u"";
+  std::u16string classes;
+  for (QvDbObjectIteratorPtr it = block->newEntityIterator(); !it->done(); it->step())
+    classes += qvText(it->entity(kQvDbForRead)->runtimeClass()->className()) + u" ";
+  return classes;
 }
 
 // The HATCH records of a dump in their order.
