@@ -57,12 +57,14 @@ std::int32_t QvDbDictionary::entryCount() const {
   return std::int32_t(dictionaryImpl()->index().size());
 }
 
-void QvDbDictionary::forEachNameThrough(void (*visit)(const void* context, const QvString& name),
-                                        const void* context) const {
+void QvDbDictionary::forEachEntryThrough(void (*visit)(const void* context, const QvString& name, QvDbObjectId id),
+                                         const void* context) const {
   requireReadAccess();
   const QvDbDictionaryImpl& dictionary = *dictionaryImpl();
-  for (std::size_t position = 0; position < dictionary.index().size(); ++position)
-    visit(context, dictionary.entryAt(position).name);
+  for (std::size_t position = 0; position < dictionary.index().size(); ++position) {
+    const QvDbDictItem& entry = dictionary.entryAt(position);
+    visit(context, entry.name, entry.id);
+  }
 }
 
 QvDbDictionaryIteratorPtr QvDbDictionary::createIterator(int kind) const {

@@ -49,12 +49,19 @@ class QvDbDictionary : public QvDbObject {
   QvString nameOf(QvDbObjectId id) const;
   // The entries (holes not counted, erased entries counted).
   std::int32_t entryCount() const;
-  // Hands the name of each entry lookupId finds (a hole is none) to visit, in no set order:
-  // asking after several names, one walk of a small dictionary costs less than a look-up each.
+  // Hands the name and the id of each entry lookupId finds (a hole is none) to visit, in no
+  // set order: asking after several names, one walk of a small dictionary costs less than a
+  // look-up each.
+  template <class Visit>
+  void forEachEntry(const Visit& visit) const {
+    forEachEntryThrough(
+        [](const void* context, const QvString& name, QvDbObjectId id) { (*static_cast<const Visit*>(context))(name, id); },
+        &visit);
+  }
+  // forEachEntry handing the names alone.
   template <class Visit>
   void forEachName(const Visit& visit) const {
-    forEachNameThrough([](const void* context, const QvString& name) { (*static_cast<const Visit*>(context))(name); },
-                       &visit);
+    forEachEntry([&](const QvString& name, QvDbObjectId) { visit(name); });
   }
   // An iterator of kind (QvDbDictionaryIteratorKind; any value but 0 gives item order) that
   // passes over erased entries and holes.
@@ -93,8 +100,9 @@ class QvDbDictionary : public QvDbObject {
   QvDbDictionaryImpl* dictionaryImpl() const;
 
  private:
-  // forEachName's walk: visit is called with context and each name.
-  void forEachNameThrough(void (*visit)(const void* context, const QvString& name), const void* context) const;
+  // forEachEntry's walk: visit is called with context and each entry's name and id.
+  void forEachEntryThrough(void (*visit)(const void* context, const QvString& name, QvDbObjectId id),
+                           const void* context) const;
 };
 
 using QvDbDictionaryPtr = QvSmartPtr<QvDbDictionary>;

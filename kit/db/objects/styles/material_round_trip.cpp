@@ -150,40 +150,36 @@ void removeEntry(QvDbObject* object, const QvString& name) {
   object->releaseExtensionDictionary();
 }
 
-// The xrecord under name in the object's extension dictionary: none when there is no such
-// entry or a file put another kind of object under the name.
-QvDbXrecordPtr entryXrecord(QvDbObject* object, const QvString& name, bool create) {
-  if (!create && object->extensionDictionary().isNull()) return {};
+// The xrecord under name in the object's extension dictionary, made there when it is missing
+// and open for write: none when a file put another kind of object under the name.
+QvDbXrecordPtr entryXrecord(QvDbObject* object, const QvString& name) {
   try {
-    return QvDbXrecordPtr::cast(object->xrecordInExtensionDictionary(name, create).get());
+    return QvDbXrecordPtr::cast(object->xrecordInExtensionDictionary(name, true).get());
   } catch (const QvError& error) {
     if (error.code() != eQvNotThatKindOfClass) throw;
     return {};
   }
 }
 
-// Which of the material's record names the object's extension dictionary may hold, looked up
-// in it opened once before a load or a save walks the records (a file has few of them). A name
-// it may hold is one entryXrecord is asked for; so is every name when the extension is no
-// dictionary, which the look-up answers as it does. A save changes the dictionary only under
-// the name of the record it is at, so what was found stays true for the records after it.
-class RecordNames {
+// The material's records its extension dictionary holds, found in one walk of it before a load
+// or a save walks the records (a file has few of them), each opened for read when asked for: a
+// load and a save's comparisons only read them. A save changes the dictionary only under the
+// name of the record it is at, so what was found stays true for the records after it.
+class HeldRecords {
  public:
-  explicit RecordNames(QvDbObject* object) {
+  explicit HeldRecords(QvDbObject* object) {
     const QvDbObjectId extension = object->extensionDictionary();
     if (extension.isNull()) return;
     const QvDbObjectPtr opened = extension.openObject(kQvDbForRead);
-    const QvDbDictionaryPtr dictionary = QvDbDictionaryPtr::cast(opened.get());
-    if (!dictionary) {
-      held_.fill(true);
-      return;
-    }
-    dictionary->forEachName([&](const QvString& name) { markHeld(name); });
+    if (const QvDbDictionaryPtr dictionary = QvDbDictionaryPtr::cast(opened.get()))
+      dictionary->forEachEntry([&](const QvString& name, QvDbObjectId id) { markHeld(name, id); });
   }
 
-  bool mayHoldAdvanced() const { return held_[kAdvanced]; }
-  bool mayHoldTiling(int channel) const { return held_[tilingSlot(channel)]; }
-  bool mayHoldContainer(int channel) const { return held_[containerSlot(channel)]; }
+  // The record of the advanced values, of a channel's tiling, of a channel's texture container:
+  // none when the dictionary holds no such entry or a file put another kind of object under it.
+  QvDbXrecordPtr advanced() const { return held(kAdvanced); }
+  QvDbXrecordPtr tiling(int channel) const { return held(tilingSlot(channel)); }
+  QvDbXrecordPtr container(int channel) const { return held(containerSlot(channel)); }
 
  private:
   static constexpr std::size_t kAdvanced = 0;
@@ -216,9 +212,15 @@ class RecordNames {
     return names;
   }
 
-  // Marks the slot whose name is name without regard to case (as the dictionary finds it). The
-  // record names are upper-case letters, so a name whose first unit maps to another is none.
-  void markHeld(const QvString& name) {
+  // The slot's record opened for read; none without one or when it is no xrecord.
+  QvDbXrecordPtr held(std::size_t slot) const {
+    if (ids_[slot].isNull()) return {};
+    return QvDbXrecordPtr::cast(ids_[slot].safeOpenObject(kQvDbForRead).get());
+  }
+
+  // Keeps id in the slot whose name is name without regard to case (as the dictionary finds it).
+  // The record names are upper-case letters, so a name whose first unit maps to another is none.
+  void markHeld(const QvString& name, QvDbObjectId id) {
     const int length = name.length();
     if (length == 0) return;
     const char16_t* units = name.c_str();
@@ -227,11 +229,11 @@ class RecordNames {
     for (std::size_t slot = 0; slot < kSlots; ++slot) {
       const SlotName& own = names[slot];
       if (own.length != length || own.first != first) continue;
-      if (qvCompareIgnoringCase(own.name->c_str(), length, units, length) == 0) held_[slot] = true;
+      if (qvCompareIgnoringCase(own.name->c_str(), length, units, length) == 0) ids_[slot] = id;
     }
   }
 
-  std::array<bool, kSlots> held_{};
+  std::array<QvDbObjectId, kSlots> ids_{};
 };
 
 // The xrecord a save's comparisons file items into, made at the first one and emptied for each
@@ -262,14 +264,14 @@ bool holdsWritten(const QvDbXrecord& xrecord, QvDbDatabase* database, ScratchXre
 }
 
 // An xrecord of name holding what write files into it (made afresh). The one kept under the
-// name (entryXrecord's answer) that holds it already is left as it is: the save has no change
-// to record and take back.
+// name (HeldRecords' answer) that holds it already is left as it is: the save has no change to
+// record and take back.
 template <class Write>
 void writeXrecord(QvDbObject* object, const QvString& name, QvDbXrecordPtr kept, ScratchXrecord& scratch,
                   Write&& write) {
   if (kept && holdsWritten(*kept, object->database(), scratch, write)) return;
   kept.release();
-  const QvDbXrecordPtr xrecord = entryXrecord(object, name, true);
+  const QvDbXrecordPtr xrecord = entryXrecord(object, name);
   if (!xrecord) return;
   xrecord->assignData(nullptr);
   QvStaticRxObject<QvDbXrecDxfFiler> out(xrecord.get(), object->database());
@@ -278,12 +280,12 @@ void writeXrecord(QvDbObject* object, const QvString& name, QvDbXrecordPtr kept,
 
 // ---- per channel, before a save
 
-QvGiProceduralTexturePtr containerTexture(QvDbObject* object, int channel);
+QvGiProceduralTexturePtr containerTexture(const QvDbXrecordPtr& xrecord, QvDbDatabase* database);
 
 // The container of a channel's texture: its mark, the channel's source 2, the kind and the
 // texture's items, each item of the kind its code stores.
 void writeContainer(QvDbObject* object, int channel, const QvGiProceduralTexture& texture) {
-  const QvDbXrecordPtr xrecord = entryXrecord(object, containerName(channel), true);
+  const QvDbXrecordPtr xrecord = entryXrecord(object, containerName(channel));
   if (!xrecord) return;
   QvResBufChainBuilder chain;
   chain.addText(kContainerRows.rows().front().dxf, QvString(kContainerText));
@@ -302,7 +304,7 @@ void writeContainer(QvDbObject* object, int channel, const QvGiProceduralTexture
 
 // The stored map of channel from the public one; a texture the record of the version cannot
 // hold moves into the channel's container, leaving an image map of no file.
-void syncChannelMap(Impl& impl, QvDbObject* object, int channel, int version, const RecordNames& names) {
+void syncChannelMap(Impl& impl, QvDbObject* object, int channel, int version, const HeldRecords& names) {
   impl.storeMap(channel);
   QvGiMaterialChannelMap& stored = impl.storedMaps[std::size_t(channel)];
   const QvGiProceduralTexturePtr texture = QvGiProceduralTexturePtr::cast(stored.texture.get());
@@ -317,7 +319,7 @@ void syncChannelMap(Impl& impl, QvDbObject* object, int channel, int version, co
   // texture of its own; one the kit reads goes with the texture it held.
   const QvString& name = containerName(channel);
   if (!texture || stored.source != kProcedural) {
-    if (names.mayHoldContainer(channel) && containerTexture(object, channel)) removeEntry(object, name);
+    if (containerTexture(names.container(channel), object->database())) removeEntry(object, name);
     return;
   }
   const bool recordHoldsIt = texture->proceduralKind() != QvGiProceduralTexture::kGeneric && channel == kQvDiffuseChannel;
@@ -330,27 +332,24 @@ void syncChannelMap(Impl& impl, QvDbObject* object, int channel, int version, co
   stored.source = kImageFile;
 }
 
-void saveChannelTiling(Impl& impl, QvDbObject* object, int channel, int version, const RecordNames& names,
+void saveChannelTiling(Impl& impl, QvDbObject* object, int channel, int version, const HeldRecords& names,
                        ScratchXrecord& scratch) {
   if (version <= kQvDwgVersionR12) return;
   QvGiMaterialChannelMap& map = impl.storedMaps[std::size_t(channel)];
-  QvDbXrecordPtr kept;
-  if (names.mayHoldTiling(channel)) kept = entryXrecord(object, tilingName(channel), false);
+  QvDbXrecordPtr kept = names.tiling(channel);
   if (map.mapper.tiling == map.vTiling && !kept) return;
   writeXrecord(object, tilingName(channel), std::move(kept), scratch,
                [&](QvDbXrecDxfFiler* out) { kTilingRows.writeDxf({map, nullptr, false}, out); });
 }
 
-void saveAdvancedProperties(Impl& impl, QvDbObject* object, int version, const RecordNames& names,
+void saveAdvancedProperties(Impl& impl, QvDbObject* object, int version, const HeldRecords& names,
                             ScratchXrecord& scratch) {
   if (version <= kQvDwgVersionR12) return;
   if (!impl.advancedChanged) {
     removeEntry(object, advancedName());
     return;
   }
-  QvDbXrecordPtr kept;
-  if (names.mayHoldAdvanced()) kept = entryXrecord(object, advancedName(), false);
-  writeXrecord(object, advancedName(), std::move(kept), scratch, [&](QvDbXrecDxfFiler* out) {
+  writeXrecord(object, advancedName(), names.advanced(), scratch, [&](QvDbXrecDxfFiler* out) {
     const auto& rows = qvMaterialAdvancedRows().rows();
     for (std::size_t i = 1; i < rows.size(); ++i) qvWriteFieldDxf(rows[i].form(), rows[i].get(impl), out);
   });
@@ -597,9 +596,8 @@ void dropSection(QvDbObject* object) {
   if (items.size() == 0) qvDropRoundTripXrecord(object);
 }
 
-void restoreAdvancedProperties(Impl& impl, QvDbObject* object, const RecordNames& names) {
-  if (!names.mayHoldAdvanced()) return;
-  const QvDbXrecordPtr xrecord = entryXrecord(object, advancedName(), false);
+void restoreAdvancedProperties(Impl& impl, QvDbObject* object, const HeldRecords& names) {
+  const QvDbXrecordPtr xrecord = names.advanced();
   if (!xrecord) return;
   QvStaticRxObject<QvDbXrecDxfFiler> in(xrecord.get(), object->database());
   Context context{impl, object, false};
@@ -610,9 +608,8 @@ void restoreAdvancedProperties(Impl& impl, QvDbObject* object, const RecordNames
   impl.advancedChanged = true;
 }
 
-void restoreChannelTiling(Impl& impl, QvDbObject* object, int channel, const RecordNames& names) {
-  if (!names.mayHoldTiling(channel)) return;
-  const QvDbXrecordPtr xrecord = entryXrecord(object, tilingName(channel), false);
+void restoreChannelTiling(Impl& impl, QvDbObject* object, int channel, const HeldRecords& names) {
+  const QvDbXrecordPtr xrecord = names.tiling(channel);
   if (!xrecord) return;
   QvStaticRxObject<QvDbXrecDxfFiler> in(xrecord.get(), object->database());
   QvFieldContext<QvGiMaterialChannelMap> context{impl.storedMaps[std::size_t(channel)], nullptr, false};
@@ -665,11 +662,10 @@ bool mayHoldTexture(const QvDbXrecord& xrecord) {
   return marked && kind;
 }
 
-// The texture of the channel's container; null without one, or when the kit cannot read it.
-QvGiProceduralTexturePtr containerTexture(QvDbObject* object, int channel) {
-  const QvDbXrecordPtr xrecord = entryXrecord(object, containerName(channel), false);
+// The texture of a channel's container xrecord; null without one, or when the kit cannot read it.
+QvGiProceduralTexturePtr containerTexture(const QvDbXrecordPtr& xrecord, QvDbDatabase* database) {
   if (!xrecord || !mayHoldTexture(*xrecord)) return {};
-  QvStaticRxObject<QvDbXrecDxfFiler> in(xrecord.get(), object->database());
+  QvStaticRxObject<QvDbXrecDxfFiler> in(xrecord.get(), database);
   ContainerMark mark;
   QvFieldContext<ContainerMark> context{mark, nullptr, false};
   bool found = false;
@@ -686,10 +682,9 @@ QvGiProceduralTexturePtr containerTexture(QvDbObject* object, int channel) {
   return readContainerTexture(in);
 }
 
-void restoreChannelMap(Impl& impl, QvDbObject* object, int channel, const RecordNames& names) {
+void restoreChannelMap(Impl& impl, QvDbObject* object, int channel, const HeldRecords& names) {
   impl.publicMaps[std::size_t(channel)] = impl.storedMaps[std::size_t(channel)];
-  if (!names.mayHoldContainer(channel)) return;
-  const QvGiProceduralTexturePtr texture = containerTexture(object, channel);
+  const QvGiProceduralTexturePtr texture = containerTexture(names.container(channel), object->database());
   if (!texture) return;
   QvGiMaterialChannelMap& shown = impl.publicMaps[std::size_t(channel)];
   shown.texture = QvRxObjectPtr(texture.get());
@@ -699,7 +694,7 @@ void restoreChannelMap(Impl& impl, QvDbObject* object, int channel, const Record
 }  // namespace
 
 void QvDbMaterialImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
-  const RecordNames names(object);
+  const HeldRecords names(object);
   for (int channel = 0; channel < kQvMaterialChannelCount; ++channel)
     syncChannelMap(*this, object, channel, version, names);
   ScratchXrecord scratch;
@@ -719,7 +714,7 @@ void QvDbMaterialImpl::convertForVersion(QvDbObject* object, int context, int ve
   QvDbObjectImpl::convertForVersion(object, context, version);
   if (isBeingSaved()) return;
   if (version <= kQvDwgVersionR2004) restoreSection(*this, object);
-  const RecordNames names(object);
+  const HeldRecords names(object);
   restoreAdvancedProperties(*this, object, names);
   for (int channel = 0; channel < kQvMaterialChannelCount; ++channel)
     restoreChannelTiling(*this, object, channel, names);

@@ -1,10 +1,11 @@
 // The dictionary's entries: anonymous names, case-blind lookups, replacement, removal with
-// holes, erase notices, renames, the two iterators and the walk of the names.
+// holes, erase notices, renames, the two iterators and the walks of the names and entries.
 #include "kit/db/symtab/dictionary.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/object/core_messages.h"
@@ -138,6 +139,18 @@ TEST_F(DictTest, AWalkOfTheNamesHandsEachEntryOnceAndNoHole) {
   dictionary_->forEachName([&](const QvString& name) { walked.push_back(dictNarrow(name)); });
   std::sort(walked.begin(), walked.end());
   EXPECT_EQ(walked, (Names{"A", "b", "d"}));
+}
+
+// A walk of the entries hands each name with the id stored under it, however far the index's
+// order and a hole set the entry apart from its place among the items.
+TEST_F(DictTest, AWalkOfTheEntriesHandsEachNameWithItsOwnId) {
+  std::map<std::string, QvDbObjectId> put;
+  for (const char16_t* name : {u"b", u"A", u"c", u"d"}) put[dictNarrow(QvString(name))] = dictPut(name);
+  dictionary_->removeByName(u"c");
+  put.erase("c");
+  std::map<std::string, QvDbObjectId> walked;
+  dictionary_->forEachEntry([&](const QvString& name, QvDbObjectId id) { walked[dictNarrow(name)] = id; });
+  EXPECT_EQ(walked, put);
 }
 
 TEST_F(DictTest, ErasingAnEntrysObjectRemovesTheEntry) {
