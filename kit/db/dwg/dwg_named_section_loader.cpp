@@ -55,7 +55,8 @@ void QvDwgNamedSectionLoader::loadNamedSections() {
   // Objects load from here on demand.
   objects->rewind();
   readFrom(objects);
-  checkObjectHandles();
+  // A whole load reads every object next: its entries are checked where an object fails.
+  if (partialLoad()) checkObjectHandles();
 }
 
 QvStreamBuf* QvDwgNamedSectionLoader::useSection(const char16_t* name, int record) {
