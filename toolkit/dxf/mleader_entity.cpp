@@ -516,7 +516,7 @@ HctPoint3d planeNormal(const Collector& m) {
 
 bool hctDxfMLeaderRecords(const HctDxfMLeaderCollector& mleader, const HctDxfMLeaderOwn& own,
                           const HctDxfBlockNameOf& blockName, std::vector<HctDxfMLeaderRecord>* records) {
-  if (mleader.damaged || mleader.place == Place::entity || !finite(mleader)) return false;
+  if (mleader.damaged || mleader.place != Place::ended || !finite(mleader)) return false;
   std::vector<HctDxfMLeaderRecord> made;
   const int16_t leaderWeight =
       mleader.leaderLineWeight == kHctLineWeightByBlock ? own.lineWeight : mleader.leaderLineWeight;

@@ -61,6 +61,7 @@ TEST(MLeaderEntity, SectionsOutOfTheirPlaceAreDamage) {
       {"a line closed twice", joined({kOpening, vertex, {{305, "}"}, {305, "}"}, {303, "}"}, {301, "}"}}}), false},
       {"the context closed inside a line", joined({kOpening, vertex, {{301, "}"}}}), false},
       {"a root opened inside a line", joined({kOpening, vertex, {{302, "LEADER{"}}, kClosing}), false},
+      {"a context that does not end", joined({kOpening, vertex, {{305, "}"}, {303, "}"}, {340, "1A"}}}), false},
       {"a second context", joined({kOpening, vertex, kClosing, {{300, "CONTEXT_DATA{"}}}), false},
       {"a coordinate not finite", joined({kOpening, {{10, "1"}, {20, "inf"}, {30, "0"}}, kClosing}), false},
   };
