@@ -156,6 +156,9 @@ TEST_F(MTextColumnsTest, AnOlderFileKeepsTheColumnsInTheExtendedData) {
                                                     shortItem(48), realItem(20), shortItem(49), realItem(5),
                                                     shortItem(50), shortItem(3), realItem(30), realItem(12),
                                                     realItem(50)};
+  const std::vector<HctXdataItem> heightsShort = {shortItem(75), shortItem(2), shortItem(76), shortItem(3),
+                                                  shortItem(48), realItem(20),  shortItem(49), realItem(5),
+                                                  shortItem(50), shortItem(2),  realItem(30)};
   const std::vector<HctXdataItem> end = {xdataItem(1000, "ACAD_MTEXT_COLUMN_INFO_END")};
   const std::vector<HctXdataItem> definedHeight = {xdataItem(1000, "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN"), shortItem(46),
                                                    realItem(30), xdataItem(1000, "ACAD_MTEXT_DEFINED_HEIGHT_END")};
@@ -176,6 +179,8 @@ TEST_F(MTextColumnsTest, AnOlderFileKeepsTheColumnsInTheExtendedData) {
   } cases[] = {
       {"static", join({{info}, staticTwo, end, definedHeight}), {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {1, 2}}},
       {"dynamic of their own heights", join({{info}, dynamicHeights, end}), {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {2, 1}}},
+      {"fewer heights than counted: the defined height for the rest", join({{info}, heightsShort, end, definedHeight}),
+       {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}}},
       {"static kept in column entities", join({{info}, staticTwo, end, definedHeight, entities}),
        {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
       {"no column block", join({definedHeight}), {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
