@@ -102,6 +102,14 @@ uint32_t breakBudget(const HctMTextColumns& columns) {
   return columns.count > 0 ? static_cast<uint32_t>(columns.count - 1) : kAny;
 }
 
+// Whether the columns side by side, as many as the flow may make (the count, else the first
+// and as many as the budget lets follow), span a width that is a number, so that every column
+// has a place.
+bool spansFinitely(const HctMTextColumns& columns, uint32_t budget) {
+  const double most = columns.count > 0 ? columns.count : budget + 1.0;
+  return std::isfinite(most * columns.width + (most - 1) * hctMTextColumnGutter(columns));
+}
+
 }  // namespace
 
 double hctMTextColumnHeight(const HctMTextColumns& columns, uint32_t index) {
@@ -129,7 +137,8 @@ HctMTextColumnFlow hctBeginMTextColumnFlow(const HctMTextColumns& columns) {
   const bool laidOut = (columns.type == kStatic || columns.type == kDynamic) && isSoundMeasure(columns.width);
   flow.limit = hctMTextColumnHeight(columns, 0);
   flow.budget = breakBudget(columns);
-  if (laidOut && flow.budget > 0 && isSoundMeasure(flow.limit)) flow.columns = &columns;
+  if (laidOut && flow.budget > 0 && isSoundMeasure(flow.limit) && spansFinitely(columns, flow.budget))
+    flow.columns = &columns;
   return flow;
 }
 

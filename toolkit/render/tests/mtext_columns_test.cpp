@@ -29,8 +29,9 @@ HctMTextColumns columnsOf(uint8_t type, int16_t count, double definedHeight, std
   return c;
 }
 
-HctMTextColumns withWidth(HctMTextColumns columns, double width) {
+HctMTextColumns withWidth(HctMTextColumns columns, double width, double gutter = 5) {
   columns.width = width;
+  columns.gutter = gutter;
   return columns;
 }
 
@@ -79,6 +80,10 @@ TEST_F(MTextColumnsTest, LinesFlowIntoTheNextColumnWhereTheColumnEnds) {
       {"dynamic of more heights than kept: the last kept for the rest", lines(18),
        columnsOf(2, 18, 100, std::vector<double>(kHctMTextColumnHeightsMax, 12)), oneLineEach(18)},
       {"a width of 0: one column", "w\\Pw\\Pw", withWidth(columnsOf(1, 2, 12), 0), {{0, 0}, {0, 1}, {0, 2}}},
+      {"columns side by side too wide for a number: one column", "w\\Pw\\Pw",
+       withWidth(columnsOf(1, 32767, 30), 1e308), {{0, 0}, {0, 1}, {0, 2}}},
+      {"gutters too wide for a number: one column", "w\\Pw\\Pw", withWidth(columnsOf(1, 32767, 30), 20, 1e308),
+       {{0, 0}, {0, 1}, {0, 2}}},
       {"a negative width: one column", "w\\Pw\\Pw", withWidth(columnsOf(1, 2, 12), -20),
        {{0, 0}, {0, 1}, {0, 2}}},
       {"a width not a number: one column", "w\\Pw\\Pw", withWidth(columnsOf(1, 2, 12), std::nan("")),
