@@ -1336,10 +1336,16 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
 
 // After an opening pass that ended at a solid of the space entities, the load of the space
 // entities either ends at that solid or fails: whatever else would end it (the end of the
-// section, a read cut short past the solid) is a failure.
+// section, a read cut short past the solid) is a failure. An entity refused leaves the last
+// error as it found it (the look-ups its reading made may have set it), so that the end of
+// the section after it is no failure.
 int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* hasXdataOut) {
+  const int32_t error = hctGetLastError();
   int32_t type = kRefusedEntity;
-  while (type == kRefusedEntity) type = nextEntity(drawing, headerOut, dataOut, hasXdataOut);
+  while (type == kRefusedEntity) {
+    hctSetLastError(error);
+    type = nextEntity(drawing, headerOut, dataOut, hasXdataOut);
+  }
   const HctDxfState* state = type == 0 ? hctDxfStateFor(drawing) : nullptr;
   if (state != nullptr && state->passEnd > 0 && state->blockEntitiesMode == 0) hctSetLastError(kHctErrDxfEntities);
   return type;

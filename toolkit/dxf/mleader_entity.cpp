@@ -504,6 +504,12 @@ bool finite(const Collector& m) {
          std::isfinite(m.block.rotation) && std::isfinite(m.blockRotation) && std::isfinite(m.text.lineSpacingFactor);
 }
 
+// Whether the text content, where the multileader shows one, has an alignment its MText takes
+// (left, centre or right); one of another, or none, leaves the multileader no text to draw.
+bool alignsText(const Collector& m) {
+  return m.contentType != kTextContent || !m.hasText || (m.text.alignment >= 1 && m.text.alignment <= 3);
+}
+
 // The plane's normal: its x direction across its y direction, world z when they give none.
 HctPoint3d planeNormal(const Collector& m) {
   const HctPoint3d& x = m.planeXDirection;
@@ -516,7 +522,7 @@ HctPoint3d planeNormal(const Collector& m) {
 
 bool hctDxfMLeaderRecords(const HctDxfMLeaderCollector& mleader, const HctDxfMLeaderOwn& own,
                           const HctDxfBlockNameOf& blockName, std::vector<HctDxfMLeaderRecord>* records) {
-  if (mleader.damaged || mleader.place == Place::entity || !finite(mleader)) return false;
+  if (mleader.damaged || mleader.place != Place::ended || !finite(mleader) || !alignsText(mleader)) return false;
   std::vector<HctDxfMLeaderRecord> made;
   const int16_t leaderWeight =
       mleader.leaderLineWeight == kHctLineWeightByBlock ? own.lineWeight : mleader.leaderLineWeight;

@@ -16,8 +16,21 @@ bool endsColumnInfo(const HctXdataItem& item) {
   return item.code == 1001 || hctXdataItemIsText(item, "ACAD_MTEXT_COLUMN_INFO_END");
 }
 
+// Reads the next item where it is a real (1040): a column's height; any other is left to be
+// read next.
+bool readHeight(HctStream* stream, int32_t size, double* height) {
+  const int32_t at = hctStreamTell(stream);
+  HctXdataItem item{};
+  if (hctReadMTextXdataItem(stream, size, &item) && item.code == 1040) {
+    *height = item.value.real;
+    return true;
+  }
+  hctStreamSeek(stream, at);
+  return false;
+}
+
 // One pair of the column block: the setting named by code, its value item read; the heights
-// of a 50 pair are read after it.
+// of a 50 pair are read after it, as many as it counts up to the first item that is none.
 void applyColumnPair(HctStream* stream, int32_t size, int16_t code, const HctXdataItem& value,
                      HctMTextColumns* columns) {
   if (value.code == 1070) {
@@ -29,9 +42,9 @@ void applyColumnPair(HctStream* stream, int32_t size, int16_t code, const HctXda
   if (value.code == 1040 && code == 48) columns->width = value.value.real;
   if (value.code == 1040 && code == 49) columns->gutter = value.value.real;
   if (code != 50 || value.code != 1070) return;
-  HctXdataItem height{};
-  for (int16_t i = 0; i < value.value.int16 && hctReadMTextXdataItem(stream, size, &height) && height.code == 1040; ++i)
-    if (columns->heightCount < kHctMTextColumnHeightsMax) columns->heights[columns->heightCount++] = height.value.real;
+  double height = 0;
+  for (int16_t i = 0; i < value.value.int16 && readHeight(stream, size, &height); ++i)
+    if (columns->heightCount < kHctMTextColumnHeightsMax) columns->heights[columns->heightCount++] = height;
 }
 
 // Reads the column block's pairs up to its end; true where it ended at its closing text (the
@@ -89,6 +102,14 @@ uint32_t breakBudget(const HctMTextColumns& columns) {
   return columns.count > 0 ? static_cast<uint32_t>(columns.count - 1) : kAny;
 }
 
+// Whether the columns side by side, as many as the flow may make (the count, else the first
+// and as many as the budget lets follow), span a width that is a number, so that every column
+// has a place.
+bool spansFinitely(const HctMTextColumns& columns, uint32_t budget) {
+  const double most = columns.count > 0 ? columns.count : budget + 1.0;
+  return std::isfinite(most * columns.width + (most - 1) * hctMTextColumnGutter(columns));
+}
+
 }  // namespace
 
 double hctMTextColumnHeight(const HctMTextColumns& columns, uint32_t index) {
@@ -116,7 +137,8 @@ HctMTextColumnFlow hctBeginMTextColumnFlow(const HctMTextColumns& columns) {
   const bool laidOut = (columns.type == kStatic || columns.type == kDynamic) && isSoundMeasure(columns.width);
   flow.limit = hctMTextColumnHeight(columns, 0);
   flow.budget = breakBudget(columns);
-  if (laidOut && flow.budget > 0 && isSoundMeasure(flow.limit)) flow.columns = &columns;
+  if (laidOut && flow.budget > 0 && isSoundMeasure(flow.limit) && spansFinitely(columns, flow.budget))
+    flow.columns = &columns;
   return flow;
 }
 

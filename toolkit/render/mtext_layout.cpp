@@ -561,14 +561,20 @@ void drawBackground(HctMTextPass* pass) {
   hctDrawMTextBackground(pass, box.left, box.right, box.top, data.extentsHeight);
 }
 
+// Static columns past those the text fills that get a background box at most, so that the
+// boxes of an MText stay few whatever count its file gives.
+constexpr uint32_t kMostEmptyColumnBoxes = 16;
+
 // The background boxes behind an MText laid out in columns, made of them (static columns:
-// all of theirs, the empty ones too): one behind each, as wide as the column and as high as
-// its height (the defined height where it has none), placed as the attachment places a block
-// of it.
+// all of theirs, the empty ones too, up to kMostEmptyColumnBoxes of these): one behind each,
+// as wide as the column and as high as its height (the defined height where it has none),
+// placed as the attachment places a block of it.
 void drawColumnBackgrounds(HctMTextPass* pass, uint32_t made) {
   const HctMTextData& data = *pass->data;
   const HctMTextColumns& columns = data.columns;
-  const uint32_t count = columns.type == 1 && columns.count > 0 ? static_cast<uint32_t>(columns.count) : made;
+  const uint32_t count = columns.type == 1 && columns.count > 0
+                             ? std::min(static_cast<uint32_t>(columns.count), made + kMostEmptyColumnBoxes)
+                             : made;
   for (uint32_t i = 0; i < count; ++i) {
     double height = hctMTextColumnHeight(columns, i);
     if (std::abs(height) <= 1e-10) height = columns.definedHeight;

@@ -134,6 +134,8 @@ struct HctDxfMLeaderOwn {
 using HctDxfBlockNameOf = std::function<bool(const HctHandle&, std::string*)>;
 
 // The records that draw a sound multileader of those own values. False, with nothing made,
-// when it is damaged or has no CONTEXT_DATA{ section.
+// when it is damaged or has no CONTEXT_DATA{ section, or one that does not end (its closing
+// 301 group missing, the entity's own groups after it were read as the context's), or when
+// it shows a text whose alignment (group 171) is missing or not 1 to 3.
 bool hctDxfMLeaderRecords(const HctDxfMLeaderCollector& mleader, const HctDxfMLeaderOwn& own,
                           const HctDxfBlockNameOf& blockName, std::vector<HctDxfMLeaderRecord>* records);

@@ -1,8 +1,8 @@
 // Entities of other programs' files read as a kind the toolkit draws when they hold no
 // graphics of their own: an MPOLYGON as the HATCH of its loops in its fill colour and the
 // closed polyline of each loop's outline in its own colour; an ACAD_TABLE as the INSERT of its
-// block, turned by its direction. Damaged MPOLYGONs, and tables whose block is missing, are
-// left out and told.
+// block, turned by its direction. Damaged MPOLYGONs and multileaders, and tables whose block
+// is missing, are left out and told.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,6 +46,11 @@ class DrawnKindsTest : public BothReadersDrawingTest {
     text += asciiForm({"0", "SECTION", "2", "BLOCKS"}) + asciiForm(blocks) + asciiForm({"0", "ENDSEC"});
     text += asciiForm({"0", "SECTION", "2", "ENTITIES"}) + asciiForm(entities) +
             asciiForm({"0", "LINE", "8", "0", "10", "9", "20", "0", "11", "9", "21", "1", "0", "ENDSEC", "0", "EOF"});
+    return openText(text);
+  }
+
+  // Opens the drawing of that text; its model-space entities in order.
+  std::vector<SpaceEntity> openText(const std::string& text) {
     hctFreeDrawing(drawing_);
     drawing_ = hctOpenDrawing(folder_.write("probe.dxf", text).c_str(), 1, 1);
     std::vector<SpaceEntity> read;
@@ -398,6 +403,35 @@ TEST_F(DrawnKindsTest, DamagedMPolygonsAreLeftOutAndTold) {
     ASSERT_EQ(hctDxfSkippedEntities().size(), 1u);
     EXPECT_EQ(hctDxfSkippedEntities()[0].name, "MPOLYGON");
     EXPECT_EQ(hctHandleToU64(hctDxfSkippedEntities()[0].handle), 0x2Au);
+    EXPECT_TRUE(hctDxfSkippedEntities()[0].damaged);
+  }
+}
+
+// A damaged multileader that names a leader linetype of the drawing, the last entity of the
+// drawing: the drawing opens without it, and tells it.
+TEST_F(DrawnKindsTest, ADamagedMultileaderLastOfTheEntitiesIsLeftOutAndTold) {
+  const std::vector<std::string> head = {"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1032", "0", "ENDSEC",
+                                         "0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LTYPE", "0", "LTYPE",
+                                         "5", "14", "2", "DASHED", "70", "0", "0", "ENDTAB", "0", "ENDSEC",
+                                         "0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "0", "10", "9", "20", "0",
+                                         "11", "9", "21", "1", "0", "MULTILEADER", "5", "2E", "8", "0",
+                                         "100", "AcDbEntity", "100", "AcDbMLeader", "300", "CONTEXT_DATA{",
+                                         "41", "2", "290", "1", "304", "note"};
+  const std::vector<std::string> tail = {"0", "ENDSEC", "0", "EOF"};
+  const struct Case {
+    const char* name;
+    std::vector<std::string> rest;  // the context's end and the entity's own groups
+  } cases[] = {
+      {"a second context", {"171", "1", "301", "}", "341", "14", "172", "2", "300", "CONTEXT_DATA{"}},
+      {"a text of no alignment", {"301", "}", "341", "14", "172", "2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<SpaceEntity> read = openText(asciiForm(head + c.rest + tail));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].header.type, kHctEntLine);
+    ASSERT_EQ(hctDxfSkippedEntities().size(), 1u);
+    EXPECT_EQ(hctDxfSkippedEntities()[0].name, "MULTILEADER");
     EXPECT_TRUE(hctDxfSkippedEntities()[0].damaged);
   }
 }

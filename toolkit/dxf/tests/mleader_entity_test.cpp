@@ -1,5 +1,5 @@
 // A MULTILEADER's groups collected: its sections in their places, and the multileaders whose
-// lists grow past what the reader keeps refused as damaged.
+// lists grow past what the reader keeps, or whose text has no alignment, refused as damaged.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -61,6 +61,7 @@ TEST(MLeaderEntity, SectionsOutOfTheirPlaceAreDamage) {
       {"a line closed twice", joined({kOpening, vertex, {{305, "}"}, {305, "}"}, {303, "}"}, {301, "}"}}}), false},
       {"the context closed inside a line", joined({kOpening, vertex, {{301, "}"}}}), false},
       {"a root opened inside a line", joined({kOpening, vertex, {{302, "LEADER{"}}, kClosing}), false},
+      {"a context that does not end", joined({kOpening, vertex, {{305, "}"}, {303, "}"}, {340, "1A"}}}), false},
       {"a second context", joined({kOpening, vertex, kClosing, {{300, "CONTEXT_DATA{"}}}), false},
       {"a coordinate not finite", joined({kOpening, {{10, "1"}, {20, "inf"}, {30, "0"}}, kClosing}), false},
   };
@@ -77,6 +78,31 @@ TEST(MLeaderEntity, SectionsOutOfTheirPlaceAreDamage) {
       EXPECT_EQ(records[2].data.vertex.position.x, 5.0);
       EXPECT_EQ(records[3].type, kHctEntSeqEnd);
     }
+  }
+}
+
+// A text content is drawn as an MTEXT aligned left, centre or right from its top (attachment
+// 1 to 3); a text of no alignment, or of another, refuses the multileader as damaged.
+TEST(MLeaderEntity, TextWithoutAnAlignmentIsDamage) {
+  const Groups text = {{300, "CONTEXT_DATA{"}, {41, "2"}, {290, "1"}, {304, "note"}};
+  const Groups rest = {{301, "}"}, {172, "2"}};
+  const struct Case {
+    const char* name;
+    Groups alignment;
+    int attachment;  // of the MTEXT; 0: refused
+  } cases[] = {
+      {"left", {{171, "1"}}, 1}, {"right", {{171, "3"}}, 3}, {"none", {}, 0},
+      {"0", {{171, "0"}}, 0},    {"4", {{171, "4"}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<HctDxfMLeaderRecord> records;
+    ASSERT_EQ(madeFrom(joined({text, c.alignment, rest}), &records), c.attachment != 0);
+    if (c.attachment == 0) continue;
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].type, kHctEntMText);
+    EXPECT_EQ(records[0].data.mtext.attachment, c.attachment);
+    EXPECT_EQ(records[0].text, "note");
   }
 }
 

@@ -252,6 +252,25 @@ TEST_F(MTextBackground, ColumnsGetABoxEach) {
   }
 }
 
+// Static columns of a count far past what their text fills get boxes behind the columns it
+// fills and behind 16 empty ones after them, not one behind every column the count gives.
+TEST_F(MTextBackground, EmptyStaticColumnsGetAFewBoxes) {
+  HctMTextData data = mtext("w\\Pw\\Pw\\Pw", 10, 20);
+  data.columns.type = 1;
+  data.columns.count = 32767;
+  data.columns.width = 20;
+  data.columns.gutter = 5;
+  data.columns.definedHeight = 30;  // two lines a column: two columns filled
+  data.backgroundFlags = 1;
+  data.backgroundColour = 3;
+  data.backgroundScale = 1;
+  ASSERT_EQ(draw(data), 1);
+  const std::vector<Fill> got = fills(device);
+  ASSERT_EQ(got.size(), 18u);
+  EXPECT_NEAR(got.back().left, 17 * 25, mtext_test::kMTextNear);
+  EXPECT_NEAR(got.back().right, 17 * 25 + 20, mtext_test::kMTextNear);
+}
+
 using mtext_test::longItem;
 using mtext_test::markerItem;
 using mtext_test::realItem;

@@ -29,8 +29,9 @@ HctMTextColumns columnsOf(uint8_t type, int16_t count, double definedHeight, std
   return c;
 }
 
-HctMTextColumns withWidth(HctMTextColumns columns, double width) {
+HctMTextColumns withWidth(HctMTextColumns columns, double width, double gutter = 5) {
   columns.width = width;
+  columns.gutter = gutter;
   return columns;
 }
 
@@ -79,6 +80,10 @@ TEST_F(MTextColumnsTest, LinesFlowIntoTheNextColumnWhereTheColumnEnds) {
       {"dynamic of more heights than kept: the last kept for the rest", lines(18),
        columnsOf(2, 18, 100, std::vector<double>(kHctMTextColumnHeightsMax, 12)), oneLineEach(18)},
       {"a width of 0: one column", "w\\Pw\\Pw", withWidth(columnsOf(1, 2, 12), 0), {{0, 0}, {0, 1}, {0, 2}}},
+      {"columns side by side too wide for a number: one column", "w\\Pw\\Pw",
+       withWidth(columnsOf(1, 32767, 30), 1e308), {{0, 0}, {0, 1}, {0, 2}}},
+      {"gutters too wide for a number: one column", "w\\Pw\\Pw", withWidth(columnsOf(1, 32767, 30), 20, 1e308),
+       {{0, 0}, {0, 1}, {0, 2}}},
       {"a negative width: one column", "w\\Pw\\Pw", withWidth(columnsOf(1, 2, 12), -20),
        {{0, 0}, {0, 1}, {0, 2}}},
       {"a width not a number: one column", "w\\Pw\\Pw", withWidth(columnsOf(1, 2, 12), std::nan("")),
@@ -156,6 +161,9 @@ TEST_F(MTextColumnsTest, AnOlderFileKeepsTheColumnsInTheExtendedData) {
                                                     shortItem(48), realItem(20), shortItem(49), realItem(5),
                                                     shortItem(50), shortItem(3), realItem(30), realItem(12),
                                                     realItem(50)};
+  const std::vector<HctXdataItem> heightsShort = {shortItem(75), shortItem(2), shortItem(76), shortItem(3),
+                                                  shortItem(48), realItem(20),  shortItem(49), realItem(5),
+                                                  shortItem(50), shortItem(2),  realItem(30)};
   const std::vector<HctXdataItem> end = {xdataItem(1000, "ACAD_MTEXT_COLUMN_INFO_END")};
   const std::vector<HctXdataItem> definedHeight = {xdataItem(1000, "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN"), shortItem(46),
                                                    realItem(30), xdataItem(1000, "ACAD_MTEXT_DEFINED_HEIGHT_END")};
@@ -176,6 +184,8 @@ TEST_F(MTextColumnsTest, AnOlderFileKeepsTheColumnsInTheExtendedData) {
   } cases[] = {
       {"static", join({{info}, staticTwo, end, definedHeight}), {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {1, 2}}},
       {"dynamic of their own heights", join({{info}, dynamicHeights, end}), {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {2, 1}}},
+      {"fewer heights than counted: the defined height for the rest", join({{info}, heightsShort, end, definedHeight}),
+       {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}}},
       {"static kept in column entities", join({{info}, staticTwo, end, definedHeight, entities}),
        {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
       {"no column block", join({definedHeight}), {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}},
