@@ -3,13 +3,13 @@
 #include "toolkit/dxf/detail/mleader_entity.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
 #include "toolkit/core/colour_palette.h"
 #include "toolkit/core/geometry.h"
+#include "toolkit/core/names.h"
 #include "toolkit/dxf/detail/mleader_spline.h"
 
 namespace {
@@ -317,16 +317,6 @@ HctHandle arrowheadBlockOf(const Collector& m, const HctDxfMLeaderLine& line) {
   return firstDefault ? last : first;
 }
 
-// Whether an arrowhead block of that name (a leading underscore taken as given, case not
-// minded) leaves the line running to its tip.
-bool keepsTip(const std::string& name) {
-  std::string upper = "_";
-  for (const char c : name.substr(!name.empty() && name[0] == '_' ? 1 : 0))
-    upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  static constexpr const char* kNames[] = {"_NONE", "_OBLIQUE", "_ARCHTICK", "_DOTSMALL", "_INTEGRAL", "_SMALL"};
-  return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* kept) { return upper == kept; });
-}
-
 // The built-in closed filled arrowhead: a SOLID of tip, and the base size back along back,
 // a third of the size wide, in the plane's object coordinates.
 void addBuiltinArrowhead(Layout* layout, const HctPoint3d& tip, double angle, double size, int16_t colour) {
@@ -362,7 +352,7 @@ void addArrowhead(Layout* layout, const HctDxfMLeaderLine& line, int16_t colour,
     insert.rotation = angle;
     insert.rowCount = insert.columnCount = 1;
     insert.block = block;
-    trims = !keepsTip(name);
+    trims = !hctArrowheadKeepsTip(name.c_str(), HctArrowTipRule::multileader);
   } else {
     addBuiltinArrowhead(layout, (*points)[0], angle, size, colour);
   }
