@@ -385,6 +385,14 @@ struct HctMTextColumns {
 // framed text has (no file's MTEXT sets it).
 inline constexpr uint8_t kHctMTextFramed = 0x04;
 
+// What a multileader draws about its MText besides the text, in its leader lines' colour and
+// line weight: the frame its background flags ask for (kHctMTextFramed). The MTEXTs of files
+// have none (all zero).
+struct HctMTextLeaderMarks {
+  int16_t colour;      // colour code of the frame
+  int16_t lineWeight;  // its line-weight code
+};
+
 // MTEXT (28). Texts of 256 bytes or more go into longText; shorter ones into shortText.
 struct HctMTextData {
   HctPoint3d insertion;
@@ -402,6 +410,7 @@ struct HctMTextData {
   int16_t backgroundColour;   // the box's colour, -1 none given (the paper's)
   double backgroundScale;     // the box reaches (scale - 1) x the text height past the text; default 1.5
   HctMTextColumns columns;    // type 0 in files older than columns (their extended data may keep them)
+  HctMTextLeaderMarks leaderMarks;
   HctHandle style;
   HctBlob* longText;          // or null
   char shortText[kHctMTextShortCapacity];

@@ -275,6 +275,7 @@ struct Layout {
   HctMatrix ocs;  // object coordinates of the plane's normal to world
   int16_t colour;
   int16_t lineWeight;
+  int16_t leaderLineWeight;  // the leader lines' and the text frame's
   std::string linetype;
   std::vector<HctDxfMLeaderRecord>* out;
 
@@ -423,9 +424,9 @@ void addLeaders(Layout* layout) {
 }
 
 // The MText of the text content: at its location, its lines aligned as the content's
-// alignment says from the top, framed the landing gap off it when the multileader frames it
-// and shows its leaders;
-// nothing for an alignment outside left, centre and right.
+// alignment says from the top, framed the landing gap off it in the leader lines' colour and
+// line weight when the multileader frames it and shows its leaders; nothing for an alignment
+// outside left, centre and right.
 void addText(Layout* layout) {
   const Collector& m = layout->m;
   const HctDxfMLeaderText& t = m.text;
@@ -444,6 +445,10 @@ void addText(Layout* layout) {
   mtext.lineSpacingFactor = t.lineSpacingFactor > 0.0 ? t.lineSpacingFactor : 1.0;
   mtext.backgroundColour = -1;
   mtext.backgroundScale = 1.5;
+  if (m.leaderLineType != kInvisibleLeader) {
+    mtext.leaderMarks.colour = leaderColourOf(m, layout->colour);
+    mtext.leaderMarks.lineWeight = layout->leaderLineWeight;
+  }
   if (m.frameText && m.leaderLineType != kInvisibleLeader && m.textHeight > 0.0) {
     mtext.backgroundFlags = kHctMTextFramed;  // the landing gap off the text all round
     mtext.backgroundScale = 1.0 + m.landingGap / m.textHeight;
@@ -463,7 +468,7 @@ void addBlock(Layout* layout) {
   record.extrusion = isZero(b.normal) ? layout->normal : unit(b.normal);
   HctMatrix ocs;
   hctArbitraryAxisMatrix(record.extrusion, &ocs);
-  const Layout inPlane{m, layout->blockName, record.extrusion, ocs, 0, 0, "", nullptr};
+  const Layout inPlane{m, layout->blockName, record.extrusion, ocs, 0, 0, 0, "", nullptr};
   const HctPoint3d scale = (m.overrideFlags & kBlockScaleBit) != 0 ? b.scale : m.blockScale;
   HctInsertData& insert = record.data.insert;
   insert.insertion = inPlane.toOcs(b.location);
@@ -510,7 +515,7 @@ bool hctDxfMLeaderRecords(const HctDxfMLeaderCollector& mleader, const HctDxfMLe
   std::vector<HctDxfMLeaderRecord> made;
   const int16_t leaderWeight =
       mleader.leaderLineWeight == kHctLineWeightByBlock ? own.lineWeight : mleader.leaderLineWeight;
-  Layout layout{mleader, blockName, planeNormal(mleader), {}, own.colour, leaderWeight, "", &made};
+  Layout layout{mleader, blockName, planeNormal(mleader), {}, own.colour, leaderWeight, leaderWeight, "", &made};
   layout.linetype = own.leaderLinetype.empty() ? own.linetype : own.leaderLinetype;
   hctArbitraryAxisMatrix(layout.normal, &layout.ocs);
   addLeaders(&layout);

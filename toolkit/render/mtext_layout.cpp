@@ -596,17 +596,20 @@ HctTextBox movedBy(HctTextBox box, double across, double up) {
   return box;
 }
 
-// The frame a leader asked for, margin away from the block's edges (block coordinates).
+// The frame a leader asked for, margin away from the block's edges (block coordinates), in the
+// colour and line weight it gives.
 void drawFrame(HctMTextPass* pass, const HctTextBox& block) {
-  HctMTextFrameRequest& request = hctMTextFrameRequest();
-  const double m = request.margin;
-  request = HctMTextFrameRequest{};
+  const HctMTextFrameRequest request = hctMTextFrameRequest();
+  hctMTextFrameRequest() = HctMTextFrameRequest{};
   if (hctTextBoxEmpty(block)) return;
+  const double m = request.margin;
   const double left = block.min.x - m, right = block.max.x + m;
   const double bottom = block.min.y - m, top = block.max.y + m;
   for (int32_t i = 0; i < pass->recordCount; ++i)
     hctMatrixMultiply(pass->frame, pass->view->records[i].matrix, &pass->matrices[i]);
   pass->maps.viewsPlaced = false;
+  if (request.colour >= 0) hctSelectColor(pass->drawing, hctMapColor(request.colour));
+  if (request.lineWeight != kHctMTextTextLineWeight) hctSelectLineweight(pass->drawing, request.lineWeight);
   HctRenderState* state = hctRenderState();
   const int16_t savedKind = state->primitiveKind;
   state->primitiveKind = kPrimitiveLines;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "toolkit/render/tests/mtext_fixture.h"
 
@@ -387,6 +389,25 @@ TEST_F(MTextLayout, AFrameRequestDrawsOneRectangleAroundTheNextMText) {
   device.clear();
   ASSERT_EQ(draw(mtext("ww", 10, 0)), 1);
   EXPECT_EQ(strokes().size(), 8u);
+}
+
+// A multileader's request: after the text, in the colour and line weight it gives, the frame.
+TEST_F(MTextLayout, AFrameRequestDrawsInItsColourAndWeight) {
+  hctSetRawLineweights(1);
+  hctSelectLineweight(drawing, 0);  // the text's own
+  hctMTextFrameRequest() = {HctHandle{{0, 0, 0, 0, 0, 0, 0, 0x2A}}, 1.0, 3, 50};
+  ASSERT_EQ(draw(mtext("ww", 10, 0)), 1);
+  ASSERT_EQ(strokes().size(), 12u);
+  // The colour and the weight are chosen after the text's eighth stroke, before the next.
+  std::vector<std::string> between;
+  size_t lines = 0;
+  for (const RecordedCall& call : device.calls()) {
+    if (call.name == "lineTo") ++lines;
+    else if (lines == 8 && (call.name == "color" || call.name == "lineweight"))
+      between.push_back(call.name + " " + std::to_string(call.values[0]));
+  }
+  EXPECT_EQ(between, (std::vector<std::string>{"color 3", "lineweight 50"}));
+  hctSetRawLineweights(0);
 }
 
 // Vertical text's frame goes around its columns where they are drawn: two columns 20 apart

@@ -44,6 +44,7 @@ struct MLeader {
   std::string leaderLinetype;  // handle of the leader lines' linetype, "" for none
   bool frame = false;
   int attachmentDirection = 0;  // 1: the leader meets the text's top or bottom
+  std::string leaderLineWeight = "-2";  // the leader lines' line-weight code
   Groups extraContext;     // groups put before the context closes
 };
 
@@ -83,8 +84,8 @@ void addMLeader(Groups* g, const MLeader& m) {
   g->insert(g->end(), {{271, std::to_string(m.attachmentDirection)}, {303, "}"}});
   g->insert(g->end(), m.extraContext.begin(), m.extraContext.end());
   g->insert(g->end(), {{301, "}"}, {340, "D8"}, {90, m.overrides}, {170, std::to_string(m.leaderType)},
-                       {91, m.leaderColour}, {341, m.leaderLinetype.empty() ? "0" : m.leaderLinetype}, {171, "-2"},
-                       {290, "1"}, {291, m.enableDogleg ? "1" : "0"}, {41, number(m.dogleg)}});
+                       {91, m.leaderColour}, {341, m.leaderLinetype.empty() ? "0" : m.leaderLinetype},
+                       {171, m.leaderLineWeight}, {290, "1"}, {291, m.enableDogleg ? "1" : "0"}, {41, number(m.dogleg)}});
   if (!m.arrowBlock.empty()) g->push_back({342, m.arrowBlock});
   g->insert(g->end(), {{42, number(m.arrowSize)}, {172, m.block ? "1" : "2"}, {92, indexColour(5)},
                        {292, m.frame ? "1" : "0"},
@@ -180,6 +181,42 @@ class MLeaderDrawing : public ::testing::Test {
         return true;
     }
     return false;
+  }
+  // The leader marks of the drawing's MTEXT.
+  HctMTextLeaderMarks mtextMarks() {
+    HctDrawing* drawing = session_.drawing();
+    HctEntityHeader header{};
+    HctEntityData data{};
+    hctRewindEntities(drawing->modelSpace);
+    while (hctNextEntity(drawing->modelSpace, &header, &data))
+      if (header.type == kHctEntMText) return data.mtext.leaderMarks;
+    ADD_FAILURE() << "no MTEXT";
+    return {};
+  }
+  // A world unit on the device.
+  double unit() { return device(1, 0)[0] - device(0, 0)[0]; }
+  // The device x of the far end of a segment in colour 1 that runs from the world point along
+  // x (way 1 to the right, -1 to the left) more than a unit; NaN for none.
+  double farEnd(std::array<double, 2> from, int way) {
+    const auto p = device(from[0], from[1]);
+    for (const ColouredSegment& s : device_.segments) {
+      if (s.colour != 1 || std::abs(s.ends[1] - p[1]) > 1 || std::abs(s.ends[3] - p[1]) > 1) continue;
+      for (const auto& [near, far] : {std::pair{0, 2}, std::pair{2, 0}})
+        if (std::abs(s.ends[near] - p[0]) <= 1 && way * (s.ends[far] - p[0]) > unit()) return s.ends[far];
+    }
+    return std::nan("");
+  }
+  // The device box of the text's strokes (colour 5).
+  struct TextBox {
+    double left = 1e300, right = -1e300, bottom = 1e300, top = -1e300;
+  };
+  TextBox textBox() {
+    TextBox box;
+    for (const Segment& s : segments(5)) {
+      box.left = std::min({box.left, s[0], s[2]}), box.right = std::max({box.right, s[0], s[2]});
+      box.bottom = std::min({box.bottom, s[1], s[3]}), box.top = std::max({box.top, s[1], s[3]});
+    }
+    return box;
   }
 
   TempFolder folder_;
@@ -293,38 +330,32 @@ TEST_F(MLeaderDrawing, TextContentStandsBelowItsLocation) {
   EXPECT_LT(left, topLeft[0] + 100.0);
 }
 
-TEST_F(MLeaderDrawing, FramedTextIsFramedTheLandingGapOffIt) {
+TEST_F(MLeaderDrawing, FramedTextIsFramedTheLandingGapOffItInTheLeadersColourAndWeight) {
   for (const int leaderType : {1, 0}) {  // invisible leaders leave the text unframed
     SCOPED_TRACE(leaderType);
     MLeader m;
     m.frame = true;
     m.leaderType = leaderType;
+    m.leaderLineWeight = "50";
     ASSERT_TRUE(draw(m));
-    double left = 1e300, right = -1e300, lowest = 1e300, highest = -1e300;
-    for (const auto& p : device_.polygons) {
-      if (p.colour != 5) continue;
-      for (size_t k = 0; k + 1 < p.points.size(); k += 2) {
-        const double x = p.points[k], y = p.points[k + 1];
-        left = std::min(left, x), right = std::max(right, x);
-        lowest = std::min(lowest, y), highest = std::max(highest, y);
-      }
-    }
-    for (const Segment& s : segments(5)) {
-      left = std::min({left, s[0], s[2]}), right = std::max({right, s[0], s[2]});
-      lowest = std::min({lowest, s[1], s[3]}), highest = std::max({highest, s[1], s[3]});
-    }
     // The text's top line's top at y 32, 2.5 high, left-aligned at x 50; the gap is 2.
-    const double unit = device(1, 0)[0] - device(0, 0)[0];
-    const auto topLeft = device(50 - 2, 32 + 2);
-    if (leaderType == 0) {
-      EXPECT_GT(left, topLeft[0] + unit);
-      EXPECT_LT(highest, topLeft[1] - unit);
-      continue;
+    const TextBox text = textBox();
+    EXPECT_NEAR(text.top, device(0, 32)[1], 1.5);
+    EXPECT_NEAR(text.bottom, device(0, 32 - 2.5)[1], 1.5);
+    EXPECT_FALSE(drawnBetween(5, {48, 34}, {48, 27.5}));
+    EXPECT_EQ(drawnBetween(1, {48, 34}, {48, 27.5}), leaderType == 1);  // its left side
+    const HctMTextLeaderMarks marks = mtextMarks();
+    EXPECT_EQ(marks.colour, leaderType == 1 ? 1 : 0);
+    EXPECT_EQ(marks.lineWeight, leaderType == 1 ? 50 : 0);
+    for (const double y : {34.0, 27.5}) {  // its top and bottom, the gap past the text's right
+      const double right = farEnd({48, y}, 1);
+      if (leaderType == 0) {
+        EXPECT_TRUE(std::isnan(right));
+        continue;
+      }
+      EXPECT_GE(right, text.right + 2 * unit() - 1.0);
+      EXPECT_LT(right, text.right + 2.5 * unit());
     }
-    EXPECT_NEAR(left, topLeft[0], 1.5);
-    EXPECT_NEAR(highest, topLeft[1], 1.5);
-    EXPECT_NEAR(lowest, device(0, 32 - 2.5 - 2)[1], 1.5);
-    EXPECT_TRUE(drawnBetween(5, {48, 34}, {48, 27.5}));  // its left side
   }
 }
 
