@@ -386,11 +386,19 @@ struct HctMTextColumns {
 inline constexpr uint8_t kHctMTextFramed = 0x04;
 
 // What a multileader draws about its MText besides the text, in its leader lines' colour and
-// line weight: the frame its background flags ask for (kHctMTextFramed). The MTEXTs of files
-// have none (all zero).
+// line weight: the frame its background flags ask for (kHctMTextFramed), or an underline from
+// where its leader ends along the text as far as the bottom corner of the text's box on the
+// far side: to below the bottom right (leader on the left), or from below the bottom left (on
+// the right). The MTEXTs of files have none (all zero).
+inline constexpr uint8_t kHctMTextUnderlineNone = 0;
+inline constexpr uint8_t kHctMTextUnderlineToRight = 1;
+inline constexpr uint8_t kHctMTextUnderlineFromLeft = 2;
 struct HctMTextLeaderMarks {
-  int16_t colour;      // colour code of the frame
-  int16_t lineWeight;  // its line-weight code
+  uint8_t underline;
+  int16_t colour;        // colour code of the frame or the underline
+  int16_t lineWeight;    // their line-weight code
+  HctPoint2d leaderEnd;  // the underline's end at the leader, in the text's own plane from its
+                         // insertion point: x along its direction, y up
 };
 
 // MTEXT (28). Texts of 256 bytes or more go into longText; shorter ones into shortText.

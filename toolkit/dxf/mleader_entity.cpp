@@ -33,8 +33,9 @@ constexpr int32_t kColourNone = 0xC8;
 constexpr int16_t kInvisibleLeader = 0;
 constexpr int16_t kSplineLeader = 2;
 constexpr int16_t kVerticalAttachment = 1;
-// Points nearer than this are one on a spline leader.
+// Points nearer than this are one on a spline leader; unit directions nearer than this are one.
 constexpr double kSamePoint = 1e-10;
+constexpr double kSameDirection = 1e-10;
 // The content types.
 constexpr int16_t kBlockContent = 1;
 constexpr int16_t kTextContent = 2;
@@ -133,7 +134,13 @@ void contextGroup(const HctDxfGroup& g, Collector* m) {
     case 41: m->textHeight = hctDxfGroupReal(g); return;
     case 140: m->arrowheadSize = hctDxfGroupReal(g); return;
     case 145: m->landingGap = hctDxfGroupReal(g); return;
-    case 290: m->hasText = hctDxfGroupInt16(g) != 0; return;
+    case 174: m->textLeftAttachment = hctDxfGroupInt16(g); return;
+    case 175: m->textRightAttachment = hctDxfGroupInt16(g); return;
+    case 290:
+      m->hasText = hctDxfGroupInt16(g) != 0;
+      m->text.leftAttachment = m->textLeftAttachment;
+      m->text.rightAttachment = m->textRightAttachment;
+      return;
     case 296: m->hasBlock = hctDxfGroupInt16(g) != 0; return;
     case 10: beginPoint(g, &m->unused, m); return;  // the content's base point
     case 110: beginPoint(g, &m->unused, m); return;  // the plane's origin
@@ -275,7 +282,7 @@ struct Layout {
   HctMatrix ocs;  // object coordinates of the plane's normal to world
   int16_t colour;
   int16_t lineWeight;
-  int16_t leaderLineWeight;  // the leader lines' and the text frame's
+  int16_t leaderLineWeight;  // the leader lines' and the text frame's or underline's
   std::string linetype;
   std::vector<HctDxfMLeaderRecord>* out;
 
@@ -423,10 +430,31 @@ void addLeaders(Layout* layout) {
   }
 }
 
+bool underlines(int16_t attachmentType) { return attachmentType == 5 || attachmentType == 6 || attachmentType == 8; }
+
+// The underline of the last root beside the text whose attachment type underlines it (the
+// content's left one where the root's dog-leg runs along the text's direction, its leader on
+// the text's left, else its right one): from that root's dog-leg end, taken in the text's own
+// plane of normal (x along its direction in that plane, y across it, from its insertion).
+void addUnderline(const Collector& m, const HctPoint3d& normal, HctMTextData* mtext) {
+  const HctPoint3d& direction = mtext->xAxisDirection;
+  const HctPoint3d x = unit(plus(direction, normal, -dot(direction, normal)));
+  const HctPoint3d y{normal.y * x.z - normal.z * x.y, normal.z * x.x - normal.x * x.z, normal.x * x.y - normal.y * x.x};
+  for (const HctDxfMLeaderRoot& root : m.roots) {
+    if (root.attachmentDirection == kVerticalAttachment) continue;
+    const bool fromLeft = length(minus(unit(root.doglegDirection), unit(direction))) <= kSameDirection;
+    if (!underlines(fromLeft ? m.text.leftAttachment : m.text.rightAttachment)) continue;
+    const HctPoint3d end = minus(doglegEnd(root), mtext->insertion);
+    mtext->leaderMarks.underline = fromLeft ? kHctMTextUnderlineToRight : kHctMTextUnderlineFromLeft;
+    mtext->leaderMarks.leaderEnd = {dot(end, x), dot(end, y)};
+  }
+}
+
 // The MText of the text content: at its location, its lines aligned as the content's
-// alignment says from the top, framed the landing gap off it in the leader lines' colour and
-// line weight when the multileader frames it and shows its leaders; nothing for an alignment
-// outside left, centre and right.
+// alignment says from the top; where the multileader shows its leaders, framed the landing
+// gap off it when it frames it, else underlined where a root's attachment says, either in
+// the leader lines' colour and line weight; nothing for an alignment outside left, centre
+// and right.
 void addText(Layout* layout) {
   const Collector& m = layout->m;
   const HctDxfMLeaderText& t = m.text;
@@ -448,6 +476,7 @@ void addText(Layout* layout) {
   if (m.leaderLineType != kInvisibleLeader) {
     mtext.leaderMarks.colour = leaderColourOf(m, layout->colour);
     mtext.leaderMarks.lineWeight = layout->leaderLineWeight;
+    if (!m.frameText) addUnderline(m, record.extrusion, &mtext);
   }
   if (m.frameText && m.leaderLineType != kInvisibleLeader && m.textHeight > 0.0) {
     mtext.backgroundFlags = kHctMTextFramed;  // the landing gap off the text all round

@@ -19,15 +19,18 @@ struct HctRTextData;
 struct HctTextBox;
 
 // A text frame asked for by a leader: the next MText drawn (in its drawing pass) gets a
-// rectangle margin away from its box, and the request is gone. Drawn in colour and line weight
-// where they are given (a colour index, a resolved line-weight code), else in the text's.
-// Pending while the handle is not the zero handle.
+// rectangle margin away from its box, or, where underline names one, the underline of a
+// multileader (HctMTextLeaderMarks) in place of it, and the request is gone. Drawn in colour
+// and line weight where they are given (a colour index, a resolved line-weight code), else in
+// the text's. Pending while the handle is not the zero handle.
 inline constexpr int32_t kHctMTextTextLineWeight = INT32_MIN;  // the text's line weight
 struct HctMTextFrameRequest {
   HctHandle handle;
   double margin;
   int16_t colour = -1;
   int32_t lineWeight = kHctMTextTextLineWeight;
+  uint8_t underline = 0;
+  HctPoint2d leaderEnd{};
 };
 
 // The renderer state's frame request (the state must exist).

@@ -122,10 +122,12 @@ int32_t hctDrawMTextEntity(HctDrawing* drawing, const HctEntityHeader& header, c
     const HctMTextData& mtext = drawn.mtext();
     const HctMatrix frame = hctTextFrameMatrix(mtext.insertion, mtext.xAxisDirection, header.extrusion, transform, 1.0);
     const HctMTextLeaderMarks& marks = mtext.leaderMarks;
-    const bool marked = (mtext.backgroundFlags & kHctMTextFramed) != 0 && hctRenderState() != nullptr;
+    const bool framed = (mtext.backgroundFlags & kHctMTextFramed) != 0;
+    const bool marked = (framed || marks.underline != kHctMTextUnderlineNone) && hctRenderState() != nullptr;
     if (marked)
       hctMTextFrameRequest() = {header.handle, (mtext.backgroundScale - 1) * mtext.textHeight,
-                                hctResolveColour(marks.colour, inheritedColour, layerColour), marksLineWeight};
+                                hctResolveColour(marks.colour, inheritedColour, layerColour), marksLineWeight,
+                                framed ? kHctMTextUnderlineNone : marks.underline, marks.leaderEnd};
     const int32_t result = hctDrawMText(drawing, mtext, frame, colour, layerColour, inheritedColour, 1);
     if (marked) hctMTextFrameRequest() = {};  // none left for another text
     return result;

@@ -44,6 +44,10 @@ struct HctDxfMLeaderText {
   int16_t alignment = 0;  // 1 left, 2 centre, 3 right
   int16_t flowDirection = 5;
   int32_t colour = 0;  // entity colour value
+  // The context's left and right attachment types as the content was read (5, 6 and 8
+  // underline the text).
+  int16_t leftAttachment = 0;
+  int16_t rightAttachment = 0;
 };
 
 // The block content of the context.
@@ -78,6 +82,8 @@ struct HctDxfMLeaderCollector {
   double textHeight = 0.0;
   double arrowheadSize = 0.0;
   double landingGap = 0.0;
+  int16_t textLeftAttachment = 0;
+  int16_t textRightAttachment = 0;
   HctPoint3d planeXDirection{1.0, 0.0, 0.0};
   HctPoint3d planeYDirection{0.0, 1.0, 0.0};
   bool hasText = false;

@@ -44,6 +44,9 @@ struct MLeader {
   std::string leaderLinetype;  // handle of the leader lines' linetype, "" for none
   bool frame = false;
   int attachmentDirection = 0;  // 1: the leader meets the text's top or bottom
+  std::array<double, 2> connection = {40, 30};
+  double doglegX = 1;               // the dog-leg's direction along x, -1 with the leader on the right
+  int leftAttachment = 1, rightAttachment = 1;  // 5, 6 and 8 underline the text
   std::string leaderLineWeight = "-2";  // the leader lines' line-weight code
   Groups extraContext;     // groups put before the context closes
 };
@@ -52,8 +55,8 @@ void addMLeader(Groups* g, const MLeader& m) {
   g->insert(g->end(), {{0, "MULTILEADER"}, {5, "3F"}, {8, "0"}, {62, "3"}, {100, "AcDbEntity"}, {100, "AcDbMLeader"},
                        {270, "2"}, {300, "CONTEXT_DATA{"}, {40, "1"}});
   addPoint(g, 10, 48, 31);
-  g->insert(g->end(), {{41, "2.5"}, {140, number(m.arrowSize)}, {145, "2"}, {174, "1"}, {175, "1"}, {176, "0"},
-                       {177, "0"}, {290, m.block ? "0" : "1"}});
+  g->insert(g->end(), {{41, "2.5"}, {140, number(m.arrowSize)}, {145, "2"}, {174, std::to_string(m.leftAttachment)},
+                       {175, std::to_string(m.rightAttachment)}, {176, "0"}, {177, "0"}, {290, m.block ? "0" : "1"}});
   if (!m.block) {
     g->push_back({304, "HE"});
     addPoint(g, 11, 0, 0, 1);
@@ -73,8 +76,8 @@ void addMLeader(Groups* g, const MLeader& m) {
   addPoint(g, 111, 1, 0);
   addPoint(g, 112, 0, 1);
   g->insert(g->end(), {{302, "LEADER{"}, {290, "1"}, {291, "1"}});
-  addPoint(g, 10, 40, 30);
-  addPoint(g, 11, 1, 0);
+  addPoint(g, 10, m.connection[0], m.connection[1]);
+  addPoint(g, 11, m.doglegX, 0);
   g->insert(g->end(), {{90, "0"}, {40, number(m.dogleg)}});
   for (size_t k = 0; k < m.lines.size(); ++k) {
     g->push_back({304, "LEADER_LINE{"});
@@ -355,6 +358,62 @@ TEST_F(MLeaderDrawing, FramedTextIsFramedTheLandingGapOffItInTheLeadersColourAnd
       }
       EXPECT_GE(right, text.right + 2 * unit() - 1.0);
       EXPECT_LT(right, text.right + 2.5 * unit());
+    }
+  }
+}
+
+TEST_F(MLeaderDrawing, UnderliningAttachmentsUnderlineTheTextFromTheDoglegsEnd) {
+  // The text "HE" stands right of x 50; the dog-leg of 8 ends at (48, 30), or, from the
+  // connection (70, 30) leftwards, at (62, 30).
+  struct Case {
+    const char* name;
+    MLeader m;
+    bool underlined;
+  };
+  MLeader left, leftTop, leftAll, right, middle, framed, invisible, vertical, otherSide;
+  left.leftAttachment = 5;
+  leftTop.leftAttachment = 6;
+  leftAll.leftAttachment = 8;
+  right.rightAttachment = 6;
+  right.connection = {70, 30};
+  right.doglegX = -1;
+  right.lines = {{{90, 10}}};
+  middle.leftAttachment = 2;
+  framed.leftAttachment = 5;
+  framed.frame = true;
+  invisible.leftAttachment = 5;
+  invisible.leaderType = 0;
+  vertical.leftAttachment = 5;
+  vertical.attachmentDirection = 1;
+  otherSide.rightAttachment = 5;  // the leader on the left takes the left attachment
+  const Case cases[] = {
+      {"bottom line's bottom, leader on the left", left, true},
+      {"top line's bottom", leftTop, true},
+      {"top line's bottom, every line", leftAll, true},
+      {"leader on the right", right, true},
+      {"middle of the text", middle, false},
+      {"framed instead", framed, false},
+      {"invisible leaders", invisible, false},
+      {"attached at the text's top or bottom", vertical, false},
+      {"the other side's attachment", otherSide, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MLeader m = c.m;
+    m.leaderLineWeight = "50";
+    ASSERT_TRUE(draw(m));
+    const bool fromLeft = m.doglegX > 0;
+    const double end = farEnd({fromLeft ? 48.0 : 62.0, 30}, fromLeft ? 1 : -1);
+    if (!c.underlined) {
+      EXPECT_TRUE(std::isnan(end));
+      continue;
+    }
+    const TextBox text = textBox();
+    if (fromLeft) {  // as far as the text's box reaches
+      EXPECT_GE(end, text.right - 1.0);
+      EXPECT_LT(end, text.right + 0.5 * unit());
+    } else {  // from the box's left
+      EXPECT_NEAR(end, device(50, 0)[0], 1.0);
     }
   }
 }
