@@ -224,6 +224,9 @@ struct HctAttributeBase {
   HctPoint2d alignment;
   HctHandle style;
   HctBlob* multiline;  // the multiline text a later release embeds (attribute_mtext.h), or null
+  HctHandle definition;  // an ATTRIB that is a multileader's block label: the ATTDEF (of the
+                         // block of the INSERT it follows) it is drawn by, keeping only its
+                         // value; none for the attributes of files
 };
 
 // ATTDEF (15).

@@ -201,6 +201,12 @@ void entityGroup(const HctDxfGroup& g, Collector* m) {
     case 345:
       if (!m->arrowheads.empty()) m->arrowheads.back().block = g.handle;  // none before a 94: passed over
       break;
+    case 330:
+      if (addItem(m)) m->labels.push_back({g.handle, ""});
+      break;
+    case 302:
+      if (!m->labels.empty()) m->labels.back().text = g.text;  // none before a 330: passed over
+      break;
     default: break;
   }
 }
@@ -430,6 +436,8 @@ void addLeaders(Layout* layout) {
   }
 }
 
+// Whether a text attachment type underlines the text: the bottom of its bottom line, or of its
+// top line (of that line alone or of every line).
 bool underlines(int16_t attachmentType) { return attachmentType == 5 || attachmentType == 6 || attachmentType == 8; }
 
 // The underline of the last root beside the text whose attachment type underlines it (the
@@ -486,7 +494,18 @@ void addText(Layout* layout) {
   record.text = t.contents;
 }
 
-// The INSERT of the block content; nothing when its block is not in the drawing.
+// An ATTRIB of the block content's INSERT that fills the block's attribute definition with the
+// label's text (cut to the value's room); the renderer places it by that definition.
+void addLabel(Layout* layout, const HctDxfMLeaderLabel& label) {
+  HctAttribData& attrib = layout->add(kHctEntAttrib, kHctColourByBlock).data.attrib;
+  attrib.base.definition = label.definition;
+  const size_t length = std::min(label.text.size(), sizeof attrib.value - 1);
+  std::memcpy(attrib.value, label.text.data(), length);
+  attrib.value[length] = '\0';
+}
+
+// The INSERT of the block content, followed by its labels; nothing when its block is not in
+// the drawing.
 void addBlock(Layout* layout) {
   const Collector& m = layout->m;
   const HctDxfMLeaderBlock& b = m.block;
@@ -507,6 +526,10 @@ void addBlock(Layout* layout) {
   insert.rotation = (m.overrideFlags & kBlockRotationBit) != 0 ? b.rotation : m.blockRotation;
   insert.rowCount = insert.columnCount = 1;
   insert.block = b.block;
+  if (m.labels.empty()) return;
+  insert.hasAttributes = 1;
+  for (const HctDxfMLeaderLabel& label : m.labels) addLabel(layout, label);
+  layout->add(kHctEntSeqEnd, kHctColourByBlock);
 }
 
 bool finitePoints(const std::vector<HctPoint3d>& points) {

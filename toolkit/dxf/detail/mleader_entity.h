@@ -60,6 +60,12 @@ struct HctDxfMLeaderBlock {
   int32_t colour = 0;
 };
 
+// A label of the block content: the attribute definition of the block it fills, and its text.
+struct HctDxfMLeaderLabel {
+  HctHandle definition{};
+  std::string text;
+};
+
 // An entry of the entity's arrowhead list.
 struct HctDxfMLeaderArrowhead {
   bool isDefault = false;
@@ -107,6 +113,7 @@ struct HctDxfMLeaderCollector {
   HctPoint3d blockScale{1.0, 1.0, 1.0};
   double blockRotation = 0.0;
   std::vector<HctDxfMLeaderArrowhead> arrowheads;
+  std::vector<HctDxfMLeaderLabel> labels;
 };
 
 // Takes one group of the AcDbMLeader part.

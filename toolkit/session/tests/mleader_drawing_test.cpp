@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -45,9 +46,11 @@ struct MLeader {
   bool frame = false;
   int attachmentDirection = 0;  // 1: the leader meets the text's top or bottom
   std::array<double, 2> connection = {40, 30};
-  double doglegX = 1;               // the dog-leg's direction along x, -1 with the leader on the right
+  double doglegX = 1;  // the dog-leg's direction along x, -1 with the leader on the right
   int leftAttachment = 1, rightAttachment = 1;  // 5, 6 and 8 underline the text
   std::string leaderLineWeight = "-2";  // the leader lines' line-weight code
+  std::string blockHandle = "B0";  // the block content's block
+  std::vector<std::pair<std::string, std::string>> labels;  // the block content's: ATTDEF handle, text
   Groups extraContext;     // groups put before the context closes
 };
 
@@ -66,7 +69,7 @@ void addMLeader(Groups* g, const MLeader& m) {
   }
   g->push_back({296, m.block ? "1" : "0"});
   if (m.block) {
-    g->push_back({341, "B0"});
+    g->push_back({341, m.blockHandle});
     addPoint(g, 14, 0, 0, 1);
     addPoint(g, 15, 50, 30);
     addPoint(g, 16, 2, 2, 1);
@@ -95,16 +98,22 @@ void addMLeader(Groups* g, const MLeader& m) {
                        {93, indexColour(6)}});
   addPoint(g, 10, 1, 1, 1);
   g->insert(g->end(), {{43, "0"}, {176, "0"}, {293, "0"}});
+  for (const auto& [definition, text] : m.labels)
+    g->insert(g->end(), {{330, definition}, {177, "1"}, {44, "1"}, {302, text}});
 }
 
 // The linetypes BYBLOCK (handle 14) and DASHED (handle 1A, dashes and gaps of 1); the blocks:
-// "BOX", a unit square about its origin, "Oblique", a tick, on layer 0 by block, and "ML" of
-// the entities given (block record handles B0, B1 and B2).
+// "BOX", a unit square about its origin with the attribute definitions A1 (colour 2, at
+// (0.5, 0.25), 0.5 high), A2 (invisible, colour 4), A3 (by block, at (-0.5, -0.4), 0.3 high),
+// A4 (by layer, at (0.5, -0.45), 0.3 high) and A5 (constant, colour 3, its value "K");
+// "Oblique", a tick, on layer 0 by block; "ML" of the entities given; and "BASED", its base
+// point (1, 1), with the definition A6 as A1 is in BOX (block record handles B0 to B3).
 std::string blocksSection(const Groups& inBlock) {
   std::string text = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n0\nLTYPE\n5\n14\n2\nByBlock\n70\n0\n72\n65\n73\n0\n"
                      "40\n0\n0\nLTYPE\n5\n1A\n2\nDASHED\n70\n0\n72\n65\n73\n2\n40\n2\n49\n1\n49\n-1\n0\nENDTAB\n"
                      "0\nTABLE\n2\nBLOCK_RECORD\n";
-  for (const auto& [handle, name] : {std::pair{"B0", "BOX"}, std::pair{"B1", "Oblique"}, std::pair{"B2", "ML"}})
+  for (const auto& [handle, name] :
+       {std::pair{"B0", "BOX"}, std::pair{"B1", "Oblique"}, std::pair{"B2", "ML"}, std::pair{"B3", "BASED"}})
     text += std::string("0\nBLOCK_RECORD\n5\n") + handle +
             "\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n" + name + "\n";
   text += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n";
@@ -113,9 +122,17 @@ std::string blocksSection(const Groups& inBlock) {
     text += "0\nLINE\n8\n0\n62\n0\n10\n" + number(a) + "\n20\n" + number(b) + "\n11\n" + number(-b) + "\n21\n" +
             number(a) + "\n";
   }
+  for (const auto& [handle, colour, flags, x, y, height] :
+       {std::tuple{"A1", "2", "0", "0.5", "0.25", "0.5"}, std::tuple{"A2", "4", "1", "0.5", "0", "0.5"},
+        std::tuple{"A3", "0", "0", "-0.5", "-0.4", "0.3"}, std::tuple{"A4", "256", "0", "0.5", "-0.45", "0.3"},
+        std::tuple{"A5", "3", "2", "-0.5", "0.2", "0.3"}})
+    text += std::string("0\nATTDEF\n5\n") + handle + "\n8\n0\n62\n" + colour + "\n10\n" + x + "\n20\n" + y +
+            "\n30\n0\n40\n" + height + "\n1\nK\n2\nT" + handle + "\n3\n\n70\n" + flags + "\n";
   text += "0\nENDBLK\n8\n0\n0\nBLOCK\n8\n0\n2\nOblique\n70\n0\n10\n0\n20\n0\n30\n0\n";
   text += "0\nLINE\n8\n0\n62\n0\n10\n-0.5\n20\n-0.5\n11\n0.5\n21\n0.5\n0\nENDBLK\n8\n0\n";
-  text += "0\nBLOCK\n8\n0\n2\nML\n70\n0\n10\n0\n20\n0\n30\n0\n" + groupsText(inBlock) + "0\nENDBLK\n8\n0\n0\nENDSEC\n";
+  text += "0\nBLOCK\n8\n0\n2\nML\n70\n0\n10\n0\n20\n0\n30\n0\n" + groupsText(inBlock) + "0\nENDBLK\n8\n0\n";
+  text += "0\nBLOCK\n8\n0\n2\nBASED\n70\n2\n10\n1\n20\n1\n30\n0\n0\nATTDEF\n5\nA6\n8\n0\n62\n2\n10\n1.5\n20\n1.25\n30\n0\n"
+          "40\n0.5\n1\n\n2\nTA6\n3\n\n70\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n";
   return text;
 }
 
@@ -429,6 +446,60 @@ TEST_F(MLeaderDrawing, BlockContentIsItsBlockReference) {
   EXPECT_EQ(segments(6).size(), 4u);
   EXPECT_TRUE(segments(5).empty());
   EXPECT_TRUE(session_.warnings().empty()) << session_.warnings().front();
+}
+
+TEST_F(MLeaderDrawing, BlockLabelsFillTheBlocksAttributeDefinitions) {
+  // BOX scaled by 2 at (50, 30): A1's label at (51, 30.5), 1 high, in its colour 2; A3's at
+  // (49, 29.2), 0.6 high, by block in the content's colour 6; A4's at (51, 29.1), by layer in
+  // layer 0's 7; A2's invisible; A5's the block shows itself. Without labels the other
+  // definitions show nothing.
+  size_t constantStrokes[2] = {};
+  for (const bool labelled : {true, false}) {
+    SCOPED_TRACE(labelled);
+    MLeader m;
+    m.block = true;
+    if (labelled) m.labels = {{"A1", "42"}, {"A2", "X"}, {"A3", "AB"}, {"A4", "CD"}, {"A5", "ZZ"}};
+    ASSERT_TRUE(draw(m));
+    EXPECT_TRUE(segments(4).empty());
+    const std::vector<Segment> a1 = segments(2);
+    ASSERT_EQ(a1.empty(), !labelled);
+    const auto within = [&](const std::vector<Segment>& drawn, std::array<double, 2> at, double height) {
+      const auto low = device(at[0] - 0.1, at[1] - 0.05), high = device(at[0] + 2 * height, at[1] + height + 0.05);
+      for (const Segment& s : drawn)
+        for (const int k : {0, 2})
+          if (s[k] < low[0] || s[k] > high[0] || s[k + 1] < low[1] || s[k + 1] > high[1]) return false;
+      return true;
+    };
+    EXPECT_TRUE(within(a1, {51, 30.5}, 1));
+    if (labelled) {  // as high as its definition scaled by the block's 2
+      double top = -1e300;
+      for (const Segment& s : a1) top = std::max({top, s[1], s[3]});
+      EXPECT_NEAR(top, device(0, 31.5)[1], 0.1 * unit());
+    }
+    std::vector<Segment> a3;
+    for (const Segment& s : segments(6))  // the box's own sides run from corner to corner
+      if (!(std::abs(s[0] - s[2]) > 1.5 * unit() || std::abs(s[1] - s[3]) > 1.5 * unit())) a3.push_back(s);
+    EXPECT_EQ(a3.empty(), !labelled);
+    EXPECT_TRUE(within(a3, {49, 29.2}, 0.6));
+    EXPECT_EQ(segments(6).size() - a3.size(), 4u);
+    std::vector<Segment> a4 = segments(7);
+    a4.erase(a4.begin());  // the frame line
+    EXPECT_EQ(a4.empty(), !labelled);
+    EXPECT_TRUE(within(a4, {51, 29.1}, 0.6));
+    constantStrokes[labelled] = segments(3).size();
+    EXPECT_TRUE(session_.warnings().empty()) << session_.warnings().front();
+  }
+  EXPECT_GT(constantStrokes[0], 0u);
+  EXPECT_EQ(constantStrokes[1], constantStrokes[0]);
+  MLeader based;  // a label stands off its block's base point as its definition does
+  based.block = true;
+  based.blockHandle = "B3";
+  based.labels = {{"A6", "42"}};
+  ASSERT_TRUE(draw(based));
+  ASSERT_FALSE(segments(2).empty());
+  const auto low = device(51 - 0.1, 30.5 - 0.05), high = device(51 + 2, 31.55);
+  for (const Segment& s : segments(2))
+    EXPECT_TRUE(s[0] >= low[0] && s[0] <= high[0] && s[1] >= low[1] && s[1] <= high[1]) << s[0] << "," << s[1];
 }
 
 TEST_F(MLeaderDrawing, StyleValuesStandWhereTheEntityLeavesThemToIt) {
