@@ -224,6 +224,9 @@ struct HctAttributeBase {
   HctPoint2d alignment;
   HctHandle style;
   HctBlob* multiline;  // the multiline text a later release embeds (attribute_mtext.h), or null
+  HctHandle definition;  // an ATTRIB that is a multileader's block label: the ATTDEF (of the
+                         // block of the INSERT it follows) it is drawn by, keeping only its
+                         // value; none for the attributes of files
 };
 
 // ATTDEF (15).
@@ -385,6 +388,22 @@ struct HctMTextColumns {
 // framed text has (no file's MTEXT sets it).
 inline constexpr uint8_t kHctMTextFramed = 0x04;
 
+// What a multileader draws about its MText besides the text, in its leader lines' colour and
+// line weight: the frame its background flags ask for (kHctMTextFramed), or an underline from
+// where its leader ends along the text as far as the bottom corner of the text's box on the
+// far side: to below the bottom right (leader on the left), or from below the bottom left (on
+// the right). The MTEXTs of files have none (all zero).
+inline constexpr uint8_t kHctMTextUnderlineNone = 0;
+inline constexpr uint8_t kHctMTextUnderlineToRight = 1;
+inline constexpr uint8_t kHctMTextUnderlineFromLeft = 2;
+struct HctMTextLeaderMarks {
+  uint8_t underline;
+  int16_t colour;        // colour code of the frame or the underline
+  int16_t lineWeight;    // their line-weight code
+  HctPoint2d leaderEnd;  // the underline's end at the leader, in the text's own plane from its
+                         // insertion point: x along its direction, y up
+};
+
 // MTEXT (28). Texts of 256 bytes or more go into longText; shorter ones into shortText.
 struct HctMTextData {
   HctPoint3d insertion;
@@ -402,6 +421,7 @@ struct HctMTextData {
   int16_t backgroundColour;   // the box's colour, -1 none given (the paper's)
   double backgroundScale;     // the box reaches (scale - 1) x the text height past the text; default 1.5
   HctMTextColumns columns;    // type 0 in files older than columns (their extended data may keep them)
+  HctMTextLeaderMarks leaderMarks;
   HctHandle style;
   HctBlob* longText;          // or null
   char shortText[kHctMTextShortCapacity];

@@ -1,5 +1,6 @@
 #include "toolkit/core/names.h"
 
+#include <algorithm>
 #include <array>
 
 #include "toolkit/core/codepage.h"
@@ -22,6 +23,12 @@ constexpr std::array<ArrowName, 7> kArrowNames{{
     {"_NONE", 6},
     {"_OBLIQUE", 7},
 }};
+
+// The arrowheads a line runs on through to its tip; a leader's are the first
+// kLeaderTipKeepingArrows of them.
+constexpr std::array<std::string_view, 6> kTipKeepingArrows{"_NONE",     "_OBLIQUE", "_ARCHTICK",
+                                                            "_DOTSMALL", "_INTEGRAL", "_SMALL"};
+constexpr size_t kLeaderTipKeepingArrows = 5;
 
 // True when text holds marker (case as given or lower), "+" and digits hexadecimal
 // digits; never reads past a NUL (it is not a hexadecimal digit).
@@ -72,6 +79,18 @@ bool hctNameEqualsNoCase(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (hctLowerAscii(a[i]) != hctLowerAscii(b[i])) return false;
   return true;
+}
+
+bool hctArrowheadKeepsTip(const char* name, HctArrowTipRule rule) {
+  std::string_view text = orEmpty(name);
+  if (rule == HctArrowTipRule::leader) {
+    const auto* end = kTipKeepingArrows.begin() + kLeaderTipKeepingArrows;
+    return std::any_of(kTipKeepingArrows.begin(), end,
+                       [&](std::string_view kept) { return hctNameEqualsNoCase(text, kept); });
+  }
+  if (!text.empty() && text.front() == '_') text.remove_prefix(1);
+  return std::any_of(kTipKeepingArrows.begin(), kTipKeepingArrows.end(),
+                     [&](std::string_view kept) { return hctNameEqualsNoCase(text, kept.substr(1)); });
 }
 
 bool hctIsHexDigit(int character) {

@@ -39,6 +39,16 @@ bool hctIsHexDigit(int character);
 // "_NONE" 6, "_OBLIQUE" 7, any other name (a user block) 8.
 void hctArrowNameToIndex(const char* name, int16_t* index);
 
+// Whose rule an arrowhead block's name is read by in hctArrowheadKeepsTip.
+enum class HctArrowTipRule : uint8_t {
+  leader,       // the name as given: "_NONE", "_OBLIQUE", "_ARCHTICK", "_DOTSMALL", "_INTEGRAL"
+  multileader,  // those and "_SMALL", each with or without its leading underscore
+};
+
+// Whether an arrowhead block of that name (compared without case; null taken as empty)
+// leaves the line it ends running on to its tip, by the rule given.
+bool hctArrowheadKeepsTip(const char* name, HctArrowTipRule rule);
+
 // Reads one character at *cursor and advances it: one byte, or two bytes (lead byte in the
 // high half) when the first is a lead byte of a double-byte character in the code page
 // (code-page index). A lead byte right before the terminating NUL is read alone, so the

@@ -3,13 +3,13 @@
 #include "toolkit/dxf/detail/mleader_entity.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
 #include "toolkit/core/colour_palette.h"
 #include "toolkit/core/geometry.h"
+#include "toolkit/core/names.h"
 #include "toolkit/dxf/detail/mleader_spline.h"
 
 namespace {
@@ -33,8 +33,9 @@ constexpr int32_t kColourNone = 0xC8;
 constexpr int16_t kInvisibleLeader = 0;
 constexpr int16_t kSplineLeader = 2;
 constexpr int16_t kVerticalAttachment = 1;
-// Points nearer than this are one on a spline leader.
+// Points nearer than this are one on a spline leader; unit directions nearer than this are one.
 constexpr double kSamePoint = 1e-10;
+constexpr double kSameDirection = 1e-10;
 // The content types.
 constexpr int16_t kBlockContent = 1;
 constexpr int16_t kTextContent = 2;
@@ -133,7 +134,13 @@ void contextGroup(const HctDxfGroup& g, Collector* m) {
     case 41: m->textHeight = hctDxfGroupReal(g); return;
     case 140: m->arrowheadSize = hctDxfGroupReal(g); return;
     case 145: m->landingGap = hctDxfGroupReal(g); return;
-    case 290: m->hasText = hctDxfGroupInt16(g) != 0; return;
+    case 174: m->textLeftAttachment = hctDxfGroupInt16(g); return;
+    case 175: m->textRightAttachment = hctDxfGroupInt16(g); return;
+    case 290:
+      m->hasText = hctDxfGroupInt16(g) != 0;
+      m->text.leftAttachment = m->textLeftAttachment;
+      m->text.rightAttachment = m->textRightAttachment;
+      return;
     case 296: m->hasBlock = hctDxfGroupInt16(g) != 0; return;
     case 10: beginPoint(g, &m->unused, m); return;  // the content's base point
     case 110: beginPoint(g, &m->unused, m); return;  // the plane's origin
@@ -193,6 +200,12 @@ void entityGroup(const HctDxfGroup& g, Collector* m) {
       break;
     case 345:
       if (!m->arrowheads.empty()) m->arrowheads.back().block = g.handle;  // none before a 94: passed over
+      break;
+    case 330:
+      if (addItem(m)) m->labels.push_back({g.handle, ""});
+      break;
+    case 302:
+      if (!m->labels.empty()) m->labels.back().text = g.text;  // none before a 330: passed over
       break;
     default: break;
   }
@@ -275,6 +288,7 @@ struct Layout {
   HctMatrix ocs;  // object coordinates of the plane's normal to world
   int16_t colour;
   int16_t lineWeight;
+  int16_t leaderLineWeight;  // the leader lines' and the text frame's or underline's
   std::string linetype;
   std::vector<HctDxfMLeaderRecord>* out;
 
@@ -317,16 +331,6 @@ HctHandle arrowheadBlockOf(const Collector& m, const HctDxfMLeaderLine& line) {
   return firstDefault ? last : first;
 }
 
-// Whether an arrowhead block of that name (a leading underscore taken as given, case not
-// minded) leaves the line running to its tip.
-bool keepsTip(const std::string& name) {
-  std::string upper = "_";
-  for (const char c : name.substr(!name.empty() && name[0] == '_' ? 1 : 0))
-    upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  static constexpr const char* kNames[] = {"_NONE", "_OBLIQUE", "_ARCHTICK", "_DOTSMALL", "_INTEGRAL", "_SMALL"};
-  return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* kept) { return upper == kept; });
-}
-
 // The built-in closed filled arrowhead: a SOLID of tip, and the base size back along back,
 // a third of the size wide, in the plane's object coordinates.
 void addBuiltinArrowhead(Layout* layout, const HctPoint3d& tip, double angle, double size, int16_t colour) {
@@ -362,7 +366,7 @@ void addArrowhead(Layout* layout, const HctDxfMLeaderLine& line, int16_t colour,
     insert.rotation = angle;
     insert.rowCount = insert.columnCount = 1;
     insert.block = block;
-    trims = !keepsTip(name);
+    trims = !hctArrowheadKeepsTip(name.c_str(), HctArrowTipRule::multileader);
   } else {
     addBuiltinArrowhead(layout, (*points)[0], angle, size, colour);
   }
@@ -432,10 +436,33 @@ void addLeaders(Layout* layout) {
   }
 }
 
+// Whether a text attachment type underlines the text: the bottom of its bottom line, or of its
+// top line (of that line alone or of every line).
+bool underlines(int16_t attachmentType) { return attachmentType == 5 || attachmentType == 6 || attachmentType == 8; }
+
+// The underline of the last root beside the text whose attachment type underlines it (the
+// content's left one where the root's dog-leg runs along the text's direction, its leader on
+// the text's left, else its right one): from that root's dog-leg end, taken in the text's own
+// plane of normal (x along its direction in that plane, y across it, from its insertion).
+void addUnderline(const Collector& m, const HctPoint3d& normal, HctMTextData* mtext) {
+  const HctPoint3d& direction = mtext->xAxisDirection;
+  const HctPoint3d x = unit(plus(direction, normal, -dot(direction, normal)));
+  const HctPoint3d y{normal.y * x.z - normal.z * x.y, normal.z * x.x - normal.x * x.z, normal.x * x.y - normal.y * x.x};
+  for (const HctDxfMLeaderRoot& root : m.roots) {
+    if (root.attachmentDirection == kVerticalAttachment) continue;
+    const bool fromLeft = length(minus(unit(root.doglegDirection), unit(direction))) <= kSameDirection;
+    if (!underlines(fromLeft ? m.text.leftAttachment : m.text.rightAttachment)) continue;
+    const HctPoint3d end = minus(doglegEnd(root), mtext->insertion);
+    mtext->leaderMarks.underline = fromLeft ? kHctMTextUnderlineToRight : kHctMTextUnderlineFromLeft;
+    mtext->leaderMarks.leaderEnd = {dot(end, x), dot(end, y)};
+  }
+}
+
 // The MText of the text content: at its location, its lines aligned as the content's
-// alignment says from the top, framed the landing gap off it when the multileader frames it
-// and shows its leaders;
-// nothing for an alignment outside left, centre and right.
+// alignment says from the top; where the multileader shows its leaders, framed the landing
+// gap off it when it frames it, else underlined where a root's attachment says, either in
+// the leader lines' colour and line weight; nothing for an alignment outside left, centre
+// and right.
 void addText(Layout* layout) {
   const Collector& m = layout->m;
   const HctDxfMLeaderText& t = m.text;
@@ -454,6 +481,11 @@ void addText(Layout* layout) {
   mtext.lineSpacingFactor = t.lineSpacingFactor > 0.0 ? t.lineSpacingFactor : 1.0;
   mtext.backgroundColour = -1;
   mtext.backgroundScale = 1.5;
+  if (m.leaderLineType != kInvisibleLeader) {
+    mtext.leaderMarks.colour = leaderColourOf(m, layout->colour);
+    mtext.leaderMarks.lineWeight = layout->leaderLineWeight;
+    if (!m.frameText) addUnderline(m, record.extrusion, &mtext);
+  }
   if (m.frameText && m.leaderLineType != kInvisibleLeader && m.textHeight > 0.0) {
     mtext.backgroundFlags = kHctMTextFramed;  // the landing gap off the text all round
     mtext.backgroundScale = 1.0 + m.landingGap / m.textHeight;
@@ -462,7 +494,18 @@ void addText(Layout* layout) {
   record.text = t.contents;
 }
 
-// The INSERT of the block content; nothing when its block is not in the drawing.
+// An ATTRIB of the block content's INSERT that fills the block's attribute definition with the
+// label's text (cut to the value's room); the renderer places it by that definition.
+void addLabel(Layout* layout, const HctDxfMLeaderLabel& label) {
+  HctAttribData& attrib = layout->add(kHctEntAttrib, kHctColourByBlock).data.attrib;
+  attrib.base.definition = label.definition;
+  const size_t length = std::min(label.text.size(), sizeof attrib.value - 1);
+  std::memcpy(attrib.value, label.text.data(), length);
+  attrib.value[length] = '\0';
+}
+
+// The INSERT of the block content, followed by its labels; nothing when its block is not in
+// the drawing.
 void addBlock(Layout* layout) {
   const Collector& m = layout->m;
   const HctDxfMLeaderBlock& b = m.block;
@@ -473,7 +516,7 @@ void addBlock(Layout* layout) {
   record.extrusion = isZero(b.normal) ? layout->normal : unit(b.normal);
   HctMatrix ocs;
   hctArbitraryAxisMatrix(record.extrusion, &ocs);
-  const Layout inPlane{m, layout->blockName, record.extrusion, ocs, 0, 0, "", nullptr};
+  const Layout inPlane{m, layout->blockName, record.extrusion, ocs, 0, 0, 0, "", nullptr};
   const HctPoint3d scale = (m.overrideFlags & kBlockScaleBit) != 0 ? b.scale : m.blockScale;
   HctInsertData& insert = record.data.insert;
   insert.insertion = inPlane.toOcs(b.location);
@@ -483,6 +526,10 @@ void addBlock(Layout* layout) {
   insert.rotation = (m.overrideFlags & kBlockRotationBit) != 0 ? b.rotation : m.blockRotation;
   insert.rowCount = insert.columnCount = 1;
   insert.block = b.block;
+  if (m.labels.empty()) return;
+  insert.hasAttributes = 1;
+  for (const HctDxfMLeaderLabel& label : m.labels) addLabel(layout, label);
+  layout->add(kHctEntSeqEnd, kHctColourByBlock);
 }
 
 bool finitePoints(const std::vector<HctPoint3d>& points) {
@@ -526,7 +573,7 @@ bool hctDxfMLeaderRecords(const HctDxfMLeaderCollector& mleader, const HctDxfMLe
   std::vector<HctDxfMLeaderRecord> made;
   const int16_t leaderWeight =
       mleader.leaderLineWeight == kHctLineWeightByBlock ? own.lineWeight : mleader.leaderLineWeight;
-  Layout layout{mleader, blockName, planeNormal(mleader), {}, own.colour, leaderWeight, "", &made};
+  Layout layout{mleader, blockName, planeNormal(mleader), {}, own.colour, leaderWeight, leaderWeight, "", &made};
   layout.linetype = own.leaderLinetype.empty() ? own.linetype : own.leaderLinetype;
   hctArbitraryAxisMatrix(layout.normal, &layout.ocs);
   addLeaders(&layout);

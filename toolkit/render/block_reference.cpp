@@ -592,6 +592,87 @@ void copyText(char (&to)[N], const char* from) {
   to[length] = '\0';
 }
 
+// An entity of a block's list read by its handle (the list's cursor kept), its blobs freed
+// with it; found false when the list holds none of that handle.
+struct BlockEntity {
+  BlockEntity(HctDrawing* drawing, HctList* list, const HctHandle& handle) : drawing(drawing) {
+    HctListNode* cursor = hctListCursor(list);
+    found = hctGetEntityByHandle(drawing, list, handle, &header, data.get()) == 1;
+    hctListSetCursor(list, cursor);
+  }
+  BlockEntity(const BlockEntity&) = delete;
+  BlockEntity& operator=(const BlockEntity&) = delete;
+  ~BlockEntity() {
+    if (found) hctFreeEntityData(drawing, &header, data.get());
+  }
+  HctDrawing* drawing;
+  HctEntityHeader header{};
+  std::unique_ptr<HctEntityData> data = std::make_unique<HctEntityData>();
+  bool found = false;
+};
+
+// The base point of the block, from the BLOCK entity its list opens with; false without one.
+bool basePointOf(HctDrawing* drawing, const HctBlockRecord& block, HctPoint3d* base) {
+  HctListNode* cursor = hctListCursor(block.entities);
+  HctEntityHeader header{};
+  auto data = std::make_unique<HctEntityData>();
+  hctRewindEntities(block.entities);
+  const bool read = hctNextEntity(block.entities, &header, data.get()) == 1;
+  hctListSetCursor(block.entities, cursor);
+  if (!read) return false;
+  const bool opens = header.type == kHctEntBlock;
+  if (opens) *base = data->block.basePoint;
+  hctFreeEntityData(drawing, &header, data.get());
+  return opens;
+}
+
+// The colour a block's entity of that header is drawn in inside the pending INSERT: BYBLOCK
+// the INSERT's, BYLAYER its layer's, layer "0" standing for the INSERT's.
+int16_t colourInInsert(const HctWalk* walk, const HctEntityHeader& header) {
+  const HctViewState* view = walk->view;
+  const HctHandle layerHandle = header.layer == walk->view->firstLayer ? view->insertLayer : header.layer;
+  HctLayerRecord layer{};
+  const int16_t layerColour = hctGetLayerByHandle(walk->drawing, layerHandle, &layer) ? layer.colour : -1;
+  return hctResolveColour(header.colour, view->insertColour, layerColour);
+}
+
+// A multileader's block label, an ATTRIB that follows its block content's INSERT: drawn as
+// the ATTDEF it names inside that INSERT's block, with its value, placed and coloured as the
+// block's own entities are there (the text routine shows it as the attribute display mode and
+// its flags say). Nothing when the block or the definition cannot be read, and for a constant
+// definition (the block shows it).
+void drawBlockLabel(HctWalk* walk) {
+  HctViewState* view = walk->view;
+  const std::shared_ptr<const HctBlockRecord> block =
+      view->attributesPending && !hctHandleIsNull(view->insertBlock) ? hctKeptBlockByHandle(walk->drawing, view->insertBlock)
+                                                                     : nullptr;
+  if (!block || !block->entities) return;
+  const BlockEntity definition(walk->drawing, block->entities, walk->data.attrib.base.definition);
+  HctPoint3d base{};
+  if (!definition.found || definition.header.type != kHctEntAttdef || !basePointOf(walk->drawing, *block, &base))
+    return;
+  const HctAttdefData& attdef = definition.data->attdef;
+  if (attdef.base.attributeFlags & kAttributeConstant) return;
+  const HctEntityHeader own = walk->entity;
+  const HctAttribData record = walk->data.attrib;
+  const HctMatrix transform = walk->transform;
+  HctAttribData& label = walk->data.attrib;  // the definition's placement with the record's value
+  label.base = attdef.base;
+  label.base.multiline = nullptr;
+  copyText(label.tag, attdef.tag);
+  walk->entity.extrusion = definition.header.extrusion;
+  hctUpdateExtrusionFlag(&walk->entity);
+  walk->transform = view->insertCell;
+  hctMatrixPreTranslate({-base.x, -base.y, -base.z}, &walk->transform);
+  hctWalkRebuildMatrices(walk);
+  hctSelectMappedColour(walk->drawing, colourInInsert(walk, definition.header));
+  drawAttributeText(walk, &label, label.base, true);
+  walk->entity = own;
+  walk->data.attrib = record;
+  walk->transform = transform;
+  hctWalkRebuildMatrices(walk);
+}
+
 // The inserting layer (the layer of the INSERT whose block this is) into the record: it
 // becomes the external drawing's layer "0".
 void fillInsertingLayer(HctWalk* walk, HctPendingXref* record) {
@@ -703,6 +784,7 @@ int32_t hctDrawBlockReference(HctWalk* walk) {
     view->insertColour = walk->colour;
     view->insertSkipMask = walk->skipMask;
     view->insertLayer = e.layer;
+    view->insertBlock = kHctNullHandle;  // known once its block is found
   }
   const bool setLayoutFlag = !view->layoutBlockFlag && (e.flags & kHctEntFlagPaperSpace);
   if (setLayoutFlag) view->layoutBlockFlag = 1;
@@ -725,6 +807,10 @@ int32_t hctDrawBlockReference(HctWalk* walk) {
   Placement placement{};
   if (draw && isInsert) {
     placement = insertPlacement(walk->data.insert);
+    if (walk->data.insert.hasAttributes) {  // for the block labels among its attributes
+      view->insertBlock = blockHandle;
+      view->insertCell = cellMatrix(w, placement, 0, 0);
+    }
     if (block->flags & kHctBlockXref) {
       view->xrefBlockFlag = 1;
       // An overlay is drawn only from the root drawing; an unloaded reference (the mark
@@ -784,6 +870,10 @@ void hctDrawAttdefEntity(HctWalk* walk) {
 }
 
 void hctDrawAttribEntity(HctWalk* walk) {
+  if (!hctHandleIsNull(walk->data.attrib.base.definition)) {
+    drawBlockLabel(walk);
+    return;
+  }
   // Its colour was resolved with the INSERT's colour as BYBLOCK (entity_dispatch.cpp).
   const int16_t mode = attmode(walk);
   const bool invisible = (walk->data.attrib.base.attributeFlags & kAttributeInvisible) != 0;

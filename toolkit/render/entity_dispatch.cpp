@@ -244,7 +244,7 @@ Next route(HctWalk* walk) {
     case kHctEntMText:
       if (hctLeaveUndrawn(walk, mtextDrawnAsStrokes)) break;
       if (!hctDrawMTextEntity(drawing, walk->entity, &walk->data, walk->transform, walk->colour, walk->layer.colour,
-                              walk->call->colour))
+                              walk->call->colour, hctWalkLineweight(walk, walk->data.mtext.leaderMarks.lineWeight)))
         return Next::fail;
       break;
     case kHctEntLeader:
@@ -271,7 +271,7 @@ Next route(HctWalk* walk) {
         if (!hctDrawPolylineEntity(walk)) return Next::fail;
       } else if (type == hctClassRText(drawing)) {
         if (!hctDrawMTextEntity(drawing, walk->entity, &walk->data, walk->transform, walk->colour, walk->layer.colour,
-                                walk->call->colour))
+                                walk->call->colour, walk->lineWeight))
           return Next::fail;
       } else if (type == hctClassImage(drawing)) {
         hctDrawImage(drawing, walk->call->entityList, &walk->entity, &walk->data.image,

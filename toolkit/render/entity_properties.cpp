@@ -135,6 +135,12 @@ constexpr int16_t kStandardLineweights[27] = {0,  5,  9,  10, 13, 15, 18,  20,  
                                               30, 35, 40, 45, 50, 53, 60,  65,  70,
                                               80, 90, 100, 106, 120, 140, 158, 200, 211};
 
+// The line-weight code a plot style with a line-weight index gives.
+int16_t plotStyleLineweight(const HctPlotStyle& style) {
+  const int k = style.lineWeight;
+  return k <= 27 ? kStandardLineweights[k - 1] : 0;
+}
+
 const HctPlotStyle* styleByHandle(const HctHandle& handle, const HctPlotStyleTable* table) {
   HctPlotStyle* style = nullptr;
   if (!table || hctHandleIsNull(handle)) return nullptr;
@@ -163,8 +169,12 @@ void hctWalkResolvePlotStyle(HctWalk* walk) {
     style = walk->call->plotStyle;
   }
   walk->plotStyle = style;
-  if (style && style->lineWeight > 0) {
-    const int k = style->lineWeight;
-    walk->lineWeight = k <= 27 ? kStandardLineweights[k - 1] : 0;
-  }
+  if (style && style->lineWeight > 0) walk->lineWeight = plotStyleLineweight(*style);
+}
+
+int16_t hctWalkLineweight(const HctWalk* walk, int16_t code) {
+  const HctPlotStyle* style = walk->plotStyle;
+  if (style && style->lineWeight > 0) return plotStyleLineweight(*style);
+  return hctResolveLineweight(walk->entity.type, code, walk->call->lineWeight, walk->layer.lineWeight,
+                              static_cast<int16_t>(hctRenderState()->defaultLineweight));
 }

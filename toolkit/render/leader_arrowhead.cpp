@@ -68,14 +68,6 @@ void drawArrowCircle(HctWalk* walk, const HctArrowGeometry& g, double radius, co
   }
 }
 
-bool keepsTip(const char* name) {
-  static constexpr const char* kNames[] = {"_NONE", "_OBLIQUE", "_ARCHTICK", "_DOTSMALL", "_INTEGRAL"};
-  for (const char* keep : kNames) {
-    if (hctNameEqualsNoCase(name, keep)) return true;
-  }
-  return false;
-}
-
 // The block's placement: at the tip, turned along next -> tip (in the entity's own system
 // when it has one), scaled by 2a.
 HctMatrix arrowPlacement(const HctWalk* walk, const HctPoint3d& tip, const HctPoint3d& next, double a) {
@@ -172,7 +164,7 @@ int32_t hctDrawLeaderArrowhead(HctWalk* walk, HctPoint3d* tip, const HctPoint3d&
   const int32_t result = hctWalkDrawBlock(walk, record, arrowPlacement(walk, *tip, next, a));
   if (setLayoutFlag) view->layoutBlockFlag = 0;
   view->skipMask = walk->skipMask;
-  if (move || !keepsTip(name)) hctMovePointToward(tip, next, a);
+  if (move || !hctArrowheadKeepsTip(name, HctArrowTipRule::leader)) hctMovePointToward(tip, next, a);
   hctSelectMappedColour(walk->drawing, colour);
   return result;
 }

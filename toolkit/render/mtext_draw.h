@@ -2,6 +2,7 @@
 // with the frame request of leaders and the tolerance flag of the tolerance drawing.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,11 +19,18 @@ struct HctRTextData;
 struct HctTextBox;
 
 // A text frame asked for by a leader: the next MText drawn (in its drawing pass) gets a
-// rectangle margin away from its box, and the request is gone. Pending while the handle is
-// not the zero handle.
+// rectangle margin away from its box, or, where underline names one, the underline of a
+// multileader (HctMTextLeaderMarks) in place of it, and the request is gone. Drawn in colour
+// and line weight where they are given (a colour index, a resolved line-weight code), else in
+// the text's. Pending while the handle is not the zero handle.
+inline constexpr int32_t kHctMTextTextLineWeight = INT32_MIN;  // the text's line weight
 struct HctMTextFrameRequest {
   HctHandle handle;
   double margin;
+  int16_t colour = -1;
+  int32_t lineWeight = kHctMTextTextLineWeight;
+  uint8_t underline = 0;
+  HctPoint2d leaderEnd{};
 };
 
 // The renderer state's frame request (the state must exist).
@@ -104,8 +112,11 @@ HctBlob* hctReadTextFile(const char* path);
 
 // Draws an MTEXT (header->type 28, as HctMTextToDraw gives it) or an RTEXT (the drawing's
 // RTEXT class) entity placed by transform, in its resolved colour, with the layer's colour for "\C256" and the inherited
-// colour for "\C0". An RTEXT whose contents name a file (flags bit 0 clear) shows that
-// file's text, found through the RTEXT file procedure, with format codes when flags bit 1 is
-// set; other RTEXTs, and files that cannot be read, draw nothing. 1; 0 as hctDrawMText.
+// colour for "\C0"; an MTEXT's leader marks in their own colour, resolved likewise, and in
+// marksLineWeight, their line weight resolved (the text's where it is not given). An RTEXT
+// whose contents name a file (flags bit 0 clear) shows that file's text, found through the
+// RTEXT file procedure, with format codes when flags bit 1 is set; other RTEXTs, and files
+// that cannot be read, draw nothing. 1; 0 as hctDrawMText.
 int32_t hctDrawMTextEntity(HctDrawing* drawing, const HctEntityHeader& header, const void* data,
-                           const HctMatrix& transform, int16_t colour, int16_t layerColour, int16_t inheritedColour);
+                           const HctMatrix& transform, int16_t colour, int16_t layerColour, int16_t inheritedColour,
+                           int32_t marksLineWeight = kHctMTextTextLineWeight);

@@ -13,6 +13,7 @@
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/font_file.h"
 #include "toolkit/core/stream.h"
+#include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/mtext_columns.h"
 #include "toolkit/render/detail/mtext_kept_contents.h"
 #include "toolkit/render/detail/mtext_layout.h"
@@ -113,16 +114,22 @@ HctBlob* hctReadTextFile(const char* path) {
 }
 
 int32_t hctDrawMTextEntity(HctDrawing* drawing, const HctEntityHeader& header, const void* data,
-                           const HctMatrix& transform, int16_t colour, int16_t layerColour, int16_t inheritedColour) {
+                           const HctMatrix& transform, int16_t colour, int16_t layerColour, int16_t inheritedColour,
+                           int32_t marksLineWeight) {
   if (drawing == nullptr || data == nullptr) return 1;
   if (header.type == kHctEntMText) {
     const HctMTextToDraw drawn(drawing, header, *static_cast<const HctMTextData*>(data));
     const HctMTextData& mtext = drawn.mtext();
     const HctMatrix frame = hctTextFrameMatrix(mtext.insertion, mtext.xAxisDirection, header.extrusion, transform, 1.0);
-    const bool framed = (mtext.backgroundFlags & kHctMTextFramed) != 0 && hctRenderState() != nullptr;
-    if (framed) hctMTextFrameRequest() = {header.handle, (mtext.backgroundScale - 1) * mtext.textHeight};
+    const HctMTextLeaderMarks& marks = mtext.leaderMarks;
+    const bool framed = (mtext.backgroundFlags & kHctMTextFramed) != 0;
+    const bool marked = (framed || marks.underline != kHctMTextUnderlineNone) && hctRenderState() != nullptr;
+    if (marked)
+      hctMTextFrameRequest() = {header.handle, (mtext.backgroundScale - 1) * mtext.textHeight,
+                                hctResolveColour(marks.colour, inheritedColour, layerColour), marksLineWeight,
+                                framed ? kHctMTextUnderlineNone : marks.underline, marks.leaderEnd};
     const int32_t result = hctDrawMText(drawing, mtext, frame, colour, layerColour, inheritedColour, 1);
-    if (framed) hctMTextFrameRequest() = {};  // none left for another text
+    if (marked) hctMTextFrameRequest() = {};  // none left for another text
     return result;
   }
   if (header.type == hctClassRText(drawing) && header.type != 0)

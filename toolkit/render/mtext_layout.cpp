@@ -1,6 +1,7 @@
 // MText paragraphs and lines: the two passes, line breaking at blanks, inline commands with
 // the group stack, line spacing and placement by attachment point.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -602,23 +603,42 @@ HctTextBox movedBy(HctTextBox box, double across, double up) {
   return box;
 }
 
-// The frame a leader asked for, margin away from the block's edges (block coordinates).
+// The underline a multileader asked for, from its leader's end along the text as far as the
+// bottom corner of the text's box on the far side (block coordinates): the box as wide as the
+// reference width where the text has one, placed as the attachment places it, else the
+// block's.
+std::array<HctPoint3d, 2> underlineEnds(const HctMTextData& data, const HctMTextFrameRequest& request,
+                                        const HctTextBox& block) {
+  const bool reference = hasReferenceWidth(data);
+  const double width = reference ? data.rectangleWidth : block.max.x - block.min.x;
+  const double left = reference ? blockBox(data.attachment, width, 0).left : block.min.x;
+  const HctPoint3d end{request.leaderEnd.x, request.leaderEnd.y, 0};
+  if (request.underline == kHctMTextUnderlineToRight) return {end, HctPoint3d{left + width, end.y, 0}};
+  return {HctPoint3d{left, end.y, 0}, end};
+}
+
+// The frame a leader asked for, margin away from the block's edges, or the underline it asked
+// for in its place (block coordinates), in the colour and line weight it gives.
 void drawFrame(HctMTextPass* pass, const HctTextBox& block) {
-  HctMTextFrameRequest& request = hctMTextFrameRequest();
-  const double m = request.margin;
-  request = HctMTextFrameRequest{};
+  const HctMTextFrameRequest request = hctMTextFrameRequest();
+  hctMTextFrameRequest() = HctMTextFrameRequest{};
   if (hctTextBoxEmpty(block)) return;
+  const double m = request.margin;
   const double left = block.min.x - m, right = block.max.x + m;
   const double bottom = block.min.y - m, top = block.max.y + m;
   for (int32_t i = 0; i < pass->recordCount; ++i)
     hctMatrixMultiply(pass->frame, pass->view->records[i].matrix, &pass->matrices[i]);
   pass->maps.viewsPlaced = false;
+  if (request.colour >= 0) hctSelectColor(pass->drawing, hctMapColor(request.colour));
+  if (request.lineWeight != kHctMTextTextLineWeight) hctSelectLineweight(pass->drawing, request.lineWeight);
   HctRenderState* state = hctRenderState();
   const int16_t savedKind = state->primitiveKind;
   state->primitiveKind = kPrimitiveLines;
   const HctPoint3d corners[5] = {{left, bottom, 0}, {right, bottom, 0}, {right, top, 0}, {left, top, 0}, {left, bottom, 0}};
-  for (int i = 0; i < 4; ++i) {
-    HctPoint3d a = corners[i], b = corners[i + 1];
+  const std::array<HctPoint3d, 2> underline = underlineEnds(*pass->data, request, block);
+  const bool underlined = request.underline != kHctMTextUnderlineNone;
+  for (int i = 0; i < (underlined ? 1 : 4); ++i) {
+    HctPoint3d a = underlined ? underline[0] : corners[i], b = underlined ? underline[1] : corners[i + 1];
     hctEmitPrimitive(pass->drawing, a, b, nullptr, pass->matrices, nullptr, nullptr, nullptr, 0, 0.0);
   }
   state->primitiveKind = savedKind;

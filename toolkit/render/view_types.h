@@ -143,6 +143,8 @@ struct HctViewState {
   uint64_t insertSkipMask;         // that INSERT's skip mask
   HctHandle insertLayer;           // that INSERT's layer
   uint8_t attributesPending;       // ATTRIBs of an INSERT follow
+  HctHandle insertBlock;           // that INSERT's block
+  HctMatrix insertCell;            // its first cell's block coordinates (before the base point) to world
   uint8_t firstViewportSeen;       // the first top-level VIEWPORT (the sheet) was met
   uint8_t xrefBlockFlag;           // the block of an external reference is being walked
   int16_t blockDepthGuard;         // depth of the walk in progress: block references being drawn

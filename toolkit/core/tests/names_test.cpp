@@ -64,6 +64,25 @@ TEST(ArrowNames, MapToArrowheadIndexes) {
   }
 }
 
+TEST(ArrowNames, TellWhichArrowheadsKeepTheirLineToTheTip) {
+  struct Case {
+    const char* name;
+    bool leader, multileader;
+  };
+  const Case cases[] = {
+      {"_NONE", true, true},        {"_oblique", true, true},   {"_ArchTick", true, true},
+      {"_DOTSMALL", true, true},    {"_Integral", true, true},  {"_Small", false, true},
+      {"Oblique", false, true},     {"small", false, true},     {"__NONE", false, false},
+      {"_DOT", false, false},       {"_CLOSED", false, false},  {"", false, false},
+      {nullptr, false, false},      {"_NONEX", false, false},   {"MYARROW", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name ? c.name : "(null)");
+    EXPECT_EQ(hctArrowheadKeepsTip(c.name, HctArrowTipRule::leader), c.leader);
+    EXPECT_EQ(hctArrowheadKeepsTip(c.name, HctArrowTipRule::multileader), c.multileader);
+  }
+}
+
 TEST(HexDigits, AcceptOnlyHexadecimal) {
   for (int c : {'0', '9', 'a', 'f', 'A', 'F'}) EXPECT_TRUE(hctIsHexDigit(c)) << char(c);
   for (char c : {'g', 'G', '/', ':', '@', '`', ' ', '\0'}) EXPECT_FALSE(hctIsHexDigit(c)) << int{c};

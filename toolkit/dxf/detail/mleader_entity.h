@@ -44,6 +44,10 @@ struct HctDxfMLeaderText {
   int16_t alignment = 0;  // 1 left, 2 centre, 3 right
   int16_t flowDirection = 5;
   int32_t colour = 0;  // entity colour value
+  // The context's left and right attachment types as the content was read (5, 6 and 8
+  // underline the text).
+  int16_t leftAttachment = 0;
+  int16_t rightAttachment = 0;
 };
 
 // The block content of the context.
@@ -54,6 +58,12 @@ struct HctDxfMLeaderBlock {
   HctPoint3d scale{1.0, 1.0, 1.0};
   double rotation = 0.0;
   int32_t colour = 0;
+};
+
+// A label of the block content: the attribute definition of the block it fills, and its text.
+struct HctDxfMLeaderLabel {
+  HctHandle definition{};
+  std::string text;
 };
 
 // An entry of the entity's arrowhead list.
@@ -78,6 +88,8 @@ struct HctDxfMLeaderCollector {
   double textHeight = 0.0;
   double arrowheadSize = 0.0;
   double landingGap = 0.0;
+  int16_t textLeftAttachment = 0;
+  int16_t textRightAttachment = 0;
   HctPoint3d planeXDirection{1.0, 0.0, 0.0};
   HctPoint3d planeYDirection{0.0, 1.0, 0.0};
   bool hasText = false;
@@ -101,6 +113,7 @@ struct HctDxfMLeaderCollector {
   HctPoint3d blockScale{1.0, 1.0, 1.0};
   double blockRotation = 0.0;
   std::vector<HctDxfMLeaderArrowhead> arrowheads;
+  std::vector<HctDxfMLeaderLabel> labels;
 };
 
 // Takes one group of the AcDbMLeader part.

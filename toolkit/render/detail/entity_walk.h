@@ -186,6 +186,11 @@ void hctWalkResolveLinetype(HctWalk* walk);
 // walk->plotStyle; a style with a line-weight index replaces walk->lineWeight.
 void hctWalkResolvePlotStyle(HctWalk* walk);
 
+// A line-weight code of the walk's entity (its plot style resolved) resolved as its own is:
+// by its plot style's line-weight index where the style has one, else by
+// hctResolveLineweight with the walk's inherited code, its layer's and the default.
+int16_t hctWalkLineweight(const HctWalk* walk, int16_t code);
+
 // A linetype with no pattern length that is not the drawing's first linetype becomes one
 // dash of length 1e30 (in walk->longDash) so that it is drawn through the pattern path.
 void hctWalkLongDash(HctWalk* walk);

@@ -117,6 +117,32 @@ TEST_F(DispatchTest, ColourAndLineweightResolution) {
   }
 }
 
+// A line-weight code the walk's entity carries besides its own (a multileader text's marks)
+// resolves as its own does: by block the inherited code, by layer the layer's, the default
+// the renderer's, and a plot style's line-weight index (16: 0.60 mm) over every one.
+TEST_F(DispatchTest, AWalksOtherLineweightCodesResolveAsItsOwn) {
+  hctSetDefaultLineweight(25);
+  struct Case {
+    int16_t code;
+    int16_t plotStyleIndex;
+    int16_t resolved;
+  };
+  const Case cases[] = {{13, 0, 13}, {-2, 0, 30}, {-1, 0, 50}, {-3, 0, 25}, {13, 16, 60}, {-1, 16, 60}};
+  auto walk = std::make_unique<HctWalk>();
+  HctDrawCall call{};
+  call.lineWeight = 30;
+  walk->call = &call;
+  walk->entity.type = kHctEntMText;
+  walk->layer.lineWeight = 50;
+  HctPlotStyle style{};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " " + std::to_string(c.plotStyleIndex));
+    style.lineWeight = c.plotStyleIndex;
+    walk->plotStyle = c.plotStyleIndex > 0 ? &style : nullptr;
+    EXPECT_EQ(hctWalkLineweight(walk.get(), c.code), c.resolved);
+  }
+}
+
 TEST_F(DispatchTest, ColourGoesThroughTheColourMap) {
   hctSetColorMapEntry(3, 9);
   TestEntity e = line(10, 10, 20, 10);

@@ -2,8 +2,11 @@
 // stack, paragraph alignments, over-, under- and strike-through lines, inline colours, stacked
 // fractions, the frame request and texts that must end.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "toolkit/render/tests/mtext_fixture.h"
 
@@ -387,6 +390,53 @@ TEST_F(MTextLayout, AFrameRequestDrawsOneRectangleAroundTheNextMText) {
   device.clear();
   ASSERT_EQ(draw(mtext("ww", 10, 0)), 1);
   EXPECT_EQ(strokes().size(), 8u);
+}
+
+// A multileader's request: after the text, in the colour and line weight it gives, the frame,
+// or in place of it the underline from its leader's end along the text as far as the box's
+// far bottom corner ("ww" is 20 wide and stands 10 high below the origin).
+TEST_F(MTextLayout, AFrameRequestDrawsInItsColourAndWeightOrUnderlinesInstead) {
+  struct Case {
+    const char* name;
+    uint8_t underline;
+    HctPoint2d leaderEnd;
+    double width;
+    std::array<double, 4> mark;  // one stroke of what the request draws
+    size_t strokes;
+  };
+  const Case cases[] = {
+      {"the frame", kHctMTextUnderlineNone, {-3, -12}, 0, {-1, -11, 21, -11}, 4},
+      {"a leader on the left", kHctMTextUnderlineToRight, {-3, -12}, 0, {-3, -12, 20, -12}, 1},
+      {"as far as the reference width", kHctMTextUnderlineToRight, {-3, -12}, 30, {-3, -12, 30, -12}, 1},
+      {"a leader on the right", kHctMTextUnderlineFromLeft, {25, -12}, 0, {0, -12, 25, -12}, 1},
+  };
+  hctSetRawLineweights(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hctSelectLineweight(drawing, 0);  // the text's own
+    device.clear();
+    hctMTextFrameRequest() = {HctHandle{{0, 0, 0, 0, 0, 0, 0, 0x2A}}, 1.0, 3, 50, c.underline, c.leaderEnd};
+    ASSERT_EQ(draw(mtext("ww", 10, c.width)), 1);
+    const std::vector<MTextStroke> drawn = strokes();
+    ASSERT_EQ(drawn.size(), 8 + c.strokes);
+    const auto has = [&](const std::array<double, 4>& w) {
+      return std::any_of(drawn.begin() + 8, drawn.end(), [&](const MTextStroke& s) {
+        return std::abs(s.x0 - w[0]) < kMTextNear && std::abs(s.y0 - w[1]) < kMTextNear &&
+               std::abs(s.x1 - w[2]) < kMTextNear && std::abs(s.y1 - w[3]) < kMTextNear;
+      });
+    };
+    EXPECT_TRUE(has(c.mark));
+    // The colour and the weight are chosen after the text's eighth stroke, before the next.
+    std::vector<std::string> between;
+    size_t lines = 0;
+    for (const RecordedCall& call : device.calls()) {
+      if (call.name == "lineTo") ++lines;
+      else if (lines == 8 && (call.name == "color" || call.name == "lineweight"))
+        between.push_back(call.name + " " + std::to_string(call.values[0]));
+    }
+    EXPECT_EQ(between, (std::vector<std::string>{"color 3", "lineweight 50"}));
+  }
+  hctSetRawLineweights(0);
 }
 
 // Vertical text's frame goes around its columns where they are drawn: two columns 20 apart

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,12 @@ struct MLeader {
   std::string leaderLinetype;  // handle of the leader lines' linetype, "" for none
   bool frame = false;
   int attachmentDirection = 0;  // 1: the leader meets the text's top or bottom
+  std::array<double, 2> connection = {40, 30};
+  double doglegX = 1;  // the dog-leg's direction along x, -1 with the leader on the right
+  int leftAttachment = 1, rightAttachment = 1;  // 5, 6 and 8 underline the text
+  std::string leaderLineWeight = "-2";  // the leader lines' line-weight code
+  std::string blockHandle = "B0";  // the block content's block
+  std::vector<std::pair<std::string, std::string>> labels;  // the block content's: ATTDEF handle, text
   Groups extraContext;     // groups put before the context closes
 };
 
@@ -51,8 +58,8 @@ void addMLeader(Groups* g, const MLeader& m) {
   g->insert(g->end(), {{0, "MULTILEADER"}, {5, "3F"}, {8, "0"}, {62, "3"}, {100, "AcDbEntity"}, {100, "AcDbMLeader"},
                        {270, "2"}, {300, "CONTEXT_DATA{"}, {40, "1"}});
   addPoint(g, 10, 48, 31);
-  g->insert(g->end(), {{41, "2.5"}, {140, number(m.arrowSize)}, {145, "2"}, {174, "1"}, {175, "1"}, {176, "0"},
-                       {177, "0"}, {290, m.block ? "0" : "1"}});
+  g->insert(g->end(), {{41, "2.5"}, {140, number(m.arrowSize)}, {145, "2"}, {174, std::to_string(m.leftAttachment)},
+                       {175, std::to_string(m.rightAttachment)}, {176, "0"}, {177, "0"}, {290, m.block ? "0" : "1"}});
   if (!m.block) {
     g->push_back({304, "HE"});
     addPoint(g, 11, 0, 0, 1);
@@ -62,7 +69,7 @@ void addMLeader(Groups* g, const MLeader& m) {
   }
   g->push_back({296, m.block ? "1" : "0"});
   if (m.block) {
-    g->push_back({341, "B0"});
+    g->push_back({341, m.blockHandle});
     addPoint(g, 14, 0, 0, 1);
     addPoint(g, 15, 50, 30);
     addPoint(g, 16, 2, 2, 1);
@@ -72,8 +79,8 @@ void addMLeader(Groups* g, const MLeader& m) {
   addPoint(g, 111, 1, 0);
   addPoint(g, 112, 0, 1);
   g->insert(g->end(), {{302, "LEADER{"}, {290, "1"}, {291, "1"}});
-  addPoint(g, 10, 40, 30);
-  addPoint(g, 11, 1, 0);
+  addPoint(g, 10, m.connection[0], m.connection[1]);
+  addPoint(g, 11, m.doglegX, 0);
   g->insert(g->end(), {{90, "0"}, {40, number(m.dogleg)}});
   for (size_t k = 0; k < m.lines.size(); ++k) {
     g->push_back({304, "LEADER_LINE{"});
@@ -83,24 +90,30 @@ void addMLeader(Groups* g, const MLeader& m) {
   g->insert(g->end(), {{271, std::to_string(m.attachmentDirection)}, {303, "}"}});
   g->insert(g->end(), m.extraContext.begin(), m.extraContext.end());
   g->insert(g->end(), {{301, "}"}, {340, "D8"}, {90, m.overrides}, {170, std::to_string(m.leaderType)},
-                       {91, m.leaderColour}, {341, m.leaderLinetype.empty() ? "0" : m.leaderLinetype}, {171, "-2"},
-                       {290, "1"}, {291, m.enableDogleg ? "1" : "0"}, {41, number(m.dogleg)}});
+                       {91, m.leaderColour}, {341, m.leaderLinetype.empty() ? "0" : m.leaderLinetype},
+                       {171, m.leaderLineWeight}, {290, "1"}, {291, m.enableDogleg ? "1" : "0"}, {41, number(m.dogleg)}});
   if (!m.arrowBlock.empty()) g->push_back({342, m.arrowBlock});
   g->insert(g->end(), {{42, number(m.arrowSize)}, {172, m.block ? "1" : "2"}, {92, indexColour(5)},
                        {292, m.frame ? "1" : "0"},
                        {93, indexColour(6)}});
   addPoint(g, 10, 1, 1, 1);
   g->insert(g->end(), {{43, "0"}, {176, "0"}, {293, "0"}});
+  for (const auto& [definition, text] : m.labels)
+    g->insert(g->end(), {{330, definition}, {177, "1"}, {44, "1"}, {302, text}});
 }
 
 // The linetypes BYBLOCK (handle 14) and DASHED (handle 1A, dashes and gaps of 1); the blocks:
-// "BOX", a unit square about its origin, "Oblique", a tick, on layer 0 by block, and "ML" of
-// the entities given (block record handles B0, B1 and B2).
+// "BOX", a unit square about its origin with the attribute definitions A1 (colour 2, at
+// (0.5, 0.25), 0.5 high), A2 (invisible, colour 4), A3 (by block, at (-0.5, -0.4), 0.3 high),
+// A4 (by layer, at (0.5, -0.45), 0.3 high) and A5 (constant, colour 3, its value "K");
+// "Oblique", a tick, on layer 0 by block; "ML" of the entities given; and "BASED", its base
+// point (1, 1), with the definition A6 as A1 is in BOX (block record handles B0 to B3).
 std::string blocksSection(const Groups& inBlock) {
   std::string text = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n0\nLTYPE\n5\n14\n2\nByBlock\n70\n0\n72\n65\n73\n0\n"
                      "40\n0\n0\nLTYPE\n5\n1A\n2\nDASHED\n70\n0\n72\n65\n73\n2\n40\n2\n49\n1\n49\n-1\n0\nENDTAB\n"
                      "0\nTABLE\n2\nBLOCK_RECORD\n";
-  for (const auto& [handle, name] : {std::pair{"B0", "BOX"}, std::pair{"B1", "Oblique"}, std::pair{"B2", "ML"}})
+  for (const auto& [handle, name] :
+       {std::pair{"B0", "BOX"}, std::pair{"B1", "Oblique"}, std::pair{"B2", "ML"}, std::pair{"B3", "BASED"}})
     text += std::string("0\nBLOCK_RECORD\n5\n") + handle +
             "\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n" + name + "\n";
   text += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n";
@@ -109,9 +122,17 @@ std::string blocksSection(const Groups& inBlock) {
     text += "0\nLINE\n8\n0\n62\n0\n10\n" + number(a) + "\n20\n" + number(b) + "\n11\n" + number(-b) + "\n21\n" +
             number(a) + "\n";
   }
+  for (const auto& [handle, colour, flags, x, y, height] :
+       {std::tuple{"A1", "2", "0", "0.5", "0.25", "0.5"}, std::tuple{"A2", "4", "1", "0.5", "0", "0.5"},
+        std::tuple{"A3", "0", "0", "-0.5", "-0.4", "0.3"}, std::tuple{"A4", "256", "0", "0.5", "-0.45", "0.3"},
+        std::tuple{"A5", "3", "2", "-0.5", "0.2", "0.3"}})
+    text += std::string("0\nATTDEF\n5\n") + handle + "\n8\n0\n62\n" + colour + "\n10\n" + x + "\n20\n" + y +
+            "\n30\n0\n40\n" + height + "\n1\nK\n2\nT" + handle + "\n3\n\n70\n" + flags + "\n";
   text += "0\nENDBLK\n8\n0\n0\nBLOCK\n8\n0\n2\nOblique\n70\n0\n10\n0\n20\n0\n30\n0\n";
   text += "0\nLINE\n8\n0\n62\n0\n10\n-0.5\n20\n-0.5\n11\n0.5\n21\n0.5\n0\nENDBLK\n8\n0\n";
-  text += "0\nBLOCK\n8\n0\n2\nML\n70\n0\n10\n0\n20\n0\n30\n0\n" + groupsText(inBlock) + "0\nENDBLK\n8\n0\n0\nENDSEC\n";
+  text += "0\nBLOCK\n8\n0\n2\nML\n70\n0\n10\n0\n20\n0\n30\n0\n" + groupsText(inBlock) + "0\nENDBLK\n8\n0\n";
+  text += "0\nBLOCK\n8\n0\n2\nBASED\n70\n2\n10\n1\n20\n1\n30\n0\n0\nATTDEF\n5\nA6\n8\n0\n62\n2\n10\n1.5\n20\n1.25\n30\n0\n"
+          "40\n0.5\n1\n\n2\nTA6\n3\n\n70\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n";
   return text;
 }
 
@@ -180,6 +201,42 @@ class MLeaderDrawing : public ::testing::Test {
         return true;
     }
     return false;
+  }
+  // The leader marks of the drawing's MTEXT.
+  HctMTextLeaderMarks mtextMarks() {
+    HctDrawing* drawing = session_.drawing();
+    HctEntityHeader header{};
+    HctEntityData data{};
+    hctRewindEntities(drawing->modelSpace);
+    while (hctNextEntity(drawing->modelSpace, &header, &data))
+      if (header.type == kHctEntMText) return data.mtext.leaderMarks;
+    ADD_FAILURE() << "no MTEXT";
+    return {};
+  }
+  // A world unit on the device.
+  double unit() { return device(1, 0)[0] - device(0, 0)[0]; }
+  // The device x of the far end of a segment in colour 1 that runs from the world point along
+  // x (way 1 to the right, -1 to the left) more than a unit; NaN for none.
+  double farEnd(std::array<double, 2> from, int way) {
+    const auto p = device(from[0], from[1]);
+    for (const ColouredSegment& s : device_.segments) {
+      if (s.colour != 1 || std::abs(s.ends[1] - p[1]) > 1 || std::abs(s.ends[3] - p[1]) > 1) continue;
+      for (const auto& [near, far] : {std::pair{0, 2}, std::pair{2, 0}})
+        if (std::abs(s.ends[near] - p[0]) <= 1 && way * (s.ends[far] - p[0]) > unit()) return s.ends[far];
+    }
+    return std::nan("");
+  }
+  // The device box of the text's strokes (colour 5).
+  struct TextBox {
+    double left = 1e300, right = -1e300, bottom = 1e300, top = -1e300;
+  };
+  TextBox textBox() {
+    TextBox box;
+    for (const Segment& s : segments(5)) {
+      box.left = std::min({box.left, s[0], s[2]}), box.right = std::max({box.right, s[0], s[2]});
+      box.bottom = std::min({box.bottom, s[1], s[3]}), box.top = std::max({box.top, s[1], s[3]});
+    }
+    return box;
   }
 
   TempFolder folder_;
@@ -293,38 +350,88 @@ TEST_F(MLeaderDrawing, TextContentStandsBelowItsLocation) {
   EXPECT_LT(left, topLeft[0] + 100.0);
 }
 
-TEST_F(MLeaderDrawing, FramedTextIsFramedTheLandingGapOffIt) {
+TEST_F(MLeaderDrawing, FramedTextIsFramedTheLandingGapOffItInTheLeadersColourAndWeight) {
   for (const int leaderType : {1, 0}) {  // invisible leaders leave the text unframed
     SCOPED_TRACE(leaderType);
     MLeader m;
     m.frame = true;
     m.leaderType = leaderType;
+    m.leaderLineWeight = "50";
     ASSERT_TRUE(draw(m));
-    double left = 1e300, right = -1e300, lowest = 1e300, highest = -1e300;
-    for (const auto& p : device_.polygons) {
-      if (p.colour != 5) continue;
-      for (size_t k = 0; k + 1 < p.points.size(); k += 2) {
-        const double x = p.points[k], y = p.points[k + 1];
-        left = std::min(left, x), right = std::max(right, x);
-        lowest = std::min(lowest, y), highest = std::max(highest, y);
-      }
-    }
-    for (const Segment& s : segments(5)) {
-      left = std::min({left, s[0], s[2]}), right = std::max({right, s[0], s[2]});
-      lowest = std::min({lowest, s[1], s[3]}), highest = std::max({highest, s[1], s[3]});
-    }
     // The text's top line's top at y 32, 2.5 high, left-aligned at x 50; the gap is 2.
-    const double unit = device(1, 0)[0] - device(0, 0)[0];
-    const auto topLeft = device(50 - 2, 32 + 2);
-    if (leaderType == 0) {
-      EXPECT_GT(left, topLeft[0] + unit);
-      EXPECT_LT(highest, topLeft[1] - unit);
+    const TextBox text = textBox();
+    EXPECT_NEAR(text.top, device(0, 32)[1], 1.5);
+    EXPECT_NEAR(text.bottom, device(0, 32 - 2.5)[1], 1.5);
+    EXPECT_FALSE(drawnBetween(5, {48, 34}, {48, 27.5}));
+    EXPECT_EQ(drawnBetween(1, {48, 34}, {48, 27.5}), leaderType == 1);  // its left side
+    const HctMTextLeaderMarks marks = mtextMarks();
+    EXPECT_EQ(marks.colour, leaderType == 1 ? 1 : 0);
+    EXPECT_EQ(marks.lineWeight, leaderType == 1 ? 50 : 0);
+    for (const double y : {34.0, 27.5}) {  // its top and bottom, the gap past the text's right
+      const double right = farEnd({48, y}, 1);
+      if (leaderType == 0) {
+        EXPECT_TRUE(std::isnan(right));
+        continue;
+      }
+      EXPECT_GE(right, text.right + 2 * unit() - 1.0);
+      EXPECT_LT(right, text.right + 2.5 * unit());
+    }
+  }
+}
+
+TEST_F(MLeaderDrawing, UnderliningAttachmentsUnderlineTheTextFromTheDoglegsEnd) {
+  // The text "HE" stands right of x 50; the dog-leg of 8 ends at (48, 30), or, from the
+  // connection (70, 30) leftwards, at (62, 30).
+  struct Case {
+    const char* name;
+    MLeader m;
+    bool underlined;
+  };
+  MLeader left, leftTop, leftAll, right, middle, framed, invisible, vertical, otherSide;
+  left.leftAttachment = 5;
+  leftTop.leftAttachment = 6;
+  leftAll.leftAttachment = 8;
+  right.rightAttachment = 6;
+  right.connection = {70, 30};
+  right.doglegX = -1;
+  right.lines = {{{90, 10}}};
+  middle.leftAttachment = 2;
+  framed.leftAttachment = 5;
+  framed.frame = true;
+  invisible.leftAttachment = 5;
+  invisible.leaderType = 0;
+  vertical.leftAttachment = 5;
+  vertical.attachmentDirection = 1;
+  otherSide.rightAttachment = 5;  // the leader on the left takes the left attachment
+  const Case cases[] = {
+      {"bottom line's bottom, leader on the left", left, true},
+      {"top line's bottom", leftTop, true},
+      {"top line's bottom, every line", leftAll, true},
+      {"leader on the right", right, true},
+      {"middle of the text", middle, false},
+      {"framed instead", framed, false},
+      {"invisible leaders", invisible, false},
+      {"attached at the text's top or bottom", vertical, false},
+      {"the other side's attachment", otherSide, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MLeader m = c.m;
+    m.leaderLineWeight = "50";
+    ASSERT_TRUE(draw(m));
+    const bool fromLeft = m.doglegX > 0;
+    const double end = farEnd({fromLeft ? 48.0 : 62.0, 30}, fromLeft ? 1 : -1);
+    if (!c.underlined) {
+      EXPECT_TRUE(std::isnan(end));
       continue;
     }
-    EXPECT_NEAR(left, topLeft[0], 1.5);
-    EXPECT_NEAR(highest, topLeft[1], 1.5);
-    EXPECT_NEAR(lowest, device(0, 32 - 2.5 - 2)[1], 1.5);
-    EXPECT_TRUE(drawnBetween(5, {48, 34}, {48, 27.5}));  // its left side
+    const TextBox text = textBox();
+    if (fromLeft) {  // as far as the text's box reaches
+      EXPECT_GE(end, text.right - 1.0);
+      EXPECT_LT(end, text.right + 0.5 * unit());
+    } else {  // from the box's left
+      EXPECT_NEAR(end, device(50, 0)[0], 1.0);
+    }
   }
 }
 
@@ -339,6 +446,60 @@ TEST_F(MLeaderDrawing, BlockContentIsItsBlockReference) {
   EXPECT_EQ(segments(6).size(), 4u);
   EXPECT_TRUE(segments(5).empty());
   EXPECT_TRUE(session_.warnings().empty()) << session_.warnings().front();
+}
+
+TEST_F(MLeaderDrawing, BlockLabelsFillTheBlocksAttributeDefinitions) {
+  // BOX scaled by 2 at (50, 30): A1's label at (51, 30.5), 1 high, in its colour 2; A3's at
+  // (49, 29.2), 0.6 high, by block in the content's colour 6; A4's at (51, 29.1), by layer in
+  // layer 0's 7; A2's invisible; A5's the block shows itself. Without labels the other
+  // definitions show nothing.
+  size_t constantStrokes[2] = {};
+  for (const bool labelled : {true, false}) {
+    SCOPED_TRACE(labelled);
+    MLeader m;
+    m.block = true;
+    if (labelled) m.labels = {{"A1", "42"}, {"A2", "X"}, {"A3", "AB"}, {"A4", "CD"}, {"A5", "ZZ"}};
+    ASSERT_TRUE(draw(m));
+    EXPECT_TRUE(segments(4).empty());
+    const std::vector<Segment> a1 = segments(2);
+    ASSERT_EQ(a1.empty(), !labelled);
+    const auto within = [&](const std::vector<Segment>& drawn, std::array<double, 2> at, double height) {
+      const auto low = device(at[0] - 0.1, at[1] - 0.05), high = device(at[0] + 2 * height, at[1] + height + 0.05);
+      for (const Segment& s : drawn)
+        for (const int k : {0, 2})
+          if (s[k] < low[0] || s[k] > high[0] || s[k + 1] < low[1] || s[k + 1] > high[1]) return false;
+      return true;
+    };
+    EXPECT_TRUE(within(a1, {51, 30.5}, 1));
+    if (labelled) {  // as high as its definition scaled by the block's 2
+      double top = -1e300;
+      for (const Segment& s : a1) top = std::max({top, s[1], s[3]});
+      EXPECT_NEAR(top, device(0, 31.5)[1], 0.1 * unit());
+    }
+    std::vector<Segment> a3;
+    for (const Segment& s : segments(6))  // the box's own sides run from corner to corner
+      if (!(std::abs(s[0] - s[2]) > 1.5 * unit() || std::abs(s[1] - s[3]) > 1.5 * unit())) a3.push_back(s);
+    EXPECT_EQ(a3.empty(), !labelled);
+    EXPECT_TRUE(within(a3, {49, 29.2}, 0.6));
+    EXPECT_EQ(segments(6).size() - a3.size(), 4u);
+    std::vector<Segment> a4 = segments(7);
+    a4.erase(a4.begin());  // the frame line
+    EXPECT_EQ(a4.empty(), !labelled);
+    EXPECT_TRUE(within(a4, {51, 29.1}, 0.6));
+    constantStrokes[labelled] = segments(3).size();
+    EXPECT_TRUE(session_.warnings().empty()) << session_.warnings().front();
+  }
+  EXPECT_GT(constantStrokes[0], 0u);
+  EXPECT_EQ(constantStrokes[1], constantStrokes[0]);
+  MLeader based;  // a label stands off its block's base point as its definition does
+  based.block = true;
+  based.blockHandle = "B3";
+  based.labels = {{"A6", "42"}};
+  ASSERT_TRUE(draw(based));
+  ASSERT_FALSE(segments(2).empty());
+  const auto low = device(51 - 0.1, 30.5 - 0.05), high = device(51 + 2, 31.55);
+  for (const Segment& s : segments(2))
+    EXPECT_TRUE(s[0] >= low[0] && s[0] <= high[0] && s[1] >= low[1] && s[1] <= high[1]) << s[0] << "," << s[1];
 }
 
 TEST_F(MLeaderDrawing, StyleValuesStandWhereTheEntityLeavesThemToIt) {
