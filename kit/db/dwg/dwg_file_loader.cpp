@@ -253,17 +253,7 @@ void QvDwgFileLoader::readFrom(QvStreamBuf* stream) {
 }
 
 void QvDwgFileLoader::finishHook() {
-  // Map entries left to the end of the load are checked once an object failed, so that a map
-  // naming other handles gives 169 before the objects' own failures, as a check before the load
-  // would.
-  try {
-    loadPendingObjects();
-  } catch (...) {
-    checkObjectHandles();
-    throw;
-  }
-  if (objectsDropped() != 0) checkObjectHandles();
-  mapEntries_ = {};
+  loadPendingObjects();
   finishRead();
 }
 

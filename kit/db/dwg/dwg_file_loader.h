@@ -54,10 +54,7 @@ class QvDwgFileLoader : public QvDwgInController {
   // Reads the object map into the id table and keeps its entries for checkObjectHandles.
   void readObjectMap();
   // Every object the map names must carry the map's handle (169 otherwise); reads from the
-  // stream objects are read from, then forgets the entries. Entries kept to the end of a
-  // whole load are checked there only when an object failed to load: that load reads every
-  // object, each checked to carry its stub's handle, and any entry the check refuses makes
-  // an object's load fail; the check then gives what it would have given before the load.
+  // stream objects are read from, then forgets the entries.
   void checkObjectHandles();
   void loadClasses();
   void loadHeaderVariables();
@@ -82,8 +79,7 @@ class QvDwgFileLoader : public QvDwgInController {
   QvStreamWithCrc& checkedFile() const { return *crc_; }
   // Seeks to address + skip, checked against the file (169).
   void seekChecked(std::uint64_t address, std::uint64_t skip = 0) const;
-  // The object map's entries (handle, offset) read so far, until checkObjectHandles or the end
-  // of the load.
+  // The object map's entries (handle, offset) read so far, until checkObjectHandles.
   std::vector<std::pair<QvDbHandle, std::uint64_t>> mapEntries_;
   // Reads the sections: file header, object map, classes, header variables, and the preview
   // when the database wants it.

@@ -144,7 +144,6 @@ QvDbObjectPtr QvDwgInController::loadOnDemand(QvDbStub* stub, std::uint64_t offs
     stub->clearFlags(kQvStubLoadPending);
     stub->setObjectSlot(nullptr);
     stub->setFlags(kQvStubErasedForGood);
-    ++objectsDropped_;
     throw;
   }
   QvDbObjectPtr object = residentObject(stub);

@@ -81,9 +81,6 @@ class QvDwgInController : public QvDwgFileController {
   int loadDepth() const { return depth_; }
   // How many objects were read (each stub once).
   std::int64_t objectsRead() const { return objectsRead_; }
-  // The objects whose read failed (each dropped from its stub), whether or not the failure
-  // reached the caller of the open.
-  std::int64_t objectsDropped() const { return objectsDropped_; }
 
  protected:
   // Reads the record at offset and puts its object into stub (clearing kQvStubLoadPending); an
@@ -98,6 +95,5 @@ class QvDwgInController : public QvDwgFileController {
   std::vector<const QvDbStub*> loading_;
   int depth_ = 0;
   std::int64_t objectsRead_ = 0;
-  std::int64_t objectsDropped_ = 0;
 };
 

@@ -55,8 +55,7 @@ void QvDwgNamedSectionLoader::loadNamedSections() {
   // Objects load from here on demand.
   objects->rewind();
   readFrom(objects);
-  // A whole load reads every object next: its entries are checked where an object fails.
-  if (partialLoad()) checkObjectHandles();
+  checkObjectHandles();
 }
 
 QvStreamBuf* QvDwgNamedSectionLoader::useSection(const char16_t* name, int record) {
