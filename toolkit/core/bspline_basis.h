@@ -1,4 +1,5 @@
-// The basis functions of B-spline curves, evaluated one at a time from their knots.
+// The basis functions of B-spline curves, evaluated from their knots: one at a time with its
+// derivatives, or all those of a span at once.
 #pragma once
 
 #include <cstddef>
@@ -15,3 +16,15 @@ struct HctBasisValue {
 // of 0 drops only the terms of equal knots).
 HctBasisValue hctBSplineBasis(const double* knots, size_t knotCount, size_t i, int degree, double u,
                               double knotTolerance);
+
+// The most degree hctBSplineBasisAt evaluates.
+inline constexpr int kHctMostBasisDegree = 7;
+
+// The degree + 1 basis functions that may be non-zero at u, those of the span holding u, by
+// the triangle of the recursion (each value once): writes values[0 .. degree] for functions
+// span - degree .. span and answers span. The span is the one whose knots hold u in
+// [knots[span], knots[span + 1]), at the last knot the last span that is not empty; the values
+// are those hctBSplineBasis gives with a tolerance of 0. Answers -1, values 0, when no such
+// span has degree knots on each side (u outside the knots, every span empty) or the degree is
+// not 0 .. kHctMostBasisDegree.
+long hctBSplineBasisAt(const double* knots, size_t knotCount, int degree, double u, double* values);

@@ -37,10 +37,9 @@ void fitRows(HctTridiagonalRow* rows, const HctPoint3d* fit, const double* knots
   rows[0] = {0.0, 1.0, 0.0, fit[0]};
   rows[last] = {0.0, 1.0, 0.0, fit[last]};
   for (int32_t i = 1; i < last; ++i) {
-    const double u = knots[i + 3];
-    auto basis = [&](int32_t k) {
-      return hctBSplineBasis(knots, knotCount, static_cast<size_t>(k), 3, u, 0.0).value;
-    };
+    double values[4];
+    const long span = hctBSplineBasisAt(knots, knotCount, 3, knots[i + 3], values);
+    auto basis = [&](int32_t k) { return span >= 0 && k >= span - 3 && k <= span ? values[k - (span - 3)] : 0.0; };
     rows[i] = {basis(i), basis(i + 1), basis(i + 2), fit[i]};
   }
 }

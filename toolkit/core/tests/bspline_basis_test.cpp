@@ -1,4 +1,5 @@
-// B-spline basis functions and their derivatives against values worked out by hand.
+// B-spline basis functions and their derivatives against values worked out by hand; a span's
+// functions at once against the recursion one at a time.
 #include "toolkit/core/bspline_basis.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,53 @@ TEST(BSplineBasis, KnotsWithinTheToleranceCountAsOne) {
   EXPECT_EQ(hctBSplineBasis(knots, 3, 0, 1, 2.5e-10, 1e-9).value, 0.0);
   // Beyond the gap both give the falling side.
   EXPECT_NEAR(hctBSplineBasis(knots, 3, 0, 1, 0.5, 1e-9).value, (1.0 - 0.5) / (1.0 - 5e-10), 1e-15);
+}
+
+// A span's functions at once are those of the recursion one at a time, wherever u lies: inside
+// spans, at simple, repeated and end knots, outside the knots.
+TEST(BSplineBasis, ASpansFunctionsAtOnceAreTheRecursionsValues) {
+  const std::vector<double> clamped{0, 0, 0, 0, 1, 2, 2, 3.5, 4, 4, 4, 4};
+  const std::vector<double> uniform{0, 1, 2, 3, 4, 5, 6, 7};
+  const std::vector<double> bezier{0, 0, 0, 0, 1, 1, 1, 1};
+  const struct {
+    const char* name;
+    const std::vector<double>* knots;
+    int degree;
+  } cases[] = {{"clamped cubic, a double knot", &clamped, 3}, {"clamped, quadratic", &clamped, 2},
+               {"uniform cubic", &uniform, 3},             {"uniform, linear", &uniform, 1},
+               {"Bezier cubic", &bezier, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<double>& t = *c.knots;
+    std::vector<double> places{-1.0, t.back() + 1.0};
+    for (size_t k = 0; k + 1 < t.size(); ++k) {
+      places.push_back(t[k]);
+      places.push_back((t[k] + t[k + 1]) / 2);
+    }
+    places.push_back(t.back());
+    for (const double u : places) {
+      SCOPED_TRACE(u);
+      double values[kHctMostBasisDegree + 1];
+      const long span = hctBSplineBasisAt(t.data(), t.size(), c.degree, u, values);
+      // No span with degree knots on each side holds u only outside the curve's domain, which
+      // is closed at its end only where that is the last knot.
+      const size_t degree = size_t(c.degree);
+      const double end = t[t.size() - 1 - degree];
+      const bool inDomain = u >= t[degree] && (u < end || (u == end && end == t.back()));
+      EXPECT_EQ(span >= 0, inDomain) << "span " << span;
+      if (span < 0) continue;
+      for (size_t i = 0; i + size_t(c.degree) + 1 < t.size(); ++i) {
+        const double expected = hctBSplineBasis(t.data(), t.size(), i, c.degree, u, 0.0).value;
+        const bool inSpan = long(i) >= span - c.degree && long(i) <= span;
+        if (inSpan)
+          EXPECT_NEAR(values[i - size_t(span - c.degree)], expected, 1e-12) << "function " << i;
+        else
+          EXPECT_EQ(expected, 0.0) << "function " << i << " outside span " << span;
+      }
+    }
+  }
+  double values[kHctMostBasisDegree + 2];
+  EXPECT_EQ(hctBSplineBasisAt(uniform.data(), uniform.size(), kHctMostBasisDegree + 1, 3.5, values), -1);
 }
 
 }  // namespace
