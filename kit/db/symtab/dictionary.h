@@ -49,9 +49,9 @@ class QvDbDictionary : public QvDbObject {
   QvString nameOf(QvDbObjectId id) const;
   // The entries (holes not counted, erased entries counted).
   std::int32_t entryCount() const;
-  // Hands the name and the id of each entry lookupId finds (a hole is none) to visit, in no
-  // set order: asking after several names, one walk of a small dictionary costs less than a
-  // look-up each.
+  // Hands the name and the id of each entry (a hole is none; a name a file holds twice is
+  // handed twice) to visit, in no set order: asking after several names, one walk of a small
+  // dictionary costs less than a look-up each.
   template <class Visit>
   void forEachEntry(const Visit& visit) const {
     forEachEntryThrough(

@@ -171,8 +171,12 @@ class HeldRecords {
     const QvDbObjectId extension = object->extensionDictionary();
     if (extension.isNull()) return;
     const QvDbObjectPtr opened = extension.openObject(kQvDbForRead);
-    if (const QvDbDictionaryPtr dictionary = QvDbDictionaryPtr::cast(opened.get()))
-      dictionary->forEachEntry([&](const QvString& name, QvDbObjectId id) { markHeld(name, id); });
+    const QvDbDictionaryPtr dictionary = QvDbDictionaryPtr::cast(opened.get());
+    if (!dictionary) return;
+    dictionary->forEachEntry([&](const QvString& name, QvDbObjectId id) { markHeld(name, id); });
+    // A file may hold a name twice: the slot takes the entry a look-up finds, as a save does.
+    for (std::size_t slot = 0; slot < kSlots; ++slot)
+      if (repeated_[slot]) ids_[slot] = dictionary->lookupId(*slotNames()[slot].name);
   }
 
   // The record of the advanced values, of a channel's tiling, of a channel's texture container:
@@ -212,10 +216,11 @@ class HeldRecords {
     return names;
   }
 
-  // The slot's record opened for read; none without one or when it is no xrecord.
+  // The slot's record opened for read; none without one, when it is no xrecord, or when the
+  // entry names an object the drawing does not hold (the audit removes such an entry).
   QvDbXrecordPtr held(std::size_t slot) const {
     if (ids_[slot].isNull()) return {};
-    return QvDbXrecordPtr::cast(ids_[slot].safeOpenObject(kQvDbForRead).get());
+    return QvDbXrecordPtr::cast(ids_[slot].openObject(kQvDbForRead).get());
   }
 
   // Keeps id in the slot whose name is name without regard to case (as the dictionary finds it).
@@ -229,11 +234,14 @@ class HeldRecords {
     for (std::size_t slot = 0; slot < kSlots; ++slot) {
       const SlotName& own = names[slot];
       if (own.length != length || own.first != first) continue;
-      if (qvCompareIgnoringCase(own.name->c_str(), length, units, length) == 0) ids_[slot] = id;
+      if (qvCompareIgnoringCase(own.name->c_str(), length, units, length) != 0) continue;
+      repeated_[slot] = repeated_[slot] || !ids_[slot].isNull();
+      ids_[slot] = id;
     }
   }
 
   std::array<QvDbObjectId, kSlots> ids_{};
+  std::array<bool, kSlots> repeated_{};
 };
 
 // The xrecord a save's comparisons file items into, made at the first one and emptied for each

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <limits>
 #include <string>
@@ -18,6 +19,7 @@
 #include "kit/db/objects/styles/material_filing.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/dictionary_impl.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/db/symtab/xrecord_entries.h"
@@ -846,6 +848,44 @@ TEST_F(MaterialTest, TheLoadTakesEachOwnEntryTheDictionaryHoldsAndNoOther) {
     EXPECT_EQ(impl.advancedChanged, c.held[0]);
     EXPECT_EQ(impl.storedMaps[kQvDiffuseChannel].vTiling == 3, c.held[1]);
     EXPECT_EQ(impl.publicMaps[kQvSpecularChannel].source == 2, c.held[2]);
+  }
+}
+
+// A file may hold a record name twice (its reader appends entries unchecked) or under it name an
+// object it does not hold: the load takes the entry the dictionary's look-up finds, as the save
+// does, and passes over one naming nothing, the file still loading.
+TEST_F(MaterialTest, ARecordNameHeldTwiceOrNamingNothingIsReadAsTheLookUpFindsIt) {
+  const QvDbMaterialPtr oak = sample();
+  oak->materialImpl()->prepareForSave(oak.get(), 0, kR2007);
+  const struct {
+    const char* what;
+    bool tilingFirst;   // the tiling record appended before the other entry of its name
+    bool otherIsEmpty;  // the other entry an empty xrecord; else it names no object
+  } cases[] = {{"the tiling, then an empty record", true, true},
+               {"an empty record, then the tiling", false, true},
+               {"the tiling, then an entry naming nothing", true, false},
+               {"an entry naming nothing, then the tiling", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QvDbMaterialPtr file = dwgCopy(*oak, kQvFileFiler, kR2007);
+    file->createExtensionDictionary();
+    QvDbObjectId tiling;
+    {
+      QvDbDictionaryPtr extension(file->extensionDictionary().safeOpenObject(kQvDbForWrite));
+      const QvDbXrecordPtr copy = QvDbXrecord::newInstance();
+      copy->assignData(entry(*oak, u"DIFFUSETILE")->dataAsResBufChain().get());
+      tiling = database_->addObject(copy.get());
+      const QvDbObjectId other = c.otherIsEmpty ? database_->addObject(QvDbXrecord::newInstance().get())
+                                                : database_->idFromHandle(QvDbHandle(0xFFF0), true);
+      for (const QvDbObjectId id : c.tilingFirst ? std::array{tiling, other} : std::array{other, tiling})
+        extension->dictionaryImpl()->appendEntry(QvString(u"DIFFUSETILE"), id);
+    }
+    const bool foundTiling = [&] {
+      QvDbDictionaryPtr extension(file->extensionDictionary().safeOpenObject(kQvDbForRead));
+      return extension->lookupId(QvString(u"DIFFUSETILE")) == tiling;
+    }();
+    ASSERT_NO_THROW(file->materialImpl()->convertForVersion(file.get(), 0, kR2007));
+    EXPECT_EQ(file->materialImpl()->storedMaps[kQvDiffuseChannel].vTiling == 3, foundTiling);
   }
 }
 
