@@ -79,6 +79,7 @@ TEST_F(KwriteR12InvisibleTest, EachInvisibleEntityIsLeftOutAndTold) {
     }
     QvDbDatabasePtr back = loaderRead(bytes, false);
     EXPECT_EQ(kwriteEntitiesOfBlock(*back, u"*Model_Space"), u"AcDbLine ");
+    ASSERT_TRUE(kwriteBlockNamed(*back, u"B"));
     EXPECT_EQ(kwriteEntitiesOfBlock(*back, u"B"), u"");
   }
 }

@@ -88,10 +88,13 @@ class ClassesSection {
   std::vector<std::string> names_;
 };
 
-// A class an R2000 file lists: its name (also its DXF name) and whether its objects are entities.
+// A class an R2000 file lists: its name, whether its objects are entities, its DXF name (its
+// name when none is given) and its proxy flags.
 struct Listing {
   const char16_t* name;
   bool entity = false;
+  const char16_t* dxfName = nullptr;
+  std::uint32_t proxyFlags = 0;
 };
 
 class LoaderClassNumbersTest : public LoaderTest {
@@ -108,8 +111,9 @@ class LoaderClassNumbersTest : public LoaderTest {
     for (const Listing& listing : unused) {
       QvProxyClassPtr cls = QvProxyClass::newInstance();
       cls->setClassName(listing.name);
-      cls->setDxfRecordName(listing.name);
+      cls->setDxfRecordName(listing.dxfName != nullptr ? listing.dxfName : listing.name);
       cls->setEntity(listing.entity);
+      cls->setProxyFlags(listing.proxyFlags);
       map.appendEntry(listing.name, cls.get());  // a name given again enters a second class of it
     }
     QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
@@ -179,12 +183,15 @@ TEST_F(LoaderClassNumbersTest, EachClassCarriesTheNumberItsRecordGives) {
 TEST_F(LoaderClassNumbersTest, ANameListedTwiceKeepsBothNumbersUnlessTheListingsDiffer) {
   const struct {
     const char* name;
-    bool secondIsEntity;
+    Listing second;
     bool damaged;
-  } kCases[] = {{"the same listing", false, false}, {"an object class, then an entity class", true, true}};
+  } kCases[] = {{"the same listing", {u"ExTwice"}, false},
+                {"an object class, then an entity class", {u"ExTwice", true}, true},
+                {"another DXF name", {u"ExTwice", false, u"EXOTHER"}, true},
+                {"other proxy flags", {u"ExTwice", false, nullptr, 1}, true}};
   for (const auto& listed : kCases) {
     SCOPED_TRACE(listed.name);
-    std::vector<std::uint8_t> bytes = fileWithUnusedClasses({{u"ExTwice"}, {u"ExTwice", listed.secondIsEntity}});
+    std::vector<std::uint8_t> bytes = fileWithUnusedClasses({{u"ExTwice"}, listed.second});
     const std::size_t count = ClassesSection(bytes).names().size();
     QvDbDatabasePtr copy;
     const QvResultCode code = loaderCodeOf([&] { copy = loaderRead(bytes, false); });
