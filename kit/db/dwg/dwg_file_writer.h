@@ -165,7 +165,7 @@ class QvDwgFileWriter : public QvDwgFileController {
   QvDbDatabase* database_ = nullptr;
   QvSmartPtr<QvStreamWithCrc> out_;
   QvDbDwgClassMap classMap_;
-  std::vector<const QvRxClass*> fileClasses_;
+  QvDwgFileClasses fileClasses_;
   std::vector<ObjectToWrite> objects_;
   // Where each record went, in the order written.
   std::vector<QvDwgRecordOffset> offsets_;
