@@ -2,7 +2,7 @@
 //   1-82      the built-in classes, one table entry per number (0, 9, 58, 59, 75 stay empty);
 //   83        the 2004 colour object, only in files of version 25 maintenance 0;
 //   498, 499  proxy entity, proxy object;
-//   500 + n   file class n (the file's classes section, kept by the database).
+//   500 + n   file class n (the file's classes section, kept by the database), up to 32767.
 // The built-in table itself is the database module's (filled from its class manifest, index =
 // type number); the module publishes it here while it exists.
 #pragma once
@@ -68,7 +68,8 @@ class QvDbDwgClassMap {
   // The classes a writer of the version lists in the classes section, numbered 500 on in their
   // order: those of classes (a database's class map, entry i for number 500 + i) without the
   // empty entries, without repeats (a map padded to a number repeats its first class) and
-  // without the classes the version stores under their built-in numbers.
+  // without the classes the version stores under their built-in numbers. More than a file can
+  // number raise eQvTooManyDwgClasses (QvDwgFileClasses::add).
   QvDwgFileClasses fileClassesForWrite(std::span<const QvRxClass* const> classes, int version) const;
 
   // Whether objects of cls are entities (no class holds none): a file class says so itself, a
