@@ -1,9 +1,7 @@
 #include "kit/db/dwg/dwg_class_map.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <unordered_set>
 
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/class_lookup.h"
@@ -157,8 +155,8 @@ const QvRxClass* QvDbDwgClassMap::classForNumberWithFileClass(std::int16_t numbe
 }
 
 int QvDbDwgClassMap::classNumberForWrite(const QvRxClass* cls, int version,
-                                         std::span<const QvRxClass* const> fileClasses) const {
-  return writesAsFileClass(cls, version) ? fileClassNumber(fileClasses, cls) : classNumberOf(cls);
+                                         const QvDwgFileClasses& fileClasses) const {
+  return writesAsFileClass(cls, version) ? fileClasses.numberOf(cls) : classNumberOf(cls);
 }
 
 bool QvDbDwgClassMap::writesAsFileClass(const QvRxClass* cls, int version) const {
@@ -167,22 +165,11 @@ bool QvDbDwgClassMap::writesAsFileClass(const QvRxClass* cls, int version) const
          (version <= kQvDwgVersionR2000 && number >= 80 && number <= 497);
 }
 
-std::vector<const QvRxClass*> QvDbDwgClassMap::fileClassesForWrite(std::span<const QvRxClass* const> classes,
-                                                                   int version) const {
-  std::vector<const QvRxClass*> listed;
-  std::unordered_set<const QvRxClass*> seen;
-  for (const QvRxClass* cls : classes) {
-    if (cls == nullptr || !writesAsFileClass(cls, version)) continue;
-    if (seen.insert(cls).second) listed.push_back(cls);
-  }
+QvDwgFileClasses QvDbDwgClassMap::fileClassesForWrite(std::span<const QvRxClass* const> classes, int version) const {
+  QvDwgFileClasses listed;
+  for (const QvRxClass* cls : classes)
+    if (cls != nullptr && writesAsFileClass(cls, version)) listed.add(cls);
   return listed;
-}
-
-int QvDbDwgClassMap::fileClassNumber(std::span<const QvRxClass* const> fileClasses,
-                                     const QvRxClass* cls) {
-  const auto found = std::find(fileClasses.begin(), fileClasses.end(), cls);
-  if (cls == nullptr || found == fileClasses.end()) throw QvError_InvalidKey();
-  return kFirstFileClassNumber + int(found - fileClasses.begin());
 }
 
 bool QvDbDwgClassMap::describesEntities(const QvRxClass* cls) {

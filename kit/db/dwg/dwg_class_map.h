@@ -2,7 +2,7 @@
 //   1-82      the built-in classes, one table entry per number (0, 9, 58, 59, 75 stay empty);
 //   83        the 2004 colour object, only in files of version 25 maintenance 0;
 //   498, 499  proxy entity, proxy object;
-//   500 + n   file class n (the file's classes section, kept by the database).
+//   500 + n   file class n (the file's classes section, kept by the database), up to 32767.
 // The built-in table itself is the database module's (filled from its class manifest, index =
 // type number); the module publishes it here while it exists.
 #pragma once
@@ -12,9 +12,9 @@
 #include <optional>
 #include <utility>
 #include <span>
-#include <vector>
 
 #include "kit/db/dwg/dwg_class_answers.h"
+#include "kit/db/dwg/dwg_file_classes.h"
 #include "kit/rx/rx_class.h"
 #include "kit/rx/rx_class_impl.h"
 
@@ -23,7 +23,7 @@ class QvDbDwgClassMap {
   static constexpr int kEntryCount = 83;
   static constexpr int kProxyEntityNumber = 498;
   static constexpr int kProxyObjectNumber = 499;
-  static constexpr int kFirstFileClassNumber = 500;
+  static constexpr int kFirstFileClassNumber = QvDwgFileClasses::kFirstNumber;
 
   // One entry of the built-in table: a registered descriptor that its table owns, so the class
   // dictionary's references neither keep it alive nor delete it.
@@ -62,15 +62,15 @@ class QvDbDwgClassMap {
   // The number a writer of the version stores for cls: the built-in number, or the file class
   // number when there is none, when the version is 21 or below and the number is 77-497, or
   // when the version is 23 or below and the number is 80-497.
-  int classNumberForWrite(const QvRxClass* cls, int version,
-                          std::span<const QvRxClass* const> fileClasses) const;
+  int classNumberForWrite(const QvRxClass* cls, int version, const QvDwgFileClasses& fileClasses) const;
   // Whether a writer of the version stores cls under a file class number (the cases above).
   bool writesAsFileClass(const QvRxClass* cls, int version) const;
   // The classes a writer of the version lists in the classes section, numbered 500 on in their
   // order: those of classes (a database's class map, entry i for number 500 + i) without the
   // empty entries, without repeats (a map padded to a number repeats its first class) and
-  // without the classes the version stores under their built-in numbers.
-  std::vector<const QvRxClass*> fileClassesForWrite(std::span<const QvRxClass* const> classes, int version) const;
+  // without the classes the version stores under their built-in numbers. More than a file can
+  // number raise eQvTooManyDwgClasses (QvDwgFileClasses::add).
+  QvDwgFileClasses fileClassesForWrite(std::span<const QvRxClass* const> classes, int version) const;
 
   // Whether objects of cls are entities (no class holds none): a file class says so itself, a
   // registered class derives from "AcDbEntity". Entity records carry the graphics flag after
@@ -79,9 +79,6 @@ class QvDbDwgClassMap {
   // The same, each class's answer kept by the map once asked (a reader or writer asks it of
   // every record's class).
   bool holdsEntities(const QvRxClass* cls) const;
-
-  // 500 plus the class's index in fileClasses; QvError_InvalidKey (38) when it is not there.
-  static int fileClassNumber(std::span<const QvRxClass* const> fileClasses, const QvRxClass* cls);
 
  private:
   // The number of the entry holding cls; -1 when none does.

@@ -175,9 +175,7 @@ QvCodePageId QvDwgFileWriter::drawingCodePage() const {
   return QvCodePageId(database_->databaseImpl()->header.dwgcodepage);
 }
 
-int QvDwgFileWriter::classNumberOf(const QvRxClass* cls) const {
-  return QvDbDwgClassMap::fileClassNumber(fileClasses_, cls);
-}
+int QvDwgFileWriter::classNumberOf(const QvRxClass* cls) const { return fileClasses_.numberOf(cls); }
 
 QvDbObjectId QvDwgFileWriter::paperSpaceId() {
   if (!paperSpace_) paperSpace_ = QvDbFilerController::paperSpaceId();
@@ -438,11 +436,12 @@ void QvDwgFileWriter::writeClasses() {
   QvDwgFileSplitStream& bits = beginSectionStream(plain, wide, data, handles, texts);
   const int version = dwgVersion();
   if (version > kQvDwgVersionR2000) {
-    bits.writeInt32(std::int32_t(QvDbDwgClassMap::kFirstFileClassNumber + fileClasses_.size()) - 1);
+    bits.writeInt32(std::int32_t(QvDbDwgClassMap::kFirstFileClassNumber + fileClasses_.classes().size()) - 1);
     bits.writeBoolean(true);
   }
-  for (std::size_t index = 0; index < fileClasses_.size(); ++index) {
-    const QvRxClass* cls = fileClasses_[index];
+  const std::span<const QvRxClass* const> listed = fileClasses_.classes();
+  for (std::size_t index = 0; index < listed.size(); ++index) {
+    const QvRxClass* cls = listed[index];
     const QvDbDatabaseImpl::FileClassRecord record = qvFileClassRecordOf(*database_, cls);
     bits.writeInt16(std::int16_t(QvDbDwgClassMap::kFirstFileClassNumber + index));
     bits.writeInt16(std::int16_t(record.proxyFlags));

@@ -53,7 +53,8 @@ class QvDwgFileWriter : public QvDwgFileController {
 
   // Writes database to the writer's stream. An object still open for write gives 91; an
   // object of a built-in class that is not built yet gives code 3 naming the class; the
-  // stream then holds a partial file.
+  // stream then holds a partial file. More classes to list than a file numbers give 852
+  // before anything is written.
   virtual void writeDatabase(QvDbDatabase* database);
 
   QvDbDatabase* database() const override { return database_; }
@@ -165,7 +166,7 @@ class QvDwgFileWriter : public QvDwgFileController {
   QvDbDatabase* database_ = nullptr;
   QvSmartPtr<QvStreamWithCrc> out_;
   QvDbDwgClassMap classMap_;
-  std::vector<const QvRxClass*> fileClasses_;
+  QvDwgFileClasses fileClasses_;
   std::vector<ObjectToWrite> objects_;
   // Where each record went, in the order written.
   std::vector<QvDwgRecordOffset> offsets_;

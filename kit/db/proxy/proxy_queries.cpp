@@ -38,11 +38,9 @@ const QvDbDatabaseImpl::FileClassNumbers& dwgFileClassNumbers(const QvDbDatabase
   QvDbDatabaseImpl::FileClassNumbers& kept = impl.fileClassNumbers;
   const std::uint64_t revision = impl.classMap().revision();
   if (kept.listings != 0 && kept.version == version && kept.revision == revision) return kept;
-  const std::vector<const QvRxClass*> listed =
-      QvDbDwgClassMap().fileClassesForWrite(qvDatabaseFileClasses(database), version);
+  const QvDwgFileClasses listed = QvDbDwgClassMap().fileClassesForWrite(qvDatabaseFileClasses(database), version);
   kept.numbers.clear();
-  for (std::size_t index = 0; index < listed.size(); ++index)
-    kept.numbers.emplace(listed[index], kQvFirstDrawingClassNumber + std::int32_t(index));
+  for (const QvRxClass* cls : listed.classes()) kept.numbers.emplace(cls, listed.numberOf(cls));
   kept.version = version;
   kept.revision = revision;
   ++kept.listings;

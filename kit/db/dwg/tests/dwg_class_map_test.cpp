@@ -87,10 +87,7 @@ TEST_F(DwgClassMap, BadNumbersGiveTheirCodes) {
         << c.number;
   }
   EXPECT_EQ(qvDwgTestCode([&] { map_->entry(83); }), 5u);
-  EXPECT_EQ(qvDwgTestCode([&] {
-              QvDbDwgClassMap::fileClassNumber(std::span<const QvRxClass* const>(), fileClasses_[5]);
-            }),
-            38u);
+  EXPECT_EQ(qvDwgTestCode([&] { QvDwgFileClasses().numberOf(fileClasses_[5]); }), 38u);
 }
 
 // A reader that looks up only the file class of the number read (a file may number its classes
@@ -126,11 +123,11 @@ TEST_F(DwgClassMap, WritersUseFileClassNumbersWhereOlderVersionsLackTheType) {
       {2, 23, 502}, {3, 23, 503}, {4, 23, 504},              // placeholder, VBA project, layout
       {4, 24, 82},  {5, 29, 505},
   };
+  const QvDwgFileClasses written(fileClasses_);
   for (const auto& c : cases)
-    EXPECT_EQ(map_->classNumberForWrite(fileClasses_[std::size_t(c.entry)], c.version, fileClasses_),
-              c.number)
+    EXPECT_EQ(map_->classNumberForWrite(fileClasses_[std::size_t(c.entry)], c.version, written), c.number)
         << c.entry << " in " << c.version;
-  EXPECT_EQ(map_->classNumberForWrite(map_->entry(17), 21, fileClasses_), 17);
+  EXPECT_EQ(map_->classNumberForWrite(map_->entry(17), 21, written), 17);
 }
 
 // The number a class is looked up by is the entry holding it, as walking the entries finds it,

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/core/database/file_class_registration.h"
+#include "kit/db/dwg/dwg_class_map.h"
+#include "kit/db/dwg/dwg_messages.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/proxy/proxy_object.h"
 #include "kit/db/symtab/xrecord.h"
@@ -118,6 +121,57 @@ TEST_F(KwriteProxyTest, NewerDataGoesOutAsAProxyRecordNamingItsClass) {
   // The data version comes from the proxy header: the record was no record of ExThing itself.
   EXPECT_EQ(proxy->proxyImpl()->formatVersion, 25);
   EXPECT_EQ(proxy->originalDxfName(), QvString(u"EX_THING"));
+}
+
+// A new database whose DWG R2000 class list is count long, ending in proxy classes of its own
+// (added, in order), with a proxy object of the first of them under "FIRST" and of the last
+// under "LAST" in the named-object dictionary. The writer alone writes it, here and in the test
+// below: a save's preparation adds classes of its own for the time of the save.
+QvDbDatabasePtr drawingListing(std::size_t count, std::vector<QvProxyClassPtr>& added) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  kwriteWriterBytes(*database, 23);  // the classes of the drawing's objects enter the map
+  const std::size_t listed = QvDbDwgClassMap().fileClassesForWrite(qvDatabaseFileClasses(*database), 23).classes().size();
+  for (std::size_t k = listed; k < count; ++k) {
+    std::u16string name = u"ExMany";
+    for (const char digit : std::to_string(k)) name.push_back(char16_t(digit));
+    QvProxyClassPtr cls = QvProxyClass::newInstance();
+    cls->setClassName(QvString(name.c_str()));
+    cls->setDxfRecordName(QvString(name.c_str()));
+    database->registerDrawingClass(cls.get(), false);
+    added.push_back(cls);
+  }
+  QvDbDictionaryPtr named(database->namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
+  for (const auto& [key, cls] : {std::pair(u"FIRST", added.front()), std::pair(u"LAST", added.back())}) {
+    QvDbProxyObjectPtr proxy = QvDbProxyObject::newInstance();
+    proxy->proxyImpl()->setOriginalClass(cls.get());
+    proxy->proxyImpl()->formatVersion = 23;
+    named->putEntry(key, proxy.get());
+  }
+  return database;
+}
+
+// A class list as long as a file numbers: the objects of its first and its last class (number
+// 32767) read back as theirs. One class more is refused before anything is written: its number
+// would not fit the file's 16 bits and would name another class, or none.
+TEST_F(KwriteProxyTest, AFileListsAtMostTheClassesItNumbers) {
+  std::vector<QvProxyClassPtr> added;
+  QvDbDatabasePtr database = drawingListing(QvDwgFileClasses::kMostClasses, added);
+  std::vector<std::uint8_t> bytes = kwriteWriterBytes(*database, 23);
+  QvDbDatabasePtr reread = loaderRead(bytes, false);
+  QvDbDictionaryPtr named(reread->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+  for (const auto& [key, cls] : {std::pair(u"FIRST", added.front()), std::pair(u"LAST", added.back())}) {
+    QvDbProxyObjectPtr proxy(named->openEntry(key, kQvDbForRead));
+    ASSERT_FALSE(proxy.isNull()) << (cls.get() == added.front().get() ? "first" : "last");
+    EXPECT_EQ(proxy->originalClassName(), cls->className());
+  }
+
+  std::vector<QvProxyClassPtr> more;
+  database = drawingListing(QvDwgFileClasses::kMostClasses + 1, more);
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  QvSmartPtr<QvDwgFileWriter> writer = QvSmartPtr<QvDwgFileWriter>::adopt(new QvRxObjectImpl<QvDwgFileWriter>(23));
+  writer->setStream(stream.get());
+  EXPECT_EQ(qvCodeThrownBy([&] { writer->writeDatabase(database.get()); }), eQvTooManyDwgClasses);
+  EXPECT_EQ(stream->length(), 0u);
 }
 
 }  // namespace

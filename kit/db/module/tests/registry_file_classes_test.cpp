@@ -95,10 +95,11 @@ TEST_F(RegistryFileClasses, RecordsStandForTheRegisteredClassOfTheirNameOrForThe
   EXPECT_EQ(map.classForNumber(502, 23, 0, files), rtext);
   EXPECT_EQ(map.classForNumber(77, 23, 0, files), entry(77));
   // An R14 save writes the lightweight polyline under its file class number, a 2000 save not.
-  EXPECT_EQ(map.classNumberForWrite(entry(77), 21, files), 500);
-  EXPECT_EQ(map.classNumberForWrite(entry(77), 23, files), 77);
-  EXPECT_EQ(map.classNumberForWrite(entry(82), 23, files), 503);
-  EXPECT_EQ(map.classNumberForWrite(entry(82), 24, files), 82);
+  const QvDwgFileClasses written(files);
+  EXPECT_EQ(map.classNumberForWrite(entry(77), 21, written), 500);
+  EXPECT_EQ(map.classNumberForWrite(entry(77), 23, written), 77);
+  EXPECT_EQ(map.classNumberForWrite(entry(82), 23, written), 503);
+  EXPECT_EQ(map.classNumberForWrite(entry(82), 24, written), 82);
   EXPECT_EQ(qvCodeThrownBy([&] { qvRegisterFileClass(*database_, nullptr, 500); }), eQvInvalidInput);
 }
 
