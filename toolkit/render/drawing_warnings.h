@@ -44,6 +44,30 @@ void hctCountArcsDrawnContinuous(int64_t bound);
 // that first asks for it.
 void hctWarnMissingFont(const char* name, bool trueType);
 
+// Why an entity was left out for its layer.
+enum class HctLayerHiding { off, frozen, notPlotted };
+
+// The entities a draw walked to draw, and those it left out for their layers by why, since
+// the last take.
+struct HctLayerTally {
+  int64_t drawn = 0;  // entities handed to their drawing routines (not blocks, references, viewports)
+  int64_t off = 0;
+  int64_t frozen = 0;
+  int64_t notPlotted = 0;  // on a layer set not to plot, or on "Defpoints"
+  bool hidden() const { return off > 0 || frozen > 0 || notPlotted > 0; }
+};
+
+// Counts one entity handed to its drawing routine. No count during a measuring pass.
+void hctCountDrawnEntity();
+
+// Counts one entity left out because its layer is off, frozen or set not to plot (one frozen
+// in a viewport only is not counted). No count during a measuring pass.
+void hctCountHiddenByLayer(HctLayerHiding why);
+
+// The tally of hctCountDrawnEntity and hctCountHiddenByLayer since the last call, taken (none
+// without a renderer).
+HctLayerTally hctTakeLayerTally();
+
 // The lines kept since the last call, taken (none without a renderer).
 std::vector<std::string> hctTakeDrawingWarnings();
 

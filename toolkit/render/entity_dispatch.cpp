@@ -24,6 +24,7 @@
 #include "toolkit/render/detail/mtext_kept_contents.h"
 #include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/detail/ole_frame.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/proxy_draw.h"
@@ -176,6 +177,14 @@ bool drawnWhenLayerOff(uint16_t type) {
          type == kHctEntPolyline;
 }
 
+// Whether an entity about to be routed is drawn itself: not a block's bounds, a block
+// reference or a viewport (their entities count), nor a polyline its layer leaves out.
+bool drawnItself(const HctWalk* walk) {
+  const uint16_t type = walk->entity.type;
+  if (type == kHctEntPolyline) return !walk->layerLeftOff;
+  return type != kHctEntBlock && type != kHctEntEndBlk && type != kHctEntInsert && type != kHctEntViewport;
+}
+
 // An entity skipped as a whole takes the entities that belong to it along.
 void skipWithSequence(HctWalk* walk) {
   const uint16_t type = walk->entity.type;
@@ -309,6 +318,7 @@ Next drawOne(HctWalk* walk) {
   hctWalkResolveLayer(walk);
   const HctLayerRecord& layer = walk->layer;
   if ((type == kHctEntInsert || type == kHctEntDimension) && isLayerFrozen(layer)) {
+    hctCountHiddenByLayer(HctLayerHiding::frozen);
     if (type == kHctEntInsert && walk->data.insert.hasAttributes) hctWalkSkipSequence(walk);
     view->attributesPending = 0;
     return Next::go;
@@ -317,6 +327,7 @@ Next drawOne(HctWalk* walk) {
   if (!passesKindFilter(type)) return Next::go;
   if (!exemptFromVisibility(type) &&
       ((e.flags & kHctEntFlagInvisible) || isLayerFrozen(layer))) {
+    if (!(e.flags & kHctEntFlagInvisible)) hctCountHiddenByLayer(HctLayerHiding::frozen);
     skipWithSequence(walk);
     return Next::go;
   }
@@ -345,8 +356,10 @@ Next drawOne(HctWalk* walk) {
     // A viewport on a layer that is on but does not plot keeps its place on the page.
     if (type == kHctEntViewport && !isLayerOff(layer)) hctDrawViewportEntity(walk);
     else if (type == kHctEntViewport && walk->call->depth == 0) view->firstViewportSeen = 1;
+    else if (type != kHctEntViewport) hctCountLayerLeftOff(walk);
     return Next::go;
   }
+  if (drawnItself(walk)) hctCountDrawnEntity();
   state->currentEntity = &walk->entity;
   applyObjectSystem(walk);
   return route(walk);

@@ -426,10 +426,14 @@ void HctSession::BuildLayoutList() {
   }
 }
 
+std::string HctSession::LayoutName(std::size_t index) const {
+  const int32_t codePage = drawing_ && drawing_->header ? drawing_->header->dwgcodepage : hctCurrentCodePage();
+  return hctDrawingTextToUtf8(layouts_->entries[index].name.c_str(), codePage);
+}
+
 std::vector<std::string> HctSession::LayoutNames() const {
   std::vector<std::string> names;
-  const int32_t codePage = drawing_ && drawing_->header ? drawing_->header->dwgcodepage : hctCurrentCodePage();
-  for (const HctLayoutEntry& entry : layouts_->entries) names.push_back(hctDrawingTextToUtf8(entry.name.c_str(), codePage));
+  for (std::size_t i = 0; i < layouts_->entries.size(); ++i) names.push_back(LayoutName(i));
   return names;
 }
 
@@ -451,6 +455,7 @@ void HctSession::ChooseLayout(std::size_t index) {
   const bool model = index == 0;
   drawing_->header->tilemode = model ? 1 : 0;
   modelSelected_ = model;
+  chosen_ = index;
 }
 
 bool HctSession::BeginLayoutView(std::size_t index) {
@@ -493,6 +498,7 @@ bool HctSession::Draw(HctHost& host) {
   HctHostBinding measuring(bounds, drawing_);
   drawing_->userValue = binding.userValue();
   hctTakeDrawingWarnings();  // another drawing's, left by a draw that stopped midway
+  hctTakeLayerTally();
   const int32_t measure = modelSelected_ ? kHctMeasureAlways : kHctMeasureWhenDefault;
   const HctRect rect{deviceRect_.x0, deviceRect_.y0, deviceRect_.x1, deviceRect_.y1};
   const HctMTextLayoutScope mtexts(layouts_->mtexts);
@@ -502,5 +508,8 @@ bool HctSession::Draw(HctHost& host) {
   drawing_->userValue = nullptr;
   stopped_ = hctDrawWasStopped() != 0;
   for (const std::string& warning : hctTakeDrawingWarnings()) host.Warning(warning);
+  const HctLayerTally layers = hctTakeLayerTally();
+  if (drawn && !stopped_ && !binding.marked() && layers.drawn == 0 && layers.hidden())
+    host.Warning(hctHiddenLayoutLine(LayoutName(chosen_), layers));
   return drawn && !stopped_;
 }

@@ -167,6 +167,10 @@ class HctSession {
   // a selected view, when the renderer fails, or when host.StopRequested() stopped the draw
   // (Stopped() then says so). The pages drawn since Open share one budget of work
   // (toolkit/render/draw_budget.h): what a page leaves out past it reaches host.Warning.
+  // A layout that draws no entity and reaches the host with no line, fill or glyph while it
+  // holds entities left out for their layers (off, frozen, set not to plot) is told so by one
+  // line more: "the layout \"Layout1\" shows nothing: its entities lie on layers that are set
+  // not to plot".
   bool Draw(HctHost& host);
   // Whether the last Draw was ended by its host's stop.
   bool Stopped() const { return stopped_; }
@@ -176,6 +180,8 @@ class HctSession {
 
   // Sets the tile-mode flag and the kind of view Draw frames for entry index.
   void ChooseLayout(std::size_t index);
+  // The name of entry index in UTF-8.
+  std::string LayoutName(std::size_t index) const;
   // ChooseLayout, then BeginChosenView on the device rectangle.
   bool BeginLayoutView(std::size_t index);
   // Begins the view of entry index's block on deviceRect; whether it was set up.
@@ -195,6 +201,7 @@ class HctSession {
   bool viewPending_ = false;
   HctDeviceRect pendingViewRect_{};
   bool modelSelected_ = false;
+  std::size_t chosen_ = 0;  // the entry ChooseLayout chose last
   bool stopped_ = false;  // the last Draw was stopped by its host
   bool endAtNewerSolid_ = false;
   bool endedAtNewerSolid_ = false;

@@ -55,3 +55,14 @@ std::unordered_set<uint64_t> hctBlocksShownBy(HctDrawing* drawing, std::vector<H
   }
   return shown;
 }
+
+std::string hctHiddenLayoutLine(const std::string& name, const HctLayerTally& layers) {
+  std::vector<const char*> states;
+  if (layers.off > 0) states.push_back("off");
+  if (layers.frozen > 0) states.push_back("frozen");
+  if (layers.notPlotted > 0) states.push_back("set not to plot");
+  std::string line = "the layout \"" + name + "\" shows nothing: its entities lie on layers that are ";
+  for (std::size_t i = 0; i < states.size(); ++i)
+    line += std::string(i == 0 ? "" : i + 1 == states.size() ? " or " : ", ") + states[i];
+  return line;
+}

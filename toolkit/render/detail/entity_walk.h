@@ -177,6 +177,10 @@ bool hctLayerLeftOff(const HctLayerRecord& layer, bool measuring);
 // when it cannot be read (the buffer keeps what it held).
 int32_t hctWalkResolveLayer(HctWalk* walk);
 
+// Counts the current entity, which the walk passes over for walk->layerLeftOff, as left out
+// for a layer that is off or for one that does not plot (hctCountHiddenByLayer).
+void hctCountLayerLeftOff(const HctWalk* walk);
+
 // Sets walk->linetype / linetypeDrawing for the current entity: BYBLOCK the inherited
 // record, BYLAYER the layer's linetype from the drawing that owns the layer, else its own.
 void hctWalkResolveLinetype(HctWalk* walk);
