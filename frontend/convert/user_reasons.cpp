@@ -365,7 +365,7 @@ constexpr std::array<EntityWarningRow, 14> kEntityWarnings = {{
 // for what the warning names in quotes (a layout's name), else for the count it starts with.
 using DrawingWarningRow = EntityWarningRow;
 
-constexpr std::array<DrawingWarningRow, 13> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 14> kDrawingWarnings = {{
     {"block reference cells drawn as their extents", "% copies of blocks were drawn as the outline "
                                                      "of the space they take: the drawing's block "
                                                      "references draw more than this program draws "
@@ -391,6 +391,8 @@ constexpr std::array<DrawingWarningRow, 13> kDrawingWarnings = {{
                                        "others and got new ones; nothing was left out. Save the "
                                        "drawing again in your CAD program to mend it for good."},
     {"has no block record", "the layout % was left out: its contents cannot be found.~"},
+    {"holds no viewport and is skipped", "the layout % was left out: it holds no viewport. Add a viewport to it in "
+                                         "your CAD program, save the drawing and convert it again."},
     {"1 entity of further kinds this program does not read", "1 more entity was left out: this program "
                                                              "does not read entities of its kind. To have "
                                                              "it on the page, turn it into a plain entity "

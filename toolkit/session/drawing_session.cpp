@@ -156,6 +156,15 @@ HctList* LayoutEntities(HctDrawing* drawing, const HctHandle& block) {
   return hctGetBlockByHandle(drawing, block, &record) ? record.entities : nullptr;
 }
 
+// Whether the entity list holds an entity of its own (not its BLOCK and ENDBLK).
+bool HoldsEntities(HctList* list) {
+  if (list == nullptr || !hctRewindEntities(list)) return false;
+  HctEntityHeader header{};
+  while (hctNextEntity(list, &header, nullptr))
+    if (header.type != kHctEntBlock && header.type != kHctEntEndBlk) return true;
+  return false;
+}
+
 // The toolkit's text of the last error, with its code and, for a DXF file, where in the
 // file reading stopped.
 std::string LastLoadErrorText() {
@@ -421,8 +430,16 @@ void HctSession::BuildLayoutList() {
                             "\" has no block record and is skipped");
       continue;
     }
-    if (name == "Model" || !BlockHasViewport(layout.paperSpaceBlock)) continue;
-    entries.push_back({layout.paperSpaceBlock, std::string(name.substr(0, kHctLayoutNameLimit))});
+    if (name == "Model") continue;
+    std::string kept(name.substr(0, kHctLayoutNameLimit));
+    if (!BlockHasViewport(layout.paperSpaceBlock)) {
+      // A layout never set up for plotting gets no page; one that holds entities is told.
+      if (HoldsEntities(LayoutEntities(drawing_, layout.paperSpaceBlock)))
+        warnings_.push_back("the layout \"" + hctDrawingTextToUtf8(kept.c_str(), drawing_->header->dwgcodepage) +
+                            "\" holds no viewport and is skipped");
+      continue;
+    }
+    entries.push_back({layout.paperSpaceBlock, std::move(kept)});
   }
 }
 

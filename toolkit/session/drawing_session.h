@@ -119,14 +119,17 @@ class HctSession {
 
   // The layouts: "Model", then every LAYOUT object, in object order, whose block record can
   // be read, whose name is not exactly "Model" and whose block holds a viewport. None
-  // without a drawing. A layout other than "Model" whose block record is missing is left out
-  // with a warning. Names longer than kHctLayoutNameLimit bytes are cut.
+  // without a drawing. A layout other than "Model" whose block record is missing, and one
+  // whose block holds entities but no viewport, is left out with a warning. Names longer than
+  // kHctLayoutNameLimit bytes are cut.
   std::size_t layoutCount() const;
   // The layouts' names in UTF-8 (hctDrawingTextToUtf8 in the drawing's code page).
   std::vector<std::string> LayoutNames() const;
   // What the open drawing needed mending for, one line each without a final stop: entities
   // that got a new handle because theirs was in use (one line for all of them), layouts left
-  // out for a missing block record. Empty without a drawing.
+  // out for a missing block record ("the layout \"X\" has no block record and is skipped") or
+  // for holding entities but no viewport ("the layout \"X\" holds no viewport and is
+  // skipped"). Empty without a drawing.
   const std::vector<std::string>& warnings() const { return warnings_; }
   // The lines that tell of the entities the open left out of what the layouts draw, in the
   // form of warnings(): those holding no graphics in model space or in the blocks the listed

@@ -329,6 +329,7 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "1 entity carried a handle already in use and was given a new one",
       "2 entities carried handles already in use and were given new ones",
       "the layout \"Lost\" has no block record and is skipped",
+      "the layout \"Loose\" holds no viewport and is skipped",
       "899833334 block reference cells drawn as their extents: the drawing's block references draw more than "
       "1000000 entities",
       "5 block reference cells left out: the drawing's block references draw more than 1000000 entities",
@@ -394,6 +395,9 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   EXPECT_EQ(UserWarning("the layout \"Lost\" has no block record and is skipped", "DWG 2010").sentence,
             "the layout \"Lost\" was left out: its contents cannot be found. Open the drawing in your "
             "CAD program, let it repair the drawing (audit or recover), save it and convert it again.");
+  EXPECT_EQ(UserWarning("the layout \"Loose\" holds no viewport and is skipped", "DWG 2010").sentence,
+            "the layout \"Loose\" was left out: it holds no viewport. Add a viewport to it in your CAD program, "
+            "save the drawing and convert it again.");
   EXPECT_EQ(UserWarning("font \"es.shx\" not found: its texts are drawn in another font, its shapes left out",
                         "DWG 2010")
                 .sentence,
