@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 struct HctHandle;
+struct HctLayerRecord;
 struct HctRenderState;
 
 // Keeps one line. Lines past the first 1,000 kept since the last take are dropped, so a
@@ -46,6 +48,10 @@ void hctWarnMissingFont(const char* name, bool trueType);
 
 // Why an entity was left out for its layer.
 enum class HctLayerHiding { off, frozen, notPlotted };
+
+// Why the pages leave out the entities on layer: it is frozen, off, or set not to plot (or
+// named "Defpoints", which never plots); nullopt when they are drawn.
+std::optional<HctLayerHiding> hctLayerHiding(const HctLayerRecord& layer);
 
 // The entities a draw walked to draw, and those it left out for their layers by why, since
 // the last take.

@@ -82,6 +82,13 @@ int32_t hctWalkResolveLayer(HctWalk* walk) {
   return 1;
 }
 
+std::optional<HctLayerHiding> hctLayerHiding(const HctLayerRecord& layer) {
+  if (layer.flags & kHctLayerFrozen) return HctLayerHiding::frozen;
+  if (layer.colour < 0) return HctLayerHiding::off;
+  if (hctLayerLeftOff(layer, false)) return HctLayerHiding::notPlotted;
+  return std::nullopt;
+}
+
 void hctCountLayerLeftOff(const HctWalk* walk) {
   hctCountHiddenByLayer(walk->layer.colour < 0 ? HctLayerHiding::off : HctLayerHiding::notPlotted);
 }

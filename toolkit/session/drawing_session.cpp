@@ -361,14 +361,19 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
 
 // What the DXF reader passed over whole is told in one line for each name: "LIGHT 2F and 9
 // more: this program does not read entities of their kind, and they are left out", "MESH 30:
-// it is damaged and is left out"; those of names past the names kept in one line more.
+// it is damaged and is left out"; those of names past the names kept in one line more. Those
+// whose layer keeps them off every page are not told: they would not be drawn.
 void HctSession::TellSkippedEntities() {
   layouts_->skipped = hctDxfSkippedEntities();
   layouts_->skippedNotKept = hctDxfSkippedEntitiesOfNamesNotKept();
-  const auto every = [](const HctDxfSkippedEntity&) { return true; };
+  const auto shown = [&](const HctDxfSkippedEntity& group) { return !LayerHides(group); };
   const HctDxfSkippedNotKept& notKept = layouts_->skippedNotKept;
-  for (std::string& line : hctSkippedEntityLines(layouts_->skipped, notKept.inEntities + notKept.inBlocks, every))
+  for (std::string& line : hctSkippedEntityLines(layouts_->skipped, notKept.inEntities + notKept.inBlocks, shown))
     warnings_.push_back(std::move(line));
+}
+
+bool HctSession::LayerHides(const HctDxfSkippedEntity& group) const {
+  return hctLayerHidesEntity(drawing_, group.layer, group.block.c_str());
 }
 
 std::vector<std::string> HctSession::entitiesLeftOut() const {
@@ -384,7 +389,7 @@ std::vector<std::string> HctSession::entitiesLeftOut() const {
     if (drawn.contains(entity.block)) lines.push_back(entity.line);
   const auto onThePages = [&](const HctDxfSkippedEntity& group) {
     HctHandle block{};
-    if (group.inBlocksNotListed) return false;
+    if (group.inBlocksNotListed || LayerHides(group)) return false;
     return group.block.empty() ||
            (hctFindBlockByName(drawing_, group.block.c_str(), &block) && drawn.contains(hctHandleToU64(block)));
   };

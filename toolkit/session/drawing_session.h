@@ -22,6 +22,7 @@
 #include "toolkit/session/drawing_host.h"
 
 struct HctDrawing;
+struct HctDxfSkippedEntity;
 struct HctEntityLeftOut;
 struct HctHandle;
 
@@ -135,7 +136,8 @@ class HctSession {
   // form of warnings(): those holding no graphics in model space or in the blocks the listed
   // layouts draw, however deep; and, counting only those of the ENTITIES section and of those
   // blocks, those the DXF reader passed over (of those past the names and places it kept,
-  // only those of the ENTITIES section). Empty without a drawing. Lines of the entities in blocks walk
+  // only those of the ENTITIES section); none whose layer keeps it off every page. Empty
+  // without a drawing. Lines of the entities in blocks walk
   // the layouts' entities and the blocks they show.
   std::vector<std::string> entitiesLeftOut() const;
   // How many solids, regions and bodies of the open drawing hold a model of a format newer than
@@ -190,6 +192,8 @@ class HctSession {
   // Begins the view of entry index's block on deviceRect; whether it was set up.
   bool BeginChosenView(std::size_t index, const HctDeviceRect& deviceRect);
   void TellSkippedEntities();
+  // Whether the layer of the entities passed over keeps them off every page.
+  bool LayerHides(const HctDxfSkippedEntity& group) const;
   // The handles (hctHandleToU64) of the blocks the listed layouts draw.
   std::unordered_set<uint64_t> DrawnBlocks() const;
   void BuildLayoutList();
@@ -225,7 +229,8 @@ struct HctEntityLeftOut {
 // up to 100 while they are exploded; else 0 .. 100 over every record. A drawing that never
 // stored an entity of type 498 and up is not walked (progress 0, then 100). With leftOut, each
 // entity whose graphics hold nothing to draw adds a line naming its class and handle ("PDFUNDERLAY 2F:
-// it holds no graphics to draw it by and is left out") with its block record. Returns the
+// it holds no graphics to draw it by and is left out") with its block record, unless its layer
+// keeps it off every page (hctLayerHidesEntity). Returns the
 // result of its last explode or delete (1 when there was none; 0 for a null drawing).
 int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t flags, HctProgressProc progress,
                                 std::vector<HctEntityLeftOut>* leftOut = nullptr);

@@ -2,11 +2,13 @@
 // layouts draw.
 #include "toolkit/session/detail/skipped_entity_lines.h"
 
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
+#include "toolkit/core/names.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/session/drawing_session.h"
@@ -34,6 +36,16 @@ std::vector<std::string> hctSkippedEntityLines(const std::vector<HctDxfSkippedEn
     lines.push_back(std::to_string(notKept) + (notKept == 1 ? " entity" : " entities") +
                     " of further kinds this program does not read " + (notKept == 1 ? "was" : "were") + " left out");
   return lines;
+}
+
+bool hctLayerHidesEntity(HctDrawing* drawing, const HctHandle& layer, const char* block) {
+  HctLayerRecord record{};
+  if (hctHandleIsNull(layer) || !hctGetLayerByHandle(drawing, layer, &record)) return false;
+  constexpr size_t kSpacePrefix = 12;  // "*MODEL_SPACE", "*PAPER_SPACE"
+  const bool layoutBlock = block[0] == '\0' || hctStrNCmpNoCase(block, "*MODEL_SPACE", kSpacePrefix) == 0 ||
+                           hctStrNCmpNoCase(block, "*PAPER_SPACE", kSpacePrefix) == 0;
+  if (!layoutBlock && std::strcmp(record.name, "0") == 0) return false;
+  return hctLayerHiding(record).has_value();
 }
 
 std::unordered_set<uint64_t> hctBlocksShownBy(HctDrawing* drawing, std::vector<HctList*> lists) {

@@ -25,6 +25,12 @@ struct HctList;
 std::vector<std::string> hctSkippedEntityLines(const std::vector<HctDxfSkippedEntity>& skipped, size_t notKept,
                                                const std::function<bool(const HctDxfSkippedEntity&)>& taken);
 
+// Whether the layer of that handle keeps an entity on it off every page (hctLayerHiding), the
+// entity lying in the block named block ("" for the ENTITIES section): never for a null
+// handle or one the drawing does not hold, nor for layer "0" in a block other than a
+// layout's, where the entity takes the layer of what inserts it.
+bool hctLayerHidesEntity(HctDrawing* drawing, const HctHandle& layer, const char* block);
+
 // The handles (hctHandleToU64) of the blocks the entities of lists show, however deep: the
 // blocks their block references and dimensions show, and those these blocks' own show.
 std::unordered_set<uint64_t> hctBlocksShownBy(HctDrawing* drawing, std::vector<HctList*> lists);
