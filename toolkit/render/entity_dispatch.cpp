@@ -318,7 +318,7 @@ Next drawOne(HctWalk* walk) {
   hctWalkResolveLayer(walk);
   const HctLayerRecord& layer = walk->layer;
   if ((type == kHctEntInsert || type == kHctEntDimension) && isLayerFrozen(layer)) {
-    hctCountHiddenByLayer(HctLayerHiding::frozen);
+    if (hctWalkEntityReachesARecord(walk)) hctCountHiddenByLayer(HctLayerHiding::frozen);
     if (type == kHctEntInsert && walk->data.insert.hasAttributes) hctWalkSkipSequence(walk);
     view->attributesPending = 0;
     return Next::go;
@@ -327,7 +327,8 @@ Next drawOne(HctWalk* walk) {
   if (!passesKindFilter(type)) return Next::go;
   if (!exemptFromVisibility(type) &&
       ((e.flags & kHctEntFlagInvisible) || isLayerFrozen(layer))) {
-    if (!(e.flags & kHctEntFlagInvisible)) hctCountHiddenByLayer(HctLayerHiding::frozen);
+    if (!(e.flags & kHctEntFlagInvisible) && hctWalkEntityReachesARecord(walk))
+      hctCountHiddenByLayer(HctLayerHiding::frozen);
     skipWithSequence(walk);
     return Next::go;
   }
@@ -359,7 +360,7 @@ Next drawOne(HctWalk* walk) {
     else if (type != kHctEntViewport) hctCountLayerLeftOff(walk);
     return Next::go;
   }
-  if (drawnItself(walk)) hctCountDrawnEntity();
+  if (drawnItself(walk) && hctWalkEntityReachesARecord(walk)) hctCountDrawnEntity();
   state->currentEntity = &walk->entity;
   applyObjectSystem(walk);
   return route(walk);
@@ -385,6 +386,14 @@ bool hctWalkPaperSide(const HctWalk* walk) {
 }
 
 void hctUseUndrawnEntities(bool on) { gUndrawnEntities = on; }
+
+bool hctWalkEntityReachesARecord(const HctWalk* walk) {
+  const HctViewState* view = walk->view;
+  if (!view->paperMode || view->recordCount > 1) return true;
+  int32_t first = 0, last = -1;
+  hctPrimitiveRecords(view, &walk->entity, &first, &last);
+  return first <= last;
+}
 
 bool hctWalkReachesNoRecord(const HctWalk* walk) {
   // Outside a paper layout without viewport records every entity reaches a record.

@@ -177,8 +177,13 @@ bool hctLayerLeftOff(const HctLayerRecord& layer, bool measuring);
 // when it cannot be read (the buffer keeps what it held).
 int32_t hctWalkResolveLayer(HctWalk* walk);
 
+// Whether the entity just read (walk->entity) reaches a viewport record: all but model space
+// in a paper layout without viewport records do.
+bool hctWalkEntityReachesARecord(const HctWalk* walk);
+
 // Counts the current entity, which the walk passes over for walk->layerLeftOff, as left out
-// for a layer that is off or for one that does not plot (hctCountHiddenByLayer).
+// for a layer that is off or for one that does not plot (hctCountHiddenByLayer), unless it
+// reaches no viewport record (it would show nowhere).
 void hctCountLayerLeftOff(const HctWalk* walk);
 
 // Sets walk->linetype / linetypeDrawing for the current entity: BYBLOCK the inherited

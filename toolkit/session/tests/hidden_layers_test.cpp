@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/tests/command_output.h"
 #include "toolkit/session/drawing_session.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_scratch.h"
 
 namespace {
@@ -120,6 +122,31 @@ TEST_F(HiddenLayers, APageThatDrawsNothingForItsLayersIsToldSo) {
     DrawModel(Dxf(c.entities), host);
     EXPECT_EQ(host.warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning});
     EXPECT_EQ(host.lines > 0, c.lines);
+  }
+}
+
+// A paper layout is told empty for its layers when what its viewports would show and the
+// viewports themselves lie on hidden layers; not when it shows a viewport's frame, nor when it
+// has no viewport but its sheet's, through which model space shows nowhere whatever its layers.
+TEST_F(HiddenLayers, APaperLayoutIsToldEmptyOnlyForWhatItsViewportsWouldShow) {
+  const std::string command = "/usr/bin/python3 '" + testDataDir() + "/ezdxf_hidden_layer_sheets.py' '" +
+                              testScratchDir() + "'";
+  int status = 0;
+  commandOutput(command, &status);
+  ASSERT_EQ(status, 0) << command;
+  HctSession session;
+  std::string reason;
+  ASSERT_TRUE(session.Open(testScratchPath("sheets.dxf"), reason)) << reason;
+  ASSERT_EQ(session.LayoutNames(), (std::vector<std::string>{"Model", "Bare", "Hidden", "Framed"}));
+  const std::string tail = "\" shows nothing: its entities lie on layers that are set not to plot";
+  const std::vector<std::vector<std::string>> told = {{"the layout \"Model" + tail}, {}, {"the layout \"Hidden" + tail}, {}};
+  session.SetDeviceRect({0, 0, 2000, 1000});
+  for (std::size_t i = 0; i < told.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(session.SelectLayout(static_cast<int32_t>(i)));
+    HiddenLayersHost host;
+    EXPECT_TRUE(session.Draw(host));
+    EXPECT_EQ(host.warnings, told[i]);
   }
 }
 
