@@ -17,7 +17,6 @@ struct HctWarningList {
   int64_t cellBound = 0;       // that bound
   int64_t continuousArcs = 0;  // wide arcs drawn in part continuous since then
   int64_t arcBound = 0;        // their bound of pattern pieces
-  HctLayerTally layers;        // entities drawn and left out for their layers since the last take
 };
 
 namespace {
@@ -91,20 +90,21 @@ void hctCountArcsDrawnContinuous(int64_t bound) {
 }
 
 void hctCountDrawnEntity() {
-  if (HctWarningList* list = measuring() ? nullptr : warningList()) ++list->layers.drawn;
+  HctRenderState* state = hctRenderState();
+  if (state != nullptr && state->measuringPass == 0) state->layerTally.drawn = true;
 }
 
 void hctCountHiddenByLayer(HctLayerHiding why) {
-  HctWarningList* list = measuring() ? nullptr : warningList();
-  if (list == nullptr) return;
-  HctLayerTally& layers = list->layers;
+  HctRenderState* state = hctRenderState();
+  if (state == nullptr || state->measuringPass != 0) return;
+  HctLayerTally& layers = state->layerTally;
   ++(why == HctLayerHiding::off ? layers.off : why == HctLayerHiding::frozen ? layers.frozen : layers.notPlotted);
 }
 
 HctLayerTally hctTakeLayerTally() {
   HctRenderState* state = hctRenderState();
-  if (state == nullptr || state->warnings == nullptr) return {};
-  return std::exchange(state->warnings->layers, {});
+  if (state == nullptr) return {};
+  return std::exchange(state->layerTally, HctLayerTally{});
 }
 
 std::vector<std::string> hctTakeDrawingWarnings() {

@@ -53,17 +53,19 @@ enum class HctLayerHiding { off, frozen, notPlotted };
 // named "Defpoints", which never plots); nullopt when they are drawn.
 std::optional<HctLayerHiding> hctLayerHiding(const HctLayerRecord& layer);
 
-// The entities a draw walked to draw, and those it left out for their layers by why, since
-// the last take.
+// Whether a draw drew anything, and the entities it left out for their layers by why, since
+// the last take; all zero for none.
 struct HctLayerTally {
-  int64_t drawn = 0;  // entities handed to their drawing routines (not blocks, references, viewports)
-  int64_t off = 0;
-  int64_t frozen = 0;
-  int64_t notPlotted = 0;  // on a layer set not to plot, or on "Defpoints"
+  bool drawn;  // an entity was handed to its drawing routine, or a viewport outlined
+  int64_t off;
+  int64_t frozen;
+  int64_t notPlotted;  // on a layer set not to plot, or on "Defpoints"
   bool hidden() const { return off > 0 || frozen > 0 || notPlotted > 0; }
 };
 
-// Counts one entity handed to its drawing routine. No count during a measuring pass.
+// Notes that an entity was handed to its drawing routine (not a block's bounds, a block
+// reference or a viewport, whose entities are) or a viewport outlined. Not during a measuring
+// pass.
 void hctCountDrawnEntity();
 
 // Counts one entity left out because its layer is off, frozen or set not to plot (one frozen

@@ -360,7 +360,9 @@ Next drawOne(HctWalk* walk) {
     else if (type != kHctEntViewport) hctCountLayerLeftOff(walk);
     return Next::go;
   }
-  if (drawnItself(walk) && hctWalkEntityReachesARecord(walk)) hctCountDrawnEntity();
+  // Once one entity is drawn the tally needs no more.
+  if (!state->layerTally.drawn && !state->measuringPass && drawnItself(walk) && hctWalkEntityReachesARecord(walk))
+    hctCountDrawnEntity();
   state->currentEntity = &walk->entity;
   applyObjectSystem(walk);
   return route(walk);

@@ -531,7 +531,7 @@ bool HctSession::Draw(HctHost& host) {
   stopped_ = hctDrawWasStopped() != 0;
   for (const std::string& warning : hctTakeDrawingWarnings()) host.Warning(warning);
   const HctLayerTally layers = hctTakeLayerTally();
-  if (drawn && !stopped_ && !binding.marked() && layers.drawn == 0 && layers.hidden())
+  if (drawn && !stopped_ && !layers.drawn && layers.hidden())
     host.Warning(hctHiddenLayoutLine(LayoutName(chosen_), layers));
   return drawn && !stopped_;
 }

@@ -172,9 +172,8 @@ class HctSession {
   // a selected view, when the renderer fails, or when host.StopRequested() stopped the draw
   // (Stopped() then says so). The pages drawn since Open share one budget of work
   // (toolkit/render/draw_budget.h): what a page leaves out past it reaches host.Warning.
-  // A layout that draws no entity and reaches the host with no line, fill or glyph while it
-  // holds entities left out for their layers (off, frozen, set not to plot) is told so by one
-  // line more: "the layout \"Layout1\" shows nothing: its entities lie on layers that are set
+  // A layout that draws no entity and outlines no viewport while it holds entities left out
+  // for their layers (off, frozen, set not to plot) is told so by one line more: "the layout \"Layout1\" shows nothing: its entities lie on layers that are set
   // not to plot".
   bool Draw(HctHost& host);
   // Whether the last Draw was ended by its host's stop.

@@ -103,19 +103,16 @@ std::span<const HctHostPoint> HctHostBinding::HostPoints(std::span<const HctDevi
 }
 
 void HctHostBinding::Polygon(HctIndexPair ring, std::span<const HctDevicePoint> points) {
-  marked_ = true;
   host_.Polygon(ring.first, ring.last, HostPoints(points));
 }
 
 void HctHostBinding::PolyPolygon(std::span<const HctDevicePoint> points,
                                  std::span<const int32_t> counts) {
-  marked_ = true;
   host_.PolyPolygon(HostPoints(points), counts);
 }
 
 void HctHostBinding::GlyphFill(const HctGlyphInstance& glyph, std::span<const HctDevicePoint> points,
                                std::span<const int32_t> counts) {
-  marked_ = true;
   if (glyph.reversedRings != nullptr) {
     host_.CutGlyph(HostPoints(points), counts, std::span<const uint8_t>(glyph.reversedRings, counts.size()));
     return;
@@ -129,7 +126,6 @@ void HctHostBinding::GlyphFill(const HctGlyphInstance& glyph, std::span<const Hc
 }
 
 void HctHostBinding::TriangleStrip(std::span<const HctDevicePoint> points) {
-  marked_ = true;
   host_.TriangleStrip(HostPoints(points));
 }
 

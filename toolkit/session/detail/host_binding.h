@@ -62,14 +62,9 @@ class HctHostBinding final : public HctDevice {
   void* userValue();
 
   HctHost& host() { return host_; }
-  // Whether a line, fill or glyph has reached the host through this binding.
-  bool marked() const { return marked_; }
 
   void MoveTo(int32_t x, int32_t y) override { host_.MoveTo(x, y); }
-  void LineTo(int32_t x, int32_t y) override {
-    marked_ = true;
-    host_.LineTo(x, y);
-  }
+  void LineTo(int32_t x, int32_t y) override { host_.LineTo(x, y); }
   void Polygon(HctIndexPair ring, std::span<const HctDevicePoint> points) override;
   void PolyPolygon(std::span<const HctDevicePoint> points, std::span<const int32_t> counts) override;
   void TriangleStrip(std::span<const HctDevicePoint> points) override;
@@ -101,7 +96,6 @@ class HctHostBinding final : public HctDevice {
   HctRequestFace faceFrom_;
   HctGlyphDraw draw_;  // the last glyph filled
   HctRequestFace drawFrom_;
-  bool marked_ = false;
 };
 
 // Fills the renderer's procedure table with the session's procedures: the drawing slots,
