@@ -68,8 +68,8 @@ struct HctLayerTally {
 // pass.
 void hctCountDrawnEntity();
 
-// Counts one entity left out because its layer is off, frozen or set not to plot (one frozen
-// in a viewport only is not counted). No count during a measuring pass.
+// Counts one entity left out because its layer is off, frozen (everywhere, or in each viewport
+// it shows in) or set not to plot. No count during a measuring pass.
 void hctCountHiddenByLayer(HctLayerHiding why);
 
 // The tally of hctCountDrawnEntity and hctCountHiddenByLayer since the last call, taken (none

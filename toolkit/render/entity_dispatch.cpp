@@ -185,6 +185,21 @@ bool drawnItself(const HctWalk* walk) {
   return type != kHctEntBlock && type != kHctEntEndBlk && type != kHctEntInsert && type != kHctEntViewport;
 }
 
+// Notes the entity about to be routed, drawn itself, in the draw's layer tally: as drawn when
+// it reaches a viewport record its layer is not frozen in, as frozen when the viewports it
+// reaches all freeze its layer. Once one entity is drawn the tally needs no more.
+void tallyRouted(const HctWalk* walk, const HctRenderState* state) {
+  if (state->layerTally.drawn || state->measuringPass || !drawnItself(walk)) return;
+  const HctRecordReach reach = hctWalkEntityReach(walk);
+  if (reach == HctRecordReach::drawn) hctCountDrawnEntity();
+  else if (reach == HctRecordReach::frozen) hctCountHiddenByLayer(HctLayerHiding::frozen);
+}
+
+// Counts the entity just read, left out for its frozen layer, unless it would show nowhere.
+void countFrozen(const HctWalk* walk) {
+  if (hctWalkEntityReach(walk) != HctRecordReach::none) hctCountHiddenByLayer(HctLayerHiding::frozen);
+}
+
 // An entity skipped as a whole takes the entities that belong to it along.
 void skipWithSequence(HctWalk* walk) {
   const uint16_t type = walk->entity.type;
@@ -318,7 +333,7 @@ Next drawOne(HctWalk* walk) {
   hctWalkResolveLayer(walk);
   const HctLayerRecord& layer = walk->layer;
   if ((type == kHctEntInsert || type == kHctEntDimension) && isLayerFrozen(layer)) {
-    if (hctWalkEntityReachesARecord(walk)) hctCountHiddenByLayer(HctLayerHiding::frozen);
+    countFrozen(walk);
     if (type == kHctEntInsert && walk->data.insert.hasAttributes) hctWalkSkipSequence(walk);
     view->attributesPending = 0;
     return Next::go;
@@ -327,8 +342,7 @@ Next drawOne(HctWalk* walk) {
   if (!passesKindFilter(type)) return Next::go;
   if (!exemptFromVisibility(type) &&
       ((e.flags & kHctEntFlagInvisible) || isLayerFrozen(layer))) {
-    if (!(e.flags & kHctEntFlagInvisible) && hctWalkEntityReachesARecord(walk))
-      hctCountHiddenByLayer(HctLayerHiding::frozen);
+    if (!(e.flags & kHctEntFlagInvisible)) countFrozen(walk);
     skipWithSequence(walk);
     return Next::go;
   }
@@ -360,9 +374,7 @@ Next drawOne(HctWalk* walk) {
     else if (type != kHctEntViewport) hctCountLayerLeftOff(walk);
     return Next::go;
   }
-  // Once one entity is drawn the tally needs no more.
-  if (!state->layerTally.drawn && !state->measuringPass && drawnItself(walk) && hctWalkEntityReachesARecord(walk))
-    hctCountDrawnEntity();
+  tallyRouted(walk, state);
   state->currentEntity = &walk->entity;
   applyObjectSystem(walk);
   return route(walk);
@@ -389,12 +401,16 @@ bool hctWalkPaperSide(const HctWalk* walk) {
 
 void hctUseUndrawnEntities(bool on) { gUndrawnEntities = on; }
 
-bool hctWalkEntityReachesARecord(const HctWalk* walk) {
+HctRecordReach hctWalkEntityReach(const HctWalk* walk) {
   const HctViewState* view = walk->view;
-  if (!view->paperMode || view->recordCount > 1) return true;
   int32_t first = 0, last = -1;
   hctPrimitiveRecords(view, &walk->entity, &first, &last);
-  return first <= last;
+  HctRecordReach reach = HctRecordReach::none;
+  for (int32_t i = first; i <= last; ++i) {
+    if (hctRecordDrawn(view, i)) return HctRecordReach::drawn;
+    if ((view->enabledMask & (uint64_t{1} << i)) != 0) reach = HctRecordReach::frozen;
+  }
+  return reach;
 }
 
 bool hctWalkReachesNoRecord(const HctWalk* walk) {

@@ -90,7 +90,7 @@ std::optional<HctLayerHiding> hctLayerHiding(const HctLayerRecord& layer) {
 }
 
 void hctCountLayerLeftOff(const HctWalk* walk) {
-  if (!hctWalkEntityReachesARecord(walk)) return;
+  if (hctWalkEntityReach(walk) == HctRecordReach::none) return;
   hctCountHiddenByLayer(walk->layer.colour < 0 ? HctLayerHiding::off : HctLayerHiding::notPlotted);
 }
 

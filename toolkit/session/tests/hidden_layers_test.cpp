@@ -126,8 +126,9 @@ TEST_F(HiddenLayers, APageThatDrawsNothingForItsLayersIsToldSo) {
 }
 
 // A paper layout is told empty for its layers when what its viewports would show and the
-// viewports themselves lie on hidden layers; not when it shows a viewport's frame, nor when it
-// has no viewport but its sheet's, through which model space shows nowhere whatever its layers.
+// viewports themselves lie on hidden layers, those its viewports freeze among them; not when it
+// shows a viewport's frame, nor when it has no viewport but its sheet's, through which model
+// space shows nowhere whatever its layers.
 TEST_F(HiddenLayers, APaperLayoutIsToldEmptyOnlyForWhatItsViewportsWouldShow) {
   const std::string command = "/usr/bin/python3 '" + testDataDir() + "/ezdxf_hidden_layer_sheets.py' '" +
                               testScratchDir() + "'";
@@ -138,8 +139,8 @@ TEST_F(HiddenLayers, APaperLayoutIsToldEmptyOnlyForWhatItsViewportsWouldShow) {
   std::string reason;
   ASSERT_TRUE(session.Open(testScratchPath("sheets.dxf"), reason)) << reason;
   ASSERT_EQ(session.LayoutNames(), (std::vector<std::string>{"Model", "Bare", "Hidden", "Framed"}));
-  const std::string tail = "\" shows nothing: its entities lie on layers that are set not to plot";
-  const std::vector<std::vector<std::string>> told = {{"the layout \"Model" + tail}, {}, {"the layout \"Hidden" + tail}, {}};
+  const std::vector<std::vector<std::string>> told = {
+      {}, {}, {"the layout \"Hidden\" shows nothing: its entities lie on layers that are frozen or set not to plot"}, {}};
   session.SetDeviceRect({0, 0, 2000, 1000});
   for (std::size_t i = 0; i < told.size(); ++i) {
     SCOPED_TRACE(i);
