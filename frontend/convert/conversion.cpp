@@ -456,9 +456,10 @@ std::vector<std::string> ConversionRun::LeftOutOfDrawing(std::vector<std::string
 
 // True, with the drawing's problem, when its pages got no mark because everything on them
 // was left out (what the open left out of them, and pageLeftOut); its PDF stays written. A
-// drawing that is empty is not a problem.
+// drawing that is empty, or whose layers hide what it holds, is not a problem.
 bool ConversionRun::NothingWasDrawn(std::vector<std::string> pageLeftOut) {
   if (context_.inked) return false;
+  std::erase_if(pageLeftOut, [](const std::string& warning) { return TellsPageHiddenByLayers(warning); });
   const std::vector<std::string> leftOut = LeftOutOfDrawing(std::move(pageLeftOut));
   if (leftOut.empty()) return false;
   problem_ = std::string(DrawingStateText(DrawingState::Failed)) + ": " + NothingDrawn(leftOut, NewestReadRelease(services_.kit.Available()).name).Text();

@@ -365,7 +365,7 @@ constexpr std::array<EntityWarningRow, 14> kEntityWarnings = {{
 // for what the warning names in quotes (a layout's name), else for the count it starts with.
 using DrawingWarningRow = EntityWarningRow;
 
-constexpr std::array<DrawingWarningRow, 13> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 14> kDrawingWarnings = {{
     {"block reference cells drawn as their extents", "% copies of blocks were drawn as the outline "
                                                      "of the space they take: the drawing's block "
                                                      "references draw more than this program draws "
@@ -391,6 +391,8 @@ constexpr std::array<DrawingWarningRow, 13> kDrawingWarnings = {{
                                        "others and got new ones; nothing was left out. Save the "
                                        "drawing again in your CAD program to mend it for good."},
     {"has no block record", "the layout % was left out: its contents cannot be found.~"},
+    {"holds no viewport and is skipped", "the layout % was left out: it holds no viewport. Add a viewport to it in "
+                                         "your CAD program, save the drawing and convert it again."},
     {"1 entity of further kinds this program does not read", "1 more entity was left out: this program "
                                                              "does not read entities of its kind. To have "
                                                              "it on the page, turn it into a plain entity "
@@ -437,7 +439,47 @@ std::string Sentence(std::string_view pattern, std::string_view entity, std::str
   return text;
 }
 
+// How a page left empty by its layers is told: what the toolkit's line says after the layout's
+// name, and for each layer state it may name, what brings such a layer onto the page ("#"
+// standing for the layers).
+constexpr std::string_view kLayersHidePage = " shows nothing: its entities lie on layers that are ";
+
+struct LayerStateWords {
+  std::string_view state;
+  std::string_view remedy;
+};
+
+constexpr std::array<LayerStateWords, 3> kLayerStates = {{
+    {"off", "turn # on"},
+    {"frozen", "thaw #"},
+    {"set not to plot", "set # to plot"},
+}};
+
+// The words of a page whose layers hide all it holds (the states the warning names after
+// kLayersHidePage); "" for another warning.
+std::string PageHiddenByLayers(std::string_view warning) {
+  const std::size_t at = warning.find(kLayersHidePage);
+  if (at == std::string_view::npos) return "";
+  const std::string_view states = warning.substr(at + kLayersHidePage.size());
+  std::vector<std::string_view> remedies;
+  for (const LayerStateWords& words : kLayerStates)
+    if (states.find(words.state) != std::string_view::npos) remedies.push_back(words.remedy);
+  std::string remedy;
+  for (std::size_t i = 0; i < remedies.size(); ++i) {
+    std::string words(remedies[i]);
+    words.replace(words.find('#'), 1, i == 0 ? "those layers" : "them");
+    remedy += (i == 0 ? "" : i + 1 == remedies.size() ? " or " : ", ") + words;
+  }
+  return "the page of the layout " + DrawingWarningSubject(warning) + " is empty: everything on it lies on layers "
+         "that are " + std::string(states) + ". To have it on the page, " + remedy + " in your CAD program and "
+         "convert the drawing again.";
+}
+
 }  // namespace
+
+bool TellsPageHiddenByLayers(std::string_view warning) {
+  return warning.find(kLayersHidePage) != std::string_view::npos;
+}
 
 UserReason UserWarning(std::string_view warning, std::string_view newest) {
   if (const EntitySubject subject = SubjectOf(warning); subject.count > 0) {
@@ -449,6 +491,7 @@ UserReason UserWarning(std::string_view warning, std::string_view newest) {
       return {Sentence(row.sentence, AnEntity(subject.type), newest), std::string(warning)};
     }
   }
+  if (std::string hidden = PageHiddenByLayers(warning); !hidden.empty()) return {hidden, std::string(warning)};
   for (const DrawingWarningRow& row : kDrawingWarnings)
     if (warning.find(row.holds) != std::string_view::npos)
       return {Sentence(row.sentence, DrawingWarningSubject(warning), newest), std::string(warning)};

@@ -47,6 +47,11 @@ UserReason LayoutFailure(std::string_view layout);
 // newer format names.
 UserReason UserWarning(std::string_view warning, std::string_view newest);
 
+// Whether a drawing warning tells of a page that shows nothing because the layers of all it
+// holds are off, frozen or set not to plot ("the layout \"X\" shows nothing: its entities lie
+// on layers that are set not to plot"): the drawing asks for that, nothing was left out.
+bool TellsPageHiddenByLayers(std::string_view warning);
+
 // The warnings of one drawing's pages, each told once: a warning repeated word for word, and
 // warnings that differ only in the count they start with (each page telling how many of its
 // hatches or block reference cells it left out: "38 hatches were drawn ...", "40 hatches

@@ -25,10 +25,12 @@ const std::vector<HctDxfSkippedEntity>& hctDxfSkippedEntities() { return g_skipp
 
 HctDxfSkippedNotKept hctDxfSkippedEntitiesOfNamesNotKept() { return g_notKept; }
 
-void hctDxfNoteSkippedEntity(const char* name, const char* block, const HctHandle& handle, bool damaged) {
+void hctDxfNoteSkippedEntity(const char* name, const char* block, const HctHandle& handle, bool damaged,
+                             const HctHandle& layer) {
   std::string kept(name, strnlen(name, kHctDxfSkippedNameKept));
-  // Neither text holds a NUL: the key keeps them apart by one.
-  std::string key = std::string(block) + '\0' + kept;
+  // Neither text holds a NUL: the key keeps them apart by one, and the layer's handle by
+  // another after them.
+  std::string key = std::string(block) + '\0' + kept + '\0' + std::to_string(hctHandleToU64(layer));
   if (const auto found = g_indexOfPlace.find(key); found != g_indexOfPlace.end()) {
     ++g_skipped[found->second].count;
     return;
@@ -45,10 +47,10 @@ void hctDxfNoteSkippedEntity(const char* name, const char* block, const HctHandl
       ++g_skipped[found->second].count;
       return;
     }
-    addEntry(g_unlistedOfName, kept, {kept, "", handle, 1, true, damaged});
+    addEntry(g_unlistedOfName, kept, {kept, "", handle, 1, true, damaged, kHctNullHandle});
     return;
   }
-  addEntry(g_indexOfPlace, std::move(key), {std::move(kept), block, handle, 1, false, damaged});
+  addEntry(g_indexOfPlace, std::move(key), {std::move(kept), block, handle, 1, false, damaged, layer});
 }
 
 void hctDxfForgetSkippedEntities() {

@@ -9,10 +9,11 @@
 
 #include "toolkit/core/handle.h"
 
-// The entities passed over of one name in one place: the name (group 0, cut to
+// The entities passed over of one name in one place on one layer: the name (group 0, cut to
 // kHctDxfSkippedNameKept bytes), the block they lie in (its name as its block record gives
 // it; "" for the ENTITIES section), the handle of the first of them (group 5; null without
-// one) and how many there were. Those of a name in blocks past the places kept
+// one), how many there were and the handle of their layer (group 8; null for a layer the
+// drawing does not hold or none given). Those of a name in blocks past the places kept
 // are counted together, in blocks not listed (block ""). Damaged: of a kind the reader reads,
 // passed over for its damaged data (a MESH, an MPOLYGON, a MULTILEADER), as the first of its
 // name noted says.
@@ -23,6 +24,7 @@ struct HctDxfSkippedEntity {
   size_t count = 0;
   bool inBlocksNotListed = false;
   bool damaged = false;
+  HctHandle layer;
 };
 
 // The entities of names past the names kept: in the ENTITIES section, in blocks.
@@ -46,10 +48,11 @@ inline constexpr size_t kHctDxfSkippedPlacesKept = 10000;
 const std::vector<HctDxfSkippedEntity>& hctDxfSkippedEntities();
 // How many entities the last DXF load passed over whose names came after the names kept.
 HctDxfSkippedNotKept hctDxfSkippedEntitiesOfNamesNotKept();
-// Counts one under its name (cut) in block ("" for the ENTITIES section), new names up to
-// kHctDxfSkippedNamesKept, in up to kHctDxfSkippedPlacesKept places; past them, among the
-// entities of names not kept, or of the name's blocks not listed. Damaged: passed over for
-// its damaged data.
-void hctDxfNoteSkippedEntity(const char* name, const char* block, const HctHandle& handle, bool damaged = false);
+// Counts one under its name (cut) in block ("" for the ENTITIES section) on layer, new names
+// up to kHctDxfSkippedNamesKept, in up to kHctDxfSkippedPlacesKept places (a name in a block
+// on a layer); past them, among the entities of names not kept, or of the name's blocks not
+// listed (whatever their layer). Damaged: passed over for its damaged data.
+void hctDxfNoteSkippedEntity(const char* name, const char* block, const HctHandle& handle, bool damaged = false,
+                             const HctHandle& layer = kHctNullHandle);
 // Forgets them: the opening pass of every DXF load begins so.
 void hctDxfForgetSkippedEntities();

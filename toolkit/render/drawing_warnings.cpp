@@ -89,6 +89,24 @@ void hctCountArcsDrawnContinuous(int64_t bound) {
   list->arcBound = bound;
 }
 
+void hctCountDrawnEntity() {
+  HctRenderState* state = hctRenderState();
+  if (state != nullptr && state->measuringPass == 0) state->layerTally.drawn = true;
+}
+
+void hctCountHiddenByLayer(HctLayerHiding why) {
+  HctRenderState* state = hctRenderState();
+  if (state == nullptr || state->measuringPass != 0) return;
+  HctLayerTally& layers = state->layerTally;
+  ++(why == HctLayerHiding::off ? layers.off : why == HctLayerHiding::frozen ? layers.frozen : layers.notPlotted);
+}
+
+HctLayerTally hctTakeLayerTally() {
+  HctRenderState* state = hctRenderState();
+  if (state == nullptr) return {};
+  return std::exchange(state->layerTally, HctLayerTally{});
+}
+
 std::vector<std::string> hctTakeDrawingWarnings() {
   HctRenderState* state = hctRenderState();
   if (state == nullptr || state->warnings == nullptr) return {};

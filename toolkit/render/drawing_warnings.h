@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 struct HctHandle;
+struct HctLayerRecord;
 struct HctRenderState;
 
 // Keeps one line. Lines past the first 1,000 kept since the last take are dropped, so a
@@ -43,6 +45,36 @@ void hctCountArcsDrawnContinuous(int64_t bound);
 // a drawing names and the search cannot find is told once, by the draw (or measuring pass)
 // that first asks for it.
 void hctWarnMissingFont(const char* name, bool trueType);
+
+// Why an entity was left out for its layer.
+enum class HctLayerHiding { off, frozen, notPlotted };
+
+// Why the pages leave out the entities on layer: it is frozen, off, or set not to plot (or
+// named "Defpoints", which never plots); nullopt when they are drawn.
+std::optional<HctLayerHiding> hctLayerHiding(const HctLayerRecord& layer);
+
+// Whether a draw drew anything, and the entities it left out for their layers by why, since
+// the last take; all zero for none.
+struct HctLayerTally {
+  bool drawn;  // an entity was handed to its drawing routine, or a viewport outlined
+  int64_t off;
+  int64_t frozen;
+  int64_t notPlotted;  // on a layer set not to plot, or on "Defpoints"
+  bool hidden() const { return off > 0 || frozen > 0 || notPlotted > 0; }
+};
+
+// Notes that an entity was handed to its drawing routine (not a block's bounds, a block
+// reference or a viewport, whose entities are) or a viewport outlined. Not during a measuring
+// pass.
+void hctCountDrawnEntity();
+
+// Counts one entity left out because its layer is off, frozen (everywhere, or in each viewport
+// it shows in) or set not to plot. No count during a measuring pass.
+void hctCountHiddenByLayer(HctLayerHiding why);
+
+// The tally of hctCountDrawnEntity and hctCountHiddenByLayer since the last call, taken (none
+// without a renderer).
+HctLayerTally hctTakeLayerTally();
 
 // The lines kept since the last call, taken (none without a renderer).
 std::vector<std::string> hctTakeDrawingWarnings();

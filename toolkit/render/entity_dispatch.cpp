@@ -24,6 +24,7 @@
 #include "toolkit/render/detail/mtext_kept_contents.h"
 #include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/detail/ole_frame.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/proxy_draw.h"
@@ -176,6 +177,29 @@ bool drawnWhenLayerOff(uint16_t type) {
          type == kHctEntPolyline;
 }
 
+// Whether an entity about to be routed is drawn itself: not a block's bounds, a block
+// reference or a viewport (their entities count), nor a polyline its layer leaves out.
+bool drawnItself(const HctWalk* walk) {
+  const uint16_t type = walk->entity.type;
+  if (type == kHctEntPolyline) return !walk->layerLeftOff;
+  return type != kHctEntBlock && type != kHctEntEndBlk && type != kHctEntInsert && type != kHctEntViewport;
+}
+
+// Notes the entity about to be routed, drawn itself, in the draw's layer tally: as drawn when
+// it reaches a viewport record its layer is not frozen in, as frozen when the viewports it
+// reaches all freeze its layer. Once one entity is drawn the tally needs no more.
+void tallyRouted(const HctWalk* walk, const HctRenderState* state) {
+  if (state->layerTally.drawn || state->measuringPass || !drawnItself(walk)) return;
+  const HctRecordReach reach = hctWalkEntityReach(walk);
+  if (reach == HctRecordReach::drawn) hctCountDrawnEntity();
+  else if (reach == HctRecordReach::frozen) hctCountHiddenByLayer(HctLayerHiding::frozen);
+}
+
+// Counts the entity just read, left out for its frozen layer, unless it would show nowhere.
+void countFrozen(const HctWalk* walk) {
+  if (hctWalkEntityReach(walk) != HctRecordReach::none) hctCountHiddenByLayer(HctLayerHiding::frozen);
+}
+
 // An entity skipped as a whole takes the entities that belong to it along.
 void skipWithSequence(HctWalk* walk) {
   const uint16_t type = walk->entity.type;
@@ -309,6 +333,7 @@ Next drawOne(HctWalk* walk) {
   hctWalkResolveLayer(walk);
   const HctLayerRecord& layer = walk->layer;
   if ((type == kHctEntInsert || type == kHctEntDimension) && isLayerFrozen(layer)) {
+    countFrozen(walk);
     if (type == kHctEntInsert && walk->data.insert.hasAttributes) hctWalkSkipSequence(walk);
     view->attributesPending = 0;
     return Next::go;
@@ -317,6 +342,7 @@ Next drawOne(HctWalk* walk) {
   if (!passesKindFilter(type)) return Next::go;
   if (!exemptFromVisibility(type) &&
       ((e.flags & kHctEntFlagInvisible) || isLayerFrozen(layer))) {
+    if (!(e.flags & kHctEntFlagInvisible)) countFrozen(walk);
     skipWithSequence(walk);
     return Next::go;
   }
@@ -345,8 +371,10 @@ Next drawOne(HctWalk* walk) {
     // A viewport on a layer that is on but does not plot keeps its place on the page.
     if (type == kHctEntViewport && !isLayerOff(layer)) hctDrawViewportEntity(walk);
     else if (type == kHctEntViewport && walk->call->depth == 0) view->firstViewportSeen = 1;
+    else if (type != kHctEntViewport) hctCountLayerLeftOff(walk);
     return Next::go;
   }
+  tallyRouted(walk, state);
   state->currentEntity = &walk->entity;
   applyObjectSystem(walk);
   return route(walk);
@@ -372,6 +400,18 @@ bool hctWalkPaperSide(const HctWalk* walk) {
 }
 
 void hctUseUndrawnEntities(bool on) { gUndrawnEntities = on; }
+
+HctRecordReach hctWalkEntityReach(const HctWalk* walk) {
+  const HctViewState* view = walk->view;
+  int32_t first = 0, last = -1;
+  hctPrimitiveRecords(view, &walk->entity, &first, &last);
+  HctRecordReach reach = HctRecordReach::none;
+  for (int32_t i = first; i <= last; ++i) {
+    if (hctRecordDrawn(view, i)) return HctRecordReach::drawn;
+    if ((view->enabledMask & (uint64_t{1} << i)) != 0) reach = HctRecordReach::frozen;
+  }
+  return reach;
+}
 
 bool hctWalkReachesNoRecord(const HctWalk* walk) {
   // Outside a paper layout without viewport records every entity reaches a record.

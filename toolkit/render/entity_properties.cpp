@@ -8,6 +8,7 @@
 #include "toolkit/core/plot_style.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/render/detail/entity_walk.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/view_setup.h"
 
@@ -79,6 +80,18 @@ int32_t hctWalkResolveLayer(HctWalk* walk) {
   const HctRenderState* state = hctRenderState();
   walk->layerLeftOff = hctLayerLeftOff(walk->layer, state && state->measuringPass) ? 1 : 0;
   return 1;
+}
+
+std::optional<HctLayerHiding> hctLayerHiding(const HctLayerRecord& layer) {
+  if (layer.flags & kHctLayerFrozen) return HctLayerHiding::frozen;
+  if (layer.colour < 0) return HctLayerHiding::off;
+  if (hctLayerLeftOff(layer, false)) return HctLayerHiding::notPlotted;
+  return std::nullopt;
+}
+
+void hctCountLayerLeftOff(const HctWalk* walk) {
+  if (hctWalkEntityReach(walk) == HctRecordReach::none) return;
+  hctCountHiddenByLayer(walk->layer.colour < 0 ? HctLayerHiding::off : HctLayerHiding::notPlotted);
 }
 
 void hctWalkResolveLinetype(HctWalk* walk) {

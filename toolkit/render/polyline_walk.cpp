@@ -222,6 +222,7 @@ int32_t hctDrawPolylineEntity(HctWalk* walk) {
   state->currentEntity = &polyline;
   const bool layerOff = walk->layerLeftOff != 0;
   int32_t result = 1;
+  if (layerOff) hctCountLayerLeftOff(walk);
   if (walk->entity.type == kHctEntPolyline) {
     if (layerOff) hctWalkSkipSequence(walk);
     else result = drawHeavy(walk);

@@ -12,6 +12,7 @@
 #include "toolkit/core/handle.h"
 #include "toolkit/render/device_procs.h"
 #include "toolkit/render/draw_budget.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/detail/hatch_budget.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/view_source.h"
@@ -104,6 +105,8 @@ struct HctRenderState {
   uint8_t drawStopped;
   // The warning lines of the draw in progress (drawing_warnings.cpp); null until the first.
   HctWarningList* warnings;
+  // What the draw in progress drew and left out for its layers (drawing_warnings.cpp).
+  HctLayerTally layerTally;
   // Block-reference pieces the drawing's pages draw at most (block_reference.cpp); 0 for
   // kHctMaxInsertCells (tests set a smaller bound).
   int64_t insertCellBound;

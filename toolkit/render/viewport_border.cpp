@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "toolkit/render/detail/entity_walk.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {
@@ -53,6 +54,7 @@ void hctDrawViewportEntity(HctWalk* walk) {
   const double y0 = vp.center.y - vp.height / 2.0, y1 = vp.center.y + vp.height / 2.0;
   // A layer that does not plot leaves the outline out; the rectangle still widens the bounds.
   if (!(vp.statusFlags & kNonRectangularClip) && !walk->layerLeftOff) {
+    hctCountDrawnEntity();
     hctDrawViewportBorder(walk, x0, y0, x1, y1, vp.center.z, hctWalkFirstLinetype(walk),
                           walk->drawing);
   }

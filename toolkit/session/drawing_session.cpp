@@ -156,6 +156,15 @@ HctList* LayoutEntities(HctDrawing* drawing, const HctHandle& block) {
   return hctGetBlockByHandle(drawing, block, &record) ? record.entities : nullptr;
 }
 
+// Whether the entity list holds an entity of its own (not its BLOCK and ENDBLK).
+bool HoldsEntities(HctList* list) {
+  if (list == nullptr || !hctRewindEntities(list)) return false;
+  HctEntityHeader header{};
+  while (hctNextEntity(list, &header, nullptr))
+    if (header.type != kHctEntBlock && header.type != kHctEntEndBlk) return true;
+  return false;
+}
+
 // The toolkit's text of the last error, with its code and, for a DXF file, where in the
 // file reading stopped.
 std::string LastLoadErrorText() {
@@ -352,14 +361,19 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
 
 // What the DXF reader passed over whole is told in one line for each name: "LIGHT 2F and 9
 // more: this program does not read entities of their kind, and they are left out", "MESH 30:
-// it is damaged and is left out"; those of names past the names kept in one line more.
+// it is damaged and is left out"; those of names past the names kept in one line more. Those
+// whose layer keeps them off every page are not told: they would not be drawn.
 void HctSession::TellSkippedEntities() {
   layouts_->skipped = hctDxfSkippedEntities();
   layouts_->skippedNotKept = hctDxfSkippedEntitiesOfNamesNotKept();
-  const auto every = [](const HctDxfSkippedEntity&) { return true; };
+  const auto shown = [&](const HctDxfSkippedEntity& group) { return !LayerHides(group); };
   const HctDxfSkippedNotKept& notKept = layouts_->skippedNotKept;
-  for (std::string& line : hctSkippedEntityLines(layouts_->skipped, notKept.inEntities + notKept.inBlocks, every))
+  for (std::string& line : hctSkippedEntityLines(layouts_->skipped, notKept.inEntities + notKept.inBlocks, shown))
     warnings_.push_back(std::move(line));
+}
+
+bool HctSession::LayerHides(const HctDxfSkippedEntity& group) const {
+  return hctLayerHidesEntity(drawing_, group.layer, group.block.c_str());
 }
 
 std::vector<std::string> HctSession::entitiesLeftOut() const {
@@ -375,7 +389,7 @@ std::vector<std::string> HctSession::entitiesLeftOut() const {
     if (drawn.contains(entity.block)) lines.push_back(entity.line);
   const auto onThePages = [&](const HctDxfSkippedEntity& group) {
     HctHandle block{};
-    if (group.inBlocksNotListed) return false;
+    if (group.inBlocksNotListed || LayerHides(group)) return false;
     return group.block.empty() ||
            (hctFindBlockByName(drawing_, group.block.c_str(), &block) && drawn.contains(hctHandleToU64(block)));
   };
@@ -421,15 +435,27 @@ void HctSession::BuildLayoutList() {
                             "\" has no block record and is skipped");
       continue;
     }
-    if (name == "Model" || !BlockHasViewport(layout.paperSpaceBlock)) continue;
-    entries.push_back({layout.paperSpaceBlock, std::string(name.substr(0, kHctLayoutNameLimit))});
+    if (name == "Model") continue;
+    std::string kept(name.substr(0, kHctLayoutNameLimit));
+    if (!BlockHasViewport(layout.paperSpaceBlock)) {
+      // A layout never set up for plotting gets no page; one that holds entities is told.
+      if (HoldsEntities(LayoutEntities(drawing_, layout.paperSpaceBlock)))
+        warnings_.push_back("the layout \"" + hctDrawingTextToUtf8(kept.c_str(), drawing_->header->dwgcodepage) +
+                            "\" holds no viewport and is skipped");
+      continue;
+    }
+    entries.push_back({layout.paperSpaceBlock, std::move(kept)});
   }
+}
+
+std::string HctSession::LayoutName(std::size_t index) const {
+  const int32_t codePage = drawing_ && drawing_->header ? drawing_->header->dwgcodepage : hctCurrentCodePage();
+  return hctDrawingTextToUtf8(layouts_->entries[index].name.c_str(), codePage);
 }
 
 std::vector<std::string> HctSession::LayoutNames() const {
   std::vector<std::string> names;
-  const int32_t codePage = drawing_ && drawing_->header ? drawing_->header->dwgcodepage : hctCurrentCodePage();
-  for (const HctLayoutEntry& entry : layouts_->entries) names.push_back(hctDrawingTextToUtf8(entry.name.c_str(), codePage));
+  for (std::size_t i = 0; i < layouts_->entries.size(); ++i) names.push_back(LayoutName(i));
   return names;
 }
 
@@ -451,6 +477,7 @@ void HctSession::ChooseLayout(std::size_t index) {
   const bool model = index == 0;
   drawing_->header->tilemode = model ? 1 : 0;
   modelSelected_ = model;
+  chosen_ = index;
 }
 
 bool HctSession::BeginLayoutView(std::size_t index) {
@@ -493,6 +520,7 @@ bool HctSession::Draw(HctHost& host) {
   HctHostBinding measuring(bounds, drawing_);
   drawing_->userValue = binding.userValue();
   hctTakeDrawingWarnings();  // another drawing's, left by a draw that stopped midway
+  hctTakeLayerTally();
   const int32_t measure = modelSelected_ ? kHctMeasureAlways : kHctMeasureWhenDefault;
   const HctRect rect{deviceRect_.x0, deviceRect_.y0, deviceRect_.x1, deviceRect_.y1};
   const HctMTextLayoutScope mtexts(layouts_->mtexts);
@@ -502,5 +530,8 @@ bool HctSession::Draw(HctHost& host) {
   drawing_->userValue = nullptr;
   stopped_ = hctDrawWasStopped() != 0;
   for (const std::string& warning : hctTakeDrawingWarnings()) host.Warning(warning);
+  const HctLayerTally layers = hctTakeLayerTally();
+  if (drawn && !stopped_ && !layers.drawn && layers.hidden())
+    host.Warning(hctHiddenLayoutLine(LayoutName(chosen_), layers));
   return drawn && !stopped_;
 }

@@ -22,6 +22,7 @@
 #include "toolkit/session/drawing_host.h"
 
 struct HctDrawing;
+struct HctDxfSkippedEntity;
 struct HctEntityLeftOut;
 struct HctHandle;
 
@@ -119,20 +120,24 @@ class HctSession {
 
   // The layouts: "Model", then every LAYOUT object, in object order, whose block record can
   // be read, whose name is not exactly "Model" and whose block holds a viewport. None
-  // without a drawing. A layout other than "Model" whose block record is missing is left out
-  // with a warning. Names longer than kHctLayoutNameLimit bytes are cut.
+  // without a drawing. A layout other than "Model" whose block record is missing, and one
+  // whose block holds entities but no viewport, is left out with a warning. Names longer than
+  // kHctLayoutNameLimit bytes are cut.
   std::size_t layoutCount() const;
   // The layouts' names in UTF-8 (hctDrawingTextToUtf8 in the drawing's code page).
   std::vector<std::string> LayoutNames() const;
   // What the open drawing needed mending for, one line each without a final stop: entities
   // that got a new handle because theirs was in use (one line for all of them), layouts left
-  // out for a missing block record. Empty without a drawing.
+  // out for a missing block record ("the layout \"X\" has no block record and is skipped") or
+  // for holding entities but no viewport ("the layout \"X\" holds no viewport and is
+  // skipped"). Empty without a drawing.
   const std::vector<std::string>& warnings() const { return warnings_; }
   // The lines that tell of the entities the open left out of what the layouts draw, in the
   // form of warnings(): those holding no graphics in model space or in the blocks the listed
   // layouts draw, however deep; and, counting only those of the ENTITIES section and of those
   // blocks, those the DXF reader passed over (of those past the names and places it kept,
-  // only those of the ENTITIES section). Empty without a drawing. Lines of the entities in blocks walk
+  // only those of the ENTITIES section); none whose layer keeps it off every page. Empty
+  // without a drawing. Lines of the entities in blocks walk
   // the layouts' entities and the blocks they show.
   std::vector<std::string> entitiesLeftOut() const;
   // How many solids, regions and bodies of the open drawing hold a model of a format newer than
@@ -167,6 +172,9 @@ class HctSession {
   // a selected view, when the renderer fails, or when host.StopRequested() stopped the draw
   // (Stopped() then says so). The pages drawn since Open share one budget of work
   // (toolkit/render/draw_budget.h): what a page leaves out past it reaches host.Warning.
+  // A layout that draws no entity and outlines no viewport while it holds entities left out
+  // for their layers (off, frozen, set not to plot) is told so by one line more: "the layout \"Layout1\" shows nothing: its entities lie on layers that are set
+  // not to plot".
   bool Draw(HctHost& host);
   // Whether the last Draw was ended by its host's stop.
   bool Stopped() const { return stopped_; }
@@ -176,11 +184,15 @@ class HctSession {
 
   // Sets the tile-mode flag and the kind of view Draw frames for entry index.
   void ChooseLayout(std::size_t index);
+  // The name of entry index in UTF-8.
+  std::string LayoutName(std::size_t index) const;
   // ChooseLayout, then BeginChosenView on the device rectangle.
   bool BeginLayoutView(std::size_t index);
   // Begins the view of entry index's block on deviceRect; whether it was set up.
   bool BeginChosenView(std::size_t index, const HctDeviceRect& deviceRect);
   void TellSkippedEntities();
+  // Whether the layer of the entities passed over keeps them off every page.
+  bool LayerHides(const HctDxfSkippedEntity& group) const;
   // The handles (hctHandleToU64) of the blocks the listed layouts draw.
   std::unordered_set<uint64_t> DrawnBlocks() const;
   void BuildLayoutList();
@@ -195,6 +207,7 @@ class HctSession {
   bool viewPending_ = false;
   HctDeviceRect pendingViewRect_{};
   bool modelSelected_ = false;
+  std::size_t chosen_ = 0;  // the entry ChooseLayout chose last
   bool stopped_ = false;  // the last Draw was stopped by its host
   bool endAtNewerSolid_ = false;
   bool endedAtNewerSolid_ = false;
@@ -215,7 +228,8 @@ struct HctEntityLeftOut {
 // up to 100 while they are exploded; else 0 .. 100 over every record. A drawing that never
 // stored an entity of type 498 and up is not walked (progress 0, then 100). With leftOut, each
 // entity whose graphics hold nothing to draw adds a line naming its class and handle ("PDFUNDERLAY 2F:
-// it holds no graphics to draw it by and is left out") with its block record. Returns the
+// it holds no graphics to draw it by and is left out") with its block record, unless its layer
+// keeps it off every page (hctLayerHidesEntity). Returns the
 // result of its last explode or delete (1 when there was none; 0 for a null drawing).
 int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t flags, HctProgressProc progress,
                                 std::vector<HctEntityLeftOut>* leftOut = nullptr);

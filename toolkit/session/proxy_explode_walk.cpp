@@ -13,6 +13,7 @@
 #include "toolkit/core/table_records.h"
 #include "toolkit/proxy/proxy_explode.h"
 #include "toolkit/render/drawing_warnings.h"
+#include "toolkit/session/detail/skipped_entity_lines.h"
 #include "toolkit/session/drawing_session.h"
 
 namespace {
@@ -51,7 +52,7 @@ int32_t explodeBlock(HctDrawing* drawing, const HctBlockRecord& block, int32_t f
   for (const HctHandle& handle : customEntities(drawing, block.entities)) {
     HctEntityHeader header{};
     if (!hctGetEntityByHandle(drawing, block.entities, handle, &header, data.get())) continue;
-    if (leftOut && !hctProxyHasGraphics(drawing, header, *data))
+    if (leftOut && !hctProxyHasGraphics(drawing, header, *data) && !hctLayerHidesEntity(drawing, header.layer, block.name))
       leftOut->push_back({leftOutLine(drawing, header, *data), hctHandleToU64(block.handle)});
     result = hctExplodeProxyGraphics(drawing, &header, data.get(), block.entities, flags, &handle);
     if (result == 1) result = hctDeleteEntity(drawing, block.entities, handle, true);

@@ -2,11 +2,13 @@
 // layouts draw.
 #include "toolkit/session/detail/skipped_entity_lines.h"
 
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
+#include "toolkit/core/names.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/session/drawing_session.h"
@@ -36,6 +38,16 @@ std::vector<std::string> hctSkippedEntityLines(const std::vector<HctDxfSkippedEn
   return lines;
 }
 
+bool hctLayerHidesEntity(HctDrawing* drawing, const HctHandle& layer, const char* block) {
+  HctLayerRecord record{};
+  if (hctHandleIsNull(layer) || !hctGetLayerByHandle(drawing, layer, &record)) return false;
+  constexpr size_t kSpacePrefix = 12;  // "*MODEL_SPACE", "*PAPER_SPACE"
+  const bool layoutBlock = block[0] == '\0' || hctStrNCmpNoCase(block, "*MODEL_SPACE", kSpacePrefix) == 0 ||
+                           hctStrNCmpNoCase(block, "*PAPER_SPACE", kSpacePrefix) == 0;
+  if (!layoutBlock && std::strcmp(record.name, "0") == 0) return false;
+  return hctLayerHiding(record).has_value();
+}
+
 std::unordered_set<uint64_t> hctBlocksShownBy(HctDrawing* drawing, std::vector<HctList*> lists) {
   std::unordered_set<uint64_t> shown;
   auto data = std::make_unique<HctEntityData>();
@@ -54,4 +66,15 @@ std::unordered_set<uint64_t> hctBlocksShownBy(HctDrawing* drawing, std::vector<H
     }
   }
   return shown;
+}
+
+std::string hctHiddenLayoutLine(const std::string& name, const HctLayerTally& layers) {
+  std::vector<const char*> states;
+  if (layers.off > 0) states.push_back("off");
+  if (layers.frozen > 0) states.push_back("frozen");
+  if (layers.notPlotted > 0) states.push_back("set not to plot");
+  std::string line = "the layout \"" + name + "\" shows nothing: its entities lie on layers that are ";
+  for (std::size_t i = 0; i < states.size(); ++i)
+    line += std::string(i == 0 ? "" : i + 1 == states.size() ? " or " : ", ") + states[i];
+  return line;
 }

@@ -329,6 +329,7 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "1 entity carried a handle already in use and was given a new one",
       "2 entities carried handles already in use and were given new ones",
       "the layout \"Lost\" has no block record and is skipped",
+      "the layout \"Loose\" holds no viewport and is skipped",
       "899833334 block reference cells drawn as their extents: the drawing's block references draw more than "
       "1000000 entities",
       "5 block reference cells left out: the drawing's block references draw more than 1000000 entities",
@@ -340,6 +341,7 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "3 entities of further kinds this program does not read were left out",
       "Invalid group code: Object of class AcDbTable, handle 528.",
       "String too long: Object with handle 30",
+      "the layout \"Layout1\" shows nothing: its entities lie on layers that are off, frozen or set not to plot",
   };
   for (const char* warning : warnings) {
     SCOPED_TRACE(warning);
@@ -393,6 +395,9 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   EXPECT_EQ(UserWarning("the layout \"Lost\" has no block record and is skipped", "DWG 2010").sentence,
             "the layout \"Lost\" was left out: its contents cannot be found. Open the drawing in your "
             "CAD program, let it repair the drawing (audit or recover), save it and convert it again.");
+  EXPECT_EQ(UserWarning("the layout \"Loose\" holds no viewport and is skipped", "DWG 2010").sentence,
+            "the layout \"Loose\" was left out: it holds no viewport. Add a viewport to it in your CAD program, "
+            "save the drawing and convert it again.");
   EXPECT_EQ(UserWarning("font \"es.shx\" not found: its texts are drawn in another font, its shapes left out",
                         "DWG 2010")
                 .sentence,
@@ -402,6 +407,16 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   EXPECT_EQ(UserWarning("font \"Gone.ttf\" not found: its texts are drawn in another font", "DWG 2010").sentence,
             "the font \"Gone.ttf\" was not found: its texts were drawn in another font. Install the font and "
             "convert the drawing again.");
+  // A page its layers leave empty names what brings each state of layer it names onto the page.
+  const std::string hidden = "the layout \"Layout1\" shows nothing: its entities lie on layers that are ";
+  EXPECT_EQ(UserWarning(hidden + "set not to plot", "DWG 2010").sentence,
+            "the page of the layout \"Layout1\" is empty: everything on it lies on layers that are set not to "
+            "plot. To have it on the page, set those layers to plot in your CAD program and convert the drawing "
+            "again.");
+  EXPECT_EQ(UserWarning(hidden + "off, frozen or set not to plot", "DWG 2010").sentence,
+            "the page of the layout \"Layout1\" is empty: everything on it lies on layers that are off, frozen or "
+            "set not to plot. To have it on the page, turn those layers on, thaw them or set them to plot in your "
+            "CAD program and convert the drawing again.");
 }
 
 // The pages of one drawing each tell what they left out: ten layouts viewing one hatch storm
@@ -727,8 +742,9 @@ TEST_F(ConversionTest, WhatDrawingLeftOutIsWarnedAboutOncePerDrawing) {
 
 // A drawing whose pages got no mark because everything on them, or everything its open kept,
 // was left out fails with a reason that says so and counts what was left out, and its PDF is
-// still written; a drawing that is empty, or that drew something beside what it left out,
-// completes, and so does an empty drawing mended without leaving anything out.
+// still written; a drawing that is empty, whose layers hide what it holds, or that drew
+// something beside what it left out, completes, and so does an empty drawing mended without
+// leaving anything out.
 TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
   const std::string newerSolid = "3DSOLID 2A: its SAT version 700 is not supported";
   const std::string damagedHatch = "HATCH 3F: its data is damaged; what is sound is drawn";
@@ -782,6 +798,8 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
        "repair the drawing (audit or recover), save it and convert it again.",
        {noGraphics}},
       {"lines beside what the open left out", false, {}, "", {noGraphics}},
+      {"an empty drawing whose layers hide what it holds", true,
+       {"the layout \"Model\" shows nothing: its entities lie on layers that are set not to plot"}, ""},
       {"an empty drawing the open mended", true, {}, "", {},
        {"1 entity carried a handle already in use and was given a new one"}},
       {"an empty drawing holding entities left out of no page", true, {}, "", {},

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,36 @@ TEST_F(ToolkitBridgeTest, LayoutsAreThePaperLayoutsThatHoldAViewport) {
   // A drawing without layout objects lists model space alone.
   ASSERT_TRUE(Source().Open(kDrawings / "dxf" / "ASCII_R12.dxf", reason)) << reason;
   EXPECT_EQ(Source().Layouts(), std::vector<std::string>{"Model"});
+}
+
+// A paper layout without a viewport gets no page; one that holds entities is told as left out,
+// an empty one is not.
+TEST_F(ToolkitBridgeTest, APaperLayoutHoldingEntitiesButNoViewportIsToldAsLeftOut) {
+  std::ifstream in(kLayouts, std::ios::binary);
+  const std::string layouts((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The end of the block of "Empty", where a line is put into it.
+  const std::size_t end = layouts.find("  0\nENDBLK\n  5\n37\n");
+  ASSERT_NE(end, std::string::npos);
+  const std::string line = "  0\nLINE\n  5\nF00\n330\n35\n100\nAcDbEntity\n 67\n1\n  8\n0\n100\nAcDbLine\n"
+                           " 10\n0\n 20\n0\n 30\n0\n 11\n10\n 21\n10\n 31\n0\n";
+  const struct {
+    const char* what;
+    std::string dxf;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"an empty layout without a viewport", layouts, {}},
+      {"a layout holding a line but no viewport", std::string(layouts).insert(end, line),
+       {"the layout \"Empty\" holds no viewport and is skipped"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = folder_.file("layouts.dxf");
+    std::ofstream(path, std::ios::binary) << c.dxf;
+    std::string reason;
+    ASSERT_TRUE(Source().Open(path, reason)) << reason;
+    EXPECT_EQ(Source().Layouts(), (std::vector<std::string>{"Model", "Sheet A", "MODEL"}));
+    EXPECT_EQ(Source().Warnings(), c.warnings);
+  }
 }
 
 TEST_F(ToolkitBridgeTest, TheToolkitStartsAgainAfterItWasStopped) {

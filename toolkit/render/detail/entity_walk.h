@@ -177,6 +177,17 @@ bool hctLayerLeftOff(const HctLayerRecord& layer, bool measuring);
 // when it cannot be read (the buffer keeps what it held).
 int32_t hctWalkResolveLayer(HctWalk* walk);
 
+// Where the entity just read (walk->entity) reaches among the viewport records: none (model
+// space in a paper layout without viewport records), only records its layer is frozen in (the
+// view's skip mask), or a record it is drawn in.
+enum class HctRecordReach { none, frozen, drawn };
+HctRecordReach hctWalkEntityReach(const HctWalk* walk);
+
+// Counts the current entity, which the walk passes over for walk->layerLeftOff, as left out
+// for a layer that is off or for one that does not plot (hctCountHiddenByLayer), unless it
+// reaches no viewport record (it would show nowhere).
+void hctCountLayerLeftOff(const HctWalk* walk);
+
 // Sets walk->linetype / linetypeDrawing for the current entity: BYBLOCK the inherited
 // record, BYLAYER the layer's linetype from the drawing that owns the layer, else its own.
 void hctWalkResolveLinetype(HctWalk* walk);

@@ -1,5 +1,6 @@
 // The lines telling of the entities the DXF reader passed over, and the blocks a drawing's
-// layouts draw, by which those that lie on the pages are told apart.
+// layouts draw, by which those that lie on the pages are told apart; the line telling of a
+// layout whose entities all lie on layers that hide them.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "toolkit/dxf/skipped_entities.h"
+#include "toolkit/render/drawing_warnings.h"
 
 struct HctDrawing;
 struct HctList;
@@ -23,6 +25,17 @@ struct HctList;
 std::vector<std::string> hctSkippedEntityLines(const std::vector<HctDxfSkippedEntity>& skipped, size_t notKept,
                                                const std::function<bool(const HctDxfSkippedEntity&)>& taken);
 
+// Whether the layer of that handle keeps an entity on it off every page (hctLayerHiding), the
+// entity lying in the block named block ("" for the ENTITIES section): never for a null
+// handle or one the drawing does not hold, nor for layer "0" in a block other than a
+// layout's, where the entity takes the layer of what inserts it.
+bool hctLayerHidesEntity(HctDrawing* drawing, const HctHandle& layer, const char* block);
+
 // The handles (hctHandleToU64) of the blocks the entities of lists show, however deep: the
 // blocks their block references and dimensions show, and those these blocks' own show.
 std::unordered_set<uint64_t> hctBlocksShownBy(HctDrawing* drawing, std::vector<HctList*> lists);
+
+// The line telling that the layout named name drew nothing because the entities it holds lie
+// on layers that hide them, naming only the states layers counts: "the layout \"Layout1\"
+// shows nothing: its entities lie on layers that are off, frozen or set not to plot".
+std::string hctHiddenLayoutLine(const std::string& name, const HctLayerTally& layers);

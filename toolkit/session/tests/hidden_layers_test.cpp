@@ -1,0 +1,193 @@
+// Entities on layers that hide them (off, frozen, set not to plot): a page that draws no entity
+// and no mark because of them is told so after its draw, naming the states that hid them; one
+// this program cannot draw is not told as left out.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/tests/command_output.h"
+#include "toolkit/session/drawing_session.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
+
+namespace {
+
+// Keeps the warnings of a draw and counts its lines.
+class HiddenLayersHost final : public HctHost {
+ public:
+  void MoveTo(int32_t, int32_t) override {}
+  void LineTo(int32_t, int32_t) override { ++lines; }
+  void Polygon(uint16_t, uint16_t, std::span<const HctHostPoint>) override {}
+  void PolyPolygon(std::span<const HctHostPoint>, std::span<const int32_t>) override {}
+  void TriangleStrip(std::span<const HctHostPoint>) override {}
+  void Color(int16_t) override {}
+  void LineWidth(double) override {}
+  void Warning(const std::string& text) override { warnings.push_back(text); }
+
+  long lines = 0;
+  std::vector<std::string> warnings;
+};
+
+class HiddenLayers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HctStartFailure failure;
+    ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;
+  }
+  void TearDown() override { HctSession::Stop(); }
+
+  // The layer table: 0 (off), SHOWN, OFF, FROZEN, NOPLOT (set not to plot) and Defpoints.
+  static std::string Layers() {
+    const struct {
+      const char* name;
+      int flags, colour, plot;
+    } layers[] = {{"0", 0, -7, 1}, {"SHOWN", 0, 1, 1}, {"OFF", 0, -1, 1}, {"FROZEN", 1, 2, 1},
+                  {"NOPLOT", 0, 3, 0}, {"Defpoints", 0, 7, 1}};
+    std::string text = "0\nTABLE\n2\nLAYER\n70\n6\n";
+    int handle = 0x1000;
+    for (const auto& l : layers) {
+      char record[160];
+      std::snprintf(record, sizeof record, "0\nLAYER\n5\n%X\n2\n%s\n70\n%d\n62\n%d\n6\nCONTINUOUS\n290\n%d\n",
+                    handle++, l.name, l.flags, l.colour, l.plot);
+      text += record;
+    }
+    return text + "0\nENDTAB\n";
+  }
+  // A DXF of R2000 with those layers, the class WIDGET (of no graphics), the block PART (a line
+  // on layer 0, or part) and entities in model space.
+  static std::string Dxf(const std::string& entities, const std::string& part = Line("0")) {
+    return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nCLASSES\n"
+           "0\nCLASS\n1\nWIDGET\n2\nAcDbWidget\n3\nWidgets\n90\n0\n280\n0\n281\n1\n0\nENDSEC\n"
+           "0\nSECTION\n2\nTABLES\n" + Layers() +
+           "0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nPART\n70\n0\n10\n0\n20\n0\n30\n0\n3\nPART\n" +
+           part + "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+  }
+  // Opens dxf in session.
+  static void Open(HctSession& session, const std::string& dxf) {
+    const std::string path = testScratchPath("hidden_layers.dxf");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(dxf.data(), 1, dxf.size(), file);
+    std::fclose(file);
+    std::string reason;
+    ASSERT_TRUE(session.Open(path, reason)) << reason;
+    std::filesystem::remove(path);
+  }
+  static std::string Line(const std::string& layer) {
+    return "0\nLINE\n8\n" + layer + "\n10\n0\n20\n0\n11\n10\n21\n5\n";
+  }
+
+  // Opens dxf and draws model space into host.
+  static void DrawModel(const std::string& dxf, HiddenLayersHost& host) {
+    HctSession session;
+    Open(session, dxf);
+    session.SetDeviceRect({0, 0, 2000, 1000});
+    ASSERT_TRUE(session.SelectLayout(0));
+    EXPECT_TRUE(session.Draw(host));
+  }
+};
+
+TEST_F(HiddenLayers, APageThatDrawsNothingForItsLayersIsToldSo) {
+  const std::string told = "the layout \"Model\" shows nothing: its entities lie on layers that are ";
+  const std::string polyline = "0\nPOLYLINE\n8\nOFF\n66\n1\n70\n8\n10\n0\n20\n0\n0\nVERTEX\n8\nOFF\n10\n0\n20\n0\n"
+                               "0\nVERTEX\n8\nOFF\n10\n5\n20\n5\n0\nSEQEND\n8\nOFF\n";
+  const auto insert = [](const std::string& layer) { return "0\nINSERT\n8\n" + layer + "\n2\nPART\n10\n0\n20\n0\n"; };
+  const std::string emptyText = "0\nTEXT\n8\nSHOWN\n10\n0\n20\n0\n40\n1\n1\n\n";
+  const struct {
+    const char* what;
+    std::string entities;
+    std::string warning;  // "" for none
+    bool lines;           // whether the page gets lines
+  } cases[] = {
+      {"a layer set not to plot", Line("NOPLOT"), told + "set not to plot", false},
+      {"Defpoints", Line("Defpoints"), told + "set not to plot", false},
+      {"a layer that is off", Line("OFF"), told + "off", false},
+      {"a frozen layer", Line("FROZEN"), told + "frozen", false},
+      {"a block reference on a frozen layer", insert("FROZEN"), told + "frozen", false},
+      {"a block reference on a layer set not to plot", insert("NOPLOT"), told + "set not to plot", false},
+      {"a 3D polyline on a layer that is off", polyline, told + "off", false},
+      {"all three", Line("NOPLOT") + Line("FROZEN") + Line("OFF"), told + "off, frozen or set not to plot", false},
+      {"one entity shown", Line("NOPLOT") + Line("SHOWN"), "", true},
+      // Drawn, though it leaves no mark: the page is not empty for its layers.
+      {"an empty text shown", Line("NOPLOT") + emptyText, "", false},
+      {"nothing at all", "", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HiddenLayersHost host;
+    DrawModel(Dxf(c.entities), host);
+    EXPECT_EQ(host.warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning});
+    EXPECT_EQ(host.lines > 0, c.lines);
+  }
+}
+
+// A paper layout is told empty for its layers when what its viewports would show and the
+// viewports themselves lie on hidden layers, those its viewports freeze among them; not when it
+// shows a viewport's frame, nor when it has no viewport but its sheet's, through which model
+// space shows nowhere whatever its layers.
+TEST_F(HiddenLayers, APaperLayoutIsToldEmptyOnlyForWhatItsViewportsWouldShow) {
+  const std::string command = "/usr/bin/python3 '" + testDataDir() + "/ezdxf_hidden_layer_sheets.py' '" +
+                              testScratchDir() + "'";
+  int status = 0;
+  commandOutput(command, &status);
+  ASSERT_EQ(status, 0) << command;
+  HctSession session;
+  std::string reason;
+  ASSERT_TRUE(session.Open(testScratchPath("sheets.dxf"), reason)) << reason;
+  ASSERT_EQ(session.LayoutNames(), (std::vector<std::string>{"Model", "Bare", "Hidden", "Framed"}));
+  const std::vector<std::vector<std::string>> told = {
+      {}, {}, {"the layout \"Hidden\" shows nothing: its entities lie on layers that are frozen or set not to plot"}, {}};
+  session.SetDeviceRect({0, 0, 2000, 1000});
+  for (std::size_t i = 0; i < told.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(session.SelectLayout(static_cast<int32_t>(i)));
+    HiddenLayersHost host;
+    EXPECT_TRUE(session.Draw(host));
+    EXPECT_EQ(host.warnings, told[i]);
+  }
+}
+
+// An entity this program cannot draw (one the DXF reader passes over, one of a class holding
+// no graphics) whose own layer keeps it off every page is neither told nor counted as left out
+// of the pages: it would not be drawn. One on layer 0 in a block takes the layer of what
+// inserts it, and is told.
+TEST_F(HiddenLayers, EntitiesTheirLayersHideAreNotToldAsLeftOut) {
+  const auto light = [](const std::string& layer) { return "0\nLIGHT\n5\n2F\n8\n" + layer + "\n"; };
+  const auto widget = [](const std::string& layer) { return "0\nWIDGET\n5\n2F\n8\n" + layer + "\n100\nAcDbEntity\n"; };
+  const std::string insert = "0\nINSERT\n8\nSHOWN\n2\nPART\n10\n0\n20\n0\n";
+  const std::string lightTold = "LIGHT 2F: this program does not read entities of its kind, and it is left out";
+  const std::string widgetTold = "WIDGET 2F: it holds no graphics to draw it by and is left out";
+  const struct {
+    const char* what;
+    std::string entities, part;
+    std::string told;  // "" for nothing
+  } cases[] = {
+      {"passed over on a shown layer", light("SHOWN"), Line("0"), lightTold},
+      {"passed over on a layer set not to plot", light("NOPLOT"), Line("0"), ""},
+      {"passed over on Defpoints", light("Defpoints"), Line("0"), ""},
+      {"passed over on a layer that is off", light("OFF"), Line("0"), ""},
+      {"passed over on a frozen layer", light("FROZEN"), Line("0"), ""},
+      // Layer 0 is off: a block reference on a shown layer draws its entities on layer 0 all the same.
+      {"passed over on layer 0 in a block", insert, light("0"), lightTold},
+      {"passed over on a layer set not to plot in a block", insert, light("NOPLOT"), ""},
+      // Kept apart from one of its name on a hidden layer before it.
+      {"passed over on a hidden and on a shown layer", light("NOPLOT") + "0\nLIGHT\n5\n30\n8\nSHOWN\n", Line("0"),
+       "LIGHT 30: this program does not read entities of its kind, and it is left out"},
+      {"of no graphics on a shown layer", widget("SHOWN"), Line("0"), widgetTold},
+      {"of no graphics on a frozen layer", widget("FROZEN"), Line("0"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HctSession session;
+    Open(session, Dxf(Line("SHOWN") + c.entities, c.part));
+    const std::vector<std::string> told = c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told};
+    EXPECT_EQ(session.warnings(), told);
+    EXPECT_EQ(session.entitiesLeftOut(), told);
+  }
+}
+
+}  // namespace
