@@ -124,8 +124,9 @@ bool hctDxfFinishMLeader(HctDxfState* state, HctEntityHeader* header, HctEntityD
   const HctDxfMLeaderOwn own{header->colour, header->lineWeight, state->entityLinetypeName,
                              leaderLinetypeName(state->drawing, mleader->leaderLinetype)};
   std::vector<HctDxfMLeaderRecord> records;
-  const bool sound = hctDxfMLeaderRecords(*mleader, own, blockNamesOf(state->drawing), &records);
-  if (!sound)
+  const HctDxfMLeaderLayout laid = hctDxfMLeaderRecords(*mleader, own, blockNamesOf(state->drawing), &records);
+  // Told as damaged: one that is, and one that draws nothing for the loss of a part it holds.
+  if (laid == HctDxfMLeaderLayout::damaged || (laid == HctDxfMLeaderLayout::partLost && records.empty()))
     hctDxfNoteSkippedEntity(kHctDxfMLeaderName, state->blockEntitiesMode ? state->currentBlockName : "",
                             header->handle, true);
   if (records.empty()) {
