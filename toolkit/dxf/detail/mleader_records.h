@@ -12,7 +12,7 @@ union HctEntityData;
 // leaves them to the style, its records made and kept, the first of them handed out into
 // header and data. False, data freed, when it has none to draw: noted as skipped, damaged,
 // when it is damaged or draws nothing for the loss of a part it holds (a block content naming a
-// block the drawing lacks).
+// block the drawing lacks). Its look-ups of the drawing's tables leave the last error as it was.
 bool hctDxfFinishMLeader(HctDxfState* state, HctEntityHeader* header, HctEntityData* data,
                          HctDxfMLeaderCollector* mleader);
 
