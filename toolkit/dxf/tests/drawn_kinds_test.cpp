@@ -446,6 +446,11 @@ TEST_F(DrawnKindsTest, AMultileaderDrawingNothingIsToldWhenItLostAPart) {
   const std::vector<std::string> farApart = {"302", "LEADER{", "10", "0", "20", "0", "30", "0", "304",
                                              "LEADER_LINE{", "10", "1e308", "20", "0", "30", "0", "10", "-1e308",
                                              "20", "0", "30", "0", "305", "}", "303", "}"};
+  const std::vector<std::string> noVertices = {"302", "LEADER{", "10", "5", "20", "6", "30", "0",
+                                               "304", "LEADER_LINE{", "305", "}", "303", "}"};
+  // A line whose one vertex is its root's connection point.
+  const std::vector<std::string> onePoint = {"302", "LEADER{", "10", "5", "20", "6", "30", "0", "304", "LEADER_LINE{",
+                                             "10", "5", "20", "6", "30", "0", "305", "}", "303", "}"};
   const struct Case {
     const char* name;
     std::vector<std::string> context;  // after its arrowhead size
@@ -460,12 +465,8 @@ TEST_F(DrawnKindsTest, AMultileaderDrawingNothingIsToldWhenItLostAPart) {
       {"no leaders and no content", {}, {}, 0, false},
       {"a content of another kind", {"290", "1", "304", "note", "171", "1"}, {"172", "3"}, 0, false},
       {"hidden leaders", line, {"170", "0"}, 0, false},
-      {"a leader line without vertices",
-       {"302", "LEADER{", "10", "5", "20", "6", "30", "0", "304", "LEADER_LINE{", "305", "}", "303", "}"}, {}, 0, false},
-      {"a spline leader of one point",
-       {"302", "LEADER{", "10", "5", "20", "6", "30", "0", "304", "LEADER_LINE{", "10", "5", "20", "6", "30", "0", "305",
-        "}", "303", "}"},
-       {"170", "2"}, 0, false},
+      {"a leader line without vertices", noVertices, {}, 0, false},
+      {"a spline leader of one point", onePoint, {"170", "2"}, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
