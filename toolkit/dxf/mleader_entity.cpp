@@ -291,6 +291,7 @@ struct Layout {
   int16_t leaderLineWeight;  // the leader lines' and the text frame's or underline's
   std::string linetype;
   std::vector<HctDxfMLeaderRecord>* out;
+  bool partLost = false;  // a part the multileader holds could not be made
 
   HctPoint3d toOcs(const HctPoint3d& p) const {
     return {p.x * ocs.m[0][0] + p.y * ocs.m[0][1] + p.z * ocs.m[0][2],
@@ -388,14 +389,17 @@ void addPolyline(Layout* layout, const std::vector<HctPoint3d>& points, int16_t 
 
 // The cubic through the points (each repeating its predecessor dropped) leaving the first
 // toward the second and arriving along the root's dog-leg direction; nothing for fewer than
-// two points or a curve that cannot be made.
+// two points, nor for a curve that cannot be made (the part lost).
 void addSpline(Layout* layout, const HctDxfMLeaderRoot& root, const std::vector<HctPoint3d>& points, int16_t colour) {
   std::vector<HctPoint3d> kept;
   for (const HctPoint3d& point : points)
     if (kept.empty() || length(minus(point, kept.back())) > kSamePoint) kept.push_back(point);
   HctDxfCubic cubic;
   if (kept.size() < 2) return;
-  if (!hctDxfCubicThroughPoints(kept, unit(minus(kept[1], kept[0])), unit(root.doglegDirection), &cubic)) return;
+  if (!hctDxfCubicThroughPoints(kept, unit(minus(kept[1], kept[0])), unit(root.doglegDirection), &cubic)) {
+    layout->partLost = true;
+    return;
+  }
   HctDxfMLeaderRecord& record = layout->add(kHctEntSpline, colour);
   HctSplineData& spline = record.data.spline;
   spline.degree = 3;
@@ -504,13 +508,17 @@ void addLabel(Layout* layout, const HctDxfMLeaderLabel& label) {
   attrib.value[length] = '\0';
 }
 
-// The INSERT of the block content, followed by its labels; nothing when its block is not in
-// the drawing.
+// The INSERT of the block content, followed by its labels; nothing for a content of no block,
+// nor for one whose block is not in the drawing (the part lost).
 void addBlock(Layout* layout) {
   const Collector& m = layout->m;
   const HctDxfMLeaderBlock& b = m.block;
   std::string name;
-  if (hctHandleIsNull(b.block) || !layout->blockName(b.block, &name)) return;
+  if (hctHandleIsNull(b.block)) return;
+  if (!layout->blockName(b.block, &name)) {
+    layout->partLost = true;
+    return;
+  }
   const int32_t colour = (m.overrideFlags & kBlockColourBit) != 0 ? b.colour : m.blockColour;
   HctDxfMLeaderRecord& record = layout->add(kHctEntInsert, colourOf(colour, layout->colour));
   record.extrusion = isZero(b.normal) ? layout->normal : unit(b.normal);
@@ -567,9 +575,11 @@ HctPoint3d planeNormal(const Collector& m) {
 
 }  // namespace
 
-bool hctDxfMLeaderRecords(const HctDxfMLeaderCollector& mleader, const HctDxfMLeaderOwn& own,
-                          const HctDxfBlockNameOf& blockName, std::vector<HctDxfMLeaderRecord>* records) {
-  if (mleader.damaged || mleader.place != Place::ended || !finite(mleader) || !alignsText(mleader)) return false;
+HctDxfMLeaderLayout hctDxfMLeaderRecords(const HctDxfMLeaderCollector& mleader, const HctDxfMLeaderOwn& own,
+                                         const HctDxfBlockNameOf& blockName,
+                                         std::vector<HctDxfMLeaderRecord>* records) {
+  if (mleader.damaged || mleader.place != Place::ended || !finite(mleader) || !alignsText(mleader))
+    return HctDxfMLeaderLayout::damaged;
   std::vector<HctDxfMLeaderRecord> made;
   const int16_t leaderWeight =
       mleader.leaderLineWeight == kHctLineWeightByBlock ? own.lineWeight : mleader.leaderLineWeight;
@@ -582,5 +592,5 @@ bool hctDxfMLeaderRecords(const HctDxfMLeaderCollector& mleader, const HctDxfMLe
   if (mleader.contentType == kTextContent && mleader.hasText) addText(&layout);
   if (mleader.contentType == kBlockContent && mleader.hasBlock) addBlock(&layout);
   *records = std::move(made);
-  return true;
+  return layout.partLost ? HctDxfMLeaderLayout::partLost : HctDxfMLeaderLayout::whole;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "toolkit/core/blob.h"
+#include "toolkit/core/context.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/names.h"
@@ -61,11 +62,23 @@ const HctDxfMLeaderRecord& takeRecord(HctEntityHeader* header) {
   return record;
 }
 
+// The record of handle that get (a table's look-up by handle) copies into out, the last error
+// left as it was whether it finds one or not, as the look-ups by name leave it: a record the
+// multileader names that the drawing lacks is no failure of the load.
+template <typename Record>
+bool lookUp(int (*get)(HctDrawing*, const HctHandle&, Record*), HctDrawing* drawing, const HctHandle& handle,
+            Record* out) {
+  const int32_t error = hctGetLastError();
+  const bool found = get(drawing, handle, out) == 1;
+  hctSetLastError(error);
+  return found;
+}
+
 // The name of the block record of handle, for a multileader's arrowheads and block content.
 HctDxfBlockNameOf blockNamesOf(HctDrawing* drawing) {
   return [drawing](const HctHandle& handle, std::string* name) {
     auto block = std::make_unique<HctBlockRecord>();
-    if (!hctGetBlockByHandle(drawing, handle, block.get())) return false;
+    if (!lookUp(hctGetBlockByHandle, drawing, handle, block.get())) return false;
     *name = block->name;
     return true;
   };
@@ -75,7 +88,7 @@ HctDxfBlockNameOf blockNamesOf(HctDrawing* drawing) {
 // unknown one and for BYBLOCK.
 std::string leaderLinetypeName(HctDrawing* drawing, const HctHandle& handle) {
   auto linetype = std::make_unique<HctLinetypeRecord>();
-  if (hctHandleIsNull(handle) || !hctGetLinetypeByHandle(drawing, handle, linetype.get()) ||
+  if (hctHandleIsNull(handle) || !lookUp(hctGetLinetypeByHandle, drawing, handle, linetype.get()) ||
       hctStrCmpNoCase(linetype->name, "ByBlock") == 0)
     return "";
   return linetype->name;
@@ -110,7 +123,7 @@ HctBlob* textBlob(const std::string& text) {
 // The MText's text into its record or a blob, its style's name for the loader to resolve.
 void takeText(HctDxfState* state, const std::string& text, HctMTextData* mtext) {
   auto style = std::make_unique<HctTextStyleRecord>();
-  if (hctGetTextStyleByHandle(state->drawing, mtext->style, style.get()))
+  if (lookUp(hctGetTextStyleByHandle, state->drawing, mtext->style, style.get()))
     hctDxfCopyText(state->textStyleName, kHctDxfNameCapacity, style->name);
   if (text.size() < sizeof mtext->shortText) std::memcpy(mtext->shortText, text.c_str(), text.size() + 1);
   else mtext->longText = textBlob(text);
@@ -124,8 +137,9 @@ bool hctDxfFinishMLeader(HctDxfState* state, HctEntityHeader* header, HctEntityD
   const HctDxfMLeaderOwn own{header->colour, header->lineWeight, state->entityLinetypeName,
                              leaderLinetypeName(state->drawing, mleader->leaderLinetype)};
   std::vector<HctDxfMLeaderRecord> records;
-  const bool sound = hctDxfMLeaderRecords(*mleader, own, blockNamesOf(state->drawing), &records);
-  if (!sound)
+  const HctDxfMLeaderLayout laid = hctDxfMLeaderRecords(*mleader, own, blockNamesOf(state->drawing), &records);
+  // Told as damaged: one that is, and one that draws nothing for the loss of a part it holds.
+  if (laid == HctDxfMLeaderLayout::damaged || (laid == HctDxfMLeaderLayout::partLost && records.empty()))
     hctDxfNoteSkippedEntity(kHctDxfMLeaderName, state->blockEntitiesMode ? state->currentBlockName : "",
                             header->handle, true);
   if (records.empty()) {

@@ -1,6 +1,7 @@
 // The entities a DXF load passes over whole: their name is none the entity reader knows and
 // the file declares no class of that name, a MESH, MPOLYGON or MULTILEADER whose data is
-// damaged, or an ACAD_TABLE whose block the drawing lacks.
+// damaged (a MULTILEADER too that draws nothing for a part it holds that cannot be made),
+// or an ACAD_TABLE whose block the drawing lacks.
 #pragma once
 
 #include <cstddef>

@@ -146,9 +146,21 @@ struct HctDxfMLeaderOwn {
 // false when there is none.
 using HctDxfBlockNameOf = std::function<bool(const HctHandle&, std::string*)>;
 
-// The records that draw a sound multileader of those own values. False, with nothing made,
-// when it is damaged or has no CONTEXT_DATA{ section, or one that does not end (its closing
-// 301 group missing, the entity's own groups after it were read as the context's), or when
-// it shows a text whose alignment (group 171) is missing or not 1 to 3.
-bool hctDxfMLeaderRecords(const HctDxfMLeaderCollector& mleader, const HctDxfMLeaderOwn& own,
-                          const HctDxfBlockNameOf& blockName, std::vector<HctDxfMLeaderRecord>* records);
+// What laying a multileader out gave.
+enum class HctDxfMLeaderLayout : uint8_t {
+  damaged,   // nothing made (see hctDxfMLeaderRecords)
+  whole,     // a record for each part it holds that draws anything; none when none does
+  partLost,  // a part it holds could not be made: a block content naming a block the drawing
+             // lacks, or a spline leader no curve can be fitted through
+};
+
+// The records that draw a multileader of those own values. Damaged, with nothing made, when
+// it is damaged or has no CONTEXT_DATA{ section, or one that does not end (its closing 301
+// group missing, the entity's own groups after it were read as the context's), or when it
+// shows a text whose alignment (group 171) is missing or not 1 to 3. Parts that draw nothing
+// whatever the drawing holds make no record and lose nothing: hidden leaders (type 0), a
+// leader line without vertices, a spline leader of fewer than two distinct points, a content
+// of a kind other than block and MText or without its record, a block content of no block.
+HctDxfMLeaderLayout hctDxfMLeaderRecords(const HctDxfMLeaderCollector& mleader, const HctDxfMLeaderOwn& own,
+                                         const HctDxfBlockNameOf& blockName,
+                                         std::vector<HctDxfMLeaderRecord>* records);

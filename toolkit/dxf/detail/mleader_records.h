@@ -10,7 +10,9 @@ union HctEntityData;
 
 // Finishes the MULTILEADER just read into header and data: its style's values taken where it
 // leaves them to the style, its records made and kept, the first of them handed out into
-// header and data. False, data freed, when it has none to draw (noted as skipped when damaged).
+// header and data. False, data freed, when it has none to draw: noted as skipped, damaged,
+// when it is damaged or draws nothing for the loss of a part it holds (a block content naming a
+// block the drawing lacks). Its look-ups of the drawing's tables leave the last error as it was.
 bool hctDxfFinishMLeader(HctDxfState* state, HctEntityHeader* header, HctEntityData* data,
                          HctDxfMLeaderCollector* mleader);
 

@@ -1,8 +1,8 @@
 // Entities of other programs' files read as a kind the toolkit draws when they hold no
 // graphics of their own: an MPOLYGON as the HATCH of its loops in its fill colour and the
 // closed polyline of each loop's outline in its own colour; an ACAD_TABLE as the INSERT of its
-// block, turned by its direction. Damaged MPOLYGONs and multileaders, and tables whose block
-// is missing, are left out and told.
+// block, turned by its direction. Damaged MPOLYGONs and multileaders, multileaders that draw
+// nothing for a part lost, and tables whose block is missing, are left out and told.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -432,6 +432,55 @@ TEST_F(DrawnKindsTest, ADamagedMultileaderLastOfTheEntitiesIsLeftOutAndTold) {
     EXPECT_EQ(read[0].header.type, kHctEntLine);
     ASSERT_EQ(hctDxfSkippedEntities().size(), 1u);
     EXPECT_EQ(hctDxfSkippedEntities()[0].name, "MULTILEADER");
+    EXPECT_TRUE(hctDxfSkippedEntities()[0].damaged);
+  }
+}
+
+// A multileader that is sound but draws nothing is told only when it lost a part the file
+// holds: a block content naming a block the drawing lacks, a spline leader no curve fits. One
+// whose parts draw nothing whatever the drawing holds is not told, nor one that draws a part.
+TEST_F(DrawnKindsTest, AMultileaderDrawingNothingIsToldWhenItLostAPart) {
+  const std::vector<std::string> line = {"302", "LEADER{", "10", "5", "20", "6", "30", "0", "304", "LEADER_LINE{",
+                                         "10", "1", "20", "2", "30", "0", "305", "}", "303", "}"};
+  const std::vector<std::string> blockContent = {"296", "1", "341", "7F", "15", "0", "25", "0", "35", "0"};
+  const std::vector<std::string> farApart = {"302", "LEADER{", "10", "0", "20", "0", "30", "0", "304",
+                                             "LEADER_LINE{", "10", "1e308", "20", "0", "30", "0", "10", "-1e308",
+                                             "20", "0", "30", "0", "305", "}", "303", "}"};
+  const std::vector<std::string> noVertices = {"302", "LEADER{", "10", "5", "20", "6", "30", "0",
+                                               "304", "LEADER_LINE{", "305", "}", "303", "}"};
+  // A line whose one vertex is its root's connection point.
+  const std::vector<std::string> onePoint = {"302", "LEADER{", "10", "5", "20", "6", "30", "0", "304", "LEADER_LINE{",
+                                             "10", "5", "20", "6", "30", "0", "305", "}", "303", "}"};
+  const struct Case {
+    const char* name;
+    std::vector<std::string> context;  // after its arrowhead size
+    std::vector<std::string> own;      // the entity's own groups after the context
+    size_t drawn;                      // entities read for it
+    bool told;
+  } cases[] = {
+      {"a block content naming a block the drawing lacks", blockContent, {"172", "1"}, 0, true},
+      {"the same with a leader line", blockContent + line, {"172", "1"}, 1, false},  // its POLYLINE
+      {"a spline leader no curve fits", farApart, {"170", "2"}, 0, true},
+      {"a block content of no block", {"296", "1", "15", "0", "25", "0", "35", "0"}, {"172", "1"}, 0, false},
+      {"no leaders and no content", {}, {}, 0, false},
+      {"a content of another kind", {"290", "1", "304", "note", "171", "1"}, {"172", "3"}, 0, false},
+      {"hidden leaders", line, {"170", "0"}, 0, false},
+      {"a leader line without vertices", noVertices, {}, 0, false},
+      {"a spline leader of one point", onePoint, {"170", "2"}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> mleader =
+        std::vector<std::string>{"0", "MULTILEADER", "5", "2F", "8", "0", "100", "AcDbEntity", "100", "AcDbMLeader",
+                                 "300", "CONTEXT_DATA{", "140", "0"} +
+        c.context + std::vector<std::string>{"301", "}"} + c.own;
+    const std::vector<SpaceEntity> read = open(mleader);
+    ASSERT_EQ(read.size(), c.drawn + 1);
+    EXPECT_EQ(read.back().header.type, kHctEntLine);
+    ASSERT_EQ(hctDxfSkippedEntities().size(), c.told ? 1u : 0u);
+    if (!c.told) continue;
+    EXPECT_EQ(hctDxfSkippedEntities()[0].name, "MULTILEADER");
+    EXPECT_EQ(hctHandleToU64(hctDxfSkippedEntities()[0].handle), 0x2Fu);
     EXPECT_TRUE(hctDxfSkippedEntities()[0].damaged);
   }
 }

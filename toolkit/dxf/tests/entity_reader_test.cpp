@@ -986,6 +986,52 @@ TEST(DxfEntities, ProxyEntitiesAndUndecodedClasses) {
   EXPECT_EQ(next(d).type, 0);
 }
 
+// A multileader's look-ups of its leaders' linetype and of its text's style leave the last
+// error as they found it, whether the drawing holds the record named or not.
+TEST(DxfEntities, MultileaderLookUpsLeaveTheLastError) {
+  const std::string tables = dxfText({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LTYPE", "0", "LTYPE", "5",
+                                      "14", "2", "DASHED", "70", "0", "0", "ENDTAB", "0", "TABLE", "2", "STYLE", "0",
+                                      "STYLE", "5", "11", "2", "Notes", "70", "0", "3", "txt", "0", "ENDTAB", "0",
+                                      "ENDSEC"});
+  const struct Case {
+    const char* name;
+    const char* linetype;      // of the leaders (group 341)
+    const char* style;         // of the text (group 340)
+    const char* leaderLinetype;  // as the leader line's record names it
+    const char* styleName;     // as the MTEXT's record names it
+  } cases[] = {
+      {"records the drawing holds", "14", "11", "DASHED", "Notes"},
+      {"records it lacks", "99", "98", "ByLayer", ""},
+  };
+  constexpr int32_t kFound = kHctErrDxfLongLine;  // any error standing before the entity is read
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DxfDrawing d = withEntities(
+        {"0", "MULTILEADER", "5", "2E", "100", "AcDbEntity", "100", "AcDbMLeader", "300", "CONTEXT_DATA{", "140", "0",
+         "41", "2", "290", "1", "304", "note", "340", c.style, "171", "1", "302", "LEADER{", "304", "LEADER_LINE{",
+         "10", "1", "20", "2", "30", "0", "305", "}", "303", "}", "301", "}", "341", c.linetype, "172", "2"},
+        "AC1032", tables);
+    ASSERT_EQ(hctDxfLoadLinetypes(d.get()), 1);
+    ASSERT_EQ(hctDxfLoadTextStyles(d.get()), 1);
+    ASSERT_EQ(hctDxfBeginEntities(d.get(), nullptr, nullptr, nullptr), 1);
+    const HctDxfState* s = hctDxfStateFor(d.get());
+    hctSetLastError(kFound);
+    Read leader = next(d);
+    ASSERT_EQ(leader.type, kHctEntPolyline);
+    EXPECT_STREQ(s->entityLinetypeName, c.leaderLinetype);
+    EXPECT_EQ(hctGetLastError(), kFound);
+    hctFreeEntityData(d.get(), &leader.header, &leader.data);
+    for (const uint16_t type : {kHctEntVertex, kHctEntVertex, kHctEntSeqEnd, kHctEntMText}) {
+      hctSetLastError(kFound);
+      Read record = next(d);
+      ASSERT_EQ(record.type, type);
+      EXPECT_EQ(hctGetLastError(), kFound);
+      hctFreeEntityData(d.get(), &record.header, &record.data);
+    }
+    EXPECT_STREQ(s->textStyleName, c.styleName);
+  }
+}
+
 TEST(DxfEntities, DeclaredMeshesHelicesAndMultileadersWithGraphicsStayProxies) {
   // A file saved for an older release keeps these under their classes with the graphics its
   // program drew: drawn by them. Without graphics they are read as geometry.
