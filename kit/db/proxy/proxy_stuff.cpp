@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "kit/db/core/database/database.h"
@@ -102,10 +103,9 @@ class MemoryFormClasses {
   std::int64_t handleOf(QvRxClass* cls) {
     if (cls == nullptr) return 0;
     std::lock_guard<std::mutex> lock(mutex_);
-    for (std::size_t i = 0; i < classes_.size(); ++i)
-      if (classes_[i] == cls) return std::int64_t(i) + 1;
-    classes_.push_back(cls);
-    return std::int64_t(classes_.size());
+    const auto [place, added] = handles_.try_emplace(cls, std::int64_t(classes_.size()) + 1);
+    if (added) classes_.push_back(cls);
+    return place->second;
   }
   // Null for 0; 83 for a handle the table never gave.
   QvRxClass* classOf(std::int64_t handle) {
@@ -117,7 +117,8 @@ class MemoryFormClasses {
 
  private:
   std::mutex mutex_;
-  std::vector<QvRxClass*> classes_;
+  std::vector<QvRxClass*> classes_;                     // handle - 1 to class
+  std::unordered_map<QvRxClass*, std::int64_t> handles_;  // class to handle
 };
 
 MemoryFormClasses& memoryFormClasses() {
