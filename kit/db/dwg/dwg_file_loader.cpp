@@ -163,6 +163,22 @@ QvRxObjectPtr createObjectOf(const QvRxClass& cls, const QvProxyClass* fileClass
   return QvRxObjectPtr::adopt(cls.createInstance());
 }
 
+// Enters the class a file's record lists into database's class map: at number, or by name for a
+// negative number. False when number is left holding another class than the one entered.
+bool enterListedClass(QvDbDatabase& database, QvProxyClass& listed, int number, int version) {
+  QvRxClass* entered = &listed;
+  if (!readAsProxy(listed, version))
+    entered = qvRegisterFileClass(database, &listed, number);
+  else if (number < 0)
+    database.registerDrawingClass(entered, false);
+  else
+    database.registerDrawingClassAt(number, entered);
+  if (number < 0) return true;
+  // A name listed again (a writer's way of keeping numbers in place) enters its first class.
+  const QvRxClass* filed = qvDatabaseFileClass(database, number - QvDbDwgClassMap::kFirstFileClassNumber);
+  return filed != nullptr && (filed == entered || listsTheSameClass(*filed, listed));
+}
+
 }  // namespace
 
 void QvDwgFileLoader::attachDatabase(QvDbDatabase* database, QvDbHostAppProgressMeter* meter) {
@@ -433,7 +449,8 @@ void QvDwgFileLoader::loadClasses() {
   const std::uint64_t end = version >= kQvDwgVersionR2007Early ? in.endMark() : std::uint64_t(bytes.length()) * 8 - 8;
   bool misnumbered = false;
   while (in.position() < end) {
-    const int number = std::uint16_t(in.readInt16());
+    // A number read as a signed 16-bit value; a negative one enters its class by name.
+    const int number = std::int16_t(in.readInt16());
     QvProxyClassPtr made = QvProxyClass::newInstance();
     made->setProxyFlags(std::uint16_t(in.readInt16()));
     made->setApplicationName(in.readString());
@@ -450,15 +467,8 @@ void QvDwgFileLoader::loadClasses() {
       made->setVersions(classVersion, classMaintenance);
     }
     // Each class carries its number in the class map, a gap in the numbers padded.
-    if (number < QvDbDwgClassMap::kFirstFileClassNumber) needsRecovery();
-    QvRxClass* entered = made.get();
-    if (readAsProxy(*made, version))
-      database()->registerDrawingClassAt(number, entered);
-    else
-      entered = qvRegisterFileClass(*database(), made.get(), number);
-    // A name listed again (a writer's way of keeping numbers in place) enters its first class.
-    const QvRxClass* filed = qvDatabaseFileClass(*database(), number - QvDbDwgClassMap::kFirstFileClassNumber);
-    misnumbered |= filed == nullptr || (filed != entered && !listsTheSameClass(*filed, *made));
+    if (number >= 0 && number < QvDbDwgClassMap::kFirstFileClassNumber) needsRecovery();
+    misnumbered |= !enterListedClass(*database(), *made, number, version);
   }
   // A number another class holds already leaves the class another: the objects of that number
   // would take the wrong class. The whole list is read first, for a recovery to keep it.

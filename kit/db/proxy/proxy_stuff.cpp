@@ -1,7 +1,6 @@
 #include "kit/db/proxy/proxy_stuff.h"
 
 #include <algorithm>
-#include <mutex>
 #include <utility>
 
 #include "kit/db/core/database/database.h"
@@ -15,6 +14,7 @@
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
 #include "kit/db/dwg/dwg_text_trailer.h"
 #include "kit/db/entities/entity.h"
+#include "kit/db/proxy/memory_form_classes.h"
 #include "kit/db/proxy/proxy_dxf_form.h"
 #include "kit/db/proxy/proxy_messages.h"
 #include "kit/db/proxy/proxy_queries.h"
@@ -92,37 +92,6 @@ bool joinsTexts(const QvProxyStuff& stuff, int version) {
 bool appendsTexts(const QvProxyStuff& stuff, int version, bool itemsOut) {
   if (itemsOut || !carriesTextsInData(version)) return false;
   return stuff.dataIsDxf ? stuff.stringBitCount != 0 : keepsTextsApart(stuff.formatVersion);
-}
-
-// The memory form names classes by their place in a table of the process (a pointer read back
-// from damaged bytes must not be followed). The table counts no reference: the module that
-// registered a class frees it at its stop, and memory forms do not outlive their databases.
-class MemoryFormClasses {
- public:
-  std::int64_t handleOf(QvRxClass* cls) {
-    if (cls == nullptr) return 0;
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (std::size_t i = 0; i < classes_.size(); ++i)
-      if (classes_[i] == cls) return std::int64_t(i) + 1;
-    classes_.push_back(cls);
-    return std::int64_t(classes_.size());
-  }
-  // Null for 0; 83 for a handle the table never gave.
-  QvRxClass* classOf(std::int64_t handle) {
-    if (handle == 0) return nullptr;
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (handle < 0 || std::uint64_t(handle) > classes_.size()) qvRaise(eQvObjectImproperlyRead);
-    return classes_[std::size_t(handle - 1)];
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<QvRxClass*> classes_;
-};
-
-MemoryFormClasses& memoryFormClasses() {
-  static MemoryFormClasses table;
-  return table;
 }
 
 // A byte array of the memory form: its length and bit count agree and fit the filer (83).
@@ -342,7 +311,7 @@ void QvProxyStuff::writeHeader(QvDbDwgFiler* filer, int version, bool itemsOut) 
 void QvProxyStuff::readMemoryForm(QvDbDwgFiler* filer) {
   isWrapper = filer->readBoolean();
   dataIsDxf = filer->readBoolean();
-  originalClass_ = memoryFormClasses().classOf(filer->readInt64());
+  originalClass_ = QvMemoryFormClasses::instance().classOf(filer->readInt64());
   formatVersion = filer->readInt32();
   readCountedBits(filer, data, dataBitCount);
   readCountedBits(filer, strings, stringBitCount);
@@ -359,7 +328,7 @@ void QvProxyStuff::readMemoryForm(QvDbDwgFiler* filer) {
 void QvProxyStuff::writeMemoryForm(QvDbDwgFiler* filer) const {
   filer->writeBoolean(isWrapper);
   filer->writeBoolean(dataIsDxf);
-  filer->writeInt64(memoryFormClasses().handleOf(originalClass_.get()));
+  filer->writeInt64(QvMemoryFormClasses::instance().handleOf(originalClass_.get()));
   filer->writeInt32(formatVersion);
   writeCountedBits(filer, data, dataBitCount);
   writeCountedBits(filer, strings, stringBitCount);

@@ -176,6 +176,25 @@ TEST_F(LoaderClassNumbersTest, EachClassCarriesTheNumberItsRecordGives) {
   }
 }
 
+// A record's number is a signed 16-bit value: one of 32768 and up is negative and enters its
+// class by name, at the next number, without padding the class map up to it.
+TEST_F(LoaderClassNumbersTest, ANumberReadNegativeEntersItsClassByName) {
+  const std::vector<std::uint8_t> file = fileWithUnusedClasses();
+  for (const int number : {0x8000, 0x9C40, 0xFFFF}) {
+    SCOPED_TRACE(number);
+    std::vector<std::uint8_t> bytes = file;
+    ClassesSection section(bytes);
+    const std::size_t count = section.names().size();
+    section.setNumber(count - 1, number);
+    QvDbDatabasePtr copy;
+    ASSERT_EQ(loaderCodeOf([&] { copy = loaderRead(bytes, false); }), 0);
+    const QvRxClass* last = qvDatabaseFileClass(*copy, std::int32_t(count - 1));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->className(), QvString(u"ExUnusedTwo"));
+    EXPECT_EQ(qvDatabaseFileClass(*copy, number - kQvFirstDrawingClassNumber), nullptr);
+  }
+}
+
 // A file listing a class name twice (two classes of one name, as a writer keeping numbers in
 // place writes them) opens, each number holding a class of that name; listed once as an object
 // class and once as an entity class, the objects of one number would be read as the other's:

@@ -17,6 +17,7 @@
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
 #include "kit/db/entities/tests/entity_test_support.h"
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
+#include "kit/db/proxy/memory_form_classes.h"
 #include "kit/db/proxy/proxy_dxf_form.h"
 #include "kit/db/proxy/proxy_object.h"
 #include "kit/rx/tests/kit_test_support.h"
@@ -495,6 +496,37 @@ TEST_F(ProxyDwgFilingTest, MemoryFormKeepsEverythingAndRefusesDamagedSizes) {
     QvDbProxyObjectPtr target = QvDbProxyObject::newInstance();
     EXPECT_EQ(proxyThrownCode([&] { target->proxyImpl()->readDwgFields(&bad); }), eQvObjectImproperlyRead);
   }
+}
+
+// The memory form of a proxy standing for a file's own class, written while the class lives;
+// the class is released afterwards unless the caller holds it.
+void writeMemoryFormOfClass(QvDbDwgFiler& filer, QvRxClass* cls) {
+  QvDbProxyObjectPtr proxy = QvDbProxyObject::newInstance();
+  proxy->proxyImpl()->setOriginalClass(cls);
+  proxy->proxyImpl()->writeDwgFields(&filer);
+  filer.seek(0, 0);
+}
+
+// A run over many drawings makes a proxy class per custom class of each: the memory form's
+// table forgets those nobody holds any more (a form naming one reads as damaged) and keeps
+// those still held, so it does not grow with the run.
+TEST_F(ProxyDwgFilingTest, MemoryFormForgetsFileClassesNoOneHolds) {
+  QvMemoryFormClasses& table = QvMemoryFormClasses::instance();
+  const std::size_t before = table.size();
+  CopyFiler held;
+  writeMemoryFormOfClass(held, exClass_.get());
+  CopyFiler stale;
+  writeMemoryFormOfClass(stale, QvProxyClass::newInstance().get());
+  for (int drawing = 0; drawing < 1000; ++drawing) {
+    CopyFiler scratch;
+    writeMemoryFormOfClass(scratch, QvProxyClass::newInstance().get());
+  }
+  EXPECT_LT(table.size(), before + 100);
+
+  QvDbProxyObjectPtr copy = QvDbProxyObject::newInstance();
+  copy->proxyImpl()->readDwgFields(&held);
+  EXPECT_EQ(copy->proxyImpl()->originalClass(), exClass_.get());
+  EXPECT_EQ(proxyThrownCode([&] { copy->proxyImpl()->readDwgFields(&stale); }), eQvObjectImproperlyRead);
 }
 
 }  // namespace
