@@ -25,6 +25,6 @@ inline constexpr int kHctMostBasisDegree = 7;
 // span - degree .. span and answers span. The span is the one whose knots hold u in
 // [knots[span], knots[span + 1]), at the last knot the last span that is not empty; the values
 // are those hctBSplineBasis gives with a tolerance of 0. Answers -1, values 0, when no such
-// span has degree knots on each side (u outside the knots, every span empty) or the degree is
-// not 0 .. kHctMostBasisDegree.
+// span has degree knots on each side (u outside the knots or not a number, every span empty);
+// answers -1, writing nothing, for a degree outside 0 .. kHctMostBasisDegree.
 long hctBSplineBasisAt(const double* knots, size_t knotCount, int degree, double u, double* values);
