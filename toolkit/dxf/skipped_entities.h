@@ -1,6 +1,7 @@
 // The entities a DXF load passes over whole: their name is none the entity reader knows and
 // the file declares no class of that name, a MESH, MPOLYGON or MULTILEADER whose data is
-// damaged, or an ACAD_TABLE whose block the drawing lacks.
+// damaged, an ACAD_TABLE whose block the drawing lacks, or the ATTRIBs of a multileader's
+// labels past those it keeps (damaged, without a handle).
 #pragma once
 
 #include <cstddef>

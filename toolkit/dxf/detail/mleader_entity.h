@@ -66,6 +66,10 @@ struct HctDxfMLeaderLabel {
   std::string text;
 };
 
+// The labels of a multileader kept at most; those after them are left out, the multileader
+// drawn without them.
+inline constexpr size_t kHctDxfMLeaderLabelsKept = 4096;
+
 // An entry of the entity's arrowhead list.
 struct HctDxfMLeaderArrowhead {
   bool isDefault = false;
@@ -84,6 +88,7 @@ struct HctDxfMLeaderCollector {
   HctPoint3d* point = nullptr;  // that point
   HctPoint3d unused{};          // the points not drawn by: break points, the plane's origin
   size_t itemCount = 0;         // roots, lines, vertices and arrowhead entries
+  size_t labelsLeftOut = 0;     // labels past those kept (kHctDxfMLeaderLabelsKept), not drawn
   // The context.
   double textHeight = 0.0;
   double arrowheadSize = 0.0;

@@ -16,6 +16,7 @@
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/tests/temp_folder.h"
+#include "toolkit/dxf/detail/mleader_entity.h"
 #include "toolkit/render/view_setup.h"
 #include "toolkit/session/device_host.h"
 #include "toolkit/session/drawing_session.h"
@@ -512,6 +513,20 @@ TEST_F(MLeaderDrawing, BlockLabelsFillTheBlocksAttributeDefinitions) {
     for (const Segment& s : segments(2))
       EXPECT_TRUE(s[0] >= low[0] && s[0] <= high[0] && s[1] >= low[1] && s[1] <= high[1]) << s[0] << "," << s[1];
   }
+}
+
+TEST_F(MLeaderDrawing, LabelsPastThoseKeptAreLeftOutAndToldTheRestDrawn) {
+  // The last label kept, A1's "42", keeps its text; A4's "CD" and A3's after it are left out.
+  MLeader m;
+  m.block = true;
+  m.labels.assign(kHctDxfMLeaderLabelsKept - 1, {"A2", ""});
+  m.labels.insert(m.labels.end(), {{"A1", "42"}, {"A4", "CD"}, {"A3", ""}});
+  ASSERT_TRUE(draw(m));
+  EXPECT_TRUE(drawnBetween(1, {40, 30}, {48, 30}));  // the dog-leg
+  EXPECT_FALSE(segments(2).empty());
+  EXPECT_EQ(segments(6).size(), 4u);  // the box alone
+  EXPECT_EQ(segments(7).size(), 1u);  // the frame line alone
+  EXPECT_EQ(session_.warnings(), (std::vector<std::string>{"ATTRIB and 1 more: they are damaged and are left out"}));
 }
 
 TEST_F(MLeaderDrawing, StyleValuesStandWhereTheEntityLeavesThemToIt) {
