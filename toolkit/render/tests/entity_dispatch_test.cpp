@@ -536,12 +536,17 @@ TEST_F(NestedExtentsTest, NestedReferencesOfTextPolylinesAndHatchesWithinOneDevi
 
 // BYBLOCK colour passes down through nested references; the attributes after an INSERT take
 // its colour as their BYBLOCK colour, also when its block holds an INSERT with attributes of
-// its own.
+// its own or one on a frozen layer.
 TEST_F(DispatchTest, ByBlockColourAndAttributesFollowTheInsert) {
-  for (const bool innerAttributes : {false, true}) {
-    SCOPED_TRACE(innerAttributes);
+  enum class Inner { plain, withAttributes, frozen };
+  const HctHandle frozen = layer("FROZEN", 7, kHctLayerFrozen);
+  for (const auto& [name, kind] : {std::pair{"plain", Inner::plain}, std::pair{"with attributes", Inner::withAttributes},
+                                   std::pair{"frozen", Inner::frozen}}) {
+    SCOPED_TRACE(name);
+    const bool first = kind == Inner::plain;
+    const std::string suffix = first ? "" : name;
     HctList* inner = nullptr;
-    const HctHandle innerBlock = block(innerAttributes ? "INNER_A" : "INNER", &inner);
+    const HctHandle innerBlock = block(("INNER" + suffix).c_str(), &inner);
     TestEntity byBlock = line(10, 10, 20, 10);
     byBlock.header.colour = 0;
     add(inner, byBlock);
@@ -549,15 +554,20 @@ TEST_F(DispatchTest, ByBlockColourAndAttributesFollowTheInsert) {
     three.header.colour = 3;
     add(inner, three);
     HctList* outer = nullptr;
-    const HctHandle outerBlock = block(innerAttributes ? "OUTER_A" : "OUTER", &outer);
+    const HctHandle outerBlock = block(("OUTER" + suffix).c_str(), &outer);
     TestEntity two = line(50, 50, 60, 50);
     two.header.colour = 2;
     add(outer, two);
     TestEntity innerRef = insert(innerBlock);
     innerRef.header.colour = 0;  // BYBLOCK: the outer reference's colour
-    innerRef.data->insert.hasAttributes = innerAttributes;
+    innerRef.data->insert.hasAttributes = kind == Inner::withAttributes;
     add(outer, innerRef);
-    if (innerAttributes) {
+    if (kind == Inner::frozen) {
+      TestEntity frozenRef = insert(innerBlock);
+      frozenRef.header.layer = frozen;
+      add(outer, frozenRef);
+    }
+    if (kind == Inner::withAttributes) {
       TestEntity innerAttrib = make(kHctEntAttrib);
       innerAttrib.header.colour = 4;
       add(outer, innerAttrib);
@@ -565,7 +575,7 @@ TEST_F(DispatchTest, ByBlockColourAndAttributesFollowTheInsert) {
     }
 
     HctList* space = dwg()->modelSpace;
-    if (innerAttributes) block("SPACE", &space);  // a list of its own, drawn as model space is
+    if (!first) block(("SPACE" + suffix).c_str(), &space);  // a list of its own, drawn as model space is
     TestEntity ref = insert(outerBlock);
     ref.header.colour = 5;
     ref.data->insert.hasAttributes = 1;
