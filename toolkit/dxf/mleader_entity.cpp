@@ -15,7 +15,8 @@
 namespace {
 
 // More roots, lines, vertices and arrowhead entries together than this mark the multileader as
-// damaged: a record is kept for each while the multileader is handed out.
+// damaged: a record is kept for each while the multileader is handed out, as for each of the
+// labels, which have a bound of their own (kHctDxfMLeaderLabelsKept).
 constexpr size_t kMaxMLeaderItems = 4096;
 // A dog-leg shorter than this is not drawn; an arrowhead size within this of 0 draws none.
 constexpr double kShortestDogleg = 1e-8;
@@ -202,10 +203,11 @@ void entityGroup(const HctDxfGroup& g, Collector* m) {
       if (!m->arrowheads.empty()) m->arrowheads.back().block = g.handle;  // none before a 94: passed over
       break;
     case 330:
-      if (addItem(m)) m->labels.push_back({g.handle, ""});
+      if (m->labels.size() < kHctDxfMLeaderLabelsKept) m->labels.push_back({g.handle, ""});
+      else ++m->labelsLeftOut;
       break;
-    case 302:
-      if (!m->labels.empty()) m->labels.back().text = g.text;  // none before a 330: passed over
+    case 302:  // the text of the label last opened: none before a 330, nor of one left out
+      if (!m->labels.empty() && m->labelsLeftOut == 0) m->labels.back().text = g.text;
       break;
     default: break;
   }

@@ -142,6 +142,9 @@ bool hctDxfFinishMLeader(HctDxfState* state, HctEntityHeader* header, HctEntityD
   if (laid == HctDxfMLeaderLayout::damaged || (laid == HctDxfMLeaderLayout::partLost && records.empty()))
     hctDxfNoteSkippedEntity(kHctDxfMLeaderName, state->blockEntitiesMode ? state->currentBlockName : "",
                             header->handle, true);
+  // The labels left out of a multileader drawn: attributes that own no handle.
+  for (size_t k = 0; !records.empty() && k < mleader->labelsLeftOut; ++k)
+    hctDxfNoteSkippedEntity("ATTRIB", state->blockEntitiesMode ? state->currentBlockName : "", kHctNullHandle, true);
   if (records.empty()) {
     hctFreeEntityData(state->drawing, header, data);
     return false;

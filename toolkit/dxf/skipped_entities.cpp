@@ -9,7 +9,7 @@ namespace {
 
 // Process-wide, as the reader's state: one load runs at a time.
 std::vector<HctDxfSkippedEntity> g_skipped;
-std::unordered_map<std::string, size_t> g_indexOfPlace;    // block, NUL, name: into g_skipped
+std::unordered_map<std::string, size_t> g_indexOfPlace;    // block, NUL, name, NUL, layer handle: into g_skipped
 std::unordered_map<std::string, size_t> g_unlistedOfName;   // name: its entry of blocks not listed
 std::unordered_set<std::string> g_namesKept;
 HctDxfSkippedNotKept g_notKept;

@@ -1,7 +1,8 @@
 // The entities a DXF load passes over whole: their name is none the entity reader knows and
 // the file declares no class of that name, a MESH, MPOLYGON or MULTILEADER whose data is
-// damaged (a MULTILEADER too that draws nothing for a part it holds that cannot be made),
-// or an ACAD_TABLE whose block the drawing lacks.
+// damaged (a MULTILEADER too that draws nothing for a part it holds that cannot be made), an
+// ACAD_TABLE whose block the drawing lacks, or the ATTRIBs of a multileader's labels past
+// those it keeps (damaged, without a handle).
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,10 @@
 #include <vector>
 
 #include "toolkit/core/handle.h"
+
+// The labels of a multileader kept at most; those after them are left out (and told), the
+// multileader drawn without them.
+inline constexpr size_t kHctDxfMLeaderLabelsKept = 4096;
 
 // The entities passed over of one name in one place on one layer: the name (group 0, cut to
 // kHctDxfSkippedNameKept bytes), the block they lie in (its name as its block record gives

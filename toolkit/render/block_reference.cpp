@@ -673,6 +673,36 @@ void drawBlockLabel(HctWalk* walk) {
   hctWalkRebuildMatrices(walk);
 }
 
+// The state of the INSERT whose attributes follow it, kept across the walk of its block: the
+// block's own INSERTs with attributes, their sequence ends and the INSERTs it leaves out
+// change it.
+class PendingInsert {
+ public:
+  explicit PendingInsert(const HctViewState& view)
+      : colour_(view.insertColour),
+        skipMask_(view.insertSkipMask),
+        layer_(view.insertLayer),
+        pending_(view.attributesPending),
+        block_(view.insertBlock),
+        cell_(view.insertCell) {}
+  void restore(HctViewState* view) const {
+    view->insertColour = colour_;
+    view->insertSkipMask = skipMask_;
+    view->insertLayer = layer_;
+    view->attributesPending = pending_;
+    view->insertBlock = block_;
+    view->insertCell = cell_;
+  }
+
+ private:
+  int16_t colour_;
+  uint64_t skipMask_;
+  HctHandle layer_;
+  uint8_t pending_;
+  HctHandle block_;
+  HctMatrix cell_;
+};
+
 // The inserting layer (the layer of the INSERT whose block this is) into the record: it
 // becomes the external drawing's layer "0".
 void fillInsertingLayer(HctWalk* walk, HctPendingXref* record) {
@@ -827,7 +857,9 @@ int32_t hctDrawBlockReference(HctWalk* walk) {
   }
   // A block inserting itself directly is not drawn.
   if (draw && block->entities != walk->call->entityList) {
+    const PendingInsert pending(*view);
     result = drawCells(walk, *block, local, w, placement);
+    pending.restore(view);
   }
   state->dimensionBlock = 0;
   view->layerZeroSubstitute = substitute;

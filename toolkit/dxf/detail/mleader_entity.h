@@ -12,6 +12,7 @@
 
 #include "toolkit/core/entity_records.h"
 #include "toolkit/dxf/group_reader.h"
+#include "toolkit/dxf/skipped_entities.h"
 
 // The DXF name of the entity.
 inline constexpr const char* kHctDxfMLeaderName = "MULTILEADER";
@@ -84,6 +85,7 @@ struct HctDxfMLeaderCollector {
   HctPoint3d* point = nullptr;  // that point
   HctPoint3d unused{};          // the points not drawn by: break points, the plane's origin
   size_t itemCount = 0;         // roots, lines, vertices and arrowhead entries
+  size_t labelsLeftOut = 0;     // labels past those kept (kHctDxfMLeaderLabelsKept), not drawn
   // The context.
   double textHeight = 0.0;
   double arrowheadSize = 0.0;

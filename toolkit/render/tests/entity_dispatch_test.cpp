@@ -535,40 +535,63 @@ TEST_F(NestedExtentsTest, NestedReferencesOfTextPolylinesAndHatchesWithinOneDevi
 }
 
 // BYBLOCK colour passes down through nested references; the attributes after an INSERT take
-// its colour as their BYBLOCK colour.
+// its colour as their BYBLOCK colour, also when its block holds an INSERT with attributes of
+// its own or one on a frozen layer.
 TEST_F(DispatchTest, ByBlockColourAndAttributesFollowTheInsert) {
-  HctList* inner = nullptr;
-  const HctHandle innerBlock = block("INNER", &inner);
-  TestEntity byBlock = line(10, 10, 20, 10);
-  byBlock.header.colour = 0;
-  add(inner, byBlock);
-  TestEntity three = line(10, 30, 20, 30);
-  three.header.colour = 3;
-  add(inner, three);
-  HctList* outer = nullptr;
-  const HctHandle outerBlock = block("OUTER", &outer);
-  TestEntity two = line(50, 50, 60, 50);
-  two.header.colour = 2;
-  add(outer, two);
-  TestEntity innerRef = insert(innerBlock);
-  innerRef.header.colour = 0;  // BYBLOCK: the outer reference's colour
-  add(outer, innerRef);
+  enum class Inner { plain, withAttributes, frozen };
+  const HctHandle frozen = layer("FROZEN", 7, kHctLayerFrozen);
+  for (const auto& [name, kind] : {std::pair{"plain", Inner::plain}, std::pair{"with attributes", Inner::withAttributes},
+                                   std::pair{"frozen", Inner::frozen}}) {
+    SCOPED_TRACE(name);
+    const bool first = kind == Inner::plain;
+    const std::string suffix = first ? "" : name;
+    HctList* inner = nullptr;
+    const HctHandle innerBlock = block(("INNER" + suffix).c_str(), &inner);
+    TestEntity byBlock = line(10, 10, 20, 10);
+    byBlock.header.colour = 0;
+    add(inner, byBlock);
+    TestEntity three = line(10, 30, 20, 30);
+    three.header.colour = 3;
+    add(inner, three);
+    HctList* outer = nullptr;
+    const HctHandle outerBlock = block(("OUTER" + suffix).c_str(), &outer);
+    TestEntity two = line(50, 50, 60, 50);
+    two.header.colour = 2;
+    add(outer, two);
+    TestEntity innerRef = insert(innerBlock);
+    innerRef.header.colour = 0;  // BYBLOCK: the outer reference's colour
+    innerRef.data->insert.hasAttributes = kind == Inner::withAttributes;
+    add(outer, innerRef);
+    if (kind == Inner::frozen) {
+      TestEntity frozenRef = insert(innerBlock);
+      frozenRef.header.layer = frozen;
+      add(outer, frozenRef);
+    }
+    if (kind == Inner::withAttributes) {
+      TestEntity innerAttrib = make(kHctEntAttrib);
+      innerAttrib.header.colour = 4;
+      add(outer, innerAttrib);
+      add(outer, make(kHctEntSeqEnd));
+    }
 
-  TestEntity ref = insert(outerBlock);
-  ref.header.colour = 5;
-  ref.data->insert.hasAttributes = 1;
-  add(dwg()->modelSpace, ref);
-  TestEntity attrib = make(kHctEntAttrib);
-  attrib.header.colour = 0;
-  add(dwg()->modelSpace, attrib);
-  add(dwg()->modelSpace, make(kHctEntSeqEnd));
-  resetSelections();
-  EXPECT_EQ(draw(dwg()->modelSpace), 1);
-  EXPECT_EQ(segmentColours(), (std::vector<int32_t>{2, 5, 3}));
-  const std::vector<RecordedCall> colours = device.callsNamed("color");
-  ASSERT_FALSE(colours.empty());
-  EXPECT_EQ(colours.back().values[0], 5);  // the ATTRIB
-  EXPECT_EQ(view->attributesPending, 0);
+    HctList* space = dwg()->modelSpace;
+    if (!first) block(("SPACE" + suffix).c_str(), &space);  // a list of its own, drawn as model space is
+    TestEntity ref = insert(outerBlock);
+    ref.header.colour = 5;
+    ref.data->insert.hasAttributes = 1;
+    add(space, ref);
+    TestEntity attrib = make(kHctEntAttrib);
+    attrib.header.colour = 0;
+    add(space, attrib);
+    add(space, make(kHctEntSeqEnd));
+    resetSelections();
+    EXPECT_EQ(draw(space), 1);
+    EXPECT_EQ(segmentColours(), (std::vector<int32_t>{2, 5, 3}));
+    const std::vector<RecordedCall> colours = device.callsNamed("color");
+    ASSERT_FALSE(colours.empty());
+    EXPECT_EQ(colours.back().values[0], 5);  // the ATTRIB
+    EXPECT_EQ(view->attributesPending, 0);
+  }
 }
 
 // Blocks that insert themselves, directly or through another block, and nesting past the

@@ -16,6 +16,7 @@
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/tests/temp_folder.h"
+#include "toolkit/dxf/skipped_entities.h"
 #include "toolkit/render/view_setup.h"
 #include "toolkit/session/device_host.h"
 #include "toolkit/session/drawing_session.h"
@@ -106,14 +107,17 @@ void addMLeader(Groups* g, const MLeader& m) {
 // "BOX", a unit square about its origin with the attribute definitions A1 (colour 2, at
 // (0.5, 0.25), 0.5 high), A2 (invisible, colour 4), A3 (by block, at (-0.5, -0.4), 0.3 high),
 // A4 (by layer, at (0.5, -0.45), 0.3 high) and A5 (constant, colour 3, its value "K");
-// "Oblique", a tick, on layer 0 by block; "ML" of the entities given; and "BASED", its base
-// point (1, 1), with the definition A6 as A1 is in BOX (block record handles B0 to B3).
+// "Oblique", a tick, on layer 0 by block; "ML" of the entities given; "BASED", its base
+// point (1, 1), with the definition A6 as A1 is in BOX; and "HOLDS", an INSERT of Oblique at
+// (3, 0) with an empty attribute, then the definition A7 as A1 is in BOX (block record
+// handles B0 to B4).
 std::string blocksSection(const Groups& inBlock) {
   std::string text = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n0\nLTYPE\n5\n14\n2\nByBlock\n70\n0\n72\n65\n73\n0\n"
                      "40\n0\n0\nLTYPE\n5\n1A\n2\nDASHED\n70\n0\n72\n65\n73\n2\n40\n2\n49\n1\n49\n-1\n0\nENDTAB\n"
                      "0\nTABLE\n2\nBLOCK_RECORD\n";
   for (const auto& [handle, name] :
-       {std::pair{"B0", "BOX"}, std::pair{"B1", "Oblique"}, std::pair{"B2", "ML"}, std::pair{"B3", "BASED"}})
+       {std::pair{"B0", "BOX"}, std::pair{"B1", "Oblique"}, std::pair{"B2", "ML"}, std::pair{"B3", "BASED"},
+        std::pair{"B4", "HOLDS"}})
     text += std::string("0\nBLOCK_RECORD\n5\n") + handle +
             "\n100\nAcDbSymbolTableRecord\n100\nAcDbBlockTableRecord\n2\n" + name + "\n";
   text += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n";
@@ -132,7 +136,11 @@ std::string blocksSection(const Groups& inBlock) {
   text += "0\nLINE\n8\n0\n62\n0\n10\n-0.5\n20\n-0.5\n11\n0.5\n21\n0.5\n0\nENDBLK\n8\n0\n";
   text += "0\nBLOCK\n8\n0\n2\nML\n70\n0\n10\n0\n20\n0\n30\n0\n" + groupsText(inBlock) + "0\nENDBLK\n8\n0\n";
   text += "0\nBLOCK\n8\n0\n2\nBASED\n70\n2\n10\n1\n20\n1\n30\n0\n0\nATTDEF\n5\nA6\n8\n0\n62\n2\n10\n1.5\n20\n1.25\n30\n0\n"
-          "40\n0.5\n1\n\n2\nTA6\n3\n\n70\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n";
+          "40\n0.5\n1\n\n2\nTA6\n3\n\n70\n0\n0\nENDBLK\n8\n0\n";
+  text += "0\nBLOCK\n8\n0\n2\nHOLDS\n70\n2\n10\n0\n20\n0\n30\n0\n0\nINSERT\n8\n0\n66\n1\n2\nOblique\n10\n3\n20\n0\n"
+          "30\n0\n0\nATTRIB\n8\n0\n10\n3\n20\n0\n30\n0\n40\n0.5\n1\n\n2\nIN\n70\n0\n0\nSEQEND\n8\n0\n"
+          "0\nATTDEF\n5\nA7\n8\n0\n62\n2\n10\n0.5\n20\n0.25\n30\n0\n40\n0.5\n1\n\n2\nTA7\n3\n\n70\n0\n"
+          "0\nENDBLK\n8\n0\n0\nENDSEC\n";
   return text;
 }
 
@@ -491,15 +499,34 @@ TEST_F(MLeaderDrawing, BlockLabelsFillTheBlocksAttributeDefinitions) {
   }
   EXPECT_GT(constantStrokes[0], 0u);
   EXPECT_EQ(constantStrokes[1], constantStrokes[0]);
-  MLeader based;  // a label stands off its block's base point as its definition does
-  based.block = true;
-  based.blockHandle = "B3";
-  based.labels = {{"A6", "42"}};
-  ASSERT_TRUE(draw(based));
-  ASSERT_FALSE(segments(2).empty());
-  const auto low = device(51 - 0.1, 30.5 - 0.05), high = device(51 + 2, 31.55);
-  for (const Segment& s : segments(2))
-    EXPECT_TRUE(s[0] >= low[0] && s[0] <= high[0] && s[1] >= low[1] && s[1] <= high[1]) << s[0] << "," << s[1];
+  // A label stands off its block's base point as its definition does, and where the block's
+  // INSERT puts it also after an INSERT with attributes inside the block.
+  for (const auto& [block, definition] : {std::pair{"B3", "A6"}, std::pair{"B4", "A7"}}) {
+    SCOPED_TRACE(block);
+    MLeader m;
+    m.block = true;
+    m.blockHandle = block;
+    m.labels = {{definition, "42"}};
+    ASSERT_TRUE(draw(m));
+    ASSERT_FALSE(segments(2).empty());
+    const auto low = device(51 - 0.1, 30.5 - 0.05), high = device(51 + 2, 31.55);
+    for (const Segment& s : segments(2))
+      EXPECT_TRUE(s[0] >= low[0] && s[0] <= high[0] && s[1] >= low[1] && s[1] <= high[1]) << s[0] << "," << s[1];
+  }
+}
+
+TEST_F(MLeaderDrawing, LabelsPastThoseKeptAreLeftOutAndToldTheRestDrawn) {
+  // The last label kept, A1's "42", keeps its text; A4's "CD" and A3's after it are left out.
+  MLeader m;
+  m.block = true;
+  m.labels.assign(kHctDxfMLeaderLabelsKept - 1, {"A2", ""});
+  m.labels.insert(m.labels.end(), {{"A1", "42"}, {"A4", "CD"}, {"A3", ""}});
+  ASSERT_TRUE(draw(m));
+  EXPECT_TRUE(drawnBetween(1, {40, 30}, {48, 30}));  // the dog-leg
+  EXPECT_FALSE(segments(2).empty());
+  EXPECT_EQ(segments(6).size(), 4u);  // the box alone
+  EXPECT_EQ(segments(7).size(), 1u);  // the frame line alone
+  EXPECT_EQ(session_.warnings(), (std::vector<std::string>{"ATTRIB and 1 more: they are damaged and are left out"}));
 }
 
 TEST_F(MLeaderDrawing, StyleValuesStandWhereTheEntityLeavesThemToIt) {
