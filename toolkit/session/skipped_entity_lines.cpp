@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "toolkit/core/entity_access.h"
@@ -38,31 +39,82 @@ std::vector<std::string> hctSkippedEntityLines(const std::vector<HctDxfSkippedEn
   return lines;
 }
 
+namespace {
+
+// Whether an entity in the block named block ("" for the ENTITIES section) lies in a layout's
+// own entities rather than in a block the layouts insert.
+bool inLayoutBlock(const char* block) {
+  constexpr size_t kSpacePrefix = 12;  // "*MODEL_SPACE", "*PAPER_SPACE"
+  return block[0] == '\0' || hctStrNCmpNoCase(block, "*MODEL_SPACE", kSpacePrefix) == 0 ||
+         hctStrNCmpNoCase(block, "*PAPER_SPACE", kSpacePrefix) == 0;
+}
+
+// How a block reference's or dimension's layer shows what it lies on: not at all when frozen, its
+// block's entities on other layers but not those on layer "0" when off or set not to plot.
+enum class Reach { shown, layerZeroHidden, none };
+
+// The reach of an entity of the kind type on the layer of that handle in a list whose entities on
+// layer "0" take the layer of what inserts them (inBlock) and are hidden by it (!layerZeroShown).
+// A dimension on a hidden layer draws nothing; a block reference on one that is not frozen still
+// draws its block.
+Reach reachOf(HctDrawing* drawing, uint16_t type, const HctHandle& layer, bool inBlock, bool layerZeroShown) {
+  HctLayerRecord record{};
+  if (hctHandleIsNull(layer) || !hctGetLayerByHandle(drawing, layer, &record)) return Reach::shown;
+  const std::optional<HctLayerHiding> hiding =
+      inBlock && std::strcmp(record.name, "0") == 0
+          ? (layerZeroShown ? std::nullopt : std::optional<HctLayerHiding>(HctLayerHiding::off))
+          : hctLayerHiding(record);
+  if (!hiding) return Reach::shown;
+  if (type == kHctEntDimension || *hiding == HctLayerHiding::frozen) return Reach::none;
+  return Reach::layerZeroHidden;
+}
+
+}  // namespace
+
+bool hctTakesInsertLayer(HctDrawing* drawing, const HctHandle& layer, const char* block) {
+  HctLayerRecord record{};
+  if (inLayoutBlock(block) || hctHandleIsNull(layer) || !hctGetLayerByHandle(drawing, layer, &record)) return false;
+  return std::strcmp(record.name, "0") == 0;
+}
+
 bool hctLayerHidesEntity(HctDrawing* drawing, const HctHandle& layer, const char* block) {
   HctLayerRecord record{};
   if (hctHandleIsNull(layer) || !hctGetLayerByHandle(drawing, layer, &record)) return false;
-  constexpr size_t kSpacePrefix = 12;  // "*MODEL_SPACE", "*PAPER_SPACE"
-  const bool layoutBlock = block[0] == '\0' || hctStrNCmpNoCase(block, "*MODEL_SPACE", kSpacePrefix) == 0 ||
-                           hctStrNCmpNoCase(block, "*PAPER_SPACE", kSpacePrefix) == 0;
-  if (!layoutBlock && std::strcmp(record.name, "0") == 0) return false;
+  if (!inLayoutBlock(block) && std::strcmp(record.name, "0") == 0) return false;
   return hctLayerHiding(record).has_value();
 }
 
-std::unordered_set<uint64_t> hctBlocksShownBy(HctDrawing* drawing, std::vector<HctList*> lists) {
-  std::unordered_set<uint64_t> shown;
+bool HctShownBlocks::Shows(uint64_t block, bool takesInsertLayer) const {
+  return (takesInsertLayer ? layerZeroShown : blocks).contains(block);
+}
+
+HctShownBlocks hctBlocksShownBy(HctDrawing* drawing, const std::vector<HctList*>& layouts) {
+  struct Walk {
+    HctList* list;
+    bool inBlock, layerZeroShown;
+  };
+  std::vector<Walk> walks;
+  for (HctList* list : layouts) walks.push_back({list, false, true});
+  HctShownBlocks shown;
   auto data = std::make_unique<HctEntityData>();
-  while (!lists.empty()) {
-    HctList* list = lists.back();
-    lists.pop_back();
-    if (list == nullptr || !hctRewindEntities(list)) continue;
+  while (!walks.empty()) {
+    const Walk walk = walks.back();
+    walks.pop_back();
+    if (walk.list == nullptr || !hctRewindEntities(walk.list)) continue;
     HctEntityHeader header{};
-    while (hctNextEntity(list, &header, data.get())) {
+    while (hctNextEntity(walk.list, &header, data.get())) {
       const HctHandle* block = header.type == kHctEntInsert      ? &data->insert.block
                                : header.type == kHctEntDimension ? &data->dimension.block
                                                                  : nullptr;
-      if (block == nullptr || !shown.insert(hctHandleToU64(*block)).second) continue;
+      if (block == nullptr) continue;
+      const Reach reach = reachOf(drawing, header.type, header.layer, walk.inBlock, walk.layerZeroShown);
+      if (reach == Reach::none) continue;
+      const uint64_t key = hctHandleToU64(*block);
+      bool added = shown.blocks.insert(key).second;
+      if (reach == Reach::shown) added = shown.layerZeroShown.insert(key).second || added;
       HctBlockRecord record{};
-      if (hctGetBlockByHandle(drawing, *block, &record)) lists.push_back(record.entities);
+      if (added && hctGetBlockByHandle(drawing, *block, &record))
+        walks.push_back({record.entities, true, reach == Reach::shown});
     }
   }
   return shown;

@@ -154,17 +154,20 @@ TEST_F(HiddenLayers, APaperLayoutIsToldEmptyOnlyForWhatItsViewportsWouldShow) {
 // An entity this program cannot draw (one the DXF reader passes over, one of a class holding
 // no graphics) whose own layer keeps it off every page is neither told nor counted as left out
 // of the pages: it would not be drawn. One on layer 0 in a block takes the layer of what
-// inserts it, and is told.
+// inserts it, and is told. One in a block is counted as left out only when a block reference
+// shows it: not one on a frozen layer, nor, for one on layer 0, one on a layer that hides it.
 TEST_F(HiddenLayers, EntitiesTheirLayersHideAreNotToldAsLeftOut) {
   const auto light = [](const std::string& layer) { return "0\nLIGHT\n5\n2F\n8\n" + layer + "\n"; };
   const auto widget = [](const std::string& layer) { return "0\nWIDGET\n5\n2F\n8\n" + layer + "\n100\nAcDbEntity\n"; };
-  const std::string insert = "0\nINSERT\n8\nSHOWN\n2\nPART\n10\n0\n20\n0\n";
+  const auto insertOn = [](const std::string& layer) { return "0\nINSERT\n8\n" + layer + "\n2\nPART\n10\n0\n20\n0\n"; };
+  const std::string insert = insertOn("SHOWN");
   const std::string lightTold = "LIGHT 2F: this program does not read entities of its kind, and it is left out";
   const std::string widgetTold = "WIDGET 2F: it holds no graphics to draw it by and is left out";
   const struct {
     const char* what;
     std::string entities, part;
     std::string told;  // "" for nothing
+    bool onThePages = true;  // whether entitiesLeftOut tells it as well as warnings
   } cases[] = {
       {"passed over on a shown layer", light("SHOWN"), Line("0"), lightTold},
       {"passed over on a layer set not to plot", light("NOPLOT"), Line("0"), ""},
@@ -179,6 +182,19 @@ TEST_F(HiddenLayers, EntitiesTheirLayersHideAreNotToldAsLeftOut) {
        "LIGHT 30: this program does not read entities of its kind, and it is left out"},
       {"of no graphics on a shown layer", widget("SHOWN"), Line("0"), widgetTold},
       {"of no graphics on a frozen layer", widget("FROZEN"), Line("0"), ""},
+      {"passed over on layer 0 in a block inserted on a frozen layer", insertOn("FROZEN"), light("0"), lightTold, false},
+      {"passed over on a shown layer in a block inserted on a frozen layer", insertOn("FROZEN"), light("SHOWN"),
+       lightTold, false},
+      {"passed over on layer 0 in a block inserted on a layer that is off", insertOn("OFF"), light("0"), lightTold,
+       false},
+      // A block reference on a layer that is off draws its block's entities on other layers.
+      {"passed over on a shown layer in a block inserted on a layer that is off", insertOn("OFF"), light("SHOWN"),
+       lightTold},
+      {"of no graphics on layer 0 in a block inserted on a frozen layer", insertOn("FROZEN"), widget("0"), widgetTold,
+       false},
+      {"of no graphics on layer 0 in a block inserted on a layer set not to plot", insertOn("NOPLOT"), widget("0"),
+       widgetTold, false},
+      {"of no graphics on layer 0 in a block inserted on a shown layer", insert, widget("0"), widgetTold},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -186,7 +202,7 @@ TEST_F(HiddenLayers, EntitiesTheirLayersHideAreNotToldAsLeftOut) {
     Open(session, Dxf(Line("SHOWN") + c.entities, c.part));
     const std::vector<std::string> told = c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told};
     EXPECT_EQ(session.warnings(), told);
-    EXPECT_EQ(session.entitiesLeftOut(), told);
+    EXPECT_EQ(session.entitiesLeftOut(), c.onThePages ? told : std::vector<std::string>{});
   }
 }
 
