@@ -550,7 +550,7 @@ bool HctSession::Draw(HctHost& host) {
   stopped_ = hctDrawWasStopped() != 0;
   for (const std::string& warning : hctTakeDrawingWarnings()) host.Warning(warning);
   const HctLayerTally layers = hctTakeLayerTally();
-  if (drawn && !stopped_ && !layers.drawn && layers.hidden())
+  if (drawn && !stopped_ && !layers.drawn && layers.hidden() && LeftOutOfLayouts(chosen_, chosen_ + 1).empty())
     host.Warning(hctHiddenLayoutLine(LayoutName(chosen_), layers));
   return drawn && !stopped_;
 }

@@ -177,7 +177,8 @@ class HctSession {
   // (toolkit/render/draw_budget.h): what a page leaves out past it reaches host.Warning.
   // A layout that draws no entity and outlines no viewport while it holds entities left out
   // for their layers (off, frozen, set not to plot) is told so by one line more: "the layout
-  // \"Layout1\" shows nothing: its entities lie on layers that are set not to plot".
+  // \"Layout1\" shows nothing: its entities lie on layers that are set not to plot"; not when
+  // the open left out an entity of that layout that its layers would show (entitiesLeftOut).
   bool Draw(HctHost& host);
   // Whether the last Draw was ended by its host's stop.
   bool Stopped() const { return stopped_; }

@@ -115,6 +115,10 @@ TEST_F(HiddenLayers, APageThatDrawsNothingForItsLayersIsToldSo) {
       // Drawn, though it leaves no mark: the page is not empty for its layers.
       {"an empty text shown", Line("NOPLOT") + emptyText, "", false},
       {"nothing at all", "", "", false},
+      // Not told empty for its layers when it would show an entity this program cannot draw.
+      {"an entity left out on a shown layer", Line("NOPLOT") + "0\nLIGHT\n5\n2F\n8\nSHOWN\n", "", false},
+      {"an entity left out on a frozen layer", Line("NOPLOT") + "0\nLIGHT\n5\n2F\n8\nFROZEN\n",
+       told + "set not to plot", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
