@@ -165,6 +165,9 @@ TEST_F(HiddenLayers, EntitiesTheirLayersHideAreNotToldAsLeftOut) {
   const auto widget = [](const std::string& layer) { return "0\nWIDGET\n5\n2F\n8\n" + layer + "\n100\nAcDbEntity\n"; };
   const auto insertOn = [](const std::string& layer) { return "0\nINSERT\n8\n" + layer + "\n2\nPART\n10\n0\n20\n0\n"; };
   const std::string insert = insertOn("SHOWN");
+  const auto dimensionOn = [](const std::string& layer) {
+    return "0\nDIMENSION\n8\n" + layer + "\n2\nPART\n10\n0\n20\n0\n11\n5\n21\n5\n70\n0\n13\n0\n23\n0\n14\n10\n24\n0\n";
+  };
   const std::string lightTold = "LIGHT 2F: this program does not read entities of its kind, and it is left out";
   const std::string widgetTold = "WIDGET 2F: it holds no graphics to draw it by and is left out";
   const struct {
@@ -199,6 +202,11 @@ TEST_F(HiddenLayers, EntitiesTheirLayersHideAreNotToldAsLeftOut) {
       {"of no graphics on layer 0 in a block inserted on a layer set not to plot", insertOn("NOPLOT"), widget("0"),
        widgetTold, false},
       {"of no graphics on layer 0 in a block inserted on a shown layer", insert, widget("0"), widgetTold},
+      // A dimension on a layer that hides it draws none of its block.
+      {"passed over on a shown layer in the block of a dimension on a shown layer", dimensionOn("SHOWN"),
+       light("SHOWN"), lightTold},
+      {"passed over on a shown layer in the block of a dimension on a layer that is off", dimensionOn("OFF"),
+       light("SHOWN"), lightTold, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
