@@ -106,7 +106,7 @@ HctShownBlocks hctBlocksShownBy(HctDrawing* drawing, const std::vector<HctList*>
       const HctHandle* block = header.type == kHctEntInsert      ? &data->insert.block
                                : header.type == kHctEntDimension ? &data->dimension.block
                                                                  : nullptr;
-      if (block == nullptr) continue;
+      if (block == nullptr || (header.flags & kHctEntFlagInvisible)) continue;
       const Reach reach = reachOf(drawing, header.type, header.layer, walk.inBlock, walk.layerZeroShown);
       if (reach == Reach::none) continue;
       const uint64_t key = hctHandleToU64(*block);

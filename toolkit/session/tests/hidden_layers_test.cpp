@@ -189,6 +189,8 @@ TEST_F(HiddenLayers, EntitiesTheirLayersHideAreNotToldAsLeftOut) {
        "LIGHT 30: this program does not read entities of its kind, and it is left out"},
       {"of no graphics on a shown layer", widget("SHOWN"), Line("0"), widgetTold},
       {"of no graphics on a frozen layer", widget("FROZEN"), Line("0"), ""},
+      {"passed over on a shown layer in a block inserted invisible", insert + "60\n1\n", light("SHOWN"), lightTold,
+       false},
       {"passed over on layer 0 in a block inserted on a frozen layer", insertOn("FROZEN"), light("0"), lightTold, false},
       {"passed over on a shown layer in a block inserted on a frozen layer", insertOn("FROZEN"), light("SHOWN"),
        lightTold, false},
