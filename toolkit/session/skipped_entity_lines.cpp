@@ -49,38 +49,47 @@ bool inLayoutBlock(const char* block) {
          hctStrNCmpNoCase(block, "*PAPER_SPACE", kSpacePrefix) == 0;
 }
 
-// How a block reference's or dimension's layer shows what it lies on: not at all when frozen, its
-// block's entities on other layers but not those on layer "0" when off or set not to plot.
+// The record of the layer of that handle; false for a null handle or one the drawing does not hold.
+bool layerRecord(HctDrawing* drawing, const HctHandle& layer, HctLayerRecord* record) {
+  return !hctHandleIsNull(layer) && hctGetLayerByHandle(drawing, layer, record);
+}
+
+// Whether an entity on layer in the block named block takes the layer of what inserts it.
+bool takesInsertLayer(const HctLayerRecord& layer, const char* block) {
+  return !inLayoutBlock(block) && std::strcmp(layer.name, "0") == 0;
+}
+
+// How a block reference or dimension shows its block: whole, all but its entities on layer "0"
+// (a block reference on a layer that is off or set not to plot, whose layer they take), or not
+// at all (a block reference on a frozen layer, a dimension on any layer that hides it).
 enum class Reach { shown, layerZeroHidden, none };
 
-// The reach of an entity of the kind type on the layer of that handle in a list whose entities on
-// layer "0" take the layer of what inserts them (inBlock) and are hidden by it (!layerZeroShown).
-// A dimension on a hidden layer draws nothing; a block reference on one that is not frozen still
-// draws its block.
+Reach reachOnHiddenLayer(uint16_t type, bool frozen) {
+  return type == kHctEntDimension || frozen ? Reach::none : Reach::layerZeroHidden;
+}
+
+// The reach of a block reference or dimension (type) on the layer of that handle in a list
+// that is a block's (inBlock), whose entities on layer "0" the layer inserting it shows or
+// hides (layerZeroShown; a frozen one never lets its block be walked).
 Reach reachOf(HctDrawing* drawing, uint16_t type, const HctHandle& layer, bool inBlock, bool layerZeroShown) {
   HctLayerRecord record{};
-  if (hctHandleIsNull(layer) || !hctGetLayerByHandle(drawing, layer, &record)) return Reach::shown;
-  const std::optional<HctLayerHiding> hiding =
-      inBlock && std::strcmp(record.name, "0") == 0
-          ? (layerZeroShown ? std::nullopt : std::optional<HctLayerHiding>(HctLayerHiding::off))
-          : hctLayerHiding(record);
-  if (!hiding) return Reach::shown;
-  if (type == kHctEntDimension || *hiding == HctLayerHiding::frozen) return Reach::none;
-  return Reach::layerZeroHidden;
+  if (!layerRecord(drawing, layer, &record)) return Reach::shown;
+  if (inBlock && std::strcmp(record.name, "0") == 0)
+    return layerZeroShown ? Reach::shown : reachOnHiddenLayer(type, false);
+  const std::optional<HctLayerHiding> hiding = hctLayerHiding(record);
+  return !hiding ? Reach::shown : reachOnHiddenLayer(type, *hiding == HctLayerHiding::frozen);
 }
 
 }  // namespace
 
 bool hctTakesInsertLayer(HctDrawing* drawing, const HctHandle& layer, const char* block) {
   HctLayerRecord record{};
-  if (inLayoutBlock(block) || hctHandleIsNull(layer) || !hctGetLayerByHandle(drawing, layer, &record)) return false;
-  return std::strcmp(record.name, "0") == 0;
+  return layerRecord(drawing, layer, &record) && takesInsertLayer(record, block);
 }
 
 bool hctLayerHidesEntity(HctDrawing* drawing, const HctHandle& layer, const char* block) {
   HctLayerRecord record{};
-  if (hctHandleIsNull(layer) || !hctGetLayerByHandle(drawing, layer, &record)) return false;
-  if (!inLayoutBlock(block) && std::strcmp(record.name, "0") == 0) return false;
+  if (!layerRecord(drawing, layer, &record) || takesInsertLayer(record, block)) return false;
   return hctLayerHiding(record).has_value();
 }
 

@@ -50,8 +50,8 @@ struct HctShownBlocks {
 // The blocks the entities of the layouts' lists show, however deep: the blocks their block
 // references and dimensions show, and those these blocks' own show; passing over one that is
 // invisible, a dimension on a layer that hides it and a block reference on a frozen layer, so the
-// blocks they alone
-// insert, where they lie (one on layer "0" in a block lying on the layer that inserts it).
+// blocks they alone insert, where they lie (one on layer "0" in a block lying on the layer that
+// inserts it).
 HctShownBlocks hctBlocksShownBy(HctDrawing* drawing, const std::vector<HctList*>& layouts);
 
 // The line telling that the layout named name drew nothing because the entities it holds lie

@@ -165,6 +165,11 @@ TEST_F(HiddenLayers, EntitiesTheirLayersHideAreNotToldAsLeftOut) {
   const auto widget = [](const std::string& layer) { return "0\nWIDGET\n5\n2F\n8\n" + layer + "\n100\nAcDbEntity\n"; };
   const auto insertOn = [](const std::string& layer) { return "0\nINSERT\n8\n" + layer + "\n2\nPART\n10\n0\n20\n0\n"; };
   const std::string insert = insertOn("SHOWN");
+  // PART's entities: a block reference on layer 0 to the block INNER, which follows PART holding inner.
+  const auto nesting = [](const std::string& inner) {
+    return "0\nINSERT\n8\n0\n2\nINNER\n10\n0\n20\n0\n0\nENDBLK\n8\n0\n"
+           "0\nBLOCK\n8\n0\n2\nINNER\n70\n0\n10\n0\n20\n0\n30\n0\n3\nINNER\n" + inner;
+  };
   const auto dimensionOn = [](const std::string& layer) {
     return "0\nDIMENSION\n8\n" + layer + "\n2\nPART\n10\n0\n20\n0\n11\n5\n21\n5\n70\n0\n13\n0\n23\n0\n14\n10\n24\n0\n";
   };
@@ -204,6 +209,13 @@ TEST_F(HiddenLayers, EntitiesTheirLayersHideAreNotToldAsLeftOut) {
       {"of no graphics on layer 0 in a block inserted on a layer set not to plot", insertOn("NOPLOT"), widget("0"),
        widgetTold, false},
       {"of no graphics on layer 0 in a block inserted on a shown layer", insert, widget("0"), widgetTold},
+      // Through a block reference on layer 0, layer 0 in the nested block takes the layer of the outer one.
+      {"passed over on layer 0 in a block nested in one inserted on a layer that is off", insertOn("OFF"),
+       nesting(light("0")), lightTold, false},
+      {"passed over on a shown layer in a block nested in one inserted on a layer that is off", insertOn("OFF"),
+       nesting(light("SHOWN")), lightTold},
+      {"passed over on layer 0 in a block nested in one inserted on a shown layer", insert, nesting(light("0")),
+       lightTold},
       // A dimension on a layer that hides it draws none of its block.
       {"passed over on a shown layer in the block of a dimension on a shown layer", dimensionOn("SHOWN"),
        light("SHOWN"), lightTold},
