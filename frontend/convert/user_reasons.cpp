@@ -391,8 +391,11 @@ constexpr std::array<DrawingWarningRow, 14> kDrawingWarnings = {{
                                        "others and got new ones; nothing was left out. Save the "
                                        "drawing again in your CAD program to mend it for good."},
     {"has no block record", "the layout % was left out: its contents cannot be found.~"},
-    {"holds no viewport and is skipped", "the layout % was left out: it holds no viewport. Add a viewport to it in "
-                                         "your CAD program, save the drawing and convert it again."},
+    // A layout gets a page only when it holds a viewport, even for the entities on its sheet.
+    {"holds no viewport and is skipped", "the layout % was left out: it holds entities but no viewport, and this "
+                                         "program converts only layouts that hold one. To have its entities in "
+                                         "the PDF, add a viewport to it, or move them to a layout that has one, "
+                                         "in your CAD program and convert the drawing again."},
     {"1 entity of further kinds this program does not read", "1 more entity was left out: this program "
                                                              "does not read entities of its kind. To have "
                                                              "it on the page, turn it into a plain entity "

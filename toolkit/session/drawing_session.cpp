@@ -379,35 +379,54 @@ bool HctSession::LayerHides(const HctDxfSkippedEntity& group) const {
 std::vector<std::string> HctSession::entitiesLeftOut() const {
   const std::lock_guard lock(ToolkitLock());
   if (!drawing_) return {};
+  return LeftOutOfLayouts(0, layouts_->entries.size());
+}
+
+std::vector<std::string> HctSession::LeftOutOfLayouts(std::size_t first, std::size_t last) const {
   const std::vector<HctEntityLeftOut>& noGraphics = layouts_->noGraphics;
   const std::vector<HctDxfSkippedEntity>& skipped = layouts_->skipped;
   const bool inBlocks = !noGraphics.empty() ||
                         std::any_of(skipped.begin(), skipped.end(), [](const auto& group) { return !group.block.empty(); });
-  const std::unordered_set<uint64_t> drawn = inBlocks ? DrawnBlocks() : std::unordered_set<uint64_t>{};
+  const HctShownBlocks drawn = inBlocks ? DrawnBlocks(first, last) : HctShownBlocks{};
   std::vector<std::string> lines;
   for (const HctEntityLeftOut& entity : noGraphics)
-    if (drawn.contains(entity.block)) lines.push_back(entity.line);
+    if (drawn.Shows(entity.block, entity.takesInsertLayer)) lines.push_back(entity.line);
+  const bool entitiesSection = DrawsEntitiesSection(first, last);
   const auto onThePages = [&](const HctDxfSkippedEntity& group) {
     HctHandle block{};
     if (group.inBlocksNotListed || LayerHides(group)) return false;
-    return group.block.empty() ||
-           (hctFindBlockByName(drawing_, group.block.c_str(), &block) && drawn.contains(hctHandleToU64(block)));
+    if (group.block.empty()) return entitiesSection;
+    return hctFindBlockByName(drawing_, group.block.c_str(), &block) &&
+           drawn.Shows(hctHandleToU64(block), hctTakesInsertLayer(drawing_, group.layer, group.block.c_str()));
   };
-  for (std::string& line : hctSkippedEntityLines(skipped, layouts_->skippedNotKept.inEntities, onThePages))
-    lines.push_back(std::move(line));
+  const size_t notKept = entitiesSection ? layouts_->skippedNotKept.inEntities : 0;
+  for (std::string& line : hctSkippedEntityLines(skipped, notKept, onThePages)) lines.push_back(std::move(line));
   return lines;
 }
 
-// The handles (hctHandleToU64) of the blocks the listed layouts draw: model space's, the
-// paper layouts', and those their entities show, however deep.
-std::unordered_set<uint64_t> HctSession::DrawnBlocks() const {
-  std::unordered_set<uint64_t> drawn{hctHandleToU64(drawing_->modelSpaceBlock)};
-  std::vector<HctList*> lists{drawing_->modelSpace};
-  for (std::size_t i = 1; i < layouts_->entries.size(); ++i) {
-    drawn.insert(hctHandleToU64(layouts_->entries[i].block));
-    lists.push_back(LayoutEntities(drawing_, layouts_->entries[i].block));
+// The ENTITIES section holds model space's entities and those of the drawing's own paper-space
+// block; which of the two an entity the DXF reader passed over lay in is not kept.
+bool HctSession::DrawsEntitiesSection(std::size_t first, std::size_t last) const {
+  for (std::size_t i = first; i < last; ++i)
+    if (i == 0 || layouts_->entries[i].block == drawing_->paperSpaceBlock) return true;
+  return false;
+}
+
+// The blocks of the entries [first, last) (model space's for entry 0) and those their entities
+// show, however deep.
+HctShownBlocks HctSession::DrawnBlocks(std::size_t first, std::size_t last) const {
+  std::vector<HctList*> lists;
+  std::vector<uint64_t> layouts;
+  for (std::size_t i = first; i < last; ++i) {
+    const HctHandle& block = i == 0 ? drawing_->modelSpaceBlock : layouts_->entries[i].block;
+    layouts.push_back(hctHandleToU64(block));
+    lists.push_back(i == 0 ? drawing_->modelSpace : LayoutEntities(drawing_, block));
   }
-  drawn.merge(hctBlocksShownBy(drawing_, std::move(lists)));
+  HctShownBlocks drawn = hctBlocksShownBy(drawing_, lists);
+  for (const uint64_t block : layouts) {
+    drawn.blocks.insert(block);
+    drawn.layerZeroShown.insert(block);
+  }
   return drawn;
 }
 
@@ -531,7 +550,7 @@ bool HctSession::Draw(HctHost& host) {
   stopped_ = hctDrawWasStopped() != 0;
   for (const std::string& warning : hctTakeDrawingWarnings()) host.Warning(warning);
   const HctLayerTally layers = hctTakeLayerTally();
-  if (drawn && !stopped_ && !layers.drawn && layers.hidden())
+  if (drawn && !stopped_ && !layers.drawn && layers.hidden() && LeftOutOfLayouts(chosen_, chosen_ + 1).empty())
     host.Warning(hctHiddenLayoutLine(LayoutName(chosen_), layers));
   return drawn && !stopped_;
 }

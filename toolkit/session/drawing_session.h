@@ -23,6 +23,7 @@
 
 struct HctDrawing;
 struct HctDxfSkippedEntity;
+struct HctShownBlocks;
 struct HctEntityLeftOut;
 struct HctHandle;
 
@@ -136,9 +137,11 @@ class HctSession {
   // form of warnings(): those holding no graphics in model space or in the blocks the listed
   // layouts draw, however deep; and, counting only those of the ENTITIES section and of those
   // blocks, those the DXF reader passed over (of those past the names and places it kept,
-  // only those of the ENTITIES section); none whose layer keeps it off every page. Empty
-  // without a drawing. Lines of the entities in blocks walk
-  // the layouts' entities and the blocks they show.
+  // only those of the ENTITIES section); none whose layer keeps it off every page, nor one in a
+  // block that only block references on frozen layers (dimensions on hidden ones) show, nor one
+  // on layer "0" there that only such references or ones on layers that hide it show. Empty
+  // without a drawing. Lines of the entities in blocks walk the layouts' entities and the
+  // blocks they show.
   std::vector<std::string> entitiesLeftOut() const;
   // How many solids, regions and bodies of the open drawing hold a model of a format newer than
   // the toolkit reads (a SAT version above 600, the forms of DWG 2004 and later, the binary
@@ -173,8 +176,9 @@ class HctSession {
   // (Stopped() then says so). The pages drawn since Open share one budget of work
   // (toolkit/render/draw_budget.h): what a page leaves out past it reaches host.Warning.
   // A layout that draws no entity and outlines no viewport while it holds entities left out
-  // for their layers (off, frozen, set not to plot) is told so by one line more: "the layout \"Layout1\" shows nothing: its entities lie on layers that are set
-  // not to plot".
+  // for their layers (off, frozen, set not to plot) is told so by one line more: "the layout
+  // \"Layout1\" shows nothing: its entities lie on layers that are set not to plot"; not when
+  // the open left out an entity of that layout that its layers would show (entitiesLeftOut).
   bool Draw(HctHost& host);
   // Whether the last Draw was ended by its host's stop.
   bool Stopped() const { return stopped_; }
@@ -193,8 +197,13 @@ class HctSession {
   void TellSkippedEntities();
   // Whether the layer of the entities passed over keeps them off every page.
   bool LayerHides(const HctDxfSkippedEntity& group) const;
-  // The handles (hctHandleToU64) of the blocks the listed layouts draw.
-  std::unordered_set<uint64_t> DrawnBlocks() const;
+  // The lines of entitiesLeftOut of the entities on the pages of the entries [first, last).
+  std::vector<std::string> LeftOutOfLayouts(std::size_t first, std::size_t last) const;
+  // Whether the entries [first, last) draw the entities of a DXF's ENTITIES section: model
+  // space, or the layout of the drawing's own paper-space block.
+  bool DrawsEntitiesSection(std::size_t first, std::size_t last) const;
+  // The blocks the entries [first, last) draw.
+  HctShownBlocks DrawnBlocks(std::size_t first, std::size_t last) const;
   void BuildLayoutList();
 
   HctDrawing* drawing_ = nullptr;
@@ -214,11 +223,12 @@ class HctSession {
 };
 
 // An entity left out whole: the line naming it ("PDFUNDERLAY 2F: it holds no graphics to draw
-// it by and is left out") and the handle (hctHandleToU64) of the block record whose entities
-// it was among.
+// it by and is left out"), the handle (hctHandleToU64) of the block record whose entities
+// it was among and whether it takes the layer of what inserts it (hctTakesInsertLayer).
 struct HctEntityLeftOut {
   std::string line;
   uint64_t block = 0;
+  bool takesInsertLayer = false;
 };
 
 // Replaces the entities of classes the toolkit does not draw itself (type 498 and up, not a

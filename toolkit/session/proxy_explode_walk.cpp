@@ -53,7 +53,8 @@ int32_t explodeBlock(HctDrawing* drawing, const HctBlockRecord& block, int32_t f
     HctEntityHeader header{};
     if (!hctGetEntityByHandle(drawing, block.entities, handle, &header, data.get())) continue;
     if (leftOut && !hctProxyHasGraphics(drawing, header, *data) && !hctLayerHidesEntity(drawing, header.layer, block.name))
-      leftOut->push_back({leftOutLine(drawing, header, *data), hctHandleToU64(block.handle)});
+      leftOut->push_back({leftOutLine(drawing, header, *data), hctHandleToU64(block.handle),
+                          hctTakesInsertLayer(drawing, header.layer, block.name)});
     result = hctExplodeProxyGraphics(drawing, &header, data.get(), block.entities, flags, &handle);
     if (result == 1) result = hctDeleteEntity(drawing, block.entities, handle, true);
   }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "toolkit/core/entity_access.h"
@@ -38,31 +39,91 @@ std::vector<std::string> hctSkippedEntityLines(const std::vector<HctDxfSkippedEn
   return lines;
 }
 
+namespace {
+
+// Whether an entity in the block named block ("" for the ENTITIES section) lies in a layout's
+// own entities rather than in a block the layouts insert.
+bool inLayoutBlock(const char* block) {
+  constexpr size_t kSpacePrefix = 12;  // "*MODEL_SPACE", "*PAPER_SPACE"
+  return block[0] == '\0' || hctStrNCmpNoCase(block, "*MODEL_SPACE", kSpacePrefix) == 0 ||
+         hctStrNCmpNoCase(block, "*PAPER_SPACE", kSpacePrefix) == 0;
+}
+
+// The record of the layer of that handle; false for a null handle or one the drawing does not hold.
+bool layerRecord(HctDrawing* drawing, const HctHandle& layer, HctLayerRecord* record) {
+  return !hctHandleIsNull(layer) && hctGetLayerByHandle(drawing, layer, record);
+}
+
+// Whether an entity on layer in the block named block takes the layer of what inserts it.
+bool takesInsertLayer(const HctLayerRecord& layer, const char* block) {
+  return !inLayoutBlock(block) && std::strcmp(layer.name, "0") == 0;
+}
+
+// How a block reference or dimension shows its block: whole, all but its entities on layer "0"
+// (a block reference on a layer that is off or set not to plot, whose layer they take), or not
+// at all (a block reference on a frozen layer, a dimension on any layer that hides it).
+enum class Reach { shown, layerZeroHidden, none };
+
+Reach reachOnHiddenLayer(uint16_t type, bool frozen) {
+  return type == kHctEntDimension || frozen ? Reach::none : Reach::layerZeroHidden;
+}
+
+// The reach of a block reference or dimension (type) on the layer of that handle in a list
+// that is a block's (inBlock), whose entities on layer "0" the layer inserting it shows or
+// hides (layerZeroShown; a frozen one never lets its block be walked).
+Reach reachOf(HctDrawing* drawing, uint16_t type, const HctHandle& layer, bool inBlock, bool layerZeroShown) {
+  HctLayerRecord record{};
+  if (!layerRecord(drawing, layer, &record)) return Reach::shown;
+  if (inBlock && std::strcmp(record.name, "0") == 0)
+    return layerZeroShown ? Reach::shown : reachOnHiddenLayer(type, false);
+  const std::optional<HctLayerHiding> hiding = hctLayerHiding(record);
+  return !hiding ? Reach::shown : reachOnHiddenLayer(type, *hiding == HctLayerHiding::frozen);
+}
+
+}  // namespace
+
+bool hctTakesInsertLayer(HctDrawing* drawing, const HctHandle& layer, const char* block) {
+  HctLayerRecord record{};
+  return layerRecord(drawing, layer, &record) && takesInsertLayer(record, block);
+}
+
 bool hctLayerHidesEntity(HctDrawing* drawing, const HctHandle& layer, const char* block) {
   HctLayerRecord record{};
-  if (hctHandleIsNull(layer) || !hctGetLayerByHandle(drawing, layer, &record)) return false;
-  constexpr size_t kSpacePrefix = 12;  // "*MODEL_SPACE", "*PAPER_SPACE"
-  const bool layoutBlock = block[0] == '\0' || hctStrNCmpNoCase(block, "*MODEL_SPACE", kSpacePrefix) == 0 ||
-                           hctStrNCmpNoCase(block, "*PAPER_SPACE", kSpacePrefix) == 0;
-  if (!layoutBlock && std::strcmp(record.name, "0") == 0) return false;
+  if (!layerRecord(drawing, layer, &record) || takesInsertLayer(record, block)) return false;
   return hctLayerHiding(record).has_value();
 }
 
-std::unordered_set<uint64_t> hctBlocksShownBy(HctDrawing* drawing, std::vector<HctList*> lists) {
-  std::unordered_set<uint64_t> shown;
+bool HctShownBlocks::Shows(uint64_t block, bool takesInsertLayer) const {
+  return (takesInsertLayer ? layerZeroShown : blocks).contains(block);
+}
+
+HctShownBlocks hctBlocksShownBy(HctDrawing* drawing, const std::vector<HctList*>& layouts) {
+  struct Walk {
+    HctList* list;
+    bool inBlock, layerZeroShown;
+  };
+  std::vector<Walk> walks;
+  for (HctList* list : layouts) walks.push_back({list, false, true});
+  HctShownBlocks shown;
   auto data = std::make_unique<HctEntityData>();
-  while (!lists.empty()) {
-    HctList* list = lists.back();
-    lists.pop_back();
-    if (list == nullptr || !hctRewindEntities(list)) continue;
+  while (!walks.empty()) {
+    const Walk walk = walks.back();
+    walks.pop_back();
+    if (walk.list == nullptr || !hctRewindEntities(walk.list)) continue;
     HctEntityHeader header{};
-    while (hctNextEntity(list, &header, data.get())) {
+    while (hctNextEntity(walk.list, &header, data.get())) {
       const HctHandle* block = header.type == kHctEntInsert      ? &data->insert.block
                                : header.type == kHctEntDimension ? &data->dimension.block
                                                                  : nullptr;
-      if (block == nullptr || !shown.insert(hctHandleToU64(*block)).second) continue;
+      if (block == nullptr || (header.flags & kHctEntFlagInvisible)) continue;
+      const Reach reach = reachOf(drawing, header.type, header.layer, walk.inBlock, walk.layerZeroShown);
+      if (reach == Reach::none) continue;
+      const uint64_t key = hctHandleToU64(*block);
+      bool added = shown.blocks.insert(key).second;
+      if (reach == Reach::shown) added = shown.layerZeroShown.insert(key).second || added;
       HctBlockRecord record{};
-      if (hctGetBlockByHandle(drawing, *block, &record)) lists.push_back(record.entities);
+      if (added && hctGetBlockByHandle(drawing, *block, &record))
+        walks.push_back({record.entities, true, reach == Reach::shown});
     }
   }
   return shown;

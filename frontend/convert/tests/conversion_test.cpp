@@ -396,8 +396,9 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
             "the layout \"Lost\" was left out: its contents cannot be found. Open the drawing in your "
             "CAD program, let it repair the drawing (audit or recover), save it and convert it again.");
   EXPECT_EQ(UserWarning("the layout \"Loose\" holds no viewport and is skipped", "DWG 2010").sentence,
-            "the layout \"Loose\" was left out: it holds no viewport. Add a viewport to it in your CAD program, "
-            "save the drawing and convert it again.");
+            "the layout \"Loose\" was left out: it holds entities but no viewport, and this program converts "
+            "only layouts that hold one. To have its entities in the PDF, add a viewport to it, or move them to "
+            "a layout that has one, in your CAD program and convert the drawing again.");
   EXPECT_EQ(UserWarning("font \"es.shx\" not found: its texts are drawn in another font, its shapes left out",
                         "DWG 2010")
                 .sentence,

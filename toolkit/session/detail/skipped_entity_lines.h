@@ -31,9 +31,28 @@ std::vector<std::string> hctSkippedEntityLines(const std::vector<HctDxfSkippedEn
 // layout's, where the entity takes the layer of what inserts it.
 bool hctLayerHidesEntity(HctDrawing* drawing, const HctHandle& layer, const char* block);
 
-// The handles (hctHandleToU64) of the blocks the entities of lists show, however deep: the
-// blocks their block references and dimensions show, and those these blocks' own show.
-std::unordered_set<uint64_t> hctBlocksShownBy(HctDrawing* drawing, std::vector<HctList*> lists);
+// Whether an entity on the layer of that handle in the block named block takes the layer of what
+// inserts it: one on layer "0" in a block other than a layout's.
+bool hctTakesInsertLayer(HctDrawing* drawing, const HctHandle& layer, const char* block);
+
+// The blocks some layouts draw, by handle (hctHandleToU64): those they show at all, and among
+// them those whose entities on layer "0" show, for a block reference inserting them lies on a
+// layer that does not hide it (one on a layer that is off or set not to plot draws its block's
+// other entities, those on layer "0" taking its layer).
+struct HctShownBlocks {
+  std::unordered_set<uint64_t> blocks;
+  std::unordered_set<uint64_t> layerZeroShown;
+  // Whether an entity of that block shows, by the block references inserting it; one that
+  // takes the layer of what inserts it only through one whose layer shows it.
+  bool Shows(uint64_t block, bool takesInsertLayer) const;
+};
+
+// The blocks the entities of the layouts' lists show, however deep: the blocks their block
+// references and dimensions show, and those these blocks' own show; passing over one that is
+// invisible, a dimension on a layer that hides it and a block reference on a frozen layer, so the
+// blocks they alone insert, where they lie (one on layer "0" in a block lying on the layer that
+// inserts it).
+HctShownBlocks hctBlocksShownBy(HctDrawing* drawing, const std::vector<HctList*>& layouts);
 
 // The line telling that the layout named name drew nothing because the entities it holds lie
 // on layers that hide them, naming only the states layers counts: "the layout \"Layout1\"

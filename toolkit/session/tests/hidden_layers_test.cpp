@@ -115,6 +115,10 @@ TEST_F(HiddenLayers, APageThatDrawsNothingForItsLayersIsToldSo) {
       // Drawn, though it leaves no mark: the page is not empty for its layers.
       {"an empty text shown", Line("NOPLOT") + emptyText, "", false},
       {"nothing at all", "", "", false},
+      // Not told empty for its layers when it would show an entity this program cannot draw.
+      {"an entity left out on a shown layer", Line("NOPLOT") + "0\nLIGHT\n5\n2F\n8\nSHOWN\n", "", false},
+      {"an entity left out on a frozen layer", Line("NOPLOT") + "0\nLIGHT\n5\n2F\n8\nFROZEN\n",
+       told + "set not to plot", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -154,17 +158,28 @@ TEST_F(HiddenLayers, APaperLayoutIsToldEmptyOnlyForWhatItsViewportsWouldShow) {
 // An entity this program cannot draw (one the DXF reader passes over, one of a class holding
 // no graphics) whose own layer keeps it off every page is neither told nor counted as left out
 // of the pages: it would not be drawn. One on layer 0 in a block takes the layer of what
-// inserts it, and is told.
+// inserts it, and is told. One in a block is counted as left out only when a block reference
+// shows it: not one on a frozen layer, nor, for one on layer 0, one on a layer that hides it.
 TEST_F(HiddenLayers, EntitiesTheirLayersHideAreNotToldAsLeftOut) {
   const auto light = [](const std::string& layer) { return "0\nLIGHT\n5\n2F\n8\n" + layer + "\n"; };
   const auto widget = [](const std::string& layer) { return "0\nWIDGET\n5\n2F\n8\n" + layer + "\n100\nAcDbEntity\n"; };
-  const std::string insert = "0\nINSERT\n8\nSHOWN\n2\nPART\n10\n0\n20\n0\n";
+  const auto insertOn = [](const std::string& layer) { return "0\nINSERT\n8\n" + layer + "\n2\nPART\n10\n0\n20\n0\n"; };
+  const std::string insert = insertOn("SHOWN");
+  // PART's entities: a block reference on layer 0 to the block INNER, which follows PART holding inner.
+  const auto nesting = [](const std::string& inner) {
+    return "0\nINSERT\n8\n0\n2\nINNER\n10\n0\n20\n0\n0\nENDBLK\n8\n0\n"
+           "0\nBLOCK\n8\n0\n2\nINNER\n70\n0\n10\n0\n20\n0\n30\n0\n3\nINNER\n" + inner;
+  };
+  const auto dimensionOn = [](const std::string& layer) {
+    return "0\nDIMENSION\n8\n" + layer + "\n2\nPART\n10\n0\n20\n0\n11\n5\n21\n5\n70\n0\n13\n0\n23\n0\n14\n10\n24\n0\n";
+  };
   const std::string lightTold = "LIGHT 2F: this program does not read entities of its kind, and it is left out";
   const std::string widgetTold = "WIDGET 2F: it holds no graphics to draw it by and is left out";
   const struct {
     const char* what;
     std::string entities, part;
     std::string told;  // "" for nothing
+    bool onThePages = true;  // whether entitiesLeftOut tells it as well as warnings
   } cases[] = {
       {"passed over on a shown layer", light("SHOWN"), Line("0"), lightTold},
       {"passed over on a layer set not to plot", light("NOPLOT"), Line("0"), ""},
@@ -179,6 +194,34 @@ TEST_F(HiddenLayers, EntitiesTheirLayersHideAreNotToldAsLeftOut) {
        "LIGHT 30: this program does not read entities of its kind, and it is left out"},
       {"of no graphics on a shown layer", widget("SHOWN"), Line("0"), widgetTold},
       {"of no graphics on a frozen layer", widget("FROZEN"), Line("0"), ""},
+      {"passed over on a shown layer in a block inserted invisible", insert + "60\n1\n", light("SHOWN"), lightTold,
+       false},
+      {"passed over on layer 0 in a block inserted on a frozen layer", insertOn("FROZEN"), light("0"), lightTold,
+       false},
+      {"passed over on a shown layer in a block inserted on a frozen layer", insertOn("FROZEN"), light("SHOWN"),
+       lightTold, false},
+      {"passed over on layer 0 in a block inserted on a layer that is off", insertOn("OFF"), light("0"), lightTold,
+       false},
+      // A block reference on a layer that is off draws its block's entities on other layers.
+      {"passed over on a shown layer in a block inserted on a layer that is off", insertOn("OFF"), light("SHOWN"),
+       lightTold},
+      {"of no graphics on layer 0 in a block inserted on a frozen layer", insertOn("FROZEN"), widget("0"), widgetTold,
+       false},
+      {"of no graphics on layer 0 in a block inserted on a layer set not to plot", insertOn("NOPLOT"), widget("0"),
+       widgetTold, false},
+      {"of no graphics on layer 0 in a block inserted on a shown layer", insert, widget("0"), widgetTold},
+      // Through a block reference on layer 0, layer 0 in the nested block takes the layer of the outer one.
+      {"passed over on layer 0 in a block nested in one inserted on a layer that is off", insertOn("OFF"),
+       nesting(light("0")), lightTold, false},
+      {"passed over on a shown layer in a block nested in one inserted on a layer that is off", insertOn("OFF"),
+       nesting(light("SHOWN")), lightTold},
+      {"passed over on layer 0 in a block nested in one inserted on a shown layer", insert, nesting(light("0")),
+       lightTold},
+      // A dimension on a layer that hides it draws none of its block.
+      {"passed over on a shown layer in the block of a dimension on a shown layer", dimensionOn("SHOWN"),
+       light("SHOWN"), lightTold},
+      {"passed over on a shown layer in the block of a dimension on a layer that is off", dimensionOn("OFF"),
+       light("SHOWN"), lightTold, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -186,7 +229,7 @@ TEST_F(HiddenLayers, EntitiesTheirLayersHideAreNotToldAsLeftOut) {
     Open(session, Dxf(Line("SHOWN") + c.entities, c.part));
     const std::vector<std::string> told = c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told};
     EXPECT_EQ(session.warnings(), told);
-    EXPECT_EQ(session.entitiesLeftOut(), told);
+    EXPECT_EQ(session.entitiesLeftOut(), c.onThePages ? told : std::vector<std::string>{});
   }
 }
 
