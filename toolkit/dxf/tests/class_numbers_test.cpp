@@ -27,8 +27,9 @@ namespace {
 using namespace dictionary_test;
 
 // An R2000 DXF whose CLASSES section lists `unknown` classes of other programs before
-// LAYOUT, XRECORD, ACDBDICTIONARYWDFLT and LWPOLYLINE; it holds one object of each of the
-// three object classes and a lightweight polyline in model space.
+// LAYOUT, XRECORD, ACDBDICTIONARYWDFLT, LWPOLYLINE and an entity class of another program,
+// SHAPEPLUS; it holds one object of each of the three object classes, then in model space a
+// lightweight polyline and a SHAPEPLUS.
 std::string drawingAfterClasses(int unknown) {
   std::string text = asciiForm({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "0", "ENDSEC",
                                 "0", "SECTION", "2", "CLASSES"});
@@ -39,9 +40,11 @@ std::string drawingAfterClasses(int unknown) {
   for (int i = 0; i < unknown; ++i) addClass("OTHER" + std::to_string(i), "0");
   for (const char* name : {"LAYOUT", "XRECORD", "ACDBDICTIONARYWDFLT"}) addClass(name, "0");
   addClass("LWPOLYLINE", "1");
+  addClass("SHAPEPLUS", "1");
   text += asciiForm({"0", "ENDSEC", "0", "SECTION", "2", "ENTITIES",
                      "0", "LWPOLYLINE", "5", "30", "8", "0", "100", "AcDbPolyline", "90", "2", "70", "0",
-                     "10", "1", "20", "2", "10", "3", "20", "4", "0", "ENDSEC",
+                     "10", "1", "20", "2", "10", "3", "20", "4",
+                     "0", "SHAPEPLUS", "5", "31", "8", "0", "100", "AcDbShapePlus", "10", "5", "0", "ENDSEC",
                      "0", "SECTION", "2", "OBJECTS",
                      "0", "DICTIONARY", "5", "C", "100", "AcDbDictionary", "3", "ACAD_LAYOUT", "350", "40",
                      "3", "NOTES", "350", "50", "3", "STYLES", "350", "60",
@@ -92,6 +95,11 @@ TEST_F(ClassNumbersTest, ObjectsOfClassesNumberedPastTheSignedRangeKeepTheirKind
     ASSERT_EQ(hctNextEntity(d->modelSpace, &header, &data), 1);
     EXPECT_EQ(header.type, hctClassLwPolyline(d));
     EXPECT_EQ(data.lwPolyline.vertexCount, 2);
+    HctClassRecord shapePlus{};
+    ASSERT_EQ(hctFindClassByName(d, "SHAPEPLUS", &shapePlus), 1);
+    ASSERT_EQ(hctNextEntity(d->modelSpace, &header, &data), 1);
+    EXPECT_EQ(header.type, kHctEntProxy);
+    EXPECT_EQ(data.proxy.classNumber, shapePlus.classNumber);
     hctFreeDrawing(drawing_);  // the objects' blobs are freed as their own kind
     drawing_ = nullptr;
   }
