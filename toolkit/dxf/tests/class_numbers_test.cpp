@@ -26,11 +26,10 @@ namespace {
 
 using namespace dictionary_test;
 
-// An R2000 DXF whose CLASSES section lists `unknown` classes of other programs before
-// LAYOUT, XRECORD, ACDBDICTIONARYWDFLT, LWPOLYLINE and an entity class of another program,
-// SHAPEPLUS; it holds one object of each of the three object classes, then in model space a
-// lightweight polyline and a SHAPEPLUS.
-std::string drawingAfterClasses(int unknown) {
+// An R2000 DXF's HEADER and CLASSES sections: `unknown` classes of other programs, then the
+// object classes and the entity classes named.
+std::string headerAndClasses(int unknown, const std::vector<std::string>& objects,
+                             const std::vector<std::string>& entities) {
   std::string text = asciiForm({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "0", "ENDSEC",
                                 "0", "SECTION", "2", "CLASSES"});
   const auto addClass = [&text](const std::string& dxfName, const char* entity) {
@@ -38,10 +37,18 @@ std::string drawingAfterClasses(int unknown) {
                        "281", entity});
   };
   for (int i = 0; i < unknown; ++i) addClass("OTHER" + std::to_string(i), "0");
-  for (const char* name : {"LAYOUT", "XRECORD", "ACDBDICTIONARYWDFLT"}) addClass(name, "0");
-  addClass("LWPOLYLINE", "1");
-  addClass("SHAPEPLUS", "1");
-  text += asciiForm({"0", "ENDSEC", "0", "SECTION", "2", "ENTITIES",
+  for (const std::string& name : objects) addClass(name, "0");
+  for (const std::string& name : entities) addClass(name, "1");
+  return text + asciiForm({"0", "ENDSEC"});
+}
+
+// An R2000 DXF whose CLASSES section lists `unknown` classes of other programs before
+// LAYOUT, XRECORD, ACDBDICTIONARYWDFLT, LWPOLYLINE and an entity class of another program,
+// SHAPEPLUS; it holds one object of each of the three object classes, then in model space a
+// lightweight polyline and a SHAPEPLUS.
+std::string drawingAfterClasses(int unknown) {
+  std::string text = headerAndClasses(unknown, {"LAYOUT", "XRECORD", "ACDBDICTIONARYWDFLT"}, {"LWPOLYLINE", "SHAPEPLUS"});
+  text += asciiForm({"0", "SECTION", "2", "ENTITIES",
                      "0", "LWPOLYLINE", "5", "30", "8", "0", "100", "AcDbPolyline", "90", "2", "70", "0",
                      "10", "1", "20", "2", "10", "3", "20", "4",
                      "0", "SHAPEPLUS", "5", "31", "8", "0", "100", "AcDbShapePlus", "10", "5", "0", "ENDSEC",
@@ -59,8 +66,9 @@ std::string drawingAfterClasses(int unknown) {
 
 class ClassNumbersTest : public BothReadersDrawingTest {
  protected:
-  HctDrawing* open(int unknown) {
-    drawing_ = hctOpenDrawing(folder_.write("classes.dxf", drawingAfterClasses(unknown)).c_str(), 1, 1);
+  HctDrawing* open(int unknown) { return openText(drawingAfterClasses(unknown)); }
+  HctDrawing* openText(const std::string& text) {
+    drawing_ = hctOpenDrawing(folder_.write("classes.dxf", text).c_str(), 1, 1);
     return drawing_;
   }
   TempFolder folder_;
@@ -106,9 +114,24 @@ TEST_F(ClassNumbersTest, ObjectsOfClassesNumberedPastTheSignedRangeKeepTheirKind
 }
 
 TEST_F(ClassNumbersTest, AClassListLongerThanTheNumbersReachIsRefused) {
-  // Numbers 500 to 65,535 leave none for the four known classes after 65,036 others.
-  EXPECT_EQ(open(65036), nullptr);
-  EXPECT_EQ(hctGetLastError(), kHctErrLoadClasses);
+  // Numbers 500 to 65,535: others, then the known classes, the last of them taking 65,535
+  // when the list fits exactly, with none left for it when the list is one longer.
+  const std::vector<std::string> known(hctKnownClassNames, hctKnownClassNames + kHctKnownClassCount);
+  const int numbers = UINT16_MAX - 500 + 1;
+  struct Case {
+    int unknown;
+    bool opens;
+  };
+  for (const Case c : {Case{numbers - kHctKnownClassCount, true}, Case{numbers - kHctKnownClassCount + 1, false}}) {
+    SCOPED_TRACE(c.unknown);
+    HctDrawing* d = openText(headerAndClasses(c.unknown, known, {}) + asciiForm({"0", "EOF"}));
+    EXPECT_EQ(d != nullptr, c.opens) << hctGetLastError();
+    HctClassRecord last{};
+    if (c.opens) EXPECT_EQ(hctFindClassByName(d, known.back().c_str(), &last) == 1 ? last.classNumber : 0, UINT16_MAX);
+    else EXPECT_EQ(hctGetLastError(), kHctErrLoadClasses);
+    hctFreeDrawing(drawing_);
+    drawing_ = nullptr;
+  }
 }
 
 }  // namespace
