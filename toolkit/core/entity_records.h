@@ -608,7 +608,7 @@ struct HctArcAlignedTextData {
 // Proxy entity (type 498, or a class the toolkit does not decode).
 struct HctProxyEntityData {
   int16_t marker;       // always 498
-  int16_t classNumber;  // the class a type-498 proxy stands for
+  uint16_t classNumber;  // the class a type-498 proxy stands for
   int32_t dataBitCount;
   int32_t handleCount;
   int32_t dataVersion;  // R2000 files

@@ -32,7 +32,7 @@ bool roundTripRecord(HctDrawing* drawing, const HctObjectRecord& owner, HctObjec
   const uint16_t xrecordClass = hctClassXrecord(drawing);
   return xrecordClass != 0 &&
          hctDictionaryEntryOf(drawing, owner.extensionDictionary, "ACAD_XREC_ROUNDTRIP", &handle) &&
-         hctPeekObject(drawing, handle, record) && record->type == static_cast<int16_t>(xrecordClass) &&
+         hctPeekObject(drawing, handle, record) && record->type == xrecordClass &&
          record->data.xrecord.data != nullptr;
 }
 

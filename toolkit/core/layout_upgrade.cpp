@@ -63,7 +63,7 @@ void restoreHandles(HctDrawing* d, const SavedHandles& s) {
 
 // A new object of the type with a new handle, owned by owner. False when the class is
 // unknown to the drawing (type 0) or the handles ran out.
-bool newObject(HctDrawing* drawing, int16_t type, const HctHandle& owner, HctObjectRecord* record) {
+bool newObject(HctDrawing* drawing, uint16_t type, const HctHandle& owner, HctObjectRecord* record) {
   hctInitNewObject(drawing, type, record);
   record->owner = owner;
   return type != 0 && hctNewHandle(drawing, &record->handle) == 1;
@@ -85,8 +85,8 @@ bool buildDictionary(HctDrawing* drawing, const char* const* names, const HctHan
 // "ACAD_PLOTSTYLENAME": a dictionary with default whose one entry, "Normal", is its default,
 // a placeholder.
 bool addPlotStyleNames(HctDrawing* drawing, Upgrade* up, HctAddedObjects* added) {
-  const int16_t dictionaryClass = static_cast<int16_t>(hctClassDictionaryWithDefault(drawing));
-  const int16_t placeholderClass = static_cast<int16_t>(hctClassPlaceholder(drawing));
+  const uint16_t dictionaryClass = hctClassDictionaryWithDefault(drawing);
+  const uint16_t placeholderClass = hctClassPlaceholder(drawing);
   HctObjectRecord dictionary;
   HctObjectRecord normal;
   if (!newObject(drawing, dictionaryClass, up->namedObjects, &dictionary) ||
@@ -128,7 +128,7 @@ void fillLayout(const HctHeader* h, const char* name, int16_t tab, const HctHand
 // "ACAD_LAYOUT" with "Model" for the model-space block and "Layout1" for the paper-space
 // block.
 bool addLayouts(HctDrawing* drawing, Upgrade* up, HctAddedObjects* added) {
-  const int16_t layoutClass = static_cast<int16_t>(hctClassLayout(drawing));
+  const uint16_t layoutClass = hctClassLayout(drawing);
   HctObjectRecord dictionary;
   HctObjectRecord model;
   HctObjectRecord paper;
@@ -164,7 +164,7 @@ bool addWipeoutVariables(HctDrawing* drawing, Upgrade* up, HctAddedObjects* adde
   const HctContext* context = hctContext();
   if (context == nullptr || context->options.extraDefaultObjects == 0) return true;
   HctObjectRecord variables;
-  if (!newObject(drawing, static_cast<int16_t>(hctClassWipeoutVariables(drawing)), up->namedObjects, &variables) ||
+  if (!newObject(drawing, hctClassWipeoutVariables(drawing), up->namedObjects, &variables) ||
       !hctAddTrackedObject(drawing, added, &variables))
     return false;
   up->entries[kWipeoutVars] = variables.handle;
@@ -228,7 +228,7 @@ void linkListedLayouts(HctDrawing* drawing) {
     HctObjectRecord layout;
     HctBlockRecord block;
     const HctHandle handle = hctDictIterHandle(&entries);
-    if (hctPeekObject(drawing, handle, &layout) && static_cast<uint16_t>(layout.type) == layoutClass &&
+    if (hctPeekObject(drawing, handle, &layout) && layout.type == layoutClass &&
         hctGetBlockByHandle(drawing, layout.data.layout.paperSpaceBlock, &block) &&
         hctHandleIsNull(block.layout))
       linkBlock(drawing, block.handle, handle);

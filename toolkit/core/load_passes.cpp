@@ -391,7 +391,7 @@ int hctLoadClasses(HctDrawing* drawing) {
     const HctReaderOp begin = slot(drawing, kHctSlotBeginClasses);
     if (begin != nullptr && !begin(drawing, nullptr, nullptr, nullptr)) return 0;
     const int32_t stepError = hctGetLastError();
-    uint16_t dxfNumber = kHctFirstClassNumber;
+    int32_t dxfNumber = kHctFirstClassNumber;
     for (;;) {
       HctClassRecord record{};
       hctSetLastError(stepError);
@@ -400,11 +400,17 @@ int hctLoadClasses(HctDrawing* drawing) {
         hctFreeClasses(drawing);
         return 0;
       }
-      if (isDxf(drawing)) record.classNumber = dxfNumber++;
+      if (isDxf(drawing)) {
+        if (dxfNumber > UINT16_MAX) {  // more classes than class numbers
+          hctFreeClasses(drawing);
+          return 0;
+        }
+        record.classNumber = static_cast<uint16_t>(dxfNumber++);
+      }
       if (std::strcmp(record.dxfName, "DxfZombieEntity") == 0) drawing->zombieEntityClass = record.classNumber;
       if (std::strcmp(record.dxfName, "DxfZombieObject") == 0) drawing->zombieObjectClass = record.classNumber;
       hctSetClassNumber(drawing, record.dxfName, record.classNumber);
-      if (!hctAppendClass(drawing, &record) || dxfNumber == 0) {
+      if (!hctAppendClass(drawing, &record)) {
         hctFreeClasses(drawing);
         return 0;
       }

@@ -251,7 +251,7 @@ bool roundTripSaysOff(HctDrawing* drawing, const HctEntityHeader& header) {
                      object->type == kHctObjDictionary &&
                      hctDictionaryFind(drawing, &object->data.dictionary, "ACAD_XREC_ROUNDTRIP", &record) == 1 &&
                      hctPeekObject(drawing, record, object.get()) == 1 && xrecordClass != 0 &&
-                     object->type == static_cast<int16_t>(xrecordClass);
+                     object->type == xrecordClass;
   hctSetLastError(error);
   HctStream* stream = found ? hctStreamOpenRead(object->data.xrecord.data) : nullptr;
   if (stream == nullptr) return false;

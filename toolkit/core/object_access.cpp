@@ -188,7 +188,7 @@ void hctFreeObjectDataByClasses(const HctClassNumbers& classes, HctObjectRecord*
   }
 }
 
-void hctInitNewObject(HctDrawing* drawing, int16_t type, HctObjectRecord* record) {
+void hctInitNewObject(HctDrawing* drawing, uint16_t type, HctObjectRecord* record) {
   if (record == nullptr) return;
   std::memset(record, 0, sizeof *record);
   record->type = type;
@@ -225,7 +225,7 @@ void hctFreeObjects(HctDrawing* drawing) {
   drawing->objects = nullptr;
 }
 
-HctHandle hctFirstObjectOfType(HctDrawing* drawing, int16_t type) {
+HctHandle hctFirstObjectOfType(HctDrawing* drawing, uint16_t type) {
   for (HctListNode* node = drawing ? hctListHead(drawing->objects) : nullptr; node != nullptr; node = node->next) {
     const auto* record = reinterpret_cast<const HctObjectRecord*>(hctNodePayload(node));
     if (record->type == type) return record->handle;
@@ -233,12 +233,12 @@ HctHandle hctFirstObjectOfType(HctDrawing* drawing, int16_t type) {
   return kHctNullHandle;
 }
 
-int hctNextObjectOfType(HctDrawing* drawing, int16_t type, HctObjectRecord* record) {
+int hctNextObjectOfType(HctDrawing* drawing, uint16_t type, HctObjectRecord* record) {
   if (drawing == nullptr || record == nullptr) return 0;
   constexpr size_t kTypeAt = offsetof(HctObjectRecord, type);
   for (HctListNode* node = hctListCursor(drawing->objects); node != nullptr; node = node->next) {
     // The type as the copy would hold it: the bytes a short node lacks read as zero.
-    int16_t stored = 0;
+    uint16_t stored = 0;
     const size_t size = hctNodePayloadSize(node);
     if (size > kTypeAt) std::memcpy(&stored, hctNodePayload(node) + kTypeAt, std::min(size - kTypeAt, sizeof stored));
     if (stored != type) continue;

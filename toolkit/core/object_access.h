@@ -40,7 +40,7 @@ void hctFreeObjectData(HctDrawing* drawing, HctObjectRecord* record);
 void hctFreeObjectDataByClasses(const HctClassNumbers& classes, HctObjectRecord* record);
 
 // A new object of the type: header zero but the type, type data at its defaults.
-void hctInitNewObject(HctDrawing* drawing, int16_t type, HctObjectRecord* record);
+void hctInitNewObject(HctDrawing* drawing, uint16_t type, HctObjectRecord* record);
 
 // Frees every object's data and the object list.
 void hctFreeObjects(HctDrawing* drawing);
@@ -51,11 +51,11 @@ size_t hctObjectDataSize(const HctDrawing* drawing, int type);
 size_t hctObjectDataSizeByClasses(const HctClassNumbers& classes, int type);
 
 // The handle of the first object of that type; the null handle when there is none.
-HctHandle hctFirstObjectOfType(HctDrawing* drawing, int16_t type);
+HctHandle hctFirstObjectOfType(HctDrawing* drawing, uint16_t type);
 // As hctNextObject for the next object of that type from the cursor on: the objects of
 // other types are passed over without being copied. 1 with the record and the cursor past
 // it; 0 with the cursor at the end when there is none.
-int hctNextObjectOfType(HctDrawing* drawing, int16_t type, HctObjectRecord* record);
+int hctNextObjectOfType(HctDrawing* drawing, uint16_t type, HctObjectRecord* record);
 
 // Copies the object registered under handle without moving the object cursor. 1; 0 when
 // the handle is not an object's.

@@ -11,7 +11,7 @@
 #include "toolkit/core/text_capacities.h"
 
 // Fixed object type codes; other values are class numbers of the drawing.
-enum HctObjectType : int16_t {
+enum HctObjectType : uint16_t {
   kHctObjDictionary = 32,
   kHctObjMlineStyle = 33,
   kHctObjGroup = 36,
@@ -287,7 +287,7 @@ union HctObjectData {
 // byte zero (then its type is set).
 struct HctObjectRecord {
   HctHandle handle;
-  int16_t type;  // HctObjectType or a class number
+  uint16_t type;  // HctObjectType or a class number
   int32_t reserved;  // zero: no reader sets it
   HctBlob* reactors;  // handles, or null
   int32_t reactorCount;

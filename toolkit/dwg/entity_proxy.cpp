@@ -89,7 +89,7 @@ void hctDecodeProxyEntity(const HctEntityFileInfo& info, HctEntityRead* st, HctE
                           HctEntityData* d, HctBlob** graphics, const HctProxyStart& start) {
   HctProxyEntityData& p = d->proxy;
   p.marker = kHctEntProxy;
-  p.classNumber = static_cast<int16_t>(start.classNumber);
+  p.classNumber = static_cast<uint16_t>(start.classNumber);
   p.dataVersion = start.dataVersion;
   p.dataFormat = start.dataFormat;
   const uint32_t bits = hctBitsBefore(st->handleStart);

@@ -92,7 +92,7 @@ void readProxyStart(HctObjectDecoding& c, HctProxyObjectData* p) {
 // The decoder for the record's type (set here), null for an undeclared class.
 HctObjectDecoder chooseDecoder(HctObjectDecoding& c, int32_t type) {
   HctObjectRecord* r = c.record;
-  r->type = static_cast<int16_t>(type);
+  r->type = static_cast<uint16_t>(type);
   switch (type) {
     case kHctObjDictionary: return hctDecodeDictionary;
     case kHctObjGroup: return hctDecodeGroup;
@@ -104,10 +104,10 @@ HctObjectDecoder chooseDecoder(HctObjectDecoding& c, int32_t type) {
     HctProxyObjectData& p = r->data.proxy;
     readProxyStart(c, &p);
     // A proxy of a class decoded here whose data are in DWG form is read as that class.
-    if (p.dataFormat == 0 && p.classNumber <= INT16_MAX && hctIsObjectClass(c.info, p.classNumber) == 1) {
+    if (p.dataFormat == 0 && hctIsObjectClass(c.info, p.classNumber) == 1) {
       const int32_t classNumber = p.classNumber;
       std::memset(&r->data, 0, hctObjectDataSizeByClasses(c.info.classes, classNumber));
-      r->type = static_cast<int16_t>(classNumber);
+      r->type = static_cast<uint16_t>(classNumber);
       return classDecoder(c.info, classNumber);
     }
     return hctDecodeRawObject;
@@ -148,8 +148,7 @@ int32_t hctObjectTypeCode(const HctObjectFileInfo& info, uint16_t dwgType) {
     default: break;
   }
   if (dwgType == kDwgXrecord && info.versionIndex >= kHctVersionR2000) return info.classes.numbers[kHctClassXrecord];
-  // Types that the record's 16-bit signed type field cannot hold are no objects either.
-  if (dwgType <= kDwgProxyEntity || dwgType > INT16_MAX) return 0;
+  if (dwgType <= kDwgProxyEntity) return 0;
   if (hctIsEntityClass(info, dwgType) || classBit(info.entityClasses, dwgType)) return 0;
   return dwgType;
 }

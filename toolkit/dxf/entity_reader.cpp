@@ -1041,7 +1041,7 @@ void proxyEntityGroup(HctDxfState* state, HctEntityHeader* header, HctEntityData
     case 90: proxy.marker = hctDxfGroupInt16(g); break;
     case 91: {
       const int32_t id = hctDxfGroupInt32(g);
-      proxy.classNumber = static_cast<int16_t>(id);
+      proxy.classNumber = static_cast<uint16_t>(id);
       // The class becomes the type unless that would choose another layout.
       header->type = id >= 500 && id <= UINT16_MAX && !isEntityClass(state->drawing, id)
                          ? static_cast<uint16_t>(id) : static_cast<uint16_t>(kHctEntProxy);
@@ -1222,7 +1222,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   if (undecoded) {
     HctClassRecord found{};
     hctFindClassByName(drawing, reader->group.text, &found);
-    data->proxy.classNumber = static_cast<int16_t>(found.classNumber);
+    data->proxy.classNumber = found.classNumber;
     data->proxy.dataFormat = 1;
     data->proxy.marker = kHctEntProxy;
     if (!hctDxfProxyBegin(&proxy.encoder)) return 0;

@@ -602,11 +602,11 @@ bool isDecodedObjectClass(const HctDrawing* drawing, int32_t id) {
 
 // The type a proxy object takes from its class id: the id, unless the id would choose
 // another object layout (the fixed object types, numbers out of range): then 499.
-int16_t proxyType(int32_t id) {
-  if (id <= 0 || id > INT16_MAX || id == kHctObjDictionary || id == kHctObjMlineStyle || id == kHctObjGroup) {
+uint16_t proxyType(int32_t id) {
+  if (id <= 0 || id > UINT16_MAX || id == kHctObjDictionary || id == kHctObjMlineStyle || id == kHctObjGroup) {
     return kHctObjProxy;
   }
-  return static_cast<int16_t>(id);
+  return static_cast<uint16_t>(id);
 }
 
 // ACAD_PROXY_OBJECT and ACAD_ZOMBIE_OBJECT: the proxy's values up to its handles, then the
@@ -876,7 +876,7 @@ int32_t hctDxfNextObject(HctDrawing* drawing, void* record, void* hasXdata, void
   std::memset(r.record, 0, sizeof *r.record);
   const ObjectRule* rule = ruleOf(name);
   const bool proxy = !std::strcmp(name, "ACAD_PROXY_OBJECT") || !std::strcmp(name, "ACAD_ZOMBIE_OBJECT");
-  const int16_t type = rule != nullptr ? static_cast<int16_t>(drawing->classNumbers.numbers[rule->known]) : 0;
+  const uint16_t type = rule != nullptr ? drawing->classNumbers.numbers[rule->known] : 0;
   if (rule != nullptr && type == 0) {  // a known class the file does not declare: skipped
     advance(r);
     skipRest(r);

@@ -56,7 +56,7 @@ bool xrecordEntry(HctDrawing* drawing, const HctObjectRecord& dictionary, const 
   const uint16_t xrecordClass = hctClassXrecord(drawing);
   return xrecordClass != 0 && hctDictionaryFind(drawing, &dictionary.data.dictionary, name, &handle) == 1 &&
          hctPeekObjectPart(drawing, handle, record, kRecordPart) == 1 &&
-         record->type == static_cast<int16_t>(xrecordClass);
+         record->type == xrecordClass;
 }
 
 // The later record of the entity's extension dictionary, else the earlier one.

@@ -140,7 +140,7 @@ void preparePaperLayout(HctDrawing* drawing, HctHandle layoutBlock, HctHeader* h
 int16_t frameFlag(HctDrawing* drawing, uint16_t classNumber, bool raster) {
   HctObjectRecord record{};
   if (classNumber == 0) return 1;
-  const HctHandle handle = hctFirstObjectOfType(drawing, static_cast<int16_t>(classNumber));
+  const HctHandle handle = hctFirstObjectOfType(drawing, classNumber);
   if (hctHandleIsNull(handle) || !hctPeekObject(drawing, handle, &record)) return 1;
   return raster ? record.data.rasterVariables.displayFrame
                 : record.data.wipeoutVariables.displayFrame;

@@ -36,7 +36,7 @@ inline Entries entriesOf(HctDrawing* d, const HctHandle& handle) {
   if (record->type == kHctObjDictionary) {
     count = record->data.dictionary.entryCount;
     blob = record->data.dictionary.entries;
-  } else if (record->type == static_cast<int16_t>(hctClassDictionaryWithDefault(d))) {
+  } else if (record->type == hctClassDictionaryWithDefault(d)) {
     count = record->data.dictionaryWithDefault.entryCount;
     blob = record->data.dictionaryWithDefault.entries;
   }

@@ -58,7 +58,7 @@ static_assert(std::is_same_v<decltype(HctHatchData::definitionLineCount), uint16
 static_assert(std::is_same_v<decltype(HctMLineData::vertexCount), int32_t>);
 static_assert(std::is_same_v<decltype(HctLwPolylineData::vertexCount), int32_t>);
 static_assert(std::is_same_v<decltype(HctShapeData::shapeNumber), uint8_t>);
-static_assert(std::is_same_v<decltype(HctObjectRecord::type), int16_t>);
+static_assert(std::is_same_v<decltype(HctObjectRecord::type), uint16_t>);
 static_assert(std::is_same_v<decltype(HctMlineStyleData::lineCount), uint8_t>);
 static_assert(std::is_same_v<decltype(HctProxyObjectData::classNumber), int32_t>);
 static_assert(sizeof(HctPoint3d) == 24 && sizeof(HctPoint2d) == 16 && sizeof(HctHandle) == 8);

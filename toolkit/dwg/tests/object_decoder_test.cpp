@@ -106,7 +106,7 @@ TEST(ObjectTypeCodes, FixedTypesClassesAndSkippedTypes) {
       {7, 42, 32},  {7, 73, 33}, {7, 72, 36},  {7, 79, classOf(kHctClassXrecord)},
       {5, 79, 0},   {6, 79, 0},  {7, 19, 0},   {7, 48, 0},  // a LINE, a block control
       {7, 498, 0},  {7, 499, 499}, {7, classOf(kHctClassLayout), classOf(kHctClassLayout)},
-      {7, classOf(kHctClassHatch), 0}, {7, classOf(kHctClassImage), 0}, {7, 601, 601}, {7, 40000, 0},
+      {7, classOf(kHctClassHatch), 0}, {7, classOf(kHctClassImage), 0}, {7, 601, 601}, {7, 40000, 40000},
   };
   for (const Case& c : cases) {
     const HctObjectFileInfo& info = c.version == 7 ? r2000 : r13;

@@ -17,7 +17,7 @@ inline constexpr int32_t kHctDxfObjectKindEnd = 0;      // ENDSEC, EOF, SECTION,
 inline constexpr int32_t kHctDxfObjectKindClass = 34;   // a CLASS met in the OBJECTS section
 inline constexpr int32_t kHctDxfObjectKindOther = 100;  // proxies, zombies and any other name
 // Type of an ACAD_PROXY_OBJECT or ACAD_ZOMBIE_OBJECT whose class id is a decoded class.
-inline constexpr int16_t kHctDxfProxyObjectType = 100;
+inline constexpr uint16_t kHctDxfProxyObjectType = 100;
 
 // Slot 27: seeks to the start of the OBJECTS section. 1; 0 when the opening pass has not run
 // for the drawing or the file has no OBJECTS section.

@@ -48,7 +48,7 @@ DrawingPtr open(const std::string& path, int16_t upgrade) {
   return DrawingPtr(hctOpenDrawing(path.c_str(), 1, upgrade));
 }
 
-int countOfType(HctDrawing* d, int16_t type) {
+int countOfType(HctDrawing* d, uint16_t type) {
   int count = 0;
   for (const HctHandle& h : objectHandles(d)) count += object(d, h)->type == type ? 1 : 0;
   return count;
@@ -108,7 +108,7 @@ void expectLayout(HctDrawing* d, const HctHandle& handle, const char* name, cons
                   const HctPoint2d& limMin, const HctPoint2d& limMax) {
   auto layout = object(d, handle);
   ASSERT_TRUE(layout);
-  ASSERT_EQ(layout->type, static_cast<int16_t>(hctClassLayout(d)));
+  ASSERT_EQ(layout->type, hctClassLayout(d));
   const HctLayoutData& l = layout->data.layout;
   EXPECT_STREQ(l.name, name);
   EXPECT_EQ(l.paperSpaceBlock, block);
