@@ -12,28 +12,10 @@
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/session/drawing_session.h"
+#include "toolkit/session/tests/counting_host.h"
 #include "tests/support/test_paths.h"
 
 namespace {
-
-// Counts the lines drawn and keeps the warnings; asks to stop once stopAfter lines are drawn
-// (never while stopAfter is 0).
-class CountingHost final : public HctHost {
- public:
-  void MoveTo(int32_t, int32_t) override {}
-  void LineTo(int32_t, int32_t) override { ++lines; }
-  void Polygon(uint16_t, uint16_t, std::span<const HctHostPoint>) override {}
-  void PolyPolygon(std::span<const HctHostPoint>, std::span<const int32_t>) override {}
-  void TriangleStrip(std::span<const HctHostPoint>) override {}
-  void Color(int16_t) override {}
-  void LineWidth(double) override {}
-  void Warning(const std::string& text) override { warnings.push_back(text); }
-  bool StopRequested() override { return stopAfter > 0 && lines >= stopAfter; }
-
-  long lines = 0;
-  long stopAfter = 0;
-  std::vector<std::string> warnings;
-};
 
 class DrawingBudget : public ::testing::Test {
  protected:

@@ -11,26 +11,11 @@
 
 #include "toolkit/core/tests/command_output.h"
 #include "toolkit/session/drawing_session.h"
+#include "toolkit/session/tests/counting_host.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_scratch.h"
 
 namespace {
-
-// Keeps the warnings of a draw and counts its lines.
-class HiddenLayersHost final : public HctHost {
- public:
-  void MoveTo(int32_t, int32_t) override {}
-  void LineTo(int32_t, int32_t) override { ++lines; }
-  void Polygon(uint16_t, uint16_t, std::span<const HctHostPoint>) override {}
-  void PolyPolygon(std::span<const HctHostPoint>, std::span<const int32_t>) override {}
-  void TriangleStrip(std::span<const HctHostPoint>) override {}
-  void Color(int16_t) override {}
-  void LineWidth(double) override {}
-  void Warning(const std::string& text) override { warnings.push_back(text); }
-
-  long lines = 0;
-  std::vector<std::string> warnings;
-};
 
 class HiddenLayers : public ::testing::Test {
  protected:
@@ -82,7 +67,7 @@ class HiddenLayers : public ::testing::Test {
   }
 
   // Opens dxf and draws model space into host.
-  static void DrawModel(const std::string& dxf, HiddenLayersHost& host) {
+  static void DrawModel(const std::string& dxf, CountingHost& host) {
     HctSession session;
     Open(session, dxf);
     session.SetDeviceRect({0, 0, 2000, 1000});
@@ -122,7 +107,7 @@ TEST_F(HiddenLayers, APageThatDrawsNothingForItsLayersIsToldSo) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    HiddenLayersHost host;
+    CountingHost host;
     DrawModel(Dxf(c.entities), host);
     EXPECT_EQ(host.warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning});
     EXPECT_EQ(host.lines > 0, c.lines);
@@ -149,7 +134,7 @@ TEST_F(HiddenLayers, APaperLayoutIsToldEmptyOnlyForWhatItsViewportsWouldShow) {
   for (std::size_t i = 0; i < told.size(); ++i) {
     SCOPED_TRACE(i);
     ASSERT_TRUE(session.SelectLayout(static_cast<int32_t>(i)));
-    HiddenLayersHost host;
+    CountingHost host;
     EXPECT_TRUE(session.Draw(host));
     EXPECT_EQ(host.warnings, told[i]);
   }
