@@ -350,6 +350,8 @@ inline constexpr int16_t kHctClassItemObject = 0x1F3;
 inline constexpr uint16_t kHctClassProxyBit = 0x8000;
 // Number of the first class of a drawing.
 inline constexpr uint16_t kHctFirstClassNumber = 500;
+// How many class numbers a drawing can give: 500 to 65,535.
+inline constexpr uint32_t kHctClassNumberCount = 65536u - kHctFirstClassNumber;
 
 // A class record.
 struct HctClassRecord {

@@ -9,6 +9,7 @@
 #include "toolkit/core/classes.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/handle.h"
+#include "toolkit/core/table_records.h"
 
 // What the decoders need to know about the file and the drawing it goes into.
 struct HctEntityFileInfo {
@@ -22,7 +23,7 @@ struct HctEntityFileInfo {
   // Which class numbers (500 + bit index) the class list marks as entities. Without a
   // class list (entityClassesKnown 0) every other class number may be an entity.
   uint8_t entityClassesKnown = 0;
-  uint8_t entityClasses[128] = {};
+  uint8_t entityClasses[(kHctClassNumberCount + 7) / 8] = {};
   // Block record being read (block mode): base point and external-reference path that a
   // BLOCK entity takes over. Null path: empty.
   HctPoint3d blockBasePoint{};

@@ -9,14 +9,15 @@
 #include "toolkit/core/classes.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/core/object_records.h"
+#include "toolkit/core/table_records.h"
 
 struct HctBlob;
 struct HctClassRecord;
 struct HctStream;
 
-// Class numbers 500 up to 500 + kHctObjectClassSpan - 1 are tracked per class; a larger
-// number counts as undeclared.
-inline constexpr uint32_t kHctObjectClassSpan = 4096;
+// Class numbers 500 up to 500 + kHctObjectClassSpan - 1 are tracked per class: every number a
+// class list can give.
+inline constexpr uint32_t kHctObjectClassSpan = kHctClassNumberCount;
 
 // What the object decoders need to know about the file and its class list.
 struct HctObjectFileInfo {
@@ -25,8 +26,8 @@ struct HctObjectFileInfo {
   // 0 until a class record was noted: every class number then counts as declared and none
   // as an entity class.
   uint8_t classListKnown = 0;
-  uint8_t declared[kHctObjectClassSpan / 8] = {};       // class numbers the list declares
-  uint8_t entityClasses[kHctObjectClassSpan / 8] = {};  // ... of which are entity classes
+  uint8_t declared[(kHctObjectClassSpan + 7) / 8] = {};       // class numbers the list declares
+  uint8_t entityClasses[(kHctObjectClassSpan + 7) / 8] = {};  // ... of which are entity classes
 };
 
 // Takes one record of the file's class list into info: its known-class number, whether it

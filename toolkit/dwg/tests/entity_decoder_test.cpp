@@ -414,6 +414,21 @@ TEST(EntityEndAngle, ClosedFormMatchesTheTurnCount) {
   EXPECT_TRUE(std::isnan(hctNormaliseEndAngle(1.0, std::nan(""))));
 }
 
+// Every class number a class list can give may be marked an entity class, up to 65,535; an
+// entity of such a class is decoded as a proxy, one of a class the list does not mark is no
+// entity.
+TEST(EntityProxy, EveryEntityClassTheListMarksIsDecodedAsAProxy) {
+  HctEntityFileInfo info;
+  for (const uint16_t number : {600, 2000, 40000, 65535}) {
+    HctClassRecord record{};
+    record.classNumber = number;
+    record.itemClassId = kHctClassItemEntity;
+    hctNoteEntityClass(&info, record);
+  }
+  for (const uint16_t number : {600, 2000, 40000, 65535}) EXPECT_EQ(hctIsEntityType(info, number), 2) << number;
+  for (const uint16_t number : {601, 2001, 65534}) EXPECT_EQ(hctIsEntityType(info, number), 0) << number;
+}
+
 TEST(EntityProxy, R2000ProxyOfAHatchInDwgFormIsDecodedAsHatch) {
   // 498 with class number 501 (HATCH in the fixture's class table), data format 0.
   const auto r = decode(kR2000, 498, [] {

@@ -98,10 +98,12 @@ TEST(ObjectTypeCodes, FixedTypesClassesAndSkippedTypes) {
   };
   const HctObjectFileInfo r2000 = infoFor(7), r13 = infoFor(5);
   HctObjectFileInfo marked = infoFor(7);
-  HctClassRecord entityClass{};
-  entityClass.classNumber = 600;
-  entityClass.itemClassId = kHctClassItemEntity;
-  hctNoteObjectClass(&marked, entityClass);
+  for (const uint16_t number : {600, 40000, 65535}) {
+    HctClassRecord entityClass{};
+    entityClass.classNumber = number;
+    entityClass.itemClassId = kHctClassItemEntity;
+    hctNoteObjectClass(&marked, entityClass);
+  }
   const Case cases[] = {
       {7, 42, 32},  {7, 73, 33}, {7, 72, 36},  {7, 79, classOf(kHctClassXrecord)},
       {5, 79, 0},   {6, 79, 0},  {7, 19, 0},   {7, 48, 0},  // a LINE, a block control
@@ -112,7 +114,8 @@ TEST(ObjectTypeCodes, FixedTypesClassesAndSkippedTypes) {
     const HctObjectFileInfo& info = c.version == 7 ? r2000 : r13;
     EXPECT_EQ(hctObjectTypeCode(info, c.dwgType), c.code) << c.version << " " << c.dwgType;
   }
-  EXPECT_EQ(hctObjectTypeCode(marked, 600), 0) << "a class the class list marks as an entity";
+  for (const uint16_t number : {600, 40000, 65535})
+    EXPECT_EQ(hctObjectTypeCode(marked, number), 0) << number << ": a class the class list marks as an entity";
   EXPECT_EQ(hctObjectTypeCode(marked, 601), 601);
 }
 
