@@ -66,7 +66,7 @@ void clipInsert(HctExplodeState* st, HctList* list, const HctHandle& insertHandl
   const uint16_t spatialClass = hctClassSpatialFilter(d);
   if (spatialClass == 0) return;
   auto object = std::make_unique<HctObjectRecord>();
-  hctInitNewObject(d, static_cast<int16_t>(spatialClass), object.get());
+  hctInitNewObject(d, spatialClass, object.get());
   object->handle = filter;
   object->owner = filterDictionary;
   if (!addObjectReactor(object.get(), filterDictionary)) return;

@@ -64,10 +64,10 @@ namespace {
 
 // The type of the object record at the list's cursor, as hctNextObject would copy it out
 // (the bytes a short record lacks read as zero).
-int16_t TypeAtObjectCursor(const HctList* objects) {
+uint16_t TypeAtObjectCursor(const HctList* objects) {
   const HctListNode* node = hctListCursor(objects);
   constexpr size_t kTypeAt = offsetof(HctObjectRecord, type);
-  int16_t type = 0;
+  uint16_t type = 0;
   const size_t stored = node != nullptr ? hctNodePayloadSize(node) : 0;
   if (stored > kTypeAt)
     std::memcpy(&type, hctNodePayload(node) + kTypeAt, std::min(stored - kTypeAt, sizeof type));
@@ -440,7 +440,7 @@ void HctSession::BuildLayoutList() {
   auto object = std::make_unique<HctObjectRecord>();
   // Only layouts are copied out whole; every other object is passed by its stored type.
   while (hctListCursor(drawing_->objects) != nullptr) {
-    if (TypeAtObjectCursor(drawing_->objects) != static_cast<int16_t>(layoutClass)) {
+    if (TypeAtObjectCursor(drawing_->objects) != layoutClass) {
       hctListReadNext(drawing_->objects, nullptr, 0);
       continue;
     }
