@@ -440,6 +440,10 @@ TEST(ObjectRemainder, UndecodedClassesKeepTheirBitsAndReferences) {
   }
   DecodedObject unknown(infoFor(7, {700}), 701, [] {}, tail);
   EXPECT_EQ(unknown.result, HctObjectResult::kUnknownClass);
+  // The last number a class list can give is declared like any other.
+  DecodedObject last(infoFor(7, {700, 65535}), 65535, [] {}, tail);
+  ASSERT_EQ(last.result, HctObjectResult::kDecoded);
+  EXPECT_EQ(last.d().proxy.classNumber, 65535);
 }
 
 TEST(ObjectRefusals, DamagedObjectsAreRefusedWithoutReachingTheHost) {

@@ -16,7 +16,7 @@ class ImageTest : public DispatchTest {
   // An object of the class number (the IMAGEDEF class unless told otherwise).
   HctHandle definition(uint16_t type = 0) {
     HctObjectRecord record{};
-    hctInitNewObject(dwg(), static_cast<int16_t>(type ? type : hctClassImageDef(dwg())), &record);
+    hctInitNewObject(dwg(), type ? type : hctClassImageDef(dwg()), &record);
     record.handle = built.newHandle();
     std::strcpy(record.data.imageDef.fileName, "picture.bmp");
     EXPECT_EQ(hctAddObject(dwg(), &record), 1);
