@@ -93,19 +93,6 @@ bool sameLinearPart(const HctMatrix& a, const HctMatrix& b) {
 
 bool sameMatrix(const HctMatrix& a, const HctMatrix& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// The base point of the block's BLOCK entity (the origin without one).
-HctPoint3d blockBase(const HctBlockRecord& block) {
-  HctList* list = block.entities;
-  HctListNode* cursor = hctListCursor(list);
-  hctRewindEntities(list);
-  HctEntityHeader e{};
-  HctEntityData d{};
-  HctPoint3d base{};
-  if (hctNextEntity(list, &e, &d) && e.type == kHctEntBlock) base = d.block.basePoint;
-  hctListSetCursor(list, cursor);
-  return base;
-}
-
 // Record 0's matrix of the block's walk for a cell placed by v: the BLOCK entity moves the
 // base point to the origin, then the record's matrix follows (as the walk computes it).
 HctMatrix walkMatrix(const HctViewState* view, const HctPoint3d& base, const HctMatrix& v) {
@@ -194,7 +181,7 @@ int32_t hctMeasureBlockCell(HctWalk* walk, const HctBlockRecord& block, const Hc
   BlockFrames* kept = nullptr;
   try {
     const auto [entry, added] = gFrames.try_emplace(block.entities);
-    if (added) entry->second.base = blockBase(block);
+    if (added) hctBlockBasePoint(block, &entry->second.base);  // the origin without one
     entry->second.frames.reserve(entry->second.frames.size() + 1);
     kept = &entry->second;
   } catch (const std::bad_alloc&) {

@@ -592,39 +592,19 @@ void copyText(char (&to)[N], const char* from) {
   to[length] = '\0';
 }
 
-// An entity of a block's list read by its handle (the list's cursor kept), its blobs freed
-// with it; found false when the list holds none of that handle.
+// An entity of a block's list read by its handle (the list's cursor kept); its blobs stay the
+// list's, as those of every entity the walk reads. Found false when the list holds none of
+// that handle.
 struct BlockEntity {
-  BlockEntity(HctDrawing* drawing, HctList* list, const HctHandle& handle) : drawing(drawing) {
+  BlockEntity(HctDrawing* drawing, HctList* list, const HctHandle& handle) {
     HctListNode* cursor = hctListCursor(list);
     found = hctGetEntityByHandle(drawing, list, handle, &header, data.get()) == 1;
     hctListSetCursor(list, cursor);
   }
-  BlockEntity(const BlockEntity&) = delete;
-  BlockEntity& operator=(const BlockEntity&) = delete;
-  ~BlockEntity() {
-    if (found) hctFreeEntityData(drawing, &header, data.get());
-  }
-  HctDrawing* drawing;
   HctEntityHeader header{};
   std::unique_ptr<HctEntityData> data = std::make_unique<HctEntityData>();
   bool found = false;
 };
-
-// The base point of the block, from the BLOCK entity its list opens with; false without one.
-bool basePointOf(HctDrawing* drawing, const HctBlockRecord& block, HctPoint3d* base) {
-  HctListNode* cursor = hctListCursor(block.entities);
-  HctEntityHeader header{};
-  auto data = std::make_unique<HctEntityData>();
-  hctRewindEntities(block.entities);
-  const bool read = hctNextEntity(block.entities, &header, data.get()) == 1;
-  hctListSetCursor(block.entities, cursor);
-  if (!read) return false;
-  const bool opens = header.type == kHctEntBlock;
-  if (opens) *base = data->block.basePoint;
-  hctFreeEntityData(drawing, &header, data.get());
-  return opens;
-}
 
 // The colour a block's entity of that header is drawn in inside the pending INSERT: BYBLOCK
 // the INSERT's, BYLAYER its layer's, layer "0" standing for the INSERT's.
@@ -649,7 +629,7 @@ void drawBlockLabel(HctWalk* walk) {
   if (!block || !block->entities) return;
   const BlockEntity definition(walk->drawing, block->entities, walk->data.attrib.base.definition);
   HctPoint3d base{};
-  if (!definition.found || definition.header.type != kHctEntAttdef || !basePointOf(walk->drawing, *block, &base))
+  if (!definition.found || definition.header.type != kHctEntAttdef || !hctBlockBasePoint(*block, &base))
     return;
   const HctAttdefData& attdef = definition.data->attdef;
   if (attdef.base.attributeFlags & kAttributeConstant) return;
@@ -899,6 +879,17 @@ void hctDrawAttdefEntity(HctWalk* walk) {
   }
   // A definition shows its tag outside blocks, its value inside them.
   drawAttributeText(walk, &attdef, attdef.base, walk->call->depth > 0 || walk->call->xrefLevel > 0);
+}
+
+bool hctBlockBasePoint(const HctBlockRecord& block, HctPoint3d* base) {
+  HctListNode* cursor = hctListCursor(block.entities);
+  HctEntityHeader header{};
+  auto data = std::make_unique<HctEntityData>();
+  hctRewindEntities(block.entities);
+  const bool opens = hctNextEntity(block.entities, &header, data.get()) == 1 && header.type == kHctEntBlock;
+  hctListSetCursor(block.entities, cursor);
+  if (opens) *base = data->block.basePoint;
+  return opens;
 }
 
 void hctDrawAttribEntity(HctWalk* walk) {

@@ -322,6 +322,9 @@ int32_t hctWalkBlockEntity(HctWalk* walk);
 // ATTDEF and ATTRIB draw their text as hctDrawTextEntity does; one that reaches no record is
 // left undrawn where hctTextDrawnAsStrokes allows.
 void hctDrawAttdefEntity(HctWalk* walk);
+// The block's base point, from the BLOCK entity its list opens with (the list's cursor kept);
+// false when the list opens with none.
+bool hctBlockBasePoint(const HctBlockRecord& block, HctPoint3d* base);
 // False (error kHctErrBlockHeaderInvalid for a refusal) when the block has no list, is
 // already being walked around this walk, or the walk is at kHctMaxBlockDepth.
 bool hctWalkMayEnterBlock(HctWalk* walk, const HctBlockRecord& block);

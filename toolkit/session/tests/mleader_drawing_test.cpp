@@ -108,7 +108,8 @@ void addMLeader(Groups* g, const MLeader& m) {
 // (0.5, 0.25), 0.5 high), A2 (invisible, colour 4), A3 (by block, at (-0.5, -0.4), 0.3 high),
 // A4 (by layer, at (0.5, -0.45), 0.3 high) and A5 (constant, colour 3, its value "K");
 // "Oblique", a tick, on layer 0 by block; "ML" of the entities given; "BASED", its base
-// point (1, 1), with the definition A6 as A1 is in BOX; and "HOLDS", an INSERT of Oblique at
+// point (1, 1), with the definition A6 as A1 is in BOX, which carries extended data (its blob
+// the block's, however often a label reads it); and "HOLDS", an INSERT of Oblique at
 // (3, 0) with an empty attribute, then the definition A7 as A1 is in BOX (block record
 // handles B0 to B4).
 std::string blocksSection(const Groups& inBlock) {
@@ -136,7 +137,7 @@ std::string blocksSection(const Groups& inBlock) {
   text += "0\nLINE\n8\n0\n62\n0\n10\n-0.5\n20\n-0.5\n11\n0.5\n21\n0.5\n0\nENDBLK\n8\n0\n";
   text += "0\nBLOCK\n8\n0\n2\nML\n70\n0\n10\n0\n20\n0\n30\n0\n" + groupsText(inBlock) + "0\nENDBLK\n8\n0\n";
   text += "0\nBLOCK\n8\n0\n2\nBASED\n70\n2\n10\n1\n20\n1\n30\n0\n0\nATTDEF\n5\nA6\n8\n0\n62\n2\n10\n1.5\n20\n1.25\n30\n0\n"
-          "40\n0.5\n1\n\n2\nTA6\n3\n\n70\n0\n0\nENDBLK\n8\n0\n";
+          "40\n0.5\n1\n\n2\nTA6\n3\n\n70\n0\n1001\nACAD\n1000\nkept\n0\nENDBLK\n8\n0\n";
   text += "0\nBLOCK\n8\n0\n2\nHOLDS\n70\n2\n10\n0\n20\n0\n30\n0\n0\nINSERT\n8\n0\n66\n1\n2\nOblique\n10\n3\n20\n0\n"
           "30\n0\n0\nATTRIB\n8\n0\n10\n3\n20\n0\n30\n0\n40\n0.5\n1\n\n2\nIN\n70\n0\n0\nSEQEND\n8\n0\n"
           "0\nATTDEF\n5\nA7\n8\n0\n62\n2\n10\n0.5\n20\n0.25\n30\n0\n40\n0.5\n1\n\n2\nTA7\n3\n\n70\n0\n"
