@@ -105,6 +105,25 @@ class MTextFixture : public text_render::TextRenderTest {
     for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i].x, want[i], kMTextNear) << "box " << i;
   }
 
+  // A text laid out at height 10 within width by attachment, and the left edges of its 'w'
+  // boxes in drawing order.
+  struct BoxLeftsCase {
+    const char* text;
+    uint8_t attachment;
+    double width;
+    std::vector<double> xs;
+  };
+
+  // Draws each case's text and checks where its boxes start.
+  void expectLayouts(const std::vector<BoxLeftsCase>& cases) {
+    for (const BoxLeftsCase& c : cases) {
+      device.clear();
+      SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.attachment) + " within " + std::to_string(c.width));
+      ASSERT_EQ(draw(mtext(c.text, 10, c.width, c.attachment)), 1);
+      expectBoxLefts(boxes(), c.xs);
+    }
+  }
+
   // The .shp text of the box font (10 units above the baseline).
   static std::string shp() { return text_render::shpText(10, 0, mtextShapes()); }
 
