@@ -255,26 +255,33 @@ struct TabStop {
 };
 
 // The first tab stop past at: of the paragraph's stops (in text heights of h) the first in
-// their order that lies past it, then every 4 text heights past the last of them (left stops).
-TabStop nextTabStop(const HctMTextTabStops& stops, double at, double h) {
-  double last = 0;
-  for (uint8_t i = 0; i < stops.count; ++i) {
-    const double stop = stops.at[i] * h;
-    if (stop > at + 1e-9 * std::abs(h)) return {stop, stops.kind[i]};
-    last = std::max(last, stop);
+// their order that lies past it, then every 4 text heights past the furthest of them (left
+// stops). The first past it is the first whose reach (the furthest stop up to it) is past it.
+TabStop nextTabStop(const HctMTextPass& pass, double at, double h) {
+  const std::vector<double>& reach = pass.tabReach;
+  const auto past = std::upper_bound(reach.begin(), reach.end(), at + 1e-9 * std::abs(h));
+  if (past != reach.end()) {
+    const auto i = static_cast<size_t>(past - reach.begin());
+    return {pass.tabStops.at[i] * h, pass.tabStops.kind[i]};
   }
+  const double last = reach.empty() ? 0 : std::max(reach.back(), 0.0);
   const double step = 4 * std::abs(h);
   if (!(step > 0) || !isFinite(at)) return {at, kHctMTextTabLeft};
   return {std::max(last, (std::floor(std::max(at, last) / step + 1e-9) + 1) * step), kHctMTextTabLeft};
 }
 
-// The stops of the paragraph format, read once while the pass's tabs meet the same ones.
-const HctMTextTabStops& tabStopsOf(HctMTextPass* pass, const HctMTextParagraphFormat& format) {
+// The stops of the paragraph format with their reach, read once while the pass's tabs meet
+// the same ones.
+const HctMTextPass& tabStopsOf(HctMTextPass* pass, const HctMTextParagraphFormat& format) {
   if (pass->tabStopsRead != format.tabStops) {
     pass->tabStopsRead = format.tabStops;
     hctReadMTextTabStops(format.tabStops, &pass->tabStops);
+    const double h = pass->data->textHeight;
+    pass->tabReach.clear();
+    for (const double stop : pass->tabStops.at)
+      pass->tabReach.push_back(pass->tabReach.empty() ? stop * h : std::max(pass->tabReach.back(), stop * h));
   }
-  return pass->tabStops;
+  return *pass;
 }
 
 // What the text after a tab takes along the line, read from cs (just past the tab) up to the

@@ -187,6 +187,7 @@ struct HctMTextPass {
                            // (detail/measured_mtext_skip.h) instead of drawing it
   const char* tabStopsRead;  // the stops of a paragraph format that tabStops holds read
   HctMTextTabStops tabStops;
+  std::vector<double> tabReach;  // of each of tabStops: the furthest stop up to it (block coordinates)
 };
 
 // Where a line run draws and what it learns.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,12 +115,18 @@ class MTextFixture : public text_render::TextRenderTest {
     std::vector<double> xs;
   };
 
-  // Draws each case's text and checks where its boxes start.
+  // Draws each case's text (kept as a long text where it does not fit the record) and checks
+  // where its boxes start.
   void expectLayouts(const std::vector<BoxLeftsCase>& cases) {
     for (const BoxLeftsCase& c : cases) {
       device.clear();
       SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.attachment) + " within " + std::to_string(c.width));
-      ASSERT_EQ(draw(mtext(c.text, 10, c.width, c.attachment)), 1);
+      HctMTextData data = mtext(c.text, 10, c.width, c.attachment);
+      const size_t length = std::strlen(c.text);
+      const std::unique_ptr<HctBlob, decltype(&hctBlobFree)> longText(
+          length < kHctMTextShortCapacity ? nullptr : hctTextBlob(c.text, length), hctBlobFree);
+      data.longText = longText.get();
+      ASSERT_EQ(draw(data), 1);
       expectBoxLefts(boxes(), c.xs);
     }
   }

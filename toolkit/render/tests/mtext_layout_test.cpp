@@ -126,6 +126,24 @@ TEST_F(MTextLayout, TabsMoveThePenToTheNextTabStop) {
   });
 }
 
+// Every stop a paragraph names counts, however many: of 70 stops a text height apart, the
+// 66th tab goes to the 66th (past it every 4 text heights from the last), as the first does
+// to the first. Stops out of order: a tab goes to the first in their order past the pen.
+TEST_F(MTextLayout, TabsReachEveryStopTheParagraphNames) {
+  std::string many = "\\pt";
+  for (int i = 1; i <= 70; ++i) many += std::to_string(i * 2) + (i < 70 ? "," : ";");
+  std::string tabs = "w";
+  for (int i = 0; i < 66; ++i) tabs += "\t";
+  const std::string past70 = many + "w" + std::string(71, '\t') + "w";
+  const std::string text = many + tabs + "w";
+  expectLayouts({
+      {text.c_str(), 1, 0, {0, 66 * 20}},
+      {past70.c_str(), 1, 0, {0, 1440}},
+      {"\\pt8,3,12;w\tw\tw\tw", 1, 0, {0, 80, 120, 160}},
+      {"\\pt8,3,12,20;w\tw\tw\tw", 1, 0, {0, 80, 120, 200}},
+  });
+}
+
 TEST_F(MTextLayout, TrailingBlanksDoNotShiftRightAlignedLines) {
   ASSERT_EQ(draw(mtext("ww   \\Pw", 10, 0, 3)), 1);
   expectBoxes(boxes(), {{-20, -10}, {-10, -10}, {-10, -10 - (10.0 / 3 + 10.0 / 3 + 10)}});
