@@ -78,7 +78,8 @@ double widthOf(const HctTextBox& box, bool vertical) {
 }
 
 // The room a paragraph's indents take from a line, in block coordinates: on the left (the
-// first line's indent counts from the left one) and on the right. Vertical text has none.
+// first line's indent counts from the left one), never less than none, so that no line starts
+// before the paragraph's left edge; and on the right. Vertical text has none.
 struct LineIndents {
   double left, right;
 };
@@ -88,7 +89,7 @@ LineIndents lineIndents(const HctMTextPass& pass, const HctMTextParagraphFormat&
   const double h = pass.data->textHeight;
   const double left = (format.indents[1] + (paragraphStart ? format.indents[0] : 0)) * h;
   const double right = format.indents[2] * h;
-  return {isFinite(left) ? left : 0, isFinite(right) ? right : 0};
+  return {isFinite(left) ? std::max(left, 0.0) : 0, isFinite(right) ? right : 0};
 }
 
 bool lineOverflows(const HctMTextPass& pass, const HctMTextRun& run, const LineIndents& indents) {

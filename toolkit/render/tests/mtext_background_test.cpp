@@ -101,7 +101,8 @@ TEST_F(MTextBackground, TheBoxCoversTheLinesWidenedByTheBorderScale) {
 }
 
 // The block takes in the room the indents keep beside its lines, so that the box holds the
-// lines as the indents place them, whatever the attachment.
+// lines as the indents place them, whatever the attachment; an indent to the left of the
+// paragraph's edge places none before it.
 TEST_F(MTextBackground, TheBoxHoldsTheLinesTheIndentsMove) {
   const struct Case {
     const char* text;
@@ -110,6 +111,9 @@ TEST_F(MTextBackground, TheBoxHoldsTheLinesTheIndentsMove) {
   } cases[] = {
       {"\\pxr4;ww", 3, -60, 0}, {"\\pxr4;ww", 2, -30, 30}, {"\\pxr4;ww", 1, 0, 60},
       {"\\pxl2,r1;ww", 3, -50, 0}, {"\\pxl2,r1;ww", 1, 0, 50},
+      // A first line indented before the paragraph's left edge, or a paragraph before the
+      // block's: its lines start at the edge.
+      {"\\pxi-3,l1;ww\\Pww", 1, 0, 20}, {"\\pxi-3;ww", 2, -10, 10}, {"\\pxl-2;ww\\Pw", 3, -20, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.attachment));

@@ -97,6 +97,8 @@ TEST_F(MTextLayout, ParagraphIndentsTakeRoomFromTheLines) {
       {"\\pt4,r12;w\tw", 3, 0, {-50, -10}},  // the items after "t" are stops, not indents
       {"\\pxl1e12,i-1e12,r1e12;ww", 3, 0, {-20, -10}},  // further than 10,000 text heights: passed over
       {"ww ww\\pxl2;www", 1, 55, {0, 10, 20, 30, 40, 50, 60}},  // named past the break: the next line's
+      {"\\pxi-3,l1;ww ww", 1, 35, {0, 10, 10, 20}},  // none before the paragraph's edge
+      {"\\pxl-2;w\\Pw", 1, 0, {0, 0}},
   });
 }
 
