@@ -18,6 +18,7 @@ struct HctDrawing;
 struct HctFont;
 struct HctMTextData;
 struct HctMTextSizing;
+union HctEntityData;
 struct HctViewState;
 
 // Depth of the group stack ("{" ... "}").
@@ -292,12 +293,16 @@ bool hctReadMTextBackgroundXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextDa
 // column entities its extended data list, the first note of each column kept (a block's
 // MText drawn by each of its inserts notes the same columns again); taking it gives a column
 // entity that background (true) and leaves any other MText as it is (false). A drawing's walk
-// draws an MText before the columns appended after it; a sort table that draws a column
-// before its MText leaves that column without the background. The notes are forgotten when
-// a top-level walk begins.
+// draws an MText before the columns appended after it; a walk that follows a sort table notes
+// the MTexts of its list ahead (hctNoteMTextColumnsAhead), so that a column it draws before
+// its MText takes the background too. The notes are forgotten when a top-level walk begins.
 void hctNoteMTextColumnBackgrounds(HctDrawing* drawing, HctBlob* xdata, const HctMTextData& mtext);
 bool hctTakeMTextColumnBackground(const HctDrawing* drawing, const HctHandle& entity, HctMTextData* mtext);
 void hctForgetMTextColumns();
+
+// Notes the background of an MTEXT (header->type 28) with extended data for its column
+// entities as drawing it would (hctMTextAsDrawn); any other entity is passed over.
+void hctNoteMTextColumnsAhead(HctDrawing* drawing, const HctEntityHeader& header, const HctEntityData& data);
 
 // The caps of what one keep of layouts holds (HctMTextLayoutScope): kept layouts past
 // kHctMTextKeptLayoutsMax, or past kHctMTextKeptLayoutLinesMax lines in all, are not kept.
