@@ -343,13 +343,25 @@ TabText measureTabText(HctMTextPass* pass, const HctMTextRun& run, const HctMTex
   return back;
 }
 
+// A hanging indent: the first tab of a paragraph whose first line's indent is negative goes
+// to the left indent (none where it is negative) where that lies past the pen (at) and before
+// the stop the tab would go to.
+TabStop hangingStop(const HctMTextPass& pass, const HctMTextParagraphFormat& format, double at, const TabStop& stop) {
+  if (!(format.indents[0] < 0)) return stop;
+  const double left = std::max(format.indents[1] * pass.data->textHeight, 0.0);
+  return left > at && left < stop.at ? TabStop{left, kHctMTextTabLeft} : stop;
+}
+
 // A tab moves the pen to the next tab stop of the paragraph (the stops count from its left
-// edge, where the line's indent leaves the pen), or before it by what its kind asks
-// (tabBack); the box takes in the move.
-void tabTo(HctMTextPass* pass, HctMTextRun* run, const HctMTextCursorState& cs, double indent,
+// edge, where the line's indent leaves the pen; the first of a paragraph's first line may
+// go to its hanging indent), or before it by what its kind asks (tabBack); the box takes in
+// the move.
+void tabTo(HctMTextPass* pass, HctMTextRun* run, const HctMTextCursorState& cs, double indent, bool paragraphStart,
            std::vector<double>* noted) {
   const double at = run->penU - run->startU + indent;
-  const TabStop stop = nextTabStop(tabStopsOf(pass, cs.paragraph), at, pass->data->textHeight);
+  TabStop stop = nextTabStop(tabStopsOf(pass, cs.paragraph), at, pass->data->textHeight);
+  if (paragraphStart && !run->tabbed && !pass->vertical) stop = hangingStop(*pass, cs.paragraph, at, stop);
+  run->tabbed = true;
   const double back = stop.kind == kHctMTextTabLeft ? 0 : tabBack(pass, run, cs, stop, at, noted);
   hctExtendTextBoxByPoint({run->penU, run->penV, 0}, &run->box, nullptr);
   run->penU = run->startU + (stop.at - back) - indent;
@@ -435,7 +447,7 @@ bool runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
     const bool blank = code < 33 || code == kHctMTextNonBreakingSpace;
     if (blank && code != kHctMTextNonBreakingSpace && !paragraphStart && !measured) continue;
     if (code == '\t' && !pass->vertical) {
-      tabTo(pass, run, *cs, lineIndents(*pass, cs->paragraph, paragraphStart).left,
+      tabTo(pass, run, *cs, lineIndents(*pass, cs->paragraph, paragraphStart).left, paragraphStart,
             end != nullptr ? &end->tabBacks : nullptr);
       continue;
     }

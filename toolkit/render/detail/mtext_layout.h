@@ -202,6 +202,7 @@ struct HctMTextRun {
   double visibleMaxX;       // the box's right edge after the last visible character
   const std::vector<double>* tabBacks;  // drawing: the line end's (or null: none)
   size_t tabsTaken;                     // of tabBacks
+  bool tabbed;                          // a tab was met on the line
   const char* cut;  // measuring a line again: the break it was cut at (null: not yet known)
 };
 

@@ -16,6 +16,7 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/core/xdata_item.h"
 #include "toolkit/render/mtext_draw.h"
+#include "toolkit/render/render_state.h"
 #include "toolkit/render/tests/text_render_support.h"
 
 namespace mtext_test {
@@ -116,10 +117,12 @@ class MTextFixture : public text_render::TextRenderTest {
   };
 
   // Draws each case's text (kept as a long text where it does not fit the record) and checks
-  // where its boxes start.
+  // where its boxes start. The device pen is forgotten before each, so that its first glyph
+  // begins with a move wherever the case before ended.
   void expectLayouts(const std::vector<BoxLeftsCase>& cases) {
     for (const BoxLeftsCase& c : cases) {
       device.clear();
+      hctResetDevicePen();
       SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.attachment) + " within " + std::to_string(c.width));
       HctMTextData data = mtext(c.text, 10, c.width, c.attachment);
       const size_t length = std::strlen(c.text);

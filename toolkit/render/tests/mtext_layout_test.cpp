@@ -125,6 +125,13 @@ TEST_F(MTextLayout, TabsMoveThePenToTheNextTabStop) {
       {"\\pt2;w\\P\\pt;w\tw", 1, 0, {0, 0, 40}},
       {"\\pxt4,c8,r12,l2;w\tw\tw\tw\tw", 1, 0, {0, 40, 75, 110, 160}},
       {"\\pt1e12,8;w\tw", 1, 0, {0, 80}},
+      // A hanging indent: the first tab of a paragraph whose first line's indent is negative
+      // goes to the left indent where that lies past the pen and before the stop.
+      {"\\pxi-3,l3;w\tw\tw", 1, 0, {0, 30, 80}},
+      {"\\pxi-3,l3,t5;w\tw", 1, 0, {0, 30}},
+      {"\\pxi-3,l3,t2;w\tw", 1, 0, {0, 20}},
+      {"\\pxi-1,l3;w\tw", 1, 0, {20, 40}},
+      {"\\pxi-3,l3;w\\Pw\tw", 1, 0, {0, 0, 30}},  // each paragraph's first tab
   });
 }
 
