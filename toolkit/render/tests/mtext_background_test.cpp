@@ -393,6 +393,16 @@ TEST_F(MTextBackground, TheBackgroundBlockIsAcadsAndEndsBeforeTheNextApplication
   }
 }
 
+// The extended data of an MText filled in colour 3 that lists the column entity: the
+// background block, then the column block listing it (item 10).
+std::vector<HctXdataItem> filledListing(const HctHandle& column) {
+  HctXdataItem listed = xdataItem(1005);
+  listed.value.handle = column;
+  return {xdataItem(1001), xdataItem(1000, "ACAD_MTEXT_BBRT"), shortItem(91), longItem(1), shortItem(64),
+          longItem(0xC3000003u), xdataItem(1000, "ACAD_MTEXT_BERT"), xdataItem(1000, "ACAD_MTEXT_COLUMNS_BEGIN"),
+          shortItem(47), shortItem(2), listed, xdataItem(1000, "ACAD_MTEXT_COLUMNS_END")};
+}
+
 // Walks the list as a layout driver does, in the order of order where it is given: colour 7
 // and line weight 30 for what is by block.
 void walkLayout(HctDrawing* drawing, HctList* list, const HctSortTable* order = nullptr) {
@@ -463,12 +473,7 @@ HctHandle addLayer(HctDrawing* drawing, const char* name, int16_t lineWeight) {
 // its first note and leaves room for the columns of other MTexts.
 TEST_F(MTextBackground, ColumnEntitiesTakeTheBackgroundOfTheirMText) {
   const HctHandle column = {{0, 0, 0, 0, 0, 0, 0x12, 0x34}}, other = {{0, 0, 0, 0, 0, 0, 0x12, 0x35}};
-  HctXdataItem listed = xdataItem(1005);
-  listed.value.handle = column;
-  const std::vector<HctXdataItem> first = {
-      xdataItem(1001), xdataItem(1000, "ACAD_MTEXT_BBRT"), shortItem(91), longItem(1), shortItem(64),
-      longItem(0xC3000003u), xdataItem(1000, "ACAD_MTEXT_BERT"), xdataItem(1000, "ACAD_MTEXT_COLUMNS_BEGIN"),
-      shortItem(47), shortItem(2), listed, xdataItem(1000, "ACAD_MTEXT_COLUMNS_END")};
+  const std::vector<HctXdataItem> first = filledListing(column);
   const auto coloursOf = [](const std::vector<Fill>& got) {
     std::vector<int32_t> colours;
     for (const Fill& f : got) colours.push_back(f.colour);
@@ -514,12 +519,7 @@ TEST_F(MTextBackground, AColumnDrawnBeforeItsMTextTakesItsBackground) {
   MTextList list(drawing);
   HctHandle column{};
   ASSERT_EQ(hctNewHandle(drawing, &column), 1);
-  HctXdataItem listed = xdataItem(1005);
-  listed.value.handle = column;
-  const std::vector<HctXdataItem> items = {
-      xdataItem(1001), xdataItem(1000, "ACAD_MTEXT_BBRT"), shortItem(91), longItem(1), shortItem(64),
-      longItem(0xC3000003u), xdataItem(1000, "ACAD_MTEXT_BERT"), xdataItem(1000, "ACAD_MTEXT_COLUMNS_BEGIN"),
-      shortItem(47), shortItem(2), listed, xdataItem(1000, "ACAD_MTEXT_COLUMNS_END")};
+  const std::vector<HctXdataItem> items = filledListing(column);
   HctMTextData first = mtext("ww\\Pw", 10, 0);
   first.backgroundScale = 1.5;
   const HctHandle text = list.add(first, layer, -3, xdataOf(items));

@@ -8,12 +8,10 @@ namespace {
 
 bool EveryFaceFound(HctGlyphFace&) { return true; }
 
-class MultilineAttribute : public SquareGlyphSession {
- protected:
-  void SetUp() override { Start(EveryFaceFound, "ezdxf_multiline_attribute.py"); }
-};
+using MultilineAttribute = SquareGlyphSession;
 
 TEST_F(MultilineAttribute, DrawsEveryLineOfItsEmbeddedText) {
+  ASSERT_NO_FATAL_FAILURE(Start(EveryFaceFound, "ezdxf_multiline_attribute.py"));
   SquareGlyphHost host;
   DrawModel("attribute.dxf", host);
   EXPECT_EQ(host.glyphsDrawn, 6);

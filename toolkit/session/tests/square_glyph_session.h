@@ -16,7 +16,7 @@
 class SquareGlyphSession : public ::testing::Test {
  protected:
   // Starts the session with trueTypeFont as its face procedure and runs script (a file of the
-  // test data) with the folder as its argument.
+  // test data) with the folder as its argument; a test calls it first.
   void Start(bool (*trueTypeFont)(HctGlyphFace&), const std::string& script) {
     HctStartFailure failure;
     ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;

@@ -13,13 +13,11 @@ namespace {
 // Every TrueType face asked for is found as it is named.
 bool AnyFace(HctGlyphFace&) { return true; }
 
-class SurrogatePairDrawing : public SquareGlyphSession {
- protected:
-  void SetUp() override { Start(AnyFace, "ezdxf_surrogate_texts.py"); }
-};
+using SurrogatePairDrawing = SquareGlyphSession;
 
 // Three glyphs a text, TEXT and MTEXT alike.
 TEST_F(SurrogatePairDrawing, TextAndMTextHandTheHostOneCodeForTheCharacter) {
+  ASSERT_NO_FATAL_FAILURE(Start(AnyFace, "ezdxf_surrogate_texts.py"));
   for (const char* file : {"escapes.dxf", "eight_digits.dxf", "utf8.dxf"}) {
     SCOPED_TRACE(file);
     SquareGlyphHost host;

@@ -17,12 +17,10 @@ bool StandInFace(HctGlyphFace& face) {
   return true;
 }
 
-class TrueTypeSubstitute : public SquareGlyphSession {
- protected:
-  void SetUp() override { Start(StandInFace, "ezdxf_truetype_faces.py"); }
-};
+using TrueTypeSubstitute = SquareGlyphSession;
 
 TEST_F(TrueTypeSubstitute, TheFaceNamedIsToldOnceAndItsTextsDrawnInTheStandIn) {
+  ASSERT_NO_FATAL_FAILURE(Start(StandInFace, "ezdxf_truetype_faces.py"));
   SquareGlyphHost host;
   DrawModel("faces.dxf", host);
   EXPECT_EQ(host.glyphsDrawn, 6);
