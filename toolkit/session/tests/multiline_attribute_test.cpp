@@ -6,12 +6,10 @@
 
 namespace {
 
-bool EveryFaceFound(HctGlyphFace&) { return true; }
-
 using MultilineAttribute = SquareGlyphSession;
 
 TEST_F(MultilineAttribute, DrawsEveryLineOfItsEmbeddedText) {
-  ASSERT_NO_FATAL_FAILURE(Start(EveryFaceFound, "ezdxf_multiline_attribute.py"));
+  ASSERT_NO_FATAL_FAILURE(Start(EveryFace, "ezdxf_multiline_attribute.py"));
   SquareGlyphHost host;
   DrawModel("attribute.dxf", host);
   EXPECT_EQ(host.glyphsDrawn, 6);

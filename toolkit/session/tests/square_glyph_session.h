@@ -15,6 +15,9 @@
 
 class SquareGlyphSession : public ::testing::Test {
  protected:
+  // A face procedure that finds every TrueType face as it is named.
+  static bool EveryFace(HctGlyphFace&) { return true; }
+
   // Starts the session with trueTypeFont as its face procedure and runs script (a file of the
   // test data) with the folder as its argument; a test calls it first.
   void Start(bool (*trueTypeFont)(HctGlyphFace&), const std::string& script) {

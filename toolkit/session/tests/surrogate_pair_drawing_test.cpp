@@ -10,14 +10,11 @@
 
 namespace {
 
-// Every TrueType face asked for is found as it is named.
-bool AnyFace(HctGlyphFace&) { return true; }
-
 using SurrogatePairDrawing = SquareGlyphSession;
 
 // Three glyphs a text, TEXT and MTEXT alike.
 TEST_F(SurrogatePairDrawing, TextAndMTextHandTheHostOneCodeForTheCharacter) {
-  ASSERT_NO_FATAL_FAILURE(Start(AnyFace, "ezdxf_surrogate_texts.py"));
+  ASSERT_NO_FATAL_FAILURE(Start(EveryFace, "ezdxf_surrogate_texts.py"));
   for (const char* file : {"escapes.dxf", "eight_digits.dxf", "utf8.dxf"}) {
     SCOPED_TRACE(file);
     SquareGlyphHost host;
