@@ -465,14 +465,12 @@ void addUnderline(const Collector& m, const HctPoint3d& normal, HctMTextData* mt
 }
 
 // The MText of the text content: at its location, its lines aligned as the content's
-// alignment says from the top; where the multileader shows its leaders, framed the landing
-// gap off it when it frames it, else underlined where a root's attachment says, either in
-// the leader lines' colour and line weight; nothing for an alignment outside left, centre
-// and right.
+// alignment (left, centre or right: alignsText) says from the top; where the multileader shows
+// its leaders, framed the landing gap off it when it frames it, else underlined where a root's
+// attachment says, either in the leader lines' colour and line weight.
 void addText(Layout* layout) {
   const Collector& m = layout->m;
   const HctDxfMLeaderText& t = m.text;
-  if (t.alignment < 1 || t.alignment > 3) return;
   const int32_t colour = (m.overrideFlags & kTextColourBit) != 0 ? t.colour : m.textColour;
   HctDxfMLeaderRecord& record = layout->add(kHctEntMText, colourOf(colour, layout->colour));
   if (!isZero(t.normal)) record.extrusion = unit(t.normal);
@@ -562,7 +560,8 @@ bool finite(const Collector& m) {
 }
 
 // Whether the text content, where the multileader shows one, has an alignment its MText takes
-// (left, centre or right); one of another, or none, leaves the multileader no text to draw.
+// (left, centre or right); one of another, or none, leaves the multileader no text to draw and
+// marks it damaged, so that addText meets only these.
 bool alignsText(const Collector& m) {
   return m.contentType != kTextContent || !m.hasText || (m.text.alignment >= 1 && m.text.alignment <= 3);
 }

@@ -9,6 +9,7 @@
 #include "toolkit/core/zeroed_alloc.h"
 #include "toolkit/render/detail/draw_order.h"
 #include "toolkit/render/detail/entity_walk.h"
+#include "toolkit/render/detail/mtext_layout.h"
 
 namespace {
 
@@ -25,10 +26,12 @@ bool opensSequence(const HctEntityHeader& header, const HctEntityData& data) {
          (header.type == kHctEntInsert && data.insert.hasAttributes);
 }
 
-// Collects the top-level nodes into keys (room for the list's node count). The BLOCK entity
-// that opens a block's list is left out and returned in *blockNode. Number collected.
-int32_t collectNodes(HctList* list, HctEntityHeader* header, HctEntityData* data, NodeKey* keys,
-                     HctListNode** blockNode) {
+// Collects the top-level nodes into keys (room for the list's node count), noting the
+// backgrounds of the MTexts among them for their column entities, which the order may draw
+// first. The BLOCK entity that opens a block's list is left out and returned in *blockNode.
+// Number collected.
+int32_t collectNodes(HctDrawing* drawing, HctList* list, HctEntityHeader* header, HctEntityData* data,
+                     NodeKey* keys, HctListNode** blockNode) {
   int32_t count = 0;
   bool inSequence = false;
   *blockNode = nullptr;
@@ -44,6 +47,7 @@ int32_t collectNodes(HctList* list, HctEntityHeader* header, HctEntityData* data
       continue;
     }
     keys[count++] = {node, header->handle, header->handle};
+    hctNoteMTextColumnsAhead(drawing, *header, *data);
     inSequence = opensSequence(*header, *data);
   }
   return count;
@@ -81,7 +85,7 @@ int32_t hctWalkOrderNodes(HctWalk* walk, const HctSortTable* table) {
     return 0;
   }
   HctListNode* blockNode = nullptr;
-  const int32_t count = collectNodes(list, &walk->entity, &walk->data, keys, &blockNode);
+  const int32_t count = collectNodes(walk->drawing, list, &walk->entity, &walk->data, keys, &blockNode);
   std::stable_sort(keys, keys + count, hctCompareNodeHandles);
   // The table is kept sorted by entity handle; a copy is sorted again so that a table
   // filled out of order still merges correctly.

@@ -97,7 +97,7 @@ double ownHeight(const HctMTextColumns& columns, uint32_t index) {
 
 uint32_t breakBudget(const HctMTextColumns& columns) {
   constexpr uint32_t kAny = std::numeric_limits<uint32_t>::max();
-  if (columns.type == kDynamic && columns.autoHeight) return kAny;
+  if (columns.type == kDynamic && columns.autoHeight) return kHctMTextAutoHeightBreaks;
   if (columns.type == kDynamic && columns.count <= 0) return columns.heightCount > 0 ? columns.heightCount - 1u : 0;
   return columns.count > 0 ? static_cast<uint32_t>(columns.count - 1) : kAny;
 }

@@ -61,17 +61,29 @@ int32_t drawRText(HctDrawing* drawing, const HctEntityHeader& header, const HctR
   return result;
 }
 
+// Whether the MText is filled, by its own flags or by the background its extended data keep
+// (read into *mtext).
+bool filled(HctDrawing* drawing, const HctEntityHeader& header, HctMTextData* mtext) {
+  return (mtext->backgroundFlags & kHctMTextBackgroundFill) != 0 ||
+         hctReadMTextBackgroundXdata(drawing, header.xdata, mtext);
+}
+
 }  // namespace
 
 HctMTextData hctMTextAsDrawn(HctDrawing* drawing, const HctEntityHeader& header, const HctMTextData& mtext) {
   HctMTextData drawn = mtext;
   if (drawn.columns.type == 0) hctReadMTextColumnsXdata(drawing, header.xdata, &drawn);
-  const bool ownFill = (drawn.backgroundFlags & kHctMTextBackgroundFill) != 0;
-  if (ownFill || hctReadMTextBackgroundXdata(drawing, header.xdata, &drawn))
+  if (filled(drawing, header, &drawn))
     hctNoteMTextColumnBackgrounds(drawing, header.xdata, drawn);
   else
     hctTakeMTextColumnBackground(drawing, header.handle, &drawn);
   return drawn;
+}
+
+void hctNoteMTextColumnsAhead(HctDrawing* drawing, const HctEntityHeader& header, const HctEntityData& data) {
+  if (header.type != kHctEntMText || header.xdata == nullptr) return;
+  HctMTextData drawn = data.mtext;
+  if (filled(drawing, header, &drawn)) hctNoteMTextColumnBackgrounds(drawing, header.xdata, drawn);
 }
 
 HctMatrix hctTextFrameMatrix(const HctPoint3d& origin, const HctPoint3d& xDirection, const HctPoint3d& extrusion,

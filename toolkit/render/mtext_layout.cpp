@@ -78,7 +78,8 @@ double widthOf(const HctTextBox& box, bool vertical) {
 }
 
 // The room a paragraph's indents take from a line, in block coordinates: on the left (the
-// first line's indent counts from the left one) and on the right. Vertical text has none.
+// first line's indent counts from the left one), never less than none, so that no line starts
+// before the paragraph's left edge; and on the right. Vertical text has none.
 struct LineIndents {
   double left, right;
 };
@@ -88,7 +89,7 @@ LineIndents lineIndents(const HctMTextPass& pass, const HctMTextParagraphFormat&
   const double h = pass.data->textHeight;
   const double left = (format.indents[1] + (paragraphStart ? format.indents[0] : 0)) * h;
   const double right = format.indents[2] * h;
-  return {isFinite(left) ? left : 0, isFinite(right) ? right : 0};
+  return {isFinite(left) ? std::max(left, 0.0) : 0, isFinite(right) ? right : 0};
 }
 
 bool lineOverflows(const HctMTextPass& pass, const HctMTextRun& run, const LineIndents& indents) {
@@ -255,26 +256,33 @@ struct TabStop {
 };
 
 // The first tab stop past at: of the paragraph's stops (in text heights of h) the first in
-// their order that lies past it, then every 4 text heights past the last of them (left stops).
-TabStop nextTabStop(const HctMTextTabStops& stops, double at, double h) {
-  double last = 0;
-  for (uint8_t i = 0; i < stops.count; ++i) {
-    const double stop = stops.at[i] * h;
-    if (stop > at + 1e-9 * std::abs(h)) return {stop, stops.kind[i]};
-    last = std::max(last, stop);
+// their order that lies past it, then every 4 text heights past the furthest of them (left
+// stops). The first past it is the first whose reach (the furthest stop up to it) is past it.
+TabStop nextTabStop(const HctMTextPass& pass, double at, double h) {
+  const std::vector<double>& reach = pass.tabReach;
+  const auto past = std::upper_bound(reach.begin(), reach.end(), at + 1e-9 * std::abs(h));
+  if (past != reach.end()) {
+    const auto i = static_cast<size_t>(past - reach.begin());
+    return {pass.tabStops.at[i] * h, pass.tabStops.kind[i]};
   }
+  const double last = reach.empty() ? 0 : std::max(reach.back(), 0.0);
   const double step = 4 * std::abs(h);
   if (!(step > 0) || !isFinite(at)) return {at, kHctMTextTabLeft};
   return {std::max(last, (std::floor(std::max(at, last) / step + 1e-9) + 1) * step), kHctMTextTabLeft};
 }
 
-// The stops of the paragraph format, read once while the pass's tabs meet the same ones.
-const HctMTextTabStops& tabStopsOf(HctMTextPass* pass, const HctMTextParagraphFormat& format) {
+// The stops of the paragraph format with their reach, read once while the pass's tabs meet
+// the same ones.
+const HctMTextPass& tabStopsOf(HctMTextPass* pass, const HctMTextParagraphFormat& format) {
   if (pass->tabStopsRead != format.tabStops) {
     pass->tabStopsRead = format.tabStops;
     hctReadMTextTabStops(format.tabStops, &pass->tabStops);
+    const double h = pass->data->textHeight;
+    pass->tabReach.clear();
+    for (const double stop : pass->tabStops.at)
+      pass->tabReach.push_back(pass->tabReach.empty() ? stop * h : std::max(pass->tabReach.back(), stop * h));
   }
-  return pass->tabStops;
+  return *pass;
 }
 
 // What the text after a tab takes along the line, read from cs (just past the tab) up to the
@@ -335,13 +343,25 @@ TabText measureTabText(HctMTextPass* pass, const HctMTextRun& run, const HctMTex
   return back;
 }
 
+// A hanging indent: the first tab of a paragraph whose first line's indent is negative goes
+// to the left indent (none where it is negative) where that lies past the pen (at) and before
+// the stop the tab would go to.
+TabStop hangingStop(const HctMTextPass& pass, const HctMTextParagraphFormat& format, double at, const TabStop& stop) {
+  if (!(format.indents[0] < 0)) return stop;
+  const double left = std::max(format.indents[1] * pass.data->textHeight, 0.0);
+  return left > at && left < stop.at ? TabStop{left, kHctMTextTabLeft} : stop;
+}
+
 // A tab moves the pen to the next tab stop of the paragraph (the stops count from its left
-// edge, where the line's indent leaves the pen), or before it by what its kind asks
-// (tabBack); the box takes in the move.
-void tabTo(HctMTextPass* pass, HctMTextRun* run, const HctMTextCursorState& cs, double indent,
+// edge, where the line's indent leaves the pen; the first of a paragraph's first line may
+// go to its hanging indent), or before it by what its kind asks (tabBack); the box takes in
+// the move.
+void tabTo(HctMTextPass* pass, HctMTextRun* run, const HctMTextCursorState& cs, double indent, bool paragraphStart,
            std::vector<double>* noted) {
   const double at = run->penU - run->startU + indent;
-  const TabStop stop = nextTabStop(tabStopsOf(pass, cs.paragraph), at, pass->data->textHeight);
+  TabStop stop = nextTabStop(tabStopsOf(pass, cs.paragraph), at, pass->data->textHeight);
+  if (paragraphStart && !run->tabbed && !pass->vertical) stop = hangingStop(*pass, cs.paragraph, at, stop);
+  run->tabbed = true;
   const double back = stop.kind == kHctMTextTabLeft ? 0 : tabBack(pass, run, cs, stop, at, noted);
   hctExtendTextBoxByPoint({run->penU, run->penV, 0}, &run->box, nullptr);
   run->penU = run->startU + (stop.at - back) - indent;
@@ -427,7 +447,7 @@ bool runLine(HctMTextPass* pass, HctMTextRun* run, HctMTextCursorState* cs, cons
     const bool blank = code < 33 || code == kHctMTextNonBreakingSpace;
     if (blank && code != kHctMTextNonBreakingSpace && !paragraphStart && !measured) continue;
     if (code == '\t' && !pass->vertical) {
-      tabTo(pass, run, *cs, lineIndents(*pass, cs->paragraph, paragraphStart).left,
+      tabTo(pass, run, *cs, lineIndents(*pass, cs->paragraph, paragraphStart).left, paragraphStart,
             end != nullptr ? &end->tabBacks : nullptr);
       continue;
     }

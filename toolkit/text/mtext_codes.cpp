@@ -182,14 +182,14 @@ uint8_t tabKindOf(char c) {
   return kHctMTextTabLeft;
 }
 
-// One tab stop item ("8", "c8", "r12") appended to stops with its kind while they have room;
-// an item that holds no length is passed over.
+// One tab stop item ("8", "c8", "r12") appended to stops with its kind; an item that holds no
+// length is passed over.
 void tabStopItem(const std::string& item, HctMTextTabStops* stops) {
   const bool lettered = !item.empty() && std::strchr("lcrd", item[0]) != nullptr;
   double value = 0;
-  if (stops->count >= kHctMTextTabStopCapacity || !paragraphLength(item.c_str() + (lettered ? 1 : 0), &value)) return;
-  stops->at[stops->count] = value;
-  stops->kind[stops->count++] = lettered ? tabKindOf(item[0]) : kHctMTextTabLeft;
+  if (!paragraphLength(item.c_str() + (lettered ? 1 : 0), &value)) return;
+  stops->at.push_back(value);
+  stops->kind.push_back(lettered ? tabKindOf(item[0]) : kHctMTextTabLeft);
 }
 
 // Whether a 't' after the item read so far begins the tab stops: it starts an item or follows
@@ -574,7 +574,8 @@ int32_t hctMTextEndsParagraph(int32_t flag, const char* text) {
 }
 
 void hctReadMTextTabStops(const char* stops, HctMTextTabStops* out) {
-  out->count = 0;
+  out->at.clear();
+  out->kind.clear();
   if (stops == nullptr) return;
   std::string item;
   for (uint8_t c = hctNextTextByte(&stops);; c = hctNextTextByte(&stops)) {

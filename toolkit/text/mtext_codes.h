@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct HctDrawing;
 struct HctMTextData;
@@ -16,9 +17,6 @@ inline constexpr size_t kHctMTextFontNameSize = 128;
 // The furthest indent or tab stop a "\p" names, in text heights; one further is passed over.
 inline constexpr double kHctMTextParagraphReach = 1e4;
 
-// Room of the tab stops a "\p" names; the stops written past it are dropped.
-inline constexpr size_t kHctMTextTabStopCapacity = 64;
-
 // Kinds of tab stop, by the letter before a stop's number: the text after a tab starts at a
 // left stop (no letter, or "l"), ends at a right one ("r"), is centred on a centre one ("c")
 // and puts its first '.' on a decimal one ("d").
@@ -27,11 +25,11 @@ inline constexpr uint8_t kHctMTextTabRight = 1;
 inline constexpr uint8_t kHctMTextTabCentre = 2;
 inline constexpr uint8_t kHctMTextTabDecimal = 3;
 
-// The tab stops a "\p" names, in text heights, in the order written, with their kinds.
+// The tab stops a "\p" names, in text heights, in the order written, with their kinds: every
+// one its text holds.
 struct HctMTextTabStops {
-  uint8_t count;
-  double at[kHctMTextTabStopCapacity];
-  uint8_t kind[kHctMTextTabStopCapacity];  // kHctMTextTab...
+  std::vector<double> at;
+  std::vector<uint8_t> kind;  // kHctMTextTab...
 };
 
 // One token of an MText.

@@ -20,16 +20,19 @@ struct HctDrawing;
 // as one column. False (mtext unchanged) without a column block.
 bool hctReadMTextColumnsXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextData* mtext);
 
+// The breaks dynamic columns of the defined height may make: as many columns after the first.
+inline constexpr uint32_t kHctMTextAutoHeightBreaks = 65535;
+
 // The flow of an MText's lines into its columns (horizontal text): a line opens the next
 // column where the column's lines with it would reach below the column's height (its advance
 // from the column's top plus its depth below its baseline), or where the line before it
 // ended with a column break ("\N"), while columns are left: static columns and dynamic ones
 // of their own heights count - 1 breaks (dynamic ones of a count of 0: one fewer than they
-// have heights), dynamic ones of the defined height any number (a static count of 0: any
-// number). An MText without columns, with no column to follow the first, whose columns have
-// no width (zero or less, or not a number), whose columns side by side (count of them, or as
-// many as may follow the first and it) are too wide for a number, or whose first column has no
-// height, is one column.
+// have heights), dynamic ones of the defined height kHctMTextAutoHeightBreaks (a static count
+// of 0: any number); the last column takes the lines left. An MText without columns, with no
+// column to follow the first, whose columns have no width (zero or less, or not a number),
+// whose columns side by side (count of them, or as many as may follow the first and it) are
+// too wide for a number, or whose first column has no height, is one column.
 struct HctMTextColumnFlow {
   const HctMTextColumns* columns;  // null: one column
   uint32_t column;                 // the column being filled

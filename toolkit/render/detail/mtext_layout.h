@@ -18,6 +18,7 @@ struct HctDrawing;
 struct HctFont;
 struct HctMTextData;
 struct HctMTextSizing;
+union HctEntityData;
 struct HctViewState;
 
 // Depth of the group stack ("{" ... "}").
@@ -187,6 +188,7 @@ struct HctMTextPass {
                            // (detail/measured_mtext_skip.h) instead of drawing it
   const char* tabStopsRead;  // the stops of a paragraph format that tabStops holds read
   HctMTextTabStops tabStops;
+  std::vector<double> tabReach;  // of each of tabStops: the furthest stop up to it (block coordinates)
 };
 
 // Where a line run draws and what it learns.
@@ -200,6 +202,7 @@ struct HctMTextRun {
   double visibleMaxX;       // the box's right edge after the last visible character
   const std::vector<double>* tabBacks;  // drawing: the line end's (or null: none)
   size_t tabsTaken;                     // of tabBacks
+  bool tabbed;                          // a tab was met on the line
   const char* cut;  // measuring a line again: the break it was cut at (null: not yet known)
 };
 
@@ -291,12 +294,16 @@ bool hctReadMTextBackgroundXdata(HctDrawing* drawing, HctBlob* xdata, HctMTextDa
 // column entities its extended data list, the first note of each column kept (a block's
 // MText drawn by each of its inserts notes the same columns again); taking it gives a column
 // entity that background (true) and leaves any other MText as it is (false). A drawing's walk
-// draws an MText before the columns appended after it; a sort table that draws a column
-// before its MText leaves that column without the background. The notes are forgotten when
-// a top-level walk begins.
+// draws an MText before the columns appended after it; a walk that follows a sort table notes
+// the MTexts of its list ahead (hctNoteMTextColumnsAhead), so that a column it draws before
+// its MText takes the background too. The notes are forgotten when a top-level walk begins.
 void hctNoteMTextColumnBackgrounds(HctDrawing* drawing, HctBlob* xdata, const HctMTextData& mtext);
 bool hctTakeMTextColumnBackground(const HctDrawing* drawing, const HctHandle& entity, HctMTextData* mtext);
 void hctForgetMTextColumns();
+
+// Notes the background of an MTEXT (header->type 28) with extended data for its column
+// entities as drawing it would (hctMTextAsDrawn); any other entity is passed over.
+void hctNoteMTextColumnsAhead(HctDrawing* drawing, const HctEntityHeader& header, const HctEntityData& data);
 
 // The caps of what one keep of layouts holds (HctMTextLayoutScope): kept layouts past
 // kHctMTextKeptLayoutsMax, or past kHctMTextKeptLayoutLinesMax lines in all, are not kept.

@@ -1,18 +1,22 @@
 // The filled box an MText asks for behind its text: the block its lines cover (the reference
 // width where it wraps), placed by its attachment point, widened by its border scale, in its
 // colour or the paper's, filled before the text.
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "toolkit/core/blob.h"
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_access.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/xdata_item.h"
+#include "toolkit/render/detail/draw_order.h"
 #include "toolkit/render/detail/entity_dispatch.h"
 #include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/tests/mtext_fixture.h"
@@ -101,7 +105,8 @@ TEST_F(MTextBackground, TheBoxCoversTheLinesWidenedByTheBorderScale) {
 }
 
 // The block takes in the room the indents keep beside its lines, so that the box holds the
-// lines as the indents place them, whatever the attachment.
+// lines as the indents place them, whatever the attachment; an indent to the left of the
+// paragraph's edge places none before it.
 TEST_F(MTextBackground, TheBoxHoldsTheLinesTheIndentsMove) {
   const struct Case {
     const char* text;
@@ -110,6 +115,9 @@ TEST_F(MTextBackground, TheBoxHoldsTheLinesTheIndentsMove) {
   } cases[] = {
       {"\\pxr4;ww", 3, -60, 0}, {"\\pxr4;ww", 2, -30, 30}, {"\\pxr4;ww", 1, 0, 60},
       {"\\pxl2,r1;ww", 3, -50, 0}, {"\\pxl2,r1;ww", 1, 0, 50},
+      // A first line indented before the paragraph's left edge, or a paragraph before the
+      // block's: its lines start at the edge.
+      {"\\pxi-3,l1;ww\\Pww", 1, 0, 20}, {"\\pxi-3;ww", 2, -10, 10}, {"\\pxl-2;ww\\Pw", 3, -20, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.attachment));
@@ -385,14 +393,77 @@ TEST_F(MTextBackground, TheBackgroundBlockIsAcadsAndEndsBeforeTheNextApplication
   }
 }
 
-// Walks an empty entity list as a layout driver does.
+// The extended data of an MText filled in colour 3 that lists the column entity: the
+// background block, then the column block listing it (item 10).
+std::vector<HctXdataItem> filledListing(const HctHandle& column) {
+  HctXdataItem listed = xdataItem(1005);
+  listed.value.handle = column;
+  return {xdataItem(1001), xdataItem(1000, "ACAD_MTEXT_BBRT"), shortItem(91), longItem(1), shortItem(64),
+          longItem(0xC3000003u), xdataItem(1000, "ACAD_MTEXT_BERT"), xdataItem(1000, "ACAD_MTEXT_COLUMNS_BEGIN"),
+          shortItem(47), shortItem(2), listed, xdataItem(1000, "ACAD_MTEXT_COLUMNS_END")};
+}
+
+// Walks the list as a layout driver does, in the order of order where it is given: colour 7
+// and line weight 30 for what is by block.
+void walkLayout(HctDrawing* drawing, HctList* list, const HctSortTable* order = nullptr) {
+  HctDrawCall call{drawing, list, {}, 7, nullptr, nullptr, nullptr, 30, 0, 0, 0, nullptr, order, 0};
+  hctMatrixSetIdentity(&call.transform);
+  EXPECT_EQ(hctDrawEntity(call), 1);
+}
+
 void walkEmptyLayout(HctDrawing* drawing) {
   HctList* empty = hctListNew();
   ASSERT_NE(empty, nullptr);
-  HctDrawCall call{drawing, empty, {}, 7, nullptr, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr, 0};
-  hctMatrixSetIdentity(&call.transform);
-  EXPECT_EQ(hctDrawEntity(call), 1);
+  walkLayout(drawing, empty);
   hctListFree(empty);
+}
+
+// An entity list of MTEXTs that frees itself and the extended data given to them.
+class MTextList {
+ public:
+  explicit MTextList(HctDrawing* drawing) : drawing_(drawing), list_(hctListNew()) {}
+  ~MTextList() {
+    hctListFree(list_);
+    for (HctBlob* blob : xdata_) hctBlobFree(blob);
+  }
+  MTextList(const MTextList&) = delete;
+  MTextList& operator=(const MTextList&) = delete;
+
+  // Appends an MTEXT of data on layer with its own line weight, the extended data given (kept
+  // until the list goes) and the handle given, else a new one; its handle.
+  HctHandle add(const HctMTextData& data, const HctHandle& layer, int16_t lineWeight, HctBlob* xdata = nullptr,
+                const HctHandle& handle = kHctNullHandle) {
+    HctEntityHeader header{};
+    const auto entity = std::make_unique<HctEntityData>();
+    hctInitNewEntity(drawing_, kHctEntMText, &header, entity.get());
+    header.handle = handle;
+    if (hctHandleIsNull(handle)) EXPECT_EQ(hctNewHandle(drawing_, &header.handle), 1);
+    header.layer = layer;
+    header.lineWeight = lineWeight;
+    header.xdata = xdata;
+    if (xdata != nullptr) xdata_.push_back(xdata);
+    entity->mtext = data;
+    EXPECT_EQ(hctAppendEntity(drawing_, list_, &header, entity.get()), 1);
+    return header.handle;
+  }
+  HctList* get() const { return list_; }
+
+ private:
+  HctDrawing* drawing_;
+  HctList* list_;
+  std::vector<HctBlob*> xdata_;
+};
+
+// A layer of colour 7 and the line weight given; its handle.
+HctHandle addLayer(HctDrawing* drawing, const char* name, int16_t lineWeight) {
+  HctLayerRecord record;
+  hctInitLayerRecord(drawing, &record);
+  std::strncpy(record.name, name, sizeof record.name - 1);
+  EXPECT_EQ(hctNewHandle(drawing, &record.handle), 1);
+  record.colour = 7;
+  record.lineWeight = lineWeight;
+  EXPECT_EQ(hctAddLayer(drawing, &record), 1);
+  return record.handle;
 }
 
 // A file older than columns keeps an MText's static columns after the first as MTEXTs of
@@ -402,12 +473,7 @@ void walkEmptyLayout(HctDrawing* drawing) {
 // its first note and leaves room for the columns of other MTexts.
 TEST_F(MTextBackground, ColumnEntitiesTakeTheBackgroundOfTheirMText) {
   const HctHandle column = {{0, 0, 0, 0, 0, 0, 0x12, 0x34}}, other = {{0, 0, 0, 0, 0, 0, 0x12, 0x35}};
-  HctXdataItem listed = xdataItem(1005);
-  listed.value.handle = column;
-  const std::vector<HctXdataItem> first = {
-      xdataItem(1001), xdataItem(1000, "ACAD_MTEXT_BBRT"), shortItem(91), longItem(1), shortItem(64),
-      longItem(0xC3000003u), xdataItem(1000, "ACAD_MTEXT_BERT"), xdataItem(1000, "ACAD_MTEXT_COLUMNS_BEGIN"),
-      shortItem(47), shortItem(2), listed, xdataItem(1000, "ACAD_MTEXT_COLUMNS_END")};
+  const std::vector<HctXdataItem> first = filledListing(column);
   const auto coloursOf = [](const std::vector<Fill>& got) {
     std::vector<int32_t> colours;
     for (const Fill& f : got) colours.push_back(f.colour);
@@ -445,6 +511,59 @@ TEST_F(MTextBackground, ColumnEntitiesTakeTheBackgroundOfTheirMText) {
   EXPECT_EQ(hctMTextAsDrawn(drawing, filled, own).backgroundColour, 5);
   hctBlobFree(filled.xdata);
   EXPECT_EQ(coloursOf(drawWithXdata(nullptr, column)), std::vector<int32_t>{5});
+}
+
+// A column a sort table draws before its MText takes the MText's background all the same.
+TEST_F(MTextBackground, AColumnDrawnBeforeItsMTextTakesItsBackground) {
+  const HctHandle layer = addLayer(drawing, "TEXTS", -3);
+  MTextList list(drawing);
+  HctHandle column{};
+  ASSERT_EQ(hctNewHandle(drawing, &column), 1);
+  const std::vector<HctXdataItem> items = filledListing(column);
+  HctMTextData first = mtext("ww\\Pw", 10, 0);
+  first.backgroundScale = 1.5;
+  const HctHandle text = list.add(first, layer, -3, xdataOf(items));
+  HctMTextData second = mtext("w", 10, 0);
+  second.insertion = {100, 0, 0};
+  list.add(second, layer, -3, nullptr, column);
+  HctSortEntry entries[] = {{column, HctHandle{{0, 0, 0, 0, 0, 0, 0, 1}}},
+                            {text, HctHandle{{0, 0, 0, 0, 0, 0, 0, 2}}}};
+  std::sort(std::begin(entries), std::end(entries),
+            [](const HctSortEntry& a, const HctSortEntry& b) { return a.entity < b.entity; });
+  const HctSortTable order{entries, 2, 2};
+  device.clear();
+  walkLayout(drawing, list.get(), &order);
+  const std::vector<Fill> got = fills(device);
+  ASSERT_EQ(got.size(), 2u) << device.text();
+  EXPECT_GT(got[0].left, 50);  // the column's, first
+  EXPECT_LT(got[1].left, 50);
+  for (const Fill& f : got) EXPECT_EQ(f.colour, 3);
+}
+
+// A multileader's text frame is drawn in its leader lines' line weight, resolved as the walk
+// resolves the text's own (13): by layer the layer's, by block the walk's.
+TEST_F(MTextBackground, AMultileadersFrameTakesItsLeaderLinesWeightResolved) {
+  hctSetRawLineweights(1);
+  const HctHandle layer = addLayer(drawing, "NOTES", 35);
+  const struct Case {
+    int16_t code;
+    int32_t drawn;
+  } cases[] = {{-1, 35}, {-2, 30}, {20, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    MTextList list(drawing);
+    HctMTextData data = mtext("ww", 10, 0);
+    data.backgroundFlags = kHctMTextFramed;
+    data.backgroundScale = 1.1;
+    data.leaderMarks.lineWeight = c.code;
+    list.add(data, layer, 13);
+    device.clear();
+    walkLayout(drawing, list.get());
+    std::vector<int32_t> weights;
+    for (const RecordedCall& call : device.callsNamed("lineweight")) weights.push_back(call.values[0]);
+    EXPECT_EQ(weights, (std::vector<int32_t>{13, c.drawn}));
+  }
+  hctSetRawLineweights(0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "toolkit/core/entity_records.h"
+#include "toolkit/render/detail/mtext_columns.h"
 #include "toolkit/render/detail/mtext_layout.h"
 #include "toolkit/render/tests/mtext_fixture.h"
 
@@ -107,6 +108,21 @@ TEST_F(MTextColumnsTest, LinesFlowIntoTheNextColumnWhereTheColumnEnds) {
     ASSERT_EQ(draw(data), 1);
     expectBoxes(boxes(), placed(c.at));
   }
+}
+
+// Dynamic columns of the defined height open at most 65,535 columns after the first, however
+// many lines overflow them; the last takes the lines left.
+TEST(MTextColumnFlow, DynamicColumnsOfTheDefinedHeightBreakAtMost65535Times) {
+  const HctMTextColumns columns = columnsOf(2, 0, 20);
+  HctMTextColumnFlow flow = hctBeginMTextColumnFlow(columns);
+  ASSERT_TRUE(hctMTextFlowsColumns(flow));
+  uint32_t opened = 0;
+  for (uint32_t line = 0; line < 70000; ++line) {
+    if (hctMTextLineOpensColumn(&flow, 30, 0)) ++opened;
+    hctMTextColumnTakesLine(&flow, 30, 0, false);
+  }
+  EXPECT_EQ(opened, 65535u);
+  EXPECT_EQ(flow.column, 65535u);
 }
 
 // The columns are placed together as the attachment places a block (columns count x 20 and

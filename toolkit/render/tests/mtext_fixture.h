@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/core/xdata_item.h"
 #include "toolkit/render/mtext_draw.h"
+#include "toolkit/render/render_state.h"
 #include "toolkit/render/tests/text_render_support.h"
 
 namespace mtext_test {
@@ -103,6 +105,33 @@ class MTextFixture : public text_render::TextRenderTest {
   static void expectBoxLefts(const std::vector<MTextBox>& got, const std::vector<double>& want) {
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i].x, want[i], kMTextNear) << "box " << i;
+  }
+
+  // A text laid out at height 10 within width by attachment, and the left edges of its 'w'
+  // boxes in drawing order.
+  struct BoxLeftsCase {
+    const char* text;
+    uint8_t attachment;
+    double width;
+    std::vector<double> xs;
+  };
+
+  // Draws each case's text (kept as a long text where it does not fit the record) and checks
+  // where its boxes start. The device pen is forgotten before each, so that its first glyph
+  // begins with a move wherever the case before ended.
+  void expectLayouts(const std::vector<BoxLeftsCase>& cases) {
+    for (const BoxLeftsCase& c : cases) {
+      device.clear();
+      hctResetDevicePen();
+      SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.attachment) + " within " + std::to_string(c.width));
+      HctMTextData data = mtext(c.text, 10, c.width, c.attachment);
+      const size_t length = std::strlen(c.text);
+      const std::unique_ptr<HctBlob, decltype(&hctBlobFree)> longText(
+          length < kHctMTextShortCapacity ? nullptr : hctTextBlob(c.text, length), hctBlobFree);
+      data.longText = longText.get();
+      ASSERT_EQ(draw(data), 1);
+      expectBoxLefts(boxes(), c.xs);
+    }
   }
 
   // The .shp text of the box font (10 units above the baseline).

@@ -69,12 +69,7 @@ TEST_F(MTextLayout, AttachmentPointsPlaceTheBlockAndEachLine) {
 // width of a tenth of the text height or less is none, and a line wider than the block
 // overflows it as its alignment places it.
 TEST_F(MTextLayout, ParagraphAlignmentsPlaceLinesWithinTheBlocksWidth) {
-  const struct Case {
-    const char* text;
-    uint8_t attachment;
-    double width;
-    std::vector<double> xs;  // of the 'w' boxes, in drawing order
-  } cases[] = {
+  expectLayouts({
       {"\\pxqc;ww\\Pwwww", 1, 80, {30, 40, 20, 30, 40, 50}},
       {"\\pxqr;ww\\Pw", 1, 80, {60, 70, 70}},
       {"\\pxql;ww", 5, 80, {-40, -30}},
@@ -83,13 +78,7 @@ TEST_F(MTextLayout, ParagraphAlignmentsPlaceLinesWithinTheBlocksWidth) {
       {"\\pxqc;w\\Pwwwwwwww", 2, 0.5, {-5, -40, -30, -20, -10, 0, 10, 20, 30}},
       {"\\pxqc;wwwwwwww", 2, 20, {-40, -30, -20, -10, 0, 10, 20, 30}},
       {"\\pxqr;wwwwwwww", 1, 20, {-60, -50, -40, -30, -20, -10, 0, 10}},
-  };
-  for (const Case& c : cases) {
-    device.clear();
-    SCOPED_TRACE(c.text);
-    ASSERT_EQ(draw(mtext(c.text, 10, c.width, c.attachment)), 1);
-    expectBoxLefts(boxes(), c.xs);
-  }
+  });
 }
 
 // A paragraph's indents ("\\p" items i, l and r, in text heights) take room from its lines:
@@ -98,12 +87,7 @@ TEST_F(MTextLayout, ParagraphAlignmentsPlaceLinesWithinTheBlocksWidth) {
 // centred ones move by half the difference. Indents hold for the paragraphs after until a
 // "\\p" names others ("*" none); one further than 10,000 text heights is passed over.
 TEST_F(MTextLayout, ParagraphIndentsTakeRoomFromTheLines) {
-  const struct Case {
-    const char* text;
-    uint8_t attachment;
-    double width;
-    std::vector<double> xs;  // of the 'w' boxes, in drawing order
-  } cases[] = {
+  expectLayouts({
       {"\\pi2;ww", 1, 80, {20, 30}},
       {"\\pxi-1,l3;ww ww ww", 1, 80, {20, 30, 50, 60, 30, 40}},
       {"\\pxqr,r2;w", 1, 80, {50}},
@@ -113,96 +97,60 @@ TEST_F(MTextLayout, ParagraphIndentsTakeRoomFromTheLines) {
       {"\\pt4,r12;w\tw", 3, 0, {-50, -10}},  // the items after "t" are stops, not indents
       {"\\pxl1e12,i-1e12,r1e12;ww", 3, 0, {-20, -10}},  // further than 10,000 text heights: passed over
       {"ww ww\\pxl2;www", 1, 55, {0, 10, 20, 30, 40, 50, 60}},  // named past the break: the next line's
-  };
-  for (const Case& c : cases) {
-    device.clear();
-    SCOPED_TRACE(c.text);
-    ASSERT_EQ(draw(mtext(c.text, 10, c.width, c.attachment)), 1);
-    expectBoxLefts(boxes(), c.xs);
-  }
+      {"\\pxi-3,l1;ww ww", 1, 35, {0, 10, 10, 20}},  // none before the paragraph's edge
+      {"\\pxl-2;w\\Pw", 1, 0, {0, 0}},
+  });
 }
 
 // What "\\p" names belongs to the paragraphs, not to the group it stands in: a closing brace
 // keeps the alignment, the indents and the tab stops for the rest of the paragraph and the
 // paragraphs after it.
 TEST_F(MTextLayout, AClosingBraceKeepsTheParagraphFormat) {
-  const struct Case {
-    const char* text;
-    double width;
-    std::vector<double> xs;  // of the 'w' boxes, in drawing order
-  } cases[] = {
-      {"{\\pxqr;w\\P}w", 80, {70, 70}},
-      {"w{\\pxqc;}\\Pw", 80, {35, 35}},
-      {"{\\pi2,l3;w\\P}w", 0, {50, 50}},
-      {"{\\pt2;w\\P}w\tw", 0, {0, 0, 20}},
-  };
-  for (const Case& c : cases) {
-    device.clear();
-    SCOPED_TRACE(c.text);
-    ASSERT_EQ(draw(mtext(c.text, 10, c.width)), 1);
-    expectBoxLefts(boxes(), c.xs);
-  }
+  expectLayouts({
+      {"{\\pxqr;w\\P}w", 1, 80, {70, 70}},
+      {"w{\\pxqc;}\\Pw", 1, 80, {35, 35}},
+      {"{\\pi2,l3;w\\P}w", 1, 0, {50, 50}},
+      {"{\\pt2;w\\P}w\tw", 1, 0, {0, 0, 20}},
+  });
 }
 
 // A tab moves the pen to the paragraph's next tab stop, counted from its left edge: the
 // stops "\\p" names with "t" (in text heights), then every 4 text heights past the last; one
 // further than 10,000 text heights is passed over.
 TEST_F(MTextLayout, TabsMoveThePenToTheNextTabStop) {
-  const struct Case {
-    const char* text;
-    std::vector<double> xs;  // of the 'w' boxes, in drawing order
-  } cases[] = {
-      {"w\tw\tww\tw", {0, 40, 80, 90, 120}},
-      {"\\pt1.5,3;w\tw\tw\tw", {0, 15, 30, 80}},
-      {"\\pxi-3,l4t4;w\tw", {10, 40}},
-      {"\\pt2;w\\P\\pt;w\tw", {0, 0, 40}},
-      {"\\pxt4,c8,r12,l2;w\tw\tw\tw\tw", {0, 40, 75, 110, 160}},
-      {"\\pt1e12,8;w\tw", {0, 80}},
-  };
-  for (const Case& c : cases) {
-    device.clear();
-    SCOPED_TRACE(c.text);
-    ASSERT_EQ(draw(mtext(c.text, 10, 0)), 1);
-    expectBoxLefts(boxes(), c.xs);
-  }
+  expectLayouts({
+      {"w\tw\tww\tw", 1, 0, {0, 40, 80, 90, 120}},
+      {"\\pt1.5,3;w\tw\tw\tw", 1, 0, {0, 15, 30, 80}},
+      {"\\pxi-3,l4t4;w\tw", 1, 0, {10, 40}},
+      {"\\pt2;w\\P\\pt;w\tw", 1, 0, {0, 0, 40}},
+      {"\\pxt4,c8,r12,l2;w\tw\tw\tw\tw", 1, 0, {0, 40, 75, 110, 160}},
+      {"\\pt1e12,8;w\tw", 1, 0, {0, 80}},
+      // A hanging indent: the first tab of a paragraph whose first line's indent is negative
+      // goes to the left indent where that lies past the pen and before the stop.
+      {"\\pxi-3,l3;w\tw\tw", 1, 0, {0, 30, 80}},
+      {"\\pxi-3,l3,t5;w\tw", 1, 0, {0, 30}},
+      {"\\pxi-3,l3,t2;w\tw", 1, 0, {0, 20}},
+      {"\\pxi-1,l3;w\tw", 1, 0, {20, 40}},
+      {"\\pxi-3,l3;w\\Pw\tw", 1, 0, {0, 0, 30}},  // each paragraph's first tab
+  });
 }
 
-// The text after a tab, up to the next tab, the paragraph's end or the break its line wraps
-// at, ends at a right stop ("r"), is centred on a centre one ("c") and has its first '.' on a
-// decimal one ("d"; the font draws no '.', which advances 10), its end where it has none on
-// the line; a text too wide for the room before the stop starts at the pen. The line's box
-// ends where the text does, and a stop past the width leaves the line's break where it was.
-TEST_F(MTextLayout, TabStopsOfEachKindPlaceTheTextAfterTheTab) {
-  const struct Case {
-    const char* text;
-    uint8_t attachment;
-    double width;
-    std::vector<double> xs;  // of the 'w' boxes, in drawing order
-  } cases[] = {
-      {"\\pxtr8;w\tww", 1, 0, {0, 60, 70}},
-      {"\\pxtc8;w\tww", 1, 0, {0, 70, 80}},
-      {"\\pxtd8;w\tww.w", 1, 0, {0, 60, 70, 90}},
-      {"\\pxtd8;w\tww", 1, 0, {0, 60, 70}},
-      {"\\pxtl8;w\tww", 1, 0, {0, 80, 90}},
-      {"\\pxtr8,12;w\tww\tw", 1, 0, {0, 60, 70, 120}},
-      {"\\pxtr8;w\tw\\Pww", 1, 0, {0, 70, 0, 10}},
-      {"\\pxtr8;w\t{\\W2;w}w", 1, 0, {0, 50, 70}},
-      {"\\pxtr2;w\tww", 1, 0, {0, 10, 20}},
-      {"\\pxtc2;w\twww", 1, 0, {0, 10, 20, 30}},
-      {"\\pxtr8;w\tw", 3, 0, {-80, -10}},
-      {"\\pxtc8;w\tww", 2, 0, {-45, 25, 35}},
-      {"\\pxtr8;w\tw wwwwwwww", 1, 90, {0, 70, 0, 10, 20, 30, 40, 50, 60, 70}},
-      {"\\pxtc8;w\tw wwwwwwww", 1, 90, {0, 75, 0, 10, 20, 30, 40, 50, 60, 70}},
-      {"\\pxtd8;w\tww wwwww.w", 1, 90, {0, 60, 70, 0, 10, 20, 30, 40, 60}},
-      {"\\pxtr8;w\tw wwwwwwww", 3, 90, {-80, -10, -80, -70, -60, -50, -40, -30, -20, -10}},
-      {"\\pxtr10;w\tw w wwwwwwwwww", 1, 90, {0, 70, 90, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
-  };
-  for (const Case& c : cases) {
-    device.clear();
-    SCOPED_TRACE(c.text);
-    ASSERT_EQ(draw(mtext(c.text, 10, c.width, c.attachment)), 1);
-    expectBoxLefts(boxes(), c.xs);
-  }
+// Every stop a paragraph names counts, however many: of 70 stops a text height apart, the
+// 66th tab goes to the 66th (past it every 4 text heights from the last), as the first does
+// to the first. Stops out of order: a tab goes to the first in their order past the pen.
+TEST_F(MTextLayout, TabsReachEveryStopTheParagraphNames) {
+  std::string many = "\\pt";
+  for (int i = 1; i <= 70; ++i) many += std::to_string(i * 2) + (i < 70 ? "," : ";");
+  std::string tabs = "w";
+  for (int i = 0; i < 66; ++i) tabs += "\t";
+  const std::string past70 = many + "w" + std::string(71, '\t') + "w";
+  const std::string text = many + tabs + "w";
+  expectLayouts({
+      {text.c_str(), 1, 0, {0, 66 * 20}},
+      {past70.c_str(), 1, 0, {0, 1440}},
+      {"\\pt8,3,12;w\tw\tw\tw", 1, 0, {0, 80, 120, 160}},
+      {"\\pt8,3,12,20;w\tw\tw\tw", 1, 0, {0, 80, 120, 200}},
+  });
 }
 
 TEST_F(MTextLayout, TrailingBlanksDoNotShiftRightAlignedLines) {

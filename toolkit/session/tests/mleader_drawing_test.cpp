@@ -444,6 +444,41 @@ TEST_F(MLeaderDrawing, UnderliningAttachmentsUnderlineTheTextFromTheDoglegsEnd) 
   }
 }
 
+// Leaders on both sides whose attachments underline the text underline it once, from the
+// dog-leg's end of the last of them: the left one's (48, 30) along the text, or from the
+// text's left as far as the right one's (62, 30).
+TEST_F(MLeaderDrawing, LeadersOnBothSidesUnderlineTheTextOnceFromTheLastOnesDogleg) {
+  // A second root after the fixture's: its connection, its dog-leg's direction along x and its
+  // line's one vertex.
+  const auto secondRoot = [](double connectionX, double doglegX, double vertexX) {
+    Groups g = {{302, "LEADER{"}, {290, "1"}, {291, "1"}};
+    addPoint(&g, 10, connectionX, 30);
+    addPoint(&g, 11, doglegX, 0);
+    g.insert(g.end(), {{90, "1"}, {40, "8"}, {304, "LEADER_LINE{"}});
+    addPoint(&g, 10, vertexX, 10);
+    g.insert(g.end(), {{91, "1"}, {305, "}"}, {271, "0"}, {303, "}"}});
+    return g;
+  };
+  MLeader rightLast, leftLast;
+  rightLast.extraContext = secondRoot(70, -1, 90);
+  leftLast.connection = {70, 30};
+  leftLast.doglegX = -1;
+  leftLast.lines = {{{90, 10}}};
+  leftLast.extraContext = secondRoot(40, 1, 10);
+  for (const auto& [name, m, fromLeft] : {std::tuple{"the right one last", rightLast, false},
+                                          std::tuple{"the left one last", leftLast, true}}) {
+    SCOPED_TRACE(name);
+    MLeader both = m;
+    both.leftAttachment = both.rightAttachment = 5;
+    ASSERT_TRUE(draw(both));
+    const double fromLeftEnd = farEnd({48, 30}, 1), fromRightEnd = farEnd({62, 30}, -1);
+    EXPECT_EQ(std::isnan(fromLeftEnd), !fromLeft);
+    EXPECT_EQ(std::isnan(fromRightEnd), fromLeft);
+    if (fromLeft) EXPECT_GE(fromLeftEnd, textBox().right - 1.0);
+    else EXPECT_NEAR(fromRightEnd, device(50, 0)[0], 1.0);
+  }
+}
+
 TEST_F(MLeaderDrawing, BlockContentIsItsBlockReference) {
   MLeader m;
   m.block = true;

@@ -6,12 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/core/tests/command_output.h"
-#include "toolkit/core/tests/temp_folder.h"
-#include "toolkit/session/drawing_host.h"
-#include "toolkit/session/drawing_session.h"
-#include "toolkit/session/tests/square_glyph_host.h"
-#include "tests/support/test_paths.h"
+#include "toolkit/session/tests/square_glyph_session.h"
 
 namespace {
 
@@ -22,34 +17,12 @@ bool StandInFace(HctGlyphFace& face) {
   return true;
 }
 
-class TrueTypeSubstitute : public ::testing::Test {
- protected:
-  void SetUp() override {
-    HctStartFailure failure;
-    ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;
-    HctSession::SetFontServices({nullptr, StandInFace, nullptr});
-    const std::string command =
-        "/usr/bin/python3 '" + testDataDir() + "/ezdxf_truetype_faces.py' '" + folder_.path() + "' 2>&1";
-    int status = -1;
-    const std::string output = commandOutput(command, &status);
-    ASSERT_EQ(status, 0) << output;
-  }
-  void TearDown() override {
-    HctSession::SetFontServices({});
-    HctSession::Stop();
-  }
-
-  TempFolder folder_;
-};
+using TrueTypeSubstitute = SquareGlyphSession;
 
 TEST_F(TrueTypeSubstitute, TheFaceNamedIsToldOnceAndItsTextsDrawnInTheStandIn) {
-  HctSession session;
-  std::string reason;
-  ASSERT_TRUE(session.Open(folder_.path() + "/faces.dxf", reason)) << reason;
-  session.SetDeviceRect({0, 0, 4000, 3000});
-  ASSERT_TRUE(session.SelectLayout(0));
+  ASSERT_NO_FATAL_FAILURE(Start(StandInFace, "ezdxf_truetype_faces.py"));
   SquareGlyphHost host;
-  EXPECT_TRUE(session.Draw(host));
+  DrawModel("faces.dxf", host);
   EXPECT_EQ(host.glyphsDrawn, 6);
   EXPECT_EQ(host.warnings,
             std::vector<std::string>{"font \"Missing.ttf\" not found: its texts are drawn in another font"});
