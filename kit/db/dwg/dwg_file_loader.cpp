@@ -164,15 +164,14 @@ QvRxObjectPtr createObjectOf(const QvRxClass& cls, const QvProxyClass* fileClass
 }
 
 // Enters the class a file's record lists into database's class map: at number, or by name for a
-// negative number. False when number is left holding another class than the one entered.
+// negative number (replacing an entry of that name). False when number is left holding another
+// class than the one entered.
 bool enterListedClass(QvDbDatabase& database, QvProxyClass& listed, int number, int version) {
   QvRxClass* entered = &listed;
   if (!readAsProxy(listed, version))
     entered = qvRegisterFileClass(database, &listed, number);
-  else if (number < 0)
-    database.registerDrawingClass(entered, false);
   else
-    database.registerDrawingClassAt(number, entered);
+    qvEnterFileClass(database, entered, number);
   if (number < 0) return true;
   // A name listed again (a writer's way of keeping numbers in place) enters its first class.
   const QvRxClass* filed = qvDatabaseFileClass(database, number - QvDbDwgClassMap::kFirstFileClassNumber);

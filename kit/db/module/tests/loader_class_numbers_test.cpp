@@ -195,6 +195,22 @@ TEST_F(LoaderClassNumbersTest, ANumberReadNegativeEntersItsClassByName) {
   }
 }
 
+// A name listed again with a negative number replaces the class of its entry there, whatever
+// the listings say: the objects of the entry's number are read by the later listing.
+TEST_F(LoaderClassNumbersTest, ANameListedAgainByNameReplacesItsEntry) {
+  std::vector<std::uint8_t> bytes = fileWithUnusedClasses({{u"ExTwice"}, {u"ExTwice", true}});
+  ClassesSection section(bytes);
+  const std::size_t count = section.names().size();
+  section.setNumber(count - 1, 0xFFFF);
+  QvDbDatabasePtr copy;
+  ASSERT_EQ(loaderCodeOf([&] { copy = loaderRead(bytes, false); }), 0);
+  const QvProxyClass* entered = qvAsProxyClass(*qvDatabaseFileClass(*copy, std::int32_t(count - 2)));
+  ASSERT_NE(entered, nullptr);
+  EXPECT_EQ(entered->className(), QvString(u"ExTwice"));
+  EXPECT_TRUE(entered->isEntity());
+  EXPECT_EQ(qvDatabaseFileClass(*copy, std::int32_t(count - 1)), nullptr);
+}
+
 // A file listing a class name twice (two classes of one name, as a writer keeping numbers in
 // place writes them) opens, each number holding a class of that name; listed once as an object
 // class and once as an entity class, the objects of one number would be read as the other's:
