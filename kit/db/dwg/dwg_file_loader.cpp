@@ -465,12 +465,17 @@ void QvDwgFileLoader::loadClasses() {
       in.readInt32();
       made->setVersions(classVersion, classMaintenance);
     }
-    // Each class carries its number in the class map, a gap in the numbers padded.
-    if (number >= 0 && number < QvDbDwgClassMap::kFirstFileClassNumber) needsRecovery();
+    // Each class carries its number in the class map, a gap in the numbers padded. A number
+    // below the first class number is a fixed object type's: that class is left out.
+    if (number >= 0 && number < QvDbDwgClassMap::kFirstFileClassNumber) {
+      misnumbered = true;
+      continue;
+    }
     misnumbered |= !enterListedClass(*database(), *made, number, version);
   }
-  // A number another class holds already leaves the class another: the objects of that number
-  // would take the wrong class. The whole list is read first, for a recovery to keep it.
+  // A class left out, or a number another class holds already (the objects of that number
+  // would take the wrong class), makes the file need recovery. The whole list is read first,
+  // for a recovery to keep the other classes (telling of the list).
   if (misnumbered) needsRecovery();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/db/core/database/file_class_registration.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_sentinels.h"
@@ -16,6 +17,7 @@
 #include "kit/rx/class_registration.h"
 #include "kit/db/module/tests/loader_test_support.h"
 #include "kit/rx/memory_stream.h"
+#include "kit/rx/tests/kit_test_support.h"
 
 namespace {
 
@@ -192,6 +194,42 @@ TEST_F(LoaderClassNumbersTest, ANumberReadNegativeEntersItsClassByName) {
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->className(), QvString(u"ExUnusedTwo"));
     EXPECT_EQ(qvDatabaseFileClass(*copy, number - kQvFirstDrawingClassNumber), nullptr);
+  }
+}
+
+// An audit record that keeps the lines a recovery reports.
+class ReportedLines : public QvDbAuditInfo {
+ public:
+  void printError(const QvString& name, const QvString& value, const QvString& validation,
+                  const QvString& defaultValue) override {
+    lines.push_back(qvText(name) + u" | " + qvText(value) + u" | " + qvText(validation) + u" | " + qvText(defaultValue));
+  }
+  bool holds(const std::u16string& part) const {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::u16string& line) { return line.find(part) != line.npos; });
+  }
+  std::vector<std::u16string> lines;
+};
+
+// A class numbered below 500 would stand for a fixed object type: the file needs recovery,
+// which leaves that class out, tells of the class list and keeps every other class at its number.
+TEST_F(LoaderClassNumbersTest, AClassNumberedBelowTheFirstIsLeftOutByARecovery) {
+  const std::vector<std::uint8_t> file = fileWithUnusedClasses();
+  for (const int number : {0, 77, 499}) {
+    SCOPED_TRACE(number);
+    std::vector<std::uint8_t> bytes = file;
+    ClassesSection section(bytes);
+    const std::size_t count = section.names().size();
+    section.setNumber(count - 2, number);
+    EXPECT_EQ(loaderCodeOf([&] { loaderRead(bytes, false); }), eQvDwgFileNeedsRecovery);
+    const QvDbDatabasePtr recovered = qvCreateDatabase(nullptr, false, 0);
+    ReportedLines audit;
+    audit.setFixErrors(true);
+    ASSERT_EQ(loaderCodeOf([&] { recovered->readFile(loaderStream(bytes).get(), false, &audit); }), 0);
+    EXPECT_TRUE(audit.holds(u"Classes list")) << audit.lines.size();
+    EXPECT_EQ(qvDatabaseFileClass(*recovered, std::int32_t(count - 2)), nullptr);
+    const QvRxClass* last = qvDatabaseFileClass(*recovered, std::int32_t(count - 1));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->className(), QvString(u"ExUnusedTwo"));
   }
 }
 
