@@ -125,6 +125,15 @@ class LoaderClassNumbersTest : public LoaderTest {
     stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
     return bytes;
   }
+  // file with the record fromEnd places from the end of its classes section (1 the last)
+  // numbered number; count is set to the section's number of records.
+  static std::vector<std::uint8_t> withRecordNumbered(std::vector<std::uint8_t> file, std::size_t fromEnd, int number,
+                                                      std::size_t& count) {
+    ClassesSection section(file);
+    count = section.names().size();
+    section.setNumber(count - fromEnd, number);
+    return file;
+  }
 };
 
 // Records and places (0 for number 500) are counted as indices of the section's records: from
@@ -184,10 +193,8 @@ TEST_F(LoaderClassNumbersTest, ANumberReadNegativeEntersItsClassByName) {
   const std::vector<std::uint8_t> file = fileWithUnusedClasses();
   for (const int number : {0x8000, 0x9C40, 0xFFFF}) {
     SCOPED_TRACE(number);
-    std::vector<std::uint8_t> bytes = file;
-    ClassesSection section(bytes);
-    const std::size_t count = section.names().size();
-    section.setNumber(count - 1, number);
+    std::size_t count = 0;
+    std::vector<std::uint8_t> bytes = withRecordNumbered(file, 1, number, count);
     QvDbDatabasePtr copy;
     ASSERT_EQ(loaderCodeOf([&] { copy = loaderRead(bytes, false); }), 0);
     const QvRxClass* last = qvDatabaseFileClass(*copy, std::int32_t(count - 1));
@@ -216,10 +223,8 @@ TEST_F(LoaderClassNumbersTest, AClassNumberedBelowTheFirstIsLeftOutByARecovery) 
   const std::vector<std::uint8_t> file = fileWithUnusedClasses();
   for (const int number : {0, 77, 499}) {
     SCOPED_TRACE(number);
-    std::vector<std::uint8_t> bytes = file;
-    ClassesSection section(bytes);
-    const std::size_t count = section.names().size();
-    section.setNumber(count - 2, number);
+    std::size_t count = 0;
+    std::vector<std::uint8_t> bytes = withRecordNumbered(file, 2, number, count);
     EXPECT_EQ(loaderCodeOf([&] { loaderRead(bytes, false); }), eQvDwgFileNeedsRecovery);
     const QvDbDatabasePtr recovered = qvCreateDatabase(nullptr, false, 0);
     ReportedLines audit;
@@ -236,10 +241,9 @@ TEST_F(LoaderClassNumbersTest, AClassNumberedBelowTheFirstIsLeftOutByARecovery) 
 // A name listed again with a negative number replaces the class of its entry there, whatever
 // the listings say: the objects of the entry's number are read by the later listing.
 TEST_F(LoaderClassNumbersTest, ANameListedAgainByNameReplacesItsEntry) {
-  std::vector<std::uint8_t> bytes = fileWithUnusedClasses({{u"ExTwice"}, {u"ExTwice", true}});
-  ClassesSection section(bytes);
-  const std::size_t count = section.names().size();
-  section.setNumber(count - 1, 0xFFFF);
+  std::size_t count = 0;
+  std::vector<std::uint8_t> bytes =
+      withRecordNumbered(fileWithUnusedClasses({{u"ExTwice"}, {u"ExTwice", true}}), 1, 0xFFFF, count);
   QvDbDatabasePtr copy;
   ASSERT_EQ(loaderCodeOf([&] { copy = loaderRead(bytes, false); }), 0);
   const QvProxyClass* entered = qvAsProxyClass(*qvDatabaseFileClass(*copy, std::int32_t(count - 2)));
