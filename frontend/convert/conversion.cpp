@@ -390,11 +390,15 @@ bool ConversionRun::OpenCopyInstead(std::size_t i, TemporaryCopy& copy) {
 bool ConversionRun::OpenDrawnDrawing(std::size_t i, TemporaryCopy& copy, std::string& reason) {
   if (services_.source.ResaveKeepsMore() && services_.kit.Available()) {
     std::string kitReason;
-    if (MakeResavedCopy(job_.inputs[i], copy, kitReason, kitWarnings_)) {
+    bool copyNotWritten = false;
+    if (MakeResavedCopy(job_.inputs[i], copy, kitReason, kitWarnings_, &copyNotWritten)) {
       if (OpenResavedCopy(i, copy, reason)) return true;
       if (!services_.source.Open(job_.inputs[i], reason)) return false;
-    } else if (sourceUsedByCheck_ && !services_.source.Open(job_.inputs[i], reason)) {
-      return false;  // the check of a refused copy closed the drawing, which opens no more
+    } else {
+      if (sourceUsedByCheck_ && !services_.source.Open(job_.inputs[i], reason))
+        return false;  // the check of a refused copy closed the drawing, which opens no more
+      // Why what the copy keeps is left out: the kit's or the system's own reason.
+      Warn(i, std::string(copyNotWritten ? kNewerSolidsCopyNotWritten : kNewerSolidsCopyNotMade) + ": " + kitReason);
     }
   }
   WarnAboutMending(i);

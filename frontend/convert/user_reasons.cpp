@@ -365,7 +365,14 @@ constexpr std::array<EntityWarningRow, 14> kEntityWarnings = {{
 // for what the warning names in quotes (a layout's name), else for the count it starts with.
 using DrawingWarningRow = EntityWarningRow;
 
-constexpr std::array<DrawingWarningRow, 14> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 16> kDrawingWarnings = {{
+    // First: the kit's reason that follows may hold any words.
+    {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
+                              "draws them from could not be made. Open the drawing in your CAD program, save it as "
+                              "@ or older, and convert that file."},
+    {kNewerSolidsCopyNotWritten, "the solids of a newer format were left out: the working copy this program draws "
+                                 "them from could not be written in the temporary folder. Make room on its disk or "
+                                 "name a folder you may write with TMPDIR, and convert the drawing again."},
     {"block reference cells drawn as their extents", "% copies of blocks were drawn as the outline "
                                                      "of the space they take: the drawing's block "
                                                      "references draw more than this program draws "

@@ -38,6 +38,14 @@ UserReason CopyNotWritten(std::string_view copyReason);
 // The reason of a drawing whose layout (its name) could not be drawn: its page is left empty.
 UserReason LayoutFailure(std::string_view layout);
 
+// The warnings of a drawing whose solids of a newer format were left out because the copy that
+// keeps them could not be made (the drawing kit refused the drawing) or could not be written
+// (the temporary folder, the disk), followed by ": " and the kit's or the system's reason.
+inline constexpr std::string_view kNewerSolidsCopyNotMade =
+    "the copy that keeps the solids of a newer format could not be made";
+inline constexpr std::string_view kNewerSolidsCopyNotWritten =
+    "the copy that keeps the solids of a newer format could not be written";
+
 // A warning about a drawing in a user's words: what was left out, drawn in part or mended, and
 // what to do, with the engine's own words (warning) as the details. The engines' warnings name
 // an entity by its kind and handle ("3DSOLID 99: its SAT version 700 is not supported",

@@ -70,5 +70,11 @@ int hctDwgNextClass(HctDwgFile* dwg, HctClassRecord* out) {
   out->wasProxy = static_cast<uint8_t>(hctReadBit());
   if (!fieldMayStart(dwg, dwg->classDataSize)) return 0;
   out->itemClassId = hctReadBitShort();
-  return hctBitReaderDamaged() ? 0 : 1;
+  if (hctBitReaderDamaged()) return 0;
+  // A number below the first class number is a fixed object type's: the list is damaged.
+  if (out->classNumber < kHctFirstClassNumber) {
+    hctSetLastError(kHctErrBadClass);
+    return 0;
+  }
+  return 1;
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <sstream>
 #include <string>
@@ -67,6 +69,33 @@ TEST_F(ProgramTest, ResavedDrawingsKeepTheirSolidsAndWarnOfNone) {
     EXPECT_EQ(told, std::vector<std::string>{}) << run.errors;
     fs::remove(out);
   }
+}
+
+// A DXF of more classes than a DWG numbers (500 to 32767) cannot be re-saved by the kit, so its
+// solids of a newer format are left out: the warning says so in the kit's own words, and the
+// solids' own warnings follow.
+TEST_F(ProgramTest, SolidsLeftOutForAKitThatCannotSaveTheirClassesSayWhy) {
+  std::ifstream in(kDrawings / "dxf" / "3dsolids.dxf", std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::size_t classes = text.find("CLASSES\n");
+  ASSERT_NE(classes, std::string::npos);
+  std::string extra;
+  for (int i = 0; i < 32269; ++i)
+    extra += "  0\nCLASS\n  1\nEXCLASS" + std::to_string(i) + "\n  2\nExClass" + std::to_string(i) +
+             "\n  3\nExApp\n 90\n0\n280\n0\n281\n0\n";
+  const fs::path drawing = folder_.file("many-classes.dxf");
+  std::ofstream(drawing, std::ios::binary) << text.substr(0, classes + 8) + extra + text.substr(classes + 8);
+  const auto run = RunProgram({"/InFile", drawing.string(), "/OutFile", folder_.file("many.pdf").string()});
+  const std::string& messages = run.errors;
+  EXPECT_NE(messages.find(": the solids of a newer format were left out: the copy of the drawing this program "
+                          "draws them from could not be made."),
+            std::string::npos)
+      << messages;
+  EXPECT_NE(messages.find("\nDetails: the copy that keeps the solids of a newer format could not be made: "
+                          "Too many classes for a DWG file"),
+            std::string::npos)
+      << messages;
+  EXPECT_NE(messages.find("Details: 3DSOLID 99: its SAT version 700 is not supported"), std::string::npos) << messages;
 }
 
 TEST_F(ProgramTest, UsageErrorExitsWithTwo) {

@@ -579,24 +579,38 @@ TEST_F(ConversionTest, NewerDrawingIsOpenedFromItsResavedCopy) {
 
 // A drawing that opens but leaves out what its re-saved copy keeps (solids of a newer model)
 // is drawn from the copy; when the copy cannot be made or opened, the drawing itself is
-// drawn. Drawings that leave nothing out are never re-saved.
+// drawn, with a warning that tells why the copy failed in the kit's or the system's words
+// (the copy's check is the kit's: a copy the source does not open is one the kit could not
+// make). Drawings that leave nothing out are never re-saved.
 TEST_F(ConversionTest, ADrawingThatLeavesOutWhatItsCopyKeepsIsDrawnFromTheCopy) {
   settings_.outputPdfFileOpt = 2;
   fs::create_directories(In(""));
   for (const char* name : {"a.dwg", "c.dwg"}) std::ofstream(In(name)) << "a drawing";
+  constexpr std::string_view kNotMade =
+      "the solids of a newer format were left out: the copy of the drawing this program draws them from could "
+      "not be made. Open the drawing in your CAD program, save it as DWG 2010 or older, and convert that file.\n"
+      "Details: the copy that keeps the solids of a newer format could not be made: ";
+  constexpr std::string_view kNotWritten =
+      "the solids of a newer format were left out: the working copy this program draws them from could not be "
+      "written in the temporary folder. Make room on its disk or name a folder you may write with TMPDIR, and "
+      "convert the drawing again.\nDetails: the copy that keeps the solids of a newer format could not be "
+      "written: Can't write file: ";
   struct Case {
     const char* name;
     int kitFailures;
+    bool outputFails;
     bool copyUnreadable;
     bool lossy;
     std::size_t attempts;      // the kit's re-saves
     bool drawnFromCopy;        // the last drawing opened is the copy
     std::size_t opens;         // files the source opened
+    std::string_view told;     // how the drawing's one warning starts ("" for none)
   } cases[] = {
-      {"leaves nothing out", 0, false, false, 0, false, 1},
-      {"re-saved", 0, false, true, 1, true, 2},
-      {"re-save fails", 2, false, true, 2, false, 1},
-      {"copy does not open", 0, true, true, 1, false, 2},
+      {"leaves nothing out", 0, false, false, false, 0, false, 1, ""},
+      {"re-saved", 0, false, false, true, 1, true, 2, ""},
+      {"re-save fails", 2, false, false, true, 2, false, 1, kNotMade},
+      {"copy not written", 0, true, false, true, 1, false, 1, kNotWritten},
+      {"copy does not open", 0, false, true, true, 1, false, 2, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -607,6 +621,7 @@ TEST_F(ConversionTest, ADrawingThatLeavesOutWhatItsCopyKeepsIsDrawnFromTheCopy) 
     source_.opened.clear();
     kit_ = FakeKit();
     kit_.failures = c.kitFailures;
+    kit_.outputFails = c.outputFails;
     const ConversionSummary summary = RunCommandLine({"a.dwg"});
     EXPECT_TRUE(summary.AllCompleted(1));
     EXPECT_EQ(kit_.inputs.size(), c.attempts);
@@ -614,6 +629,13 @@ TEST_F(ConversionTest, ADrawingThatLeavesOutWhatItsCopyKeepsIsDrawnFromTheCopy) 
     EXPECT_EQ(source_.opened.size(), c.opens);
     EXPECT_EQ(source_.opened.back() != In("a.dwg"), c.drawnFromCopy);
     EXPECT_EQ(PageCount(out_ / "a.pdf"), 2);
+    ASSERT_EQ(summary.warnings.size(), 1u);
+    ASSERT_EQ(summary.warnings[0].size(), c.told.empty() ? 0u : 1u);
+    if (!c.told.empty()) {
+      EXPECT_EQ(summary.warnings[0][0].substr(0, c.told.size()), c.told);
+      // The reason itself follows: the fake kit's, naming the file it could not read.
+      if (c.kitFailures > 0) EXPECT_NE(summary.warnings[0][0].find(": cannot read a"), std::string::npos);
+    }
   }
 }
 

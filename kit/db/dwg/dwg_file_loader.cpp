@@ -164,15 +164,14 @@ QvRxObjectPtr createObjectOf(const QvRxClass& cls, const QvProxyClass* fileClass
 }
 
 // Enters the class a file's record lists into database's class map: at number, or by name for a
-// negative number. False when number is left holding another class than the one entered.
+// negative number (replacing an entry of that name). False when number is left holding another
+// class than the one entered.
 bool enterListedClass(QvDbDatabase& database, QvProxyClass& listed, int number, int version) {
   QvRxClass* entered = &listed;
   if (!readAsProxy(listed, version))
     entered = qvRegisterFileClass(database, &listed, number);
-  else if (number < 0)
-    database.registerDrawingClass(entered, false);
   else
-    database.registerDrawingClassAt(number, entered);
+    qvEnterFileClass(database, entered, number);
   if (number < 0) return true;
   // A name listed again (a writer's way of keeping numbers in place) enters its first class.
   const QvRxClass* filed = qvDatabaseFileClass(database, number - QvDbDwgClassMap::kFirstFileClassNumber);
@@ -466,12 +465,17 @@ void QvDwgFileLoader::loadClasses() {
       in.readInt32();
       made->setVersions(classVersion, classMaintenance);
     }
-    // Each class carries its number in the class map, a gap in the numbers padded.
-    if (number >= 0 && number < QvDbDwgClassMap::kFirstFileClassNumber) needsRecovery();
+    // Each class carries its number in the class map, a gap in the numbers padded. A number
+    // below the first class number is a fixed object type's: that class is left out.
+    if (number >= 0 && number < QvDbDwgClassMap::kFirstFileClassNumber) {
+      misnumbered = true;
+      continue;
+    }
     misnumbered |= !enterListedClass(*database(), *made, number, version);
   }
-  // A number another class holds already leaves the class another: the objects of that number
-  // would take the wrong class. The whole list is read first, for a recovery to keep it.
+  // A class left out, or a number another class holds already (the objects of that number
+  // would take the wrong class), makes the file need recovery. The whole list is read first,
+  // for a recovery to keep the other classes (telling of the list).
   if (misnumbered) needsRecovery();
 }
 

@@ -274,7 +274,7 @@ void QvDbDxfLoader::skipRecord() {
 // class of its name when there is one; its record name maps to it from here on. Each takes the
 // next class number, a name listed again too (as a writer pads the numbers it keeps), so that
 // the numbers the file's records give classes (500 on, in the order listed) name them; past the
-// last number a file can give, a class enters by name.
+// last number a file can give, a class enters by name (in the place of an entry of its name).
 void QvDbDxfLoader::readClasses() {
   for (;;) {
     const std::u16string& record = nextRecordName();

@@ -15,5 +15,6 @@ int hctDwgBeginClasses(HctDwgFile* dwg);
 // Reads the next class record: number, proxy flags, application name, class name, DXF name
 // (511 characters each at most), was-a-zombie flag, item class id. 1 with *out filled; 0
 // when the section's data are used up (before any field whose start would lie beyond the
-// data) or damaged.
+// data) or damaged; 0 with lastError 202 for a class numbered below 500, a number of a fixed
+// object type.
 int hctDwgNextClass(HctDwgFile* dwg, HctClassRecord* out);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/codec/crc.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
@@ -134,6 +135,45 @@ TEST_F(DwgReadersTest, DamagedFilesReturnNullWithTheStepCode) {
   HctDrawing* older = hctOpenDrawing(drawingPath("r11-entities-2d.dwg").c_str(), 1, 1);
   EXPECT_NE(older, nullptr) << hctGetLastError();
   hctFreeDrawing(older);
+}
+
+// The bytes of an R2000 file whose first class record carries number instead (the record's
+// number written as a full 16-bit bit short, as the sample writes 500), the classes section's
+// check value set right again.
+std::vector<uint8_t> withFirstClassNumbered(std::vector<uint8_t> bytes, uint16_t number) {
+  const size_t sizeAt = file_test::u32At(bytes, 25 + 9 + 1) + 16;
+  const uint32_t size = file_test::u32At(bytes, sizeAt);
+  uint8_t* data = &bytes[sizeAt + 4];
+  EXPECT_EQ(data[0] >> 6, 0) << "the first number is no full bit short";
+  // The number's 16 bits, low byte first, follow the two code bits.
+  const uint32_t bits = uint32_t{uint8_t(number)} << 8 | number >> 8;
+  const uint32_t kept = (uint32_t{data[0]} << 16 | uint32_t{data[1]} << 8 | data[2]) & 0xC0003F;
+  const uint32_t packed = kept | bits << 6;
+  data[0] = uint8_t(packed >> 16);
+  data[1] = uint8_t(packed >> 8);
+  data[2] = uint8_t(packed);
+  file_test::putU16(bytes, sizeAt + 4 + size, hctCrc16(0xC0C1, &bytes[sizeAt], size + 4));
+  return bytes;
+}
+
+// A class numbered below 500 would stand for a fixed object type (77 the lightweight
+// polyline's, 42 the dictionary's): the file is refused as damaged, with the class code.
+TEST_F(DwgReadersTest, AClassNumberedBelowTheFirstClassNumberIsRefused) {
+  TempFolder folder;
+  const std::vector<uint8_t> whole = readAll(drawingPath("r2000-sample.dwg"));
+  const struct {
+    uint16_t number;
+    bool opens;
+  } kCases[] = {{500, true}, {0, false}, {42, false}, {77, false}, {499, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.number);
+    const std::string path = folder.write("renumbered.dwg", withFirstClassNumbered(whole, c.number));
+    hctSetLastError(0);
+    HctDrawing* drawing = hctOpenDrawing(path.c_str(), 1, 1);
+    EXPECT_EQ(drawing != nullptr, c.opens);
+    EXPECT_EQ(hctGetLastError(), c.opens ? 0 : 202);
+    if (drawing != nullptr) hctFreeDrawing(drawing);
+  }
 }
 
 TEST_F(DwgReadersTest, AllocationFailuresDuringARealLoadLeakNothing) {

@@ -70,16 +70,28 @@ QvRxClass* qvRegisterFileClass(QvDbDatabase& database, QvProxyClass* record,
                                std::int32_t classNumber) {
   if (record == nullptr) qvRaise(eQvInvalidInput);
   QvRxClass* cls = registeredClassOf(record->className(), record->applicationName());
-  if (cls == nullptr)
+  if (cls == nullptr) {
     cls = record;
-  else if (cls != record)
-    database.databaseImpl()->fileClassRecords[record->className()] = {record->proxyCapabilities(),
-                                                                        record->applicationName()};
+  } else if (cls != record) {
+    // A name listed again at a number shares the class its first listing entered, which keeps
+    // that listing's flags; listed by name, the later listing replaces the entry, flags and all.
+    auto& kept = database.databaseImpl()->fileClassRecords;
+    QvDbDatabaseImpl::FileClassRecord listed{record->proxyCapabilities(), record->applicationName()};
+    if (classNumber < 0)
+      kept.insert_or_assign(record->className(), std::move(listed));
+    else
+      kept.try_emplace(record->className(), std::move(listed));
+  }
+  qvEnterFileClass(database, cls, classNumber);
+  return cls;
+}
+
+void qvEnterFileClass(QvDbDatabase& database, QvRxClass* cls, std::int32_t classNumber) {
+  if (cls == nullptr) qvRaise(eQvInvalidInput);
   if (classNumber >= 0)
     database.registerDrawingClassAt(classNumber, cls);
   else
-    database.registerDrawingClass(cls, false);
-  return cls;
+    database.databaseImpl()->classMap().setItem(cls->className(), cls, nullptr);
 }
 
 QvDbDatabaseImpl::FileClassRecord qvFileClassRecordOf(const QvDbDatabase& database, const QvRxClass* cls) {

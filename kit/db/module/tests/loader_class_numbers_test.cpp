@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/db/core/database/file_class_registration.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/dwg/dwg_file_controller.h"
 #include "kit/db/dwg/dwg_sentinels.h"
@@ -16,6 +17,7 @@
 #include "kit/rx/class_registration.h"
 #include "kit/db/module/tests/loader_test_support.h"
 #include "kit/rx/memory_stream.h"
+#include "kit/rx/tests/kit_test_support.h"
 
 namespace {
 
@@ -123,6 +125,15 @@ class LoaderClassNumbersTest : public LoaderTest {
     stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
     return bytes;
   }
+  // file with the record fromEnd places from the end of its classes section (1 the last)
+  // numbered number; count is set to the section's number of records.
+  static std::vector<std::uint8_t> withRecordNumbered(std::vector<std::uint8_t> file, std::size_t fromEnd, int number,
+                                                      std::size_t& count) {
+    ClassesSection section(file);
+    count = section.names().size();
+    section.setNumber(count - fromEnd, number);
+    return file;
+  }
 };
 
 // Records and places (0 for number 500) are counted as indices of the section's records: from
@@ -182,10 +193,8 @@ TEST_F(LoaderClassNumbersTest, ANumberReadNegativeEntersItsClassByName) {
   const std::vector<std::uint8_t> file = fileWithUnusedClasses();
   for (const int number : {0x8000, 0x9C40, 0xFFFF}) {
     SCOPED_TRACE(number);
-    std::vector<std::uint8_t> bytes = file;
-    ClassesSection section(bytes);
-    const std::size_t count = section.names().size();
-    section.setNumber(count - 1, number);
+    std::size_t count = 0;
+    std::vector<std::uint8_t> bytes = withRecordNumbered(file, 1, number, count);
     QvDbDatabasePtr copy;
     ASSERT_EQ(loaderCodeOf([&] { copy = loaderRead(bytes, false); }), 0);
     const QvRxClass* last = qvDatabaseFileClass(*copy, std::int32_t(count - 1));
@@ -193,6 +202,55 @@ TEST_F(LoaderClassNumbersTest, ANumberReadNegativeEntersItsClassByName) {
     EXPECT_EQ(last->className(), QvString(u"ExUnusedTwo"));
     EXPECT_EQ(qvDatabaseFileClass(*copy, number - kQvFirstDrawingClassNumber), nullptr);
   }
+}
+
+// An audit record that keeps the lines a recovery reports.
+class ReportedLines : public QvDbAuditInfo {
+ public:
+  void printError(const QvString& name, const QvString& value, const QvString& validation,
+                  const QvString& defaultValue) override {
+    lines.push_back(qvText(name) + u" | " + qvText(value) + u" | " + qvText(validation) + u" | " + qvText(defaultValue));
+  }
+  bool holds(const std::u16string& part) const {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::u16string& line) { return line.find(part) != line.npos; });
+  }
+  std::vector<std::u16string> lines;
+};
+
+// A class numbered below 500 would stand for a fixed object type: the file needs recovery,
+// which leaves that class out, tells of the class list and keeps every other class at its number.
+TEST_F(LoaderClassNumbersTest, AClassNumberedBelowTheFirstIsLeftOutByARecovery) {
+  const std::vector<std::uint8_t> file = fileWithUnusedClasses();
+  for (const int number : {0, 77, 499}) {
+    SCOPED_TRACE(number);
+    std::size_t count = 0;
+    std::vector<std::uint8_t> bytes = withRecordNumbered(file, 2, number, count);
+    EXPECT_EQ(loaderCodeOf([&] { loaderRead(bytes, false); }), eQvDwgFileNeedsRecovery);
+    const QvDbDatabasePtr recovered = qvCreateDatabase(nullptr, false, 0);
+    ReportedLines audit;
+    audit.setFixErrors(true);
+    ASSERT_EQ(loaderCodeOf([&] { recovered->readFile(loaderStream(bytes).get(), false, &audit); }), 0);
+    EXPECT_TRUE(audit.holds(u"Classes list")) << audit.lines.size();
+    EXPECT_EQ(qvDatabaseFileClass(*recovered, std::int32_t(count - 2)), nullptr);
+    const QvRxClass* last = qvDatabaseFileClass(*recovered, std::int32_t(count - 1));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->className(), QvString(u"ExUnusedTwo"));
+  }
+}
+
+// A name listed again with a negative number replaces the class of its entry there, whatever
+// the listings say: the objects of the entry's number are read by the later listing.
+TEST_F(LoaderClassNumbersTest, ANameListedAgainByNameReplacesItsEntry) {
+  std::size_t count = 0;
+  std::vector<std::uint8_t> bytes =
+      withRecordNumbered(fileWithUnusedClasses({{u"ExTwice"}, {u"ExTwice", true}}), 1, 0xFFFF, count);
+  QvDbDatabasePtr copy;
+  ASSERT_EQ(loaderCodeOf([&] { copy = loaderRead(bytes, false); }), 0);
+  const QvProxyClass* entered = qvAsProxyClass(*qvDatabaseFileClass(*copy, std::int32_t(count - 2)));
+  ASSERT_NE(entered, nullptr);
+  EXPECT_EQ(entered->className(), QvString(u"ExTwice"));
+  EXPECT_TRUE(entered->isEntity());
+  EXPECT_EQ(qvDatabaseFileClass(*copy, std::int32_t(count - 1)), nullptr);
 }
 
 // A file listing a class name twice (two classes of one name, as a writer keeping numbers in

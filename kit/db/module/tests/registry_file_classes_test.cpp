@@ -125,6 +125,41 @@ TEST_F(RegistryFileClasses, ARegisteredClassIsWrittenWithTheFlagsAndApplicationI
   EXPECT_EQ(qvFileClassRecordOf(*other, registered).applicationName, registered->applicationName());
 }
 
+// A name listed again at a number shares the class of its first listing, which keeps what that
+// listing said; listed by name (a negative number), the later listing replaces the entry of the
+// name in its place: a registered class is written back with its flags, a class the kit does not
+// know is the later record.
+TEST_F(RegistryFileClasses, ANameListedAgainKeepsItsFirstNumberedListingOrTakesTheOneByName) {
+  const struct {
+    const char* what;
+    std::int32_t secondNumber;
+    bool secondKept;
+  } kCases[] = {{"again at a number", 501, false}, {"again by name", -1, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const QvDbDatabasePtr database = qvCreateDatabase(nullptr, false, 0);
+    QvProxyClassPtr layouts[] = {record(u"AcDbLayout", u"First"), record(u"AcDbLayout", u"Second")};
+    layouts[0]->setProxyFlags(0x81);
+    layouts[1]->setProxyFlags(0x401);
+    QvProxyClassPtr customs[] = {record(u"ExCustom", u"App"), record(u"ExCustom", u"App", true)};
+    ASSERT_EQ(qvRegisterFileClass(*database, layouts[0].get(), 500), entry(82));
+    ASSERT_EQ(qvRegisterFileClass(*database, customs[0].get(), 501 + (c.secondNumber > 0)), customs[0].get());
+    ASSERT_EQ(qvRegisterFileClass(*database, layouts[1].get(), c.secondNumber), entry(82));
+    qvRegisterFileClass(*database, customs[1].get(), c.secondNumber > 0 ? 503 : -1);
+
+    const QvDbDatabaseImpl::FileClassRecord written = qvFileClassRecordOf(*database, entry(82));
+    EXPECT_EQ(written.proxyFlags, c.secondKept ? 0x401u : 0x81u);
+    EXPECT_EQ(qvText(written.applicationName), c.secondKept ? u"Second" : u"First");
+    const std::vector<const QvRxClass*> files = qvDatabaseFileClasses(*database);
+    const QvProxyClass* custom = customs[c.secondKept ? 1 : 0].get();
+    EXPECT_EQ(files[0], entry(82));
+    EXPECT_EQ(files[c.secondKept ? 1 : 2], custom);
+    // By name, no entry is added: each class keeps its one number.
+    EXPECT_EQ(files.size(), c.secondKept ? 2u : 4u);
+    EXPECT_EQ(files.back(), c.secondKept ? custom : customs[0].get());
+  }
+}
+
 TEST_F(RegistryFileClasses, ApplicationNamesGiveTheirModule) {
   const struct {
     const char16_t* application;
