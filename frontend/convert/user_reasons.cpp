@@ -327,7 +327,7 @@ constexpr std::string_view kRepairAdvice =
     " Open the drawing in your CAD program, let it repair the drawing (audit or recover), save "
     "it and convert it again.";
 
-constexpr std::array<EntityWarningRow, 17> kEntityWarnings = {{
+constexpr std::array<EntityWarningRow, 18> kEntityWarnings = {{
     {"holds no graphics", "% was left out: the drawing holds no picture of it that this program "
                           "can draw. To have it on the page, turn it into plain entities in your "
                           "CAD program and convert the drawing again."},
@@ -367,6 +367,8 @@ constexpr std::array<EntityWarningRow, 17> kEntityWarnings = {{
      "% were drawn without some of the labels of their blocks: they hold more than this program draws.~"},
     {"cannot place it", "% whose size or direction cannot place it on the page was left out. "
                         "Check its size in your CAD program and convert the drawing again."},
+    // Of a kind this program reads, passed over whole for its damaged data.
+    {"damaged and", "% with damaged data was left out.~", "% with damaged data were left out.~"},
     {"", "% could not be drawn whole.~"},
 }};
 

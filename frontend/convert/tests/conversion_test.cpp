@@ -349,6 +349,8 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "rest drawn",
       "MULTILEADER 3F: the labels of its block content past the first 4096 are left out, the rest drawn",
       "MULTILEADER 3F and 1 more: the labels of their block contents past the first 4096 are left out, the rest drawn",
+      "MULTILEADER 3F: it is damaged and is left out",
+      "MESH 2F and 1 more: they are damaged and are left out",
   };
   for (const char* warning : warnings) {
     SCOPED_TRACE(warning);
@@ -399,6 +401,13 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
                         "out, the rest drawn", "DWG 2010").sentence,
             "3 multileaders were drawn without their blocks: the drawing lacks the blocks they show. Open the drawing "
             "in your CAD program, let it repair the drawing (audit or recover), save it and convert it again.");
+  // One of a kind this program reads, passed over whole for its damaged data, is told left out.
+  EXPECT_EQ(UserWarning("MULTILEADER 3F: it is damaged and is left out", "DWG 2010").sentence,
+            "a multileader with damaged data was left out. Open the drawing in your CAD program, let it repair the "
+            "drawing (audit or recover), save it and convert it again.");
+  EXPECT_EQ(UserWarning("MESH 2F and 1 more: they are damaged and are left out", "DWG 2010").sentence,
+            "2 entities with damaged data were left out. Open the drawing in your CAD program, let it repair the "
+            "drawing (audit or recover), save it and convert it again.");
   // The work the drawing's block references ask for is not damage.
   EXPECT_EQ(UserWarning("5 block reference cells left out: the drawing's block references draw more than 1000000 "
                         "entities", "DWG 2010").sentence,
