@@ -146,8 +146,9 @@ TEST_F(HiddenLayers, APaperLayoutIsToldEmptyOnlyForWhatItsViewportsWouldShow) {
 
 // An entity the DXF reader passes over lies on the pages that show the space or block it lies
 // in: one of the ENTITIES section on model space's page or on the drawing's own paper layout's
-// by its group 67, model space's also on each paper layout whose viewports show model space,
-// unless they all freeze its layer (or that of the block reference inserting its block). Each
+// by its group 67 (unless the sheet's viewport freezes its layer), model space's also on each
+// paper layout whose viewports show model space, unless they all freeze its layer (or that of
+// the block reference inserting its block). Each
 // page's own lines of what it left out, and its line telling it shows nothing for its layers,
 // follow from that.
 TEST_F(HiddenLayers, AnEntityPassedOverLiesOnThePagesThatShowWhereItLies) {
@@ -166,7 +167,7 @@ TEST_F(HiddenLayers, AnEntityPassedOverLiesOnThePagesThatShowWhereItLies) {
     const char* file;
     std::vector<Page> pages;
   } cases[] = {
-      {"spaces.dxf", {{"Model", {hidden("Model")}, {}}, {"Layout1", {}, {"LIGHT 34" + notRead}}}},
+      {"spaces.dxf", {{"Model", {hidden("Model")}, {}}, {"Layout1", {}, {"LIGHT 35" + notRead}}}},
       {"views.dxf",
        {{"Model", {}, {"LIGHT 38" + twoNotRead}},
         {"Freezes", {hidden("Freezes")}, {}},

@@ -1,8 +1,9 @@
 """Writes into FOLDER two drawings whose entities this program does not read (LIGHTs, written as
 POINTs and renamed) lie in model space, on the drawing's own paper layout and in a block, each
 page showing nothing else but lines on layer NOPLOT, set not to plot:
-spaces.dxf: model space holds the line; "Layout1", the drawing's own paper layout, the line and
-a LIGHT on layer SHOWN (group 67 puts it there).
+spaces.dxf: model space holds the line; "Layout1", the drawing's own paper layout, the line, a
+LIGHT on layer SHOWN (group 67 puts it there) and one on layer SHEETLESS, which its sheet's
+viewport freezes.
 views.dxf: model space holds the line, a LIGHT on layer WALL and an INSERT on WALL of the block
 PART, which holds a LIGHT on layer STUFF; "Freezes" shows model space through a viewport that
 freezes WALL, "Shows" through one that freezes nothing, "Bare" through no viewport but its
@@ -31,10 +32,13 @@ def save(doc, name):
 doc = ezdxf.new("R2000")
 doc.layers.add("NOPLOT").dxf.plot = 0
 doc.layers.add("SHOWN")
+doc.layers.add("SHEETLESS")
 doc.modelspace().add_line((0, 0), (100, 50), dxfattribs={"layer": "NOPLOT"})
 paper = sheet(doc, "Layout1")
 paper.add_line((10, 10), (100, 50), dxfattribs={"layer": "NOPLOT"})
 paper.add_point((20, 20), dxfattribs={"layer": "SHOWN"})
+paper.add_point((30, 20), dxfattribs={"layer": "SHEETLESS"})
+paper.main_viewport().frozen_layers = ["SHEETLESS"]
 save(doc, "spaces.dxf")
 
 doc = ezdxf.new("R2000")
