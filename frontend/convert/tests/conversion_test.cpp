@@ -392,22 +392,22 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   EXPECT_EQ(UserWarning("LINE 40: its data is damaged; what is sound is drawn", "DWG 2010").sentence,
             "a line with damaged data was drawn in part. Open the drawing in your CAD program, let it "
             "repair the drawing (audit or recover), save it and convert it again.");
-  // A multileader drawn without a part of it is told drawn, without that part.
-  EXPECT_EQ(UserWarning("MULTILEADER 3F: its block content names a block the drawing lacks and is left out, the rest "
-                        "drawn", "DWG 2010").sentence,
-            "a multileader was drawn without its block: the drawing lacks the block it shows. Open the drawing in "
-            "your CAD program, let it repair the drawing (audit or recover), save it and convert it again.");
-  EXPECT_EQ(UserWarning("MULTILEADER 3F and 2 more: their block contents name blocks the drawing lacks and are left "
-                        "out, the rest drawn", "DWG 2010").sentence,
-            "3 multileaders were drawn without their blocks: the drawing lacks the blocks they show. Open the drawing "
-            "in your CAD program, let it repair the drawing (audit or recover), save it and convert it again.");
-  // One of a kind this program reads, passed over whole for its damaged data, is told left out.
-  EXPECT_EQ(UserWarning("MULTILEADER 3F: it is damaged and is left out", "DWG 2010").sentence,
-            "a multileader with damaged data was left out. Open the drawing in your CAD program, let it repair the "
-            "drawing (audit or recover), save it and convert it again.");
-  EXPECT_EQ(UserWarning("MESH 2F and 1 more: they are damaged and are left out", "DWG 2010").sentence,
-            "2 entities with damaged data were left out. Open the drawing in your CAD program, let it repair the "
-            "drawing (audit or recover), save it and convert it again.");
+  // A multileader drawn without a part of it is told drawn, without that part; one of a kind
+  // this program reads, passed over whole for its damaged data, is told left out.
+  const std::string repair = " Open the drawing in your CAD program, let it repair the drawing (audit or recover), "
+                             "save it and convert it again.";
+  const struct {
+    const char* warning;
+    std::string sentence;
+  } leftOut[] = {
+      {"MULTILEADER 3F: its block content names a block the drawing lacks and is left out, the rest drawn",
+       "a multileader was drawn without its block: the drawing lacks the block it shows." + repair},
+      {"MULTILEADER 3F and 2 more: their block contents name blocks the drawing lacks and are left out, the rest drawn",
+       "3 multileaders were drawn without their blocks: the drawing lacks the blocks they show." + repair},
+      {"MULTILEADER 3F: it is damaged and is left out", "a multileader with damaged data was left out." + repair},
+      {"MESH 2F and 1 more: they are damaged and are left out", "2 entities with damaged data were left out." + repair},
+  };
+  for (const auto& c : leftOut) EXPECT_EQ(UserWarning(c.warning, "DWG 2010").sentence, c.sentence) << c.warning;
   // The work the drawing's block references ask for is not damage.
   EXPECT_EQ(UserWarning("5 block reference cells left out: the drawing's block references draw more than 1000000 "
                         "entities", "DWG 2010").sentence,
