@@ -160,6 +160,8 @@ class ConversionRun {
   std::optional<PrivateTempFolder> tempFolder_;
   std::size_t paperPageCount_ = 0;
   std::string problem_;  // why the current drawing failed, reported after its state
+  // The entries [first, second) of the current drawing's layout list its pages are of.
+  std::pair<std::size_t, std::size_t> layoutsConverted_;
   std::vector<std::string> kitWarnings_;  // what the current drawing's re-saved copy left out
   // The source holds the re-saved copy open: its check opened it, so it is not opened again.
   bool copyOpen_ = false;
@@ -450,10 +452,10 @@ std::vector<std::string> ConversionRun::WarnAboutDrawing(std::size_t i) {
   return leftOut;
 }
 
-// What the open drawing left out: the entities its open told of leaving out of its pages,
-// then what its pages left out (pageLeftOut).
+// What the open drawing left out: the entities its open told of leaving out of the pages
+// converted, then what its pages left out (pageLeftOut).
 std::vector<std::string> ConversionRun::LeftOutOfDrawing(std::vector<std::string> pageLeftOut) const {
-  std::vector<std::string> leftOut = services_.source.EntitiesLeftOut();
+  std::vector<std::string> leftOut = services_.source.EntitiesLeftOut(layoutsConverted_.first, layoutsConverted_.second);
   for (std::string& warning : pageLeftOut) leftOut.push_back(std::move(warning));
   return leftOut;
 }
@@ -499,9 +501,11 @@ bool ConversionRun::WritePages(std::size_t i, OutputDocument* drawingDocument, b
                                   ? ChooseNamedLayout(layouts, run_.layoutName,
                                                       job_.inputs[i], messages_)
                                   : 0;
+    layoutsConverted_ = {index, index + 1};
     return WriteOnePage(i, document, plan, index, layouts[index]);
   }
   const std::size_t start = run_.layoutChoice == LayoutChoice::PaperOnly ? 1 : 0;
+  layoutsConverted_ = {start, layouts.size()};
   if (start == 1 && layouts.size() > 1) {
     hadPaper = true;
     ++paperPageCount_;
@@ -517,6 +521,7 @@ DrawingState ConversionRun::ConvertOne(std::size_t i) {
   DrawingState refusal = DrawingState::Failed;
   if (!OpenDrawing(i, copy, refusal)) return refusal;
   context_.inked = false;
+  layoutsConverted_ = {};
   // The document is created only for a drawing that opened, so a drawing that cannot be
   // read never replaces an earlier output of the same name.
   OutputDocument drawingDocument;

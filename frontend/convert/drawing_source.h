@@ -49,10 +49,11 @@ class DrawingSource {
   // What the open drawing needed mending for before it could be converted, one line each
   // for a person, without the drawing's name or a final stop. Empty by default.
   virtual std::vector<std::string> Warnings() const { return {}; }
-  // The lines of Warnings that tell of entities the open drawing left out of what its
-  // layouts draw ("MESH 2F and 9 more: this program does not read entities of their kind, and
-  // they are left out"), counting only those that lie on its pages. Empty by default.
-  virtual std::vector<std::string> EntitiesLeftOut() const { return {}; }
+  // The lines of Warnings that tell of entities the open drawing left out of what the pages of
+  // the layouts [first, last) of Layouts() draw ("MESH 2F and 9 more: this program does not
+  // read entities of their kind, and they are left out"), counting only those that lie on
+  // these pages. Empty by default.
+  virtual std::vector<std::string> EntitiesLeftOut(std::size_t first, std::size_t last) const { return {}; }
   // What drawing the open drawing's pages left out (a solid whose data cannot be read), one
   // line each, as Warnings words them; each line is handed out once. Empty by default.
   virtual std::vector<std::string> TakeDrawingWarnings() { return {}; }

@@ -29,7 +29,9 @@ class ToolkitDrawingSource : public DrawingSource {
     readDamage_.clear();
   }
   std::vector<std::string> Warnings() const override { return session_.warnings(); }
-  std::vector<std::string> EntitiesLeftOut() const override { return session_.entitiesLeftOut(); }
+  std::vector<std::string> EntitiesLeftOut(std::size_t first, std::size_t last) const override {
+    return session_.entitiesLeftOut(first, last);
+  }
   std::vector<std::string> TakeDrawingWarnings() override;
   std::vector<std::string> Layouts() const override;
   bool DrawLayout(std::size_t index, const PdfPageSetup& setup, PdfDrawContext& context) override;

@@ -125,7 +125,7 @@ struct EntityWords {
 
 // Every kind a warning may name (what is left out, or a damaged entity of any kind), by the
 // words a user knows.
-constexpr std::array<EntityWords, 33> kEntityWords = {{
+constexpr std::array<EntityWords, 34> kEntityWords = {{
     {"3DSOLID", "3D solid", "3D solids"},
     {"REGION", "region", "regions"},
     {"BODY", "body", "bodies"},
@@ -153,6 +153,7 @@ constexpr std::array<EntityWords, 33> kEntityWords = {{
     {"INSERT", "block reference", "block references"},
     {"DIMENSION", "dimension", "dimensions"},
     {"LEADER", "leader", "leaders"},
+    {"MULTILEADER", "multileader", "multileaders"},
     {"TOLERANCE", "tolerance frame", "tolerance frames"},
     {"SOLID", "filled area", "filled areas"},
     {"TRACE", "trace", "traces"},
@@ -326,7 +327,7 @@ constexpr std::string_view kRepairAdvice =
     " Open the drawing in your CAD program, let it repair the drawing (audit or recover), save "
     "it and convert it again.";
 
-constexpr std::array<EntityWarningRow, 14> kEntityWarnings = {{
+constexpr std::array<EntityWarningRow, 18> kEntityWarnings = {{
     {"holds no graphics", "% was left out: the drawing holds no picture of it that this program "
                           "can draw. To have it on the page, turn it into plain entities in your "
                           "CAD program and convert the drawing again."},
@@ -356,8 +357,18 @@ constexpr std::array<EntityWarningRow, 14> kEntityWarnings = {{
                                       "drawn. Choose a larger pattern scale in your CAD program "
                                       "to see it."},
     {"its boundary", "% whose boundary is damaged was left out.~"},
+    // A multileader drawn without a part of it: the rest of it is on the page.
+    {"the drawing lacks and", "% was drawn without its block: the drawing lacks the block it shows.~",
+     "% were drawn without their blocks: the drawing lacks the blocks they show.~"},
+    {"no curve can be fitted through", "% was drawn without a curved leader line of it that cannot be drawn.~",
+     "% were drawn without curved leader lines of theirs that cannot be drawn.~"},
+    {"past the first", "% was drawn without some of the labels of its block: it holds more than this program "
+                       "draws.~",
+     "% were drawn without some of the labels of their blocks: they hold more than this program draws.~"},
     {"cannot place it", "% whose size or direction cannot place it on the page was left out. "
                         "Check its size in your CAD program and convert the drawing again."},
+    // Of a kind this program reads, passed over whole for its damaged data.
+    {"damaged and", "% with damaged data was left out.~", "% with damaged data were left out.~"},
     {"", "% could not be drawn whole.~"},
 }};
 

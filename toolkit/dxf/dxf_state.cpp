@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "toolkit/core/stream.h"
+#include "toolkit/core/table_access.h"
 #include "toolkit/dxf/detail/mesh_entity.h"
 #include "toolkit/dxf/detail/mleader_records.h"
 #include "toolkit/dxf/detail/mleader_style.h"
@@ -42,4 +43,9 @@ void hctDxfClearState(HctDxfState* state) {
 
 HctDxfState* hctDxfStateFor(HctDrawing* drawing) {
   return drawing != nullptr && g_state.drawing == drawing ? &g_state : nullptr;
+}
+
+HctHandle hctDxfEntityLayer(const HctDxfState* state) {
+  HctHandle layer{};
+  return hctFindLayerByName(state->drawing, state->entityLayerName, &layer) ? layer : kHctNullHandle;
 }

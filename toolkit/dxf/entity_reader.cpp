@@ -1113,9 +1113,10 @@ bool finishProxy(HctEntityHeader* header, HctEntityData* data, ProxyCollected* p
 
 // Skips the groups of an entity up to the next group 0. An entity that begins with a group 0
 // (of a name this reader does not know, of no class the file declares, or of none: a text cut
-// at a control byte) is noted with the block it lies in, its handle, its first group 5, and
-// the layer its first group 8 names when the drawing holds it (hctDxfNoteSkippedEntity).
-// False at the end or on a failure.
+// at a control byte) is noted with the block it lies in, its handle, its first group 5, the
+// layer its first group 8 names when the drawing holds it, and the space its last group 67
+// puts it in, as it puts an entity read (hctDxfNoteSkippedEntity). False at the end or on a
+// failure.
 bool skipEntity(HctDxfState* state) {
   const HctDxfGroup& group = state->reader.group;
   const bool entity = group.code == 0;
@@ -1124,15 +1125,18 @@ bool skipEntity(HctDxfState* state) {
   HctHandle layer = kHctNullHandle;
   bool handleRead = false;
   bool layerRead = false;
+  bool paperSpace = false;
   do {
     if (hctDxfReadGroup(&state->reader) != kHctDxfReadOk) return false;
     if (group.code == 5 && !std::exchange(handleRead, true)) handle = group.handle;
     if (group.code == 8 && entity && !std::exchange(layerRead, true) &&
         !hctFindLayerByName(state->drawing, group.text, &layer))
       layer = kHctNullHandle;
+    if (group.code == 67) paperSpace = hctDxfGroupInt16(group) != 0;
   } while (group.code != 0);
   if (entity)
-    hctDxfNoteSkippedEntity(name.c_str(), state->blockEntitiesMode ? state->currentBlockName : "", handle, false, layer);
+    hctDxfNoteSkippedEntity(name.c_str(), state->blockEntitiesMode ? state->currentBlockName : "", handle, false, layer,
+                            paperSpace);
   return true;
 }
 
@@ -1156,7 +1160,7 @@ namespace {
 // holds and answers that it was refused.
 int32_t refuseEntity(HctDxfState* state, const char* name, HctEntityHeader* header, HctEntityData* data, bool damaged) {
   hctDxfNoteSkippedEntity(name, state->blockEntitiesMode ? state->currentBlockName : "", header->handle, damaged,
-                          header->layer);
+                          hctDxfEntityLayer(state), (header->flags & kHctEntFlagPaperSpace) != 0);
   hctFreeEntityData(state->drawing, header, data);
   return kRefusedEntity;
 }

@@ -293,7 +293,11 @@ struct Layout {
   int16_t leaderLineWeight;  // the leader lines' and the text frame's or underline's
   std::string linetype;
   std::vector<HctDxfMLeaderRecord>* out;
-  bool partLost = false;  // a part the multileader holds could not be made
+  std::vector<HctDxfPartLeftOut> lost;  // the parts the multileader holds that could not be made
+
+  void lose(HctDxfPartLeftOut part) {
+    if (std::find(lost.begin(), lost.end(), part) == lost.end()) lost.push_back(part);
+  }
 
   HctPoint3d toOcs(const HctPoint3d& p) const {
     return {p.x * ocs.m[0][0] + p.y * ocs.m[0][1] + p.z * ocs.m[0][2],
@@ -399,7 +403,7 @@ void addSpline(Layout* layout, const HctDxfMLeaderRoot& root, const std::vector<
   HctDxfCubic cubic;
   if (kept.size() < 2) return;
   if (!hctDxfCubicThroughPoints(kept, unit(minus(kept[1], kept[0])), unit(root.doglegDirection), &cubic)) {
-    layout->partLost = true;
+    layout->lose(HctDxfPartLeftOut::splineLeader);
     return;
   }
   HctDxfMLeaderRecord& record = layout->add(kHctEntSpline, colour);
@@ -508,15 +512,16 @@ void addLabel(Layout* layout, const HctDxfMLeaderLabel& label) {
   attrib.value[length] = '\0';
 }
 
-// The INSERT of the block content, followed by its labels; nothing for a content of no block,
-// nor for one whose block is not in the drawing (the part lost).
+// The INSERT of the block content, followed by its labels (those past the labels kept lost);
+// nothing for a content of no block, nor for one whose block is not in the drawing (the part
+// lost).
 void addBlock(Layout* layout) {
   const Collector& m = layout->m;
   const HctDxfMLeaderBlock& b = m.block;
   std::string name;
   if (hctHandleIsNull(b.block)) return;
   if (!layout->blockName(b.block, &name)) {
-    layout->partLost = true;
+    layout->lose(HctDxfPartLeftOut::blockContent);
     return;
   }
   const int32_t colour = (m.overrideFlags & kBlockColourBit) != 0 ? b.colour : m.blockColour;
@@ -524,7 +529,7 @@ void addBlock(Layout* layout) {
   record.extrusion = isZero(b.normal) ? layout->normal : unit(b.normal);
   HctMatrix ocs;
   hctArbitraryAxisMatrix(record.extrusion, &ocs);
-  const Layout inPlane{m, layout->blockName, record.extrusion, ocs, 0, 0, 0, "", nullptr};
+  const Layout inPlane{m, layout->blockName, record.extrusion, ocs, 0, 0, 0, "", nullptr, {}};
   const HctPoint3d scale = (m.overrideFlags & kBlockScaleBit) != 0 ? b.scale : m.blockScale;
   HctInsertData& insert = record.data.insert;
   insert.insertion = inPlane.toOcs(b.location);
@@ -538,6 +543,7 @@ void addBlock(Layout* layout) {
   insert.hasAttributes = 1;
   for (const HctDxfMLeaderLabel& label : m.labels) addLabel(layout, label);
   layout->add(kHctEntSeqEnd, kHctColourByBlock);
+  if (m.labelsLeftOut > 0) layout->lose(HctDxfPartLeftOut::labels);
 }
 
 bool finitePoints(const std::vector<HctPoint3d>& points) {
@@ -580,11 +586,11 @@ HctDxfMLeaderLayout hctDxfMLeaderRecords(const HctDxfMLeaderCollector& mleader, 
                                          const HctDxfBlockNameOf& blockName,
                                          std::vector<HctDxfMLeaderRecord>* records) {
   if (mleader.damaged || mleader.place != Place::ended || !finite(mleader) || !alignsText(mleader))
-    return HctDxfMLeaderLayout::damaged;
+    return {true, {}};
   std::vector<HctDxfMLeaderRecord> made;
   const int16_t leaderWeight =
       mleader.leaderLineWeight == kHctLineWeightByBlock ? own.lineWeight : mleader.leaderLineWeight;
-  Layout layout{mleader, blockName, planeNormal(mleader), {}, own.colour, leaderWeight, leaderWeight, "", &made};
+  Layout layout{mleader, blockName, planeNormal(mleader), {}, own.colour, leaderWeight, leaderWeight, "", &made, {}};
   layout.linetype = own.leaderLinetype.empty() ? own.linetype : own.leaderLinetype;
   hctArbitraryAxisMatrix(layout.normal, &layout.ocs);
   addLeaders(&layout);
@@ -593,5 +599,5 @@ HctDxfMLeaderLayout hctDxfMLeaderRecords(const HctDxfMLeaderCollector& mleader, 
   if (mleader.contentType == kTextContent && mleader.hasText) addText(&layout);
   if (mleader.contentType == kBlockContent && mleader.hasBlock) addBlock(&layout);
   *records = std::move(made);
-  return layout.partLost ? HctDxfMLeaderLayout::partLost : HctDxfMLeaderLayout::whole;
+  return {false, std::move(layout.lost)};
 }

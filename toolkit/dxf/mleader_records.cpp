@@ -138,13 +138,16 @@ bool hctDxfFinishMLeader(HctDxfState* state, HctEntityHeader* header, HctEntityD
                              leaderLinetypeName(state->drawing, mleader->leaderLinetype)};
   std::vector<HctDxfMLeaderRecord> records;
   const HctDxfMLeaderLayout laid = hctDxfMLeaderRecords(*mleader, own, blockNamesOf(state->drawing), &records);
-  // Told as damaged: one that is, and one that draws nothing for the loss of a part it holds.
-  if (laid == HctDxfMLeaderLayout::damaged || (laid == HctDxfMLeaderLayout::partLost && records.empty()))
-    hctDxfNoteSkippedEntity(kHctDxfMLeaderName, state->blockEntitiesMode ? state->currentBlockName : "",
-                            header->handle, true);
-  // The labels left out of a multileader drawn: attributes that own no handle.
-  for (size_t k = 0; !records.empty() && k < mleader->labelsLeftOut; ++k)
-    hctDxfNoteSkippedEntity("ATTRIB", state->blockEntitiesMode ? state->currentBlockName : "", kHctNullHandle, true);
+  const char* block = state->blockEntitiesMode ? state->currentBlockName : "";
+  const bool paperSpace = (header->flags & kHctEntFlagPaperSpace) != 0;
+  const HctHandle layer = hctDxfEntityLayer(state);
+  // Told as damaged: one that is, and one that draws nothing for the loss of a part it holds;
+  // one drawn without a part, for each part left out.
+  if (laid.damaged || (records.empty() && !laid.lost.empty()))
+    hctDxfNoteSkippedEntity(kHctDxfMLeaderName, block, header->handle, true, layer, paperSpace);
+  else if (!records.empty())
+    for (const HctDxfPartLeftOut part : laid.lost)
+      hctDxfNotePartLeftOut(kHctDxfMLeaderName, block, header->handle, layer, paperSpace, part);
   if (records.empty()) {
     hctFreeEntityData(state->drawing, header, data);
     return false;

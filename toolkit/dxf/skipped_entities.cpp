@@ -1,16 +1,17 @@
-// The entities the last DXF load passed over whole.
+// The entities the last DXF load passed over, whole or in part.
 #include "toolkit/dxf/skipped_entities.h"
 
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
 // Process-wide, as the reader's state: one load runs at a time.
 std::vector<HctDxfSkippedEntity> g_skipped;
-std::unordered_map<std::string, size_t> g_indexOfPlace;    // block, NUL, name, NUL, layer handle: into g_skipped
-std::unordered_map<std::string, size_t> g_unlistedOfName;   // name: its entry of blocks not listed
+std::unordered_map<std::string, size_t> g_indexOfPlace;    // block, name, layer, space, part: into g_skipped
+std::unordered_map<std::string, size_t> g_unlistedOfName;   // name, part: its entry of blocks not listed
 std::unordered_set<std::string> g_namesKept;
 HctDxfSkippedNotKept g_notKept;
 
@@ -25,32 +26,54 @@ const std::vector<HctDxfSkippedEntity>& hctDxfSkippedEntities() { return g_skipp
 
 HctDxfSkippedNotKept hctDxfSkippedEntitiesOfNamesNotKept() { return g_notKept; }
 
-void hctDxfNoteSkippedEntity(const char* name, const char* block, const HctHandle& handle, bool damaged,
-                             const HctHandle& layer) {
-  std::string kept(name, strnlen(name, kHctDxfSkippedNameKept));
-  // Neither text holds a NUL: the key keeps them apart by one, and the layer's handle by
-  // another after them.
-  std::string key = std::string(block) + '\0' + kept + '\0' + std::to_string(hctHandleToU64(layer));
+namespace {
+
+// Counts entry (its count 1) as hctDxfNoteSkippedEntity tells.
+void note(HctDxfSkippedEntity entry) {
+  const bool inBlock = !entry.block.empty();
+  const char part = static_cast<char>('0' + static_cast<int>(entry.part));
+  // Neither text holds a NUL: the key keeps them apart by one, and the layer's handle, the
+  // space and the part left out by others after them.
+  std::string key = entry.block + '\0' + entry.name + '\0' + std::to_string(hctHandleToU64(entry.layer)) + '\0' +
+                    (entry.paperSpace ? 'P' : 'M') + part;
   if (const auto found = g_indexOfPlace.find(key); found != g_indexOfPlace.end()) {
     ++g_skipped[found->second].count;
     return;
   }
-  if (!g_namesKept.contains(kept)) {
-    if (g_namesKept.size() >= kHctDxfSkippedNamesKept) {
-      ++(block[0] == '\0' ? g_notKept.inEntities : g_notKept.inBlocks);
+  if (!g_namesKept.contains(entry.name)) {
+    if (entry.part == HctDxfPartLeftOut::none && g_namesKept.size() >= kHctDxfSkippedNamesKept) {
+      ++(inBlock ? g_notKept.inBlocks : entry.paperSpace ? g_notKept.inPaperSpace : g_notKept.inModelSpace);
       return;
     }
-    g_namesKept.insert(kept);
+    g_namesKept.insert(entry.name);
   }
-  if (block[0] != '\0' && g_indexOfPlace.size() >= kHctDxfSkippedPlacesKept) {
-    if (const auto found = g_unlistedOfName.find(kept); found != g_unlistedOfName.end()) {
+  if (inBlock && g_indexOfPlace.size() >= kHctDxfSkippedPlacesKept) {
+    const std::string unlisted = entry.name + '\0' + part;
+    if (const auto found = g_unlistedOfName.find(unlisted); found != g_unlistedOfName.end()) {
       ++g_skipped[found->second].count;
       return;
     }
-    addEntry(g_unlistedOfName, kept, {kept, "", handle, 1, true, damaged, kHctNullHandle});
+    entry.block.clear();
+    entry.inBlocksNotListed = true;
+    entry.layer = kHctNullHandle;
+    addEntry(g_unlistedOfName, unlisted, std::move(entry));
     return;
   }
-  addEntry(g_indexOfPlace, std::move(key), {std::move(kept), block, handle, 1, false, damaged, layer});
+  addEntry(g_indexOfPlace, std::move(key), std::move(entry));
+}
+
+}  // namespace
+
+void hctDxfNoteSkippedEntity(const char* name, const char* block, const HctHandle& handle, bool damaged,
+                             const HctHandle& layer, bool paperSpace) {
+  note({std::string(name, strnlen(name, kHctDxfSkippedNameKept)), block, handle, 1, false, damaged, layer,
+        block[0] == '\0' && paperSpace});
+}
+
+void hctDxfNotePartLeftOut(const char* name, const char* block, const HctHandle& handle, const HctHandle& layer,
+                           bool paperSpace, HctDxfPartLeftOut part) {
+  note({std::string(name, strnlen(name, kHctDxfSkippedNameKept)), block, handle, 1, false, false, layer,
+        block[0] == '\0' && paperSpace, part});
 }
 
 void hctDxfForgetSkippedEntities() {

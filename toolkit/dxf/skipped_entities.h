@@ -1,19 +1,29 @@
 // The entities a DXF load passes over whole: their name is none the entity reader knows and
 // the file declares no class of that name, a MESH, MPOLYGON or MULTILEADER whose data is
-// damaged (a MULTILEADER too that draws nothing for a part it holds that cannot be made), an
-// ACAD_TABLE whose block the drawing lacks, or the ATTRIBs of a multileader's labels past
-// those it keeps (damaged, without a handle).
+// damaged (a MULTILEADER too that draws nothing for a part it holds that cannot be made), or
+// an ACAD_TABLE whose block the drawing lacks; and the MULTILEADERs drawn without a part they
+// hold (HctDxfPartLeftOut).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "toolkit/core/handle.h"
 
-// The labels of a multileader kept at most; those after them are left out (and told), the
-// multileader drawn without them.
+// The labels of a multileader kept at most; those after them are left out (and told, where
+// its block content draws labels), the multileader drawn without them.
 inline constexpr size_t kHctDxfMLeaderLabelsKept = 4096;
+
+// What an entity drawn without a part of it left out (a MULTILEADER's); none for one passed
+// over whole.
+enum class HctDxfPartLeftOut : uint8_t {
+  none,
+  blockContent,  // its block content, whose block the drawing lacks
+  splineLeader,  // a spline leader line no curve can be fitted through
+  labels,        // the labels of its block content past kHctDxfMLeaderLabelsKept
+};
 
 // The entities passed over of one name in one place on one layer: the name (group 0, cut to
 // kHctDxfSkippedNameKept bytes), the block they lie in (its name as its block record gives
@@ -22,7 +32,10 @@ inline constexpr size_t kHctDxfMLeaderLabelsKept = 4096;
 // drawing does not hold or none given). Those of a name in blocks past the places kept
 // are counted together, in blocks not listed (block ""). Damaged: of a kind the reader reads,
 // passed over for its damaged data (a MESH, an MPOLYGON, a MULTILEADER), as the first of its
-// name noted says.
+// name noted says. Paper space: one of the ENTITIES section that lies on the drawing's own
+// paper layout (its group 67), as the reader places the entities it draws; false in a block.
+// Part: what was left out of one drawn without it (none for those passed over whole), kept
+// apart from those of its name left out otherwise.
 struct HctDxfSkippedEntity {
   std::string name;
   std::string block;
@@ -31,11 +44,15 @@ struct HctDxfSkippedEntity {
   bool inBlocksNotListed = false;
   bool damaged = false;
   HctHandle layer;
+  bool paperSpace = false;
+  HctDxfPartLeftOut part = HctDxfPartLeftOut::none;
 };
 
-// The entities of names past the names kept: in the ENTITIES section, in blocks.
+// The entities of names past the names kept: in the ENTITIES section in model space and on
+// the paper layout, in blocks.
 struct HctDxfSkippedNotKept {
-  size_t inEntities = 0;
+  size_t inModelSpace = 0;
+  size_t inPaperSpace = 0;
   size_t inBlocks = 0;
 };
 
@@ -54,11 +71,16 @@ inline constexpr size_t kHctDxfSkippedPlacesKept = 10000;
 const std::vector<HctDxfSkippedEntity>& hctDxfSkippedEntities();
 // How many entities the last DXF load passed over whose names came after the names kept.
 HctDxfSkippedNotKept hctDxfSkippedEntitiesOfNamesNotKept();
-// Counts one under its name (cut) in block ("" for the ENTITIES section) on layer, new names
-// up to kHctDxfSkippedNamesKept, in up to kHctDxfSkippedPlacesKept places (a name in a block
-// on a layer); past them, among the entities of names not kept, or of the name's blocks not
-// listed (whatever their layer). Damaged: passed over for its damaged data.
+// Counts one under its name (cut) in block ("" for the ENTITIES section, on the paper layout
+// when paperSpace) on layer, new names up to kHctDxfSkippedNamesKept, in up to
+// kHctDxfSkippedPlacesKept places (a name in a block on a layer); past them, among the
+// entities of names not kept, or of the name's blocks not listed (whatever their layer).
+// Damaged: passed over for its damaged data.
 void hctDxfNoteSkippedEntity(const char* name, const char* block, const HctHandle& handle, bool damaged = false,
-                             const HctHandle& layer = kHctNullHandle);
+                             const HctHandle& layer = kHctNullHandle, bool paperSpace = false);
+// Counts one drawn without the part left out, as hctDxfNoteSkippedEntity counts one passed
+// over, in an entry of its own; its name is always kept.
+void hctDxfNotePartLeftOut(const char* name, const char* block, const HctHandle& handle, const HctHandle& layer,
+                           bool paperSpace, HctDxfPartLeftOut part);
 // Forgets them: the opening pass of every DXF load begins so.
 void hctDxfForgetSkippedEntities();

@@ -368,7 +368,8 @@ void HctSession::TellSkippedEntities() {
   layouts_->skippedNotKept = hctDxfSkippedEntitiesOfNamesNotKept();
   const auto shown = [&](const HctDxfSkippedEntity& group) { return !LayerHides(group); };
   const HctDxfSkippedNotKept& notKept = layouts_->skippedNotKept;
-  for (std::string& line : hctSkippedEntityLines(layouts_->skipped, notKept.inEntities + notKept.inBlocks, shown))
+  for (std::string& line : hctSkippedEntityLines(layouts_->skipped,
+                                                 notKept.inModelSpace + notKept.inPaperSpace + notKept.inBlocks, shown))
     warnings_.push_back(std::move(line));
 }
 
@@ -382,52 +383,79 @@ std::vector<std::string> HctSession::entitiesLeftOut() const {
   return LeftOutOfLayouts(0, layouts_->entries.size());
 }
 
-std::vector<std::string> HctSession::LeftOutOfLayouts(std::size_t first, std::size_t last) const {
-  const std::vector<HctEntityLeftOut>& noGraphics = layouts_->noGraphics;
-  const std::vector<HctDxfSkippedEntity>& skipped = layouts_->skipped;
-  const bool inBlocks = !noGraphics.empty() ||
-                        std::any_of(skipped.begin(), skipped.end(), [](const auto& group) { return !group.block.empty(); });
-  const HctShownBlocks drawn = inBlocks ? DrawnBlocks(first, last) : HctShownBlocks{};
-  std::vector<std::string> lines;
-  for (const HctEntityLeftOut& entity : noGraphics)
-    if (drawn.Shows(entity.block, entity.takesInsertLayer)) lines.push_back(entity.line);
-  const bool entitiesSection = DrawsEntitiesSection(first, last);
-  const auto onThePages = [&](const HctDxfSkippedEntity& group) {
-    HctHandle block{};
-    if (group.inBlocksNotListed || LayerHides(group)) return false;
-    if (group.block.empty()) return entitiesSection;
-    return hctFindBlockByName(drawing_, group.block.c_str(), &block) &&
-           drawn.Shows(hctHandleToU64(block), hctTakesInsertLayer(drawing_, group.layer, group.block.c_str()));
+std::vector<std::string> HctSession::entitiesLeftOut(std::size_t first, std::size_t last) const {
+  const std::lock_guard lock(ToolkitLock());
+  if (!drawing_) return {};
+  last = std::min(last, layouts_->entries.size());
+  return LeftOutOfLayouts(first, std::max(first, last));
+}
+
+// What one page shows: the records of its viewports and the blocks its lists show in them,
+// its layout's own block and model space's among them (model space's own page is its
+// only record, 0).
+struct HctSession::PageShows {
+  HctPageRecords records;
+  HctShownBlocks blocks;
+  bool modelSpace = false;  // model space's entities show on the page
+  bool paperSpace = false;  // the page is the layout of the drawing's own paper-space block
+};
+
+HctSession::PageShows HctSession::ShownOnPage(std::size_t i) const {
+  PageShows page;
+  const uint64_t model = hctHandleToU64(drawing_->modelSpaceBlock);
+  std::vector<HctPageList> lists;
+  if (i == 0) {
+    lists.push_back({drawing_->modelSpace, page.records.own});
+  } else {
+    const HctHandle& block = layouts_->entries[i].block;
+    HctList* list = LayoutEntities(drawing_, block);
+    page.records = hctPaperPageRecords(list);
+    page.paperSpace = block == drawing_->paperSpaceBlock;
+    lists.push_back({list, page.records.own});
+    if (page.records.model != 0) lists.push_back({drawing_->modelSpace, page.records.model});
+  }
+  page.blocks = hctBlocksShownBy(drawing_, lists, page.records);
+  const auto shows = [&](uint64_t block, uint64_t reach) {
+    page.blocks.blocks[block] |= reach;
+    page.blocks.layerZeroShown[block] |= reach;
   };
-  const size_t notKept = entitiesSection ? layouts_->skippedNotKept.inEntities : 0;
-  for (std::string& line : hctSkippedEntityLines(skipped, notKept, onThePages)) lines.push_back(std::move(line));
+  const uint64_t modelReach = i == 0 ? page.records.own : page.records.model;
+  page.modelSpace = modelReach != 0;
+  if (page.modelSpace) shows(model, modelReach);
+  if (i != 0) shows(hctHandleToU64(layouts_->entries[i].block), page.records.own);
+  return page;
+}
+
+std::vector<std::string> HctSession::LeftOutOfLayouts(std::size_t first, std::size_t last) const {
+  const HctDxfSkippedNotKept& notKept = layouts_->skippedNotKept;
+  if (layouts_->noGraphics.empty() && layouts_->skipped.empty() && notKept.inModelSpace == 0 &&
+      notKept.inPaperSpace == 0)
+    return {};
+  std::vector<PageShows> pages;
+  for (std::size_t i = first; i < last; ++i) pages.push_back(ShownOnPage(i));
+  const auto onSomePage = [&](uint64_t block, bool takesInsertLayer, const HctHandle& layer) {
+    return std::any_of(pages.begin(), pages.end(), [&](const PageShows& page) {
+      return page.blocks.Shows(block, takesInsertLayer, layer, page.records);
+    });
+  };
+  std::vector<std::string> lines;
+  for (const HctEntityLeftOut& entity : layouts_->noGraphics)
+    if (onSomePage(entity.block, entity.takesInsertLayer, hctHandleFromU64(entity.layer))) lines.push_back(entity.line);
+  // The ENTITIES section holds model space's entities and those of the drawing's own
+  // paper-space block, told apart by the space each lay in.
+  const auto onThePages = [&](const HctDxfSkippedEntity& group) {
+    if (group.part != HctDxfPartLeftOut::none || group.inBlocksNotListed || LayerHides(group)) return false;
+    HctHandle block{};
+    if (group.block.empty()) block = group.paperSpace ? drawing_->paperSpaceBlock : drawing_->modelSpaceBlock;
+    else if (!hctFindBlockByName(drawing_, group.block.c_str(), &block)) return false;
+    return onSomePage(hctHandleToU64(block), hctTakesInsertLayer(drawing_, group.layer, group.block.c_str()),
+                      group.layer);
+  };
+  const bool modelSpace = std::any_of(pages.begin(), pages.end(), [](const PageShows& page) { return page.modelSpace; });
+  const bool paperSpace = std::any_of(pages.begin(), pages.end(), [](const PageShows& page) { return page.paperSpace; });
+  const size_t further = (modelSpace ? notKept.inModelSpace : 0) + (paperSpace ? notKept.inPaperSpace : 0);
+  for (std::string& line : hctSkippedEntityLines(layouts_->skipped, further, onThePages)) lines.push_back(std::move(line));
   return lines;
-}
-
-// The ENTITIES section holds model space's entities and those of the drawing's own paper-space
-// block; which of the two an entity the DXF reader passed over lay in is not kept.
-bool HctSession::DrawsEntitiesSection(std::size_t first, std::size_t last) const {
-  for (std::size_t i = first; i < last; ++i)
-    if (i == 0 || layouts_->entries[i].block == drawing_->paperSpaceBlock) return true;
-  return false;
-}
-
-// The blocks of the entries [first, last) (model space's for entry 0) and those their entities
-// show, however deep.
-HctShownBlocks HctSession::DrawnBlocks(std::size_t first, std::size_t last) const {
-  std::vector<HctList*> lists;
-  std::vector<uint64_t> layouts;
-  for (std::size_t i = first; i < last; ++i) {
-    const HctHandle& block = i == 0 ? drawing_->modelSpaceBlock : layouts_->entries[i].block;
-    layouts.push_back(hctHandleToU64(block));
-    lists.push_back(i == 0 ? drawing_->modelSpace : LayoutEntities(drawing_, block));
-  }
-  HctShownBlocks drawn = hctBlocksShownBy(drawing_, lists);
-  for (const uint64_t block : layouts) {
-    drawn.blocks.insert(block);
-    drawn.layerZeroShown.insert(block);
-  }
-  return drawn;
 }
 
 void HctSession::BuildLayoutList() {

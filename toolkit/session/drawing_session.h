@@ -23,7 +23,6 @@
 
 struct HctDrawing;
 struct HctDxfSkippedEntity;
-struct HctShownBlocks;
 struct HctEntityLeftOut;
 struct HctHandle;
 
@@ -133,16 +132,19 @@ class HctSession {
   // for holding entities but no viewport ("the layout \"X\" holds no viewport and is
   // skipped"). Empty without a drawing.
   const std::vector<std::string>& warnings() const { return warnings_; }
-  // The lines that tell of the entities the open left out of what the layouts draw, in the
-  // form of warnings(): those holding no graphics in model space or in the blocks the listed
-  // layouts draw, however deep; and, counting only those of the ENTITIES section and of those
-  // blocks, those the DXF reader passed over (of those past the names and places it kept,
-  // only those of the ENTITIES section); none whose layer keeps it off every page, nor one in a
-  // block that only block references on frozen layers (dimensions on hidden ones) show, nor one
-  // on layer "0" there that only such references or ones on layers that hide it show. Empty
-  // without a drawing. Lines of the entities in blocks walk the layouts' entities and the
-  // blocks they show.
+  // The lines that tell of the entities the open left out of what the layouts' pages show, in
+  // the form of warnings(): those holding no graphics and those the DXF reader passed over
+  // whole (of those past the names and places it kept, only those of the ENTITIES section,
+  // by its model space and its paper layout), that lie in a layout's own entities or in the
+  // blocks the pages show, however deep; model space's on its own page and on the paper
+  // layouts whose viewports show it. None whose layer keeps it off every page, nor one that
+  // only block references on frozen layers (dimensions on hidden ones) or viewports freezing
+  // their layers show, nor one on layer "0" in a block that only such references or ones on
+  // layers that hide it show. Not those drawn without a part. Empty without a drawing.
   std::vector<std::string> entitiesLeftOut() const;
+  // The lines of entitiesLeftOut of the pages of the entries [first, last) only (those past
+  // the list's end left out).
+  std::vector<std::string> entitiesLeftOut(std::size_t first, std::size_t last) const;
   // How many solids, regions and bodies of the open drawing hold a model of a format newer than
   // the toolkit reads (a SAT version above 600, the forms of DWG 2004 and later, the binary
   // form); Draw leaves them out, a copy the kit writes carries them as models it reads. 0
@@ -199,11 +201,9 @@ class HctSession {
   bool LayerHides(const HctDxfSkippedEntity& group) const;
   // The lines of entitiesLeftOut of the entities on the pages of the entries [first, last).
   std::vector<std::string> LeftOutOfLayouts(std::size_t first, std::size_t last) const;
-  // Whether the entries [first, last) draw the entities of a DXF's ENTITIES section: model
-  // space, or the layout of the drawing's own paper-space block.
-  bool DrawsEntitiesSection(std::size_t first, std::size_t last) const;
-  // The blocks the entries [first, last) draw.
-  HctShownBlocks DrawnBlocks(std::size_t first, std::size_t last) const;
+  // What the page of entry i shows of the entities the open left out.
+  struct PageShows;
+  PageShows ShownOnPage(std::size_t i) const;
   void BuildLayoutList();
 
   HctDrawing* drawing_ = nullptr;
@@ -224,11 +224,13 @@ class HctSession {
 
 // An entity left out whole: the line naming it ("PDFUNDERLAY 2F: it holds no graphics to draw
 // it by and is left out"), the handle (hctHandleToU64) of the block record whose entities
-// it was among and whether it takes the layer of what inserts it (hctTakesInsertLayer).
+// it was among, whether it takes the layer of what inserts it (hctTakesInsertLayer) and the
+// handle of its layer.
 struct HctEntityLeftOut {
   std::string line;
   uint64_t block = 0;
   bool takesInsertLayer = false;
+  uint64_t layer = 0;
 };
 
 // Replaces the entities of classes the toolkit does not draw itself (type 498 and up, not a

@@ -54,7 +54,7 @@ int32_t explodeBlock(HctDrawing* drawing, const HctBlockRecord& block, int32_t f
     if (!hctGetEntityByHandle(drawing, block.entities, handle, &header, data.get())) continue;
     if (leftOut && !hctProxyHasGraphics(drawing, header, *data) && !hctLayerHidesEntity(drawing, header.layer, block.name))
       leftOut->push_back({leftOutLine(drawing, header, *data), hctHandleToU64(block.handle),
-                          hctTakesInsertLayer(drawing, header.layer, block.name)});
+                          hctTakesInsertLayer(drawing, header.layer, block.name), hctHandleToU64(header.layer)});
     result = hctExplodeProxyGraphics(drawing, &header, data.get(), block.entities, flags, &handle);
     if (result == 1) result = hctDeleteEntity(drawing, block.entities, handle, true);
   }

@@ -2,37 +2,70 @@
 // layouts draw.
 #include "toolkit/session/detail/skipped_entity_lines.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/blob.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/names.h"
+#include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/table_records.h"
+#include "toolkit/render/render_state.h"
 #include "toolkit/session/drawing_session.h"
+
+namespace {
+
+// The words after the names of the entities of one line ("LIGHT 2F and 9 more"): why they were
+// passed over, or what of them was left out, for one or for more.
+std::string LeftOutWords(const HctDxfSkippedEntity& named) {
+  const bool one = named.count == 1;
+  const std::string labelsKept = std::to_string(kHctDxfMLeaderLabelsKept);
+  switch (named.part) {
+    case HctDxfPartLeftOut::blockContent:
+      return one ? ": its block content names a block the drawing lacks and is left out, the rest drawn"
+                 : ": their block contents name blocks the drawing lacks and are left out, the rest drawn";
+    case HctDxfPartLeftOut::splineLeader:
+      return one ? ": a spline leader line of it that no curve can be fitted through is left out, the rest drawn"
+                 : ": spline leader lines of theirs that no curve can be fitted through are left out, the rest drawn";
+    case HctDxfPartLeftOut::labels:
+      return (one ? ": the labels of its block content past the first " : ": the labels of their block contents past the first ") +
+             labelsKept + " are left out, the rest drawn";
+    case HctDxfPartLeftOut::none: break;
+  }
+  if (named.damaged) return one ? ": it is damaged and is left out" : ": they are damaged and are left out";
+  return one ? ": this program does not read entities of its kind, and it is left out"
+             : ": this program does not read entities of their kind, and they are left out";
+}
+
+}  // namespace
 
 std::vector<std::string> hctSkippedEntityLines(const std::vector<HctDxfSkippedEntity>& skipped, size_t notKept,
                                                const std::function<bool(const HctDxfSkippedEntity&)>& taken) {
   std::vector<HctDxfSkippedEntity> byName;
-  std::unordered_map<std::string, size_t> indexOfName;  // into byName
+  std::unordered_map<std::string, size_t> indexOfName;  // name, NUL, part: into byName
   for (const HctDxfSkippedEntity& group : skipped) {
     if (!taken(group)) continue;
-    const auto [found, added] = indexOfName.emplace(group.name, byName.size());
-    if (added) byName.push_back({group.name, "", group.handle, 0, false, group.damaged});
+    const std::string key = group.name + '\0' + static_cast<char>('0' + static_cast<int>(group.part));
+    const auto [found, added] = indexOfName.emplace(key, byName.size());
+    if (added) {
+      HctDxfSkippedEntity& named = byName.emplace_back();
+      named.name = group.name;
+      named.handle = group.handle;
+      named.damaged = group.damaged;
+      named.part = group.part;
+    }
     byName[found->second].count += group.count;
   }
   std::vector<std::string> lines;
-  for (const HctDxfSkippedEntity& named : byName) {
-    const bool one = named.count == 1;
-    const char* why = named.damaged ? (one ? ": it is damaged and is left out"
-                                           : ": they are damaged and are left out")
-                                    : (one ? ": this program does not read entities of its kind, and it is left out"
-                                           : ": this program does not read entities of their kind, and they are left out");
-    lines.push_back(hctLeftOutEntities(named.name.c_str(), named.handle, named.count) + why);
-  }
+  for (const HctDxfSkippedEntity& named : byName)
+    lines.push_back(hctLeftOutEntities(named.name.c_str(), named.handle, named.count) + LeftOutWords(named));
   if (notKept > 0)
     lines.push_back(std::to_string(notKept) + (notKept == 1 ? " entity" : " entities") +
                     " of further kinds this program does not read " + (notKept == 1 ? "was" : "were") + " left out");
@@ -93,18 +126,78 @@ bool hctLayerHidesEntity(HctDrawing* drawing, const HctHandle& layer, const char
   return hctLayerHiding(record).has_value();
 }
 
-bool HctShownBlocks::Shows(uint64_t block, bool takesInsertLayer) const {
-  return (takesInsertLayer ? layerZeroShown : blocks).contains(block);
+uint64_t HctPageRecords::Reach(uint64_t reach, const HctHandle& layer) const {
+  const auto found = frozen.find(hctHandleToU64(layer));
+  return found == frozen.end() ? reach : reach & ~found->second;
 }
 
-HctShownBlocks hctBlocksShownBy(HctDrawing* drawing, const std::vector<HctList*>& layouts) {
+namespace {
+
+// Adds to records the layers the viewport's frozen-layer list names, frozen in record.
+void freezeInRecord(const HctViewportData& viewport, int32_t record, HctPageRecords* records) {
+  const int32_t bytes = hctBlobSize(viewport.frozenLayers);
+  if (viewport.frozenLayers == nullptr || viewport.frozenLayerCount <= 0 || bytes < 8) return;
+  HctStream* stream = hctStreamOpenRead(viewport.frozenLayers);
+  const int32_t count = std::min(viewport.frozenLayerCount, bytes / 8);
+  for (int32_t k = 0; stream != nullptr && k < count; ++k) {
+    HctHandle layer{};
+    if (!hctStreamRead(stream, layer.bytes, 8)) break;
+    records->frozen[hctHandleToU64(layer)] |= uint64_t{1} << record;
+  }
+  if (stream != nullptr) hctStreamFree(stream);
+}
+
+}  // namespace
+
+HctPageRecords hctPaperPageRecords(HctList* list) {
+  HctPageRecords records;
+  std::vector<std::unique_ptr<HctEntityData>> viewports;  // not off, in the list's order
+  size_t sheet = 0;                                         // the first of number 1
+  bool sheetFound = false;
+  HctEntityHeader header{};
+  auto data = std::make_unique<HctEntityData>();
+  if (list == nullptr || !hctRewindEntities(list)) return records;
+  while (hctNextEntity(list, &header, data.get())) {
+    if (header.type != kHctEntViewport || (data->viewport.statusFlags & kHctViewportOff) != 0) continue;
+    if (data->viewport.number == 1 && !std::exchange(sheetFound, true)) sheet = viewports.size();
+    viewports.push_back(std::exchange(data, std::make_unique<HctEntityData>()));
+  }
+  if (sheetFound) std::rotate(viewports.begin(), viewports.begin() + static_cast<std::ptrdiff_t>(sheet),
+                              viewports.begin() + static_cast<std::ptrdiff_t>(sheet) + 1);
+  const size_t count = std::min(viewports.size(), static_cast<size_t>(kHctMaxViewportRecords));
+  for (size_t o = 0; o < count; ++o) {
+    if (o > 0) records.model |= uint64_t{1} << o;
+    freezeInRecord(viewports[o]->viewport, static_cast<int32_t>(o), &records);
+  }
+  return records;
+}
+
+bool HctShownBlocks::Shows(uint64_t block, bool takesInsertLayer, const HctHandle& layer,
+                           const HctPageRecords& records) const {
+  const std::unordered_map<uint64_t, uint64_t>& reached = takesInsertLayer ? layerZeroShown : blocks;
+  const auto found = reached.find(block);
+  if (found == reached.end()) return false;
+  // One on layer "0" takes the layer inserting it, whose viewports the reach left out already.
+  return (takesInsertLayer ? found->second : records.Reach(found->second, layer)) != 0;
+}
+
+HctShownBlocks hctBlocksShownBy(HctDrawing* drawing, const std::vector<HctPageList>& lists,
+                                const HctPageRecords& records) {
   struct Walk {
     HctList* list;
     bool inBlock, layerZeroShown;
+    uint64_t reach;
   };
   std::vector<Walk> walks;
-  for (HctList* list : layouts) walks.push_back({list, false, true});
+  for (const HctPageList& list : lists) walks.push_back({list.list, false, true, list.reach});
   HctShownBlocks shown;
+  // Adds reach to the block's records in reached; whether it adds any.
+  const auto widen = [](std::unordered_map<uint64_t, uint64_t>& reached, uint64_t block, uint64_t reach) {
+    uint64_t& known = reached[block];
+    const uint64_t before = known;
+    known |= reach;
+    return known != before;
+  };
   auto data = std::make_unique<HctEntityData>();
   while (!walks.empty()) {
     const Walk walk = walks.back();
@@ -117,13 +210,18 @@ HctShownBlocks hctBlocksShownBy(HctDrawing* drawing, const std::vector<HctList*>
                                                                  : nullptr;
       if (block == nullptr || (header.flags & kHctEntFlagInvisible)) continue;
       const Reach reach = reachOf(drawing, header.type, header.layer, walk.inBlock, walk.layerZeroShown);
-      if (reach == Reach::none) continue;
+      // One on layer "0" in a block takes the layer inserting it, whose viewports the walk's reach left out.
+      HctLayerRecord layer{};
+      const bool onLayerZero =
+          walk.inBlock && layerRecord(drawing, header.layer, &layer) && std::strcmp(layer.name, "0") == 0;
+      const uint64_t reaches = onLayerZero ? walk.reach : records.Reach(walk.reach, header.layer);
+      if (reach == Reach::none || reaches == 0) continue;
       const uint64_t key = hctHandleToU64(*block);
-      bool added = shown.blocks.insert(key).second;
-      if (reach == Reach::shown) added = shown.layerZeroShown.insert(key).second || added;
+      bool added = widen(shown.blocks, key, reaches);
+      if (reach == Reach::shown) added = widen(shown.layerZeroShown, key, reaches) || added;
       HctBlockRecord record{};
       if (added && hctGetBlockByHandle(drawing, *block, &record))
-        walks.push_back({record.entities, true, reach == Reach::shown});
+        walks.push_back({record.entities, true, reach == Reach::shown, reaches});
     }
   }
   return shown;

@@ -342,6 +342,15 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "Invalid group code: Object of class AcDbTable, handle 528.",
       "String too long: Object with handle 30",
       "the layout \"Layout1\" shows nothing: its entities lie on layers that are off, frozen or set not to plot",
+      "MULTILEADER 3F: its block content names a block the drawing lacks and is left out, the rest drawn",
+      "MULTILEADER 3F and 2 more: their block contents name blocks the drawing lacks and are left out, the rest drawn",
+      "MULTILEADER 3F: a spline leader line of it that no curve can be fitted through is left out, the rest drawn",
+      "MULTILEADER 3F and 1 more: spline leader lines of theirs that no curve can be fitted through are left out, the "
+      "rest drawn",
+      "MULTILEADER 3F: the labels of its block content past the first 4096 are left out, the rest drawn",
+      "MULTILEADER 3F and 1 more: the labels of their block contents past the first 4096 are left out, the rest drawn",
+      "MULTILEADER 3F: it is damaged and is left out",
+      "MESH 2F and 1 more: they are damaged and are left out",
   };
   for (const char* warning : warnings) {
     SCOPED_TRACE(warning);
@@ -349,7 +358,7 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
     const std::string& first = words.sentence;
     ExpectUsersWords(first);
     for (const char* word : {"block record", "handle", "AcDb", "3DSOLID", "REGION", "BODY", "LINE",
-                             "HATCH", "IMAGE", "PDFUNDERLAY", "MESH"})
+                             "HATCH", "IMAGE", "PDFUNDERLAY", "MESH", "MULTILEADER", "could not be drawn whole"})
       EXPECT_EQ(first.find(word), std::string::npos) << word << " in: " << first;
     EXPECT_EQ(words.details, warning);
   }
@@ -383,6 +392,22 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   EXPECT_EQ(UserWarning("LINE 40: its data is damaged; what is sound is drawn", "DWG 2010").sentence,
             "a line with damaged data was drawn in part. Open the drawing in your CAD program, let it "
             "repair the drawing (audit or recover), save it and convert it again.");
+  // A multileader drawn without a part of it is told drawn, without that part; one of a kind
+  // this program reads, passed over whole for its damaged data, is told left out.
+  const std::string repair = " Open the drawing in your CAD program, let it repair the drawing (audit or recover), "
+                             "save it and convert it again.";
+  const struct {
+    const char* warning;
+    std::string sentence;
+  } leftOut[] = {
+      {"MULTILEADER 3F: its block content names a block the drawing lacks and is left out, the rest drawn",
+       "a multileader was drawn without its block: the drawing lacks the block it shows." + repair},
+      {"MULTILEADER 3F and 2 more: their block contents name blocks the drawing lacks and are left out, the rest drawn",
+       "3 multileaders were drawn without their blocks: the drawing lacks the blocks they show." + repair},
+      {"MULTILEADER 3F: it is damaged and is left out", "a multileader with damaged data was left out." + repair},
+      {"MESH 2F and 1 more: they are damaged and are left out", "2 entities with damaged data were left out." + repair},
+  };
+  for (const auto& c : leftOut) EXPECT_EQ(UserWarning(c.warning, "DWG 2010").sentence, c.sentence) << c.warning;
   // The work the drawing's block references ask for is not damage.
   EXPECT_EQ(UserWarning("5 block reference cells left out: the drawing's block references draw more than 1000000 "
                         "entities", "DWG 2010").sentence,

@@ -141,7 +141,7 @@ class FakeSource : public DrawingSource {
   }
   std::vector<std::string> TakeDrawingWarnings() override { return std::exchange(drawingWarnings_, {}); }
   std::vector<std::string> Warnings() const override { return openWarnings; }
-  std::vector<std::string> EntitiesLeftOut() const override { return openLeftOut; }
+  std::vector<std::string> EntitiesLeftOut(std::size_t, std::size_t) const override { return openLeftOut; }
 
  private:
   std::vector<std::string> layouts_;

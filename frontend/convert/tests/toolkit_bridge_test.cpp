@@ -29,6 +29,7 @@
 #include "toolkit/session/device_host.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/header.h"
+#include "toolkit/core/tests/command_output.h"
 #include "toolkit/dxf/skipped_entities.h"
 #include "tests/support/test_paths.h"
 
@@ -516,6 +517,49 @@ TEST_F(ToolkitBridgeTest, DrawingsOfEntitiesTheDxfReaderPassesOverFailAsNothingD
       EXPECT_EQ(warning.find("something the drawing holds"), std::string::npos) << warning;
       EXPECT_TRUE(std::all_of(warning.begin(), warning.end(), [](char b) { return b > 0; })) << warning;
     }
+  }
+}
+
+// A drawing that draws nothing fails for what was left out of the pages converted only: an
+// entity passed over on a layout not converted, or in model space where a layout converted
+// views it through a viewport freezing its layer, leaves the drawing completed (its pages
+// empty for their layers).
+TEST_F(ToolkitBridgeTest, NothingDrawnCountsWhatTheLayoutsConvertedLeftOut) {
+  const std::string command = "/usr/bin/python3 '" + std::string(testSourceDir()) +
+                              "/toolkit/session/tests/data/ezdxf_left_out_sheets.py' '" + folder_.file("").string() + "'";
+  int status = 0;
+  commandOutput(command, &status);
+  ASSERT_EQ(status, 0) << command;
+  const auto skipped = [](const std::string& count) {
+    return "Failed: nothing could be drawn: " + count + " this program does not read " +
+           (count == "1 entity" ? "was skipped, so the PDF holds empty pages. To have it on the page, turn it into "
+                                : "were skipped, so the PDF holds empty pages. To have them on the page, turn them "
+                                  "into ") +
+           "plain entities in your CAD program and convert the drawing again.";
+  };
+  const struct {
+    const char* file;
+    int outputLayout;
+    const char* layoutName;
+    std::string reason;
+  } cases[] = {
+      {"spaces.dxf", 0, "", ""},  // model space, its entity on the paper layout
+      {"spaces.dxf", 3, "", skipped("1 entity")},
+      {"spaces.dxf", 1, "", skipped("1 entity")},
+      {"views.dxf", 2, "Freezes", ""},
+      {"views.dxf", 2, "Shows", skipped("2 entities")},
+      {"views.dxf", 2, "Bare", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.outputLayout) + " " + c.layoutName);
+    SettingsSnapshot settings;
+    settings.outputLayout = c.outputLayout;
+    settings.outputLayoutName = c.layoutName;
+    converttest::FakeKit kit;
+    converttest::RecordingSink sink;
+    const ConversionSummary summary = ConvertFromCommandLine({folder_.file(c.file)}, {folder_.file("out.pdf")},
+                                                             folder_.file(""), nullptr, false, settings, Source(), kit, sink);
+    EXPECT_EQ(summary.problems, std::vector<std::string>{c.reason});
   }
 }
 

@@ -38,7 +38,9 @@ class HoldingSource : public DrawingSource {
   std::string RefusedRelease() const override { return inner_.RefusedRelease(); }
   bool ResaveKeepsMore() const override { return inner_.ResaveKeepsMore(); }
   std::vector<std::string> Warnings() const override { return inner_.Warnings(); }
-  std::vector<std::string> EntitiesLeftOut() const override { return inner_.EntitiesLeftOut(); }
+  std::vector<std::string> EntitiesLeftOut(std::size_t first, std::size_t last) const override {
+    return inner_.EntitiesLeftOut(first, last);
+  }
   std::vector<std::string> TakeDrawingWarnings() override { return inner_.TakeDrawingWarnings(); }
   void Close() override { inner_.Close(); }
   std::vector<std::string> Layouts() const override { return inner_.Layouts(); }

@@ -140,3 +140,7 @@ void hctDxfResetState();
 
 // The state when it belongs to drawing (the opening pass ran for it), else null.
 HctDxfState* hctDxfStateFor(HctDrawing* drawing);
+
+// The handle of the layer the entity just read names (its group 8), null when the drawing
+// holds no layer of that name.
+HctHandle hctDxfEntityLayer(const HctDxfState* state);

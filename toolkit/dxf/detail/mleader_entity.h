@@ -148,12 +148,14 @@ struct HctDxfMLeaderOwn {
 // false when there is none.
 using HctDxfBlockNameOf = std::function<bool(const HctHandle&, std::string*)>;
 
-// What laying a multileader out gave.
-enum class HctDxfMLeaderLayout : uint8_t {
-  damaged,   // nothing made (see hctDxfMLeaderRecords)
-  whole,     // a record for each part it holds that draws anything; none when none does
-  partLost,  // a part it holds could not be made: a block content naming a block the drawing
-             // lacks, or a spline leader no curve can be fitted through
+// What laying a multileader out gave: damaged, with nothing made (see hctDxfMLeaderRecords),
+// or a record for each part it holds that draws anything (none when none does) and the parts
+// it holds that could not be made, each once in the order met: a spline leader line no curve
+// can be fitted through, a block content naming a block the drawing lacks (its labels lost
+// with it), the labels of a block content drawn past those kept.
+struct HctDxfMLeaderLayout {
+  bool damaged = false;
+  std::vector<HctDxfPartLeftOut> lost;
 };
 
 // The records that draw a multileader of those own values. Damaged, with nothing made, when

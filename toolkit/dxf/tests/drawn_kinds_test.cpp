@@ -436,9 +436,10 @@ TEST_F(DrawnKindsTest, ADamagedMultileaderLastOfTheEntitiesIsLeftOutAndTold) {
   }
 }
 
-// A multileader that is sound but draws nothing is told only when it lost a part the file
-// holds: a block content naming a block the drawing lacks, a spline leader no curve fits. One
-// whose parts draw nothing whatever the drawing holds is not told, nor one that draws a part.
+// A multileader that is sound but draws nothing is told as damaged only when it lost a part the
+// file holds: a block content naming a block the drawing lacks, a spline leader no curve fits.
+// One whose parts draw nothing whatever the drawing holds is not told; one that draws a part
+// and lost another is told as drawn without that part.
 TEST_F(DrawnKindsTest, AMultileaderDrawingNothingIsToldWhenItLostAPart) {
   const std::vector<std::string> line = {"302", "LEADER{", "10", "5", "20", "6", "30", "0", "304", "LEADER_LINE{",
                                          "10", "1", "20", "2", "30", "0", "305", "}", "303", "}"};
@@ -457,10 +458,15 @@ TEST_F(DrawnKindsTest, AMultileaderDrawingNothingIsToldWhenItLostAPart) {
     std::vector<std::string> own;      // the entity's own groups after the context
     size_t drawn;                      // entities read for it
     bool told;
+    HctDxfPartLeftOut part = HctDxfPartLeftOut::none;  // what it was drawn without, when told so
   } cases[] = {
       {"a block content naming a block the drawing lacks", blockContent, {"172", "1"}, 0, true},
-      {"the same with a leader line", blockContent + line, {"172", "1"}, 1, false},  // its POLYLINE
+      {"the same with a leader line", blockContent + line, {"172", "1"}, 1, true,  // its POLYLINE
+       HctDxfPartLeftOut::blockContent},
       {"a spline leader no curve fits", farApart, {"170", "2"}, 0, true},
+      // Its other leader's SPLINE.
+      {"a spline leader no curve fits beside one drawn", line + farApart, {"170", "2"}, 1, true,
+       HctDxfPartLeftOut::splineLeader},
       {"a block content of no block", {"296", "1", "15", "0", "25", "0", "35", "0"}, {"172", "1"}, 0, false},
       {"no leaders and no content", {}, {}, 0, false},
       {"a content of another kind", {"290", "1", "304", "note", "171", "1"}, {"172", "3"}, 0, false},
@@ -481,7 +487,8 @@ TEST_F(DrawnKindsTest, AMultileaderDrawingNothingIsToldWhenItLostAPart) {
     if (!c.told) continue;
     EXPECT_EQ(hctDxfSkippedEntities()[0].name, "MULTILEADER");
     EXPECT_EQ(hctHandleToU64(hctDxfSkippedEntities()[0].handle), 0x2Fu);
-    EXPECT_TRUE(hctDxfSkippedEntities()[0].damaged);
+    EXPECT_EQ(hctDxfSkippedEntities()[0].damaged, c.part == HctDxfPartLeftOut::none);
+    EXPECT_EQ(hctDxfSkippedEntities()[0].part, c.part);
   }
 }
 

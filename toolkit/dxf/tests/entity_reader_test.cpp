@@ -566,6 +566,41 @@ TEST(DxfEntities, DamagedMeshesAreRefusedAndTold) {
   }
 }
 
+// An entity of the ENTITIES section passed over keeps the space its group 67 puts it in, as an
+// entity read keeps it, whether the reader skips its groups or refuses it read.
+TEST(DxfEntities, EntitiesPassedOverKeepTheirSpace) {
+  // A MESH without vertices, in paper space or not.
+  const auto mesh = [](bool paper) {
+    std::vector<std::string> g = meshHead("2B");
+    if (paper) g.insert(g.begin() + 4, {"67", "1"});  // after its handle
+    g.insert(g.end(), {"92", "0", "93", "0"});
+    return g;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string> groups;
+    bool paperSpace;
+  } cases[] = {
+      {"skipped in paper space", {"0", "MYSTERY", "5", "2B", "67", "1"}, true},
+      {"skipped in model space", {"0", "MYSTERY", "5", "2B", "67", "0"}, false},
+      {"skipped without group 67", {"0", "MYSTERY", "5", "2B"}, false},
+      {"refused in paper space", mesh(true), true},
+      {"refused in model space", mesh(false), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    for (size_t k = 0; k < c.groups.size(); k += 2) text += dxfText({c.groups[k].c_str(), c.groups[k + 1].c_str()});
+    DxfDrawing d = withEntityText(text + dxfText({"0", "LINE", "10", "9"}), "AC1024");
+    Read line = next(d);
+    hctFreeEntityData(d.get(), &line.header, &line.data);
+    EXPECT_EQ(line.type, kHctEntLine);
+    ASSERT_EQ(hctDxfSkippedEntities().size(), 1u);
+    EXPECT_EQ(hctHandleToU64(hctDxfSkippedEntities()[0].handle), 0x2Bu);
+    EXPECT_EQ(hctDxfSkippedEntities()[0].paperSpace, c.paperSpace);
+  }
+}
+
 TEST(DxfEntities, HelixReadsAsItsSpline) {
   // The helix part reuses the spline's codes (10, 11, 12, 40, 41, 42): they leave the spline
   // as its own part gives it.

@@ -37,8 +37,7 @@ bool madeFrom(const Groups& groups, std::vector<HctDxfMLeaderRecord>* records = 
   feed(groups, &mleader);
   std::vector<HctDxfMLeaderRecord> made;
   const auto noBlocks = [](const HctHandle&, std::string*) { return false; };
-  const bool sound =
-      hctDxfMLeaderRecords(mleader, HctDxfMLeaderOwn{}, noBlocks, &made) != HctDxfMLeaderLayout::damaged;
+  const bool sound = !hctDxfMLeaderRecords(mleader, HctDxfMLeaderOwn{}, noBlocks, &made).damaged;
   if (records != nullptr) *records = std::move(made);
   return sound;
 }

@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
+#include "toolkit/core/handle.h"
 #include "toolkit/dxf/skipped_entities.h"
 #include "toolkit/render/drawing_warnings.h"
 
@@ -19,7 +20,9 @@ struct HctList;
 // The lines naming the entities passed over (skipped) that taken takes, one for each name in
 // the order the names were first met, with the first handle and the count of that name over
 // the places taken ("LIGHT 2F and 9 more: this program does not read entities of their kind,
-// and they are left out"; of damaged ones: "MESH 2F: it is damaged and is left out"); then,
+// and they are left out"; of damaged ones: "MESH 2F: it is damaged and is left out"), those
+// drawn without a part in lines of their own for each part ("MULTILEADER 2F: its block content
+// names a block the drawing lacks and is left out, the rest drawn"); then,
 // when notKept is above 0, one line counting the entities of names not kept ("3 entities of
 // further kinds this program does not read were left out").
 std::vector<std::string> hctSkippedEntityLines(const std::vector<HctDxfSkippedEntity>& skipped, size_t notKept,
@@ -35,24 +38,52 @@ bool hctLayerHidesEntity(HctDrawing* drawing, const HctHandle& layer, const char
 // inserts it: one on layer "0" in a block other than a layout's.
 bool hctTakesInsertLayer(HctDrawing* drawing, const HctHandle& layer, const char* block);
 
-// The blocks some layouts draw, by handle (hctHandleToU64): those they show at all, and among
-// them those whose entities on layer "0" show, for a block reference inserting them lies on a
-// layer that does not hide it (one on a layer that is off or set not to plot draws its block's
-// other entities, those on layer "0" taking its layer).
-struct HctShownBlocks {
-  std::unordered_set<uint64_t> blocks;
-  std::unordered_set<uint64_t> layerZeroShown;
-  // Whether an entity of that block shows, by the block references inserting it; one that
-  // takes the layer of what inserts it only through one whose layer shows it.
-  bool Shows(uint64_t block, bool takesInsertLayer) const;
+// The viewport records of one page, as the renderer sets them up (record 0 first, at most
+// kHctMaxViewportRecords): those the entities of the layout's own list reach (the sheet's,
+// record 0), those model space's entities reach (a paper layout's other viewports; none for
+// model space's own page, whose list is its own), and by layer (hctHandleToU64) the records
+// whose viewports freeze it (bit i: record i).
+struct HctPageRecords {
+  uint64_t own = 1;
+  uint64_t model = 0;
+  std::unordered_map<uint64_t, uint64_t> frozen;
+  // The records among reach that an entity on the layer of that handle is drawn in.
+  uint64_t Reach(uint64_t reach, const HctHandle& layer) const;
 };
 
-// The blocks the entities of the layouts' lists show, however deep: the blocks their block
-// references and dimensions show, and those these blocks' own show; passing over one that is
-// invisible, a dimension on a layer that hides it and a block reference on a frozen layer, so the
-// blocks they alone insert, where they lie (one on layer "0" in a block lying on the layer that
-// inserts it).
-HctShownBlocks hctBlocksShownBy(HctDrawing* drawing, const std::vector<HctList*>& layouts);
+// The records of the page of the paper layout whose entities list holds: its VIEWPORT entities
+// that are not off, the sheet's (number 1) first, the others showing model space, each
+// freezing the layers of its frozen-layer list.
+HctPageRecords hctPaperPageRecords(HctList* list);
+
+// The blocks one page draws, by handle (hctHandleToU64), with the records of the page they
+// reach (bit i: record i): those it shows at all, and those whose entities on layer "0" show,
+// for a block reference inserting them lies on a layer that does not hide it (one on a layer
+// that is off or set not to plot draws its block's other entities, those on layer "0" taking
+// its layer).
+struct HctShownBlocks {
+  std::unordered_map<uint64_t, uint64_t> blocks;
+  std::unordered_map<uint64_t, uint64_t> layerZeroShown;
+  // Whether an entity of that block on the layer of that handle shows on the page, by the
+  // block references inserting it and the records they reach; one that takes the layer of
+  // what inserts it only through one whose layer shows it, in the records that one reaches.
+  bool Shows(uint64_t block, bool takesInsertLayer, const HctHandle& layer, const HctPageRecords& records) const;
+};
+
+// A list of entities a page draws and the records of the page they reach.
+struct HctPageList {
+  HctList* list;
+  uint64_t reach;
+};
+
+// The blocks the entities of a page's lists show, however deep: the blocks their block
+// references and dimensions show, and those these blocks' own show, in the records they reach
+// (a block reference leaves out those its layer's viewports freeze); passing over one that is
+// invisible, a dimension on a layer that hides it, a block reference on a frozen layer and one
+// that reaches no record, so the blocks they alone insert, where they lie (one on layer "0" in
+// a block lying on the layer that inserts it).
+HctShownBlocks hctBlocksShownBy(HctDrawing* drawing, const std::vector<HctPageList>& lists,
+                                const HctPageRecords& records);
 
 // The line telling that the layout named name drew nothing because the entities it holds lie
 // on layers that hide them, naming only the states layers counts: "the layout \"Layout1\"

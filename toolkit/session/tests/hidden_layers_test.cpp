@@ -66,6 +66,14 @@ class HiddenLayers : public ::testing::Test {
     return "0\nLINE\n8\n" + layer + "\n10\n0\n20\n0\n11\n10\n21\n5\n";
   }
 
+  // Runs the ezdxf script of the test data, which writes its drawings into the scratch folder.
+  static void WriteByScript(const std::string& script) {
+    const std::string command = "/usr/bin/python3 '" + testDataDir() + "/" + script + "' '" + testScratchDir() + "'";
+    int status = 0;
+    commandOutput(command, &status);
+    ASSERT_EQ(status, 0) << command;
+  }
+
   // Opens dxf and draws model space into host.
   static void DrawModel(const std::string& dxf, CountingHost& host) {
     HctSession session;
@@ -119,11 +127,7 @@ TEST_F(HiddenLayers, APageThatDrawsNothingForItsLayersIsToldSo) {
 // shows a viewport's frame, nor when it has no viewport but its sheet's, through which model
 // space shows nowhere whatever its layers.
 TEST_F(HiddenLayers, APaperLayoutIsToldEmptyOnlyForWhatItsViewportsWouldShow) {
-  const std::string command = "/usr/bin/python3 '" + testDataDir() + "/ezdxf_hidden_layer_sheets.py' '" +
-                              testScratchDir() + "'";
-  int status = 0;
-  commandOutput(command, &status);
-  ASSERT_EQ(status, 0) << command;
+  ASSERT_NO_FATAL_FAILURE(WriteByScript("ezdxf_hidden_layer_sheets.py"));
   HctSession session;
   std::string reason;
   ASSERT_TRUE(session.Open(testScratchPath("sheets.dxf"), reason)) << reason;
@@ -137,6 +141,56 @@ TEST_F(HiddenLayers, APaperLayoutIsToldEmptyOnlyForWhatItsViewportsWouldShow) {
     CountingHost host;
     EXPECT_TRUE(session.Draw(host));
     EXPECT_EQ(host.warnings, told[i]);
+  }
+}
+
+// An entity the DXF reader passes over lies on the pages that show the space or block it lies
+// in: one of the ENTITIES section on model space's page or on the drawing's own paper layout's
+// by its group 67 (unless the sheet's viewport freezes its layer), model space's also on each
+// paper layout whose viewports show model space, unless they all freeze its layer (or that of
+// the block reference inserting its block). Each
+// page's own lines of what it left out, and its line telling it shows nothing for its layers,
+// follow from that.
+TEST_F(HiddenLayers, AnEntityPassedOverLiesOnThePagesThatShowWhereItLies) {
+  ASSERT_NO_FATAL_FAILURE(WriteByScript("ezdxf_left_out_sheets.py"));
+  const std::string notRead = ": this program does not read entities of its kind, and it is left out";
+  const std::string twoNotRead = " and 1 more: this program does not read entities of their kind, and they are left out";
+  const auto hidden = [](const std::string& layout) {
+    return "the layout \"" + layout + "\" shows nothing: its entities lie on layers that are set not to plot";
+  };
+  struct Page {
+    std::string name;
+    std::vector<std::string> warnings;  // of its draw
+    std::vector<std::string> leftOut;   // entitiesLeftOut of its page alone
+  };
+  const struct {
+    const char* file;
+    std::vector<Page> pages;
+  } cases[] = {
+      {"spaces.dxf", {{"Model", {hidden("Model")}, {}}, {"Layout1", {}, {"LIGHT 35" + notRead}}}},
+      {"views.dxf",
+       {{"Model", {}, {"LIGHT 38" + twoNotRead}},
+        {"Freezes", {hidden("Freezes")}, {}},
+        {"Shows", {}, {"LIGHT 38" + twoNotRead}},
+        {"Bare", {}, {}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    HctSession session;
+    std::string reason;
+    ASSERT_TRUE(session.Open(testScratchPath(c.file), reason)) << reason;
+    std::vector<std::string> names;
+    for (const Page& page : c.pages) names.push_back(page.name);
+    ASSERT_EQ(session.LayoutNames(), names);
+    session.SetDeviceRect({0, 0, 2000, 1000});
+    for (std::size_t i = 0; i < c.pages.size(); ++i) {
+      SCOPED_TRACE(c.pages[i].name);
+      EXPECT_EQ(session.entitiesLeftOut(i, i + 1), c.pages[i].leftOut);
+      ASSERT_TRUE(session.SelectLayout(static_cast<int32_t>(i)));
+      CountingHost host;
+      EXPECT_TRUE(session.Draw(host));
+      EXPECT_EQ(host.warnings, c.pages[i].warnings);
+    }
   }
 }
 
@@ -158,6 +212,10 @@ TEST_F(HiddenLayers, EntitiesTheirLayersHideAreNotToldAsLeftOut) {
   const auto dimensionOn = [](const std::string& layer) {
     return "0\nDIMENSION\n8\n" + layer + "\n2\nPART\n10\n0\n20\n0\n11\n5\n21\n5\n70\n0\n13\n0\n23\n0\n14\n10\n24\n0\n";
   };
+  // A MESH without vertices: of a kind the reader reads, passed over as damaged.
+  const auto mesh = [](const std::string& layer) {
+    return "0\nMESH\n5\n2F\n8\n" + layer + "\n100\nAcDbEntity\n100\nAcDbSubDMesh\n71\n2\n72\n0\n91\n0\n92\n0\n93\n0\n";
+  };
   const std::string lightTold = "LIGHT 2F: this program does not read entities of its kind, and it is left out";
   const std::string widgetTold = "WIDGET 2F: it holds no graphics to draw it by and is left out";
   const struct {
@@ -178,6 +236,8 @@ TEST_F(HiddenLayers, EntitiesTheirLayersHideAreNotToldAsLeftOut) {
       {"passed over on a hidden and on a shown layer", light("NOPLOT") + "0\nLIGHT\n5\n30\n8\nSHOWN\n", Line("0"),
        "LIGHT 30: this program does not read entities of its kind, and it is left out"},
       {"of no graphics on a shown layer", widget("SHOWN"), Line("0"), widgetTold},
+      {"damaged on a shown layer", mesh("SHOWN"), Line("0"), "MESH 2F: it is damaged and is left out"},
+      {"damaged on a frozen layer", mesh("FROZEN"), Line("0"), ""},
       {"of no graphics on a frozen layer", widget("FROZEN"), Line("0"), ""},
       {"passed over on a shown layer in a block inserted invisible", insert + "60\n1\n", light("SHOWN"), lightTold,
        false},

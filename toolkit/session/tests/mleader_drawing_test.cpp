@@ -562,7 +562,39 @@ TEST_F(MLeaderDrawing, LabelsPastThoseKeptAreLeftOutAndToldTheRestDrawn) {
   EXPECT_FALSE(segments(2).empty());
   EXPECT_EQ(segments(6).size(), 4u);  // the box alone
   EXPECT_EQ(segments(7).size(), 1u);  // the frame line alone
-  EXPECT_EQ(session_.warnings(), (std::vector<std::string>{"ATTRIB and 1 more: they are damaged and are left out"}));
+  EXPECT_EQ(session_.warnings(), (std::vector<std::string>{"MULTILEADER 3F: the labels of its block content past the "
+                                                           "first 4096 are left out, the rest drawn"}));
+}
+
+// What a multileader drawn is told to be drawn without: its block content whose block the
+// drawing lacks (its labels with it), in words of its own; nothing for labels past those kept
+// of a text content, which draws no labels at all.
+TEST_F(MLeaderDrawing, APartLeftOutIsToldTheRestDrawn) {
+  const std::string noBlock = "MULTILEADER 3F: its block content names a block the drawing lacks and is left out, the "
+                              "rest drawn";
+  const struct {
+    const char* what;
+    bool block;
+    std::string blockHandle;
+    size_t labels;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"a block content naming a block the drawing lacks", true, "EE", 0, {noBlock}},
+      {"the same with labels past those kept", true, "EE", kHctDxfMLeaderLabelsKept + 2, {noBlock}},
+      {"a text content with labels past those kept", false, "B0", kHctDxfMLeaderLabelsKept + 2, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MLeader m;
+    m.block = c.block;
+    m.blockHandle = c.blockHandle;
+    m.labels.assign(c.labels, {"A1", "42"});
+    ASSERT_TRUE(draw(m));
+    EXPECT_TRUE(drawnBetween(1, {40, 30}, {48, 30}));  // the dog-leg
+    EXPECT_TRUE(segments(6).empty());                   // no box
+    EXPECT_EQ(segments(5).empty(), c.block);            // the text, of a text content
+    EXPECT_EQ(session_.warnings(), c.told);
+  }
 }
 
 TEST_F(MLeaderDrawing, StyleValuesStandWhereTheEntityLeavesThemToIt) {
