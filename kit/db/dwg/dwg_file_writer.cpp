@@ -110,11 +110,26 @@ std::uint32_t narrowOffset(std::uint64_t offset) {
 
 // Names the record (and, for a table record's name, the field) in the error of a text too long
 // for the record; other errors pass as they are.
-void nameRecordOfLongText(const QvError& error, const QvDbObject& object) {
-  auto* context = dynamic_cast<QvDwgTextTooLongContext*>(error.context());
-  if (context == nullptr) return;
+void nameRecordOfText(QvDwgTextTooLongContext& context, const QvDbObject& object) {
   const QvString name = qvTableRecordNameOfId(object.objectId());
-  context->setRecord(qvAuditObjectText(&object), !name.isEmpty() && name == context->text() ? QvString(u"name") : QvString());
+  context.setRecord(qvAuditObjectText(&object), !name.isEmpty() && name == context.text() ? QvString(u"name") : QvString());
+}
+
+void nameRecordOfLongText(const QvError& error, const QvDbObject& object) {
+  if (auto* context = dynamic_cast<QvDwgTextTooLongContext*>(error.context())) nameRecordOfText(*context, object);
+}
+
+// Warns of each text of object's record that was cut to what a DWG text holds: "String too
+// long: a text of N units ..., field F of record R, cut to 65535 units".
+void warnOfCutTexts(const std::vector<QvDwgCutText>& cuts, const QvDbObject& object) {
+  QvDbHostAppServices* services = object.database()->appServices();
+  if (services == nullptr) return;
+  for (const QvDwgCutText& cut : cuts) {
+    const QvSmartPtr<QvDwgTextTooLongContext> context = qvDwgTextTooLong(cut.units, cut.text);
+    nameRecordOfText(*context, object);
+    context->setCutTo(kQvDwgMaxTextUnits);
+    services->warnText(context->description());
+  }
 }
 
 }  // namespace
@@ -484,8 +499,10 @@ void QvDwgFileWriter::writeObjects(SaveMeter& meter) {
                                : version >= kQvDwgVersionR2007Early ? wide.emplace()
                                                                     : plain.emplace();
   const QvDwgFileFacts recordFacts = facts();
+  std::vector<QvDwgCutText> cuts;
+  bits.cutLongTextsInto(&cuts);
   for (ObjectToWrite& item : objects_) {
-    writeObjectRecord(item, bits, recordFacts);
+    writeObjectRecord(item, bits, recordFacts, cuts);
     meter.step();
   }
 }
@@ -526,7 +543,7 @@ void writeGraphics(QvDwgFileSplitStream& bits, const QvArray<std::uint8_t>* grap
 }  // namespace
 
 void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStream& bits,
-                                        const QvDwgFileFacts& facts) {
+                                        const QvDwgFileFacts& facts, std::vector<QvDwgCutText>& cuts) {
   // The arrays of the record before, as fresh ones would be (or let go when they grew); up to
   // 2004 the stream keeps them bound from one record to the next.
   QvArray<std::uint8_t>& data = recordData_;
@@ -558,12 +575,14 @@ void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStrea
     writeGraphics(bits, graphicsOf(*object, typeNumber, version, recorded), version);
   }
   if (version <= kQvDwgVersionR14) bits.reserveSizeField();
+  cuts.clear();
   try {
     object->writeDwgFields(&bits);
   } catch (const QvError& error) {
     nameRecordOfLongText(error, *object);
     throw;
   }
+  warnOfCutTexts(cuts, *object);
   std::span<const std::uint8_t> record;
   if (version >= kQvDwgVersionR2007Early) {
     bits.finishBuffer();
