@@ -1,6 +1,7 @@
 // Texts a DWG record cannot hold whole (their count is 16 bits): 65,535 units travel whole;
 // a longer one is saved as its first 65,535 units and the host is warned once for it, naming
 // its length, the record and, for a record's name, the field. The save goes on.
+#include "kit/db/core/tests/recording_services.h"
 #include "kit/db/module/tests/kwrite_support.h"
 
 #include "kit/db/text/mtext.h"
@@ -13,21 +14,11 @@ QvDbSymbolTableRecordPtr openRecord(QvDbObjectId table, const char16_t* name) {
   return QvDbSymbolTableRecordPtr(opened->lookupRecordId(name).openObject(kQvDbForWrite));
 }
 
-// Host services keeping every warning.
-class LongTextWarnings : public QvDbHostAppServices {
- public:
-  QvString formatMessageArgs(QvResultCode code, QvFormatArgs args) override {
-    return qvFormatMessageFromTable(code, args);
-  }
-  void warnText(const QvString& text) override { warnings.push_back(qvPathToUtf8(text)); }
-  std::vector<std::string> warnings;
-};
-
 // The warnings of a cut text: one, "String too long: a text of N units", naming what mentions
 // says and ending with the cut.
-void expectCutWarning(const std::vector<std::string>& warnings, std::size_t length, const char* mentions) {
+void expectCutWarning(const std::vector<std::u16string>& warnings, std::size_t length, const char* mentions) {
   ASSERT_EQ(warnings.size(), 1u);
-  const std::string& warning = warnings[0];
+  const std::string warning = qvPathToUtf8(QvString(warnings[0].c_str()));
   EXPECT_EQ(warning.rfind("String too long: a text of " + std::to_string(length) + " units", 0), 0u) << warning;
   EXPECT_NE(warning.find(mentions), std::string::npos) << warning;
   const std::string cut = ", cut to 65535 units";
@@ -37,7 +28,7 @@ void expectCutWarning(const std::vector<std::string>& warnings, std::size_t leng
 }  // namespace
 
 TEST_F(KwriteTest, ATextLongerThanARecordHoldsIsCutAndWarnedOfNamingTheRecord) {
-  QvStaticRxObject<LongTextWarnings> host;
+  QvStaticRxObject<RecordingServices> host;
   kwriteBuild();
   database_->setAppServices(&host);
   const QvDbDatabaseImpl& impl = *database_->databaseImpl();
@@ -96,7 +87,7 @@ TEST_F(KwriteTest, ATextLongerThanARecordHoldsIsCutAndWarnedOfNamingTheRecord) {
 TEST_F(KwriteTest, AnMTextLongerThanARecordHoldsIsSavedCutInEveryDwgVersion) {
   for (const int version : {19, 21, 23, 25, 27, 29}) {
     SCOPED_TRACE(version);
-    QvStaticRxObject<LongTextWarnings> host;
+    QvStaticRxObject<RecordingServices> host;
     QvDbDatabasePtr database = kwriteNewDrawing(&host);
     QvDbMTextPtr made = QvDbMText::newInstance();
     made->applyDatabaseDefaults(database.get());
