@@ -119,14 +119,16 @@ void nameRecordOfLongText(const QvError& error, const QvDbObject& object) {
   if (auto* context = dynamic_cast<QvDwgTextTooLongContext*>(error.context())) nameRecordOfText(*context, object);
 }
 
-// Warns of each text of object's record that was cut to what a DWG text holds: "String too
-// long: a text of N units ..., field F of record R, cut to 65535 units".
-void warnOfCutTexts(const std::vector<QvDwgCutText>& cuts, const QvDbObject& object) {
-  QvDbHostAppServices* services = object.database()->appServices();
+// Warns the host of database of each text that was cut to what a DWG text holds: "String too
+// long: a text of N units ..., field F of record R, cut to 65535 units", the text's place named
+// by place.
+template <typename Place>
+void warnOfCutTexts(const std::vector<QvDwgCutText>& cuts, const QvDbDatabase* database, const Place& place) {
+  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
   if (services == nullptr) return;
   for (const QvDwgCutText& cut : cuts) {
     const QvSmartPtr<QvDwgTextTooLongContext> context = qvDwgTextTooLong(cut.units, cut.text);
-    nameRecordOfText(*context, object);
+    place(*context);
     context->setCutTo(kQvDwgMaxTextUnits);
     services->warnText(context->description());
   }
@@ -424,9 +426,12 @@ void QvDwgFileWriter::writeHeaderVariables() {
   QvDwgFileSplitStream plain;
   QvDwgR21FileSplitStream wide;
   QvDwgFileSplitStream& bits = beginSectionStream(plain, wide, data, handles, texts);
+  std::vector<QvDwgCutText> cuts;
+  bits.cutLongTextsInto(&cuts);
   qvWriteDwgHeaderVariables(database_, &bits);
   qvWriteDwgHeaderReserved(&bits);
   bits.finishBuffer();
+  warnOfCutTexts(cuts, database_, [](QvDwgTextTooLongContext& context) { context.setPlace(u"the header variables"); });
   locators[kHeaderVariables] = writeFramed(kQvDwgHeaderStart, kQvDwgHeaderEnd, data, 0, false);
   const std::array<std::uint8_t, kQvDwgKitStampSize> stamp = qvDwgKitStamp(std::uint8_t(lastCheck_));
   out_->putBytes(stamp.data(), kQvDwgKitStampSize);
@@ -582,7 +587,7 @@ void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStrea
     nameRecordOfLongText(error, *object);
     throw;
   }
-  warnOfCutTexts(cuts, *object);
+  warnOfCutTexts(cuts, object->database(), [object](QvDwgTextTooLongContext& context) { nameRecordOfText(context, *object); });
   std::span<const std::uint8_t> record;
   if (version >= kQvDwgVersionR2007Early) {
     bits.finishBuffer();

@@ -26,6 +26,7 @@ QvString QvDwgTextTooLongContext::description() const {
   QvString line = qvConcat(qvConcat(qvConcat(qvMessageText(eQvStringTooLong), ascii(length)), shown), u"\"");
   if (!field_.isEmpty()) line = qvConcat(qvConcat(line, u", field "), field_);
   if (!record_.isEmpty()) line = qvConcat(qvConcat(line, u" of record "), record_);
+  if (!place_.isEmpty()) line = qvConcat(qvConcat(line, u", in "), place_);
   if (cutTo_ != 0) line = qvConcat(line, ascii(", cut to " + std::to_string(cutTo_) + " units"));
   return line;
 }

@@ -1,6 +1,6 @@
 // "String too long": a text a DWG record cannot hold whole. Texts are counted in 16 bits, so a
-// longer one cannot travel whole: the object records of a file keep its first 65,535 units and
-// the writer warns of each text it cut; any other stream refuses it.
+// longer one cannot travel whole: a file's object records and header variables keep its first
+// 65,535 units and the writer warns of each text it cut; any other stream refuses it.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@ class QvDwgTextTooLongContext : public QvErrorContext {
  public:
   QvDwgTextTooLongContext(std::uint32_t units, const QvString& text);
   // "String too long: a text of N units (a DWG text holds at most 65535), \"beginning...\"",
-  // then ", field F of record R" as far as they are known.
+  // then ", field F of record R" (or ", in P") as far as they are known.
   QvString description() const override;
   QvResultCode code() const override { return eQvStringTooLong; }
   const QvString& text() const { return text_; }
@@ -29,6 +29,8 @@ class QvDwgTextTooLongContext : public QvErrorContext {
     record_ = record;
     field_ = field;
   }
+  // Where the text stands when no record holds it; the description then names it: ", in P".
+  void setPlace(const QvString& place) { place_ = place; }
   // The units the text was cut to; the description then ends ", cut to N units".
   void setCutTo(std::uint32_t units) { cutTo_ = units; }
 
@@ -37,6 +39,7 @@ class QvDwgTextTooLongContext : public QvErrorContext {
   QvString text_;
   QvString record_;
   QvString field_;
+  QvString place_;
   std::uint32_t cutTo_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // Texts a DWG record cannot hold whole (their count is 16 bits): 65,535 units travel whole;
 // a longer one is saved as its first 65,535 units and the host is warned once for it, naming
-// its length, the record and, for a record's name, the field. The save goes on.
+// its length, the record and, for a record's name, the field (or the header variables). The
+// save goes on.
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/module/tests/kwrite_support.h"
 
@@ -109,5 +110,19 @@ TEST_F(KwriteTest, AnMTextLongerThanARecordHoldsIsSavedCutInEveryDwgVersion) {
     const QvDbMTextPtr text = QvDbMTextPtr::cast(entities[0].get());
     ASSERT_TRUE(text);
     EXPECT_EQ(text->contents().length(), 65535);
+  }
+}
+
+// A header variable of 70,000 characters (a DXF file may bring one) saved as R2000 and 2007 comes
+// back as its first 65,535, with one warning placing it in the header variables.
+TEST_F(KwriteTest, AHeaderTextLongerThanADwgTextHoldsIsSavedCut) {
+  for (const int version : {23, 27}) {
+    SCOPED_TRACE(version);
+    QvStaticRxObject<RecordingServices> host;
+    QvDbDatabasePtr database = kwriteNewDrawing(&host);
+    database->databaseImpl()->header.hyperlinkbase = QvString(u'H', 70000);
+    std::vector<std::uint8_t> bytes = kwriteBytes(*database, version);
+    expectCutWarning(host.warnings, 70000, "\", in the header variables");
+    EXPECT_EQ(loaderRead(bytes, false)->databaseImpl()->header.hyperlinkbase.length(), 65535);
   }
 }
