@@ -256,7 +256,8 @@ class QvDwgStream : public QvDbDwgFiler {
   std::uint32_t unitsToWrite(std::uint32_t units, const QvString& text);
 
  private:
-  // The 16-bit count and the bytes of a narrow text; the text-too-long error when they do not fit.
+  // The 16-bit count and the bytes of a narrow text, cut or refused (unitsToWrite) when they do
+  // not fit.
   void writeNarrowText(std::string_view narrow, const QvString& text);
   void writeIdentity(QvDbReferenceType kind, QvDbObjectId id) {
     writeReference(kind, reinterpret_cast<std::uintptr_t>(id.stub()));
