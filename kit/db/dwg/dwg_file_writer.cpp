@@ -110,11 +110,28 @@ std::uint32_t narrowOffset(std::uint64_t offset) {
 
 // Names the record (and, for a table record's name, the field) in the error of a text too long
 // for the record; other errors pass as they are.
-void nameRecordOfLongText(const QvError& error, const QvDbObject& object) {
-  auto* context = dynamic_cast<QvDwgTextTooLongContext*>(error.context());
-  if (context == nullptr) return;
+void nameRecordOfText(QvDwgTextTooLongContext& context, const QvDbObject& object) {
   const QvString name = qvTableRecordNameOfId(object.objectId());
-  context->setRecord(qvAuditObjectText(&object), !name.isEmpty() && name == context->text() ? QvString(u"name") : QvString());
+  context.setRecord(qvAuditObjectText(&object), !name.isEmpty() && name == context.text() ? QvString(u"name") : QvString());
+}
+
+void nameRecordOfLongText(const QvError& error, const QvDbObject& object) {
+  if (auto* context = dynamic_cast<QvDwgTextTooLongContext*>(error.context())) nameRecordOfText(*context, object);
+}
+
+// Warns the host of database of each text that was cut to what a DWG text holds: "String too
+// long: a text of N units ..., field F of record R, cut to 65535 units", the text's place named
+// by place.
+template <typename Place>
+void warnOfCutTexts(const std::vector<QvDwgCutText>& cuts, const QvDbDatabase* database, const Place& place) {
+  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  if (services == nullptr) return;
+  for (const QvDwgCutText& cut : cuts) {
+    const QvSmartPtr<QvDwgTextTooLongContext> context = qvDwgTextTooLong(cut.units, cut.text);
+    place(*context);
+    context->setCutTo(kQvDwgMaxTextUnits);
+    services->warnText(context->description());
+  }
 }
 
 }  // namespace
@@ -409,9 +426,12 @@ void QvDwgFileWriter::writeHeaderVariables() {
   QvDwgFileSplitStream plain;
   QvDwgR21FileSplitStream wide;
   QvDwgFileSplitStream& bits = beginSectionStream(plain, wide, data, handles, texts);
+  std::vector<QvDwgCutText> cuts;
+  bits.cutLongTextsInto(&cuts);
   qvWriteDwgHeaderVariables(database_, &bits);
   qvWriteDwgHeaderReserved(&bits);
   bits.finishBuffer();
+  warnOfCutTexts(cuts, database_, [](QvDwgTextTooLongContext& context) { context.setPlace(u"the header variables"); });
   locators[kHeaderVariables] = writeFramed(kQvDwgHeaderStart, kQvDwgHeaderEnd, data, 0, false);
   const std::array<std::uint8_t, kQvDwgKitStampSize> stamp = qvDwgKitStamp(std::uint8_t(lastCheck_));
   out_->putBytes(stamp.data(), kQvDwgKitStampSize);
@@ -484,8 +504,10 @@ void QvDwgFileWriter::writeObjects(SaveMeter& meter) {
                                : version >= kQvDwgVersionR2007Early ? wide.emplace()
                                                                     : plain.emplace();
   const QvDwgFileFacts recordFacts = facts();
+  std::vector<QvDwgCutText> cuts;
+  bits.cutLongTextsInto(&cuts);
   for (ObjectToWrite& item : objects_) {
-    writeObjectRecord(item, bits, recordFacts);
+    writeObjectRecord(item, bits, recordFacts, cuts);
     meter.step();
   }
 }
@@ -526,7 +548,7 @@ void writeGraphics(QvDwgFileSplitStream& bits, const QvArray<std::uint8_t>* grap
 }  // namespace
 
 void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStream& bits,
-                                        const QvDwgFileFacts& facts) {
+                                        const QvDwgFileFacts& facts, std::vector<QvDwgCutText>& cuts) {
   // The arrays of the record before, as fresh ones would be (or let go when they grew); up to
   // 2004 the stream keeps them bound from one record to the next.
   QvArray<std::uint8_t>& data = recordData_;
@@ -558,12 +580,14 @@ void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStrea
     writeGraphics(bits, graphicsOf(*object, typeNumber, version, recorded), version);
   }
   if (version <= kQvDwgVersionR14) bits.reserveSizeField();
+  cuts.clear();
   try {
     object->writeDwgFields(&bits);
   } catch (const QvError& error) {
     nameRecordOfLongText(error, *object);
     throw;
   }
+  warnOfCutTexts(cuts, object->database(), [object](QvDwgTextTooLongContext& context) { nameRecordOfText(context, *object); });
   std::span<const std::uint8_t> record;
   if (version >= kQvDwgVersionR2007Early) {
     bits.finishBuffer();

@@ -131,7 +131,9 @@ class QvDwgFileWriter : public QvDwgFileController {
   void writeFileHeader();
   // The record of item, written with bits (a split stream of the version's kind, which the
   // record binds to its arrays with the file's facts); the object is let go when it is written.
-  void writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStream& bits, const QvDwgFileFacts& facts);
+  // The texts its fields cut are noted in cuts (emptied first) and warned of.
+  void writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStream& bits, const QvDwgFileFacts& facts,
+                         std::vector<QvDwgCutText>& cuts);
   // The record's head (its size, and handleBits when given), its data and the check value of
   // both to the file. A record of up to kJoinedRecordLength bytes is gathered behind its head,
   // so that one fold and one write take it whole; a longer one goes out from where it is, its

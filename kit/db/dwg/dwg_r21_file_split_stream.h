@@ -31,6 +31,11 @@ class QvDwgR21FileSplitStream : public QvDwgFileSplitStream {
   // Writing: bitCount bits of bytes onto the text stream, as takeTextBits took them.
   void putTextBits(const QvArray<std::uint8_t>& bytes, std::uint32_t bitCount) { texts_.putDataBits(bytes, bitCount); }
   void writeString(const QvString& text) override { texts_.writeString(text); }
+  // The texts go to the text stream, which notes the cut ones.
+  void cutLongTextsInto(std::vector<QvDwgCutText>* cuts) override {
+    QvDwgFileSplitStream::cutLongTextsInto(cuts);
+    texts_.cutLongTextsInto(cuts);
+  }
 
   QvDwgStreamPositions positions() const override;
   void setPositions(const QvDwgStreamPositions& positions) override;

@@ -13,6 +13,7 @@
 #include "kit/db/core/filers/stored_real_bits.h"
 #include "kit/db/dwg/dwg_text_too_long.h"
 #include "kit/rx/ansi_string.h"
+#include "kit/rx/code_page_table.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 #include "kit/db/core/object/core_messages.h"
@@ -840,10 +841,26 @@ void QvDwgStream::writeString(const QvString& text) {
   writeNarrowText({narrow.c_str(), std::size_t(narrow.length())}, text);
 }
 
+std::uint32_t QvDwgStream::unitsToWrite(std::uint32_t units, const QvString& text) {
+  if (units <= kQvDwgMaxTextUnits) return units;
+  if (cutTexts_ == nullptr) qvRequireDwgTextFits(units, text);
+  cutTexts_->push_back({units, text});
+  return kQvDwgMaxTextUnits;
+}
+
 void QvDwgStream::writeNarrowText(std::string_view narrow, const QvString& text) {
-  qvRequireDwgTextFits(std::uint32_t(narrow.size()), text);
-  const auto count = std::uint16_t(narrow.size());
-  writeInt16(std::int16_t(count));
+  std::uint32_t count = unitsToWrite(std::uint32_t(narrow.size()), text);
+  if (count < narrow.size()) {
+    // A cut text ends before a two-byte character it would split.
+    std::uint32_t whole = 0;
+    const QvCodePageId codePage = textCodePage();
+    for (std::uint32_t at = 0; at < count;) {
+      at += qvIsLeadByte(std::uint8_t(narrow[at]), codePage) ? 2 : 1;
+      if (at <= count) whole = at;
+    }
+    count = whole;
+  }
+  writeInt16(std::int16_t(std::uint16_t(count)));
   writeBytes(narrow.data(), count);
 }
 
@@ -932,10 +949,11 @@ QvString QvDwgR21Stream::readString() {
 }
 
 void QvDwgR21Stream::writeString(const QvString& text) {
-  qvRequireDwgTextFits(std::uint32_t(text.length()), text);
-  const auto count = std::uint16_t(text.length());
-  writeInt16(std::int16_t(count));
   const char16_t* units = text.c_str();
+  std::uint32_t count = unitsToWrite(std::uint32_t(text.length()), text);
+  // A cut text ends before a surrogate pair it would split.
+  if (count < std::uint32_t(text.length()) && (units[count - 1] & 0xFC00) == 0xD800) --count;
+  writeInt16(std::int16_t(std::uint16_t(count)));
   for (std::uint32_t k = 0; k < count; ++k)
     writeBits(__builtin_bswap16(std::uint16_t(units[k])), 16);
 }

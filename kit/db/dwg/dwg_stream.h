@@ -15,10 +15,12 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/stored_real_bits.h"
 #include "kit/db/dwg/dwg_bit_array.h"
+#include "kit/db/dwg/dwg_text_too_long.h"
 #include "kit/ge/point2d.h"
 #include "kit/ge/point3d.h"
 #include "kit/rx/code_page.h"
@@ -61,6 +63,10 @@ class QvDwgStream : public QvDbDwgFiler {
   // maintenance 6, QvDbFiler::dwgVersion).
   // The code page narrow texts are read and written in (the thread's ANSI code page here).
   virtual QvCodePageId textCodePage() const { return kQvCodePageThreadAnsi; }
+  // With a list, a text longer than a DWG text holds is cut to its first 65,535 units (whole
+  // characters) and noted there; without one (as bound) it fails with the text-too-long error.
+  // Binding keeps the list.
+  virtual void cutLongTextsInto(std::vector<QvDwgCutText>* cuts) { cutTexts_ = cuts; }
 
   // Position. The offset is a signed count of bits from the start (0), the position (1) or the
   // end mark (2); a target before bit 0 or beyond 2^32 - 1 gives 145 and leaves the position,
@@ -245,9 +251,13 @@ class QvDwgStream : public QvDbDwgFiler {
   // (names come again and again: the entries of extension dictionaries, the classes'
   // application), else a new one, kept in its place.
   QvString keptText(const char16_t* units, int length);
+  // The units of a text of units units to write: all of them when they fit, else the most a
+  // DWG text holds, noted in the list of cut texts (the text-too-long error without one).
+  std::uint32_t unitsToWrite(std::uint32_t units, const QvString& text);
 
  private:
-  // The 16-bit count and the bytes of a narrow text; the text-too-long error when they do not fit.
+  // The 16-bit count and the bytes of a narrow text, cut or refused (unitsToWrite) when they do
+  // not fit.
   void writeNarrowText(std::string_view narrow, const QvString& text);
   void writeIdentity(QvDbReferenceType kind, QvDbObjectId id) {
     writeReference(kind, reinterpret_cast<std::uintptr_t>(id.stub()));
@@ -431,6 +441,7 @@ class QvDwgStream : public QvDbDwgFiler {
   std::uint32_t room_ = 0;
   std::uint32_t readLimit_ = 0;         // min(end mark, size in bits)
   std::uint32_t position_ = 0;  // in bits
+  std::vector<QvDwgCutText>* cutTexts_ = nullptr;
   // The texts read last, by length.
   static constexpr int kKeptTexts = 32;
   std::array<QvString, kKeptTexts> keptTexts_;

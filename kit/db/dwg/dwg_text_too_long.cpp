@@ -26,13 +26,18 @@ QvString QvDwgTextTooLongContext::description() const {
   QvString line = qvConcat(qvConcat(qvConcat(qvMessageText(eQvStringTooLong), ascii(length)), shown), u"\"");
   if (!field_.isEmpty()) line = qvConcat(qvConcat(line, u", field "), field_);
   if (!record_.isEmpty()) line = qvConcat(qvConcat(line, u" of record "), record_);
+  if (!place_.isEmpty()) line = qvConcat(qvConcat(line, u", in "), place_);
+  if (cutTo_ != 0) line = qvConcat(line, ascii(", cut to " + std::to_string(cutTo_) + " units"));
   return line;
+}
+
+QvSmartPtr<QvDwgTextTooLongContext> qvDwgTextTooLong(std::uint32_t units, const QvString& text) {
+  return QvSmartPtr<QvDwgTextTooLongContext>::adopt(new QvRxObjectImpl<QvDwgTextTooLongContext>(units, text));
 }
 
 void qvRequireDwgTextFits(std::uint32_t units, const QvString& text) {
   if (units <= kQvDwgMaxTextUnits) return;
   // The error holds the only reference to the context.
-  QvSmartPtr<QvErrorContext> context =
-      QvSmartPtr<QvErrorContext>::adopt(new QvRxObjectImpl<QvDwgTextTooLongContext>(units, text));
+  const QvSmartPtr<QvDwgTextTooLongContext> context = qvDwgTextTooLong(units, text);
   throw QvError(context.get());
 }

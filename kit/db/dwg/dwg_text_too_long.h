@@ -1,12 +1,15 @@
 // "String too long": a text a DWG record cannot hold whole. Texts are counted in 16 bits, so a
-// longer one would come back cut (or empty at exactly 65,536); the save fails instead.
+// longer one cannot travel whole: a file's object records and header variables keep its first
+// 65,535 units and the writer warns of each text it cut; any other stream refuses it.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kit/db/core/object/core_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/result_codes.h"
+#include "kit/rx/rx_object.h"
 #include "kit/rx/wide_string.h"
 
 // The most units (bytes of narrow texts, UTF-16 units of wide ones) a DWG text holds.
@@ -18,7 +21,7 @@ class QvDwgTextTooLongContext : public QvErrorContext {
  public:
   QvDwgTextTooLongContext(std::uint32_t units, const QvString& text);
   // "String too long: a text of N units (a DWG text holds at most 65535), \"beginning...\"",
-  // then ", field F of record R" as far as they are known.
+  // then ", field F of record R" (or ", in P") as far as they are known.
   QvString description() const override;
   QvResultCode code() const override { return eQvStringTooLong; }
   const QvString& text() const { return text_; }
@@ -26,13 +29,27 @@ class QvDwgTextTooLongContext : public QvErrorContext {
     record_ = record;
     field_ = field;
   }
+  // Where the text stands when no record holds it; the description then names it: ", in P".
+  void setPlace(const QvString& place) { place_ = place; }
+  // The units the text was cut to; the description then ends ", cut to N units".
+  void setCutTo(std::uint32_t units) { cutTo_ = units; }
 
  private:
   std::uint32_t units_;
   QvString text_;
   QvString record_;
   QvString field_;
+  QvString place_;
+  std::uint32_t cutTo_ = 0;
+};
+
+// A text a file record kept only the first units of: its length in units and the text.
+struct QvDwgCutText {
+  std::uint32_t units = 0;
+  QvString text;
 };
 
 // Throws the error for text, of units units, when it is too long for a DWG text.
 void qvRequireDwgTextFits(std::uint32_t units, const QvString& text);
+// The error's context for a text of units units, to describe it.
+QvSmartPtr<QvDwgTextTooLongContext> qvDwgTextTooLong(std::uint32_t units, const QvString& text);

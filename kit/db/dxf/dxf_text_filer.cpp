@@ -470,6 +470,14 @@ std::string shortestRealText(double value) {
   return text;
 }
 
+// The digits before the point of size, at least 1 and below 1e16: counted against the powers of
+// ten, which doubles hold exactly (a logarithm rounds 999.9999999999999 up to 3 and gives 4).
+int integerDigits(double size) {
+  int digits = 1;
+  for (double power = 10.0; digits < 16 && size >= power; power *= 10.0) ++digits;
+  return digits;
+}
+
 double roundingStep(int precision, int filerPrecision, double filerStep) {
   if (precision > 16) return filerStep;
   return 0.5 * std::pow(10.0, -double(precision < 0 ? filerPrecision : precision));
@@ -961,7 +969,7 @@ void QvDbAsciiDxfFiler::putReal(double value, int precision) {
   }
   int places = digits;
   if (std::fabs(value) >= 1.0) {
-    const int before = int(std::floor(std::log10(std::fabs(value)))) + 1;
+    const int before = integerDigits(std::fabs(value));
     if (before + places > 16) places = 16 - before;
   }
   std::string text = qvFormatFixedText(value, places < 0 ? 0 : places);
@@ -978,6 +986,7 @@ void QvDbAsciiDxfFiler::putVectorComponent(double value) {
   if (size >= 1e-4 && size < 1e16) {
     std::string text = qvFormatGeneralText('G', value, 16, 1);
     trimZeros(text);
+    if (text.back() == '.') text += '0';  // sixteen digits before the point keep one after it
     return putLine(text);
   }
   putLine(exponentText(value, 15, 1));  // the exponent without leading zeros

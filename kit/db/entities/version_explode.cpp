@@ -1,8 +1,6 @@
 #include "kit/db/entities/version_explode.h"
 
 #include "kit/db/core/database/database.h"
-#include "kit/db/core/ids/handle_text.h"
-#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/rx_class.h"
@@ -29,14 +27,6 @@ void qvTellLeftOutOfR12(const QvDbObject& object) {
   const QvDbDatabase* database = object.database();
   if (QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr)
     services->warnCodeForObject(eQvIllegalEntityType, object.objectId().handle(), object.runtimeClass()->className());
-}
-
-void qvTellObjectLeftOut(const QvDbObject& object, QvResultCode message) {
-  const QvDbDatabase* database = object.database();
-  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
-  if (services == nullptr || object.objectId().isNull()) return;
-  services->warnText(qvAuditMessage(services, message, object.runtimeClass()->dxfRecordName(),
-                                    qvHandleHexText(object.objectId().handle())));
 }
 
 void qvTellLeftOutOfVersion(const QvDbObject& object) { qvTellObjectLeftOut(object, eQvLeftOutOfVersionText); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/object/object_left_out.h"
 #include "kit/db/entities/entity.h"
 
 // Explodes entity (resident, open for write) for a file of version; with replace the pieces
@@ -19,9 +20,6 @@ bool qvExplodedForR12Save(QvDbObject* object, int version, int lastVersion = kQv
 
 // Tells the host of object's drawing that an R12 file leaves it out (its class and handle).
 void qvTellLeftOutOfR12(const QvDbObject& object);
-// Tells the host of object's drawing that the save leaves it out, in the words of message, a
-// kit message of two texts: the object's DXF record name and its handle.
-void qvTellObjectLeftOut(const QvDbObject& object, QvResultCode message);
 // Tells it with message 842: its file's version has no record of its class.
 void qvTellLeftOutOfVersion(const QvDbObject& object);
 

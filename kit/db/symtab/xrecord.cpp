@@ -7,6 +7,7 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/object/object_left_out.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/core/object/proxy_conversion.h"
 #include "kit/db/symtab/round_trip_xrecord.h"
@@ -177,8 +178,9 @@ void QvDbXrecordImpl::prepareForSave(QvDbObject* object, int fileKind, int versi
   if (qvXrecordCodesValidFor(*static_cast<QvDbXrecord*>(object), version)) return;
   // A DXF file of this version cannot hold the items: with round-trip data on, a proxy keeping
   // the xrecord's DWG fields goes out in its place (the save's undo mark gives the xrecord its
-  // id back afterwards); without, the xrecord is left out.
+  // id back afterwards); without, the xrecord is left out and the host told.
   if (!qvKeepsRoundTripData(database())) {
+    qvTellObjectLeftOut(*object, eQvXrecordCodesLeftOutText);
     object->erase(true);
     return;
   }

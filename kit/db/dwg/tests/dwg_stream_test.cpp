@@ -15,6 +15,7 @@
 #include "kit/db/core/filers/stored_real_bits.h"
 #include "kit/db/dwg/tests/dwg_test_support.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/rx/code_page_names.h"
 #include "kit/rx/error.h"
 
 namespace {
@@ -1429,6 +1430,65 @@ TEST(DwgStreamValues, NarrowTextsReadAsTheirCodePageReadsThemAndWriteTheirBytesB
       EXPECT_EQ(std::vector<std::uint8_t>(again.begin(), again.end()),
                 std::vector<std::uint8_t>(stored.begin(), stored.end()));
     }
+  }
+}
+
+// A narrow stream of the Japanese code page, whose lead bytes start two-byte characters.
+class ShiftJisStream : public QvDwgStream {
+ public:
+  QvCodePageId textCodePage() const override { return qvCodePageFromName(QvString(u"ANSI_932")); }
+};
+
+// A text over 65,535 units is refused by a stream without a list of cut texts; with one it is
+// written as its first 65,535 units, less the half of a two-byte character or surrogate pair
+// the cut would split, and noted with its full length.
+TEST(DwgStreamValues, TextsLongerThanACountHoldsAreCutToWholeCharactersOrRefused) {
+  const std::u16string plain(70000, u'a');
+  const std::u16string kana = std::u16string(65534, u'a') + u"\u3042b";  // あ is two bytes in 932
+  const std::u16string pair = std::u16string(65534, u'a') + u"\U0001F600b";
+  const std::u16string exact(65535, u'w');
+  struct Case {
+    const char* name;
+    bool wide;
+    bool japanese;
+    const std::u16string* text;
+    bool noting;
+    std::size_t written;  // units read back; 0 when the write fails with 154
+  };
+  const Case cases[] = {
+      {"narrow, cut", false, false, &plain, true, 65535},
+      {"narrow, a two-byte character at the cut", false, true, &kana, true, 65534},
+      {"wide, cut", true, false, &plain, true, 65535},
+      {"wide, a surrogate pair at the cut", true, false, &pair, true, 65534},
+      {"wide, exactly 65535", true, false, &exact, true, 65535},
+      {"narrow, exactly 65535", false, false, &exact, false, 65535},
+      {"narrow, refused", false, false, &plain, false, 0},
+      {"wide, refused", true, false, &pair, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShiftJisStream japanese;
+    QvDwgStream narrow;
+    QvDwgR21Stream wide;
+    QvDwgStream& out = c.wide ? wide : c.japanese ? static_cast<QvDwgStream&>(japanese) : narrow;
+    std::vector<QvDwgCutText> cuts;
+    if (c.noting) out.cutLongTextsInto(&cuts);
+    QvArray<std::uint8_t> bytes;
+    out.attachBuffer(&bytes);
+    const QvString text(c.text->c_str(), int(c.text->size()));
+    const QvResultCode code = qvDwgTestCode([&] { out.writeString(text); });
+    out.finishBuffer();
+    if (c.written == 0) {
+      EXPECT_EQ(code, 154u);
+      continue;
+    }
+    ASSERT_EQ(code, 0u);
+    out.init(&bytes);
+    const QvString read = out.readString();
+    EXPECT_EQ(std::u16string(read.c_str(), std::size_t(read.length())), c.text->substr(0, c.written));
+    EXPECT_LT(out.bitsLeft(), 8u);  // nothing after the text but the last byte's padding
+    ASSERT_EQ(cuts.size(), c.text->size() > 65535 ? 1u : 0u);
+    if (!cuts.empty()) EXPECT_EQ(cuts[0].units, c.wide ? c.text->size() : c.text->size() + (c.japanese ? 1 : 0));
   }
 }
 

@@ -552,6 +552,10 @@ TEST_F(DxfTextFilerTest, WritesTheExactLineFormats) {
       {"rounded past the largest", [](QvDbDxfFiler& f) { f.writeDouble(40, 1.7976e308, 1); },
        " 40\r\n1.7E+308\r\n"},
       {"sixteen digits", [](QvDbDxfFiler& f) { f.writeDouble(40, 12345678901234.5678); }, " 40\r\n12345678901234.57\r\n"},
+      {"sixteen digits just below a power of ten", [](QvDbDxfFiler& f) { f.writeDouble(40, 999.9999999999999); },
+       " 40\r\n999.9999999999999\r\n"},
+      {"vector of sixteen digits before the point", [](QvDbDxfFiler& f) { f.writeVector3d(210, {9007199254740992.0, 0, 1}); },
+       "210\r\n9007199254740992.0\r\n220\r\n0.0\r\n230\r\n1.0\r\n"},
       {"angle group", [](QvDbDxfFiler& f) { f.writeDouble(50, std::numbers::pi / 2); }, " 50\r\n90.0\r\n"},
       {"angle", [](QvDbDxfFiler& f) { f.writeAngle(40, std::numbers::pi); }, " 40\r\n180.0\r\n"},
       {"int16", [](QvDbDxfFiler& f) { f.writeInt16(70, -1); }, " 70\r\n    -1\r\n"},
@@ -695,3 +699,35 @@ TEST_F(DxfTextFilerTest, ChunksReadAsTheirPairsWhereverAByteIsNoDigit) {
 }
 
 }  // namespace
+
+// Reals of sixteen significant digits from 1 up to 1e16 read back as the same double, as real
+// and as vector component: the nines just below each power of ten (where a logarithm counts a
+// digit too many before the point) and random ones of every width before the point.
+TEST_F(DxfTextFilerTest, RealsOfSixteenSignificantDigitsReadBackAsTheSameDouble) {
+  std::vector<std::string> texts;
+  for (int before = 1; before <= 16; ++before) {
+    std::string nines(16, '9');
+    if (before < 16) nines.insert(std::size_t(before), 1, '.');
+    texts.push_back(nines);
+  }
+  std::mt19937_64 random(16);
+  for (int k = 0; k < 400; ++k) {
+    std::string digits = std::to_string(1000000000000000ull + random() % 9000000000000000ull);
+    const int before = 1 + k % 16;
+    if (before < 16) digits.insert(std::size_t(before), 1, '.');
+    texts.push_back(digits);
+  }
+  for (const std::string& text : texts) {
+    const double value = qvTextToReal(text.c_str());
+    TextFiler out(23);
+    out.filer->writeDouble(40, value);
+    out.filer->writeVector3d(210, {value, 0.0, 0.0});
+    TextFiler in(out.output());
+    in.filer->nextGroupCode();
+    const double real = in.filer->readDouble();
+    in.filer->nextGroupCode();
+    const double component = in.filer->readVector3d().x;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(real), std::bit_cast<std::uint64_t>(value)) << text << "\n" << out.output();
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(component), std::bit_cast<std::uint64_t>(value)) << text << "\n" << out.output();
+  }
+}

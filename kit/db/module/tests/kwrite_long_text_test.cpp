@@ -1,8 +1,11 @@
-// Texts a DWG record cannot hold whole (their count is 16 bits): 65,535 bytes travel whole;
-// anything longer fails the save, naming the record and, for a record's name, the field,
-// instead of coming back cut.
+// Texts a DWG record cannot hold whole (their count is 16 bits): 65,535 units travel whole;
+// a longer one is saved as its first 65,535 units and the host is warned once for it, naming
+// its length, the record and, for a record's name, the field (or the header variables). The
+// save goes on.
+#include "kit/db/core/tests/recording_services.h"
 #include "kit/db/module/tests/kwrite_support.h"
 
+#include "kit/db/text/mtext.h"
 #include "kit/rx/file_path.h"
 
 namespace {
@@ -12,15 +15,28 @@ QvDbSymbolTableRecordPtr openRecord(QvDbObjectId table, const char16_t* name) {
   return QvDbSymbolTableRecordPtr(opened->lookupRecordId(name).openObject(kQvDbForWrite));
 }
 
+// The warnings of a cut text: one, "String too long: a text of N units", naming what mentions
+// says and ending with the cut.
+void expectCutWarning(const std::vector<std::u16string>& warnings, std::size_t length, const char* mentions) {
+  ASSERT_EQ(warnings.size(), 1u);
+  const std::string warning = qvPathToUtf8(QvString(warnings[0].c_str()));
+  EXPECT_EQ(warning.rfind("String too long: a text of " + std::to_string(length) + " units", 0), 0u) << warning;
+  EXPECT_NE(warning.find(mentions), std::string::npos) << warning;
+  const std::string cut = ", cut to 65535 units";
+  EXPECT_EQ(warning.size() >= cut.size() ? warning.substr(warning.size() - cut.size()) : "", cut) << warning;
+}
+
 }  // namespace
 
-TEST_F(KwriteTest, ATextLongerThanARecordHoldsFailsTheSaveNamingTheRecord) {
+TEST_F(KwriteTest, ATextLongerThanARecordHoldsIsCutAndWarnedOfNamingTheRecord) {
+  QvStaticRxObject<RecordingServices> host;
   kwriteBuild();
+  database_->setAppServices(&host);
   const QvDbDatabaseImpl& impl = *database_->databaseImpl();
   struct Case {
     int length;
     bool layerName;  // else the Dashed linetype's description
-    const char* mentions;  // empty when the save goes through
+    const char* mentions;  // empty when the text travels whole
   };
   const Case cases[] = {
       {65535, true, ""},
@@ -30,6 +46,7 @@ TEST_F(KwriteTest, ATextLongerThanARecordHoldsFailsTheSaveNamingTheRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.length) + (c.layerName ? " name" : " description"));
+    host.warnings.clear();
     const QvString text(u'W', c.length);
     QvDbSymbolTableRecordPtr record = openRecord(c.layerName ? impl.layerTableId : impl.linetypeTableId,
                                                  c.layerName ? u"Walls" : u"Dashed");
@@ -40,29 +57,72 @@ TEST_F(KwriteTest, ATextLongerThanARecordHoldsFailsTheSaveNamingTheRecord) {
     else
       QvDbLinetypeTableRecordPtr::cast(record.get())->setDescription(text);
     record.release();
-    if (*c.mentions == '\0') {
-      std::vector<std::uint8_t> bytes = kwriteBytes(*database_);
-      QvDbDatabasePtr read = loaderRead(bytes, false);
+    std::vector<std::uint8_t> bytes = kwriteBytes(*database_);
+    const QvString kept(u'W', std::min(c.length, 65535));
+    QvDbDatabasePtr read = loaderRead(bytes, false);
+    if (c.layerName) {
       QvDbSymbolTablePtr layers(read->layerTableId().openObject(kQvDbForRead));
-      EXPECT_FALSE(layers->lookupRecordId(text).isNull());
+      EXPECT_FALSE(layers->lookupRecordId(kept).isNull());
     } else {
-      QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
-      try {
-        database_->writeFile(stream.get(), 0, 23, false);
-        ADD_FAILURE() << "the save went through";
-      } catch (const QvError& error) {
-        const std::string description = qvPathToUtf8(error.description());
-        EXPECT_EQ(error.code(), 154u);
-        EXPECT_EQ(description.rfind("String too long: a text of " + std::to_string(c.length) + " units", 0), 0u)
-            << description;
-        EXPECT_NE(description.find(c.mentions), std::string::npos) << description;
-        EXPECT_EQ(description.find('\n'), std::string::npos) << description;
-      }
+      QvDbSymbolTablePtr linetypes(read->linetypeTableId().openObject(kQvDbForRead));
+      QvDbLinetypeTableRecordPtr dashed(linetypes->lookupRecordId(u"Dashed").openObject(kQvDbForRead));
+      ASSERT_TRUE(dashed);
+      EXPECT_TRUE(dashed->description() == kept);
     }
+    if (*c.mentions == '\0')
+      EXPECT_TRUE(host.warnings.empty());
+    else
+      expectCutWarning(host.warnings, std::size_t(c.length), c.mentions);
     record = openRecord(c.layerName ? impl.layerTableId : impl.linetypeTableId, c.layerName ? text.c_str() : u"Dashed");
     if (c.layerName)
       qvAssignRecordName(record.get(), before);
     else
       QvDbLinetypeTableRecordPtr::cast(record.get())->setDescription(before);
+  }
+  database_->setAppServices(nullptr);
+}
+
+// An MTEXT of 70,000 characters saved as every DWG version the writer makes comes back as its
+// first 65,535 (narrow up to 2004, wide from 2007 on), with one warning naming the entity; the
+// toolkit opens the R2000 copy.
+TEST_F(KwriteTest, AnMTextLongerThanARecordHoldsIsSavedCutInEveryDwgVersion) {
+  for (const int version : {19, 21, 23, 25, 27, 29}) {
+    SCOPED_TRACE(version);
+    QvStaticRxObject<RecordingServices> host;
+    QvDbDatabasePtr database = kwriteNewDrawing(&host);
+    QvDbMTextPtr made = QvDbMText::newInstance();
+    made->applyDatabaseDefaults(database.get());
+    made->assignContents(QvString(u'x', 70000));
+    {
+      QvDbBlockTableRecordPtr model(database->databaseImpl()->modelSpaceIdCache.openObject(kQvDbForWrite));
+      model->appendEntity(made.get());
+    }
+    made.release();
+    std::vector<std::uint8_t> bytes = kwriteBytes(*database, version);
+    expectCutWarning(host.warnings, 70000, " of record AcDbMText(");
+    if (version == 23) {
+      std::string check;
+      EXPECT_EQ(kwriteToolkitCheck(bytes, "long_mtext.dwg", &check), 0) << check;
+    }
+    QvDbDatabasePtr read = loaderRead(bytes, false);
+    const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*read);
+    ASSERT_EQ(entities.size(), 1u);
+    const QvDbMTextPtr text = QvDbMTextPtr::cast(entities[0].get());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->contents().length(), 65535);
+  }
+}
+
+// A header variable of 70,000 characters (a DXF file may bring one) saved as R2000 and 2007 comes
+// back as its first 65,535, with one warning placing it in the header variables.
+TEST_F(KwriteTest, AHeaderTextLongerThanADwgTextHoldsIsSavedCut) {
+  for (const int version : {23, 27}) {
+    SCOPED_TRACE(version);
+    QvStaticRxObject<RecordingServices> host;
+    QvDbDatabasePtr database = kwriteNewDrawing(&host);
+    database->databaseImpl()->header.hyperlinkbase = QvString(u'H', 70000);
+    std::vector<std::uint8_t> bytes = kwriteBytes(*database, version);
+    expectCutWarning(host.warnings, 70000, "\", in the header variables");
+    EXPECT_EQ(loaderRead(bytes, false)->databaseImpl()->header.hyperlinkbase.length(), 65535);
   }
 }

@@ -5,7 +5,9 @@
 #include <functional>
 
 #include "kit/db/core/ids/stub.h"
+#include "kit/db/core/ids/handle_text.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/db/core/tests/recording_services.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/symtab/xrec_dxf_filer.h"
 #include "kit/db/symtab/xrecord.h"
@@ -427,5 +429,45 @@ TEST_F(XrecordTest, DxfFieldsCarryTheItemsAndTheMergeStyle) {
     std::string sampleText = xrecordText(expected.get());
     sampleText.replace(sampleText.find("330:6699"), 8, "330:0");
     EXPECT_EQ(written, (style == 0 ? std::string() : "280:3\n") + sampleText);
+  }
+}
+
+// An xrecord holding a true colour, a colour name and a transparency (420, 430 and 440, which
+// DXF files before 2004 lack) in an R2000 DXF file: with round-trip data on it goes out as a
+// proxy the kit reads back as the same xrecord; with it off it is left out, and the host is told.
+TEST_F(XrecordTest, ColourGroupsR2000CannotHoldTravelAsAProxyOrAreLeftOutWithAWarning) {
+  std::vector<QvResBufPtr> items;
+  for (const int code : {1, 420, 430, 440}) items.push_back(xrecordItem(code));
+  items[0]->setString(u"hello");
+  items[1]->setInt32(0x123456);
+  items[2]->setString(u"RED");
+  items[3]->setInt32(0x0200007F);
+  for (std::size_t i = 1; i < items.size(); ++i) items[i - 1]->setNext(items[i].get());
+  for (const bool roundTrip : {true, false}) {
+    SCOPED_TRACE(roundTrip ? "round-trip data on" : "round-trip data off");
+    QvStaticRxObject<RecordingServices> services;
+    services.writeSAVEROUNDTRIP(roundTrip);
+    QvDbDatabasePtr database = kwriteNewDrawing(&services);
+    QvDbObjectId id;
+    {
+      QvDbDictionaryPtr named(database->databaseImpl()->namedObjectsDictId.safeOpenObject(kQvDbForWrite));
+      id = named->putEntry(u"COLOURS", newXrecord(items[0].get()).get());
+    }
+    std::vector<std::uint8_t> bytes = kwriteDxfBytes(*database, 23);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.find("\r\nACAD_PROXY_OBJECT\r\n") != std::string::npos, roundTrip);
+    const std::u16string leftOut = u"XRECORD " + qvText(qvHandleHexText(id.handle())) +
+                                   u" left out: a DXF file of this version has no place for some of its group "
+                                   u"codes, and round-trip data (SAVEROUNDTRIP) is off";
+    EXPECT_EQ(services.warnings, roundTrip ? std::vector<std::u16string>{} : std::vector<std::u16string>{leftOut});
+    QvDbDatabasePtr read = loaderRead(bytes, false);
+    QvDbDictionaryPtr named(read->databaseImpl()->namedObjectsDictId.safeOpenObject(kQvDbForRead));
+    const QvDbXrecordPtr xrecord = QvDbXrecordPtr::cast(named->openEntry(u"COLOURS", kQvDbForRead).get());
+    if (roundTrip) {
+      ASSERT_TRUE(xrecord);
+      EXPECT_EQ(xrecordText(xrecord->dataAsResBufChain().get()), xrecordText(items[0].get()));
+    } else {
+      EXPECT_FALSE(xrecord);
+    }
   }
 }

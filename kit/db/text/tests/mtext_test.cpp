@@ -106,6 +106,25 @@ TEST_F(MTextTest, DxfContentsAreCutIntoPiecesOf250WithTheLastUnderGroup1) {
   }
 }
 
+// The background (flags 90, colour 63, scale 45, transparency 441) goes into DXF files from
+// 2004 on and reads back whole; an R2000 record holds none of it.
+TEST_F(MTextTest, DxfBackgroundGroupsTravelFrom2004On) {
+  for (const int version : {kR2000, kR2004, kR2010}) {
+    SCOPED_TRACE(version);
+    const std::vector<RecordedItem> items = dxfItems(*richMText(), version);
+    std::vector<int> background;
+    for (const RecordedItem& item : items)
+      if (item.code == 90 || item.code == 63 || item.code == 45 || item.code == 441) background.push_back(item.code);
+    const bool holds = version > kR2000;
+    const std::vector<int> expected = holds ? std::vector<int>{90, 63, 45, 441} : std::vector<int>();
+    EXPECT_EQ(background, expected);
+    const QvDbMTextPtr read = dxfRead<QvDbMText>(items, false, version);
+    EXPECT_EQ(read->backgroundFlags(), holds ? 3 : 0);
+    EXPECT_DOUBLE_EQ(read->backgroundScaleFactor(), holds ? 1.25 : 1.5);
+    EXPECT_EQ(read->backgroundTransparency(), holds ? 7u : 0u);
+  }
+}
+
 TEST_F(MTextTest, DxfReaderRepairsDirectionAndHeight) {
   struct Case {
     QvGeVector3d direction, stored;
