@@ -29,6 +29,8 @@
 #include "kit/db/symtab/linetype_table_record.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/xrecord.h"
+#include "kit/db/tables/data_cell.h"
+#include "kit/db/tables/data_table.h"
 #include "kit/host/kit_entry_points.h"
 #include "kit/rx/color_word.h"
 #include "kit/rx/file_path.h"
@@ -375,6 +377,31 @@ TEST_F(SeededFaults, EachFaultIsReportedRepairedWhenFixingAndGoneAfterwards) {
        [&] { return QvDbDictionaryPtr(seeded.openObject(kQvDbForRead))->hasId(database_->namedObjectsDictionaryId()); },
        2,
        1},
+      {"a data table's cell owning what a dictionary owns, before another cell",
+       [&] {
+         // The walk meets the second owner while the table files its cells: the reference
+         // is removed once they are filed, not under the write that walks them.
+         QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().openObject(kQvDbForWrite));
+         other = named->putEntry(u"OWNED", QvDbXrecord::newInstance().get());
+         QvDbDataTablePtr table = QvDbDataTable::newInstance();
+         seeded = named->putEntry(u"TABLE", table.get());
+         named.release();
+         table->addColumn(kQvDataCellHardOwnerId, u"owners");
+         for (const QvDbObjectId id : {other, QvDbObjectId()}) {
+           QvDbDataCellPtr cell = QvDbDataCell::newInstance();
+           cell->setHardOwnerId(id);
+           QvArray<QvDbDataCellPtr> row;
+           row.append(cell);
+           table->addRow(row, false);
+         }
+         return narrow(qvAuditIdText(seeded)) + "|" + narrow(qvAuditIdText(other));
+       },
+       {"AcDbDataTable%H: Duplicate ownership of reference %A -> Removed"},
+       {"Invalid"},
+       [&] {
+         QvDbDataTablePtr table = QvDbDataTablePtr::cast(seeded.openObject(kQvDbForRead).get());
+         return table->cell(0, 0)->objectIdValue() == other;
+       }},
       {"a dictionary entry whose object is gone",
        [&] {
          QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().openObject(kQvDbForWrite));

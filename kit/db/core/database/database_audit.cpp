@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "kit/db/core/database/database.h"
@@ -222,14 +223,24 @@ class AuditWalk {
       // writer's to refuse, naming what it met; the audit goes on.
     }
     current_ = nullptr;
+    forgetSecondOwned(object);
   }
 
-  // id, owned already, is claimed by the object being audited too: that reference is removed.
+  // id, owned already, is claimed by the object being audited too: that reference is removed
+  // once the object's fields are filed (forgetSecondOwned).
   [[gnu::noinline]] void reportSecondOwner(QvDbObjectId id) {
     info_.countErrorsFound(1);
     info_.printObjectError(current_, message(eQvDuplicateOwnershipText, qvAuditIdText(id)),
                            message(eQvInvalidText), message(eQvRemovedText));
-    if (fix_ && forget(*current_, id)) info_.countErrorsFixed(1);
+    if (fix_) secondOwned_.push_back(id);
+  }
+
+  // The references of object that reportSecondOwner named, removed now that its fields are
+  // filed: read back while they were being written, the fields would be made anew under the
+  // write that walks them.
+  void forgetSecondOwned(QvDbObject& object) {
+    for (QvDbObjectId id : std::exchange(secondOwned_, {}))
+      if (forget(object, id)) info_.countErrorsFixed(1);
   }
 
   // The owned object, when its stub does not show it in place, must name the object being
@@ -305,6 +316,7 @@ class AuditWalk {
   QvDbStubMarks marks_;  // kOwned, kAudited
   QvDbObject* current_ = nullptr;          // the object filing its references
   QvDbObjectId currentId_;                 // its id, while current_ is set
+  std::vector<QvDbObjectId> secondOwned_;  // its references to remove (reportSecondOwner)
   std::optional<QvStaticRxObject<QvDbAuditDwgFiler>> filer_;  // the filer of auditFiledValues
 };
 
