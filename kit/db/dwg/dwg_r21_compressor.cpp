@@ -223,6 +223,7 @@ inline void unshuffleRun(const std::uint8_t* stored, std::size_t count, std::uin
 // bytes at the most) and its literals are written without a check of the output's room. Where
 // the output has the room, a match moves in whole steps that may write past it (never past the
 // output's end): what follows writes over those bytes, and the expansion's end zeroes the rest.
+template <bool kShuffles>
 class Expander {
  public:
   Expander(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize)
@@ -312,7 +313,7 @@ class Expander {
   }
   // count literals put in order with no check of either buffer.
   void takeLiterals(std::size_t count) {
-    unshuffleRun(in_, count, out_, byShuffles_);
+    unshuffleRun(in_, count, out_, kShuffles);
     in_ += count;
     out_ += count;
   }
@@ -410,8 +411,16 @@ class Expander {
   std::uint8_t* outStart_;
   std::uint8_t* outEnd_;
   std::uint8_t* outFast_;
-  const bool byShuffles_ = shufflesBytes();
 };
+
+#if defined(__x86_64__)
+// The expansion where tails are put in order by byte shuffles, made for the processors that
+// have them: the shuffles of a tail go inline.
+__attribute__((target("ssse3"))) std::size_t expandByShuffles(const std::uint8_t* input, std::size_t inputSize,
+                                                              std::uint8_t* output, std::size_t outputSize) {
+  return Expander<true>(input, inputSize, output, outputSize).run();
+}
+#endif
 
 }  // namespace
 
@@ -432,7 +441,10 @@ void QvDwgR21Compressor::shuffle(const std::uint8_t* plain, std::size_t count, s
 
 std::size_t QvDwgR21Compressor::decompress(const std::uint8_t* input, std::size_t inputSize, std::uint8_t* output,
                                            std::size_t outputSize) {
-  return Expander(input, inputSize, output, outputSize).run();
+#if defined(__x86_64__)
+  if (shufflesBytes()) return expandByShuffles(input, inputSize, output, outputSize);
+#endif
+  return Expander<false>(input, inputSize, output, outputSize).run();
 }
 
 std::size_t QvDwgR21Compressor::bucketOf(std::size_t at) const {
