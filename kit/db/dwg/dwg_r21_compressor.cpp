@@ -215,15 +215,25 @@ inline void unshuffleRun(const std::uint8_t* stored, std::size_t count, std::uin
 
 [[noreturn]] void invalid() { throw QvError(eQvInvalidInput); }
 
-// The reading side of an expansion: every step checked against both buffers. While the input
-// holds kAmple bytes or more, the bytes of an opcode are read without a check each: no opcode
-// takes more (the counts of long literal runs, which may, are checked as they are read). Where
+// The reading side of an expansion: every step checked against both buffers, but for what
+// their room already answers. While the input holds more than kAmpleInput bytes and the output
+// more than kAmpleOutput, a step runs fast: the bytes of its opcode (5 at the most) and the 0
+// to 7 literals a match of the short forms carries are read without a check each (the counts of
+// long literal runs, which may take more, are checked as they are read), and such a match (50
+// bytes at the most) and its literals are written without a check of the output's room. Where
 // the output has the room, a match moves in whole steps that may write past it (never past the
 // output's end): what follows writes over those bytes, and the expansion's end zeroes the rest.
+template <bool kShuffles>
 class Expander {
  public:
   Expander(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize)
-      : in_(in), inEnd_(in + inSize), out_(out), outStart_(out), outEnd_(out + outSize) {}
+      : in_(in),
+        inEnd_(in + inSize),
+        inFast_(inSize > kAmpleInput ? inEnd_ - kAmpleInput : in),
+        out_(out),
+        outStart_(out),
+        outEnd_(out + outSize),
+        outFast_(outSize > kAmpleOutput ? outEnd_ - kAmpleOutput : out) {}
 
   // Answers the bytes written and zeroes the rest of the output.
   std::size_t run() {
@@ -237,33 +247,35 @@ class Expander {
       afterLiterals = count != 0;
     } else {
       if (*in_ >= 0x10) invalid();
-      copyLiterals(literalRunLength(next<true>()));
+      copyLiterals(literalRunLength<false>(next<true>()));
       afterLiterals = true;
     }
-    while (std::size_t(inEnd_ - in_) >= kAmple) afterLiterals = step<false>(afterLiterals);
-    while (in_ != inEnd_) afterLiterals = step<true>(afterLiterals);
+    while (in_ < inFast_ && out_ < outFast_) afterLiterals = afterLiterals ? step<true, true>() : step<true, false>();
+    while (in_ != inEnd_) afterLiterals = afterLiterals ? step<false, true>() : step<false, false>();
     return finish();
   }
 
  private:
-  static constexpr std::size_t kAmple = 8;
+  static constexpr std::size_t kAmpleInput = 16;
+  // The longest match of the short forms and 32 bytes past it, with room to spare.
+  static constexpr std::size_t kAmpleOutput = 96;
 
   std::size_t finish() {
     std::fill(out_, outEnd_, std::uint8_t(0));
     return std::size_t(out_ - outStart_);
   }
 
-  // One opcode and what it copies; answers whether literals ended it.
-  template <bool kChecked>
-  bool step(bool afterLiterals) {
-    const std::uint8_t opcode = next<kChecked>();
-    if (!afterLiterals && opcode < 0x10) {
-      copyLiterals(literalRunLength(opcode));
+  // One opcode and what it copies; answers whether literals ended it. kFast: the input holds
+  // more than kAmpleInput bytes and the output more than kAmpleOutput. kAfterLiterals: literals
+  // ended the step before.
+  template <bool kFast, bool kAfterLiterals>
+  bool step() {
+    const std::uint8_t opcode = next<!kFast>();
+    if (!kAfterLiterals && opcode < 0x10) {
+      copyLiterals(literalRunLength<kFast>(opcode));
       return true;
     }
-    const std::size_t count = match<kChecked>(opcode, afterLiterals);
-    copyCarriedLiterals(count);
-    return count != 0;
+    return match<kFast, kAfterLiterals>(opcode) != 0;
   }
 
   template <bool kChecked>
@@ -275,10 +287,12 @@ class Expander {
     if (std::size_t(inEnd_ - in_) < count) invalid();
   }
   std::size_t room() const { return std::size_t(outEnd_ - out_); }
+  std::size_t written() const { return std::size_t(out_ - outStart_); }
 
+  template <bool kFast>
   std::size_t literalRunLength(std::uint8_t opcode) {
     if (opcode < 0x0F) return std::size_t(opcode) + 8;
-    const std::uint8_t more = next<true>();
+    const std::uint8_t more = next<!kFast>();
     if (more != 0xFF) return std::size_t(more) + 23;
     std::size_t length = kLongLiteralRun;
     for (;;) {
@@ -295,17 +309,23 @@ class Expander {
     if (count == 0) return;
     need(count);
     if (count > room()) invalid();
-    unshuffleRun(in_, count, out_, byShuffles_);
+    takeLiterals(count);
+  }
+  // count literals put in order with no check of either buffer.
+  void takeLiterals(std::size_t count) {
+    unshuffleRun(in_, count, out_, kShuffles);
     in_ += count;
     out_ += count;
   }
 
   // The 0 to 7 literals a match's last byte carries. Up to 3 stand in reverse order: where both
-  // buffers hold 4 bytes, the 4 stored bytes reversed and moved down past those not taken are
-  // written whatever the count (what follows writes over the bytes past it); else copyLiterals.
+  // buffers hold 4 bytes (kRoomy: known to), the 4 stored bytes reversed and moved down past
+  // those not taken are written whatever the count (what follows writes over the bytes past
+  // it); else copyLiterals (kRoomy: takeLiterals).
+  template <bool kRoomy>
   void copyCarriedLiterals(std::size_t count) {
     if constexpr (std::endian::native == std::endian::little) {
-      if (count < 4 && std::size_t(inEnd_ - in_) >= 4 && room() >= 4) {
+      if (count < 4 && (kRoomy || (std::size_t(inEnd_ - in_) >= 4 && room() >= 4))) {
         std::uint32_t stored = 0;
         std::memcpy(&stored, in_, 4);
         const auto plain = std::uint32_t(std::uint64_t(__builtin_bswap32(stored)) >> (8 * (4 - count)));
@@ -315,55 +335,92 @@ class Expander {
         return;
       }
     }
-    copyLiterals(count);
+    if (kRoomy)
+      takeLiterals(count);
+    else
+      copyLiterals(count);
   }
 
-  // Reads the match of opcode, copies it and returns the literal count its last byte carries.
-  template <bool kChecked>
-  std::size_t match(std::uint8_t opcode, bool afterLiterals) {
+  // Reads the match of opcode, copies it and its literals and returns the literal count its
+  // last byte carries. The short forms (3 to 50 bytes from 1 or more back) here, the long
+  // ones (up to 65,791 bytes, of distance 0 when empty) in longMatch.
+  template <bool kFast, bool kAfterLiterals>
+  std::size_t match(std::uint8_t opcode) {
     std::size_t length = 0, distance = 0;
     std::uint8_t last = 0;
     // The forms by how often they come: the two-byte one first.
-    if (opcode >= 0x30 && (opcode < 0xF0 || afterLiterals)) {
-      last = next<kChecked>();
+    if (opcode >= 0x30 && (kAfterLiterals || opcode < 0xF0)) {
+      last = next<!kFast>();
       length = opcode >> 4;
       distance = (opcode & 0x0Fu) + 16u * (last >> 3) + 1;
     } else if (opcode >= 0x30 || opcode < 0x10) {
-      const std::uint8_t b1 = next<kChecked>();
-      last = next<kChecked>();
+      const std::uint8_t b1 = next<!kFast>();
+      last = next<!kFast>();
       length = (opcode & 0x0Fu) + 19 + ((last & 0x80) ? 16 : 0);
       distance = b1 + 256u * ((last >> 3) & 0x0Fu) + 1;
     } else if (opcode < 0x20) {
-      const std::uint8_t b1 = next<kChecked>();
-      last = next<kChecked>();
+      const std::uint8_t b1 = next<!kFast>();
+      last = next<!kFast>();
       length = (opcode & 0x0Fu) + 3;
       distance = b1 + 256u * (last >> 3) + 1;
-    } else if (opcode < 0x28) {
-      const std::uint8_t b1 = next<kChecked>(), b2 = next<kChecked>();
-      last = next<kChecked>();
+    } else {
+      return longMatch<kFast>(opcode);
+    }
+    if (distance > written()) invalid();
+    // A fast step's output holds the match and 32 bytes past it: kAmpleOutput stands for the
+    // room.
+    if constexpr (kFast) {
+      qvDwgCopyMatchInRoom(out_, distance, length, kAmpleOutput);
+    } else {
+      if (length > room()) invalid();
+      qvDwgCopyMatchInRoom(out_, distance, length, room());
+    }
+    out_ += length;
+    copyCarriedLiterals<kFast>(last & 7u);
+    return last & 7u;
+  }
+
+  template <bool kFast>
+  std::size_t longMatch(std::uint8_t opcode) {
+    std::size_t length = 0, distance = 0;
+    std::uint8_t last = 0;
+    if (opcode < 0x28) {
+      const std::uint8_t b1 = next<!kFast>(), b2 = next<!kFast>();
+      last = next<!kFast>();
       length = (opcode & 7u) + (last & 0xF8u);
       distance = b1 + 256u * b2;
     } else {
-      const std::uint8_t b1 = next<kChecked>(), b2 = next<kChecked>(), b3 = next<kChecked>();
-      last = next<kChecked>();
+      const std::uint8_t b1 = next<!kFast>(), b2 = next<!kFast>(), b3 = next<!kFast>();
+      last = next<!kFast>();
       length = (opcode & 7u) + 8u * b3 + 2048u * (last >> 3) + 256;
       distance = b1 + 256u * b2 + 1;
     }
     if (length != 0) {
-      if (distance == 0 || distance > std::size_t(out_ - outStart_) || length > room()) invalid();
+      if (distance == 0 || distance > written() || length > room()) invalid();
       qvDwgCopyMatchInRoom(out_, distance, length, room());
       out_ += length;
     }
+    copyCarriedLiterals<false>(last & 7u);
     return last & 7u;
   }
 
   const std::uint8_t* in_;
   const std::uint8_t* inEnd_;
+  const std::uint8_t* inFast_;
   std::uint8_t* out_;
   std::uint8_t* outStart_;
   std::uint8_t* outEnd_;
-  const bool byShuffles_ = shufflesBytes();
+  std::uint8_t* outFast_;
 };
+
+#if defined(__x86_64__)
+// The expansion where tails are put in order by byte shuffles, made for the processors that
+// have them: the shuffles of a tail go inline.
+__attribute__((target("ssse3"))) std::size_t expandByShuffles(const std::uint8_t* input, std::size_t inputSize,
+                                                              std::uint8_t* output, std::size_t outputSize) {
+  return Expander<true>(input, inputSize, output, outputSize).run();
+}
+#endif
 
 }  // namespace
 
@@ -384,7 +441,10 @@ void QvDwgR21Compressor::shuffle(const std::uint8_t* plain, std::size_t count, s
 
 std::size_t QvDwgR21Compressor::decompress(const std::uint8_t* input, std::size_t inputSize, std::uint8_t* output,
                                            std::size_t outputSize) {
-  return Expander(input, inputSize, output, outputSize).run();
+#if defined(__x86_64__)
+  if (shufflesBytes()) return expandByShuffles(input, inputSize, output, outputSize);
+#endif
+  return Expander<false>(input, inputSize, output, outputSize).run();
 }
 
 std::size_t QvDwgR21Compressor::bucketOf(std::size_t at) const {

@@ -205,7 +205,7 @@ inline void qvDwgCopyMatchNear(std::uint8_t* out, std::size_t distance, std::siz
 // step from the match's start, two steps at least, each reading only bytes before its own (all
 // written by then); else qvDwgCopyMatchNear. Up to 31 bytes past the match, all inside the
 // room, may be written over.
-inline void qvDwgCopyMatchInRoom(std::uint8_t* out, std::size_t distance, std::size_t length, std::size_t room) {
+[[gnu::always_inline]] inline void qvDwgCopyMatchInRoom(std::uint8_t* out, std::size_t distance, std::size_t length, std::size_t room) {
   if (distance < 16 || room - length < 32) return qvDwgCopyMatchNear(out, distance, length, room);
   const std::uint8_t* from = out - distance;
   qvDwgMove16(out, from);

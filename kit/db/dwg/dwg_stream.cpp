@@ -11,6 +11,7 @@
 #endif
 
 #include "kit/db/core/filers/stored_real_bits.h"
+#include "kit/db/dwg/dwg_short_copy.h"
 #include "kit/db/dwg/dwg_text_too_long.h"
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/code_page_table.h"
@@ -787,7 +788,8 @@ void QvDwgStream::writeBytes(const void* source, std::uint32_t count) {
   std::uint8_t* at = bytesToWrite(end + 1, shift() == 0 ? end : end + 1) + index();
   const auto* in = static_cast<const std::uint8_t*>(source);
   if (shift() == 0) {
-    std::memcpy(at, in, count);
+    // Whole bytes (the large xrecords and proxy data of a save) by the page copies' moves.
+    qvDwgCopyShort(at, in, count);
   } else {
     const unsigned s = shift();
     const auto keep = std::uint8_t(0xFF00 >> s);

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #if defined(__x86_64__)
-#include <emmintrin.h>
+#include <immintrin.h>
+
+#include "common/processor/processor_features.h"
 #endif
 
 #include "kit/rx/common_messages.h"
@@ -284,6 +286,31 @@ void transposeEight(const std::uint8_t* in, std::size_t words, std::size_t i, st
     _mm_storel_epi64(reinterpret_cast<__m128i*>(rows[2 * n + 1] + i), _mm_unpackhi_epi64(d[n], d[n]));
   }
 }
+
+// Sixteen bytes of each of 32 neighbouring words (bytes i .. i+15 of words j .. j+31) into
+// rows[w] + i, as two blocks of sixteen words side by side (the halves of each register): four
+// rounds that each interleave the bytes of register m with those of m + 8, the low halves of
+// each block into register 2m and the high ones into 2m + 1. A round moves the top bit of a
+// byte's place in its block to the register's number and the top bit of the register's number
+// to the bottom of the byte's place, so four rounds exchange the two: register w ends holding
+// words j + w and j + 16 + w, byte n of each the byte i + n.
+__attribute__((target("avx2"))) void transposeThirtyTwo(const std::uint8_t* in, std::size_t words, std::size_t i,
+                                                        std::size_t j, std::uint8_t* const* rows) {
+  __m256i r[16], t[16];
+  for (std::size_t n = 0; n < 16; ++n)
+    r[n] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + words * (i + n) + j));
+  for (int round = 0; round < 4; ++round) {
+    for (std::size_t m = 0; m < 8; ++m) {
+      t[2 * m] = _mm256_unpacklo_epi8(r[m], r[m + 8]);
+      t[2 * m + 1] = _mm256_unpackhi_epi8(r[m], r[m + 8]);
+    }
+    std::memcpy(r, t, sizeof r);
+  }
+  for (std::size_t w = 0; w < 16; ++w) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[w] + i), _mm256_castsi256_si128(r[w]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[w + 16] + i), _mm256_extracti128_si256(r[w], 1));
+  }
+}
 #endif
 
 }  // namespace
@@ -292,18 +319,35 @@ void QvReedSolomonCoder::gatherInterleaved(const std::uint8_t* in, std::size_t w
                                            std::size_t count) const {
   const std::size_t k = dataSize();
   std::size_t j = 0;
-  // Eight whole words at a time, eight bytes of each a step where the processor moves them so,
-  // then the rest a byte at a time.
-  for (; j + 8 <= words && (j + 8) * k <= count; j += 8) {
-    std::uint8_t* rows[8];
-    for (std::size_t w = 0; w < 8; ++w) rows[w] = data + (j + w) * k;
-    std::size_t i = 0;
+  // 32 whole words at a time where the processor moves 32 bytes at once, then eight: sixteen
+  // or eight bytes of each a step, the last step ending on the words' last data byte (over
+  // bytes the step before gathered), or a byte at a time.
+  const auto gatherWords = [&](std::size_t group) {
+    for (; j + group <= words && (j + group) * k <= count; j += group) {
+      std::uint8_t* rows[32];
+      for (std::size_t w = 0; w < group; ++w) rows[w] = data + (j + w) * k;
+      std::size_t i = 0;
 #if defined(__x86_64__)
-    for (; i + 8 <= k; i += 8) transposeEight(in, words, i, j, rows);
+      const auto eightWide = [&](std::size_t at) {
+        for (std::size_t w = 0; w < group; w += 8) transposeEight(in, words, at, j + w, rows + w);
+      };
+      const std::size_t step = group == 32 ? 16 : 8;
+      for (; k >= step && i < k; i += step) {
+        const std::size_t at = std::min(i, k - step);
+        if (step == 16)
+          transposeThirtyTwo(in, words, at, j, rows);
+        else
+          eightWide(at);
+      }
 #endif
-    for (; i < k; ++i)
-      for (std::size_t w = 0; w < 8; ++w) rows[w][i] = in[words * i + j + w];
-  }
+      for (; i < k; ++i)
+        for (std::size_t w = 0; w < group; ++w) rows[w][i] = in[words * i + j + w];
+    }
+  };
+#if defined(__x86_64__)
+  if (Processor().avx2) gatherWords(32);
+#endif
+  gatherWords(8);
   for (; j < words && j * k < count; ++j) {
     const std::size_t n = std::min(k, count - j * k);
     for (std::size_t i = 0; i < n; ++i) data[j * k + i] = in[words * i + j];

@@ -1562,16 +1562,16 @@ TEST(DwgStreamValues, WideTextsReadAgainShareTheRecordOfTheSameText) {
   expectTextsRead<QvDwgR21Stream>(stored, reads);
 }
 
-// Long byte blocks, which go sixteen bytes a step where the processor has such steps, write
-// what a byte at a time writes at every bit phase, over bytes already holding other bits,
-// up to the array's last bit.
+// Long byte blocks (15 to 150 bytes), which go sixteen bytes a step where the processor has
+// such steps and, on a byte boundary, 32 or 128 bytes a step, write what a byte at a time
+// writes at every bit phase, over bytes already holding other bits, up to the array's last bit.
 TEST(DwgStreamBits, LongByteBlocksAreTheirBytesOneByOne) {
   std::mt19937 random(17);
   constexpr unsigned kLength = 160;
   const QvArray<std::uint8_t> bytes = randomBytes(random, kLength);
   std::vector<std::uint8_t> source(kLength);
   for (std::uint8_t& v : source) v = std::uint8_t(random());
-  for (unsigned count = 15; count <= 100; ++count) {
+  for (unsigned count = 15; count <= 150; ++count) {
     for (unsigned phase = 0; phase < 8; ++phase) {
       for (unsigned start : {phase, 8 + phase, kLength * 8 - 8 * count - 8 + phase}) {
         WrittenTwice w(bytes, start);

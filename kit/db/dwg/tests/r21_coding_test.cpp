@@ -197,8 +197,9 @@ TEST(R21ReedSolomonTest, InterleavedWordsDecodeAsEachWordAlone) {
 }
 
 // Data bytes gathered as read are byte i of word j at words * i + j, nothing written past the
-// count: for both coders, one word to twenty (eight whole words at a time, eight bytes of each
-// a step, and the rest alone), data cut inside a word or on its end. Taking them asks the
+// count: for both coders, one word to twenty and 32, 40, 41 and 65 (32 whole words at a time
+// where the processor moves 32 bytes at once, then eight, sixteen or eight bytes of each a
+// step, and the rest alone), data cut inside a word or on its end. Taking them asks the
 // check once when it accepts the bytes as read (damage in the check bytes alone needs no
 // repair), and repairs them when it does not: within repair the data come back, past it the
 // check refuses again.
@@ -207,7 +208,10 @@ TEST(R21ReedSolomonTest, InterleavedDataAreGatheredAsReadAndRepairedOnlyWhenThei
   for (const auto& [polynomial, t] : {std::pair{0x11Du, 2}, std::pair{0x169u, 8}}) {
     const QvReedSolomonCoder coder(polynomial, t);
     const std::size_t k = coder.dataSize();
-    for (std::size_t words = 1; words <= 20; ++words) {
+    std::vector<std::size_t> wordCounts;
+    for (std::size_t words = 1; words <= 20; ++words) wordCounts.push_back(words);
+    wordCounts.insert(wordCounts.end(), {32, 40, 41, 65});
+    for (const std::size_t words : wordCounts) {
       for (const std::size_t count : {words * k, words * k - 1, (words - 1) * k + 1, (words - 1) * k + 9}) {
         SCOPED_TRACE(testing::Message() << polynomial << " words " << words << " count " << count);
         std::vector<std::uint8_t> data(count);

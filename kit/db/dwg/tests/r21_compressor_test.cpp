@@ -218,10 +218,11 @@ TEST(R21CompressorTest, ShortMatchesAndTailsExpandExactly) {
   }
 }
 
-// Streams whose last match (3 to 40 bytes, from 1 to 100 bytes back) carries 0 to 3 literals
-// and ends 0 to 33 bytes before the end of an output of exact size, read from an input of exact
-// size: the matches that move whole steps where there is room stay inside the output, and the
-// expansion gives the input and zeroes the rest (the whole output for an empty stream).
+// Streams whose last match (3 to 40 bytes, the longest of the short forms and the long ones
+// past it, from 1 to 100 bytes back) carries 0 to 7 literals and ends 0 to 33 bytes before the
+// end of an output of exact size, read from an input of exact size: the matches that move whole
+// steps where there is room stay inside the output, and the expansion gives the input and
+// zeroes the rest (the whole output for an empty stream).
 TEST(R21CompressorTest, LastMatchesNearTheEndOfAnExactOutputExpandExactly) {
   R21Bytes untouched(40, 0x5A);
   EXPECT_EQ(QvDwgR21Compressor::decompress(nullptr, 0, untouched.data(), untouched.size()), 0u);
@@ -229,9 +230,12 @@ TEST(R21CompressorTest, LastMatchesNearTheEndOfAnExactOutputExpandExactly) {
   QvDwgR21Compressor engine;
   const std::size_t distances[] = {1, 3, 15, 16, 17, 31, 32, 33, 100};
   const std::size_t rests[] = {0, 1, 2, 3, 4, 13, 15, 16, 17, 28, 31, 32, 33};
+  std::vector<std::size_t> lengths;
+  for (std::size_t length = 3; length <= 40; ++length) lengths.push_back(length);
+  lengths.insert(lengths.end(), {50, 51, 255, 256, 300});
   for (const std::size_t distance : distances) {
-    for (std::size_t length = 3; length <= 40; ++length) {
-      for (std::size_t literals = 0; literals <= 3; ++literals) {
+    for (const std::size_t length : lengths) {
+      for (std::size_t literals = 0; literals <= 7; ++literals) {
         const R21Bytes input = r21EndingInMatch(distance, length, literals);
         R21Bytes coded;
         engine.compress(input.data(), input.size(), coded);
@@ -294,5 +298,36 @@ TEST(R21CompressorTest, DamagedStreamsGiveInvalidInput) {
     R21Bytes out(kSize + 16, 0xA5);
     EXPECT_EQ(r21ExpandCode(coded, out, kSize), 5u) << what;
     EXPECT_EQ(R21Bytes(out.begin() + kSize, out.end()), R21Bytes(16, 0xA5)) << what;
+  }
+}
+
+// A stream of matches of every length of the short forms (3 to 50 bytes) and a few long ones,
+// each after 0 to 11 literals and 1 to 60 bytes back, then 200 literals, expanded into outputs
+// of every size from the 30-byte match on: where the output ends inside the stream, the step
+// that would pass its end gives 5, and the guard bytes behind it stay (a step that moves whole
+// blocks while both buffers have room never reaches past the output).
+TEST(R21CompressorTest, OutputsCutShortGiveInvalidInputWithNothingPastThem) {
+  R21Bytes input = r21Unrepeated(64, 1);
+  std::size_t from = 0;
+  std::vector<std::size_t> lengths;
+  for (std::size_t length = 3; length <= 50; ++length) lengths.push_back(length);
+  lengths.insert(lengths.end(), {51, 64, 255, 300});
+  for (const std::size_t length : lengths) {
+    if (length == 30) from = input.size();
+    const R21Bytes run = r21Unrepeated(length % 12, unsigned(length));
+    input.insert(input.end(), run.begin(), run.end());
+    const std::size_t distance = 1 + length * 7 % 60;
+    for (std::size_t k = 0; k < length; ++k) input.push_back(input[input.size() - distance]);
+  }
+  const std::size_t end = input.size();
+  const R21Bytes tail = r21Unrepeated(200, 2);
+  input.insert(input.end(), tail.begin(), tail.end());
+  const R21Bytes coded = r21Compressed(input);
+  constexpr std::size_t kGuard = 64;
+  for (std::size_t size = from; size < end; ++size) {
+    SCOPED_TRACE(size);
+    R21Bytes out(size + kGuard, 0xA5);
+    EXPECT_EQ(r21ExpandCode(coded, out, size), 5u);
+    EXPECT_EQ(R21Bytes(out.begin() + std::ptrdiff_t(size), out.end()), R21Bytes(kGuard, 0xA5));
   }
 }
