@@ -106,9 +106,11 @@ bool QvDbSplineImpl::isClosed(const QvGeTolerance&) const {
 
 void QvDbSplineImpl::storeControlData(int degree, const QvGeKnotVector& knots, const QvGePoint3dArray& points,
                                       const QvGeDoubleArray& weights) {
+  // A record of no data at all reads as the empty spline a new one is, which the audit removes.
+  const bool empty = knots.isEmpty() && points.isEmpty() && weights.isEmpty();
   const bool counted = degree >= 1 && std::int64_t(knots.length()) == std::int64_t(points.length()) + degree + 1 &&
                        (weights.isEmpty() || weights.length() == points.length());
-  if (!counted) qvRaise(eQvObjectImproperlyRead);
+  if (!counted && !empty) qvRaise(eQvObjectImproperlyRead);
   for (int i = 1; i < knots.length(); ++i)
     if (knots.knotAt(i) < knots.knotAt(i - 1)) qvRaise(eQvObjectImproperlyRead);
   controlFromFit_ = false;

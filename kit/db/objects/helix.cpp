@@ -92,6 +92,12 @@ void reportCurveRebuilt(const QvDbFiler* filer, const QvDbHelix* helix, const Qv
 // A spline part the DWG reader refused (why in reason), the helix kept without it: told to the
 // filer's audit record, else as a warning of the filer's or, when it has none (a DWG file
 // reading), of the helix's database's host services.
+// A spline part of neither control nor fit data holds no curve of the helix: refused (83), as
+// one that does not make a curve.
+void refuseEmptySplinePart(const QvDbHelixImpl& impl) {
+  if (impl.storedControlPoints().isEmpty() && impl.storedFitPoints().isEmpty()) qvRaise(eQvObjectImproperlyRead);
+}
+
 void reportSplinePartIgnored(const QvDbFiler* filer, const QvDbHelix* helix, const QvString& reason) {
   QvDbHostAppServices* services = qvFilerServices(filer);
   const QvDbDatabase* database = helix->database();
@@ -220,6 +226,7 @@ QvResultCode QvDbHelix::readDwgFields(QvDbDwgFiler* filer) {
   if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
   try {
     if (const QvResultCode code = readSplineDwgPart(filer); code != eQvOk) return code;
+    refuseEmptySplinePart(*helixImpl());
   } catch (const QvError& error) {
     if (error.code() == eQvOutOfMemory) throw;
     helixImpl()->parametersValid = false;
@@ -239,6 +246,7 @@ QvResultCode QvDbHelix::readDxfFields(QvDbDxfFiler* filer) {
   QvString reason;
   try {
     if (const QvResultCode code = QvDbSpline::readDxfFields(filer); code != eQvOk) return code;
+    refuseEmptySplinePart(impl);
   } catch (const QvError& error) {
     if (error.code() == eQvOutOfMemory) throw;
     refused = true;

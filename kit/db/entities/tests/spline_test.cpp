@@ -389,6 +389,36 @@ TEST_F(SplineTest, AuditRemovesCoincidentSplinesAndDecreasingKnots) {
   }
 }
 
+// A record of neither control nor fit data (as written for an empty spline) reads in DWG and
+// DXF; the audit then reports the spline and removes it when fixing.
+TEST_F(SplineTest, RecordsOfNoDataReadAsEmptySplinesThatTheAuditRemoves) {
+  struct Case {
+    const char* name;
+    std::function<QvDbSplinePtr()> read;
+  };
+  const Case cases[] = {
+      {"dwg",
+       [&] {
+         QvDbSplinePtr read;
+         EXPECT_EQ(dwgReadCode([&](QvDbDwgFiler& f) { writeControlRecord(f, 3, false, false, 0, {}, 0, {}); }, &read),
+                   0u);
+         return read;
+       }},
+      {"dxf", [&] { return dxfRead<QvDbSpline>(dxfItems(*make<QvDbSpline>())); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvDbSplinePtr spline = c.read();
+    ASSERT_TRUE(spline);
+    EXPECT_TRUE(spline->splineImpl()->storedControlPoints().isEmpty());
+    EXPECT_EQ(spline->fitPointCount(), 0);
+    EntityAuditLog log(true);
+    spline->audit(&log);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"Control points of spline is coincident -> Removed"});
+    EXPECT_TRUE(spline->objectId().isErased());
+  }
+}
+
 TEST_F(SplineTest, SettersRefuseWhatMakesNoCurveAndChangeNothing) {
   QvDbSplinePtr spline = withControlData(kCubic);
   const QvGePoint3dArray points = pointArray(kCubic.points);
