@@ -78,8 +78,9 @@ double widthOf(const HctTextBox& box, bool vertical) {
 }
 
 // The room a paragraph's indents take from a line, in block coordinates: on the left (the
-// first line's indent counts from the left one), never less than none, so that no line starts
-// before the paragraph's left edge; and on the right. Vertical text has none.
+// first line's indent counts from the left one) and on the right, each never less than none,
+// so that no line starts before the paragraph's left edge nor runs past its right one (the
+// block's width, which its background fills). Vertical text has none.
 struct LineIndents {
   double left, right;
 };
@@ -89,7 +90,7 @@ LineIndents lineIndents(const HctMTextPass& pass, const HctMTextParagraphFormat&
   const double h = pass.data->textHeight;
   const double left = (format.indents[1] + (paragraphStart ? format.indents[0] : 0)) * h;
   const double right = format.indents[2] * h;
-  return {isFinite(left) ? std::max(left, 0.0) : 0, isFinite(right) ? right : 0};
+  return {isFinite(left) ? std::max(left, 0.0) : 0, isFinite(right) ? std::max(right, 0.0) : 0};
 }
 
 bool lineOverflows(const HctMTextPass& pass, const HctMTextRun& run, const LineIndents& indents) {

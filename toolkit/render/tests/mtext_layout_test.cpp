@@ -99,6 +99,9 @@ TEST_F(MTextLayout, ParagraphIndentsTakeRoomFromTheLines) {
       {"ww ww\\pxl2;www", 1, 55, {0, 10, 20, 30, 40, 50, 60}},  // named past the break: the next line's
       {"\\pxi-3,l1;ww ww", 1, 35, {0, 10, 10, 20}},  // none before the paragraph's edge
       {"\\pxl-2;w\\Pw", 1, 0, {0, 0}},
+      {"\\pxr-5;ww ww ww", 1, 60, {0, 10, 30, 40, 0, 10}},  // none past the paragraph's edge either
+      {"\\pxqr,r-2;w", 1, 80, {70}},
+      {"\\pxqc,r-2;w", 1, 80, {35}},
   });
 }
 
