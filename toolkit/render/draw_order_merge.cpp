@@ -26,12 +26,13 @@ bool opensSequence(const HctEntityHeader& header, const HctEntityData& data) {
          (header.type == kHctEntInsert && data.insert.hasAttributes);
 }
 
-// Collects the top-level nodes into keys (room for the list's node count), noting the
-// backgrounds of the MTexts among them for their column entities, which the order may draw
-// first. The BLOCK entity that opens a block's list is left out and returned in *blockNode.
-// Number collected.
-int32_t collectNodes(HctDrawing* drawing, HctList* list, HctEntityHeader* header, HctEntityData* data,
-                     NodeKey* keys, HctListNode** blockNode) {
+// Collects the top-level nodes of the walk's list into keys (room for the list's node count),
+// noting the backgrounds of the MTexts among them the walk draws for their column entities,
+// which the order may draw first. Each is read into the walk's entity. The BLOCK entity that
+// opens a block's list is left out and returned in *blockNode. Number collected.
+int32_t collectNodes(HctWalk* walk, HctList* list, NodeKey* keys, HctListNode** blockNode) {
+  HctEntityHeader* header = &walk->entity;
+  HctEntityData* data = &walk->data;
   int32_t count = 0;
   bool inSequence = false;
   *blockNode = nullptr;
@@ -47,7 +48,8 @@ int32_t collectNodes(HctDrawing* drawing, HctList* list, HctEntityHeader* header
       continue;
     }
     keys[count++] = {node, header->handle, header->handle};
-    hctNoteMTextColumnsAhead(drawing, *header, *data);
+    if (header->type == kHctEntMText && hctWalkShowsEntity(walk))
+      hctNoteMTextColumnsAhead(walk->drawing, *header, *data);
     inSequence = opensSequence(*header, *data);
   }
   return count;
@@ -85,7 +87,7 @@ int32_t hctWalkOrderNodes(HctWalk* walk, const HctSortTable* table) {
     return 0;
   }
   HctListNode* blockNode = nullptr;
-  const int32_t count = collectNodes(walk->drawing, list, &walk->entity, &walk->data, keys, &blockNode);
+  const int32_t count = collectNodes(walk, list, keys, &blockNode);
   std::stable_sort(keys, keys + count, hctCompareNodeHandles);
   // The table is kept sorted by entity handle; a copy is sorted again so that a table
   // filled out of order still merges correctly.

@@ -401,6 +401,15 @@ bool hctWalkPaperSide(const HctWalk* walk) {
 
 void hctUseUndrawnEntities(bool on) { gUndrawnEntities = on; }
 
+bool hctWalkShowsEntity(HctWalk* walk) {
+  if (skippedForSpace(walk)) return false;
+  hctWalkResolveLayer(walk);
+  const uint16_t type = walk->entity.type;
+  const bool hidden = (walk->entity.flags & kHctEntFlagInvisible) != 0 || isLayerFrozen(walk->layer);
+  if (hidden && !exemptFromVisibility(type)) return false;
+  return !walk->layerLeftOff || drawnWhenLayerOff(type);
+}
+
 HctRecordReach hctWalkEntityReach(const HctWalk* walk) {
   const HctViewState* view = walk->view;
   int32_t first = 0, last = -1;

@@ -78,8 +78,9 @@ double widthOf(const HctTextBox& box, bool vertical) {
 }
 
 // The room a paragraph's indents take from a line, in block coordinates: on the left (the
-// first line's indent counts from the left one), never less than none, so that no line starts
-// before the paragraph's left edge; and on the right. Vertical text has none.
+// first line's indent counts from the left one) and on the right, each never less than none,
+// so that no line starts before the paragraph's left edge nor runs past its right one (the
+// block's width, which its background fills). Vertical text has none.
 struct LineIndents {
   double left, right;
 };
@@ -89,7 +90,7 @@ LineIndents lineIndents(const HctMTextPass& pass, const HctMTextParagraphFormat&
   const double h = pass.data->textHeight;
   const double left = (format.indents[1] + (paragraphStart ? format.indents[0] : 0)) * h;
   const double right = format.indents[2] * h;
-  return {isFinite(left) ? std::max(left, 0.0) : 0, isFinite(right) ? right : 0};
+  return {isFinite(left) ? std::max(left, 0.0) : 0, isFinite(right) ? std::max(right, 0.0) : 0};
 }
 
 bool lineOverflows(const HctMTextPass& pass, const HctMTextRun& run, const LineIndents& indents) {
@@ -248,39 +249,28 @@ HctMTextRun newRun(const HctMTextState& state, bool draw, double penU, double pe
   return run;
 }
 
-// A tab stop: where it lies (block coordinates from the paragraph's left edge) and its
-// kind (kHctMTextTab...).
-struct TabStop {
-  double at;
-  uint8_t kind;
-};
+using TabStop = HctMTextTabStop;
 
-// The first tab stop past at: of the paragraph's stops (in text heights of h) the first in
-// their order that lies past it, then every 4 text heights past the furthest of them (left
-// stops). The first past it is the first whose reach (the furthest stop up to it) is past it.
+// The first tab stop past at: of the paragraph's stops (in block coordinates) the first in
+// their order that lies past it, then every 4 text heights of h past the furthest of them
+// (left stops). The pass keeps only the stops past all before them, so the first of those
+// past at is the one.
 TabStop nextTabStop(const HctMTextPass& pass, double at, double h) {
-  const std::vector<double>& reach = pass.tabReach;
-  const auto past = std::upper_bound(reach.begin(), reach.end(), at + 1e-9 * std::abs(h));
-  if (past != reach.end()) {
-    const auto i = static_cast<size_t>(past - reach.begin());
-    return {pass.tabStops.at[i] * h, pass.tabStops.kind[i]};
-  }
-  const double last = reach.empty() ? 0 : std::max(reach.back(), 0.0);
+  const std::vector<TabStop>& stops = pass.tabStops;
+  const auto past = std::upper_bound(stops.begin(), stops.end(), at + 1e-9 * std::abs(h),
+                                     [](double x, const TabStop& stop) { return x < stop.at; });
+  if (past != stops.end()) return *past;
+  const double last = stops.empty() ? 0 : std::max(stops.back().at, 0.0);
   const double step = 4 * std::abs(h);
   if (!(step > 0) || !isFinite(at)) return {at, kHctMTextTabLeft};
   return {std::max(last, (std::floor(std::max(at, last) / step + 1e-9) + 1) * step), kHctMTextTabLeft};
 }
 
-// The stops of the paragraph format with their reach, read once while the pass's tabs meet
-// the same ones.
+// The stops of the paragraph format, read once while the pass's tabs meet the same ones.
 const HctMTextPass& tabStopsOf(HctMTextPass* pass, const HctMTextParagraphFormat& format) {
   if (pass->tabStopsRead != format.tabStops) {
     pass->tabStopsRead = format.tabStops;
-    hctReadMTextTabStops(format.tabStops, &pass->tabStops);
-    const double h = pass->data->textHeight;
-    pass->tabReach.clear();
-    for (const double stop : pass->tabStops.at)
-      pass->tabReach.push_back(pass->tabReach.empty() ? stop * h : std::max(pass->tabReach.back(), stop * h));
+    hctReadMTextTabStops(format.tabStops, pass->data->textHeight, &pass->tabStops);
   }
   return *pass;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/blob.h"
@@ -133,41 +134,52 @@ uint64_t HctPageRecords::Reach(uint64_t reach, const HctHandle& layer) const {
 
 namespace {
 
-// Adds to records the layers the viewport's frozen-layer list names, frozen in record.
-void freezeInRecord(const HctViewportData& viewport, int32_t record, HctPageRecords* records) {
+// The layers the viewport's frozen-layer list names, with its number.
+HctPageViewport pageViewport(const HctViewportData& viewport) {
+  HctPageViewport kept{viewport.number, {}};
   const int32_t bytes = hctBlobSize(viewport.frozenLayers);
-  if (viewport.frozenLayers == nullptr || viewport.frozenLayerCount <= 0 || bytes < 8) return;
+  if (viewport.frozenLayers == nullptr || viewport.frozenLayerCount <= 0 || bytes < 8) return kept;
   HctStream* stream = hctStreamOpenRead(viewport.frozenLayers);
   const int32_t count = std::min(viewport.frozenLayerCount, bytes / 8);
   for (int32_t k = 0; stream != nullptr && k < count; ++k) {
     HctHandle layer{};
     if (!hctStreamRead(stream, layer.bytes, 8)) break;
-    records->frozen[hctHandleToU64(layer)] |= uint64_t{1} << record;
+    kept.frozen.push_back(hctHandleToU64(layer));
   }
   if (stream != nullptr) hctStreamFree(stream);
+  return kept;
 }
 
 }  // namespace
 
+std::vector<HctPageViewport> hctPageViewports(HctList* list) {
+  // In one walk: the sheet (the first of number 1) and the others in the list's order, no
+  // more of them than there are records.
+  constexpr auto kRecords = static_cast<size_t>(kHctMaxViewportRecords);
+  std::optional<HctPageViewport> sheet;
+  std::vector<HctPageViewport> kept;
+  if (list == nullptr || !hctRewindEntities(list)) return kept;
+  HctEntityHeader header{};
+  const auto data = std::make_unique<HctEntityData>();
+  while (hctNextEntity(list, &header, data.get())) {
+    const HctViewportData& viewport = data->viewport;
+    if (header.type != kHctEntViewport || (viewport.statusFlags & kHctViewportOff) != 0) continue;
+    if (viewport.number == 1 && !sheet) sheet = pageViewport(viewport);
+    else if (kept.size() < kRecords) kept.push_back(pageViewport(viewport));
+  }
+  if (sheet) {
+    if (kept.size() == kRecords) kept.pop_back();
+    kept.insert(kept.begin(), std::move(*sheet));
+  }
+  return kept;
+}
+
 HctPageRecords hctPaperPageRecords(HctList* list) {
   HctPageRecords records;
-  std::vector<std::unique_ptr<HctEntityData>> viewports;  // not off, in the list's order
-  size_t sheet = 0;                                         // the first of number 1
-  bool sheetFound = false;
-  HctEntityHeader header{};
-  auto data = std::make_unique<HctEntityData>();
-  if (list == nullptr || !hctRewindEntities(list)) return records;
-  while (hctNextEntity(list, &header, data.get())) {
-    if (header.type != kHctEntViewport || (data->viewport.statusFlags & kHctViewportOff) != 0) continue;
-    if (data->viewport.number == 1 && !std::exchange(sheetFound, true)) sheet = viewports.size();
-    viewports.push_back(std::exchange(data, std::make_unique<HctEntityData>()));
-  }
-  if (sheetFound) std::rotate(viewports.begin(), viewports.begin() + static_cast<std::ptrdiff_t>(sheet),
-                              viewports.begin() + static_cast<std::ptrdiff_t>(sheet) + 1);
-  const size_t count = std::min(viewports.size(), static_cast<size_t>(kHctMaxViewportRecords));
-  for (size_t o = 0; o < count; ++o) {
+  const std::vector<HctPageViewport> viewports = hctPageViewports(list);
+  for (size_t o = 0; o < viewports.size(); ++o) {
     if (o > 0) records.model |= uint64_t{1} << o;
-    freezeInRecord(viewports[o]->viewport, static_cast<int32_t>(o), &records);
+    for (const uint64_t layer : viewports[o].frozen) records.frozen[layer] |= uint64_t{1} << o;
   }
   return records;
 }

@@ -182,14 +182,15 @@ uint8_t tabKindOf(char c) {
   return kHctMTextTabLeft;
 }
 
-// One tab stop item ("8", "c8", "r12") appended to stops with its kind; an item that holds no
-// length is passed over.
-void tabStopItem(const std::string& item, HctMTextTabStops* stops) {
+// One tab stop item ("8", "c8", "r12"), its length times height, appended to stops with its
+// kind where it lies past the last of them; an item that holds no length is passed over.
+void tabStopItem(const std::string& item, double height, std::vector<HctMTextTabStop>* stops) {
   const bool lettered = !item.empty() && std::strchr("lcrd", item[0]) != nullptr;
   double value = 0;
   if (!paragraphLength(item.c_str() + (lettered ? 1 : 0), &value)) return;
-  stops->at.push_back(value);
-  stops->kind.push_back(lettered ? tabKindOf(item[0]) : kHctMTextTabLeft);
+  const double at = value * height;
+  if (!stops->empty() && !(at > stops->back().at)) return;
+  stops->push_back({at, lettered ? tabKindOf(item[0]) : kHctMTextTabLeft});
 }
 
 // Whether a 't' after the item read so far begins the tab stops: it starts an item or follows
@@ -573,14 +574,13 @@ int32_t hctMTextEndsParagraph(int32_t flag, const char* text) {
   return !startsWithBreak && lastWasBreak ? 1 : 0;
 }
 
-void hctReadMTextTabStops(const char* stops, HctMTextTabStops* out) {
-  out->at.clear();
-  out->kind.clear();
+void hctReadMTextTabStops(const char* stops, double height, std::vector<HctMTextTabStop>* out) {
+  out->clear();
   if (stops == nullptr) return;
   std::string item;
   for (uint8_t c = hctNextTextByte(&stops);; c = hctNextTextByte(&stops)) {
     if (c == 0 || c == ';' || c == ',') {
-      tabStopItem(item, out);
+      tabStopItem(item, height, out);
       item.clear();
       if (c != ',') return;
     } else if (item.size() < 32) {

@@ -25,11 +25,11 @@ inline constexpr uint8_t kHctMTextTabRight = 1;
 inline constexpr uint8_t kHctMTextTabCentre = 2;
 inline constexpr uint8_t kHctMTextTabDecimal = 3;
 
-// The tab stops a "\p" names, in text heights, in the order written, with their kinds: every
-// one its text holds.
-struct HctMTextTabStops {
-  std::vector<double> at;
-  std::vector<uint8_t> kind;  // kHctMTextTab...
+// A tab stop a "\p" names: where it lies (its length times the text height) and its kind
+// (kHctMTextTab...).
+struct HctMTextTabStop {
+  double at;
+  uint8_t kind;
 };
 
 // One token of an MText.
@@ -50,8 +50,11 @@ struct HctMTextToken {
 };
 
 // Reads the tab stops written at stops (the text after a "\p"'s "t", up to its ';' or the
-// end of the text) into *out; none for null.
-void hctReadMTextTabStops(const char* stops, HctMTextTabStops* out);
+// end of the text), each length times height, into *out in the order written; none for null.
+// Only the stops that lie past every one before them are kept: a tab goes to the first stop
+// in their order past the pen, which is always such a one. So *out rises, and a text of many
+// stops written out of order keeps few.
+void hctReadMTextTabStops(const char* stops, double height, std::vector<HctMTextTabStop>* out);
 
 // Paragraph alignments of "\p" ("\pxqc;"): by the attachment point (the lines' alignment
 // without one, and that of "q*"), left ("ql", also "qj" and "qd"), centre ("qc"), right

@@ -177,6 +177,12 @@ bool hctLayerLeftOff(const HctLayerRecord& layer, bool measuring);
 // when it cannot be read (the buffer keeps what it held).
 int32_t hctWalkResolveLayer(HctWalk* walk);
 
+// Whether the walk draws the entity just read (walk->entity) as far as its space, its layer
+// (resolved into walk->layer) and its visibility tell: not one passed over for its space, one
+// invisible or on a frozen layer, nor one whose layer leaves it out of the pass
+// (walk->layerLeftOff) other than those a layer that is off still lets through.
+bool hctWalkShowsEntity(HctWalk* walk);
+
 // Where the entity just read (walk->entity) reaches among the viewport records: none (model
 // space in a paper layout without viewport records), only records its layer is frozen in (the
 // view's skip mask), or a record it is drawn in.

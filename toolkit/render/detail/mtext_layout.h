@@ -187,8 +187,7 @@ struct HctMTextPass {
   HctMTextSizing* sizing;  // or null: a drawing pass that sizes what it would draw into it
                            // (detail/measured_mtext_skip.h) instead of drawing it
   const char* tabStopsRead;  // the stops of a paragraph format that tabStops holds read
-  HctMTextTabStops tabStops;
-  std::vector<double> tabReach;  // of each of tabStops: the furthest stop up to it (block coordinates)
+  std::vector<HctMTextTabStop> tabStops;  // those a tab can go to (block coordinates), rising
 };
 
 // Where a line run draws and what it learns.

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/core/blob.h"
@@ -454,6 +456,18 @@ class MTextList {
   std::vector<HctBlob*> xdata_;
 };
 
+// A sort table that draws the entity first before the entity second.
+struct DrawnFirst {
+  DrawnFirst(const HctHandle& first, const HctHandle& second)
+      : entries{{first, HctHandle{{0, 0, 0, 0, 0, 0, 0, 1}}}, {second, HctHandle{{0, 0, 0, 0, 0, 0, 0, 2}}}} {
+    if (second < first) std::swap(entries[0], entries[1]);  // kept by entity handle
+  }
+  DrawnFirst(const DrawnFirst&) = delete;
+  DrawnFirst& operator=(const DrawnFirst&) = delete;
+  HctSortEntry entries[2];
+  const HctSortTable table{entries, 2, 2};
+};
+
 // A layer of colour 7 and the line weight given; its handle.
 HctHandle addLayer(HctDrawing* drawing, const char* name, int16_t lineWeight) {
   HctLayerRecord record;
@@ -526,18 +540,53 @@ TEST_F(MTextBackground, AColumnDrawnBeforeItsMTextTakesItsBackground) {
   HctMTextData second = mtext("w", 10, 0);
   second.insertion = {100, 0, 0};
   list.add(second, layer, -3, nullptr, column);
-  HctSortEntry entries[] = {{column, HctHandle{{0, 0, 0, 0, 0, 0, 0, 1}}},
-                            {text, HctHandle{{0, 0, 0, 0, 0, 0, 0, 2}}}};
-  std::sort(std::begin(entries), std::end(entries),
-            [](const HctSortEntry& a, const HctSortEntry& b) { return a.entity < b.entity; });
-  const HctSortTable order{entries, 2, 2};
+  const DrawnFirst order(column, text);
   device.clear();
-  walkLayout(drawing, list.get(), &order);
+  walkLayout(drawing, list.get(), &order.table);
   const std::vector<Fill> got = fills(device);
   ASSERT_EQ(got.size(), 2u) << device.text();
   EXPECT_GT(got[0].left, 50);  // the column's, first
   EXPECT_LT(got[1].left, 50);
   for (const Fill& f : got) EXPECT_EQ(f.colour, 3);
+}
+
+// An MText the walk does not draw notes no background, whether the sort table draws its
+// column before it or not: the column on a shown layer is drawn without one.
+TEST_F(MTextBackground, AColumnOfAnMTextNotDrawnTakesNoBackground) {
+  struct Case {
+    const char* name;
+    uint8_t flags;
+    int16_t colour, plots;
+  };
+  const Case cases[] = {{"frozen", kHctLayerFrozen, 7, 1}, {"off", 0, -7, 1}, {"not plotted", 0, 7, 0}};
+  const HctHandle shown = addLayer(drawing, "SHOWN", -3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HctLayerRecord hidden;
+    hctInitLayerRecord(drawing, &hidden);
+    std::snprintf(hidden.name, sizeof hidden.name, "HIDDEN %s", c.name);
+    ASSERT_EQ(hctNewHandle(drawing, &hidden.handle), 1);
+    hidden.flags = c.flags;
+    hidden.colour = c.colour;
+    hidden.plotFlag = c.plots;
+    ASSERT_EQ(hctAddLayer(drawing, &hidden), 1);
+    MTextList list(drawing);
+    HctHandle column{};
+    ASSERT_EQ(hctNewHandle(drawing, &column), 1);
+    HctMTextData first = mtext("ww\\Pw", 10, 0);
+    first.backgroundScale = 1.5;
+    const HctHandle text = list.add(first, hidden.handle, -3, xdataOf(filledListing(column)));
+    HctMTextData second = mtext("w", 10, 0);
+    second.insertion = {100, 0, 0};
+    list.add(second, shown, -3, nullptr, column);
+    const DrawnFirst order(column, text);
+    for (const HctSortTable* walked : {static_cast<const HctSortTable*>(nullptr), &order.table}) {
+      device.clear();
+      walkLayout(drawing, list.get(), walked);
+      EXPECT_TRUE(fills(device).empty()) << (walked ? "sorted " : "") << device.text();
+      EXPECT_FALSE(device.calls().empty());  // the column is drawn
+    }
+  }
 }
 
 // A multileader's text frame is drawn in its leader lines' line weight, resolved as the walk

@@ -99,6 +99,9 @@ TEST_F(MTextLayout, ParagraphIndentsTakeRoomFromTheLines) {
       {"ww ww\\pxl2;www", 1, 55, {0, 10, 20, 30, 40, 50, 60}},  // named past the break: the next line's
       {"\\pxi-3,l1;ww ww", 1, 35, {0, 10, 10, 20}},  // none before the paragraph's edge
       {"\\pxl-2;w\\Pw", 1, 0, {0, 0}},
+      {"\\pxr-5;ww ww ww", 1, 60, {0, 10, 30, 40, 0, 10}},  // none past the paragraph's edge either
+      {"\\pxqr,r-2;w", 1, 80, {70}},
+      {"\\pxqc,r-2;w", 1, 80, {35}},
   });
 }
 
@@ -150,6 +153,31 @@ TEST_F(MTextLayout, TabsReachEveryStopTheParagraphNames) {
       {past70.c_str(), 1, 0, {0, 1440}},
       {"\\pt8,3,12;w\tw\tw\tw", 1, 0, {0, 80, 120, 160}},
       {"\\pt8,3,12,20;w\tw\tw\tw", 1, 0, {0, 80, 120, 200}},
+  });
+}
+
+// Text after a right, centre or decimal tab stop ends at it, is centred on it or has its
+// decimal point at it, as long as the text fits after the pen; else it starts at the pen.
+// The same holds on wrapped lines and for attachments 2 and 3.
+TEST_F(MTextLayout, TabStopsOfEachKindPlaceTheTextAfterTheTab) {
+  expectLayouts({
+      {"\\pxtr8;w\tww", 1, 0, {0, 60, 70}},
+      {"\\pxtc8;w\tww", 1, 0, {0, 70, 80}},
+      {"\\pxtd8;w\tww.w", 1, 0, {0, 60, 70, 90}},
+      {"\\pxtd8;w\tww", 1, 0, {0, 60, 70}},
+      {"\\pxtl8;w\tww", 1, 0, {0, 80, 90}},
+      {"\\pxtr8,12;w\tww\tw", 1, 0, {0, 60, 70, 120}},
+      {"\\pxtr8;w\tw\\Pww", 1, 0, {0, 70, 0, 10}},
+      {"\\pxtr8;w\t{\\W2;w}w", 1, 0, {0, 50, 70}},
+      {"\\pxtr2;w\tww", 1, 0, {0, 10, 20}},
+      {"\\pxtc2;w\twww", 1, 0, {0, 10, 20, 30}},
+      {"\\pxtr8;w\tw", 3, 0, {-80, -10}},
+      {"\\pxtc8;w\tww", 2, 0, {-45, 25, 35}},
+      {"\\pxtr8;w\tw wwwwwwww", 1, 90, {0, 70, 0, 10, 20, 30, 40, 50, 60, 70}},
+      {"\\pxtc8;w\tw wwwwwwww", 1, 90, {0, 75, 0, 10, 20, 30, 40, 50, 60, 70}},
+      {"\\pxtd8;w\tww wwwww.w", 1, 90, {0, 60, 70, 0, 10, 20, 30, 40, 60}},
+      {"\\pxtr8;w\tw wwwwwwww", 3, 90, {-80, -10, -80, -70, -60, -50, -40, -30, -20, -10}},
+      {"\\pxtr10;w\tw w wwwwwwwwww", 1, 90, {0, 70, 90, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
   });
 }
 

@@ -51,8 +51,21 @@ struct HctPageRecords {
   uint64_t Reach(uint64_t reach, const HctHandle& layer) const;
 };
 
-// The records of the page of the paper layout whose entities list holds: its VIEWPORT entities
-// that are not off, the sheet's (number 1) first, the others showing model space, each
+// What the records of a paper layout's page take of one of its VIEWPORT entities: its number
+// and the layers (hctHandleToU64) its frozen-layer list names.
+struct HctPageViewport {
+  int16_t number;
+  std::vector<uint64_t> frozen;
+};
+
+// The viewports of the paper layout whose entities list holds that give its page's records,
+// record 0 first, read in one walk: those not off, the sheet's (the first of number 1) first,
+// then the others in the list's order, at most kHctMaxViewportRecords in all (the renderer
+// draws no more); none for a null list.
+std::vector<HctPageViewport> hctPageViewports(HctList* list);
+
+// The records of the page of the paper layout whose entities list holds: its viewports of
+// hctPageViewports in their order, the sheet's first, the others showing model space, each
 // freezing the layers of its frozen-layer list.
 HctPageRecords hctPaperPageRecords(HctList* list);
 

@@ -248,6 +248,39 @@ TEST_F(MTextCodes, TheTextComesFromTheBlobOrTheShortField) {
   hctBlobFree(mtext.longText);
 }
 
+// The stops a "\\p" names, scaled by the text height, keeping in order only those past every
+// one before them (the only ones a tab goes to), so that stops out of order keep few.
+TEST(MTextHelpers, TabStopsKeepThoseARunningMaximumReaches) {
+  struct Case {
+    const char* stops;
+    double height;
+    std::vector<std::pair<double, uint8_t>> want;
+  };
+  const Case cases[] = {
+      {"4,c8,r12,d16", 2, {{8, kHctMTextTabLeft}, {16, kHctMTextTabCentre}, {24, kHctMTextTabRight}, {32, kHctMTextTabDecimal}}},
+      {"8,3,r12,c12,20;9", 1, {{8, kHctMTextTabLeft}, {12, kHctMTextTabRight}, {20, kHctMTextTabLeft}}},
+      {"8,3,12", -1, {{-8, kHctMTextTabLeft}, {-3, kHctMTextTabLeft}}},  // past in block coordinates
+      {"x,l2,,1e12,3", 1, {{2, kHctMTextTabLeft}, {3, kHctMTextTabLeft}}},  // no length, too far: passed over
+      {"", 1, {}},
+  };
+  std::vector<HctMTextTabStop> read;
+  for (const Case& c : cases) {
+    hctReadMTextTabStops(c.stops, c.height, &read);
+    std::vector<std::pair<double, uint8_t>> got;
+    for (const HctMTextTabStop& stop : read) got.emplace_back(stop.at, stop.kind);
+    EXPECT_EQ(got, c.want) << c.stops;
+  }
+  hctReadMTextTabStops(nullptr, 1, &read);
+  EXPECT_TRUE(read.empty());
+
+  // A million stops, each nearer than the first: one kept.
+  std::string many = "9000";
+  for (int i = 0; i < 1000000; ++i) many += "," + std::to_string(1 + i % 8000);
+  hctReadMTextTabStops(many.c_str(), 1, &read);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].at, 9000);
+}
+
 TEST(MTextHelpers, LineFlagsAndTextScans) {
   uint8_t flags = 0;
   for (const uint16_t code : {kHctMTextOverlineOn, kHctMTextUnderlineOn, uint16_t{'a'}}) hctSetLineFlags(code, &flags);
