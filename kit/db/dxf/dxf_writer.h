@@ -58,6 +58,9 @@ class QvDbDxfWriter : public QvDbFilerController {
   void writeObject(QvDbObjectId id);
   void writeEach(const std::vector<QvDbObjectId>& ids);
   void reportLeftOut(QvDbObjectId id, QvResultCode code);
+  // A "String too long" warning for the object of handle (null: the header and the classes)
+  // when the filer cut a text of it to fit a line.
+  void reportCutTexts(QvDbHandle handle, const QvString& className);
 
   QvSmartPtr<QvDbDxfFiler> filer_;
   QvDbDatabase* database_ = nullptr;
