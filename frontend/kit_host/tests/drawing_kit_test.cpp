@@ -283,8 +283,8 @@ struct WarningServices : QvKitServices {
 };
 
 // A DXF holding a TEXT of 3,000 characters, a line the toolkit's reader refuses, saved by the kit
-// as an R2000 text DXF: the TEXT's line is cut to the longest the DXF readers take and "String
-// too long" names it; the MTEXT goes out in its pieces and the xrecord text in pieces of 255
+// as an R2000 text DXF: the lines of the TEXT and of an attribute are cut to the longest the DXF
+// readers take and "String too long" names each; the MTEXT goes out in its pieces and the xrecord text in pieces of 255
 // (told as well), both whole. The toolkit opens the copy and ezdxf reads it back.
 TEST(DrawingKit, ALineTooLongForTheToolkitIsCutInAKitDxfAndTold) {
   std::optional<PrivateTempFolder> temp = EmptyFolder();
@@ -308,6 +308,7 @@ TEST(DrawingKit, ALineTooLongForTheToolkitIsCutInAKitDxfAndTold) {
   for (const std::string& warning : warnings)
     if (warning.rfind("String too long", 0) == 0) tooLong.push_back(warning.substr(0, warning.find(", handle")));
   EXPECT_EQ(tooLong, (std::vector<std::string>{"String too long: Object of class AcDbText",
+                                                "String too long: Object of class AcDbAttribute",
                                                 "String too long: Object of class AcDbXrecord"}))
       << ::testing::PrintToString(warnings);
   ASSERT_TRUE(toolkit->Open(output, reason)) << reason;
@@ -318,11 +319,12 @@ TEST(DrawingKit, ALineTooLongForTheToolkitIsCutInAKitDxfAndTold) {
       "d=ezdxf.readfile(sys.argv[1])\n"
       "m=d.modelspace()\n"
       "print(*sorted(len(t.dxf.text) for t in m.query('TEXT')), len(m.query('MTEXT')[0].text))\n"
+      "print(*[len(a.dxf.text) for i in m.query('INSERT') for a in i.attribs])\n"
       "print(len(''.join(v for c,v in d.rootdict['LONG_TEXTS'].tags if c==1)))\n";
   int status = 0;
   const std::string read = runCommand("/usr/bin/python3 -c \"" + script + "\" '" + output.string() + "' 2>&1", &status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(read, "5 2049 3000\n3000\n");
+  EXPECT_EQ(read, "5 2049 3000\n2049\n3000\n");
 }
 
 }  // namespace
