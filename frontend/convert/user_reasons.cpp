@@ -381,8 +381,8 @@ using DrawingWarningRow = EntityWarningRow;
 
 // A drawn text cut in the kit's copy.
 constexpr const char* kTextDrawnCut =
-    "a text was drawn cut short: it is longer than a line of the copy this program draws from holds. Split "
-    "it into shorter texts in your CAD program and convert the drawing again.";
+    "a text was drawn cut short: it is longer than the copy this program draws from holds. Split it into "
+    "shorter texts in your CAD program and convert the drawing again.";
 
 constexpr std::array<DrawingWarningRow, 18> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
@@ -439,8 +439,8 @@ constexpr std::array<DrawingWarningRow, 18> kDrawingWarnings = {{
     {"not found: its texts are drawn in another font", "the font % was not found: its texts were drawn "
                                                        "in another font. Install the font and convert the "
                                                        "drawing again."},
-    // A text or attribute whose value is longer than a line of the kit's DXF copy holds is drawn
-    // as far as the line goes.
+    // A text or attribute whose value is longer than the kit's copy holds is drawn as far as the
+    // copy keeps it.
     {"String too long: Object of class AcDbText,", kTextDrawnCut},
     {"String too long: Object of class AcDbAttribute", kTextDrawnCut},
     // The kit's copy of a newer drawing holds its texts for other programs only as long as the

@@ -372,8 +372,8 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
                           "String too long: Object of class AcDbAttribute, handle 30",
                           "String too long: Object of class AcDbAttributeDefinition, handle 31"})
     EXPECT_EQ(UserWarning(cut, "DWG 2010").sentence,
-              "a text was drawn cut short: it is longer than a line of the copy this program draws from holds. "
-              "Split it into shorter texts in your CAD program and convert the drawing again.")
+              "a text was drawn cut short: it is longer than the copy this program draws from holds. Split it "
+              "into shorter texts in your CAD program and convert the drawing again.")
         << cut;
   EXPECT_EQ(UserWarning("String too long: Object of class AcDbXrecord, handle 32", "DWG 2010").sentence,
             UserWarning("String too long: Object with handle 30", "DWG 2010").sentence);
