@@ -136,6 +136,7 @@ class ConversionRun {
                      DrawingState& refusal);
   void Warn(std::size_t i, const std::string& warning);
   void WarnAboutMending(std::size_t i);
+  std::pair<std::size_t, std::size_t> LayoutsToConvert(const std::vector<std::string>& layouts) const;
   std::vector<std::string> WarnAboutDrawing(std::size_t i);
   std::vector<std::string> LeftOutOfDrawing(std::vector<std::string> pageLeftOut) const;
   bool NothingWasDrawn(std::vector<std::string> pageLeftOut);
@@ -439,9 +440,22 @@ void ConversionRun::Warn(std::size_t i, const std::string& warning) {
   services_.sink.Show(MessageKind::Warning, kMessageCaption, job_.inputs[i].string() + ": " + text);
 }
 
-// One warning per thing the open drawing i needed mending for.
+// One warning per thing the open drawing i needed mending for, the entities left out told of
+// the pages the run converts only.
 void ConversionRun::WarnAboutMending(std::size_t i) {
-  for (const std::string& warning : services_.source.Warnings()) Warn(i, warning);
+  const auto [first, last] = LayoutsToConvert(services_.source.Layouts());
+  for (const std::string& warning : services_.source.Warnings(first, last)) Warn(i, warning);
+}
+
+// The entries [first, last) of layouts the run converts: the one layout chosen (a name the
+// drawing lacks gives model space), else model space and the paper layouts or the paper
+// layouts only.
+std::pair<std::size_t, std::size_t> ConversionRun::LayoutsToConvert(const std::vector<std::string>& layouts) const {
+  if (!DrawsEveryLayout(run_.layoutChoice)) {
+    const std::size_t index = run_.layoutChoice == LayoutChoice::Named ? FindLayoutByName(layouts, run_.layoutName) : 0;
+    return {index, index + 1};
+  }
+  return {run_.layoutChoice == LayoutChoice::PaperOnly ? 1 : 0, layouts.size()};
 }
 
 // One warning per thing drawing i's pages left out; a thing left out of several pages is
@@ -496,16 +510,14 @@ bool ConversionRun::WritePages(std::size_t i, OutputDocument* drawingDocument, b
   BookmarkPlan plan = MakeBookmarkPlan(run_, job_.inputs[i].filename().string());
   OutputDocument* document =
       run_.grouping == OutputGrouping::Combined ? &combined_ : drawingDocument;
+  layoutsConverted_ = LayoutsToConvert(layouts);
   if (!DrawsEveryLayout(run_.layoutChoice)) {
-    const std::size_t index = run_.layoutChoice == LayoutChoice::Named
-                                  ? ChooseNamedLayout(layouts, run_.layoutName,
-                                                      job_.inputs[i], messages_)
-                                  : 0;
-    layoutsConverted_ = {index, index + 1};
+    // A name the drawing lacks is told here, where model space is converted in its place.
+    if (run_.layoutChoice == LayoutChoice::Named) ChooseNamedLayout(layouts, run_.layoutName, job_.inputs[i], messages_);
+    const std::size_t index = layoutsConverted_.first;
     return WriteOnePage(i, document, plan, index, layouts[index]);
   }
-  const std::size_t start = run_.layoutChoice == LayoutChoice::PaperOnly ? 1 : 0;
-  layoutsConverted_ = {start, layouts.size()};
+  const std::size_t start = layoutsConverted_.first;
   if (start == 1 && layouts.size() > 1) {
     hadPaper = true;
     ++paperPageCount_;

@@ -47,8 +47,10 @@ class DrawingSource {
   // Whether the last Open ended so.
   virtual bool OpenEndedForResave() const { return false; }
   // What the open drawing needed mending for before it could be converted, one line each
-  // for a person, without the drawing's name or a final stop. Empty by default.
-  virtual std::vector<std::string> Warnings() const { return {}; }
+  // for a person, without the drawing's name or a final stop, where the lines telling of
+  // entities left out name only those on the pages of the layouts [first, last) of Layouts()
+  // (as EntitiesLeftOut keeps them). Empty by default.
+  virtual std::vector<std::string> Warnings(std::size_t first, std::size_t last) const { return {}; }
   // The lines of Warnings that tell of entities the open drawing left out of what the pages of
   // the layouts [first, last) of Layouts() draw ("MESH 2F and 9 more: this program does not
   // read entities of their kind, and they are left out"), counting only those that lie on

@@ -28,7 +28,9 @@ class ToolkitDrawingSource : public DrawingSource {
     drawingWarnings_.clear();
     readDamage_.clear();
   }
-  std::vector<std::string> Warnings() const override { return session_.warnings(); }
+  std::vector<std::string> Warnings(std::size_t first, std::size_t last) const override {
+    return session_.warnings(first, last);
+  }
   std::vector<std::string> EntitiesLeftOut(std::size_t first, std::size_t last) const override {
     return session_.entitiesLeftOut(first, last);
   }

@@ -327,7 +327,7 @@ constexpr std::string_view kRepairAdvice =
     " Open the drawing in your CAD program, let it repair the drawing (audit or recover), save "
     "it and convert it again.";
 
-constexpr std::array<EntityWarningRow, 18> kEntityWarnings = {{
+constexpr std::array<EntityWarningRow, 19> kEntityWarnings = {{
     {"holds no graphics", "% was left out: the drawing holds no picture of it that this program "
                           "can draw. To have it on the page, turn it into plain entities in your "
                           "CAD program and convert the drawing again."},
@@ -362,6 +362,9 @@ constexpr std::array<EntityWarningRow, 18> kEntityWarnings = {{
      "% were drawn without their blocks: the drawing lacks the blocks they show.~"},
     {"no curve can be fitted through", "% was drawn without a curved leader line of it that cannot be drawn.~",
      "% were drawn without curved leader lines of theirs that cannot be drawn.~"},
+    {"the built-in arrowhead is drawn", "% was drawn with a plain arrowhead: the drawing lacks the block of its "
+                                        "arrowhead.~",
+     "% were drawn with plain arrowheads: the drawing lacks the blocks of their arrowheads.~"},
     {"past the first", "% was drawn without some of the labels of its block: it holds more than this program "
                        "draws.~",
      "% were drawn without some of the labels of their blocks: they hold more than this program draws.~"},
@@ -376,7 +379,12 @@ constexpr std::array<EntityWarningRow, 18> kEntityWarnings = {{
 // for what the warning names in quotes (a layout's name), else for the count it starts with.
 using DrawingWarningRow = EntityWarningRow;
 
-constexpr std::array<DrawingWarningRow, 16> kDrawingWarnings = {{
+// A drawn text cut in the kit's copy.
+constexpr const char* kTextDrawnCut =
+    "a text was drawn cut short: it is longer than the copy this program draws from holds. Split it into "
+    "shorter texts in your CAD program and convert the drawing again.";
+
+constexpr std::array<DrawingWarningRow, 18> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -431,6 +439,10 @@ constexpr std::array<DrawingWarningRow, 16> kDrawingWarnings = {{
     {"not found: its texts are drawn in another font", "the font % was not found: its texts were drawn "
                                                        "in another font. Install the font and convert the "
                                                        "drawing again."},
+    // A text or attribute whose value is longer than the kit's copy holds is drawn as far as the
+    // copy keeps it.
+    {"String too long: Object of class AcDbText,", kTextDrawnCut},
+    {"String too long: Object of class AcDbAttribute", kTextDrawnCut},
     // The kit's copy of a newer drawing holds its texts for other programs only as long as the
     // older format allows; nothing drawn depends on them.
     {"String too long", "a text the drawing keeps for other programs was longer than the copy this "

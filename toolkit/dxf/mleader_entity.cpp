@@ -353,7 +353,8 @@ void addBuiltinArrowhead(Layout* layout, const HctPoint3d& tip, double angle, do
 }
 
 // Draws the arrowhead at the first point and moves that point back by the size unless the
-// block is one a line runs through. Nothing for a zero size or a first segment shorter than
+// block is one a line runs through; an arrowhead naming a block the drawing lacks is drawn as
+// the built-in one, that part lost. Nothing for a zero size or a first segment shorter than
 // twice the size.
 void addArrowhead(Layout* layout, const HctDxfMLeaderLine& line, int16_t colour, std::vector<HctPoint3d>* points) {
   const double size = layout->m.arrowheadSize;
@@ -365,7 +366,8 @@ void addArrowhead(Layout* layout, const HctDxfMLeaderLine& line, int16_t colour,
   const HctHandle block = arrowheadBlockOf(layout->m, line);
   std::string name;
   bool trims = true;
-  if (!hctHandleIsNull(block) && layout->blockName(block, &name)) {
+  const bool named = !hctHandleIsNull(block);
+  if (named && layout->blockName(block, &name)) {
     HctDxfMLeaderRecord& record = layout->add(kHctEntInsert, colour);
     HctInsertData& insert = record.data.insert;
     insert.insertion = layout->toOcs((*points)[0]);
@@ -375,6 +377,7 @@ void addArrowhead(Layout* layout, const HctDxfMLeaderLine& line, int16_t colour,
     insert.block = block;
     trims = !hctArrowheadKeepsTip(name.c_str(), HctArrowTipRule::multileader);
   } else {
+    if (named) layout->lose(HctDxfPartLeftOut::arrowhead);
     addBuiltinArrowhead(layout, (*points)[0], angle, size, colour);
   }
   if (trims) (*points)[0] = plus((*points)[0], unit(back), -size);

@@ -23,6 +23,7 @@ enum class HctDxfPartLeftOut : uint8_t {
   blockContent,  // its block content, whose block the drawing lacks
   splineLeader,  // a spline leader line no curve can be fitted through
   labels,        // the labels of its block content past kHctDxfMLeaderLabelsKept
+  arrowhead,     // an arrowhead whose block the drawing lacks, drawn as the built-in one
 };
 
 // The entities passed over of one name in one place on one layer: the name (group 0, cut to

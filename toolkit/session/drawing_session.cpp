@@ -291,6 +291,8 @@ void HctSession::Close() {
   layouts_->mtexts.clear();
   layouts_->hatches.clear();
   warnings_.clear();
+  leftOutAt_ = 0;
+  leftOutLines_ = 0;
   layouts_->noGraphics.clear();
   layouts_->skipped.clear();
   layouts_->skippedNotKept = {};
@@ -340,8 +342,10 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
   hctSetArcSegments(kDrawingArcSegments);
   drawing->header->lwdisplay = 1;
   hctExplodeProxyEntities(drawing, kExplodeFlags, Process().progress, &layouts_->noGraphics);
+  leftOutAt_ = warnings_.size();
   for (const HctEntityLeftOut& entity : layouts_->noGraphics) warnings_.push_back(entity.line);
   if (drawing->isDxf) TellSkippedEntities();
+  leftOutLines_ = warnings_.size() - leftOutAt_;
   try {
     BuildLayoutList();
   } catch (const std::bad_alloc&) {
@@ -390,6 +394,17 @@ std::vector<std::string> HctSession::entitiesLeftOut(std::size_t first, std::siz
   return LeftOutOfLayouts(first, std::max(first, last));
 }
 
+std::vector<std::string> HctSession::warnings(std::size_t first, std::size_t last) const {
+  const std::lock_guard lock(ToolkitLock());
+  if (!drawing_) return {};
+  last = std::min(last, layouts_->entries.size());
+  const auto leftOut = warnings_.begin() + std::ptrdiff_t(leftOutAt_);
+  std::vector<std::string> lines(warnings_.begin(), leftOut);
+  for (std::string& line : LeftOutOfLayouts(first, std::max(first, last), true)) lines.push_back(std::move(line));
+  lines.insert(lines.end(), leftOut + std::ptrdiff_t(leftOutLines_), warnings_.end());
+  return lines;
+}
+
 // What one page shows: the records of its viewports and the blocks its lists show in them,
 // its layout's own block and model space's among them (model space's own page is its
 // only record, 0).
@@ -426,10 +441,10 @@ HctSession::PageShows HctSession::ShownOnPage(std::size_t i) const {
   return page;
 }
 
-std::vector<std::string> HctSession::LeftOutOfLayouts(std::size_t first, std::size_t last) const {
+std::vector<std::string> HctSession::LeftOutOfLayouts(std::size_t first, std::size_t last, bool told) const {
   const HctDxfSkippedNotKept& notKept = layouts_->skippedNotKept;
   if (layouts_->noGraphics.empty() && layouts_->skipped.empty() && notKept.inModelSpace == 0 &&
-      notKept.inPaperSpace == 0)
+      notKept.inPaperSpace == 0 && (!told || notKept.inBlocks == 0))
     return {};
   std::vector<PageShows> pages;
   for (std::size_t i = first; i < last; ++i) pages.push_back(ShownOnPage(i));
@@ -444,7 +459,8 @@ std::vector<std::string> HctSession::LeftOutOfLayouts(std::size_t first, std::si
   // The ENTITIES section holds model space's entities and those of the drawing's own
   // paper-space block, told apart by the space each lay in.
   const auto onThePages = [&](const HctDxfSkippedEntity& group) {
-    if (group.part != HctDxfPartLeftOut::none || group.inBlocksNotListed || LayerHides(group)) return false;
+    if ((group.part != HctDxfPartLeftOut::none && !told) || LayerHides(group)) return false;
+    if (group.inBlocksNotListed) return told;
     HctHandle block{};
     if (group.block.empty()) block = group.paperSpace ? drawing_->paperSpaceBlock : drawing_->modelSpaceBlock;
     else if (!hctFindBlockByName(drawing_, group.block.c_str(), &block)) return false;
@@ -453,7 +469,8 @@ std::vector<std::string> HctSession::LeftOutOfLayouts(std::size_t first, std::si
   };
   const bool modelSpace = std::any_of(pages.begin(), pages.end(), [](const PageShows& page) { return page.modelSpace; });
   const bool paperSpace = std::any_of(pages.begin(), pages.end(), [](const PageShows& page) { return page.paperSpace; });
-  const size_t further = (modelSpace ? notKept.inModelSpace : 0) + (paperSpace ? notKept.inPaperSpace : 0);
+  const size_t further = (modelSpace ? notKept.inModelSpace : 0) + (paperSpace ? notKept.inPaperSpace : 0) +
+                         (told ? notKept.inBlocks : 0);
   for (std::string& line : hctSkippedEntityLines(layouts_->skipped, further, onThePages)) lines.push_back(std::move(line));
   return lines;
 }

@@ -145,6 +145,12 @@ class HctSession {
   // The lines of entitiesLeftOut of the pages of the entries [first, last) only (those past
   // the list's end left out).
   std::vector<std::string> entitiesLeftOut(std::size_t first, std::size_t last) const;
+  // warnings() with the lines telling of entities the open left out, or drew without a part,
+  // kept to those on the pages of the entries [first, last) as entitiesLeftOut(first, last)
+  // keeps them, in their place among the others; those drawn without a part are kept by the
+  // same pages, and those whose place the reader did not keep (in blocks past the places
+  // kept) are always kept. Empty without a drawing.
+  std::vector<std::string> warnings(std::size_t first, std::size_t last) const;
   // How many solids, regions and bodies of the open drawing hold a model of a format newer than
   // the toolkit reads (a SAT version above 600, the forms of DWG 2004 and later, the binary
   // form); Draw leaves them out, a copy the kit writes carries them as models it reads. 0
@@ -200,7 +206,9 @@ class HctSession {
   // Whether the layer of the entities passed over keeps them off every page.
   bool LayerHides(const HctDxfSkippedEntity& group) const;
   // The lines of entitiesLeftOut of the entities on the pages of the entries [first, last).
-  std::vector<std::string> LeftOutOfLayouts(std::size_t first, std::size_t last) const;
+  // told: the lines as warnings(first, last) tells them (those drawn without a part and those
+  // whose place is not kept among them), else those entitiesLeftOut counts.
+  std::vector<std::string> LeftOutOfLayouts(std::size_t first, std::size_t last, bool told = false) const;
   // What the page of entry i shows of the entities the open left out.
   struct PageShows;
   PageShows ShownOnPage(std::size_t i) const;
@@ -209,6 +217,10 @@ class HctSession {
   HctDrawing* drawing_ = nullptr;
   std::unique_ptr<Layouts> layouts_;
   std::vector<std::string> warnings_;
+  // The lines of warnings_ from leftOutAt_ on, leftOutLines_ of them, that tell of the
+  // entities the open left out or drew without a part.
+  std::size_t leftOutAt_ = 0;
+  std::size_t leftOutLines_ = 0;
   HctDeviceRect deviceRect_{0, 0, 10000, 10000};
   bool viewSelected_ = false;
   // Open chose model space; its view is begun, on the rectangle of the time of Open, by the

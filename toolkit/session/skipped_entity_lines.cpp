@@ -38,6 +38,9 @@ std::string LeftOutWords(const HctDxfSkippedEntity& named) {
     case HctDxfPartLeftOut::labels:
       return (one ? ": the labels of its block content past the first " : ": the labels of their block contents past the first ") +
              labelsKept + " are left out, the rest drawn";
+    case HctDxfPartLeftOut::arrowhead:
+      return one ? ": its arrowhead names a block the drawing lacks, and the built-in arrowhead is drawn in its place"
+                 : ": their arrowheads name blocks the drawing lacks, and the built-in arrowhead is drawn in their place";
     case HctDxfPartLeftOut::none: break;
   }
   if (named.damaged) return one ? ": it is damaged and is left out" : ": they are damaged and are left out";

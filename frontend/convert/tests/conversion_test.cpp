@@ -350,6 +350,7 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "MULTILEADER 3F: the labels of its block content past the first 4096 are left out, the rest drawn",
       "MULTILEADER 3F and 1 more: the labels of their block contents past the first 4096 are left out, the rest drawn",
       "MULTILEADER 3F: it is damaged and is left out",
+      "MULTILEADER 3F: its arrowhead names a block the drawing lacks, and the built-in arrowhead is drawn in its place",
       "MESH 2F and 1 more: they are damaged and are left out",
   };
   for (const char* warning : warnings) {
@@ -366,6 +367,16 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   EXPECT_EQ(UserWarning("String too long: Object with handle 30", "DWG 2010").sentence,
             "a text the drawing keeps for other programs was longer than the copy this program draws "
             "from holds. Such texts are not drawn: the page needs nothing done.");
+  // A drawn text or attribute cut in the copy is drawn cut; other texts cut are not drawn.
+  for (const char* cut : {"String too long: Object of class AcDbText, handle 2F",
+                          "String too long: Object of class AcDbAttribute, handle 30",
+                          "String too long: Object of class AcDbAttributeDefinition, handle 31"})
+    EXPECT_EQ(UserWarning(cut, "DWG 2010").sentence,
+              "a text was drawn cut short: it is longer than the copy this program draws from holds. Split it "
+              "into shorter texts in your CAD program and convert the drawing again.")
+        << cut;
+  EXPECT_EQ(UserWarning("String too long: Object of class AcDbXrecord, handle 32", "DWG 2010").sentence,
+            UserWarning("String too long: Object with handle 30", "DWG 2010").sentence);
   // Entities of kinds past the kinds the reader names are counted together.
   EXPECT_EQ(UserWarning("3 entities of further kinds this program does not read were left out", "DWG 2010").sentence,
             "3 more entities were left out: this program does not read entities of their kinds. To have them "
@@ -404,6 +415,11 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "a multileader was drawn without its block: the drawing lacks the block it shows." + repair},
       {"MULTILEADER 3F and 2 more: their block contents name blocks the drawing lacks and are left out, the rest drawn",
        "3 multileaders were drawn without their blocks: the drawing lacks the blocks they show." + repair},
+      {"MULTILEADER 3F: its arrowhead names a block the drawing lacks, and the built-in arrowhead is drawn in its place",
+       "a multileader was drawn with a plain arrowhead: the drawing lacks the block of its arrowhead." + repair},
+      {"MULTILEADER 3F and 1 more: their arrowheads name blocks the drawing lacks, and the built-in arrowhead is drawn "
+       "in their place",
+       "2 multileaders were drawn with plain arrowheads: the drawing lacks the blocks of their arrowheads." + repair},
       {"MULTILEADER 3F: it is damaged and is left out", "a multileader with damaged data was left out." + repair},
       {"MESH 2F and 1 more: they are damaged and are left out", "2 entities with damaged data were left out." + repair},
   };

@@ -140,7 +140,7 @@ class FakeSource : public DrawingSource {
     return !undrawable.count(layouts_[index]);
   }
   std::vector<std::string> TakeDrawingWarnings() override { return std::exchange(drawingWarnings_, {}); }
-  std::vector<std::string> Warnings() const override { return openWarnings; }
+  std::vector<std::string> Warnings(std::size_t, std::size_t) const override { return openWarnings; }
   std::vector<std::string> EntitiesLeftOut(std::size_t, std::size_t) const override { return openLeftOut; }
 
  private:

@@ -95,7 +95,7 @@ TEST_F(ToolkitBridgeTest, APaperLayoutHoldingEntitiesButNoViewportIsToldAsLeftOu
     std::string reason;
     ASSERT_TRUE(Source().Open(path, reason)) << reason;
     EXPECT_EQ(Source().Layouts(), (std::vector<std::string>{"Model", "Sheet A", "MODEL"}));
-    EXPECT_EQ(Source().Warnings(), c.warnings);
+    EXPECT_EQ(Source().Warnings(0, 3), c.warnings);
   }
 }
 
@@ -382,7 +382,9 @@ class WholeOpenSource final : public DrawingSource {
   std::string RefusedRelease() const override { return Source().RefusedRelease(); }
   bool RefusalIsInstallation() const override { return Source().RefusalIsInstallation(); }
   bool ResaveKeepsMore() const override { return Source().ResaveKeepsMore(); }
-  std::vector<std::string> Warnings() const override { return Source().Warnings(); }
+  std::vector<std::string> Warnings(std::size_t first, std::size_t last) const override {
+    return Source().Warnings(first, last);
+  }
   std::vector<std::string> TakeDrawingWarnings() override { return Source().TakeDrawingWarnings(); }
   void Close() override { Source().Close(); }
   std::vector<std::string> Layouts() const override { return Source().Layouts(); }
@@ -537,18 +539,25 @@ TEST_F(ToolkitBridgeTest, NothingDrawnCountsWhatTheLayoutsConvertedLeftOut) {
                                   "into ") +
            "plain entities in your CAD program and convert the drawing again.";
   };
+  // The warnings told of the LIGHTs left out name those of the pages converted only.
+  const std::string one = "an entity was left out: this program does not read entities of its kind. To have it on "
+                          "the page, turn it into plain entities in your CAD program and convert the drawing again.";
+  const std::string two = "2 entities were left out: this program does not read entities of their kind. To have "
+                          "them on the page, turn them into plain entities in your CAD program and convert the "
+                          "drawing again.";
   const struct {
     const char* file;
     int outputLayout;
     const char* layoutName;
     std::string reason;
+    std::vector<std::string> told;
   } cases[] = {
-      {"spaces.dxf", 0, "", ""},  // model space, its entity on the paper layout
-      {"spaces.dxf", 3, "", skipped("1 entity")},
-      {"spaces.dxf", 1, "", skipped("1 entity")},
-      {"views.dxf", 2, "Freezes", ""},
-      {"views.dxf", 2, "Shows", skipped("2 entities")},
-      {"views.dxf", 2, "Bare", ""},
+      {"spaces.dxf", 0, "", "", {}},  // model space, its entity on the paper layout
+      {"spaces.dxf", 3, "", skipped("1 entity"), {one}},
+      {"spaces.dxf", 1, "", skipped("1 entity"), {one}},
+      {"views.dxf", 2, "Freezes", "", {}},
+      {"views.dxf", 2, "Shows", skipped("2 entities"), {two}},
+      {"views.dxf", 2, "Bare", "", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.outputLayout) + " " + c.layoutName);
@@ -560,6 +569,13 @@ TEST_F(ToolkitBridgeTest, NothingDrawnCountsWhatTheLayoutsConvertedLeftOut) {
     const ConversionSummary summary = ConvertFromCommandLine({folder_.file(c.file)}, {folder_.file("out.pdf")},
                                                              folder_.file(""), nullptr, false, settings, Source(), kit, sink);
     EXPECT_EQ(summary.problems, std::vector<std::string>{c.reason});
+    std::vector<std::string> told;
+    const std::string drawing = folder_.file(c.file).string() + ": ";
+    for (const converttest::RecordingSink::Message& message : sink.messages)
+      if (message.kind == MessageKind::Warning && message.text.find("LIGHT") != std::string::npos &&
+          message.text.rfind(drawing, 0) == 0)
+        told.push_back(message.text.substr(drawing.size(), message.text.find('\n') - drawing.size()));
+    EXPECT_EQ(told, c.told);
   }
 }
 

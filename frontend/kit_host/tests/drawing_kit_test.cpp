@@ -19,6 +19,9 @@
 #include "kit/host/fuzz/road_drawings.h"
 #include "kit/host/ex_host_app_services.h"
 #include "kit/host/kit_entry_points.h"
+#include "kit/db/core/filers/filer.h"
+#include "kit/rx/file_path.h"
+#include "tests/oracle/oracle_command.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -270,6 +273,58 @@ TEST(DrawingKit, ResaveOfTheSampleKeepsItsSolidsWithoutWarnings) {
                        folder / "out.dwg", "ACAD2000", "DWG", folder);
   ASSERT_TRUE(result.written) << result.reason;
   EXPECT_EQ(result.warnings, std::vector<std::string>{});
+}
+
+
+// Host services keeping the kit's warnings, each as one line.
+struct WarningServices : QvKitServices {
+  void warnText(const QvString& text) override { warnings.push_back(qvWarningLine(text)); }
+  std::vector<std::string> warnings;
+};
+
+// A DXF holding a TEXT of 3,000 characters, a line the toolkit's reader refuses, saved by the kit
+// as an R2000 text DXF: the lines of the TEXT and of an attribute are cut to the longest the DXF
+// readers take and "String too long" names each; the MTEXT goes out in its pieces and the xrecord text in pieces of 255
+// (told as well), both whole. The toolkit opens the copy and ezdxf reads it back.
+TEST(DrawingKit, ALineTooLongForTheToolkitIsCutInAKitDxfAndTold) {
+  std::optional<PrivateTempFolder> temp = EmptyFolder();
+  ASSERT_TRUE(temp);
+  const std::filesystem::path input = std::filesystem::path(testDataDir()) / "long_texts.dxf";
+  const std::filesystem::path output = temp->path() / "copy.dxf";
+  const std::unique_ptr<DrawingSource> toolkit = MakeToolkitDrawingSource();
+  std::string reason;
+  ASSERT_FALSE(toolkit->Open(input, reason)) << "the toolkit reads the long line itself";
+  std::vector<std::string> warnings;
+  {
+    QvKitHostSession session;
+    session.start(qvNewKitServicesOf<WarningServices>());
+    QvDbDatabasePtr database = session.readAndAudit(qvPathFromUtf8(input.string()));
+    session.writeReplacing(*database, qvPathFromUtf8(output.string()), kQvDwgVersionR2000, 1);
+    database.release();
+    warnings = static_cast<WarningServices*>(session.hostServices())->warnings;
+    session.stop();
+  }
+  std::vector<std::string> tooLong;
+  for (const std::string& warning : warnings)
+    if (warning.rfind("String too long", 0) == 0) tooLong.push_back(warning.substr(0, warning.find(", handle")));
+  EXPECT_EQ(tooLong, (std::vector<std::string>{"String too long: Object of class AcDbText",
+                                                "String too long: Object of class AcDbAttribute",
+                                                "String too long: Object of class AcDbXrecord"}))
+      << ::testing::PrintToString(warnings);
+  ASSERT_TRUE(toolkit->Open(output, reason)) << reason;
+  toolkit->Close();
+  if (!ezdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  const std::string script =
+      "import ezdxf,sys\n"
+      "d=ezdxf.readfile(sys.argv[1])\n"
+      "m=d.modelspace()\n"
+      "print(*sorted(len(t.dxf.text) for t in m.query('TEXT')), len(m.query('MTEXT')[0].text))\n"
+      "print(*[len(a.dxf.text) for i in m.query('INSERT') for a in i.attribs])\n"
+      "print(len(''.join(v for c,v in d.rootdict['LONG_TEXTS'].tags if c==1)))\n";
+  int status = 0;
+  const std::string read = runCommand("/usr/bin/python3 -c \"" + script + "\" '" + output.string() + "' 2>&1", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(read, "5 2049 3000\n2049\n3000\n");
 }
 
 }  // namespace

@@ -37,7 +37,9 @@ class HoldingSource : public DrawingSource {
   bool RefusalWantsResave() const override { return inner_.RefusalWantsResave(); }
   std::string RefusedRelease() const override { return inner_.RefusedRelease(); }
   bool ResaveKeepsMore() const override { return inner_.ResaveKeepsMore(); }
-  std::vector<std::string> Warnings() const override { return inner_.Warnings(); }
+  std::vector<std::string> Warnings(std::size_t first, std::size_t last) const override {
+    return inner_.Warnings(first, last);
+  }
   std::vector<std::string> EntitiesLeftOut(std::size_t first, std::size_t last) const override {
     return inner_.EntitiesLeftOut(first, last);
   }

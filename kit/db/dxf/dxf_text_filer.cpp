@@ -907,14 +907,33 @@ void QvDbAsciiDxfFiler::putCode(int code) {
   putLine(line);
 }
 
+std::string QvDbAsciiDxfFiler::fittedLine(const QvString& value, bool carets) {
+  const auto lineOf = [this, carets](const QvString& text) {
+    return carets ? encodeCarets(bytesOfText(text), textCodePage()) : bytesOfText(text);
+  };
+  std::string line = lineOf(value);
+  if (line.size() <= kQvDxfLongestValueLine) return line;
+  ++cutTexts_;
+  // A prefix of low units fits, one of high units does not.
+  int low = 0;
+  int high = value.length();
+  while (high - low > 1) {
+    const int middle = low + (high - low) / 2;
+    (lineOf(value.substring(0, middle)).size() <= kQvDxfLongestValueLine ? low : high) = middle;
+  }
+  const char16_t last = low > 0 ? value.charAt(low - 1) : u'\0';
+  if (last >= 0xD800 && last <= 0xDBFF) --low;  // not half of a surrogate pair
+  return lineOf(value.substring(0, low));
+}
+
 void QvDbAsciiDxfFiler::writeName(int code, const QvString& name) {
   putCode(code);
-  putLine(bytesOfText(name));
+  putLine(fittedLine(name, false));
 }
 
 void QvDbAsciiDxfFiler::writeString(int code, const QvString& value) {
   putCode(code);
-  putLine(encodeCarets(bytesOfText(value), textCodePage()));
+  putLine(fittedLine(value, true));
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/core/object/class_lookup.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/editor.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/dxf/dxf_binary_filer.h"
@@ -152,6 +153,7 @@ void QvDbDxfWriter::writeSections() {
   typedIds().push_back({database()->namedObjectsDictionaryId(), kQvHardOwnerRef});
   qvWriteDxfHeader(*filer_, *database());
   if (version_ > kQvDwgVersionR12) writeClasses();
+  reportCutTexts(kQvDbNullHandle, QvString());  // header variables and class names
   writeTables();
   writeBlocks();
   writeEntities();
@@ -283,6 +285,12 @@ void QvDbDxfWriter::writeObject(QvDbObjectId id) {
   const QvResultCode opened = id.openObjectWithResult(object, kQvDbForRead);
   if (opened != eQvOk) return reportLeftOut(id, opened);
   if (const QvResultCode written = object->writeDxf(filer_.get()); written != eQvOk) qvRaise(written);
+  reportCutTexts(id.handle(), object->runtimeClass()->className());
+}
+
+void QvDbDxfWriter::reportCutTexts(QvDbHandle handle, const QvString& className) {
+  if (filer_->takeCutTexts() == 0) return;
+  if (QvDbHostAppServices* services = appServices()) services->warnCodeForObject(eQvStringTooLong, handle, className);
 }
 
 void QvDbDxfWriter::reportLeftOut(QvDbObjectId id, QvResultCode code) {

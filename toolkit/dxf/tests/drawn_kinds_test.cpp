@@ -439,7 +439,8 @@ TEST_F(DrawnKindsTest, ADamagedMultileaderLastOfTheEntitiesIsLeftOutAndTold) {
 // A multileader that is sound but draws nothing is told as damaged only when it lost a part the
 // file holds: a block content naming a block the drawing lacks, a spline leader no curve fits.
 // One whose parts draw nothing whatever the drawing holds is not told; one that draws a part
-// and lost another is told as drawn without that part.
+// and lost another is told as drawn without that part, and one whose arrowhead names a block
+// the drawing lacks as drawn with the built-in arrowhead.
 TEST_F(DrawnKindsTest, AMultileaderDrawingNothingIsToldWhenItLostAPart) {
   const std::vector<std::string> line = {"302", "LEADER{", "10", "5", "20", "6", "30", "0", "304", "LEADER_LINE{",
                                          "10", "1", "20", "2", "30", "0", "305", "}", "303", "}"};
@@ -467,6 +468,10 @@ TEST_F(DrawnKindsTest, AMultileaderDrawingNothingIsToldWhenItLostAPart) {
       // Its other leader's SPLINE.
       {"a spline leader no curve fits beside one drawn", line + farApart, {"170", "2"}, 1, true,
        HctDxfPartLeftOut::splineLeader},
+      // Its POLYLINE and the built-in arrowhead's SOLID.
+      {"an arrowhead naming a block the drawing lacks", std::vector<std::string>{"140", "1"} + line, {"342", "7F"}, 2,
+       true, HctDxfPartLeftOut::arrowhead},
+      {"an arrowhead of no block", std::vector<std::string>{"140", "1"} + line, {"342", "0"}, 2, false},
       {"a block content of no block", {"296", "1", "15", "0", "25", "0", "35", "0"}, {"172", "1"}, 0, false},
       {"no leaders and no content", {}, {}, 0, false},
       {"a content of another kind", {"290", "1", "304", "note", "171", "1"}, {"172", "3"}, 0, false},

@@ -568,26 +568,33 @@ TEST_F(MLeaderDrawing, LabelsPastThoseKeptAreLeftOutAndToldTheRestDrawn) {
 
 // What a multileader drawn is told to be drawn without: its block content whose block the
 // drawing lacks (its labels with it), in words of its own; nothing for labels past those kept
-// of a text content, which draws no labels at all.
+// of a text content, which draws no labels at all. An arrowhead naming a block the drawing
+// lacks is told drawn as the built-in one.
 TEST_F(MLeaderDrawing, APartLeftOutIsToldTheRestDrawn) {
   const std::string noBlock = "MULTILEADER 3F: its block content names a block the drawing lacks and is left out, the "
                               "rest drawn";
+  const std::string noArrowhead = "MULTILEADER 3F: its arrowhead names a block the drawing lacks, and the built-in "
+                                  "arrowhead is drawn in its place";
   const struct {
     const char* what;
     bool block;
     std::string blockHandle;
     size_t labels;
     std::vector<std::string> told;
+    std::string arrowBlock = "";
   } cases[] = {
       {"a block content naming a block the drawing lacks", true, "EE", 0, {noBlock}},
       {"the same with labels past those kept", true, "EE", kHctDxfMLeaderLabelsKept + 2, {noBlock}},
       {"a text content with labels past those kept", false, "B0", kHctDxfMLeaderLabelsKept + 2, {}},
+      {"an arrowhead naming a block the drawing lacks", false, "B0", 0, {noArrowhead}, "EE"},
+      {"both lacking", true, "EE", 0, {noArrowhead, noBlock}, "EE"},  // the leaders come first
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     MLeader m;
     m.block = c.block;
     m.blockHandle = c.blockHandle;
+    m.arrowBlock = c.arrowBlock;
     m.labels.assign(c.labels, {"A1", "42"});
     ASSERT_TRUE(draw(m));
     EXPECT_TRUE(drawnBetween(1, {40, 30}, {48, 30}));  // the dog-leg

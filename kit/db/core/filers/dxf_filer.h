@@ -93,6 +93,10 @@ class QvDbDxfFiler : public QvDbFiler {
   // kind is consumed and nothing written).
   virtual void copyItemFrom(QvDbDxfFiler* source);
 
+  // The texts and names cut since the last call because their lines would have been longer
+  // than the filer writes (none for filers that write any length); the count starts again at 0.
+  virtual int takeCutTexts() { return 0; }
+
   // One item each: the code, then the value. Reals, points, vectors and scales take the
   // precision last (-1: the filer's); angles are given in radians.
   virtual void writeName(int code, const QvString& name) = 0;

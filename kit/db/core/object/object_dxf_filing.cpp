@@ -168,6 +168,11 @@ QvResultCode QvDbObject::writeDxf(QvDbDxfFiler* filer) const {
     filer->beginValueHook();
     impl_->writeDxfXData(const_cast<QvDbObject*>(this), filer);
   }
+  // The texts the filer cut to fit its lines are told as this object's (an attribute's as its
+  // own, not its reference's).
+  if (filer->takeCutTexts() > 0)
+    if (QvDbHostAppServices* services = impl_->database_ != nullptr ? impl_->database_->appServices() : nullptr)
+      services->warnCodeForObject(eQvStringTooLong, objectId().handle(), runtimeClass()->className());
   return eQvOk;
 }
 
