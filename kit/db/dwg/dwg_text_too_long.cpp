@@ -1,5 +1,6 @@
 #include "kit/db/dwg/dwg_text_too_long.h"
 
+#include <algorithm>
 #include <string>
 
 #include "kit/db/core/object/core_messages.h"
@@ -13,31 +14,53 @@ constexpr std::uint32_t kShownUnits = 32;
 
 QvString ascii(const std::string& text) { return QvString(std::u16string(text.begin(), text.end()).c_str()); }
 
+// The first kShownUnits units of text ("..." after them when there are more), each control
+// character written as an escape, so that the description stays one plain line.
+QvString shownBeginning(const QvString& text) {
+  std::u16string shown;
+  const int count = std::min(text.length(), int(kShownUnits));
+  for (int k = 0; k < count; ++k) {
+    const char16_t unit = text.c_str()[k];
+    if (unit >= 0x20 && unit != 0x7F) {
+      shown += unit;
+    } else if (unit == u'\r' || unit == u'\n' || unit == u'\t') {
+      shown += unit == u'\r' ? u"\\r" : unit == u'\n' ? u"\\n" : u"\\t";
+    } else {
+      static const char16_t digits[] = u"0123456789ABCDEF";
+      shown += {u'\\', u'x', digits[unit >> 4], digits[unit & 0xF]};
+    }
+  }
+  if (text.length() > count) shown += u"...";
+  return QvString(shown.c_str(), int(shown.size()));
+}
+
 }  // namespace
 
-QvDwgTextTooLongContext::QvDwgTextTooLongContext(std::uint32_t units, const QvString& text)
-    : units_(units), text_(text) {}
+QvDwgTextTooLongContext::QvDwgTextTooLongContext(std::uint32_t units, const QvString& text, bool narrow)
+    : units_(units), text_(text), narrow_(narrow) {}
 
 QvString QvDwgTextTooLongContext::description() const {
-  const QvString shown =
-      text_.length() > int(kShownUnits) ? qvConcat(text_.leftChars(int(kShownUnits)), u"...") : text_;
-  const std::string length = ": a text of " + std::to_string(units_) + " units (a DWG text holds at most " +
+  const char* counted = narrow_ ? " bytes in the file's code page" : " units";
+  const std::string length = ": a text of " + std::to_string(units_) + counted + " (a DWG text holds at most " +
                              std::to_string(kQvDwgMaxTextUnits) + "), \"";
-  QvString line = qvConcat(qvConcat(qvConcat(qvMessageText(eQvStringTooLong), ascii(length)), shown), u"\"");
+  QvString line =
+      qvConcat(qvConcat(qvConcat(qvMessageText(eQvStringTooLong), ascii(length)), shownBeginning(text_)), u"\"");
   if (!field_.isEmpty()) line = qvConcat(qvConcat(line, u", field "), field_);
-  if (!record_.isEmpty()) line = qvConcat(qvConcat(line, u" of record "), record_);
+  if (!record_.isEmpty()) line = qvConcat(qvConcat(line, entity_ ? u" of entity " : u" of record "), record_);
   if (!place_.isEmpty()) line = qvConcat(qvConcat(line, u", in "), place_);
-  if (cutTo_ != 0) line = qvConcat(line, ascii(", cut to " + std::to_string(cutTo_) + " units"));
+  if (cutTo_ != 0)
+    line = qvConcat(line, ascii(", cut to " + std::to_string(cutTo_) + (narrow_ ? " bytes" : " units")));
   return line;
 }
 
-QvSmartPtr<QvDwgTextTooLongContext> qvDwgTextTooLong(std::uint32_t units, const QvString& text) {
-  return QvSmartPtr<QvDwgTextTooLongContext>::adopt(new QvRxObjectImpl<QvDwgTextTooLongContext>(units, text));
+QvSmartPtr<QvDwgTextTooLongContext> qvDwgTextTooLong(std::uint32_t units, const QvString& text, bool narrow) {
+  return QvSmartPtr<QvDwgTextTooLongContext>::adopt(
+      new QvRxObjectImpl<QvDwgTextTooLongContext>(units, text, narrow));
 }
 
-void qvRequireDwgTextFits(std::uint32_t units, const QvString& text) {
+void qvRequireDwgTextFits(std::uint32_t units, const QvString& text, bool narrow) {
   if (units <= kQvDwgMaxTextUnits) return;
   // The error holds the only reference to the context.
-  const QvSmartPtr<QvDwgTextTooLongContext> context = qvDwgTextTooLong(units, text);
+  const QvSmartPtr<QvDwgTextTooLongContext> context = qvDwgTextTooLong(units, text, narrow);
   throw QvError(context.get());
 }
