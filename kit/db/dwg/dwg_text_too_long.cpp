@@ -1,11 +1,11 @@
 #include "kit/db/dwg/dwg_text_too_long.h"
 
-#include <algorithm>
 #include <string>
 
 #include "kit/db/core/object/core_messages.h"
 #include "kit/rx/message_table.h"
 #include "kit/rx/rx_object.h"
+#include "kit/rx/shown_text.h"
 
 namespace {
 
@@ -13,26 +13,6 @@ namespace {
 constexpr std::uint32_t kShownUnits = 32;
 
 QvString ascii(const std::string& text) { return QvString(std::u16string(text.begin(), text.end()).c_str()); }
-
-// The first kShownUnits units of text ("..." after them when there are more), each control
-// character written as an escape, so that the description stays one plain line.
-QvString shownBeginning(const QvString& text) {
-  std::u16string shown;
-  const int count = std::min(text.length(), int(kShownUnits));
-  for (int k = 0; k < count; ++k) {
-    const char16_t unit = text.c_str()[k];
-    if (unit >= 0x20 && unit != 0x7F) {
-      shown += unit;
-    } else if (unit == u'\r' || unit == u'\n' || unit == u'\t') {
-      shown += unit == u'\r' ? u"\\r" : unit == u'\n' ? u"\\n" : u"\\t";
-    } else {
-      static const char16_t digits[] = u"0123456789ABCDEF";
-      shown += {u'\\', u'x', digits[unit >> 4], digits[unit & 0xF]};
-    }
-  }
-  if (text.length() > count) shown += u"...";
-  return QvString(shown.c_str(), int(shown.size()));
-}
 
 }  // namespace
 
@@ -44,7 +24,7 @@ QvString QvDwgTextTooLongContext::description() const {
   const std::string length = ": a text of " + std::to_string(units_) + counted + " (a DWG text holds at most " +
                              std::to_string(kQvDwgMaxTextUnits) + "), \"";
   QvString line =
-      qvConcat(qvConcat(qvConcat(qvMessageText(eQvStringTooLong), ascii(length)), shownBeginning(text_)), u"\"");
+      qvConcat(qvConcat(qvConcat(qvMessageText(eQvStringTooLong), ascii(length)), qvShownTextBeginning(text_, int(kShownUnits))), u"\"");
   if (!field_.isEmpty()) line = qvConcat(qvConcat(line, u", field "), field_);
   if (!record_.isEmpty()) line = qvConcat(qvConcat(line, entity_ ? u" of entity " : u" of record "), record_);
   if (!place_.isEmpty()) line = qvConcat(qvConcat(line, u", in "), place_);
