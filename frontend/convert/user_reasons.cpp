@@ -444,7 +444,8 @@ constexpr std::array<DrawingWarningRow, 18> kDrawingWarnings = {{
     {"String too long: Object of class AcDbText,", kTextDrawnCut},
     {"String too long: Object of class AcDbAttribute", kTextDrawnCut},
     // The kit's copy of a newer drawing holds its texts for other programs only as long as the
-    // older format allows; nothing drawn depends on them.
+    // older format allows; nothing drawn depends on them. (A cut text of an entity is told by
+    // DrawnTextCut.)
     {"String too long", "a text the drawing keeps for other programs was longer than the copy this "
                         "program draws from holds. Such texts are not drawn: the page needs nothing done."},
 }};
@@ -514,6 +515,17 @@ bool TellsPageHiddenByLayers(std::string_view warning) {
   return warning.find(kLayersHidePage) != std::string_view::npos;
 }
 
+// The words for the kit's DWG warning of a text of an entity it cut in the copy drawn: "String
+// too long: a text of ... \"beginning...\" of entity R, cut to N units" (the record named after
+// the text's quoted beginning; the DXF writer's warnings name the class, as the rows below
+// read them); empty for any other warning.
+std::string DrawnTextCut(std::string_view warning) {
+  if (!warning.starts_with("String too long: a text of ")) return {};
+  const std::size_t quote = warning.rfind('"');
+  if (quote == std::string_view::npos || warning.find(" of entity ", quote) == std::string_view::npos) return {};
+  return kTextDrawnCut;
+}
+
 UserReason UserWarning(std::string_view warning, std::string_view newest) {
   if (const EntitySubject subject = SubjectOf(warning); subject.count > 0) {
     const std::string_view text = warning.substr(warning.find(": ") + 2);
@@ -525,6 +537,7 @@ UserReason UserWarning(std::string_view warning, std::string_view newest) {
     }
   }
   if (std::string hidden = PageHiddenByLayers(warning); !hidden.empty()) return {hidden, std::string(warning)};
+  if (std::string cut = DrawnTextCut(warning); !cut.empty()) return {cut, std::string(warning)};
   for (const DrawingWarningRow& row : kDrawingWarnings)
     if (warning.find(row.holds) != std::string_view::npos)
       return {Sentence(row.sentence, DrawingWarningSubject(warning), newest), std::string(warning)};

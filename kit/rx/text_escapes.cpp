@@ -1,5 +1,7 @@
 #include "kit/rx/text_escapes.h"
 
+#include "kit/rx/code_page_table.h"
+
 int qvHexQuad(const char* text) {
   int value = 0;
   for (int i = 0; i < 4; ++i) {
@@ -46,4 +48,23 @@ bool qvIsDoubleByteCodePage(QvCodePageId id) {
     default:
       return false;
   }
+}
+
+int qvNarrowCharacterSize(const char* bytes, int at, int count, QvCodePageId codePage) {
+  if (const int unit = qvUnicodeEscapeAt(bytes, at, count); unit >= 0) {
+    const int low = qvIsHighSurrogate(char32_t(unit)) ? qvUnicodeEscapeAt(bytes, at + 7, count) : -1;
+    return low >= 0 && qvIsLowSurrogate(char32_t(low)) ? 14 : 7;
+  }
+  if (qvIsCodePageEscapeAt(bytes, at, count)) return 8;
+  return qvIsLeadByte(std::uint8_t(bytes[at]), codePage) ? 2 : 1;
+}
+
+int qvWholeNarrowCharacters(const char* bytes, int count, int limit, QvCodePageId codePage) {
+  int at = 0;
+  while (at < limit) {
+    const int size = qvNarrowCharacterSize(bytes, at, count, codePage);
+    if (at + size > limit) break;
+    at += size;
+  }
+  return at;
 }

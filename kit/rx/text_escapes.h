@@ -33,5 +33,13 @@ constexpr bool qvIsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <
 // writes nothing and returns 0 when room is below 7.
 int qvWriteUnicodeEscape(char16_t code, char* buffer, int room);
 
+// The bytes of the character that starts at bytes[at] of a narrow text of count bytes, as the
+// text readers take it: a pair of "\U+XXXX" escapes of a character beyond U+FFFF (14), one such
+// escape (7), a "\M+dXXXX" escape (8), a two-byte character of codePage (2), else 1.
+int qvNarrowCharacterSize(const char* bytes, int at, int count, QvCodePageId codePage);
+// How many of the first limit bytes of a narrow text of count bytes (count more than limit)
+// hold whole characters (qvNarrowCharacterSize): a text cut there splits no character.
+int qvWholeNarrowCharacters(const char* bytes, int count, int limit, QvCodePageId codePage);
+
 // True for the East-Asian code pages: 22, 24, 25, 26, 31 and 38 to 42.
 bool qvIsDoubleByteCodePage(QvCodePageId id);

@@ -320,4 +320,25 @@ TEST_F(FixtureDrawingsTest, HatchOfTinyDashesConvertsWithOneWarning) {
   EXPECT_TRUE(rastertest::InkNear(raster, px, py, 2)) << "the pattern lines are not drawn";
 }
 
+// A text longer than the copy drawn from holds converts with one warning that tells it drawn
+// cut, the kit's words after it naming the entity and the bytes kept: only whole characters (the
+// escape across the cut is left out whole).
+TEST_F(FixtureDrawingsTest, ATextLongerThanTheCopyHoldsIsToldDrawnCut) {
+  const Fixtures fixtures = MakeFixtures(folder_.file("fixtures"));
+  ASSERT_EQ(fixtures.drawings.count("long-text"), 1u);
+  const FixtureDrawing& d = fixtures.drawings.at("long-text");
+  const auto run = Convert(d.file);
+  EXPECT_NE(run.errors.find(": a text was drawn cut short: it is longer than the copy this program draws from "
+                            "holds."),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(run.errors.find("not drawn"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("\nDetails: String too long: a text of 65547 bytes in the file's code page (a DWG text "
+                            "holds at most 65535), \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...\" of entity AcDbText("),
+            std::string::npos)
+      << run.errors;
+  EXPECT_NE(run.errors.find("), cut to 65530 bytes\n"), std::string::npos) << run.errors;
+  EXPECT_TRUE(fs::exists(PdfOf(d.file)));
+}
+
 }  // namespace

@@ -341,6 +341,8 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "3 entities of further kinds this program does not read were left out",
       "Invalid group code: Object of class AcDbTable, handle 528.",
       "String too long: Object with handle 30",
+      "String too long: a text of 65561 bytes in the file's code page (a DWG text holds at most 65535), \"aaa...\" "
+      "of entity AcDbText(2F), cut to 65530 bytes",
       "the layout \"Layout1\" shows nothing: its entities lie on layers that are off, frozen or set not to plot",
       "MULTILEADER 3F: its block content names a block the drawing lacks and is left out, the rest drawn",
       "MULTILEADER 3F and 2 more: their block contents name blocks the drawing lacks and are left out, the rest drawn",
@@ -377,6 +379,28 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
         << cut;
   EXPECT_EQ(UserWarning("String too long: Object of class AcDbXrecord, handle 32", "DWG 2010").sentence,
             UserWarning("String too long: Object with handle 30", "DWG 2010").sentence);
+  // A text kept for other programs that the copy cuts changes nothing drawn: no repair advice; a
+  // text of an entity the copy cuts is drawn cut (the record is named after the text's beginning,
+  // whatever words that holds).
+  const std::string notDrawn = "a text the drawing keeps for other programs was longer than the copy this program "
+                               "draws from holds. Such texts are not drawn: the page needs nothing done.";
+  const std::string drawnCut = "a text was drawn cut short: it is longer than the copy this program draws from "
+                               "holds. Split it into shorter texts in your CAD program and convert the drawing again.";
+  const std::pair<const char*, const std::string*> longTexts[] = {
+      {"String too long: Object with handle 30", &notDrawn},
+      {"String too long: a text of 70000 units (a DWG text holds at most 65535), \"aaa...\" of record "
+       "AcDbXrecord(2A), cut to 65535 units", &notDrawn},
+      {"String too long: a text of 65561 bytes in the file's code page (a DWG text holds at most 65535), "
+       "\"a of entity b...\" of record AcDbDictionary(C), cut to 65530 bytes", &notDrawn},
+      {"String too long: a text of 65561 bytes in the file's code page (a DWG text holds at most 65535), "
+       "\"aaa...\" of entity AcDbText(2F), cut to 65530 bytes", &drawnCut},
+      {"String too long: a text of 70000 units (a DWG text holds at most 65535), \"x\"y...\", field name of "
+       "entity AcDbMText(30), cut to 65534 units", &drawnCut},
+  };
+  for (const auto& [warning, sentence] : longTexts) {
+    SCOPED_TRACE(warning);
+    EXPECT_EQ(UserWarning(warning, "DWG 2010").sentence, *sentence);
+  }
   // Entities of kinds past the kinds the reader names are counted together.
   EXPECT_EQ(UserWarning("3 entities of further kinds this program does not read were left out", "DWG 2010").sentence,
             "3 more entities were left out: this program does not read entities of their kinds. To have them "

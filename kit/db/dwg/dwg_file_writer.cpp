@@ -108,28 +108,30 @@ std::uint32_t narrowOffset(std::uint64_t offset) {
 }
 
 
-// Names the record (and, for a table record's name, the field) in the error of a text too long
-// for the record; other errors pass as they are.
-void nameRecordOfText(QvDwgTextTooLongContext& context, const QvDbObject& object) {
+// Names the record (and, for a table record's name, the field; entity when it is one) in the
+// error of a text too long for the record; other errors pass as they are.
+void nameRecordOfText(QvDwgTextTooLongContext& context, const QvDbObject& object, bool entity) {
   const QvString name = qvTableRecordNameOfId(object.objectId());
-  context.setRecord(qvAuditObjectText(&object), !name.isEmpty() && name == context.text() ? QvString(u"name") : QvString());
+  context.setRecord(qvAuditObjectText(&object), !name.isEmpty() && name == context.text() ? QvString(u"name") : QvString(),
+                    entity);
 }
 
-void nameRecordOfLongText(const QvError& error, const QvDbObject& object) {
-  if (auto* context = dynamic_cast<QvDwgTextTooLongContext*>(error.context())) nameRecordOfText(*context, object);
+void nameRecordOfLongText(const QvError& error, const QvDbObject& object, bool entity) {
+  if (auto* context = dynamic_cast<QvDwgTextTooLongContext*>(error.context()))
+    nameRecordOfText(*context, object, entity);
 }
 
 // Warns the host of database of each text that was cut to what a DWG text holds: "String too
-// long: a text of N units ..., field F of record R, cut to 65535 units", the text's place named
-// by place.
+// long: a text of N units ..., field F of record R, cut to K units" (K the units kept), the
+// text's place named by place.
 template <typename Place>
 void warnOfCutTexts(const std::vector<QvDwgCutText>& cuts, const QvDbDatabase* database, const Place& place) {
   QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
   if (services == nullptr) return;
   for (const QvDwgCutText& cut : cuts) {
-    const QvSmartPtr<QvDwgTextTooLongContext> context = qvDwgTextTooLong(cut.units, cut.text);
+    const QvSmartPtr<QvDwgTextTooLongContext> context = qvDwgTextTooLong(cut.units, cut.text, cut.narrow);
     place(*context);
-    context->setCutTo(kQvDwgMaxTextUnits);
+    context->setCutTo(cut.kept);
     services->warnText(context->description());
   }
 }
@@ -584,10 +586,12 @@ void QvDwgFileWriter::writeObjectRecord(ObjectToWrite& item, QvDwgFileSplitStrea
   try {
     object->writeDwgFields(&bits);
   } catch (const QvError& error) {
-    nameRecordOfLongText(error, *object);
+    nameRecordOfLongText(error, *object, recordClass.entity);
     throw;
   }
-  warnOfCutTexts(cuts, object->database(), [object](QvDwgTextTooLongContext& context) { nameRecordOfText(context, *object); });
+  warnOfCutTexts(cuts, object->database(), [object, &recordClass](QvDwgTextTooLongContext& context) {
+    nameRecordOfText(context, *object, recordClass.entity);
+  });
   std::span<const std::uint8_t> record;
   if (version >= kQvDwgVersionR2007Early) {
     bits.finishBuffer();

@@ -17,6 +17,7 @@
 #include "kit/rx/code_page_table.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/text_escapes.h"
 #include "kit/db/core/object/core_messages.h"
 
 QV_RX_DEFINE_MEMBERS(QvDwgStream, QvDbDwgFiler, nullptr)
@@ -843,25 +844,20 @@ void QvDwgStream::writeString(const QvString& text) {
   writeNarrowText({narrow.c_str(), std::size_t(narrow.length())}, text);
 }
 
-std::uint32_t QvDwgStream::unitsToWrite(std::uint32_t units, const QvString& text) {
-  if (units <= kQvDwgMaxTextUnits) return units;
-  if (cutTexts_ == nullptr) qvRequireDwgTextFits(units, text);
-  cutTexts_->push_back({units, text});
-  return kQvDwgMaxTextUnits;
+std::uint32_t QvDwgStream::noteCutText(std::uint32_t units, std::uint32_t kept, bool narrow, const QvString& text) {
+  if (cutTexts_ == nullptr) qvRequireDwgTextFits(units, text, narrow);
+  cutTexts_->push_back({units, kept, narrow, text});
+  return kept;
 }
 
 void QvDwgStream::writeNarrowText(std::string_view narrow, const QvString& text) {
-  std::uint32_t count = unitsToWrite(std::uint32_t(narrow.size()), text);
-  if (count < narrow.size()) {
-    // A cut text ends before a two-byte character it would split.
-    std::uint32_t whole = 0;
-    const QvCodePageId codePage = textCodePage();
-    for (std::uint32_t at = 0; at < count;) {
-      at += qvIsLeadByte(std::uint8_t(narrow[at]), codePage) ? 2 : 1;
-      if (at <= count) whole = at;
-    }
-    count = whole;
-  }
+  auto count = std::uint32_t(narrow.size());
+  // A cut text ends before a two-byte character or an escape it would split.
+  if (count > kQvDwgMaxTextUnits)
+    count = noteCutText(count,
+                        std::uint32_t(qvWholeNarrowCharacters(narrow.data(), int(count), int(kQvDwgMaxTextUnits),
+                                                              textCodePage())),
+                        true, text);
   writeInt16(std::int16_t(std::uint16_t(count)));
   writeBytes(narrow.data(), count);
 }
@@ -952,9 +948,11 @@ QvString QvDwgR21Stream::readString() {
 
 void QvDwgR21Stream::writeString(const QvString& text) {
   const char16_t* units = text.c_str();
-  std::uint32_t count = unitsToWrite(std::uint32_t(text.length()), text);
+  auto count = std::uint32_t(text.length());
   // A cut text ends before a surrogate pair it would split.
-  if (count < std::uint32_t(text.length()) && (units[count - 1] & 0xFC00) == 0xD800) --count;
+  if (count > kQvDwgMaxTextUnits)
+    count = noteCutText(count, kQvDwgMaxTextUnits - (qvIsHighSurrogate(units[kQvDwgMaxTextUnits - 1]) ? 1 : 0), false,
+                        text);
   writeInt16(std::int16_t(std::uint16_t(count)));
   for (std::uint32_t k = 0; k < count; ++k)
     writeBits(__builtin_bswap16(std::uint16_t(units[k])), 16);

@@ -251,13 +251,13 @@ class QvDwgStream : public QvDbDwgFiler {
   // (names come again and again: the entries of extension dictionaries, the classes'
   // application), else a new one, kept in its place.
   QvString keptText(const char16_t* units, int length);
-  // The units of a text of units units to write: all of them when they fit, else the most a
-  // DWG text holds, noted in the list of cut texts (the text-too-long error without one).
-  std::uint32_t unitsToWrite(std::uint32_t units, const QvString& text);
+  // The kept units of a text too long for a DWG text (of units units, bytes when narrow),
+  // noted in the list of cut texts and returned; without a list, the text-too-long error.
+  std::uint32_t noteCutText(std::uint32_t units, std::uint32_t kept, bool narrow, const QvString& text);
 
  private:
-  // The 16-bit count and the bytes of a narrow text, cut or refused (unitsToWrite) when they do
-  // not fit.
+  // The 16-bit count and the bytes of a narrow text, cut to whole characters or refused
+  // (noteCutText) when they do not fit.
   void writeNarrowText(std::string_view narrow, const QvString& text);
   void writeIdentity(QvDbReferenceType kind, QvDbObjectId id) {
     writeReference(kind, reinterpret_cast<std::uintptr_t>(id.stub()));

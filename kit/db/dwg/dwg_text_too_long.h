@@ -1,6 +1,7 @@
 // "String too long": a text a DWG record cannot hold whole. Texts are counted in 16 bits, so a
-// longer one cannot travel whole: a file's object records and header variables keep its first
-// 65,535 units and the writer warns of each text it cut; any other stream refuses it.
+// longer one cannot travel whole: a file's object records and header variables keep the whole
+// characters of its first 65,535 units and the writer warns of each text it cut; any other stream
+// refuses it.
 #pragma once
 
 #include <cstdint>
@@ -15,23 +16,28 @@
 // The most units (bytes of narrow texts, UTF-16 units of wide ones) a DWG text holds.
 inline constexpr std::uint32_t kQvDwgMaxTextUnits = 0xFFFF;
 
-// The error's context: the text's length and beginning and, once the writer adds them, the
-// record (its class and handle) and the field it was filed for.
+// The error's context: the text's length (in bytes of its narrow form when narrow, else in UTF-16
+// units) and beginning and, once the writer adds them, the record (its class and handle, and
+// whether it is an entity) and the field it was filed for.
 class QvDwgTextTooLongContext : public QvErrorContext {
  public:
-  QvDwgTextTooLongContext(std::uint32_t units, const QvString& text);
-  // "String too long: a text of N units (a DWG text holds at most 65535), \"beginning...\"",
-  // then ", field F of record R" (or ", in P") as far as they are known.
+  QvDwgTextTooLongContext(std::uint32_t units, const QvString& text, bool narrow);
+  // "String too long: a text of N units (a DWG text holds at most 65535), \"beginning...\""
+  // ("N bytes in the file's code page" when narrow; control characters of the beginning
+  // escaped: "\r", "\n", "\t", else "\xHH"), then ", field F of record R" ("of entity R" for an
+  // entity; or ", in P") as far as they are known.
   QvString description() const override;
   QvResultCode code() const override { return eQvStringTooLong; }
   const QvString& text() const { return text_; }
-  void setRecord(const QvString& record, const QvString& field) {
+  void setRecord(const QvString& record, const QvString& field, bool entity) {
     record_ = record;
     field_ = field;
+    entity_ = entity;
   }
   // Where the text stands when no record holds it; the description then names it: ", in P".
   void setPlace(const QvString& place) { place_ = place; }
-  // The units the text was cut to; the description then ends ", cut to N units".
+  // The units the text was cut to; the description then ends ", cut to N units" (bytes when
+  // narrow).
   void setCutTo(std::uint32_t units) { cutTo_ = units; }
 
  private:
@@ -41,15 +47,21 @@ class QvDwgTextTooLongContext : public QvErrorContext {
   QvString field_;
   QvString place_;
   std::uint32_t cutTo_ = 0;
+  bool narrow_ = false;
+  bool entity_ = false;
 };
 
-// A text a file record kept only the first units of: its length in units and the text.
+// A text a file record kept only the first units of: its length in units (bytes of its narrow
+// form when narrow), the units kept (whole characters only) and the text.
 struct QvDwgCutText {
   std::uint32_t units = 0;
+  std::uint32_t kept = 0;
+  bool narrow = false;
   QvString text;
 };
 
-// Throws the error for text, of units units, when it is too long for a DWG text.
-void qvRequireDwgTextFits(std::uint32_t units, const QvString& text);
-// The error's context for a text of units units, to describe it.
-QvSmartPtr<QvDwgTextTooLongContext> qvDwgTextTooLong(std::uint32_t units, const QvString& text);
+// Throws the error for text, of units units (bytes when narrow), when it is too long for a DWG
+// text.
+void qvRequireDwgTextFits(std::uint32_t units, const QvString& text, bool narrow);
+// The error's context for a text of units units (bytes when narrow), to describe it.
+QvSmartPtr<QvDwgTextTooLongContext> qvDwgTextTooLong(std::uint32_t units, const QvString& text, bool narrow);

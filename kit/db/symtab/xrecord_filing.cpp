@@ -16,6 +16,9 @@
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/shown_text.h"
+#include "kit/rx/message_table.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/rx/rx_class.h"
 
 namespace {
@@ -207,6 +210,22 @@ QvResultCode writeDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
   return eQvOk;
 }
 
+// Warns the host of database that a text of xrecord, of units units, was kept as its first kept:
+// "String too long: a text of N units (an xrecord item holds at most 65535), \"beginning...\"
+// of record R, cut to K units".
+void warnOfCutText(const QvDbXrecord& xrecord, const QvDbDatabase* database, std::uint32_t units, std::uint32_t kept,
+                   const QvString& text) {
+  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  if (services == nullptr) return;
+  const std::string length = ": a text of " + std::to_string(units) + " units (an xrecord item holds at most 65535), \"";
+  const std::string cut = ", cut to " + std::to_string(kept) + " units";
+  QvString line = qvConcat(qvConcat(qvMessageText(eQvStringTooLong), QvString(std::u16string(length.begin(), length.end()).c_str())),
+                           qvShownTextBeginning(text, 32));
+  line = qvConcat(qvConcat(qvConcat(line, u"\" of record "), qvAuditObjectText(&xrecord)),
+                  QvString(std::u16string(cut.begin(), cut.end()).c_str()));
+  services->warnText(line);
+}
+
 // The items read anew; after R14 a merge style may come first (none read: 1).
 QvResultCode readDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
   auto& xrecord = *static_cast<QvDbXrecord*>(context.record);
@@ -222,7 +241,9 @@ QvResultCode readDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
     }
   }
   xrecord.setMergeStyle(style);
-  qvXrecordReadDxfItems(impl.changeItems(), impl.form, *filer);
+  qvXrecordReadDxfItems(impl.changeItems(), impl.form, *filer, [&](std::uint32_t units, std::uint32_t kept, const QvString& text) {
+    warnOfCutText(xrecord, filer->database(), units, kept, text);
+  });
   // The read appends each item whole, laid out as its code is stepped over: the items read
   // need no walk to be known whole.
   impl.knowItemsStatus(eQvOk);

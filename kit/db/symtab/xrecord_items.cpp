@@ -26,6 +26,7 @@
 #include "kit/rx/ansi_string.h"
 #include "kit/rx/error.h"
 #include "kit/rx/plain_ascii.h"
+#include "kit/rx/text_escapes.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/runtime.h"
 #include "kit/rx/system_services.h"
@@ -34,6 +35,8 @@ namespace {
 
 constexpr std::uint32_t kCodeSize = 2;
 constexpr std::uint32_t kMaxTextCount = 0xFFFF;
+// How much of a cut text of plain bytes is given to the cut's teller: what a warning shows of it.
+constexpr std::size_t kShownCutUnits = 64;
 constexpr std::uint32_t kMaxChunk = 0xFF;
 
 // The two bytes at at, low byte first (a code, a count, a unit), in one load on a
@@ -794,10 +797,11 @@ QvXrecordChunkRuns* chunkRunsOf(QvDbDxfFiler& filer) {
 // of 2007 or later wide.
 class DxfItemsReading {
  public:
-  DxfItemsReading(QvXrecordBytes& bytes, QvXrecordForm& form, QvDbDxfFiler& filer)
+  DxfItemsReading(QvXrecordBytes& bytes, QvXrecordForm& form, QvDbDxfFiler& filer, const QvXrecordTextCut& cut)
       : bytes_(bytes),
         form_(form),
         filer_(filer),
+        cut_(cut),
         runs_(chunkRunsOf(filer)),
         codePage_(std::uint8_t(qvSystemServices()->systemCodePage())) {
     form_ = filer.filerKind() == kQvFileFiler ? QvXrecordForm::kNarrow : qvXrecordFormFor(filer.filingVersion());
@@ -826,8 +830,11 @@ class DxfItemsReading {
     if (form_ == QvXrecordForm::kWide) {
       // A plain text goes in with its code at once; any other value (a text that is not plain
       // among them) as appendDxfItemOfKind appends it.
-      if (qvIsTextKind(kind))
-        if (const std::optional<std::string_view> plain = filer_.plainTextBytes()) return appendPlainWideItem(bytes_, code, *plain);
+      if (qvIsTextKind(kind)) {
+        if (const std::optional<std::string_view> plain = filer_.plainTextBytes())
+          return appendPlainWideItem(bytes_, code, keptPlain(*plain));
+        return appendCoded(bytes_, code, [&] { ::appendText(bytes_, form_, keptText(filer_.readStringValue())); });
+      }
       return appendCoded(bytes_, code, [&] { appendValue(bytes_, form_, kind, FilerValue{filer_}); });
     }
     if (qvIsTextKind(kind)) return appendText(code);
@@ -841,14 +848,40 @@ class DxfItemsReading {
   // A plain text stays narrow; any other text is read into the wide form.
   void appendText(int code) {
     if (const std::optional<std::string_view> plain = filer_.plainTextBytes()) {
-      return appendPlainNarrowItem(bytes_, code, plain->data(), plain->size(), codePage_);
+      const std::string_view kept = keptPlain(*plain);
+      return appendPlainNarrowItem(bytes_, code, kept.data(), kept.size(), codePage_);
     }
-    const QvString text = filer_.readStringValue();
+    const QvString text = keptText(filer_.readStringValue());
     if (isPlainUnits(text)) {
       return appendPlainNarrowItem(bytes_, code, text.c_str(), std::size_t(text.length()), codePage_);
     }
     widenBefore(bytes_.size());
     appendCoded(bytes_, code, [&] { ::appendText(bytes_, form_, text); });
+  }
+
+  // A text of plain bytes as an item holds it: its first kMaxTextCount bytes when it has more,
+  // the cut told (tellCut).
+  std::string_view keptPlain(std::string_view plain) {
+    if (plain.size() <= kMaxTextCount) return plain;
+    const std::string_view shown = plain.substr(0, kShownCutUnits);
+    tellCut(std::uint32_t(plain.size()), kMaxTextCount,
+            QvString(std::u16string(shown.begin(), shown.end()).c_str(), int(shown.size())));
+    return plain.substr(0, kMaxTextCount);
+  }
+
+  // A text as an item holds it: its first kMaxTextCount units when it has more, less a high
+  // surrogate the cut would part from its low one, the cut told (tellCut).
+  QvString keptText(const QvString& text) {
+    if (std::uint32_t(text.length()) <= kMaxTextCount) return text;
+    const std::uint32_t kept = kMaxTextCount - (qvIsHighSurrogate(text.c_str()[kMaxTextCount - 1]) ? 1 : 0);
+    tellCut(std::uint32_t(text.length()), kept, text);
+    return text.leftChars(int(kept));
+  }
+
+  // A cut told to the reader's cut; without one, the text-too-long error.
+  void tellCut(std::uint32_t units, std::uint32_t kept, const QvString& text) {
+    if (!cut_) qvRaise(eQvStringTooLong);
+    cut_(units, kept, text);
   }
 
   // The items before start rewritten in the wide form; those from start on (values both forms
@@ -865,6 +898,7 @@ class DxfItemsReading {
   QvXrecordBytes& bytes_;
   QvXrecordForm& form_;
   QvDbDxfFiler& filer_;
+  const QvXrecordTextCut& cut_;
   // The filer's runs of chunks taken at once; none when it takes none.
   QvXrecordChunkRuns* const runs_;
   const std::uint8_t codePage_;
@@ -1301,7 +1335,8 @@ QvResultCode qvXrecordItemsStatus(const QvXrecordBytes& bytes, QvXrecordForm for
   return eQvOk;
 }
 
-void qvXrecordReadDxfItems(QvXrecordBytes& bytes, QvXrecordForm& form, QvDbDxfFiler& filer) {
+void qvXrecordReadDxfItems(QvXrecordBytes& bytes, QvXrecordForm& form, QvDbDxfFiler& filer,
+                           const QvXrecordTextCut& cut) {
   // The items are read into a buffer kept from read to read, grown to the largest items read
   // up to a limit, and then copied into bytes at their size: an xrecord's buffer is made once,
   // not grown step by step as its items come. Items beyond the limit keep the buffer they were
@@ -1317,7 +1352,7 @@ void qvXrecordReadDxfItems(QvXrecordBytes& bytes, QvXrecordForm& form, QvDbDxfFi
       bytes.assign(read.begin(), read.end());
     }
   };
-  DxfItemsReading reading(read, form, filer);
+  DxfItemsReading reading(read, form, filer, cut);
   try {
     while (!filer.atSubclassDataEnd()) reading.appendItem(filer.nextGroupCode());
   } catch (...) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 #include <optional>
 #include <string>
@@ -138,7 +139,14 @@ void qvXrecordAppendDxfItem(QvXrecordBytes& bytes, QvXrecordForm form, QvDbDxfFi
 // passes through). Either way the items, rewritten in the wide form, are those
 // qvXrecordAppendDxfItem appends in it item by item; a save in the wide form rewrites the
 // narrow items of a file of 2007 or later as it rewrites those of an older one.
-void qvXrecordReadDxfItems(QvXrecordBytes& bytes, QvXrecordForm& form, QvDbDxfFiler& filer);
+//
+// A text longer than an item holds (65,535 units) is kept as its first 65,535 units (less the
+// high half of a surrogate pair the cut would split) and told to cut, when given, with its
+// length in units, the units kept and the text (its first 64 units at least); without cut it
+// stops the read (154).
+using QvXrecordTextCut = std::function<void(std::uint32_t units, std::uint32_t kept, const QvString& text)>;
+void qvXrecordReadDxfItems(QvXrecordBytes& bytes, QvXrecordForm& form, QvDbDxfFiler& filer,
+                           const QvXrecordTextCut& cut = {});
 // Every item of bytes in from, rewritten in to.
 QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to);
 // A stretch of the items qvXrecordConvertPieces rewrites: size bytes from at, of the items

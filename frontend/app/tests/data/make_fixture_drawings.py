@@ -14,6 +14,8 @@ shows all of it in a 30 by 10 viewport clipped by a REGION, the 10 by 10 square 
 middle of the viewport.
 Hostile work: "hatch-storm" one hatch over a 10 x 10 square whose one pattern line family is
 0.001 apart with dashes and gaps of 1e-9.
+Long text: "long-text" one TEXT of 65,530 letters, then a character code page 1252 lacks (stored as
+a 7-byte escape across the 65,535th byte) and 10 more letters.
 
 Printed, one line per drawing, then one per point to sample:
     drawing NAME FILE X0 Y0 X1 Y1   (world box of model space, infinite lines aside)
@@ -190,6 +192,14 @@ def hatch_storm(folder):
     print("probe hatch-storm HATCH", 5, 5)
 
 
+def long_text(folder):
+    doc = ezdxf.new("R2000")
+    doc.modelspace().add_text("a" * 65530 + "\u4e00" + "b" * 10, dxfattribs={"height": 1})
+    path = os.path.join(folder, "long-text.dxf")
+    doc.saveas(path)
+    print("drawing long-text", path, 0, 0, 10, 1)
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     framing(folder)
@@ -199,6 +209,7 @@ def main(folder):
     masks(folder)
     region_clip(folder)
     hatch_storm(folder)
+    long_text(folder)
 
 
 if __name__ == "__main__":

@@ -55,33 +55,8 @@ void checkItemLengths(std::vector<std::uint8_t>& data, std::uint32_t start, std:
 constexpr std::uint32_t kFileTextLimit = 255;
 constexpr std::uint32_t kTextHeadSize = 3;  // the 16-bit byte count and the code-page byte
 
-// The bytes of the character that starts at text[at] of length bytes, as the text readers
-// take it: a pair of "\U+XXXX" escapes of a character beyond U+FFFF (14), one such escape (7),
-// a "\M+dXXXX" escape (8), a two-byte character of the code page (2), else 1.
-std::uint32_t characterSize(const std::uint8_t* text, std::uint32_t at, std::uint32_t length, QvCodePageId codePage) {
-  const auto* bytes = reinterpret_cast<const char*>(text);
-  if (const int unit = qvUnicodeEscapeAt(bytes, int(at), int(length)); unit >= 0) {
-    const int low = qvIsHighSurrogate(char32_t(unit)) ? qvUnicodeEscapeAt(bytes, int(at + 7), int(length)) : -1;
-    return low >= 0 && qvIsLowSurrogate(char32_t(low)) ? 14 : 7;
-  }
-  if (qvIsCodePageEscapeAt(bytes, int(at), int(length))) return 8;
-  return qvIsLeadByte(text[at], codePage) ? 2 : 1;
-}
-
-// How many of a text's first kFileTextLimit bytes are kept (length is more): whole characters
-// only (characterSize), so a character the limit cuts through is left out.
-std::uint32_t keptTextLength(const std::uint8_t* text, std::uint32_t length, QvCodePageId codePage) {
-  std::uint32_t at = 0;
-  while (at < kFileTextLimit) {
-    const std::uint32_t size = characterSize(text, at, length, codePage);
-    if (at + size > kFileTextLimit) break;
-    at += size;
-  }
-  return at;
-}
-
 // The items of a record of block (in the narrow form) as a file up to R2004 holds them: each
-// text item of more than kFileTextLimit bytes cut to its first ones (keptTextLength). Empty when
+// text item of more than kFileTextLimit bytes cut to its first whole characters (qvWholeNarrowCharacters). Empty when
 // no text is that long (the items are written as they are).
 std::vector<std::uint8_t> textsCutForFile(QvDbXDataBlock& block, const QvDbXDataAppEntry& entry) {
   std::vector<std::uint8_t> cut;
@@ -98,7 +73,8 @@ std::vector<std::uint8_t> textsCutForFile(QvDbXDataBlock& block, const QvDbXData
     const std::uint8_t* at = entry.data + (item.position() - start);
     cut.insert(cut.end(), entry.data + copied, at + 1);
     const std::uint8_t* text = at + 1 + kTextHeadSize;
-    const std::uint32_t kept = keptTextLength(text, size - kTextHeadSize, QvCodePageId(at[3]));
+    const auto kept = std::uint32_t(qvWholeNarrowCharacters(reinterpret_cast<const char*>(text), int(size - kTextHeadSize),
+                                                            int(kFileTextLimit), QvCodePageId(at[3])));
     const std::uint8_t head[kTextHeadSize] = {std::uint8_t(kept), 0, at[3]};
     cut.insert(cut.end(), head, head + kTextHeadSize);
     cut.insert(cut.end(), text, text + kept);

@@ -1440,13 +1440,17 @@ class ShiftJisStream : public QvDwgStream {
 };
 
 // A text over 65,535 units is refused by a stream without a list of cut texts; with one it is
-// written as its first 65,535 units, less the half of a two-byte character or surrogate pair
-// the cut would split, and noted with its full length.
+// written as its first 65,535 units, less the part of a two-byte character, surrogate pair or
+// "\U+XXXX" escape (a pair of them for a character beyond U+FFFF) the cut would split, and noted
+// with its full length (bytes of the narrow form when narrow) and the units kept.
 TEST(DwgStreamValues, TextsLongerThanACountHoldsAreCutToWholeCharactersOrRefused) {
   const std::u16string plain(70000, u'a');
   const std::u16string kana = std::u16string(65534, u'a') + u"\u3042b";  // あ is two bytes in 932
   const std::u16string pair = std::u16string(65534, u'a') + u"\U0001F600b";
   const std::u16string exact(65535, u'w');
+  // Code page 1252 lacks these: the narrow form escapes them, 7 bytes for 一, 14 for the pair.
+  const std::u16string escaped = std::u16string(65530, u'a') + u"\u4E00b";
+  const std::u16string escapedPair = std::u16string(65528, u'a') + u"\U0001F600b";
   struct Case {
     const char* name;
     bool wide;
@@ -1454,16 +1458,19 @@ TEST(DwgStreamValues, TextsLongerThanACountHoldsAreCutToWholeCharactersOrRefused
     const std::u16string* text;
     bool noting;
     std::size_t written;  // units read back; 0 when the write fails with 154
+    std::size_t noted;    // the length noted of a cut text (bytes when narrow); 0 for none
   };
   const Case cases[] = {
-      {"narrow, cut", false, false, &plain, true, 65535},
-      {"narrow, a two-byte character at the cut", false, true, &kana, true, 65534},
-      {"wide, cut", true, false, &plain, true, 65535},
-      {"wide, a surrogate pair at the cut", true, false, &pair, true, 65534},
-      {"wide, exactly 65535", true, false, &exact, true, 65535},
-      {"narrow, exactly 65535", false, false, &exact, false, 65535},
-      {"narrow, refused", false, false, &plain, false, 0},
-      {"wide, refused", true, false, &pair, false, 0},
+      {"narrow, cut", false, false, &plain, true, 65535, 70000},
+      {"narrow, a two-byte character at the cut", false, true, &kana, true, 65534, 65537},
+      {"narrow, an escape at the cut", false, false, &escaped, true, 65530, 65538},
+      {"narrow, the second escape of a pair at the cut", false, false, &escapedPair, true, 65528, 65543},
+      {"wide, cut", true, false, &plain, true, 65535, 70000},
+      {"wide, a surrogate pair at the cut", true, false, &pair, true, 65534, 65537},
+      {"wide, exactly 65535", true, false, &exact, true, 65535, 0},
+      {"narrow, exactly 65535", false, false, &exact, false, 65535, 0},
+      {"narrow, refused", false, false, &plain, false, 0, 0},
+      {"wide, refused", true, false, &pair, false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1487,8 +1494,11 @@ TEST(DwgStreamValues, TextsLongerThanACountHoldsAreCutToWholeCharactersOrRefused
     const QvString read = out.readString();
     EXPECT_EQ(std::u16string(read.c_str(), std::size_t(read.length())), c.text->substr(0, c.written));
     EXPECT_LT(out.bitsLeft(), 8u);  // nothing after the text but the last byte's padding
-    ASSERT_EQ(cuts.size(), c.text->size() > 65535 ? 1u : 0u);
-    if (!cuts.empty()) EXPECT_EQ(cuts[0].units, c.wide ? c.text->size() : c.text->size() + (c.japanese ? 1 : 0));
+    ASSERT_EQ(cuts.size(), c.noted != 0 ? 1u : 0u);
+    if (cuts.empty()) continue;
+    EXPECT_EQ(cuts[0].units, c.noted);
+    EXPECT_EQ(cuts[0].kept, c.written);  // the kept text is all one-byte characters
+    EXPECT_EQ(cuts[0].narrow, !c.wide);
   }
 }
 

@@ -388,3 +388,44 @@ TEST_F(DxfItemReadingTest, XrecordItemsKeptNarrowAreThoseAppendedWideRewritten) 
     }
   }
 }
+
+// A text longer than an xrecord item holds is kept as its first 65,535 units (less the high half
+// of a pair the cut would split, the text then being read wide) and the cut told with its
+// length and the units kept, the items after it read; without a teller the read stops (154).
+TEST_F(DxfItemReadingTest, XrecordTextsLongerThanAnItemHoldsAreCutAndTold) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::uint32_t units;  // the length told; 0 when the text is kept whole
+    std::uint32_t kept;
+  };
+  const Case cases[] = {
+      {"plain", std::string(70000, 'a'), 70000, 65535},
+      {"plain, exactly 65535", std::string(65535, 'a'), 0, 65535},
+      {"a pair at the cut", std::string(65534, 'a') + "\\U+D83D\\U+DE00b", 65537, 65534},
+      {"an escape before the cut", std::string(65534, 'a') + "\\U+00E9bc", 65537, 65535},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = "1\n" + c.text + "\n70\n7\n0\nENDSEC\n";
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> told;
+    FilerOver<QvDbAsciiDxfFiler> in(bytes, kQvDwgVersionR2000);
+    QvXrecordBytes items;
+    QvXrecordForm form = QvXrecordForm::kWide;
+    qvXrecordReadDxfItems(items, form, *in.filer,
+                          [&](std::uint32_t units, std::uint32_t kept, const QvString&) { told.emplace_back(units, kept); });
+    EXPECT_EQ(qvXrecordItemsStatus(items, form), eQvOk);
+    const QvXrecordBytes wide = qvXrecordConvertItems(items, form, QvXrecordForm::kWide);
+    // The text item (code, count, units), then the 70 item (code, value).
+    ASSERT_EQ(wide.size(), 4 + 2 * std::size_t(c.kept) + 4);
+    EXPECT_EQ(wide[2] | wide[3] << 8, int(c.kept));
+    EXPECT_EQ(wide[wide.size() - 4], 70);
+    EXPECT_EQ(wide[wide.size() - 2], 7);
+    if (c.units == 0) {
+      EXPECT_TRUE(told.empty());
+    } else {
+      EXPECT_EQ(told, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{c.units, c.kept}}));
+      EXPECT_EQ(xrecordReadOf<QvDbAsciiDxfFiler>(bytes).status, "error 154");
+    }
+  }
+}

@@ -643,6 +643,26 @@ TEST_F(DxfLoaderTest, ExtendedDataKeepsEachApplicationUnderItsOwnRecord) {
   }
 }
 
+// An xrecord text longer than an item holds does not stop the read: it is kept as its first
+// 65,535 units with one warning naming the record, the text's length and the units kept, its
+// control characters escaped.
+TEST_F(DxfLoaderTest, AnXrecordTextLongerThanAnItemHoldsIsCutWithAWarning) {
+  const std::string text = "\x01" + std::string(69999, 'x');
+  const std::string file = newDrawingWith(loaderItems({{0, "XRECORD"}, {5, "7F0"}, {100, "AcDbXrecord"}, {1, text.c_str()}}));
+  services_.warnings.clear();
+  QvDbDatabasePtr database = read(file);
+  const std::vector<QvDbObjectPtr> xrecords = objectsOfClass(*database, u"AcDbXrecord");
+  const auto cut = std::find_if(xrecords.begin(), xrecords.end(), [](const QvDbObjectPtr& x) {
+    const QvResBufPtr items = QvDbXrecordPtr::cast(x.get())->dataAsResBufChain();
+    return !items.isNull() && items->getString().length() == 65535;
+  });
+  EXPECT_NE(cut, xrecords.end());
+  const std::vector<std::u16string> expected = {
+      u"String too long: a text of 70000 units (an xrecord item holds at most 65535), \"\\x01xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" "
+      u"of record AcDbXrecord(7F0), cut to 65535 units"};
+  EXPECT_EQ(services_.warnings, expected);
+}
+
 TEST_F(DxfLoaderTest, WithoutAHeaderAFileReadsAsR12AndRecordsGetNewHandles) {
   QvDbDatabasePtr database = read(section("ENTITIES", r12Line() + r12Line()) + kEof);
   EXPECT_EQ(modelSpaceCount(*database), 2);

@@ -15,14 +15,17 @@ QvDbSymbolTableRecordPtr openRecord(QvDbObjectId table, const char16_t* name) {
   return QvDbSymbolTableRecordPtr(opened->lookupRecordId(name).openObject(kQvDbForWrite));
 }
 
-// The warnings of a cut text: one, "String too long: a text of N units", naming what mentions
-// says and ending with the cut.
-void expectCutWarning(const std::vector<std::u16string>& warnings, std::size_t length, const char* mentions) {
+// The warnings of a cut text: one, "String too long: a text of N units" ("N bytes in the
+// file's code page" when narrow), naming what mentions says and ending with the cut to 65535 units
+// (bytes).
+void expectCutWarning(const std::vector<std::u16string>& warnings, std::size_t length, const char* mentions,
+                      bool narrow) {
   ASSERT_EQ(warnings.size(), 1u);
   const std::string warning = qvPathToUtf8(QvString(warnings[0].c_str()));
-  EXPECT_EQ(warning.rfind("String too long: a text of " + std::to_string(length) + " units", 0), 0u) << warning;
+  const char* counted = narrow ? " bytes in the file's code page" : " units";
+  EXPECT_EQ(warning.rfind("String too long: a text of " + std::to_string(length) + counted, 0), 0u) << warning;
   EXPECT_NE(warning.find(mentions), std::string::npos) << warning;
-  const std::string cut = ", cut to 65535 units";
+  const std::string cut = std::string(", cut to 65535") + (narrow ? " bytes" : " units");
   EXPECT_EQ(warning.size() >= cut.size() ? warning.substr(warning.size() - cut.size()) : "", cut) << warning;
 }
 
@@ -72,7 +75,7 @@ TEST_F(KwriteTest, ATextLongerThanARecordHoldsIsCutAndWarnedOfNamingTheRecord) {
     if (*c.mentions == '\0')
       EXPECT_TRUE(host.warnings.empty());
     else
-      expectCutWarning(host.warnings, std::size_t(c.length), c.mentions);
+      expectCutWarning(host.warnings, std::size_t(c.length), c.mentions, true);
     record = openRecord(c.layerName ? impl.layerTableId : impl.linetypeTableId, c.layerName ? text.c_str() : u"Dashed");
     if (c.layerName)
       qvAssignRecordName(record.get(), before);
@@ -83,8 +86,8 @@ TEST_F(KwriteTest, ATextLongerThanARecordHoldsIsCutAndWarnedOfNamingTheRecord) {
 }
 
 // An MTEXT of 70,000 characters saved as every DWG version the writer makes comes back as its
-// first 65,535 (narrow up to 2004, wide from 2007 on), with one warning naming the entity; the
-// toolkit opens the R2000 copy.
+// first 65,535 (narrow up to 2004, wide from 2007 on), with one warning naming the entity as
+// one; the toolkit opens the R2000 copy.
 TEST_F(KwriteTest, AnMTextLongerThanARecordHoldsIsSavedCutInEveryDwgVersion) {
   for (const int version : {19, 21, 23, 25, 27, 29}) {
     SCOPED_TRACE(version);
@@ -99,7 +102,7 @@ TEST_F(KwriteTest, AnMTextLongerThanARecordHoldsIsSavedCutInEveryDwgVersion) {
     }
     made.release();
     std::vector<std::uint8_t> bytes = kwriteBytes(*database, version);
-    expectCutWarning(host.warnings, 70000, " of record AcDbMText(");
+    expectCutWarning(host.warnings, 70000, "\" of entity AcDbMText(", version < 27);
     if (version == 23) {
       std::string check;
       EXPECT_EQ(kwriteToolkitCheck(bytes, "long_mtext.dwg", &check), 0) << check;
@@ -114,15 +117,20 @@ TEST_F(KwriteTest, AnMTextLongerThanARecordHoldsIsSavedCutInEveryDwgVersion) {
 }
 
 // A header variable of 70,000 characters (a DXF file may bring one) saved as R2000 and 2007 comes
-// back as its first 65,535, with one warning placing it in the header variables.
+// back as its first 65,535, with one warning placing it in the header variables and showing its
+// control characters escaped, the warning one line.
 TEST_F(KwriteTest, AHeaderTextLongerThanADwgTextHoldsIsSavedCut) {
   for (const int version : {23, 27}) {
     SCOPED_TRACE(version);
     QvStaticRxObject<RecordingServices> host;
     QvDbDatabasePtr database = kwriteNewDrawing(&host);
-    database->databaseImpl()->header.hyperlinkbase = QvString(u'H', 70000);
+    database->databaseImpl()->header.hyperlinkbase = qvConcat(QvString(u"\r\n\t\x01"), QvString(u'H', 69996));
     std::vector<std::uint8_t> bytes = kwriteBytes(*database, version);
-    expectCutWarning(host.warnings, 70000, "\", in the header variables");
+    expectCutWarning(host.warnings, 70000, "\", in the header variables", version < 27);
+    ASSERT_EQ(host.warnings.size(), 1u);
+    const std::u16string& warning = host.warnings[0];
+    EXPECT_NE(warning.find(u"\"\\r\\n\\t\\x01HHH"), std::u16string::npos);
+    EXPECT_TRUE(std::none_of(warning.begin(), warning.end(), [](char16_t unit) { return unit < 0x20; }));
     EXPECT_EQ(loaderRead(bytes, false)->databaseImpl()->header.hyperlinkbase.length(), 65535);
   }
 }

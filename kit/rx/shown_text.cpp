@@ -1,0 +1,22 @@
+#include "kit/rx/shown_text.h"
+
+#include <algorithm>
+#include <string>
+
+QvString qvShownTextBeginning(const QvString& text, int units) {
+  std::u16string shown;
+  const int count = std::min(text.length(), units);
+  for (int k = 0; k < count; ++k) {
+    const char16_t unit = text.c_str()[k];
+    if (unit >= 0x20 && unit != 0x7F) {
+      shown += unit;
+    } else if (unit == u'\r' || unit == u'\n' || unit == u'\t') {
+      shown += unit == u'\r' ? u"\\r" : unit == u'\n' ? u"\\n" : u"\\t";
+    } else {
+      static const char16_t digits[] = u"0123456789ABCDEF";
+      shown += {u'\\', u'x', digits[unit >> 4], digits[unit & 0xF]};
+    }
+  }
+  if (text.length() > count) shown += u"...";
+  return QvString(shown.c_str(), int(shown.size()));
+}
