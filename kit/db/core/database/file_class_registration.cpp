@@ -57,6 +57,25 @@ QvRxClass* registeredClassOf(const QvString& name, const QvString& applicationNa
   return qvFindRegisteredClass(name);
 }
 
+// Enters cls by name: the class of the name's entry is replaced at every entry holding it (a
+// name listed again at a number shares the class of its first listing), so that the class map
+// holds one class of the name wherever the replaced one stood and each class is listed once.
+void enterByName(QvDbDatabaseImpl& impl, QvRxClass* cls) {
+  QvRxClassesDictionaryImpl& map = impl.classMap();
+  QvDbDatabaseImpl::ReplacedByName& last = impl.classesReplacedByName[cls->className()];
+  const bool unchanged = last.revision == map.revision() && !last.entries.empty();
+  const QvRxObjectPtr replaced = map.setItem(cls->className(), cls, nullptr);
+  if (replaced.isNull() || replaced.get() == cls) return;
+  if (!unchanged) {
+    last.entries.clear();
+    for (std::int32_t index = 0; index < map.entryCount(); ++index)
+      if (map.itemAtIndex(index).get() == replaced.get()) last.entries.push_back(index);
+  }
+  for (const std::int32_t index : last.entries)
+    if (map.itemAtIndex(index).get() == replaced.get()) map.replaceAtIndex(index, cls);
+  last.revision = map.revision();
+}
+
 }  // namespace
 
 QvString qvModuleOfApplication(const QvString& applicationName) {
@@ -91,7 +110,7 @@ void qvEnterFileClass(QvDbDatabase& database, QvRxClass* cls, std::int32_t class
   if (classNumber >= 0)
     database.registerDrawingClassAt(classNumber, cls);
   else
-    database.databaseImpl()->classMap().setItem(cls->className(), cls, nullptr);
+    enterByName(*database.databaseImpl(), cls);
 }
 
 QvDbDatabaseImpl::FileClassRecord qvFileClassRecordOf(const QvDbDatabase& database, const QvRxClass* cls) {
