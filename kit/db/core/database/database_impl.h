@@ -236,14 +236,10 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
     QvString applicationName;
   };
   std::map<QvString, FileClassRecord, QvKeyLess> fileClassRecords;
-  // The entries a class listed by name last replaced, by class name, as of the class map's
-  // revision after the replacement: a later listing of the name replaces them again without
-  // searching the map while it has not changed.
-  struct ReplacedByName {
-    std::uint64_t revision = 0;
-    std::vector<std::int32_t> entries;
-  };
-  std::map<QvString, ReplacedByName, QvKeyLess> classesReplacedByName;
+  // The classes that classes listed by name replaced in the newest entry of their name, each
+  // with the name, while a file's class list is read: qvFinishFileClasses replaces them at the
+  // other entries holding them too.
+  std::vector<std::pair<QvRxObjectPtr, QvString>> classesReplacedByName;
   // The numbers a DWG file of version gives the class map's classes, as of the map's revision
   // (kept for the proxies of a save); listings counts the times they were worked out.
   struct FileClassNumbers {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "kit/db/core/database/classes_dictionary.h"
 #include "kit/db/core/database/database_impl.h"
@@ -57,25 +58,6 @@ QvRxClass* registeredClassOf(const QvString& name, const QvString& applicationNa
   return qvFindRegisteredClass(name);
 }
 
-// Enters cls by name: the class of the name's entry is replaced at every entry holding it (a
-// name listed again at a number shares the class of its first listing), so that the class map
-// holds one class of the name wherever the replaced one stood and each class is listed once.
-void enterByName(QvDbDatabaseImpl& impl, QvRxClass* cls) {
-  QvRxClassesDictionaryImpl& map = impl.classMap();
-  QvDbDatabaseImpl::ReplacedByName& last = impl.classesReplacedByName[cls->className()];
-  const bool unchanged = last.revision == map.revision() && !last.entries.empty();
-  const QvRxObjectPtr replaced = map.setItem(cls->className(), cls, nullptr);
-  if (replaced.isNull() || replaced.get() == cls) return;
-  if (!unchanged) {
-    last.entries.clear();
-    for (std::int32_t index = 0; index < map.entryCount(); ++index)
-      if (map.itemAtIndex(index).get() == replaced.get()) last.entries.push_back(index);
-  }
-  for (const std::int32_t index : last.entries)
-    if (map.itemAtIndex(index).get() == replaced.get()) map.replaceAtIndex(index, cls);
-  last.revision = map.revision();
-}
-
 }  // namespace
 
 QvString qvModuleOfApplication(const QvString& applicationName) {
@@ -110,7 +92,29 @@ void qvEnterFileClass(QvDbDatabase& database, QvRxClass* cls, std::int32_t class
   if (classNumber >= 0)
     database.registerDrawingClassAt(classNumber, cls);
   else
-    enterByName(*database.databaseImpl(), cls);
+  {
+    QvDbDatabaseImpl& impl = *database.databaseImpl();
+    QvRxObjectPtr replaced = impl.classMap().setItem(cls->className(), cls, nullptr);
+    if (!replaced.isNull() && replaced.get() != cls)
+      impl.classesReplacedByName.emplace_back(std::move(replaced), cls->className());
+  }
+}
+
+void qvFinishFileClasses(QvDbDatabase& database) {
+  QvDbDatabaseImpl& impl = *database.databaseImpl();
+  if (impl.classesReplacedByName.empty()) return;
+  QvRxClassesDictionaryImpl& map = impl.classMap();
+  // Each class replaced stands for the class its name's newest entry holds now; one pass over
+  // the entries replaces them all, however many listings by name there were.
+  std::unordered_map<const QvRxObject*, QvRxObjectPtr> finalClasses;
+  for (const auto& [replaced, name] : impl.classesReplacedByName)
+    finalClasses.insert_or_assign(replaced.get(), map.itemByName(name));
+  for (std::int32_t index = 0; index < map.entryCount(); ++index) {
+    const auto found = finalClasses.find(map.itemAtIndex(index).get());
+    if (found != finalClasses.end() && !found->second.isNull() && map.hasIndex(index))
+      map.replaceAtIndex(index, found->second.get());
+  }
+  impl.classesReplacedByName.clear();
 }
 
 QvDbDatabaseImpl::FileClassRecord qvFileClassRecordOf(const QvDbDatabase& database, const QvRxClass* cls) {

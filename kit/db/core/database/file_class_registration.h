@@ -25,10 +25,14 @@ QvRxClass* qvRegisterFileClass(QvDbDatabase& database, QvProxyClass* record,
 
 // Enters cls into the database's class map: a number of 0 or more puts it at class number
 // classNumber (lower gaps padded); a negative number enters it by name, replacing the class of
-// the newest entry of that name at every entry holding it (each keeps its number; a name listed
-// again at a number shares its first class), or appending an entry. Code 5 for a null class or
-// a number above the 16-bit range.
+// the newest entry of that name (which keeps its number), or appending an entry. Code 5 for a
+// null class or a number above the 16-bit range.
 void qvEnterFileClass(QvDbDatabase& database, QvRxClass* cls, std::int32_t classNumber);
+
+// Once a file's class list is entered: a class that one listed by name replaced is replaced at
+// every other entry holding it too (a name listed again at a number shares its first class), by
+// the class its name's newest entry holds, so that each class of the map is listed once.
+void qvFinishFileClasses(QvDbDatabase& database);
 
 // The proxy flags and the application name cls is written with in database's class list: those
 // of the file's class record of its name when the database was read from a file listing it,
