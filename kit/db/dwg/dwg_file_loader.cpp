@@ -473,6 +473,7 @@ void QvDwgFileLoader::loadClasses() {
     }
     misnumbered |= !enterListedClass(*database(), *made, number, version);
   }
+  qvFinishFileClasses(*database());
   // A class left out, or a number another class holds already (the objects of that number
   // would take the wrong class), makes the file need recovery. The whole list is read first,
   // for a recovery to keep the other classes (telling of the list).

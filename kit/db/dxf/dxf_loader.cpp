@@ -278,7 +278,10 @@ void QvDbDxfLoader::skipRecord() {
 void QvDbDxfLoader::readClasses() {
   for (;;) {
     const std::u16string& record = nextRecordName();
-    if (record == u"ENDSEC") return;
+    if (record == u"ENDSEC") {
+      qvFinishFileClasses(*database());
+      return;
+    }
     if (record != u"CLASS") qvRaise(eQvBadDxfSequence);
     QvProxyClassPtr made = QvProxyClass::newInstance();
     if (!made) qvRaise(eQvNotInitializedYet);

@@ -402,6 +402,23 @@ TEST_F(SeededFaults, EachFaultIsReportedRepairedWhenFixingAndGoneAfterwards) {
          QvDbDataTablePtr table = QvDbDataTablePtr::cast(seeded.openObject(kQvDbForRead).get());
          return table->cell(0, 0)->objectIdValue() == other;
        }},
+      {"a dictionary with two keys naming one xrecord",
+       [&] {
+         // The claim met second goes; the first key keeps the xrecord.
+         QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().openObject(kQvDbForWrite));
+         QvDbDictionaryPtr twice = QvDbDictionary::newInstance();
+         seeded = named->putEntry(u"TWICE", twice.get());
+         named.release();
+         other = twice->putEntry(u"FIRST", QvDbXrecord::newInstance().get());
+         twice->dictionaryImpl()->appendEntry(u"SECOND", other);
+         return narrow(qvAuditIdText(seeded)) + "|" + narrow(qvAuditIdText(other));
+       },
+       {"AcDbDictionary%H: Duplicate ownership of reference %A -> Removed"},
+       {"Invalid"},
+       [&] {
+         QvDbDictionaryPtr twice(seeded.openObject(kQvDbForRead));
+         return twice->lookupId(u"FIRST") != other || twice->lookupId(u"SECOND") == other;
+       }},
       {"a dictionary entry whose object is gone",
        [&] {
          QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().openObject(kQvDbForWrite));

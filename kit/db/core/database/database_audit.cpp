@@ -61,16 +61,34 @@ constexpr EntryClass kEntryClasses[] = {
     {u"DWGPROPS", u"AcDbXrecord"},
 };
 
-// A copy filer through which an object forgets one owned reference: read back, it is null.
+// An owned reference of an object: the object's how-manyth (from 0, in filing order) and its id.
+struct OwnedReference {
+  std::uint32_t place = 0;
+  QvDbObjectId id;
+};
+
+// A copy filer through which an object forgets some of its owned references, given in filing
+// order: read back, each is null; the others, the same id's included, stay.
 class IdRemoveFiler : public QvDbDwgCopyFiler {
  public:
-  explicit IdRemoveFiler(QvDbObjectId removed) : removed_(removed) {}
+  explicit IdRemoveFiler(const std::vector<OwnedReference>& removed) : removed_(removed) {}
   QvDbObjectId readSoftOwner() override { return kept(QvDbDwgCopyFiler::readSoftOwner()); }
   QvDbObjectId readHardOwner() override { return kept(QvDbDwgCopyFiler::readHardOwner()); }
+  // The references nulled so far.
+  std::size_t removedCount() const { return removedCount_; }
 
  private:
-  QvDbObjectId kept(QvDbObjectId id) const { return id == removed_ ? QvDbObjectId() : id; }
-  QvDbObjectId removed_;
+  QvDbObjectId kept(QvDbObjectId id) {
+    const std::uint32_t place = place_++;
+    if (next_ == removed_.size() || removed_[next_].place != place) return id;
+    if (removed_[next_++].id != id) return id;
+    ++removedCount_;
+    return QvDbObjectId();
+  }
+  const std::vector<OwnedReference>& removed_;
+  std::size_t next_ = 0;
+  std::uint32_t place_ = 0;
+  std::size_t removedCount_ = 0;
 };
 
 class AuditWalk;
@@ -119,10 +137,11 @@ class AuditWalk {
 
   // An owned reference of the object being audited.
   void noteOwned(QvDbObjectId id) {
+    const std::uint32_t place = ownedPlace_++;
     if (qvStubErased(id.stub())) return;
     std::uint8_t& marks = marks_.at(id.stub());
     if ((marks & kOwned) != 0) {
-      if (current_ != nullptr) reportSecondOwner(id);
+      if (current_ != nullptr) reportSecondOwner({place, id});
       return;
     }
     marks = std::uint8_t(marks | kOwned);
@@ -208,6 +227,7 @@ class AuditWalk {
   void auditFiledValues(QvDbObject& object, bool ownAuditFixed) {
     current_ = &object;
     currentId_ = object.objectId();
+    ownedPlace_ = 0;
     // One filer serves object after object until one finds a bad value (a repair keeps bytes):
     // the next object then has a new one.
     if (filer_ && filer_->found() == 0)
@@ -226,21 +246,23 @@ class AuditWalk {
     forgetSecondOwned(object);
   }
 
-  // id, owned already, is claimed by the object being audited too: that reference is removed
-  // once the object's fields are filed (forgetSecondOwned).
-  [[gnu::noinline]] void reportSecondOwner(QvDbObjectId id) {
+  // The object referenced, owned already, is claimed by the object being audited too: that
+  // reference alone is removed once the object's fields are filed (forgetSecondOwned); the
+  // claim met first stays.
+  [[gnu::noinline]] void reportSecondOwner(OwnedReference reference) {
     info_.countErrorsFound(1);
-    info_.printObjectError(current_, message(eQvDuplicateOwnershipText, qvAuditIdText(id)),
+    info_.printObjectError(current_, message(eQvDuplicateOwnershipText, qvAuditIdText(reference.id)),
                            message(eQvInvalidText), message(eQvRemovedText));
-    if (fix_) secondOwned_.push_back(id);
+    if (fix_) secondOwned_.push_back(reference);
   }
 
   // The references of object that reportSecondOwner named, removed now that its fields are
   // filed: read back while they were being written, the fields would be made anew under the
   // write that walks them.
   void forgetSecondOwned(QvDbObject& object) {
-    for (QvDbObjectId id : std::exchange(secondOwned_, {}))
-      if (forget(object, id)) info_.countErrorsFixed(1);
+    if (secondOwned_.empty()) return;
+    info_.countErrorsFixed(int(forget(object, secondOwned_)));
+    secondOwned_.clear();
   }
 
   // The owned object, when its stub does not show it in place, must name the object being
@@ -268,14 +290,15 @@ class AuditWalk {
            stub->ownerId() == owner;
   }
 
-  // object's fields, read back with the reference to id null.
-  bool forget(QvDbObject& object, QvDbObjectId id) {
-    QvStaticRxObject<IdRemoveFiler> filer(id);
+  // object's fields, read back with the owned references removed null (in filing order); the
+  // number of references nulled, none when the fields could not be filed.
+  std::size_t forget(QvDbObject& object, const std::vector<OwnedReference>& removed) {
+    QvStaticRxObject<IdRemoveFiler> filer(removed);
     filer.setDatabase(&database_);
     object.upgradeToWrite();
-    if (object.writeDwgFields(&filer) != eQvOk) return false;
+    if (object.writeDwgFields(&filer) != eQvOk) return 0;
     filer.seek(0, kQvSeekFromStart);
-    return object.readDwgFields(&filer) == eQvOk;
+    return object.readDwgFields(&filer) == eQvOk ? filer.removedCount() : 0;
   }
 
   // Standard entries of the named-object dictionary of another class than theirs are erased.
@@ -316,7 +339,8 @@ class AuditWalk {
   QvDbStubMarks marks_;  // kOwned, kAudited
   QvDbObject* current_ = nullptr;          // the object filing its references
   QvDbObjectId currentId_;                 // its id, while current_ is set
-  std::vector<QvDbObjectId> secondOwned_;  // its references to remove (reportSecondOwner)
+  std::vector<OwnedReference> secondOwned_;  // its references to remove (reportSecondOwner)
+  std::uint32_t ownedPlace_ = 0;             // the owned references it has filed
   std::optional<QvStaticRxObject<QvDbAuditDwgFiler>> filer_;  // the filer of auditFiledValues
 };
 

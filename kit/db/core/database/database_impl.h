@@ -236,6 +236,10 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
     QvString applicationName;
   };
   std::map<QvString, FileClassRecord, QvKeyLess> fileClassRecords;
+  // The classes that classes listed by name replaced in the newest entry of their name, each
+  // with the name, while a file's class list is read: qvFinishFileClasses replaces them at the
+  // other entries holding them too.
+  std::vector<std::pair<QvRxObjectPtr, QvString>> classesReplacedByName;
   // The numbers a DWG file of version gives the class map's classes, as of the map's revision
   // (kept for the proxies of a save); listings counts the times they were worked out.
   struct FileClassNumbers {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "kit/db/core/database/classes_dictionary.h"
 #include "kit/db/core/database/database_impl.h"
@@ -91,7 +92,29 @@ void qvEnterFileClass(QvDbDatabase& database, QvRxClass* cls, std::int32_t class
   if (classNumber >= 0)
     database.registerDrawingClassAt(classNumber, cls);
   else
-    database.databaseImpl()->classMap().setItem(cls->className(), cls, nullptr);
+  {
+    QvDbDatabaseImpl& impl = *database.databaseImpl();
+    QvRxObjectPtr replaced = impl.classMap().setItem(cls->className(), cls, nullptr);
+    if (!replaced.isNull() && replaced.get() != cls)
+      impl.classesReplacedByName.emplace_back(std::move(replaced), cls->className());
+  }
+}
+
+void qvFinishFileClasses(QvDbDatabase& database) {
+  QvDbDatabaseImpl& impl = *database.databaseImpl();
+  if (impl.classesReplacedByName.empty()) return;
+  QvRxClassesDictionaryImpl& map = impl.classMap();
+  // Each class replaced stands for the class its name's newest entry holds now; one pass over
+  // the entries replaces them all, however many listings by name there were.
+  std::unordered_map<const QvRxObject*, QvRxObjectPtr> finalClasses;
+  for (const auto& [replaced, name] : impl.classesReplacedByName)
+    finalClasses.insert_or_assign(replaced.get(), map.itemByName(name));
+  for (std::int32_t index = 0; index < map.entryCount(); ++index) {
+    const auto found = finalClasses.find(map.itemAtIndex(index).get());
+    if (found != finalClasses.end() && !found->second.isNull() && map.hasIndex(index))
+      map.replaceAtIndex(index, found->second.get());
+  }
+  impl.classesReplacedByName.clear();
 }
 
 QvDbDatabaseImpl::FileClassRecord qvFileClassRecordOf(const QvDbDatabase& database, const QvRxClass* cls) {

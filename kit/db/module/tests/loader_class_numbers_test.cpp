@@ -253,6 +253,44 @@ TEST_F(LoaderClassNumbersTest, ANameListedAgainByNameReplacesItsEntry) {
   EXPECT_EQ(qvDatabaseFileClass(*copy, std::int32_t(count - 1)), nullptr);
 }
 
+// A name listed twice at numbers, then again by name, holds the later listing at both numbers:
+// saved, the file lists one class of the name and opens as it was, without a recovery.
+TEST_F(LoaderClassNumbersTest, ANameListedAtTwoNumbersThenByNameIsSavedAsOneClass) {
+  const struct {
+    const char* name;
+    Listing byName;
+  } kCases[] = {{"other proxy flags", {u"ExThrice", false, nullptr, 0xE0C}},
+                {"an entity class", {u"ExThrice", true}}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::size_t count = 0;
+    std::vector<std::uint8_t> bytes = withRecordNumbered(
+        fileWithUnusedClasses({{u"ExThrice"}, {u"ExThrice"}, c.byName}), 1, 0xFFFF, count);
+    QvDbDatabasePtr copy;
+    ASSERT_EQ(loaderCodeOf([&] { copy = loaderRead(bytes, false); }), 0);
+    QvSmartPtr<QvMemoryStream> saved = QvMemoryStream::newStream();
+    copy->writeFile(saved.get(), 0, QvDbFileVersion(kQvDwgVersionR2000), false);
+    std::vector<std::uint8_t> resaved(saved->length());
+    saved->seek(0, kQvSeekFromStart);
+    saved->getBytes(resaved.data(), std::uint32_t(resaved.size()));
+    const std::vector<std::string> names = ClassesSection(resaved).names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), std::string("ExThrice")), 1);
+    QvDbDatabasePtr reread;
+    ASSERT_EQ(loaderCodeOf([&] { reread = loaderRead(resaved, false); }), 0);
+    for (const QvDbDatabasePtr* database : {&copy, &reread}) {
+      std::size_t listed = 0;
+      for (const QvRxClass* cls : qvDatabaseFileClasses(**database)) {
+        const QvProxyClass* proxy = cls != nullptr ? qvAsProxyClass(*cls) : nullptr;
+        if (proxy == nullptr || proxy->className() != QvString(u"ExThrice")) continue;
+        ++listed;
+        EXPECT_EQ(proxy->isEntity(), c.byName.entity);
+        EXPECT_EQ(proxy->proxyCapabilities(), c.byName.proxyFlags);
+      }
+      EXPECT_GE(listed, 1u);
+    }
+  }
+}
+
 // A file listing a class name twice (two classes of one name, as a writer keeping numbers in
 // place writes them) opens, each number holding a class of that name; listed once as an object
 // class and once as an entity class, the objects of one number would be read as the other's:
