@@ -313,7 +313,7 @@ TEST(DrawingKit, ALineTooLongForTheToolkitIsCutInAKitDxfAndTold) {
       << ::testing::PrintToString(warnings);
   ASSERT_TRUE(toolkit->Open(output, reason)) << reason;
   toolkit->Close();
-  if (!ezdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  if (!ezdxfAvailable()) FAIL() << "python3-ezdxf is not installed";
   const std::string script =
       "import ezdxf,sys\n"
       "d=ezdxf.readfile(sys.argv[1])\n"
