@@ -40,6 +40,11 @@ int qvNarrowCharacterSize(const char* bytes, int at, int count, QvCodePageId cod
 // How many of the first limit bytes of a narrow text of count bytes (count more than limit)
 // hold whole characters (qvNarrowCharacterSize): a text cut there splits no character.
 int qvWholeNarrowCharacters(const char* bytes, int count, int limit, QvCodePageId codePage);
+// How many of the first limit units of a wide text of more units hold whole characters: limit,
+// less the high surrogate a cut there would part from its low one.
+constexpr int qvWholeWideUnits(const char16_t* units, int limit) {
+  return limit > 0 && qvIsHighSurrogate(units[limit - 1]) ? limit - 1 : limit;
+}
 
 // True for the East-Asian code pages: 22, 24, 25, 26, 31 and 38 to 42.
 bool qvIsDoubleByteCodePage(QvCodePageId id);

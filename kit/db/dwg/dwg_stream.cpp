@@ -951,8 +951,7 @@ void QvDwgR21Stream::writeString(const QvString& text) {
   auto count = std::uint32_t(text.length());
   // A cut text ends before a surrogate pair it would split.
   if (count > kQvDwgMaxTextUnits)
-    count = noteCutText(count, kQvDwgMaxTextUnits - (qvIsHighSurrogate(units[kQvDwgMaxTextUnits - 1]) ? 1 : 0), false,
-                        text);
+    count = noteCutText(count, std::uint32_t(qvWholeWideUnits(units, int(kQvDwgMaxTextUnits))), false, text);
   writeInt16(std::int16_t(std::uint16_t(count)));
   for (std::uint32_t k = 0; k < count; ++k)
     writeBits(__builtin_bswap16(std::uint16_t(units[k])), 16);

@@ -921,9 +921,7 @@ std::string QvDbAsciiDxfFiler::fittedLine(const QvString& value, bool carets) {
     const int middle = low + (high - low) / 2;
     (lineOf(value.substring(0, middle)).size() <= kQvDxfLongestValueLine ? low : high) = middle;
   }
-  const char16_t last = low > 0 ? value.charAt(low - 1) : u'\0';
-  if (last >= 0xD800 && last <= 0xDBFF) --low;  // not half of a surrogate pair
-  return lineOf(value.substring(0, low));
+  return lineOf(value.substring(0, qvWholeWideUnits(value.c_str(), low)));  // not half of a surrogate pair
 }
 
 void QvDbAsciiDxfFiler::writeName(int code, const QvString& name) {

@@ -873,7 +873,7 @@ class DxfItemsReading {
   // surrogate the cut would part from its low one, the cut told (tellCut).
   QvString keptText(const QvString& text) {
     if (std::uint32_t(text.length()) <= kMaxTextCount) return text;
-    const std::uint32_t kept = kMaxTextCount - (qvIsHighSurrogate(text.c_str()[kMaxTextCount - 1]) ? 1 : 0);
+    const auto kept = std::uint32_t(qvWholeWideUnits(text.c_str(), int(kMaxTextCount)));
     tellCut(std::uint32_t(text.length()), kept, text);
     return text.leftChars(int(kept));
   }
