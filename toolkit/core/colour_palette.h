@@ -1,5 +1,5 @@
-// The drawing format's 256-entry colour-index palette, shared by the PDF output and the solid
-// records' colour attributes. Colours are 0x00BBGGRR values.
+// The 256 colours a colour index is shown in, shared by the PDF output and the solid records'
+// colour attributes (0x00BBGGRR values), and the matching of a true colour to its index.
 #pragma once
 
 #include <array>
@@ -9,8 +9,10 @@
 // 8 and 9 greys, 10 to 249 the hue and shade ramp, 250 to 255 greys.
 extern const std::array<uint32_t, 256> kHctColourPalette;
 
-// The entry from 1 to 255 nearest (in the sum of squared component differences; the lowest
-// index on a tie) to a 0x00RRGGBB colour as DXF files write true colours. Black, which no
+// The index from 1 to 255 whose entry of the drawing format's colour index palette (not the
+// colours above, which differ from entry 8 on) is nearest (in the sum of squared component
+// differences; the lowest index on a tie) to a 0x00RRGGBB colour as DXF files write true
+// colours. Black, which no
 // entry from 1 to 255 holds, is the foreground (7): the page shows it black on white paper,
 // and white on a black page, where a black the page were given is shown white too.
 int16_t hctNearestPaletteIndex(uint32_t rgb);

@@ -34,8 +34,10 @@ TEST(ColourWords, GiveTheirIndexAndTheSettingTheyStandFor) {
   }
 }
 
-// True colours of DXF files (0x00RRGGBB) by the entry nearest them; black, which no entry
-// from 1 to 255 holds, by the foreground that the page shows black on white paper.
+// True colours of DXF files (0x00RRGGBB) by the entry of the colour index palette nearest
+// them, not by the colours the page shows the indexes in (entry 8 there is 152 grey, 250 to
+// 255 lighter greys, the hue ramp darker); black, which no entry from 1 to 255 holds, by the
+// foreground that the page shows black on white paper.
 TEST(ColourPalette, TrueColoursTakeTheNearestEntry) {
   const struct Case {
     const char* name;
@@ -47,7 +49,13 @@ TEST(ColourPalette, TrueColoursTakeTheNearestEntry) {
       {"black", 0x000000u, 7},
       {"next to black: its nearest entry", 0x010101u, 18},
       {"white", 0xFFFFFFu, 7},
-      {"a grey entry", 0x545454u, 250},
+      {"a grey entry", 0x333333u, 250},
+      {"the grey of entry 8", 0x808080u, 8},
+      {"152 grey: nearer entry 252 (132) than 8", 0x989898u, 252},
+      {"84 grey: nearer entry 251 (91) than 250", 0x545454u, 251},
+      {"a hue entry of value 204", 0xCC0000u, 12},
+      {"a half-saturated hue entry", 0x7F1F00u, 26},
+      {"a dark blue-green", 0x123456u, 148},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -108,17 +108,17 @@ TEST_F(ProxyDrawTest, ColourWordsSetTheColourByTheirMethod) {
   layer("BLUE", 5);
   const std::vector<HctPoint3d> line = {{0, 0, 0}, {100, 0, 0}};
   const auto word = [](uint32_t w) { return static_cast<int32_t>(w); };
-  hctSetColorMapEntry(173, 173);  // the default map shows indexes above 16 as 15
+  hctSetColorMapEntry(175, 175);  // the default map shows indexes above 16 as 15
   drawStream(ProxyStreamBuilder()
                  .value(16, 1)
                  .value(22, word(0xC3000008)).points(6, line)
                  .value(16, 2).points(6, line).value(16, 1)
-                 .value(22, word(0xC25050A8)).points(6, line)  // nearest: entry 173, (83, 83, 166)
+                 .value(22, word(0xC25050A8)).points(6, line)  // nearest: entry 175, (76, 76, 153)
                  .value(22, word(0xC8000000)).points(6, line)
                  .value(22, word(0xC0000000)).points(6, line)
                  .value(16, 2).points(6, line)
                  .value(22, word(0xC5000000)).points(6, line));
-  EXPECT_EQ(segmentColours(), (std::vector<int32_t>{8, 8, 173, 173, 3, 5, 7}));
+  EXPECT_EQ(segmentColours(), (std::vector<int32_t>{8, 8, 175, 175, 3, 5, 7}));
 }
 
 TEST_F(ProxyDrawTest, AClipRecordClipsTheRestOfTheStream) {

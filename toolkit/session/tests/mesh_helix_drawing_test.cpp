@@ -172,4 +172,20 @@ TEST_F(MeshHelixDrawing, HelixIsDrawnByItsSpline) {
   EXPECT_TRUE(session_.warnings().empty()) << session_.warnings().front();
 }
 
+// Two drawings whose MESH records stand at the same file positions, each read in turn in one
+// process, by the same session and by two: each is drawn with its own mesh.
+TEST_F(MeshHelixDrawing, MeshesAtTheSamePlaceOfTwoDrawingsAreEachTheirOwn) {
+  const std::vector<std::array<double, 2>> first = {{20, 20}, {80, 20}, {50, 80}};
+  const std::vector<std::array<double, 2>> second = {{20, 80}, {80, 80}, {50, 20}};
+  Groups a, b;
+  addMesh(&a, 1, first, {});
+  addMesh(&b, 1, second, {});
+  ASSERT_EQ(groupsText(a).size(), groupsText(b).size());
+  ASSERT_TRUE(draw(a));
+  expectSameSegments(segmentsOf(device_, 1), expected(first, {0, 1, 1, 2, 2, 0}));
+  device_.segments.clear();
+  ASSERT_TRUE(draw(b));
+  expectSameSegments(segmentsOf(device_, 1), expected(second, {0, 1, 1, 2, 2, 0}));
+}
+
 }  // namespace
