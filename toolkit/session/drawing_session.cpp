@@ -30,6 +30,7 @@
 #include "toolkit/render/draw_budget.h"
 #include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/hatch_keep_scope.h"
+#include "toolkit/render/layout_viewports.h"
 #include "toolkit/render/measured_draw.h"
 #include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/render_state.h"
@@ -146,14 +147,6 @@ void OnFallbackFont(HctFontRequest* request, uint32_t character, void* /*userVal
   } catch (const std::bad_alloc&) {
   }
   AnswerRequest(face, found, *request);
-}
-
-// The entity list of a layout block: the paper-space list for the drawing's own paper
-// block, else the block record's list; null when the record cannot be read.
-HctList* LayoutEntities(HctDrawing* drawing, const HctHandle& block) {
-  if (block == drawing->paperSpaceBlock) return drawing->paperSpace;
-  HctBlockRecord record{};
-  return hctGetBlockByHandle(drawing, block, &record) ? record.entities : nullptr;
 }
 
 // Whether the entity list holds an entity of its own (not its BLOCK and ENDBLK).
@@ -423,8 +416,8 @@ HctSession::PageShows HctSession::ShownOnPage(std::size_t i) const {
     lists.push_back({drawing_->modelSpace, page.records.own});
   } else {
     const HctHandle& block = layouts_->entries[i].block;
-    HctList* list = LayoutEntities(drawing_, block);
-    page.records = hctPaperPageRecords(list);
+    HctList* list = hctLayoutList(drawing_, block);
+    page.records = hctPaperPageRecords(drawing_, block);
     page.paperSpace = block == drawing_->paperSpaceBlock;
     lists.push_back({list, page.records.own});
     if (page.records.model != 0) lists.push_back({drawing_->modelSpace, page.records.model});
@@ -503,7 +496,7 @@ void HctSession::BuildLayoutList() {
     std::string kept(name.substr(0, kHctLayoutNameLimit));
     if (!BlockHasViewport(layout.paperSpaceBlock)) {
       // A layout never set up for plotting gets no page; one that holds entities is told.
-      if (HoldsEntities(LayoutEntities(drawing_, layout.paperSpaceBlock)))
+      if (HoldsEntities(hctLayoutList(drawing_, layout.paperSpaceBlock)))
         warnings_.push_back("the layout \"" + hctDrawingTextToUtf8(kept.c_str(), drawing_->header->dwgcodepage) +
                             "\" holds no viewport and is skipped");
       continue;
@@ -527,7 +520,7 @@ std::size_t HctSession::SolidsOfNewerFormat() const { return hctCountSolidsOfNew
 
 int32_t HctSession::BlockHasViewport(const HctHandle& handle) const {
   if (!drawing_ || hctHandleIsNull(handle)) return 0;
-  HctList* list = LayoutEntities(drawing_, handle);
+  HctList* list = hctLayoutList(drawing_, handle);
   if (!list || !hctRewindEntities(list)) return 0;
   HctEntityHeader header{};
   while (hctNextEntity(list, &header, nullptr))
