@@ -400,10 +400,11 @@ std::vector<std::string> HctSession::warnings(std::size_t first, std::size_t las
 
 // What one page shows: the records of its viewports and the blocks its lists show in them,
 // its layout's own block and model space's among them (model space's own page is its
-// only record, 0).
+// only record, 0); the blocks of the other lists only once the page is walked.
 struct HctSession::PageShows {
   HctPageRecords records;
   HctShownBlocks blocks;
+  std::vector<HctPageList> lists;  // the lists the page draws, in the records they reach
   bool modelSpace = false;  // model space's entities show on the page
   bool paperSpace = false;  // the page is the layout of the drawing's own paper-space block
 };
@@ -411,18 +412,15 @@ struct HctSession::PageShows {
 HctSession::PageShows HctSession::ShownOnPage(std::size_t i) const {
   PageShows page;
   const uint64_t model = hctHandleToU64(drawing_->modelSpaceBlock);
-  std::vector<HctPageList> lists;
   if (i == 0) {
-    lists.push_back({drawing_->modelSpace, page.records.own});
+    page.lists.push_back({drawing_->modelSpace, page.records.own});
   } else {
     const HctHandle& block = layouts_->entries[i].block;
-    HctList* list = hctLayoutList(drawing_, block);
     page.records = hctPaperPageRecords(drawing_, block);
     page.paperSpace = block == drawing_->paperSpaceBlock;
-    lists.push_back({list, page.records.own});
-    if (page.records.model != 0) lists.push_back({drawing_->modelSpace, page.records.model});
+    page.lists.push_back({hctLayoutList(drawing_, block), page.records.own});
+    if (page.records.model != 0) page.lists.push_back({drawing_->modelSpace, page.records.model});
   }
-  page.blocks = hctBlocksShownBy(drawing_, lists, page.records);
   const auto shows = [&](uint64_t block, uint64_t reach) {
     page.blocks.blocks[block] |= reach;
     page.blocks.layerZeroShown[block] |= reach;
@@ -434,6 +432,13 @@ HctSession::PageShows HctSession::ShownOnPage(std::size_t i) const {
   return page;
 }
 
+void HctSession::WalkPage(PageShows& page) const {
+  HctShownBlocks walked = hctBlocksShownBy(drawing_, page.lists, page.records);
+  for (const auto& [block, reach] : page.blocks.blocks) walked.blocks[block] |= reach;
+  for (const auto& [block, reach] : page.blocks.layerZeroShown) walked.layerZeroShown[block] |= reach;
+  page.blocks = std::move(walked);
+}
+
 std::vector<std::string> HctSession::LeftOutOfLayouts(std::size_t first, std::size_t last, bool told) const {
   const HctDxfSkippedNotKept& notKept = layouts_->skippedNotKept;
   if (layouts_->noGraphics.empty() && layouts_->skipped.empty() && notKept.inModelSpace == 0 &&
@@ -441,10 +446,20 @@ std::vector<std::string> HctSession::LeftOutOfLayouts(std::size_t first, std::si
     return {};
   std::vector<PageShows> pages;
   for (std::size_t i = first; i < last; ++i) pages.push_back(ShownOnPage(i));
+  // The pages' lists show an entity that lies in them without a walk of the blocks they show,
+  // which only adds to what they show: the pages are walked for the first entity not found so.
+  bool walked = false;
   const auto onSomePage = [&](uint64_t block, bool takesInsertLayer, const HctHandle& layer) {
-    return std::any_of(pages.begin(), pages.end(), [&](const PageShows& page) {
-      return page.blocks.Shows(block, takesInsertLayer, layer, page.records);
-    });
+    const auto shown = [&] {
+      return std::any_of(pages.begin(), pages.end(), [&](const PageShows& page) {
+        return page.blocks.Shows(block, takesInsertLayer, layer, page.records);
+      });
+    };
+    if (shown()) return true;
+    if (walked) return false;
+    walked = true;
+    for (PageShows& page : pages) WalkPage(page);
+    return shown();
   };
   std::vector<std::string> lines;
   for (const HctEntityLeftOut& entity : layouts_->noGraphics)
