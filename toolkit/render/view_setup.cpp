@@ -8,18 +8,17 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/runtime.h"
-#include "toolkit/core/stream.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/detail/clip_boundary.h"
 #include "toolkit/render/detail/clip_stack.h"
 #include "toolkit/render/detail/display_cache.h"
 #include "toolkit/render/detail/draw_order.h"
 #include "toolkit/render/detail/view_matrix.h"
+#include "toolkit/render/layout_viewports.h"
 
 namespace {
 
 constexpr double kTinyComponent = 1e-13;
-constexpr int kLastOlderVersion = 6;  // before R2000
 constexpr int kFirstPaperVersion = 4;
 
 HctPoint4d point4(const HctPoint3d& p, double w) { return HctPoint4d{p.x, p.y, p.z, w}; }
@@ -85,17 +84,7 @@ void readViewportEntity(HctDrawing* drawing, const HctViewportEntity& entity, in
   record->paperCenter = finitePoint(d.center);
   record->paperHeight = finiteOr(d.height, 1.0);
   record->paperWidth = positiveOr(d.width);
-  const int32_t bytes = hctBlobSize(d.frozenLayers);
-  if (d.frozenLayers && d.frozenLayerCount > 0 && bytes >= 8) {
-    HctStream* stream = hctStreamOpenRead(d.frozenLayers);
-    const int32_t count = std::min(d.frozenLayerCount, bytes / 8);
-    for (int32_t k = 0; stream && k < count; ++k) {
-      HctHandle layer{};
-      if (!hctStreamRead(stream, layer.bytes, 8)) break;
-      hctFreezeLayerInRecord(drawing, layer, o);
-    }
-    if (stream) hctStreamFree(stream);
-  }
+  hctForEachFrozenLayer(d, [&](const HctHandle& layer) { hctFreezeLayerInRecord(drawing, layer, o); });
 }
 
 bool extentsUsable(const HctPoint3d& lo, const HctPoint3d& hi) {
@@ -136,35 +125,6 @@ void modelView(const HctViewSource& source, HctViewportRecord* record, RecordInp
   in->aspect = finiteOr(a.aspect, -1.0);
   record->viewHeight = finiteOr(a.height, 0.0);
   record->viewMode = a.viewMode;
-}
-
-// The viewport entities a paper layout is drawn with, record 0 first.
-int32_t paperViewports(const HctDrawing* drawing, const HctViewSource& source,
-                       const HctViewportEntity** chosen) {
-  int32_t n = 0;
-  for (int32_t k = 0; k < source.blockViewportCount && n < kHctMaxViewportRecords; ++k) {
-    const HctViewportEntity& e = source.blockViewports[k];
-    if (e.data.statusFlags & kHctViewportOff) continue;
-    if (drawing->versionIndex <= kLastOlderVersion && source.layoutIsDefaultPaperBlock &&
-        e.data.on == 0) {
-      continue;
-    }
-    chosen[n++] = &e;
-  }
-  if (n > 0) return n;
-  for (int32_t k = 0; k < source.listViewportCount; ++k) {
-    if (source.listViewports[k].data.number == 1) {
-      chosen[n++] = &source.listViewports[k];
-      break;
-    }
-  }
-  if (n == 0) return 0;  // without the sheet viewport the made-up sheet is record 0
-  for (int32_t k = 0; k < source.listViewportCount && n < kHctMaxViewportRecords; ++k) {
-    const HctViewportEntity& e = source.listViewports[k];
-    if (e.data.number == 1 || e.data.on == 0) continue;
-    chosen[n++] = &e;
-  }
-  return n;
 }
 
 // A floating viewport clipped by an entity of its own gets that entity's outline, unless
@@ -229,7 +189,7 @@ int32_t activeViewport(HctDrawing* drawing, HctViewState* view, const HctRect& r
   int32_t count = 1;
   if (view->paperMode) {
     if (hctHandleIsNull(view->layoutBlock)) view->layoutBlock = source.paperSpaceBlock;
-    const int32_t found = paperViewports(drawing, source, chosen);
+    const int32_t found = hctPaperViewports(drawing->versionIndex, source, chosen);
     count = found > 0 ? found : 1;
   }
   for (int32_t o = 0; o < count; ++o) {

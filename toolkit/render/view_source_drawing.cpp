@@ -38,46 +38,6 @@ void readActiveViewport(HctDrawing* drawing, HctViewSource* source) {
   }
 }
 
-// VIEWPORT entities of a list in order, the first live one with id 1 moved to the front.
-// False on memory shortage.
-bool collectViewports(HctList* list, std::vector<HctViewportEntity>* out) {
-  out->clear();
-  if (!list || !hctRewindEntities(list)) return true;
-  HctEntityHeader header{};
-  auto* data = new (std::nothrow) HctEntityData;
-  if (!data) return false;
-  bool ok = true;
-  try {
-    while (hctNextEntity(list, &header, data)) {
-      if (header.type != kHctEntViewport) continue;
-      out->push_back(HctViewportEntity{header.handle, header.layer, data->viewport});
-    }
-  } catch (const std::bad_alloc&) {
-    ok = false;
-  }
-  delete data;
-  for (size_t k = 0; k < out->size(); ++k) {
-    const HctViewportData& v = (*out)[k].data;
-    if (v.number == 1 && !(v.statusFlags & kHctViewportOff)) {
-      if (k > 0) {
-        const HctViewportEntity sheet = (*out)[k];
-        out->erase(out->begin() + static_cast<std::ptrdiff_t>(k));
-        out->insert(out->begin(), sheet);
-      }
-      break;
-    }
-  }
-  return ok;
-}
-
-HctList* layoutList(HctDrawing* drawing, const HctHandle& layoutBlock) {
-  if (hctHandleIsNull(layoutBlock) || layoutBlock == drawing->paperSpaceBlock) {
-    return drawing->paperSpace;
-  }
-  HctBlockRecord block{};
-  return hctGetBlockByHandle(drawing, layoutBlock, &block) ? block.entities : nullptr;
-}
-
 // Relinks the first live VIEWPORT with id 1 (the sheet) at the head of list, so that the
 // stored layout draws it first. Nothing changes when it is first already, is missing, or
 // a node cannot be unpacked (the walk stops there).
@@ -154,8 +114,8 @@ void collectViewportLists(HctDrawing* drawing, HctHandle layoutBlock, HctViewSou
   if (!state) return;
   std::vector<HctViewportEntity>& block = state->work->blockViewports;
   std::vector<HctViewportEntity>& list = state->work->listViewports;
-  if (!collectViewports(layoutList(drawing, layoutBlock), &block) ||
-      !collectViewports(drawing->paperSpace, &list)) {
+  if (!hctCollectViewports(hctLayoutList(drawing, layoutBlock), &block) ||
+      !hctCollectViewports(drawing->paperSpace, &list)) {
     block.clear();
     list.clear();
   }

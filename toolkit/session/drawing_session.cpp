@@ -30,6 +30,7 @@
 #include "toolkit/render/draw_budget.h"
 #include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/hatch_keep_scope.h"
+#include "toolkit/render/layout_viewports.h"
 #include "toolkit/render/measured_draw.h"
 #include "toolkit/render/mtext_draw.h"
 #include "toolkit/render/render_state.h"
@@ -146,14 +147,6 @@ void OnFallbackFont(HctFontRequest* request, uint32_t character, void* /*userVal
   } catch (const std::bad_alloc&) {
   }
   AnswerRequest(face, found, *request);
-}
-
-// The entity list of a layout block: the paper-space list for the drawing's own paper
-// block, else the block record's list; null when the record cannot be read.
-HctList* LayoutEntities(HctDrawing* drawing, const HctHandle& block) {
-  if (block == drawing->paperSpaceBlock) return drawing->paperSpace;
-  HctBlockRecord record{};
-  return hctGetBlockByHandle(drawing, block, &record) ? record.entities : nullptr;
 }
 
 // Whether the entity list holds an entity of its own (not its BLOCK and ENDBLK).
@@ -407,10 +400,11 @@ std::vector<std::string> HctSession::warnings(std::size_t first, std::size_t las
 
 // What one page shows: the records of its viewports and the blocks its lists show in them,
 // its layout's own block and model space's among them (model space's own page is its
-// only record, 0).
+// only record, 0); the blocks of the other lists only once the page is walked.
 struct HctSession::PageShows {
   HctPageRecords records;
   HctShownBlocks blocks;
+  std::vector<HctPageList> lists;  // the lists the page draws, in the records they reach
   bool modelSpace = false;  // model space's entities show on the page
   bool paperSpace = false;  // the page is the layout of the drawing's own paper-space block
 };
@@ -418,18 +412,15 @@ struct HctSession::PageShows {
 HctSession::PageShows HctSession::ShownOnPage(std::size_t i) const {
   PageShows page;
   const uint64_t model = hctHandleToU64(drawing_->modelSpaceBlock);
-  std::vector<HctPageList> lists;
   if (i == 0) {
-    lists.push_back({drawing_->modelSpace, page.records.own});
+    page.lists.push_back({drawing_->modelSpace, page.records.own});
   } else {
     const HctHandle& block = layouts_->entries[i].block;
-    HctList* list = LayoutEntities(drawing_, block);
-    page.records = hctPaperPageRecords(list);
+    page.records = hctPaperPageRecords(drawing_, block);
     page.paperSpace = block == drawing_->paperSpaceBlock;
-    lists.push_back({list, page.records.own});
-    if (page.records.model != 0) lists.push_back({drawing_->modelSpace, page.records.model});
+    page.lists.push_back({hctLayoutList(drawing_, block), page.records.own});
+    if (page.records.model != 0) page.lists.push_back({drawing_->modelSpace, page.records.model});
   }
-  page.blocks = hctBlocksShownBy(drawing_, lists, page.records);
   const auto shows = [&](uint64_t block, uint64_t reach) {
     page.blocks.blocks[block] |= reach;
     page.blocks.layerZeroShown[block] |= reach;
@@ -441,6 +432,13 @@ HctSession::PageShows HctSession::ShownOnPage(std::size_t i) const {
   return page;
 }
 
+void HctSession::WalkPage(PageShows& page) const {
+  HctShownBlocks walked = hctBlocksShownBy(drawing_, page.lists, page.records);
+  for (const auto& [block, reach] : page.blocks.blocks) walked.blocks[block] |= reach;
+  for (const auto& [block, reach] : page.blocks.layerZeroShown) walked.layerZeroShown[block] |= reach;
+  page.blocks = std::move(walked);
+}
+
 std::vector<std::string> HctSession::LeftOutOfLayouts(std::size_t first, std::size_t last, bool told) const {
   const HctDxfSkippedNotKept& notKept = layouts_->skippedNotKept;
   if (layouts_->noGraphics.empty() && layouts_->skipped.empty() && notKept.inModelSpace == 0 &&
@@ -448,10 +446,20 @@ std::vector<std::string> HctSession::LeftOutOfLayouts(std::size_t first, std::si
     return {};
   std::vector<PageShows> pages;
   for (std::size_t i = first; i < last; ++i) pages.push_back(ShownOnPage(i));
+  // The pages' lists show an entity that lies in them without a walk of the blocks they show,
+  // which only adds to what they show: the pages are walked for the first entity not found so.
+  bool walked = false;
   const auto onSomePage = [&](uint64_t block, bool takesInsertLayer, const HctHandle& layer) {
-    return std::any_of(pages.begin(), pages.end(), [&](const PageShows& page) {
-      return page.blocks.Shows(block, takesInsertLayer, layer, page.records);
-    });
+    const auto shown = [&] {
+      return std::any_of(pages.begin(), pages.end(), [&](const PageShows& page) {
+        return page.blocks.Shows(block, takesInsertLayer, layer, page.records);
+      });
+    };
+    if (shown()) return true;
+    if (walked) return false;
+    walked = true;
+    for (PageShows& page : pages) WalkPage(page);
+    return shown();
   };
   std::vector<std::string> lines;
   for (const HctEntityLeftOut& entity : layouts_->noGraphics)
@@ -503,7 +511,7 @@ void HctSession::BuildLayoutList() {
     std::string kept(name.substr(0, kHctLayoutNameLimit));
     if (!BlockHasViewport(layout.paperSpaceBlock)) {
       // A layout never set up for plotting gets no page; one that holds entities is told.
-      if (HoldsEntities(LayoutEntities(drawing_, layout.paperSpaceBlock)))
+      if (HoldsEntities(hctLayoutList(drawing_, layout.paperSpaceBlock)))
         warnings_.push_back("the layout \"" + hctDrawingTextToUtf8(kept.c_str(), drawing_->header->dwgcodepage) +
                             "\" holds no viewport and is skipped");
       continue;
@@ -527,7 +535,7 @@ std::size_t HctSession::SolidsOfNewerFormat() const { return hctCountSolidsOfNew
 
 int32_t HctSession::BlockHasViewport(const HctHandle& handle) const {
   if (!drawing_ || hctHandleIsNull(handle)) return 0;
-  HctList* list = LayoutEntities(drawing_, handle);
+  HctList* list = hctLayoutList(drawing_, handle);
   if (!list || !hctRewindEntities(list)) return 0;
   HctEntityHeader header{};
   while (hctNextEntity(list, &header, nullptr))

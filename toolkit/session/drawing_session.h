@@ -209,9 +209,11 @@ class HctSession {
   // told: the lines as warnings(first, last) tells them (those drawn without a part and those
   // whose place is not kept among them), else those entitiesLeftOut counts.
   std::vector<std::string> LeftOutOfLayouts(std::size_t first, std::size_t last, bool told = false) const;
-  // What the page of entry i shows of the entities the open left out.
+  // What the page of entry i shows of the entities the open left out: its own lists (model
+  // space's, its layout's block), to which WalkPage adds the blocks those lists show.
   struct PageShows;
   PageShows ShownOnPage(std::size_t i) const;
+  void WalkPage(PageShows& page) const;
   void BuildLayoutList();
 
   HctDrawing* drawing_ = nullptr;

@@ -2,7 +2,6 @@
 // layouts draw.
 #include "toolkit/session/detail/skipped_entity_lines.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -12,12 +11,11 @@
 #include <vector>
 
 #include "toolkit/core/entity_access.h"
-#include "toolkit/core/blob.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/names.h"
-#include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/table_records.h"
+#include "toolkit/render/layout_viewports.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/session/drawing_session.h"
 
@@ -135,51 +133,20 @@ uint64_t HctPageRecords::Reach(uint64_t reach, const HctHandle& layer) const {
   return found == frozen.end() ? reach : reach & ~found->second;
 }
 
-namespace {
-
-// The layers the viewport's frozen-layer list names, with its number.
-HctPageViewport pageViewport(const HctViewportData& viewport) {
-  HctPageViewport kept{viewport.number, {}};
-  const int32_t bytes = hctBlobSize(viewport.frozenLayers);
-  if (viewport.frozenLayers == nullptr || viewport.frozenLayerCount <= 0 || bytes < 8) return kept;
-  HctStream* stream = hctStreamOpenRead(viewport.frozenLayers);
-  const int32_t count = std::min(viewport.frozenLayerCount, bytes / 8);
-  for (int32_t k = 0; stream != nullptr && k < count; ++k) {
-    HctHandle layer{};
-    if (!hctStreamRead(stream, layer.bytes, 8)) break;
-    kept.frozen.push_back(hctHandleToU64(layer));
-  }
-  if (stream != nullptr) hctStreamFree(stream);
-  return kept;
-}
-
-}  // namespace
-
-std::vector<HctPageViewport> hctPageViewports(HctList* list) {
-  // In one walk: the sheet (the first of number 1) and the others in the list's order, no
-  // more of them than there are records.
-  constexpr auto kRecords = static_cast<size_t>(kHctMaxViewportRecords);
-  std::optional<HctPageViewport> sheet;
+std::vector<HctPageViewport> hctPageViewports(HctDrawing* drawing, const HctHandle& layoutBlock) {
+  std::vector<HctViewportEntity> entities;
   std::vector<HctPageViewport> kept;
-  if (list == nullptr || !hctRewindEntities(list)) return kept;
-  HctEntityHeader header{};
-  const auto data = std::make_unique<HctEntityData>();
-  while (hctNextEntity(list, &header, data.get())) {
-    const HctViewportData& viewport = data->viewport;
-    if (header.type != kHctEntViewport || (viewport.statusFlags & kHctViewportOff) != 0) continue;
-    if (viewport.number == 1 && !sheet) sheet = pageViewport(viewport);
-    else if (kept.size() < kRecords) kept.push_back(pageViewport(viewport));
-  }
-  if (sheet) {
-    if (kept.size() == kRecords) kept.pop_back();
-    kept.insert(kept.begin(), std::move(*sheet));
+  if (drawing == nullptr || !hctLayoutViewports(drawing, layoutBlock, &entities)) return kept;
+  for (const HctViewportEntity& entity : entities) {
+    HctPageViewport& viewport = kept.emplace_back(HctPageViewport{entity.data.number, {}});
+    hctForEachFrozenLayer(entity.data, [&](const HctHandle& layer) { viewport.frozen.push_back(hctHandleToU64(layer)); });
   }
   return kept;
 }
 
-HctPageRecords hctPaperPageRecords(HctList* list) {
+HctPageRecords hctPaperPageRecords(HctDrawing* drawing, const HctHandle& layoutBlock) {
   HctPageRecords records;
-  const std::vector<HctPageViewport> viewports = hctPageViewports(list);
+  const std::vector<HctPageViewport> viewports = hctPageViewports(drawing, layoutBlock);
   for (size_t o = 0; o < viewports.size(); ++o) {
     if (o > 0) records.model |= uint64_t{1} << o;
     for (const uint64_t layer : viewports[o].frozen) records.frozen[layer] |= uint64_t{1} << o;

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/geometry.h"
 #include "toolkit/core/handle.h"
+#include "toolkit/render/layout_viewports.h"
 
 struct HctDrawing;
+struct HctList;
 
 // The model view: the first live "*ACTIVE" record of the viewport table.
 struct HctActiveViewportInfo {
@@ -20,13 +23,6 @@ struct HctActiveViewportInfo {
   int16_t viewMode;
   double twist;
   double aspect;      // width-to-height ratio; not positive: unset
-};
-
-// One VIEWPORT entity as view set-up reads it.
-struct HctViewportEntity {
-  HctHandle handle;
-  HctHandle layer;
-  HctViewportData data;
 };
 
 // Everything view set-up takes from a drawing. Arrays belong to the provider and stay valid
@@ -77,3 +73,14 @@ void hctReadViewSource(HctDrawing* drawing, HctHandle layoutBlock, HctViewSource
 // a layer's mask back (0 for a layer never marked or without a view).
 void hctFreezeLayerInRecord(HctDrawing* drawing, HctHandle layer, int32_t record);
 uint64_t hctLayerFrozenMask(const HctDrawing* drawing, HctHandle layer);
+
+// The VIEWPORT entities of a list in its order, the first with number 1 that is not off (the
+// sheet) moved to the front; none for a null list. False on memory shortage.
+bool hctCollectViewports(HctList* list, std::vector<HctViewportEntity>* out);
+
+// The VIEWPORT entities of source a paper layout of a file of that version index is drawn
+// with, record 0 first, into chosen (room for kHctMaxViewportRecords): the block's not off
+// (for a file older than R2000 drawing its default paper block, nor of status number 0), else
+// the list's sheet and its others not of status number 0. Their count; 0 when neither gives
+// a sheet (record 0 is then a made-up one).
+int32_t hctPaperViewports(int16_t versionIndex, const HctViewSource& source, const HctViewportEntity** chosen);

@@ -58,16 +58,16 @@ struct HctPageViewport {
   std::vector<uint64_t> frozen;
 };
 
-// The viewports of the paper layout whose entities list holds that give its page's records,
-// record 0 first, read in one walk: those not off, the sheet's (the first of number 1) first,
-// then the others in the list's order, at most kHctMaxViewportRecords in all (the renderer
-// draws no more); none for a null list.
-std::vector<HctPageViewport> hctPageViewports(HctList* list);
+// The viewports of the paper layout whose block record has that handle (the zero handle: the
+// drawing's paper-space block) that give its page's records, record 0 first: those the
+// renderer draws the page with (hctLayoutViewports); none for a null drawing, or when memory
+// is short.
+std::vector<HctPageViewport> hctPageViewports(HctDrawing* drawing, const HctHandle& layoutBlock);
 
-// The records of the page of the paper layout whose entities list holds: its viewports of
-// hctPageViewports in their order, the sheet's first, the others showing model space, each
-// freezing the layers of its frozen-layer list.
-HctPageRecords hctPaperPageRecords(HctList* list);
+// The records of the page of that paper layout: its viewports of hctPageViewports in their
+// order, the first the sheet's, the others showing model space, each freezing the layers of
+// its frozen-layer list.
+HctPageRecords hctPaperPageRecords(HctDrawing* drawing, const HctHandle& layoutBlock);
 
 // The blocks one page draws, by handle (hctHandleToU64), with the records of the page they
 // reach (bit i: record i): those it shows at all, and those whose entities on layer "0" show,

@@ -278,4 +278,44 @@ TEST_F(HiddenLayers, EntitiesTheirLayersHideAreNotToldAsLeftOut) {
   }
 }
 
+// An entity left out is told whether it lies in the page's own list or in a block a block
+// reference of the page inserts, and whichever of two such is met first: alone in model space,
+// alone in the block, one in each (of no graphics and passed over, each way round), and one in
+// each under one name.
+TEST_F(HiddenLayers, EntitiesLeftOutInThePageAndInTheBlocksItInsertsAreBothTold) {
+  const auto light = [](const char* handle) { return std::string("0\nLIGHT\n5\n") + handle + "\n8\nSHOWN\n"; };
+  const auto widget = [](const char* handle) {
+    return std::string("0\nWIDGET\n5\n") + handle + "\n8\nSHOWN\n100\nAcDbEntity\n";
+  };
+  const auto lightTold = [](const char* handle) {
+    return std::string("LIGHT ") + handle + ": this program does not read entities of its kind, and it is left out";
+  };
+  const auto widgetTold = [](const char* handle) {
+    return std::string("WIDGET ") + handle + ": it holds no graphics to draw it by and is left out";
+  };
+  const std::string insert = "0\nINSERT\n8\nSHOWN\n2\nPART\n10\n0\n20\n0\n";
+  const struct {
+    const char* what;
+    std::string entities, part;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"passed over in model space", insert + light("2F"), Line("0"), {lightTold("2F")}},
+      {"passed over in the block", insert, light("31"), {lightTold("31")}},
+      {"of no graphics in model space, passed over in the block", insert + widget("2F"), light("31"),
+       {widgetTold("2F"), lightTold("31")}},
+      {"of no graphics in the block, passed over in model space", insert + light("2F"), widget("31"),
+       {widgetTold("31"), lightTold("2F")}},
+      {"passed over in model space and in the block", insert + light("2F"), light("31"),
+       {"LIGHT 2F and 1 more: this program does not read entities of their kind, and they are left out"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HctSession session;
+    Open(session, Dxf(Line("SHOWN") + c.entities, c.part));
+    EXPECT_EQ(session.warnings(), c.told);
+    EXPECT_EQ(session.entitiesLeftOut(), c.told);
+    EXPECT_EQ(session.entitiesLeftOut(0, 1), c.told);
+  }
+}
+
 }  // namespace
