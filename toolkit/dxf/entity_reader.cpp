@@ -1117,6 +1117,12 @@ bool finishProxy(HctEntityHeader* header, HctEntityData* data, ProxyCollected* p
 // layer its first group 8 names when the drawing holds it, and the space its last group 67
 // puts it in, as it puts an entity read (hctDxfNoteSkippedEntity). False at the end or on a
 // failure.
+// What the mapped text fields of an entity of type hold: what it draws, but for a block's
+// name and path and a viewport's plot-style sheet.
+HctTextKind textsOf(uint16_t type) {
+  return type == kHctEntBlock || type == kHctEntViewport ? HctTextKind::other : HctTextKind::drawn;
+}
+
 bool skipEntity(HctDxfState* state) {
   const HctDxfGroup& group = state->reader.group;
   const bool entity = group.code == 0;
@@ -1282,7 +1288,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
       if (commonGroup(state, header, data, info, hasXdata, &readAhead)) {
       } else if (specialGroup(state, type, data, &collected, &readAhead)) {
       } else if (const HctDxfMapEntry* entry = info != nullptr ? hctDxfFindEntry(map, code) : nullptr) {
-        hctDxfStoreField(state, *entry, data);
+        hctDxfStoreField(state, *entry, data, textsOf(type));
       }
     } else if (mleader && mleaderPart && code < 1000) {
       hctDxfMLeaderGroup(reader->group, &*mleaderCollected);
