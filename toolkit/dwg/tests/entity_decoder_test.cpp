@@ -571,32 +571,29 @@ TEST_F(EntityTextCut, TextsPastTheirFieldsKeepTheFieldAndAreCounted) {
     const auto r = decode(kR2000, c.dwgType, [&] { writeTextBody(c.text, c.tag, c.prompt, attribute, c.dwgType == 3); },
                           [&] { writeHandle(style); });
     ASSERT_EQ(r->result, HctEntityResult::kDecoded);
-    const HctHandle* styleRead = nullptr;
-    uint8_t horizontal = 0;
+    std::string text, tag, prompt;
+    const HctAttributeBase* base = nullptr;  // an attribute's fields past its texts
     if (c.dwgType == 1) {
-      EXPECT_EQ(std::string(r->d->text.text), std::string(c.keptText, 't'));
-      styleRead = &r->d->text.style;
-      horizontal = r->d->text.horizontalAlignment;
+      text = r->d->text.text;
     } else if (c.dwgType == 2) {
-      const HctAttribData& a = r->d->attrib;
-      EXPECT_EQ(std::string(a.value), std::string(c.keptText, 't'));
-      EXPECT_EQ(std::string(a.tag), std::string(c.keptTag, 'g'));
-      EXPECT_EQ(a.base.fieldLength, 9);
-      EXPECT_EQ(a.base.attributeFlags, 8);
-      styleRead = &a.base.style;
-      horizontal = a.base.horizontalAlignment;
+      text = r->d->attrib.value;
+      tag = r->d->attrib.tag;
+      base = &r->d->attrib.base;
     } else {
-      const HctAttdefData& a = r->d->attdef;
-      EXPECT_EQ(std::string(a.defaultValue), std::string(c.keptText, 't'));
-      EXPECT_EQ(std::string(a.tag), std::string(c.keptTag, 'g'));
-      EXPECT_EQ(std::string(a.prompt), std::string(c.keptPrompt, 'p'));
-      EXPECT_EQ(a.base.fieldLength, 9);
-      EXPECT_EQ(a.base.attributeFlags, 8);
-      styleRead = &a.base.style;
-      horizontal = a.base.horizontalAlignment;
+      text = r->d->attdef.defaultValue;
+      tag = r->d->attdef.tag;
+      prompt = r->d->attdef.prompt;
+      base = &r->d->attdef.base;
     }
-    EXPECT_EQ(horizontal, 5);
-    EXPECT_EQ(hctHandleCompare(*styleRead, style), 0);
+    EXPECT_EQ(text, std::string(c.keptText, 't'));
+    EXPECT_EQ(tag, std::string(c.keptTag, 'g'));
+    EXPECT_EQ(prompt, std::string(c.keptPrompt, 'p'));
+    if (base != nullptr) {
+      EXPECT_EQ(base->fieldLength, 9);
+      EXPECT_EQ(base->attributeFlags, 8);
+    }
+    EXPECT_EQ(base != nullptr ? base->horizontalAlignment : r->d->text.horizontalAlignment, 5);
+    EXPECT_EQ(hctHandleCompare(base != nullptr ? base->style : r->d->text.style, style), 0);
     EXPECT_EQ(hctLoadTextCuts().drawn, c.cuts);
     EXPECT_EQ(hctLoadTextCuts().other, 0u);
   }
