@@ -1111,18 +1111,18 @@ bool finishProxy(HctEntityHeader* header, HctEntityData* data, ProxyCollected* p
   return ok;
 }
 
-// Skips the groups of an entity up to the next group 0. An entity that begins with a group 0
-// (of a name this reader does not know, of no class the file declares, or of none: a text cut
-// at a control byte) is noted with the block it lies in, its handle, its first group 5, the
-// layer its first group 8 names when the drawing holds it, and the space its last group 67
-// puts it in, as it puts an entity read (hctDxfNoteSkippedEntity). False at the end or on a
-// failure.
 // What the mapped text fields of an entity of type hold: what it draws, but for a block's
 // name and path and a viewport's plot-style sheet.
 HctTextKind textsOf(uint16_t type) {
   return type == kHctEntBlock || type == kHctEntViewport ? HctTextKind::other : HctTextKind::drawn;
 }
 
+// Skips the groups of an entity up to the next group 0. An entity that begins with a group 0
+// (of a name this reader does not know, of no class the file declares, or of none: a text cut
+// at a control byte) is noted with the block it lies in, its handle, its first group 5, the
+// layer its first group 8 names when the drawing holds it, and the space its last group 67
+// puts it in, as it puts an entity read (hctDxfNoteSkippedEntity). False at the end or on a
+// failure.
 bool skipEntity(HctDxfState* state) {
   const HctDxfGroup& group = state->reader.group;
   const bool entity = group.code == 0;
