@@ -443,11 +443,13 @@ constexpr std::array<DrawingWarningRow, 22> kDrawingWarnings = {{
     // are drawn as far as they are kept. (The names' lines hold the texts' words: they come
     // first.)
     {"1 name or other text was longer than the toolkit's", "a name or other text of the drawing was cut short: it "
-                                                           "is longer than this program keeps. Shorten it in your "
-                                                           "CAD program and convert the drawing again."},
+                                                           "is longer than this program keeps. If the page misses "
+                                                           "what it names, shorten it in your CAD program and "
+                                                           "convert the drawing again."},
     {"names or other texts were longer than the toolkit's", "% names or other texts of the drawing were cut short: "
-                                                            "they are longer than this program keeps. Shorten them in "
-                                                            "your CAD program and convert the drawing again."},
+                                                            "they are longer than this program keeps. If the page "
+                                                            "misses what they name, shorten them in your CAD program "
+                                                            "and convert the drawing again."},
     {"1 text was longer than the toolkit's record", "a text was drawn cut short: it is longer than this program "
                                                     "draws. Split it into shorter texts in your CAD program and "
                                                     "convert the drawing again."},

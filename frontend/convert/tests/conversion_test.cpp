@@ -415,11 +415,11 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "3 texts were drawn cut short: they are longer than this program draws. Split them into shorter texts in your "
        "CAD program and convert the drawing again."},
       {"1 name or other text was longer than the toolkit's record holds and was cut short",
-       "a name or other text of the drawing was cut short: it is longer than this program keeps. Shorten it in your "
-       "CAD program and convert the drawing again."},
+       "a name or other text of the drawing was cut short: it is longer than this program keeps. If the page misses "
+       "what it names, shorten it in your CAD program and convert the drawing again."},
       {"2 names or other texts were longer than the toolkit's records hold and were cut short",
-       "2 names or other texts of the drawing were cut short: they are longer than this program keeps. Shorten them "
-       "in your CAD program and convert the drawing again."},
+       "2 names or other texts of the drawing were cut short: they are longer than this program keeps. If the page "
+       "misses what they name, shorten them in your CAD program and convert the drawing again."},
   };
   for (const auto& [warning, sentence] : toolkitCuts) {
     SCOPED_TRACE(warning);
