@@ -384,7 +384,7 @@ constexpr const char* kTextDrawnCut =
     "a text was drawn cut short: it is longer than the copy this program draws from holds. Split it into "
     "shorter texts in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 18> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 22> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -439,6 +439,23 @@ constexpr std::array<DrawingWarningRow, 18> kDrawingWarnings = {{
     {"not found: its texts are drawn in another font", "the font % was not found: its texts were drawn "
                                                        "in another font. Install the font and convert the "
                                                        "drawing again."},
+    // Texts longer than the toolkit keeps them, told once for the drawing: those entities draw
+    // are drawn as far as they are kept. (The names' lines hold the texts' words: they come
+    // first.)
+    {"1 name or other text was longer than the toolkit's", "a name or other text of the drawing was cut short: it "
+                                                           "is longer than this program keeps. If the page misses "
+                                                           "what it names, shorten it in your CAD program and "
+                                                           "convert the drawing again."},
+    {"names or other texts were longer than the toolkit's", "% names or other texts of the drawing were cut short: "
+                                                            "they are longer than this program keeps. If the page "
+                                                            "misses what they name, shorten them in your CAD program "
+                                                            "and convert the drawing again."},
+    {"1 text was longer than the toolkit's record", "a text was drawn cut short: it is longer than this program "
+                                                    "draws. Split it into shorter texts in your CAD program and "
+                                                    "convert the drawing again."},
+    {"texts were longer than the toolkit's records", "% texts were drawn cut short: they are longer than this "
+                                                     "program draws. Split them into shorter texts in your CAD "
+                                                     "program and convert the drawing again."},
     // A text or attribute whose value is longer than the kit's copy holds is drawn as far as the
     // copy keeps it.
     {"String too long: Object of class AcDbText,", kTextDrawnCut},

@@ -413,7 +413,7 @@ int hctReadBytes(uint8_t* buffer, uint32_t count) {
   return 1;
 }
 
-uint32_t hctReadText(char* buffer, uint32_t maximum) {
+uint32_t hctReadText(char* buffer, uint32_t maximum, HctTextKind kind) {
   const uint32_t length = static_cast<uint16_t>(hctReadBitShort());
   buffer[0] = '\0';
   if (uint64_t{length} * 8 > hctBitsLeft()) {
@@ -421,11 +421,14 @@ uint32_t hctReadText(char* buffer, uint32_t maximum) {
     return 0;
   }
   const uint32_t kept = std::min(length, maximum);
-  if (length > maximum) hctReportFatal(5);
+  if (length > maximum) {
+    hctReportFatal(5);
+    hctNoteTextCut(kind);
+  }
   hctReadBytes(reinterpret_cast<uint8_t*>(buffer), kept);
   buffer[kept] = '\0';
   hctSkipBits((length - kept) * 8);
-  return kept;
+  return length;
 }
 
 int hctReadHandle(HctHandle* out) {

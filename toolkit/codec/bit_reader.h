@@ -12,6 +12,7 @@
 #include <cstdint>
 #include "toolkit/core/handle.h"
 #include "toolkit/core/runtime.h"
+#include "toolkit/core/text_cuts.h"
 
 struct HctStream;
 
@@ -146,10 +147,11 @@ void hctReadLinePoints(double start[3], double end[3]);
 // above the bytes left zero-fills the buffer, consumes the rest and marks damage: 0; else 1.
 int hctReadBytes(uint8_t* buffer, uint32_t count);
 // T: BS length, then that many bytes; the buffer holds maximum + 1 bytes and gets a NUL.
-// A text longer than maximum reports fatal 5, consumes all its bytes and keeps the first
-// maximum. A length above the bytes left reports fatal 5, consumes the rest, marks damage
-// and gives an empty text. Returns the stored length.
-uint32_t hctReadText(char* buffer, uint32_t maximum);
+// A text longer than maximum reports fatal 5, consumes all its bytes, keeps the first
+// maximum and is counted as a text of its kind the load cut (hctNoteTextCut). A length
+// above the bytes left reports fatal 5, consumes the rest, marks damage, gives an empty text
+// and returns 0. Returns the stored length (above maximum for a text cut).
+uint32_t hctReadText(char* buffer, uint32_t maximum, HctTextKind kind = HctTextKind::other);
 // H: code/counter byte and counter bytes right-aligned into out. Returns the counter;
 // 0 with the null handle for counter 0, and for a counter above 8 (fatal 5, damage).
 int hctReadHandle(HctHandle* out);

@@ -6,6 +6,7 @@
 
 #include "toolkit/core/handle.h"
 #include "toolkit/core/load_driver.h"
+#include "toolkit/core/text_cuts.h"
 #include "toolkit/core/detail/initdata.h"
 
 struct HctDrawing;
@@ -166,6 +167,7 @@ struct HctContext {
   HctSolidLoadStop solidLoadStop;      // the loads' judge of stored solids, null for none
   uint8_t loadEndedAtSolid;            // the last load ended at a solid its judge accepted
   uint8_t solidStopListed;             // the entity list loading now stores only into listed lists
+  HctTextCuts loadTextCuts;            // texts the load now running cut to their fields
   // Switches of the MTEXT reader (mtext_codes.h), set per text by the MText drawing: format
   // codes read (1 at start-up) and line feeds passed over (0 at start-up).
   uint8_t mtextCodesOn;

@@ -10,6 +10,7 @@
 #include "toolkit/core/handle_map.h"
 #include "toolkit/core/detail/name_index.h"
 #include "toolkit/core/runtime.h"
+#include "toolkit/core/text_cuts.h"
 
 struct HctBlob;
 struct HctBlockLookups;
@@ -133,6 +134,7 @@ struct HctDrawing {
   uint8_t assignSpaceHandles;  // give new handles to model- and paper-space entities
   uint8_t assignBlockHandles;  // ... to block entities
   uint32_t renamedHandles;     // entities given a fresh handle because theirs was in use
+  HctTextCuts textCuts;        // texts of the file its load kept only the beginning of
   uint32_t solidsStored;       // REGION, 3DSOLID and BODY records stored (deletions keep it)
   uint32_t classEntitiesStored;  // entities of classes and proxies stored (deletions keep it)
 

@@ -22,6 +22,7 @@
 #include "toolkit/core/object_records.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/text_cuts.h"
 #include "toolkit/core/viewport_resolution.h"
 
 namespace {
@@ -216,6 +217,7 @@ void markUnloadedXrefs(HctDrawing* drawing) {
 // After the file is read: deferred extended data resolved, viewport data converted,
 // dimension styles finished, dates and handles completed.
 void finishLoad(HctDrawing* drawing, HctContext* context) {
+  drawing->textCuts = context->loadTextCuts;
   hctSysFclose(drawing->file);
   drawing->file = nullptr;
   hctSetLastError(kHctErrNone);
@@ -306,6 +308,7 @@ int hctLoadDrawing(const char* path, int16_t loadMode, HctDrawing** out, int16_t
     context->lastLoadStop = HctLoadStop{};
     context->loadEndedAtSolid = 0;
   }
+  hctResetLoadTextCuts();
   if (out != nullptr) *out = nullptr;
   if (context == nullptr || path == nullptr || out == nullptr || std::strlen(path) >= kHctDrawingPathSize) {
     hctSetLastError(kHctErrGeneral);

@@ -309,7 +309,7 @@ void decodeArcAlignedText(const Info& info, HctEntityRead* st, HctEntityHeader* 
   hctReadText(st->styleName, sizeof st->styleName - 1);
   hctReadText(a.fontName, kHctNameCapacity - 1);
   hctReadText(a.bigFontName, kHctNameCapacity - 1);
-  hctReadText(a.text, kHctArcTextCapacity - 1);
+  hctReadText(a.text, kHctArcTextCapacity - 1, HctTextKind::drawn);
   a.offsetFromArc = readNumberText();
   a.rightOffset = readNumberText();
   a.leftOffset = readNumberText();
@@ -339,7 +339,7 @@ void decodeRText(const Info& info, HctEntityRead* st, HctEntityHeader* h, HctEnt
   r.rotation = hctReadBD();
   r.height = hctReadBD();
   r.flags = hctReadBitShort();
-  hctReadText(r.contents, kHctRTextCapacity - 1);
+  hctReadText(r.contents, kHctRTextCapacity - 1, HctTextKind::drawn);
   hctReadEntityHandles(info, st, h);
   readHandle(st, &r.style);
   fileGraphics(graphics, &r.graphics);

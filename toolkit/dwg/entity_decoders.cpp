@@ -163,7 +163,7 @@ void readTextFields(const Info& info, HctEntityHeader* h, HctTextFields* t, char
     if (!(flags & 0x08)) t->rotation = hctReadRD();
     t->height = hctReadRD();
     if (!(flags & 0x10)) t->widthFactor = hctReadRD();
-    hctReadText(text, capacity - 1);
+    hctReadText(text, capacity - 1, HctTextKind::drawn);
     if (!(flags & 0x20)) t->generation = static_cast<uint8_t>(hctReadBitShort());
     if (!(flags & 0x40)) t->horizontal = static_cast<uint8_t>(hctReadBitShort());
     if (!(flags & 0x80)) t->vertical = static_cast<uint8_t>(hctReadBitShort());
@@ -180,7 +180,7 @@ void readTextFields(const Info& info, HctEntityHeader* h, HctTextFields* t, char
   t->rotation = hctReadBD();
   t->height = hctReadBD();
   t->widthFactor = hctReadBD();
-  hctReadText(text, capacity - 1);
+  hctReadText(text, capacity - 1, HctTextKind::drawn);
   t->generation = static_cast<uint8_t>(hctReadBitShort());
   t->horizontal = static_cast<uint8_t>(hctReadBitShort());
   t->vertical = static_cast<uint8_t>(hctReadBitShort());
@@ -200,7 +200,7 @@ void decodeAttrib(const Info& info, HctEntityRead* st, HctEntityHeader* h, HctEn
   HctTextFields t;
   readTextFields(info, h, &t, a.value, kHctAttribValueCapacity);
   hctCopyTextFields(t, &a.base);
-  hctReadText(a.tag, kHctAttribTagCapacity - 1);
+  hctReadText(a.tag, kHctAttribTagCapacity - 1, HctTextKind::drawn);
   a.base.fieldLength = hctReadBitShort();
   a.base.attributeFlags = hctReadRawChar();
   hctReadEntityHandles(info, st, h);
@@ -212,10 +212,10 @@ void decodeAttdef(const Info& info, HctEntityRead* st, HctEntityHeader* h, HctEn
   HctTextFields t;
   readTextFields(info, h, &t, a.defaultValue, kHctAttdefTextCapacity);
   hctCopyTextFields(t, &a.base);
-  hctReadText(a.tag, kHctAttdefTextCapacity - 1);
+  hctReadText(a.tag, kHctAttdefTextCapacity - 1, HctTextKind::drawn);
   a.base.fieldLength = hctReadBitShort();
   a.base.attributeFlags = hctReadRawChar();
-  hctReadText(a.prompt, kHctAttdefTextCapacity - 1);
+  hctReadText(a.prompt, kHctAttdefTextCapacity - 1, HctTextKind::drawn);
   hctReadEntityHandles(info, st, h);
   readHandle(st, &a.base.style);
 }
@@ -415,7 +415,7 @@ void readDimensionCommon(const Info& info, HctEntityRead* st, HctEntityHeader* h
   m->textMiddle = {middle.x, middle.y, elevation};
   hctSkipBits(7);
   m->dimensionType = hctReadBit() == 1 ? 0 : kHctDimensionUserTextPosition;
-  hctReadText(m->userText, kHctDimensionTextCapacity - 1);
+  hctReadText(m->userText, kHctDimensionTextCapacity - 1, HctTextKind::drawn);
   m->textRotation = hctReadBD();
   m->horizontalDirection = hctReadBD();
   for (int i = 0; i < 4; ++i) m->insertionRotation = hctReadBD();
@@ -646,7 +646,7 @@ void decodeTolerance(const Info& info, HctEntityRead* st, HctEntityHeader* h, Hc
   hctReadPoint(&t.insertion);
   hctReadPoint(&t.xDirection);
   hctReadExtrusion3bd(&h->extrusion);
-  hctReadText(t.text, kHctToleranceTextCapacity - 1);
+  hctReadText(t.text, kHctToleranceTextCapacity - 1, HctTextKind::drawn);
   hctReadEntityHandles(info, st, h);
   readHandle(st, &t.dimStyle);
 }

@@ -575,7 +575,7 @@ bool rtextGroup(HctDxfState* state, HctEntityData* data, HctDxfClassCollector* c
   HctRTextData& rt = data->rtext;
   const HctDxfGroup& g = state->reader.group;
   switch (g.code) {
-    case 1: hctDxfCopyText(rt.contents, sizeof rt.contents, g.text); break;
+    case 1: hctDxfCopyText(rt.contents, sizeof rt.contents, g.text, HctTextKind::drawn); break;
     case 7:  // the style name in upper case
       hctDxfCopyText(state->textStyleName, kHctDxfNameCapacity, g.text);
       for (char* p = state->textStyleName; *p != '\0'; ++p) {
@@ -602,7 +602,7 @@ bool arcTextGroup(HctDxfState* state, HctEntityData* data, HctDxfClassCollector*
   if (g.code >= 40 && g.code <= 46) *reals[g.code - 40] = g.real;
   else if (g.code >= 70 && g.code <= 79) at.settings[g.code - 70] = hctDxfGroupInt16(g);
   else switch (g.code) {
-    case 1: hctDxfCopyText(at.text, sizeof at.text, g.text); break;
+    case 1: hctDxfCopyText(at.text, sizeof at.text, g.text, HctTextKind::drawn); break;
     case 2: hctDxfCopyText(at.fontName, sizeof at.fontName, g.text); break;
     case 3: hctDxfCopyText(at.bigFontName, sizeof at.bigFontName, g.text); break;
     case 7: hctDxfCopyText(state->textStyleName, kHctDxfNameCapacity, g.text); break;

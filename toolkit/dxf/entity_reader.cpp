@@ -1111,6 +1111,12 @@ bool finishProxy(HctEntityHeader* header, HctEntityData* data, ProxyCollected* p
   return ok;
 }
 
+// What the mapped text fields of an entity of type hold: what it draws, but for a block's
+// name and path and a viewport's plot-style sheet.
+HctTextKind textsOf(uint16_t type) {
+  return type == kHctEntBlock || type == kHctEntViewport ? HctTextKind::other : HctTextKind::drawn;
+}
+
 // Skips the groups of an entity up to the next group 0. An entity that begins with a group 0
 // (of a name this reader does not know, of no class the file declares, or of none: a text cut
 // at a control byte) is noted with the block it lies in, its handle, its first group 5, the
@@ -1282,7 +1288,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
       if (commonGroup(state, header, data, info, hasXdata, &readAhead)) {
       } else if (specialGroup(state, type, data, &collected, &readAhead)) {
       } else if (const HctDxfMapEntry* entry = info != nullptr ? hctDxfFindEntry(map, code) : nullptr) {
-        hctDxfStoreField(state, *entry, data);
+        hctDxfStoreField(state, *entry, data, textsOf(type));
       }
     } else if (mleader && mleaderPart && code < 1000) {
       hctDxfMLeaderGroup(reader->group, &*mleaderCollected);

@@ -30,7 +30,7 @@ HctHandle arrowBlock(HctDrawing* drawing, const char* name) {
 
 }  // namespace
 
-void hctDxfStoreField(HctDxfState* state, const HctDxfMapEntry& entry, void* recordBytes) {
+void hctDxfStoreField(HctDxfState* state, const HctDxfMapEntry& entry, void* recordBytes, HctTextKind kind) {
   auto* record = static_cast<uint8_t*>(recordBytes);
   const HctDxfGroup& group = state->reader.group;
   uint8_t* field = record + entry.offset;
@@ -61,7 +61,7 @@ void hctDxfStoreField(HctDxfState* state, const HctDxfMapEntry& entry, void* rec
       break;
     }
     case HctDxfField::text:
-      hctDxfCopyText(reinterpret_cast<char*>(field), entry.size, group.text);
+      hctDxfCopyText(reinterpret_cast<char*>(field), entry.size, group.text, kind);
       break;
     case HctDxfField::handle:
       std::memcpy(field, &group.handle, sizeof group.handle);
@@ -170,9 +170,11 @@ bool appendValue(HctDxfState* state, bool* readAhead) {
 
 }  // namespace
 
-void hctDxfCopyText(char* field, size_t capacity, const char* text) {
+void hctDxfCopyText(char* field, size_t capacity, const char* text, HctTextKind kind) {
   if (capacity == 0) return;
-  const size_t length = std::min(std::strlen(text), capacity - 1);
+  const size_t whole = std::strlen(text);
+  const size_t length = std::min(whole, capacity - 1);
+  if (length < whole) hctNoteTextCut(kind);
   std::memcpy(field, text, length);
   field[length] = '\0';
 }

@@ -213,6 +213,7 @@ void text(HctExplodeState* st, const HctProxyPrimitive& r) {
   t.rotation = std::atan2(r.direction.y, r.direction.x);
   std::strncpy(t.text, r.text, sizeof t.text - 1);
   t.text[sizeof t.text - 1] = '\0';
+  if (r.textCut != 0) ++st->drawing->textCuts.drawn;
   if (r.type == kHctProxyTextStyled || r.type == kHctProxyUnicodeTextStyled)
     hctFindTextStyleByFonts(st->drawing, r.font, r.typeface, r.bigFont, &t);
   hctProxyPlace(st, m.header, *m.data);

@@ -111,9 +111,9 @@ bool readTextPlacement(HctStream* s, HctProxyPrimitive* p) {
 }
 
 // The UTF-16 units of a padded wide text up to its zero unit (at most keep of them are kept,
-// the rest read and dropped), with the padding after it; false when the stream or the limit
-// ends first.
-bool readWideUnits(HctStream* s, int32_t limit, size_t keep, std::u16string* units) {
+// the rest read and dropped, which sets *dropped), with the padding after it; false when the
+// stream or the limit ends first.
+bool readWideUnits(HctStream* s, int32_t limit, size_t keep, std::u16string* units, bool* dropped) {
   int32_t read = 0;
   for (;;) {
     uint8_t low = 0, high = 0;
@@ -122,6 +122,7 @@ bool readWideUnits(HctStream* s, int32_t limit, size_t keep, std::u16string* uni
     const auto unit = static_cast<char16_t>(low | (high << 8));
     if (unit == 0) break;
     if (units->size() < keep) units->push_back(unit);
+    else *dropped = true;
   }
   for (uint8_t pad = 0; read % 4 != 0; ++read) {
     if (read >= limit || hctStreamGetByte(s, &pad) != 1) return false;
@@ -131,7 +132,8 @@ bool readWideUnits(HctStream* s, int32_t limit, size_t keep, std::u16string* uni
 
 // Units as the drawing's texts hold them: below 128 as bytes, any other as a "\U+XXXX"
 // escape, a surrogate as "?"; the first that does not fit in capacity - 1 bytes ends the text.
-void escapeWide(const std::u16string& units, char* text, int32_t capacity) {
+// False when one did not fit.
+bool escapeWide(const std::u16string& units, char* text, int32_t capacity) {
   int32_t kept = 0;
   for (size_t i = 0; i < units.size(); ++i) {
     const char16_t unit = units[i];
@@ -141,39 +143,52 @@ void escapeWide(const std::u16string& units, char* text, int32_t capacity) {
     if (unit >= 0xD800 && unit <= 0xDFFF) std::strcpy(character, "?");
     else if (unit >= 128) std::snprintf(character, sizeof character, "\\U+%04X", static_cast<unsigned>(unit));
     const auto length = static_cast<int32_t>(std::strlen(character));
-    if (kept + length > capacity - 1) break;
+    if (kept + length > capacity - 1) {
+      text[kept] = '\0';
+      return false;
+    }
     std::memcpy(text + kept, character, static_cast<size_t>(length));
     kept += length;
   }
   text[kept] = '\0';
+  return true;
 }
 
-// A record's text, narrow or wide.
-bool readString(HctStream* s, const HctProxyPrimitive& p, bool wide, char* text, int32_t capacity) {
-  return (wide ? hctReadProxyWideText : hctReadProxyText)(s, text, capacity, hctProxyBytesLeft(s, p)) == 1;
+// A record's text, narrow or wide; *cut is set when it was longer than capacity holds.
+bool readString(HctStream* s, const HctProxyPrimitive& p, bool wide, char* text, int32_t capacity,
+                bool* cut = nullptr) {
+  return (wide ? hctReadProxyWideText : hctReadProxyText)(s, text, capacity, hctProxyBytesLeft(s, p), cut) == 1;
 }
 
 bool readText(HctStream* s, HctProxyPrimitive* p, bool wide) {
-  return readTextPlacement(s, p) && readReal(s, &p->height) && readReal(s, &p->widthFactor) &&
-         readReal(s, &p->obliqueAngle) && readString(s, *p, wide, p->text, kHctProxyTextCapacity);
+  bool cut = false;
+  const bool read = readTextPlacement(s, p) && readReal(s, &p->height) && readReal(s, &p->widthFactor) &&
+                    readReal(s, &p->obliqueAngle) && readString(s, *p, wide, p->text, kHctProxyTextCapacity, &cut);
+  p->textCut = cut ? 1 : 0;
+  return read;
 }
 
 // The styled text and its length value, which cuts it (in bytes, or in units for a wide
 // text) when it is not -1 and shorter than the text.
 bool readStyledTextValue(HctStream* s, HctProxyPrimitive* p, bool wide) {
   std::u16string units;
-  if (wide ? !readWideUnits(s, hctProxyBytesLeft(s, *p), kHctProxyTextCapacity, &units)
-           : !readString(s, *p, false, p->text, kHctProxyTextCapacity)) {
+  bool dropped = false;  // units or bytes past the field
+  if (wide ? !readWideUnits(s, hctProxyBytesLeft(s, *p), kHctProxyTextCapacity, &units, &dropped)
+           : !readString(s, *p, false, p->text, kHctProxyTextCapacity, &dropped)) {
     return false;
   }
   if (!readLong(s, &p->length)) return false;
   const bool cut = p->length >= 0 && p->length < kHctProxyTextCapacity;
+  // What the length value cuts the text to is all of it that the record means: only what the
+  // field lost past that is cut.
+  bool fits = true;
   if (wide) {
     if (cut && static_cast<size_t>(p->length) < units.size()) units.resize(static_cast<size_t>(p->length));
-    escapeWide(units, p->text, kHctProxyTextCapacity);
+    fits = escapeWide(units, p->text, kHctProxyTextCapacity);
   } else if (cut && static_cast<size_t>(p->length) < std::strlen(p->text)) {
     p->text[p->length] = '\0';
   }
+  p->textCut = (dropped && !cut) || !fits ? 1 : 0;
   return true;
 }
 
@@ -308,8 +323,9 @@ int hctReadProxyPoint(HctStream* stream, HctPoint3d* out) {
   return 1;
 }
 
-int hctReadProxyText(HctStream* stream, char* text, int32_t capacity, int32_t limit) {
+int hctReadProxyText(HctStream* stream, char* text, int32_t capacity, int32_t limit, bool* cut) {
   int32_t kept = 0, read = 0;
+  bool dropped = false;
   text[0] = '\0';
   for (;;) {
     uint8_t byte = 0;
@@ -317,8 +333,10 @@ int hctReadProxyText(HctStream* stream, char* text, int32_t capacity, int32_t li
     ++read;
     if (byte == 0) break;
     if (kept < capacity - 1) text[kept++] = static_cast<char>(byte);
+    else dropped = true;
   }
   text[kept] = '\0';
+  if (cut != nullptr) *cut = dropped;
   while (read % 4 != 0) {
     uint8_t pad = 0;
     if (read >= limit || hctStreamGetByte(stream, &pad) != 1) return 0;
@@ -327,11 +345,13 @@ int hctReadProxyText(HctStream* stream, char* text, int32_t capacity, int32_t li
   return 1;
 }
 
-int hctReadProxyWideText(HctStream* stream, char* text, int32_t capacity, int32_t limit) {
+int hctReadProxyWideText(HctStream* stream, char* text, int32_t capacity, int32_t limit, bool* cut) {
   std::u16string units;
+  bool dropped = false;
   text[0] = '\0';
-  if (!readWideUnits(stream, limit, static_cast<size_t>(capacity), &units)) return 0;
-  escapeWide(units, text, capacity);
+  if (!readWideUnits(stream, limit, static_cast<size_t>(capacity), &units, &dropped)) return 0;
+  const bool fits = escapeWide(units, text, capacity);
+  if (cut != nullptr) *cut = dropped || !fits;
   return 1;
 }
 

@@ -76,6 +76,7 @@ struct HctProxyPrimitive {
   uint8_t switches[5];
   int32_t length;  // types 11 and 38: the length value
   char text[kHctProxyTextCapacity];
+  uint8_t textCut;  // text types: 1 when the text was longer than text holds and is kept cut
   char font[kHctProxyFontCapacity];      // types 11 and 38: the font file as the record names it
   char typeface[kHctProxyFontCapacity];  // type 38: its TrueType typeface, empty when it has none
   char bigFont[kHctProxyFontCapacity];
@@ -106,16 +107,17 @@ int hctSkipProxyRecord(HctStream* stream, const HctProxyPrimitive& record);
 int hctReadProxyPoint(HctStream* stream, HctPoint3d* out);
 
 // A padded text: bytes up to a NUL, the NUL included, padded to a multiple of 4; at most
-// capacity - 1 bytes are kept (always NUL-terminated), no more than limit bytes are read.
-// 1; 0 when the stream or the limit ends before the text's NUL and padding.
-int hctReadProxyText(HctStream* stream, char* text, int32_t capacity, int32_t limit);
+// capacity - 1 bytes are kept (always NUL-terminated; *cut, when given, tells whether bytes
+// past them were dropped), no more than limit bytes are read. 1; 0 when the stream or the
+// limit ends before the text's NUL and padding.
+int hctReadProxyText(HctStream* stream, char* text, int32_t capacity, int32_t limit, bool* cut = nullptr);
 
 // A padded UTF-16 text (little-endian units up to a zero unit, padded to a multiple of 4
 // bytes), as later releases write their texts: characters below 128 are kept as bytes, any
 // other as a "\U+XXXX" escape (a surrogate, which the drawing's texts cannot hold, as "?");
-// the text ends before the first character that does not fit in capacity - 1 bytes. 1; 0
-// as hctReadProxyText.
-int hctReadProxyWideText(HctStream* stream, char* text, int32_t capacity, int32_t limit);
+// the text ends before the first character that does not fit in capacity - 1 bytes (*cut, when
+// given, tells whether one did not). 1; 0 as hctReadProxyText.
+int hctReadProxyWideText(HctStream* stream, char* text, int32_t capacity, int32_t limit, bool* cut = nullptr);
 
 // The value readers of the bodies; each 0 at the first failed read.
 // count shorts, then one padding short when count is odd.

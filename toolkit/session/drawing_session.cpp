@@ -25,6 +25,7 @@
 #include "toolkit/core/names.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/text_cuts.h"
 #include "toolkit/core/text_utf8.h"
 #include "toolkit/dxf/skipped_entities.h"
 #include "toolkit/render/draw_budget.h"
@@ -193,6 +194,21 @@ class ToolkitPath {
   int fd_ = -1;
 };
 
+// The lines telling of the texts the load kept only the beginning of: one for the texts
+// entities draw, one for the names and other texts; none for a kind it cut none of.
+std::vector<std::string> TextCutLines(const HctTextCuts& cuts) {
+  std::vector<std::string> lines;
+  if (cuts.drawn == 1) lines.push_back("1 text was longer than the toolkit's record of its entity holds and is drawn cut short");
+  else if (cuts.drawn > 1)
+    lines.push_back(std::to_string(cuts.drawn) +
+                    " texts were longer than the toolkit's records of their entities hold and are drawn cut short");
+  if (cuts.other == 1) lines.push_back("1 name or other text was longer than the toolkit's record holds and was cut short");
+  else if (cuts.other > 1)
+    lines.push_back(std::to_string(cuts.other) +
+                    " names or other texts were longer than the toolkit's records hold and were cut short");
+  return lines;
+}
+
 }  // namespace
 
 std::optional<std::size_t> MatchLayoutName(const std::vector<std::string>& layouts,
@@ -350,6 +366,7 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
     warnings_.push_back(renamed == 1 ? "1 entity carried a handle already in use and was given a new one"
                                      : std::to_string(renamed) +
                                            " entities carried handles already in use and were given new ones");
+  for (std::string& line : TextCutLines(drawing->textCuts)) warnings_.push_back(std::move(line));
   ChooseLayout(0);
   pendingViewRect_ = deviceRect_;
   viewPending_ = true;

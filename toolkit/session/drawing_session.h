@@ -130,7 +130,9 @@ class HctSession {
   // that got a new handle because theirs was in use (one line for all of them), layouts left
   // out for a missing block record ("the layout \"X\" has no block record and is skipped") or
   // for holding entities but no viewport ("the layout \"X\" holds no viewport and is
-  // skipped"). Empty without a drawing.
+  // skipped"), texts longer than the toolkit's records hold, kept cut short (one line for
+  // those entities draw: "2 texts were longer than the toolkit's records of their entities
+  // hold and are drawn cut short", one for names and other texts). Empty without a drawing.
   const std::vector<std::string>& warnings() const { return warnings_; }
   // The lines that tell of the entities the open left out of what the layouts' pages show, in
   // the form of warnings(): those holding no graphics and those the DXF reader passed over

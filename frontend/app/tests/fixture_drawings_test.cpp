@@ -341,4 +341,29 @@ TEST_F(FixtureDrawingsTest, ATextLongerThanTheCopyHoldsIsToldDrawnCut) {
   EXPECT_TRUE(fs::exists(PdfOf(d.file)));
 }
 
+// Texts and attributes past what this program draws of them convert with one warning for the
+// drawing, counting those cut (a text and an attribute of 3,000 letters) and not those at that
+// length (a text of 2,047 letters, an attribute of 2,048).
+TEST_F(FixtureDrawingsTest, TextsPastWhatIsDrawnOfThemAreToldOnceForTheDrawing) {
+  const Fixtures fixtures = MakeFixtures(folder_.file("fixtures"));
+  ASSERT_EQ(fixtures.drawings.count("long-attributes"), 1u);
+  const FixtureDrawing& d = fixtures.drawings.at("long-attributes");
+  const auto run = Convert(d.file);
+  // The font the texts name may be missing on this machine, which is told besides.
+  std::istringstream messages(programtest::MessageLines(run.errors));
+  std::vector<std::string> cut;
+  for (std::string line; std::getline(messages, line);)
+    if (line.find("cut short") != std::string::npos) cut.push_back(line);
+  EXPECT_EQ(cut, std::vector<std::string>{"Mireval: " + d.file.string() +
+                                          ": 2 texts were drawn cut short: they are longer than this program draws. "
+                                          "Split them into shorter texts in your CAD program and convert the drawing "
+                                          "again."})
+      << run.errors;
+  EXPECT_NE(run.errors.find("\nDetails: 2 texts were longer than the toolkit's records of their entities hold and "
+                            "are drawn cut short\n"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_TRUE(fs::exists(PdfOf(d.file)));
+}
+
 }  // namespace

@@ -354,6 +354,10 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "MULTILEADER 3F: it is damaged and is left out",
       "MULTILEADER 3F: its arrowhead names a block the drawing lacks, and the built-in arrowhead is drawn in its place",
       "MESH 2F and 1 more: they are damaged and are left out",
+      "1 text was longer than the toolkit's record of its entity holds and is drawn cut short",
+      "3 texts were longer than the toolkit's records of their entities hold and are drawn cut short",
+      "1 name or other text was longer than the toolkit's record holds and was cut short",
+      "2 names or other texts were longer than the toolkit's records hold and were cut short",
   };
   for (const char* warning : warnings) {
     SCOPED_TRACE(warning);
@@ -400,6 +404,26 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   for (const auto& [warning, sentence] : longTexts) {
     SCOPED_TRACE(warning);
     EXPECT_EQ(UserWarning(warning, "DWG 2010").sentence, *sentence);
+  }
+  // Texts the toolkit keeps cut short, one line a drawing for each kind: those entities draw are
+  // told drawn cut (their count when more than one), names and other texts told cut.
+  const std::pair<const char*, const char*> toolkitCuts[] = {
+      {"1 text was longer than the toolkit's record of its entity holds and is drawn cut short",
+       "a text was drawn cut short: it is longer than this program draws. Split it into shorter texts in your CAD "
+       "program and convert the drawing again."},
+      {"3 texts were longer than the toolkit's records of their entities hold and are drawn cut short",
+       "3 texts were drawn cut short: they are longer than this program draws. Split them into shorter texts in your "
+       "CAD program and convert the drawing again."},
+      {"1 name or other text was longer than the toolkit's record holds and was cut short",
+       "a name or other text of the drawing was cut short: it is longer than this program keeps. If the page misses "
+       "what it names, shorten it in your CAD program and convert the drawing again."},
+      {"2 names or other texts were longer than the toolkit's records hold and were cut short",
+       "2 names or other texts of the drawing were cut short: they are longer than this program keeps. If the page "
+       "misses what they name, shorten them in your CAD program and convert the drawing again."},
+  };
+  for (const auto& [warning, sentence] : toolkitCuts) {
+    SCOPED_TRACE(warning);
+    EXPECT_EQ(UserWarning(warning, "DWG 2010").sentence, sentence);
   }
   // Entities of kinds past the kinds the reader names are counted together.
   EXPECT_EQ(UserWarning("3 entities of further kinds this program does not read were left out", "DWG 2010").sentence,

@@ -264,7 +264,7 @@ TEST(BitReaderText, LengthsAgainstTheField) {
     SCOPED_TRACE(c.name);
     MemoryReader reader(textField(c.length, c.length));
     std::vector<char> buffer(c.maximum + 1, '#');
-    EXPECT_EQ(hctReadText(buffer.data(), c.maximum), c.kept);
+    EXPECT_EQ(hctReadText(buffer.data(), c.maximum), c.length);  // the stored length, cut or not
     EXPECT_EQ(buffer[c.kept], '\0');
     for (uint32_t i = 0; i < c.kept; ++i) EXPECT_EQ(buffer[i], static_cast<char>(65 + i % 26));
     EXPECT_EQ(hctReadBitShort(), 7);  // the next field stays aligned

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "toolkit/core/blob.h"
+#include "toolkit/core/tests/started_toolkit.h"
+#include "toolkit/core/text_cuts.h"
 #include "toolkit/codec/bit_writer.h"
 #include "toolkit/dwg/detail/entity_decoding.h"
 #include "toolkit/codec/tests/bit_test_support.h"
@@ -519,6 +521,93 @@ TEST(EntitySolid, SatTextBlocksDecodeEveryByteWhateverTheirLength) {
   ASSERT_EQ(r->result, HctEntityResult::kDecoded);
   ASSERT_NE(r->d->solidModel.satText, nullptr);
   EXPECT_EQ(blobBytes(r->d->solidModel.satText), expected);
+}
+
+// The texts of the text kinds, each at its field's size and past it, in R2000 records: a text
+// past its field keeps the field's first bytes and is counted as a drawn text cut, one at the
+// field's size is kept whole and not counted; the fields after a cut text still read right.
+class EntityTextCut : public StartedToolkitTest {};
+
+// An R2000 TEXT, ATTRIB or ATTDEF body: data flags with only the horizontal alignment (5)
+// present, insertion, height, the text, then the attribute's texts (tag, field length 9,
+// flags 8, the definition's prompt).
+void writeTextBody(uint32_t text, uint32_t tag = 0, uint32_t prompt = 0, bool attribute = false, bool definition = false) {
+  hctWriteRawChar(0xBF);
+  write2Raw(1.0, 2.0);
+  hctWriteBit(1);  // extrusion (0, 0, 1)
+  hctWriteBit(1);  // thickness 0
+  writeRaw(2.5);   // height
+  hctWriteBitText(std::string(text, 't').c_str());
+  hctWriteBitShort(5);
+  if (!attribute) return;
+  hctWriteBitText(std::string(tag, 'g').c_str());
+  hctWriteBitShort(9);
+  hctWriteRawChar(8);
+  if (definition) hctWriteBitText(std::string(prompt, 'p').c_str());
+}
+
+TEST_F(EntityTextCut, TextsPastTheirFieldsKeepTheFieldAndAreCounted) {
+  struct Case {
+    const char* name;
+    uint16_t dwgType;  // 1 TEXT, 2 ATTRIB, 3 ATTDEF
+    uint32_t text, tag, prompt;  // lengths written
+    size_t keptText, keptTag, keptPrompt;
+    uint32_t cuts;
+  } const cases[] = {
+      {"TEXT at its field", 1, 2047, 0, 0, 2047, 0, 0, 0},
+      {"TEXT past its field", 1, 3000, 0, 0, 2047, 0, 0, 1},
+      {"TEXT one past its field", 1, 2048, 0, 0, 2047, 0, 0, 1},
+      {"ATTRIB value and tag at their fields", 2, 2048, 512, 0, 2048, 512, 0, 0},
+      {"ATTRIB value past its field", 2, 3000, 3, 0, 2048, 3, 0, 1},
+      {"ATTRIB value and tag past their fields", 2, 3000, 600, 0, 2048, 512, 0, 2},
+      {"ATTDEF texts at their fields", 3, 1023, 1023, 1023, 1023, 1023, 1023, 0},
+      {"ATTDEF texts past their fields", 3, 3000, 1024, 2000, 1023, 1023, 1023, 3},
+  };
+  const HctHandle style = hctHandleFromU32(0x11);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hctResetLoadTextCuts();
+    const bool attribute = c.dwgType != 1;
+    const auto r = decode(kR2000, c.dwgType, [&] { writeTextBody(c.text, c.tag, c.prompt, attribute, c.dwgType == 3); },
+                          [&] { writeHandle(style); });
+    ASSERT_EQ(r->result, HctEntityResult::kDecoded);
+    std::string text, tag, prompt;
+    const HctAttributeBase* base = nullptr;  // an attribute's fields past its texts
+    if (c.dwgType == 1) {
+      text = r->d->text.text;
+    } else if (c.dwgType == 2) {
+      text = r->d->attrib.value;
+      tag = r->d->attrib.tag;
+      base = &r->d->attrib.base;
+    } else {
+      text = r->d->attdef.defaultValue;
+      tag = r->d->attdef.tag;
+      prompt = r->d->attdef.prompt;
+      base = &r->d->attdef.base;
+    }
+    EXPECT_EQ(text, std::string(c.keptText, 't'));
+    EXPECT_EQ(tag, std::string(c.keptTag, 'g'));
+    EXPECT_EQ(prompt, std::string(c.keptPrompt, 'p'));
+    if (base != nullptr) {
+      EXPECT_EQ(base->fieldLength, 9);
+      EXPECT_EQ(base->attributeFlags, 8);
+    }
+    EXPECT_EQ(base != nullptr ? base->horizontalAlignment : r->d->text.horizontalAlignment, 5);
+    EXPECT_EQ(hctHandleCompare(base != nullptr ? base->style : r->d->text.style, style), 0);
+    EXPECT_EQ(hctLoadTextCuts().drawn, c.cuts);
+    EXPECT_EQ(hctLoadTextCuts().other, 0u);
+  }
+}
+
+// A block's name past its field is kept cut and counted as a name, not as a drawn text.
+TEST_F(EntityTextCut, ABlockNamePastItsFieldIsCountedAsAName) {
+  hctResetLoadTextCuts();
+  const std::string name(600, 'b');
+  const auto r = decode(kR2000, 4, [&] { writeBlockName(name.c_str()); });
+  ASSERT_EQ(r->result, HctEntityResult::kDecoded);
+  EXPECT_EQ(std::string(r->d->block.name), name.substr(0, 511));
+  EXPECT_EQ(hctLoadTextCuts().drawn, 0u);
+  EXPECT_EQ(hctLoadTextCuts().other, 1u);
 }
 
 }  // namespace

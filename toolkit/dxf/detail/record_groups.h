@@ -9,6 +9,7 @@
 
 #include "toolkit/dxf/detail/dxf_state.h"
 #include "toolkit/core/errors.h"
+#include "toolkit/core/text_cuts.h"
 
 struct HctBlob;
 struct HctDrawing;
@@ -83,8 +84,10 @@ int hctDxfSkipToRecord(HctDxfState* state, const char* name);
 // form (only its code byte is kept), a full buffer or a failed read.
 int hctDxfAppendXdata(HctDxfState* state, bool* readAhead);
 
-// Stores the current group into record by the entry (the field kinds above).
-void hctDxfStoreField(HctDxfState* state, const HctDxfMapEntry& entry, void* record);
+// Stores the current group into record by the entry (the field kinds above); a text field
+// holds a text of kind (hctDxfCopyText).
+void hctDxfStoreField(HctDxfState* state, const HctDxfMapEntry& entry, void* record,
+                      HctTextKind kind = HctTextKind::other);
 
 // The entry of code in the map (binary search); null when the map has none. Inline: the
 // record readers ask it about most groups.
@@ -102,8 +105,9 @@ inline const HctDxfMapEntry* hctDxfFindEntry(const HctDxfRecordMap& map, uint16_
 }
 
 // Copies text into a field of capacity bytes, cut to capacity - 1 characters and
-// NUL-terminated (nothing for capacity 0).
-void hctDxfCopyText(char* field, size_t capacity, const char* text);
+// NUL-terminated (nothing for capacity 0). A text cut is counted as a text of kind the load
+// cut (hctNoteTextCut).
+void hctDxfCopyText(char* field, size_t capacity, const char* text, HctTextKind kind = HctTextKind::other);
 
 // Empties the extended-data buffer.
 void hctDxfClearXdata(HctDxfState* state);

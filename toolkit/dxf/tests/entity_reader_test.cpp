@@ -21,6 +21,7 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/core/tests/drawing_builder.h"
 #include "toolkit/core/tests/started_toolkit.h"
+#include "toolkit/core/text_cuts.h"
 #include "toolkit/dxf/detail/opening_pass.h"
 #include "toolkit/dxf/detail/table_passes.h"
 #include "toolkit/dxf/skipped_entities.h"
@@ -1354,6 +1355,35 @@ TEST(DxfEntities, SampleGradientHatchesTakeTheColourTheR2000CopyStores) {
     // ezdxf: the two gradient hatches' first colour is 5; the R2000 copy stores colour 5.
     EXPECT_EQ(solidColours, (std::vector<int16_t>{5, 5})) << name;
   }
+}
+
+// Texts longer than their fields keep the fields' first bytes and are counted: those an
+// entity draws as drawn texts, a layer's name as a name; a text at its field's size is not
+// counted.
+class DxfTextCuts : public StartedToolkitTest {};
+
+TEST_F(DxfTextCuts, TextsPastTheirFieldsAreKeptCutAndCounted) {
+  const std::string atField(2047, 'a');
+  const std::string past(2050, 'b');
+  const std::string tag(1100, 'c');
+  const std::string layer(600, 'L');
+  hctResetLoadTextCuts();
+  DxfDrawing d = withEntities({"0", "TEXT", "1", atField.c_str(), "0", "TEXT", "8", layer.c_str(), "1", past.c_str(),
+                               "0", "ATTDEF", "1", "x", "2", tag.c_str(), "3", "p"});
+  Read whole = next(d);
+  ASSERT_EQ(whole.type, kHctEntText);
+  EXPECT_EQ(std::string(whole.data.text.text), atField);
+  EXPECT_EQ(hctLoadTextCuts().drawn, 0u);
+  Read cut = next(d);
+  ASSERT_EQ(cut.type, kHctEntText);
+  EXPECT_EQ(std::string(cut.data.text.text), past.substr(0, 2047));
+  Read attdef = next(d);
+  ASSERT_EQ(attdef.type, kHctEntAttdef);
+  EXPECT_EQ(std::string(attdef.data.attdef.tag), tag.substr(0, 1023));
+  EXPECT_STREQ(attdef.data.attdef.prompt, "p");
+  EXPECT_EQ(hctLoadTextCuts().drawn, 2u);
+  EXPECT_EQ(hctLoadTextCuts().other, 1u);  // the layer's name
+  for (Read* r : {&whole, &cut, &attdef}) hctFreeEntityData(d.get(), &r->header, &r->data);
 }
 
 }  // namespace

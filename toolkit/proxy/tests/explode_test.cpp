@@ -532,6 +532,20 @@ TEST(ProxyExplode, TextsTakeTheirRecordsValues) {
   EXPECT_EQ(list[1].data->text.insertion.y, 2.0);
   EXPECT_STREQ(list[2].data->text.text, "plain");
   EXPECT_EQ(list[2].data->text.height, 4.0);
+  EXPECT_EQ(f.drawing()->textCuts.drawn, 0u);
+}
+
+// A text longer than its record's field is exploded as far as the field keeps it and counted
+// among the drawing's texts drawn cut; one its length value cuts is not.
+TEST(ProxyExplode, TextsPastTheirFieldAreCountedDrawnCut) {
+  const std::string past(1500, 'x');
+  ExplodeFixture f(ProxyStreamBuilder().text({0, 0, 0}, past).styledText({0, 0, 0}, past, 8, "txt").bytes());
+  ASSERT_EQ(f.explode(0), 1);
+  const auto list = f.entities();
+  ASSERT_EQ(ExplodeFixture::typesOf(list), (Types{kProxy, kText, kText}));
+  EXPECT_EQ(std::string(list[1].data->text.text), past.substr(0, 1023));
+  EXPECT_EQ(std::string(list[2].data->text.text), past.substr(0, 8));
+  EXPECT_EQ(f.drawing()->textCuts.drawn, 1u);
 }
 
 // A styled text takes the style of its font file (by file name, folders dropped), even after

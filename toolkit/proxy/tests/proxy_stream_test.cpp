@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -76,6 +77,38 @@ TEST(ProxyStream, AWideTextWithoutItsEndEndsTheStream) {
   s.end().circle({0, 0, 0}, 1);
   RecordReader reader(s);
   EXPECT_EQ(reader.next().type, 0);
+}
+
+// A text longer than the record's field (1,023 bytes) is kept cut and marked cut; one at the
+// field's size, or one its length value cuts within the field, is not marked.
+TEST(ProxyStream, TextsPastTheFieldAreMarkedCut) {
+  const std::string atField(1023, 'a');
+  const std::string past(1500, 'b');
+  const std::u16string widePast(1024, u'c');
+  const std::u16string wideEscapes(300, u'\u4e00');  // 7 bytes each kept: 146 fit
+  struct Case {
+    const char* name;
+    ProxyStreamBuilder stream;
+    size_t kept;
+    uint8_t cut;
+  } const cases[] = {
+      {"text at the field", ProxyStreamBuilder().text({0, 0, 0}, atField), 1023, 0},
+      {"text past the field", ProxyStreamBuilder().text({0, 0, 0}, past), 1023, 1},
+      {"styled text past the field", ProxyStreamBuilder().styledText({0, 0, 0}, past, -1, "txt"), 1023, 1},
+      {"styled text its length cuts", ProxyStreamBuilder().styledText({0, 0, 0}, past, 10, "txt"), 10, 0},
+      {"wide text past the field", ProxyStreamBuilder().wideText({0, 0, 0}, widePast), 1023, 1},
+      {"wide text whose escapes pass the field", ProxyStreamBuilder().wideText({0, 0, 0}, wideEscapes), 146 * 7, 1},
+      {"wide styled text its length cuts", ProxyStreamBuilder().wideStyledText({0, 0, 0}, widePast, u"", u"", 5), 5, 0},
+      {"wide styled text past the field", ProxyStreamBuilder().wideStyledText({0, 0, 0}, widePast, u""), 1023, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordReader reader(ProxyStreamBuilder(c.stream).circle({0, 0, 0}, 7));
+    const HctProxyPrimitive& text = reader.next();
+    EXPECT_EQ(std::strlen(text.text), c.kept);
+    EXPECT_EQ(text.textCut, c.cut);
+    EXPECT_EQ(reader.next().type, kHctProxyCircle);  // the record after it is read in step
+  }
 }
 
 }  // namespace

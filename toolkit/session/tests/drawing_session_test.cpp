@@ -138,6 +138,37 @@ TEST_F(SessionTest, EntitiesTheDxfReaderPassesOverAreToldAsLeftOut) {
   }
 }
 
+// Texts the read kept cut short are told in one line for those entities draw and one for names
+// and other texts, each counting them, a text at its field's size not among them; a drawing
+// opened after it without such texts is not told of them.
+TEST_F(SessionTest, TextsKeptCutShortAreToldOncePerKind) {
+  const auto text = [](const std::string& layer, std::size_t length) {
+    return "0\nTEXT\n8\n" + layer + "\n10\n0\n20\n0\n40\n1\n1\n" + std::string(length, 't') + "\n";
+  };
+  const auto dxf = [](const std::string& entities) {
+    return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
+           "0\nENDSEC\n0\nEOF\n";
+  };
+  const std::string longLayer(600, 'L');
+  struct Case {
+    const char* name;
+    std::string entities;
+    std::vector<std::string> told;
+  } const cases[] = {
+      {"one text", dxf(text("0", 2050) + text("0", 2047)),
+       {"1 text was longer than the toolkit's record of its entity holds and is drawn cut short"}},
+      {"two texts and a name", dxf(text("0", 2048) + text(longLayer, 2049)),
+       {"1 name or other text was longer than the toolkit's record holds and was cut short",
+        "2 texts were longer than the toolkit's records of their entities hold and are drawn cut short"}},
+      {"texts at their fields", dxf(text("0", 2047) + text(longLayer.substr(0, 511), 10)), {}},
+  };
+  HctSession session;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sortedWarningsOf(session, c.entities), c.told);
+  }
+}
+
 // Meshes passed over for their damaged data are told as damaged, apart from the entities of a
 // kind this program does not read.
 TEST_F(SessionTest, DamagedMeshesAreToldAsDamaged) {

@@ -15,7 +15,10 @@ middle of the viewport.
 Hostile work: "hatch-storm" one hatch over a 10 x 10 square whose one pattern line family is
 0.001 apart with dashes and gaps of 1e-9.
 Long text: "long-text" one TEXT of 65,530 letters, then a character code page 1252 lacks (stored as
-a 7-byte escape across the 65,535th byte) and 10 more letters.
+a 7-byte escape across the 65,535th byte) and 10 more letters. "long-attributes" a TEXT of 3,000
+letters and one of 2,047, and two references of a block with an attribute definition whose
+attributes hold 3,000 and 2,048 letters: each first one past what this program draws of it,
+each second one at that length.
 
 Printed, one line per drawing, then one per point to sample:
     drawing NAME FILE X0 Y0 X1 Y1   (world box of model space, infinite lines aside)
@@ -200,6 +203,20 @@ def long_text(folder):
     print("drawing long-text", path, 0, 0, 10, 1)
 
 
+def long_attributes(folder):
+    doc = ezdxf.new("R2000")
+    block = doc.blocks.new("LABEL")
+    block.add_attdef("VALUE", (0, 0), dxfattribs={"height": 1})
+    msp = doc.modelspace()
+    msp.add_text("a" * 3000, dxfattribs={"height": 1})
+    msp.add_text("b" * 2047, dxfattribs={"height": 1, "insert": (0, 2)})
+    for y, value in ((4, "c" * 3000), (6, "d" * 2048)):
+        msp.add_blockref("LABEL", (0, y)).add_attrib("VALUE", value, (0, y), dxfattribs={"height": 1})
+    path = os.path.join(folder, "long-attributes.dxf")
+    doc.saveas(path)
+    print("drawing long-attributes", path, 0, 0, 10, 7)
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     framing(folder)
@@ -210,6 +227,7 @@ def main(folder):
     region_clip(folder)
     hatch_storm(folder)
     long_text(folder)
+    long_attributes(folder)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,26 @@
+// Texts of a drawing longer than the field a record keeps them in: the readers keep the
+// beginning that fits and count each text they cut, so that the host can tell the user.
+#pragma once
+
+#include <cstdint>
+
+// What a text read into a fixed field is: a text an entity draws (a TEXT's, an attribute's
+// value, tag or prompt, a dimension's or a tolerance's text), or any other (a name, a path, a
+// description, a header value).
+enum class HctTextKind : uint8_t { other, drawn };
+
+// The texts one load cut to their fields, by kind.
+struct HctTextCuts {
+  uint32_t drawn;
+  uint32_t other;
+};
+
+// Counts one text cut to its field in the load now running (kept by the context; nothing
+// without one).
+void hctNoteTextCut(HctTextKind kind);
+
+// The texts the load now running (or the last load) cut so far; zero without a context.
+HctTextCuts hctLoadTextCuts();
+
+// Starts the count of a load at zero (the load driver, as a load begins).
+void hctResetLoadTextCuts();
