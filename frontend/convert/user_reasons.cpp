@@ -384,7 +384,7 @@ constexpr const char* kTextDrawnCut =
     "a text was drawn cut short: it is longer than the copy this program draws from holds. Split it into "
     "shorter texts in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 18> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 20> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -443,6 +443,14 @@ constexpr std::array<DrawingWarningRow, 18> kDrawingWarnings = {{
     // copy keeps it.
     {"String too long: Object of class AcDbText,", kTextDrawnCut},
     {"String too long: Object of class AcDbAttribute", kTextDrawnCut},
+    // The kit's copy (an R2000 file) has no place for an entity's transparency, which this
+    // program does not draw.
+    {"1 entity saved without its transparency", "the copy this program draws from holds no transparency of 1 "
+                                                "entity. This program draws no transparency: the page needs "
+                                                "nothing done."},
+    {"entities saved without their transparency", "the copy this program draws from holds no transparency of % "
+                                                  "entities. This program draws no transparency: the page needs "
+                                                  "nothing done."},
     // The kit's copy of a newer drawing holds its texts for other programs only as long as the
     // older format allows; nothing drawn depends on them. (A cut text of an entity is told by
     // DrawnTextCut.)

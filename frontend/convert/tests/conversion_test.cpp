@@ -354,6 +354,8 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "MULTILEADER 3F: it is damaged and is left out",
       "MULTILEADER 3F: its arrowhead names a block the drawing lacks, and the built-in arrowhead is drawn in its place",
       "MESH 2F and 1 more: they are damaged and are left out",
+      "1 entity saved without its transparency: a file of this version has no place for it",
+      "12 entities saved without their transparency: a file of this version has no place for it",
   };
   for (const char* warning : warnings) {
     SCOPED_TRACE(warning);
@@ -401,6 +403,15 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
     SCOPED_TRACE(warning);
     EXPECT_EQ(UserWarning(warning, "DWG 2010").sentence, *sentence);
   }
+  // The copy's lost transparency changes nothing drawn: no repair advice, the count told.
+  EXPECT_EQ(UserWarning("12 entities saved without their transparency: a file of this version has no place for it",
+                        "DWG 2010").sentence,
+            "the copy this program draws from holds no transparency of 12 entities. This program draws no "
+            "transparency: the page needs nothing done.");
+  EXPECT_EQ(UserWarning("1 entity saved without its transparency: a file of this version has no place for it",
+                        "DWG 2010").sentence,
+            "the copy this program draws from holds no transparency of 1 entity. This program draws no "
+            "transparency: the page needs nothing done.");
   // Entities of kinds past the kinds the reader names are counted together.
   EXPECT_EQ(UserWarning("3 entities of further kinds this program does not read were left out", "DWG 2010").sentence,
             "3 more entities were left out: this program does not read entities of their kinds. To have them "

@@ -262,8 +262,9 @@ TEST(DrawingKit, ResavedCorpusDrawingOpensInTheToolkit) {
 }
 
 // The re-save step hands on the kit's warnings of the attempt that wrote the copy: the 2010
-// sample's two solids and region now keep their models in the R2000 copy, so it has none.
-TEST(DrawingKit, ResaveOfTheSampleKeepsItsSolidsWithoutWarnings) {
+// sample's two solids and region keep their models in the R2000 copy, so it tells only the
+// entities whose transparency (by block or by value) an R2000 file has no place for.
+TEST(DrawingKit, ResaveOfTheSampleKeepsItsSolidsAndTellsOnlyTheTransparencyLeftOut) {
   std::optional<PrivateTempFolder> temp = EmptyFolder();
   ASSERT_TRUE(temp);
   const std::filesystem::path folder = temp->path();
@@ -272,7 +273,9 @@ TEST(DrawingKit, ResaveOfTheSampleKeepsItsSolidsWithoutWarnings) {
       ResaveAsOlderDwg(*kit, std::filesystem::path(testDrawingsDir()) / "dwg" / "r2010-sample.dwg",
                        folder / "out.dwg", "ACAD2000", "DWG", folder);
   ASSERT_TRUE(result.written) << result.reason;
-  EXPECT_EQ(result.warnings, std::vector<std::string>{});
+  EXPECT_EQ(result.warnings, std::vector<std::string>{
+                                 "151 entities saved without their transparency: a file of this version has no "
+                                 "place for it"});
 }
 
 
