@@ -384,7 +384,7 @@ constexpr const char* kTextDrawnCut =
     "a text was drawn cut short: it is longer than the copy this program draws from holds. Split it into "
     "shorter texts in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 20> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 18> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -439,10 +439,6 @@ constexpr std::array<DrawingWarningRow, 20> kDrawingWarnings = {{
     {"not found: its texts are drawn in another font", "the font % was not found: its texts were drawn "
                                                        "in another font. Install the font and convert the "
                                                        "drawing again."},
-    // A text or attribute whose value is longer than the kit's copy holds is drawn as far as the
-    // copy keeps it.
-    {"String too long: Object of class AcDbText,", kTextDrawnCut},
-    {"String too long: Object of class AcDbAttribute", kTextDrawnCut},
     // The kit's copy (an R2000 file) has no place for an entity's transparency, which this
     // program does not draw.
     {"1 entity saved without its transparency", "the copy this program draws from holds no transparency of 1 "
@@ -523,10 +519,10 @@ bool TellsPageHiddenByLayers(std::string_view warning) {
   return warning.find(kLayersHidePage) != std::string_view::npos;
 }
 
-// The words for the kit's DWG warning of a text of an entity it cut in the copy drawn: "String
-// too long: a text of ... \"beginning...\" of entity R, cut to N units" (the record named after
-// the text's quoted beginning; the DXF writer's warnings name the class, as the rows below
-// read them); empty for any other warning.
+// The words for the kit's warning of a text of an entity it cut in the copy drawn, a DWG or a
+// DXF copy alike: "String too long: a text of ... \"beginning...\" of entity R, cut to N units"
+// (the record named after the text's quoted beginning, which may hold any words); empty for any
+// other warning.
 std::string DrawnTextCut(std::string_view warning) {
   if (!warning.starts_with("String too long: a text of ")) return {};
   const std::size_t quote = warning.rfind('"');

@@ -371,19 +371,12 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   EXPECT_EQ(UserWarning("String too long: Object with handle 30", "DWG 2010").sentence,
             "a text the drawing keeps for other programs was longer than the copy this program draws "
             "from holds. Such texts are not drawn: the page needs nothing done.");
-  // A drawn text or attribute cut in the copy is drawn cut; other texts cut are not drawn.
-  for (const char* cut : {"String too long: Object of class AcDbText, handle 2F",
-                          "String too long: Object of class AcDbAttribute, handle 30",
-                          "String too long: Object of class AcDbAttributeDefinition, handle 31"})
-    EXPECT_EQ(UserWarning(cut, "DWG 2010").sentence,
-              "a text was drawn cut short: it is longer than the copy this program draws from holds. Split it "
-              "into shorter texts in your CAD program and convert the drawing again.")
-        << cut;
+  // An xrecord text the DXF copy keeps in pieces changes nothing drawn.
   EXPECT_EQ(UserWarning("String too long: Object of class AcDbXrecord, handle 32", "DWG 2010").sentence,
             UserWarning("String too long: Object with handle 30", "DWG 2010").sentence);
   // A text kept for other programs that the copy cuts changes nothing drawn: no repair advice; a
   // text of an entity the copy cuts is drawn cut (the record is named after the text's beginning,
-  // whatever words that holds).
+  // whatever words that holds), the DWG copy's and the DXF copy's alike.
   const std::string notDrawn = "a text the drawing keeps for other programs was longer than the copy this program "
                                "draws from holds. Such texts are not drawn: the page needs nothing done.";
   const std::string drawnCut = "a text was drawn cut short: it is longer than the copy this program draws from "
@@ -398,6 +391,16 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "\"aaa...\" of entity AcDbText(2F), cut to 65530 bytes", &drawnCut},
       {"String too long: a text of 70000 units (a DWG text holds at most 65535), \"x\"y...\", field name of "
        "entity AcDbMText(30), cut to 65534 units", &drawnCut},
+      {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"aaa...\" of entity "
+       "AcDbText(2F), cut to 2049 units", &drawnCut},
+      {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"aaa...\" of entity "
+       "AcDbAttribute(30), cut to 2049 units", &drawnCut},
+      {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"aaa...\" of entity "
+       "AcDbAttributeDefinition(31), cut to 2049 units", &drawnCut},
+      {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"aaa...\" of record "
+       "AcDbXrecord(32), cut to 2049 units", &notDrawn},
+      {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"aaa...\", in the header "
+       "variables or the class list, cut to 2049 units", &notDrawn},
   };
   for (const auto& [warning, sentence] : longTexts) {
     SCOPED_TRACE(warning);
