@@ -456,10 +456,14 @@ constexpr std::array<DrawingWarningRow, 22> kDrawingWarnings = {{
     {"texts were longer than the toolkit's records", "% texts were drawn cut short: they are longer than this "
                                                      "program draws. Split them into shorter texts in your CAD "
                                                      "program and convert the drawing again."},
-    // A text or attribute whose value is longer than the kit's copy holds is drawn as far as the
-    // copy keeps it.
-    {"String too long: Object of class AcDbText,", kTextDrawnCut},
-    {"String too long: Object of class AcDbAttribute", kTextDrawnCut},
+    // The kit's copy (an R2000 file) has no place for an entity's transparency, which this
+    // program does not draw.
+    {"1 entity saved without its transparency", "the copy this program draws from holds no transparency of 1 "
+                                                "entity. This program draws no transparency: the page needs "
+                                                "nothing done."},
+    {"entities saved without their transparency", "the copy this program draws from holds no transparency of % "
+                                                  "entities. This program draws no transparency: the page needs "
+                                                  "nothing done."},
     // The kit's copy of a newer drawing holds its texts for other programs only as long as the
     // older format allows; nothing drawn depends on them. (A cut text of an entity is told by
     // DrawnTextCut.)
@@ -532,10 +536,10 @@ bool TellsPageHiddenByLayers(std::string_view warning) {
   return warning.find(kLayersHidePage) != std::string_view::npos;
 }
 
-// The words for the kit's DWG warning of a text of an entity it cut in the copy drawn: "String
-// too long: a text of ... \"beginning...\" of entity R, cut to N units" (the record named after
-// the text's quoted beginning; the DXF writer's warnings name the class, as the rows below
-// read them); empty for any other warning.
+// The words for the kit's warning of a text of an entity it cut in the copy drawn, a DWG or a
+// DXF copy alike: "String too long: a text of ... \"beginning...\" of entity R, cut to N units"
+// (the record named after the text's quoted beginning, which may hold any words); empty for any
+// other warning.
 std::string DrawnTextCut(std::string_view warning) {
   if (!warning.starts_with("String too long: a text of ")) return {};
   const std::size_t quote = warning.rfind('"');

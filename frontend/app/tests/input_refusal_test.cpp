@@ -270,8 +270,9 @@ TEST_F(InputRefusalTest, ProtectedDrawingIsRefusedAndAFolderRunGoesOn) {
                                 0),
             0u)
       << folder.output;
-  // The sample's PDF underlay, which holds no graphics, is named as left out, and so are the
-  // TrueType faces the system stands others in for and the shape fonts it names that are not
+  // The kit's copy of the sample keeps no transparency of its entities, which changes nothing
+  // drawn; the sample's PDF underlay, which holds no graphics, is named as left out, and so are
+  // the TrueType faces the system stands others in for and the shape fonts it names that are not
   // to be had.
   const std::string fontAdvice = "was not found: its texts were drawn in another font and its shapes were left "
                                  "out. Install the font, or add the folder that holds it to the SHX font "
@@ -281,7 +282,9 @@ TEST_F(InputRefusalTest, ProtectedDrawingIsRefusedAndAFolderRunGoesOn) {
            "Install the font and convert the drawing again.\n";
   };
   // The second shape font is named by a path on the machine that made the drawing.
-  const std::string warnings = "\nCompleted with warnings:\n  sample.dwg: a PDF underlay was left "
+  const std::string warnings = "\nCompleted with warnings:\n  sample.dwg: the copy this program draws from holds "
+                               "no transparency of 151 entities. This program draws no transparency: the page "
+                               "needs nothing done.\n  sample.dwg: a PDF underlay was left "
                                "out: the drawing holds no picture of it that this program can "
                                "draw. To have it on the page, turn it into plain entities in your "
                                "CAD program and convert the drawing again.\n" +

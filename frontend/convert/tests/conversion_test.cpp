@@ -358,6 +358,8 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "3 texts were longer than the toolkit's records of their entities hold and are drawn cut short",
       "1 name or other text was longer than the toolkit's record holds and was cut short",
       "2 names or other texts were longer than the toolkit's records hold and were cut short",
+      "1 entity saved without its transparency: a file of this version has no place for it",
+      "12 entities saved without their transparency: a file of this version has no place for it",
   };
   for (const char* warning : warnings) {
     SCOPED_TRACE(warning);
@@ -373,19 +375,12 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   EXPECT_EQ(UserWarning("String too long: Object with handle 30", "DWG 2010").sentence,
             "a text the drawing keeps for other programs was longer than the copy this program draws "
             "from holds. Such texts are not drawn: the page needs nothing done.");
-  // A drawn text or attribute cut in the copy is drawn cut; other texts cut are not drawn.
-  for (const char* cut : {"String too long: Object of class AcDbText, handle 2F",
-                          "String too long: Object of class AcDbAttribute, handle 30",
-                          "String too long: Object of class AcDbAttributeDefinition, handle 31"})
-    EXPECT_EQ(UserWarning(cut, "DWG 2010").sentence,
-              "a text was drawn cut short: it is longer than the copy this program draws from holds. Split it "
-              "into shorter texts in your CAD program and convert the drawing again.")
-        << cut;
+  // An xrecord text the DXF copy keeps in pieces changes nothing drawn.
   EXPECT_EQ(UserWarning("String too long: Object of class AcDbXrecord, handle 32", "DWG 2010").sentence,
             UserWarning("String too long: Object with handle 30", "DWG 2010").sentence);
   // A text kept for other programs that the copy cuts changes nothing drawn: no repair advice; a
   // text of an entity the copy cuts is drawn cut (the record is named after the text's beginning,
-  // whatever words that holds).
+  // whatever words that holds), the DWG copy's and the DXF copy's alike.
   const std::string notDrawn = "a text the drawing keeps for other programs was longer than the copy this program "
                                "draws from holds. Such texts are not drawn: the page needs nothing done.";
   const std::string drawnCut = "a text was drawn cut short: it is longer than the copy this program draws from "
@@ -400,6 +395,16 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "\"aaa...\" of entity AcDbText(2F), cut to 65530 bytes", &drawnCut},
       {"String too long: a text of 70000 units (a DWG text holds at most 65535), \"x\"y...\", field name of "
        "entity AcDbMText(30), cut to 65534 units", &drawnCut},
+      {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"aaa...\" of entity "
+       "AcDbText(2F), cut to 2049 units", &drawnCut},
+      {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"aaa...\" of entity "
+       "AcDbAttribute(30), cut to 2049 units", &drawnCut},
+      {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"aaa...\" of entity "
+       "AcDbAttributeDefinition(31), cut to 2049 units", &drawnCut},
+      {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"aaa...\" of record "
+       "AcDbXrecord(32), cut to 2049 units", &notDrawn},
+      {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"aaa...\", in the header "
+       "variables or the class list, cut to 2049 units", &notDrawn},
   };
   for (const auto& [warning, sentence] : longTexts) {
     SCOPED_TRACE(warning);
@@ -425,6 +430,15 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
     SCOPED_TRACE(warning);
     EXPECT_EQ(UserWarning(warning, "DWG 2010").sentence, sentence);
   }
+  // The copy's lost transparency changes nothing drawn: no repair advice, the count told.
+  EXPECT_EQ(UserWarning("12 entities saved without their transparency: a file of this version has no place for it",
+                        "DWG 2010").sentence,
+            "the copy this program draws from holds no transparency of 12 entities. This program draws no "
+            "transparency: the page needs nothing done.");
+  EXPECT_EQ(UserWarning("1 entity saved without its transparency: a file of this version has no place for it",
+                        "DWG 2010").sentence,
+            "the copy this program draws from holds no transparency of 1 entity. This program draws no "
+            "transparency: the page needs nothing done.");
   // Entities of kinds past the kinds the reader names are counted together.
   EXPECT_EQ(UserWarning("3 entities of further kinds this program does not read were left out", "DWG 2010").sentence,
             "3 more entities were left out: this program does not read entities of their kinds. To have them "

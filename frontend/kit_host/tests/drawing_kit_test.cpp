@@ -15,6 +15,7 @@
 #include "frontend/convert/stop_signals.h"
 #include "frontend/convert/temp_folder.h"
 #include "frontend/convert/toolkit_bridge.h"
+#include "frontend/convert/user_reasons.h"
 #include "frontend/fonts/font_catalog.h"
 #include "kit/host/fuzz/road_drawings.h"
 #include "kit/host/ex_host_app_services.h"
@@ -262,8 +263,9 @@ TEST(DrawingKit, ResavedCorpusDrawingOpensInTheToolkit) {
 }
 
 // The re-save step hands on the kit's warnings of the attempt that wrote the copy: the 2010
-// sample's two solids and region now keep their models in the R2000 copy, so it has none.
-TEST(DrawingKit, ResaveOfTheSampleKeepsItsSolidsWithoutWarnings) {
+// sample's two solids and region keep their models in the R2000 copy, so it tells only the
+// entities whose transparency (by block or by value) an R2000 file has no place for.
+TEST(DrawingKit, ResaveOfTheSampleKeepsItsSolidsAndTellsOnlyTheTransparencyLeftOut) {
   std::optional<PrivateTempFolder> temp = EmptyFolder();
   ASSERT_TRUE(temp);
   const std::filesystem::path folder = temp->path();
@@ -272,7 +274,9 @@ TEST(DrawingKit, ResaveOfTheSampleKeepsItsSolidsWithoutWarnings) {
       ResaveAsOlderDwg(*kit, std::filesystem::path(testDrawingsDir()) / "dwg" / "r2010-sample.dwg",
                        folder / "out.dwg", "ACAD2000", "DWG", folder);
   ASSERT_TRUE(result.written) << result.reason;
-  EXPECT_EQ(result.warnings, std::vector<std::string>{});
+  EXPECT_EQ(result.warnings, std::vector<std::string>{
+                                 "151 entities saved without their transparency: a file of this version has no "
+                                 "place for it"});
 }
 
 
@@ -284,7 +288,7 @@ struct WarningServices : QvKitServices {
 
 // A DXF holding a TEXT of 3,000 characters, a line the toolkit's reader refuses, saved by the kit
 // as an R2000 text DXF: the lines of the TEXT and of an attribute are cut to the longest the DXF
-// readers take and "String too long" names each; the MTEXT goes out in its pieces and the xrecord text in pieces of 255
+// readers take and "String too long" names each, in the DWG writer's words; the MTEXT goes out in its pieces and the xrecord text in pieces of 255
 // (told as well), both whole. The toolkit opens the copy and ezdxf reads it back.
 TEST(DrawingKit, ALineTooLongForTheToolkitIsCutInAKitDxfAndTold) {
   std::optional<PrivateTempFolder> temp = EmptyFolder();
@@ -307,10 +311,18 @@ TEST(DrawingKit, ALineTooLongForTheToolkitIsCutInAKitDxfAndTold) {
   std::vector<std::string> tooLong;
   for (const std::string& warning : warnings)
     if (warning.rfind("String too long", 0) == 0) tooLong.push_back(warning.substr(0, warning.find(", handle")));
-  EXPECT_EQ(tooLong, (std::vector<std::string>{"String too long: Object of class AcDbText",
-                                                "String too long: Object of class AcDbAttribute",
+  const std::string cut = "String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), "
+                          "\"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEF...\" of entity ";
+  EXPECT_EQ(tooLong, (std::vector<std::string>{cut + "AcDbText(2F), cut to 2049 units",
+                                                cut + "AcDbAttribute(38), cut to 2049 units",
                                                 "String too long: Object of class AcDbXrecord"}))
       << ::testing::PrintToString(warnings);
+  // The converter tells the two cut texts drawn cut, as it tells a text the DWG copy cuts.
+  for (std::size_t i = 0; i < std::min<std::size_t>(tooLong.size(), 2); ++i)
+    EXPECT_EQ(UserWarning(tooLong[i], "DWG 2010").sentence,
+              "a text was drawn cut short: it is longer than the copy this program draws from holds. Split it "
+              "into shorter texts in your CAD program and convert the drawing again.")
+        << tooLong[i];
   ASSERT_TRUE(toolkit->Open(output, reason)) << reason;
   toolkit->Close();
   if (!ezdxfAvailable()) FAIL() << "python3-ezdxf is not installed";

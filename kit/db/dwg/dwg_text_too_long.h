@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/db/core/filers/text_too_long_words.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/rx/error.h"
 #include "kit/rx/result_codes.h"
@@ -51,14 +52,8 @@ class QvDwgTextTooLongContext : public QvErrorContext {
   bool entity_ = false;
 };
 
-// A text a file record kept only the first units of: its length in units (bytes of its narrow
-// form when narrow), the units kept (whole characters only) and the text.
-struct QvDwgCutText {
-  std::uint32_t units = 0;
-  std::uint32_t kept = 0;
-  bool narrow = false;
-  QvString text;
-};
+// A text a DWG record kept only the first units of.
+using QvDwgCutText = QvCutText;
 
 // Throws the error for text, of units units (bytes when narrow), when it is too long for a DWG
 // text.

@@ -280,6 +280,7 @@ void QvDbDxfLoader::readClasses() {
     const std::u16string& record = nextRecordName();
     if (record == u"ENDSEC") {
       qvFinishFileClasses(*database());
+      mapListedRecordNames();
       return;
     }
     if (record != u"CLASS") qvRaise(eQvBadDxfSequence);
@@ -302,6 +303,18 @@ void QvDbDxfLoader::readClasses() {
         qvRegisterFileClass(*database(), made.get(), number <= kQvLastDrawingClassNumber ? std::int32_t(number) : -1);
     fileClasses_.push_back(made);
     if (!made->dxfRecordName().isEmpty()) setDxfClass(made->dxfRecordName(), entered != nullptr ? entered : made.get());
+  }
+}
+
+// Once the list is read, each record name listed maps to the class the map keeps for its class
+// name: a class listed again (at a number or by name, under another record name) makes the
+// objects of all its listings' record names of its one class, not of one it replaced.
+void QvDbDxfLoader::mapListedRecordNames() {
+  const QvRxClassesDictionaryImpl& map = database()->databaseImpl()->classMap();
+  for (const QvProxyClassPtr& listed : fileClasses_) {
+    if (listed->dxfRecordName().isEmpty()) continue;
+    if (QvRxClass* kept = qvAsClassDescriptor(map.itemByName(listed->className()).get()))
+      setDxfClass(listed->dxfRecordName(), kept);
   }
 }
 

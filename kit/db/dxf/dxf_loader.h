@@ -78,6 +78,7 @@ class QvDbDxfLoader : public QvDbFilerController {
   // The name of the next section ("" at the end of the file).
   QvString nextSection();
   void readClasses();
+  void mapListedRecordNames();
   void readTables();
   void readTable(const QvString& tableName);
   void readBlocks();

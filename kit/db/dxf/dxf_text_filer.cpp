@@ -913,7 +913,6 @@ std::string QvDbAsciiDxfFiler::fittedLine(const QvString& value, bool carets) {
   };
   std::string line = lineOf(value);
   if (line.size() <= kQvDxfLongestValueLine) return line;
-  ++cutTexts_;
   // A prefix of low units fits, one of high units does not.
   int low = 0;
   int high = value.length();
@@ -921,7 +920,9 @@ std::string QvDbAsciiDxfFiler::fittedLine(const QvString& value, bool carets) {
     const int middle = low + (high - low) / 2;
     (lineOf(value.substring(0, middle)).size() <= kQvDxfLongestValueLine ? low : high) = middle;
   }
-  return lineOf(value.substring(0, qvWholeWideUnits(value.c_str(), low)));  // not half of a surrogate pair
+  const int kept = qvWholeWideUnits(value.c_str(), low);  // not half of a surrogate pair
+  cutTexts_.push_back({std::uint32_t(value.length()), std::uint32_t(kept), false, value});
+  return lineOf(value.substring(0, kept));
 }
 
 void QvDbAsciiDxfFiler::writeName(int code, const QvString& name) {

@@ -10,6 +10,7 @@
 #include "kit/db/core/database/file_class_registration.h"
 #include "kit/db/core/filers/dxf_block_writing.h"
 #include "kit/db/core/filers/file_entry_points.h"
+#include "kit/db/core/filers/text_too_long_words.h"
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/core_messages.h"
@@ -153,7 +154,7 @@ void QvDbDxfWriter::writeSections() {
   typedIds().push_back({database()->namedObjectsDictionaryId(), kQvHardOwnerRef});
   qvWriteDxfHeader(*filer_, *database());
   if (version_ > kQvDwgVersionR12) writeClasses();
-  reportCutTexts(kQvDbNullHandle, QvString());  // header variables and class names
+  qvWarnOfDxfCutTexts(*filer_, appServices(), nullptr);  // header variables and class names
   writeTables();
   writeBlocks();
   writeEntities();
@@ -285,12 +286,7 @@ void QvDbDxfWriter::writeObject(QvDbObjectId id) {
   const QvResultCode opened = id.openObjectWithResult(object, kQvDbForRead);
   if (opened != eQvOk) return reportLeftOut(id, opened);
   if (const QvResultCode written = object->writeDxf(filer_.get()); written != eQvOk) qvRaise(written);
-  reportCutTexts(id.handle(), object->runtimeClass()->className());
-}
-
-void QvDbDxfWriter::reportCutTexts(QvDbHandle handle, const QvString& className) {
-  if (filer_->takeCutTexts() == 0) return;
-  if (QvDbHostAppServices* services = appServices()) services->warnCodeForObject(eQvStringTooLong, handle, className);
+  qvWarnOfDxfCutTexts(*filer_, appServices(), object.get());
 }
 
 void QvDbDxfWriter::reportLeftOut(QvDbObjectId id, QvResultCode code) {

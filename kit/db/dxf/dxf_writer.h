@@ -61,7 +61,6 @@ class QvDbDxfWriter : public QvDbFilerController {
   // A "String too long" warning for the object of handle (null: the header and the classes)
   // when the filer cut a text of it to fit a line that the object's own writing did not tell
   // (the header's and the classes' texts, an object whose writing failed).
-  void reportCutTexts(QvDbHandle handle, const QvString& className);
 
   QvSmartPtr<QvDbDxfFiler> filer_;
   QvDbDatabase* database_ = nullptr;

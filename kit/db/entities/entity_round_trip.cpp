@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/header/lineweight_index.h"
 #include "kit/db/core/object/annotative_protocol.h"
@@ -254,7 +255,13 @@ void nullHandlesR12Lacks(QvDbEntityImpl& impl, QvDbObject* object, QvDbDatabase*
 }  // namespace
 
 void QvDbEntityImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  const bool first = !preparedForSave();
   QvDbObjectImpl::prepareForSave(object, fileKind, version);
+  // A file up to R2000 has no place for an entity's transparency: the entities saved with one
+  // are counted once each (a substitute that took the entity's place counts as itself), and the
+  // preparation tells their count.
+  if (first && version <= kQvDwgVersionR2000 && (transparency >> 24) != 0 && database() != nullptr)
+    ++database()->databaseImpl()->transparenciesLeftOut;
   const bool wasModified = hasState(kQvOpenGraphicsModified);
   if (version <= kQvDwgVersionR12) {
     nullHandlesR12Lacks(*this, object, database());

@@ -7,6 +7,7 @@
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/filers/text_too_long_words.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
@@ -16,8 +17,6 @@
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
-#include "kit/rx/shown_text.h"
-#include "kit/rx/message_table.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/rx/rx_class.h"
 
@@ -217,13 +216,8 @@ void warnOfCutText(const QvDbXrecord& xrecord, const QvDbDatabase* database, std
                    const QvString& text) {
   QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
   if (services == nullptr) return;
-  const std::string length = ": a text of " + std::to_string(units) + " units (an xrecord item holds at most 65535), \"";
-  const std::string cut = ", cut to " + std::to_string(kept) + " units";
-  QvString line = qvConcat(qvConcat(qvMessageText(eQvStringTooLong), QvString(std::u16string(length.begin(), length.end()).c_str())),
-                           qvShownTextBeginning(text, 32));
-  line = qvConcat(qvConcat(qvConcat(line, u"\" of record "), qvAuditObjectText(&xrecord)),
-                  QvString(std::u16string(cut.begin(), cut.end()).c_str()));
-  services->warnText(line);
+  services->warnText(qvTextTooLongWords(units, text, false, "an xrecord item holds at most 65535",
+                                        {qvAuditObjectText(&xrecord), false, QvString(), QvString(), kept}));
 }
 
 // The items read anew; after R14 a merge style may come first (none read: 1).

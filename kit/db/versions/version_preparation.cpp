@@ -1,8 +1,11 @@
 #include "kit/db/versions/version_preparation.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "kit/db/core/object/audit_info.h"
@@ -202,6 +205,17 @@ void restoreAfterDxfLoad(QvDbDatabase& database) {
   if (version < kQvDwgVersionR2000) impl.dimtmove = 2;
 }
 
+// The entities the preparation met with a transparency the file's version has no place for,
+// told once with their count.
+void tellTransparenciesLeftOut(QvDbDatabase& database) {
+  const std::int64_t count = std::exchange(database.databaseImpl()->transparenciesLeftOut, 0);
+  QvDbHostAppServices* services = database.appServices();
+  if (count == 0 || services == nullptr) return;
+  services->warnText(count == 1 ? qvAuditMessage(services, eQvTransparencyLeftOutText)
+                                : qvAuditMessage(services, eQvTransparenciesLeftOutText,
+                                                 std::int32_t(std::min<std::int64_t>(count, INT32_MAX))));
+}
+
 }  // namespace
 
 void qvPrepareDatabaseForVersion(QvDbDatabase* database, int version, int fileType, bool restore) {
@@ -227,6 +241,7 @@ void qvPrepareDatabaseForVersion(QvDbDatabase* database, int version, int fileTy
 }
 
 void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version) {
+  database->databaseImpl()->transparenciesLeftOut = 0;
   // DWG files up to R2000 carry the viewport entity header table of the current layout.
   if (const QvDbVXTableRebuild rebuild = qvDbServices().vxTableRebuild; fileType == 0 && version <= kQvDwgVersionR2000 && rebuild)
     rebuild(*database);
@@ -264,6 +279,7 @@ void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version)
     named->impl()->prepareForSave(named.get(), fileType, version);
   }
   prepareTheRest(*database, fileType, version);
+  tellTransparenciesLeftOut(*database);
 }
 
 void qvRegisterVersionClasses(QvDbDatabase* database, int version) {

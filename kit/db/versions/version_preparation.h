@@ -14,7 +14,8 @@ void qvPrepareDatabaseForVersion(QvDbDatabase* database, int version, int fileTy
 // The conversion for saving: the nine symbol tables, the named-object dictionary and then
 // every other live object prepared for the version (each object once per save); the steps
 // that wait for later parts of the kit (viewport table update, round trips, summary
-// information) do nothing.
+// information) do nothing. The entities a file up to R2000 keeps without their transparency
+// are told once, with their count, through the host services' warnText.
 void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version);
 
 // Registers the classes the classes section of version lists (none up to R12).

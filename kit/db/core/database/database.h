@@ -249,8 +249,9 @@ class QvDbDatabase : public QvDbObject {
   // Enters cls by name; present and move: its entry's class is appended again (next number).
   void registerDrawingClass(QvRxClass* cls, bool move);
   // Enters cls so that it carries number: the map padded with empty entries up to it, or the
-  // empty entry of number filled. A number below the first or held by another class gives cls
-  // the next number instead. Code 5 for a null class or a number above kQvLastDrawingClassNumber.
+  // empty entry of number filled (with the class of cls's name when another entry holds the
+  // name, as registerDrawingClass with move). A number below the first or held by another class
+  // gives cls the next number instead. Code 5 for a null class or a number above kQvLastDrawingClassNumber.
   void registerDrawingClassAt(std::int32_t number, QvRxClass* cls);
   // Adds a registered application record of name to the application table; false when a live
   // one exists. 254 until the symbol tables are loaded, 122 when there is no such table.

@@ -215,6 +215,9 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   std::unordered_map<const QvDbStub*, QvDbKeptEntityLinks> keptEntityLinks;
   // Counts the objects a save preparation prepares (kit/db/versions); runs while it works.
   QvDbConversionMeter conversionMeter;
+  // The entities a save preparation met with a transparency the file's version has no place
+  // for; the preparation tells their count when it is done.
+  std::int64_t transparenciesLeftOut = 0;
   // The preview images a DWG file holds (header data, device-independent bitmap, metafile),
   // read only when previewWanted is set before the load.
   bool previewWanted = false;

@@ -93,7 +93,10 @@ void QvDbDatabase::registerDrawingClassAt(std::int32_t number, QvRxClass* cls) {
   while (index > map.entryCount()) map.appendEmptyEntry();
   if (index >= 0 && index < map.entryCount()) {
     if (map.itemAtIndex(std::int32_t(index)).get() == cls) return;
-    if (map.fillEmptyEntry(std::int32_t(index), cls->className(), cls)) return;
+    // A name another entry holds fills it with the class held there, as at the map's end: one
+    // class per name, whichever of its numbers comes first.
+    const QvRxObjectPtr named = map.itemByName(cls->className());
+    if (map.fillEmptyEntry(std::int32_t(index), cls->className(), named.isNull() ? cls : named.get())) return;
   }
   // At the map's end the class takes its number; a number below the first or held by another
   // class leaves it the next number.

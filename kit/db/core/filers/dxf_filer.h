@@ -14,6 +14,7 @@
 #include "kit/db/core/object/binary_data.h"
 #include "kit/db/core/filers/dxf_structure.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/filers/text_too_long_words.h"
 #include "kit/db/core/ids/handle.h"
 #include "kit/db/core/ids/object_id.h"
 #include "kit/db/core/xdata/res_buf.h"
@@ -26,6 +27,10 @@
 
 // The precision argument that means the filer's own.
 inline constexpr int kQvDxfFilerPrecision = -1;
+
+// The longest value line a text DXF filer writes, in bytes: DXF readers refuse longer lines (the
+// toolkit's reader a line of 2,051 characters or more).
+inline constexpr std::size_t kQvDxfLongestValueLine = 2049;
 
 class QvDbDxfFiler : public QvDbFiler {
   QV_RX_DECLARE_MEMBERS(QvDbDxfFiler)
@@ -94,8 +99,9 @@ class QvDbDxfFiler : public QvDbFiler {
   virtual void copyItemFrom(QvDbDxfFiler* source);
 
   // The texts and names cut since the last call because their lines would have been longer
-  // than the filer writes (none for filers that write any length); the count starts again at 0.
-  virtual int takeCutTexts() { return 0; }
+  // than the filer writes (kQvDxfLongestValueLine; none for filers that write any length), in
+  // UTF-16 units; the list starts again empty.
+  virtual std::vector<QvCutText> takeCutTexts() { return {}; }
 
   // One item each: the code, then the value. Reals, points, vectors and scales take the
   // precision last (-1: the filer's); angles are given in radians.

@@ -10,6 +10,7 @@
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/dxf_structure.h"
 #include "kit/db/core/filers/filer_controller.h"
+#include "kit/db/core/filers/text_too_long_words.h"
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/ids/stub.h"
@@ -170,9 +171,7 @@ QvResultCode QvDbObject::writeDxf(QvDbDxfFiler* filer) const {
   }
   // The texts the filer cut to fit its lines are told as this object's (an attribute's as its
   // own, not its reference's).
-  if (filer->takeCutTexts() > 0)
-    if (QvDbHostAppServices* services = impl_->database_ != nullptr ? impl_->database_->appServices() : nullptr)
-      services->warnCodeForObject(eQvStringTooLong, objectId().handle(), runtimeClass()->className());
+  qvWarnOfDxfCutTexts(*filer, impl_->database_ != nullptr ? impl_->database_->appServices() : nullptr, this);
   return eQvOk;
 }
 

@@ -573,6 +573,40 @@ TEST_F(DxfLoaderTest, EachListedClassTakesTheNumberOfItsPlace) {
   EXPECT_EQ(readCode(newDrawingWith("", many + fileClass("MYOTHER", "AcDbMyOther"))), 0);
 }
 
+// A class listed again under another record name (at the next number, or by name past the last
+// number a file can give, which replaces the class of the earlier listing) is the one class of
+// its name: records of either record name make objects of the class the map keeps, which stays
+// the only class of that name.
+TEST_F(DxfLoaderTest, RecordsOfAClassListedAgainMakeObjectsOfTheClassKept) {
+  const auto fileClass = [](const char* recordName, const char* className) {
+    return loaderItems({{0, "CLASS"}, {1, recordName}, {2, className}, {3, "App"}, {90, "0"}, {280, "0"}, {281, "0"}});
+  };
+  std::string pads;
+  for (std::int32_t number = kQvFirstDrawingClassNumber + 1; number <= kQvLastDrawingClassNumber; ++number)
+    pads += fileClass("MYPAD", "AcDbMyPad");
+  const struct {
+    const char* name;
+    std::string between;  // the classes listed between the two listings of AcDbMyThing
+  } cases[] = {{"at the next number", ""}, {"by name", pads}};
+  const std::string records =
+      loaderItems({{0, "MYTHING"}, {100, "AcDbMyThing"}}) + loaderItems({{0, "MYLATER"}, {100, "AcDbMyThing"}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvDbDatabasePtr database =
+        read(newDrawingWith(records, fileClass("MYTHING", "AcDbMyThing") + c.between + fileClass("MYLATER", "AcDbMyThing")));
+    const QvRxClass* kept = qvDatabaseFileClass(*database, 0);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(narrowOf(kept->className()), "AcDbMyThing");
+    for (const QvRxClass* cls : qvDatabaseFileClasses(*database))
+      if (cls != nullptr && cls->className() == kept->className()) EXPECT_EQ(cls, kept);
+    const std::vector<QvDbObjectPtr> proxies = objectsOfClass(*database, u"AcDbProxyObject");
+    std::size_t ofKept = 0;
+    for (const QvDbObjectPtr& proxy : proxies)
+      if (proxy->impl()->proxyStuff() != nullptr && proxy->impl()->proxyStuff()->originalClass() == kept) ++ofKept;
+    EXPECT_EQ(ofKept, 2u);
+  }
+}
+
 // The lengths of the binary chunks of a chain, in order, and their bytes joined.
 std::pair<std::vector<int>, std::vector<std::uint8_t>> chunksOf(QvResBufPtr chain) {
   std::pair<std::vector<int>, std::vector<std::uint8_t>> found;

@@ -389,8 +389,14 @@ TEST_F(DxfTextFilerTest, LinesPastTheLongestAreCutAtAWholeCharacter) {
     } else {
       out.filer->writeString(1, text);
     }
-    EXPECT_EQ(out.filer->takeCutTexts(), c.keptUnits < int(c.text.size()) ? 1 : 0);
-    EXPECT_EQ(out.filer->takeCutTexts(), 0);
+    const std::vector<QvCutText> cuts = out.filer->takeCutTexts();
+    ASSERT_EQ(cuts.size(), c.keptUnits < int(c.text.size()) ? 1u : 0u);
+    if (!cuts.empty()) {
+      EXPECT_EQ(cuts[0].units, c.text.size());
+      EXPECT_EQ(cuts[0].kept, std::uint32_t(c.keptUnits));
+      EXPECT_TRUE(cuts[0].text == text);
+    }
+    EXPECT_TRUE(out.filer->takeCutTexts().empty());
     const std::string written = out.output();
     EXPECT_LE(written.size(), 5 + kQvDxfLongestValueLine + 2);
     TextFiler in(written, c.version);

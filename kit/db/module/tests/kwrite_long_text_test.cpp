@@ -1,11 +1,13 @@
 // Texts a DWG record cannot hold whole (their count is 16 bits): 65,535 units travel whole;
 // a longer one is saved as its first 65,535 units and the host is warned once for it, naming
 // its length, the record and, for a record's name, the field (or the header variables). The
-// save goes on.
+// save goes on. A text DXF file's cut line is told in the same words.
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/module/tests/kwrite_support.h"
 
+#include "kit/db/core/ids/handle_text.h"
 #include "kit/db/text/mtext.h"
+#include "kit/db/text/text.h"
 #include "kit/rx/file_path.h"
 
 namespace {
@@ -133,4 +135,56 @@ TEST_F(KwriteTest, AHeaderTextLongerThanADwgTextHoldsIsSavedCut) {
     EXPECT_TRUE(std::none_of(warning.begin(), warning.end(), [](char16_t unit) { return unit < 0x20; }));
     EXPECT_EQ(loaderRead(bytes, false)->databaseImpl()->header.hyperlinkbase.length(), 65535);
   }
+}
+
+// A text too long for the file is told in one wording by both writers, each naming what holds
+// at most how much: the DWG writer past 65,535 units, the text DXF writer past a line of 2,049
+// bytes; an entity is named as one, a table record as a record.
+TEST_F(KwriteTest, BothWritersTellACutTextInOneWording) {
+  QvStaticRxObject<RecordingServices> host;
+  QvDbDatabasePtr database = kwriteNewDrawing(&host);
+  QvSmartPtr<QvDbText> text = QvDbText::newInstance();
+  text->applyDatabaseDefaults(database.get());
+  text->assignTextString(QvString(u'x', 70000));
+  {
+    QvDbBlockTableRecordPtr model(database->modelSpaceId().safeOpenObject(kQvDbForWrite));
+    model->appendEntity(text.get());
+  }
+  const std::u16string handle = qvText(qvHandleHexText(text->objectId().handle()));
+  text.release();
+  const std::u16string shown = u"\"" + std::u16string(32, u'x') + u"...\"";
+  const std::u16string entity = u" of entity AcDbText(" + handle + u")";
+  const struct {
+    const char* name;
+    int fileType;  // 0 DWG, 1 DXF
+    std::u16string told;
+  } cases[] = {
+      {"DWG", 0, u"String too long: a text of 70000 bytes in the file's code page (a DWG text holds at most 65535), " +
+                     shown + entity + u", cut to 65535 bytes"},
+      {"DXF", 1, u"String too long: a text of 70000 units (a DXF line holds at most 2049 bytes), " + shown + entity +
+                     u", cut to 2049 units"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.warnings.clear();
+    if (c.fileType == 0)
+      kwriteBytes(*database, kQvDwgVersionR2000);
+    else
+      kwriteDxfBytes(*database, kQvDwgVersionR2000);
+    EXPECT_EQ(host.warnings, std::vector<std::u16string>{c.told});
+  }
+  // A layer's name past a DXF line: the record is named as one, not as an entity.
+  const QvString longName(u'L', 3000);
+  const QvDbObjectId layer = kwriteRecord(database->layerTableId(), QvDbLayerTableRecord::newInstance().get(),
+                                          longName.c_str());
+  host.warnings.clear();
+  kwriteDxfBytes(*database, kQvDwgVersionR2000);
+  const std::u16string record = u" of record AcDbLayerTableRecord(" + qvText(qvHandleHexText(layer.handle())) + u")";
+  EXPECT_EQ(std::count_if(host.warnings.begin(), host.warnings.end(),
+                          [&](const std::u16string& warning) {
+                            return warning.starts_with(u"String too long: a text of 3000 units (a DXF line holds at "
+                                                       u"most 2049 bytes)") &&
+                                   warning.find(record + u", cut to 2049 units") != std::u16string::npos;
+                          }),
+            1);
 }

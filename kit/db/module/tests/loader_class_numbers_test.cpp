@@ -291,10 +291,10 @@ TEST_F(LoaderClassNumbersTest, ANameListedAtTwoNumbersThenByNameIsSavedAsOneClas
   }
 }
 
-// A file listing a class name twice (two classes of one name, as a writer keeping numbers in
-// place writes them) opens, each number holding a class of that name; listed once as an object
-// class and once as an entity class, the objects of one number would be read as the other's:
-// a damaged file.
+// A file listing a class name twice (as a writer keeping numbers in place writes it) opens,
+// both numbers holding the one class of that name, whichever number comes first (the higher
+// one first leaves a gap the lower one fills); listed once as an object class and once as an
+// entity class, the objects of one number would be read as the other's: a damaged file.
 TEST_F(LoaderClassNumbersTest, ANameListedTwiceKeepsBothNumbersUnlessTheListingsDiffer) {
   const struct {
     const char* name;
@@ -304,18 +304,22 @@ TEST_F(LoaderClassNumbersTest, ANameListedTwiceKeepsBothNumbersUnlessTheListings
                 {"an object class, then an entity class", {u"ExTwice", true}, true},
                 {"another DXF name", {u"ExTwice", false, u"EXOTHER"}, true},
                 {"other proxy flags", {u"ExTwice", false, nullptr, 1}, true}};
-  for (const auto& listed : kCases) {
-    SCOPED_TRACE(listed.name);
-    std::vector<std::uint8_t> bytes = fileWithUnusedClasses({{u"ExTwice"}, listed.second});
-    const std::size_t count = ClassesSection(bytes).names().size();
-    QvDbDatabasePtr copy;
-    const QvResultCode code = loaderCodeOf([&] { copy = loaderRead(bytes, false); });
-    EXPECT_EQ(code, listed.damaged ? eQvDwgFileNeedsRecovery : 0);
-    if (code != 0) continue;
-    for (const std::size_t place : {count - 2, count - 1}) {
-      const QvRxClass* found = qvDatabaseFileClass(*copy, std::int32_t(place));
-      ASSERT_NE(found, nullptr) << place;
-      EXPECT_EQ(found->className(), QvString(u"ExTwice")) << place;
+  for (const bool higherFirst : {false, true}) {
+    for (const auto& listed : kCases) {
+      SCOPED_TRACE(std::string(listed.name) + (higherFirst ? ", the higher number first" : ""));
+      std::vector<std::uint8_t> bytes = fileWithUnusedClasses({{u"ExTwice"}, listed.second});
+      const std::size_t count = ClassesSection(bytes).names().size();
+      // The first listing moves past the second, which fills the place the first leaves below.
+      if (higherFirst) ClassesSection(bytes).setNumber(count - 2, int(kQvFirstDrawingClassNumber + count));
+      QvDbDatabasePtr copy;
+      const QvResultCode code = loaderCodeOf([&] { copy = loaderRead(bytes, false); });
+      EXPECT_EQ(code, listed.damaged ? eQvDwgFileNeedsRecovery : 0);
+      if (code != 0) continue;
+      const std::size_t first = higherFirst ? count : count - 2;
+      const QvRxClass* found = qvDatabaseFileClass(*copy, std::int32_t(first));
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(found->className(), QvString(u"ExTwice"));
+      EXPECT_EQ(qvDatabaseFileClass(*copy, std::int32_t(count - 1)), found);
     }
   }
 }
