@@ -119,7 +119,8 @@ uint32_t hctNextTextChar(const char** cursor, uint8_t fontKind, const HctStrokeS
   while (true) {
     *isByte = 0;
     if (*text == '\0') return 0;
-    if (HctTextEscape escape{}; hctReadTextEscape(&text, kHctTextEscapeRules, fontKind, &escape))
+    if (HctTextEscape escape{};
+        (*text == '\\' || *text == '%') && hctReadTextEscape(&text, kHctTextEscapeRules, fontKind, &escape))
       return escapeCode(escape, fontKind, bigFont, isByte);
     if (text[0] == '%' && text[1] == '%' && text[2] != '\0') {
       text += 2;
