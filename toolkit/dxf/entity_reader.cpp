@@ -115,6 +115,10 @@ constexpr HctDxfMapEntry kMTextMap[] = {
     REAL(40, mtext.textHeight),       REAL(41, mtext.rectangleWidth),   REAL(44, mtext.lineSpacingFactor),
     REAL(45, mtext.backgroundScale),  SHORT(63, mtext.backgroundColour), BYTE(71, mtext.attachment),
     BYTE(72, mtext.drawingDirection), SHORT(73, mtext.lineSpacingStyle)};
+// The MTEXT's map places its fields in the HctMTextData the union starts with: it stores the
+// multiline text an attribute embeds as well.
+static_assert(offsetof(D, mtext) == 0);
+constexpr HctDxfRecordMap kMTextRecordMap{kMTextMap, std::size(kMTextMap), -1, -1};
 constexpr HctDxfMapEntry kSplineMap[] = {
     REAL(12, spline.startTangent.x), REAL(13, spline.endTangent.x), REAL(22, spline.startTangent.y),
     REAL(23, spline.endTangent.y),   REAL(32, spline.startTangent.z), REAL(33, spline.endTangent.z),
@@ -564,6 +568,24 @@ void solidModelText(const HctDxfGroup& g, Collected* c, int16_t versionIndex) {
   c->solidHeadJudged = head == HctDxfSolidHead::accepted;
 }
 
+// The groups of an MTEXT (or of the multiline text an attribute embeds) that its map does
+// not store as they stand: 90 the background flags, 46 the height its columns are laid out
+// to, 421 the background's true colour (taken when the entity ends), 50 the rotation (degrees)
+// as its direction. True when the group was one of them.
+bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collected) {
+  switch (g.code) {
+    case 90: mtext->backgroundFlags = static_cast<uint8_t>(hctDxfGroupInt32(g) & 3); return true;
+    case 46: mtext->columns.definedHeight = hctDxfGroupReal(g); return true;
+    case 421: collected->mtextBackgroundTrueColour = hctDxfGroupInt32(g) & 0xFFFFFF; return true;
+    case 50: {
+      const double angle = hctDxfGroupReal(g) * kDegrees;
+      mtext->xAxisDirection = {std::cos(angle), std::sin(angle), 0.0};
+      return true;
+    }
+    default: return false;
+  }
+}
+
 // The special rules of the decoded kinds. True when the group was taken; *readAhead when the
 // rule read on (the reader's current group is the next one). Inlined, as commonGroup is.
 [[gnu::always_inline]] inline bool specialGroup(HctDxfState* state, uint16_t type, HctEntityData* data,
@@ -644,23 +666,7 @@ void solidModelText(const HctDxfGroup& g, Collected* c, int16_t versionIndex) {
         return true;
       }
       if (type != kHctEntMText) return false;
-      if (g.code == 90) {  // the background flags
-        data->mtext.backgroundFlags = static_cast<uint8_t>(hctDxfGroupInt32(g) & 3);
-        return true;
-      }
-      if (g.code == 46) {  // the height its columns are laid out to
-        data->mtext.columns.definedHeight = hctDxfGroupReal(g);
-        return true;
-      }
-      if (g.code == 421) {  // the background's true colour, taken when the entity ends
-        collected->mtextBackgroundTrueColour = hctDxfGroupInt32(g) & 0xFFFFFF;
-        return true;
-      }
-      if (g.code == 50) {
-        const double angle = hctDxfGroupReal(g) * kDegrees;
-        data->mtext.xAxisDirection = {std::cos(angle), std::sin(angle), 0.0};
-        return true;
-      }
+      if (mtextOwnGroup(g, &data->mtext, collected)) return true;
       if (g.code == 3 || (g.code == 1 && collected->longText != nullptr)) {
         if (collected->longText == nullptr) {
           data->mtext.longText = hctBlobNew(kHctDefaultChunkSize);
@@ -823,30 +829,15 @@ double positiveAngleAfter(double start, double end) {
   return end;
 }
 
-// One group of the multiline text an attribute embeds after its group 101: placement, size,
-// attachment, direction, spacing and text under the MTEXT's own codes.
-void embeddedAttributeGroup(const HctDxfGroup& g, Collected* c) {
+// One group of the multiline text an attribute embeds after its group 101, read as an
+// MTEXT's group: 1 and 3 its text, the MTEXT's own groups and its map's fields.
+void embeddedAttributeGroup(HctDxfState* state, Collected* c) {
+  const HctDxfGroup& g = state->reader.group;
   HctMTextData& m = c->attributeMText;
-  switch (g.code) {
-    case 1: case 3: c->attributeText += g.text; break;
-    case 10: m.insertion.x = hctDxfGroupReal(g); break;
-    case 20: m.insertion.y = hctDxfGroupReal(g); break;
-    case 30: m.insertion.z = hctDxfGroupReal(g); break;
-    case 11: m.xAxisDirection.x = hctDxfGroupReal(g); break;
-    case 21: m.xAxisDirection.y = hctDxfGroupReal(g); break;
-    case 31: m.xAxisDirection.z = hctDxfGroupReal(g); break;
-    case 40: m.textHeight = hctDxfGroupReal(g); break;
-    case 41: m.rectangleWidth = hctDxfGroupReal(g); break;
-    case 50: {
-      const double angle = hctDxfGroupReal(g) * kDegrees;
-      m.xAxisDirection = {std::cos(angle), std::sin(angle), 0.0};
-      break;
-    }
-    case 44: m.lineSpacingFactor = hctDxfGroupReal(g); break;
-    case 71: m.attachment = static_cast<uint8_t>(hctDxfGroupInt16(g)); break;
-    case 72: m.drawingDirection = static_cast<uint8_t>(hctDxfGroupInt16(g)); break;
-    case 73: m.lineSpacingStyle = hctDxfGroupInt16(g); break;
-    default: break;
+  if (g.code == 1 || g.code == 3) {
+    c->attributeText += g.text;
+  } else if (!mtextOwnGroup(g, &m, c)) {
+    if (const HctDxfMapEntry* entry = hctDxfFindEntry(kMTextRecordMap, g.code)) hctDxfStoreField(state, *entry, &m);
   }
 }
 
@@ -859,6 +850,8 @@ bool finishAttributeMText(HctEntityData* data, uint16_t type, Collected* c) {
   if (m.textHeight == 0) m.textHeight = base.height;
   if (m.xAxisDirection.x == 0 && m.xAxisDirection.y == 0 && m.xAxisDirection.z == 0)
     m.xAxisDirection = {std::cos(base.rotation), std::sin(base.rotation), 0.0};
+  if (c->mtextBackgroundTrueColour >= 0)
+    m.backgroundColour = hctNearestPaletteIndex(static_cast<uint32_t>(c->mtextBackgroundTrueColour));
   base.multiline = hctNewAttributeMText(c->attributeMText, c->attributeText.c_str());
   return base.multiline != nullptr;
 }
@@ -1264,7 +1257,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     if (table && subclassMarker(reader->group, "AcDbTable")) ownPart = true;
     if (attributePart(type, reader->group)) attributeOwnPart = attributeKindRelease(drawing);
     if (collected.embeddedObject && code < 1000 && (type == kHctEntAttrib || type == kHctEntAttdef)) {
-      embeddedAttributeGroup(reader->group, &collected);
+      embeddedAttributeGroup(state, &collected);
     } else if (collected.embeddedObject && code < 1000 && type == kHctEntMText) {
       hctDxfMTextColumnGroup(reader->group, &data->mtext.columns);
     } else if ((collected.embeddedObject || ownPart) && code < 1000) {

@@ -10,6 +10,7 @@
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/device_procs.h"
+#include "toolkit/text/text_stroke.h"
 #include "toolkit/render/view_setup.h"
 #include "toolkit/text/glyph_stroker.h"
 
@@ -18,14 +19,6 @@ namespace {
 // Process-wide, as the renderer's state.
 bool gSkipOn = true;
 uint64_t gSkipped = 0;
-
-// Printable ASCII without "%%" or "\U+" codes: each byte is the code of one glyph of the
-// main font, and no line is drawn over or under the text.
-bool plainAscii(const char* text) {
-  for (const char* c = text; *c != '\0'; ++c)
-    if (*c < 0x20 || *c > 0x7E || *c == '%' || *c == '\\') return false;
-  return true;
-}
 
 // Whether the text's drawing may be left out of the pass in progress: nothing of it but the
 // bounds and the count of primitives is seen, and glyphs are asked of the host.
@@ -66,7 +59,8 @@ bool hctMeasuredTextAddsNothing(HctDrawing* drawing, const HctViewState* view, c
                                 const HctStrokeState& stroke) {
   HctFont* font = stroke.font;
   if (font == nullptr || (font->fontKind & kHctFontTrueType) == 0 || stroke.transforms == nullptr) return false;
-  if (!passLetsSkip(drawing, view) || text == nullptr || !plainAscii(text)) return false;
+  // Plain ASCII: each byte is the code of one glyph of the main font.
+  if (!passLetsSkip(drawing, view) || text == nullptr || !hctIsPlainAsciiText(text)) return false;
   const HctViewState* bounds = hctBoundsView(view, 0);
   if (bounds == nullptr) return false;
   HctMeasuredBox box{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};

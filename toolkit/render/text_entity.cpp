@@ -192,22 +192,15 @@ bool hctTextEntityCorners(HctDrawing* drawing, const HctEntityHeader* header, co
 
 namespace {
 
-// Printable ASCII without "%%" or "\U+" codes: every character is one of the shape font's
-// own glyphs or its "?", never one asked of a fallback font.
-bool plainAscii(const char* text) {
-  for (const char* c = text; *c != '\0'; ++c)
-    if (*c < 0x20 || *c > 0x7E || *c == '%' || *c == '\\') return false;
-  return true;
-}
-
 bool shapeFont(const HctFont* font) { return font == nullptr || (font->fontKind & kHctFontTrueType) == 0; }
 
-// Whether drawText would only stroke shape-font glyphs: the text is plain and its style's
-// fonts, looked up as drawText looks them up (a font loads and a missing one warns as then),
+// Whether drawText would only stroke shape-font glyphs: the text is plain ASCII (every
+// character one of the shape font's own glyphs or its "?", never one asked of a fallback
+// font) and its style's fonts, looked up as drawText looks them up (a font loads and a missing one warns as then),
 // are shape fonts.
 bool strokedLine(HctDrawing* drawing, const char* text, const HctHandle& styleHandle) {
   if (text == nullptr || hctIsBlankText(text) != 0) return true;
-  if (!plainAscii(text)) return false;
+  if (!hctIsPlainAsciiText(text)) return false;
   const HctTextStyleRecord style = readStyle(drawing, styleHandle);
   HctStyleFonts fonts{};
   if (hctResolveStyleFonts(drawing, style, &fonts) == 0) return false;

@@ -15,8 +15,8 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
-#include "toolkit/core/unicode_escapes.h"
 #include "toolkit/text/detail/text_chars.h"
+#include "toolkit/text/detail/text_escapes.h"
 #include "toolkit/text/font_bytes.h"
 #include "toolkit/text/glyph_stroker.h"
 
@@ -47,20 +47,12 @@ constexpr int32_t kCodePageDos437 = 2;
 // The byte at *cursor without moving it (line feeds skipped as hctNextTextByte does).
 uint8_t peekByte(const char* cursor) { return hctNextTextByte(&cursor); }
 
-int hexDigit(uint8_t c, bool upperOnly) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (!upperOnly && c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+// The rules of MTEXT: line feeds skipped as hctNextTextByte skips them; upper-case letters
+// only, but for "\u+" of a character beyond U+FFFF.
+constexpr HctEscapeRules kMTextEscapeRules{hctNextTextByte, false};
 
-// Up to four hex digits at *cursor.
-uint16_t readHex(const char** cursor, bool upperOnly) {
-  uint16_t code = 0;
-  for (int i = 0; i < 4 && hexDigit(peekByte(*cursor), upperOnly) >= 0; ++i)
-    code = static_cast<uint16_t>(code * 16 + hexDigit(hctNextTextByte(cursor), upperOnly));
-  return code;
-}
+// The value of hex digit c of a stacked fraction's "\U+" (A..F upper case only); -1 for none.
+int upperHexDigit(uint8_t c) { return c >= 'a' && c <= 'f' ? -1 : hctHexDigitOrNone(static_cast<char>(c)); }
 
 char upper(uint8_t c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); }
 
@@ -69,56 +61,60 @@ int32_t headerCodePage(const HctDrawing* drawing) {
   return header != nullptr ? header->dwgcodepage : hctCurrentCodePage();
 }
 
-// A "%%d" / "%%p" / "%%c" / "%%v" sequence behind the first '%' at *cursor; false (nothing
-// consumed) when there is none.
-bool percentCode(const char** cursor, uint8_t kindCode, bool stackPart, uint16_t* character, uint8_t* options) {
-  const char* look = *cursor;
-  if (hctNextTextByte(&look) != '%') return false;
-  const char letter = upper(hctNextTextByte(&look));
-  uint16_t plain = 0;
-  switch (letter) {
-    case 'D': *character = hctDegreeCode(kindCode); plain = 176; break;
-    case 'P': *character = hctPlusMinusCode(kindCode); plain = 177; break;
-    case 'C': *character = hctDiameterCode(kindCode); plain = 8709; break;
-    case 'V':
-      if (stackPart) return false;
-      *character = ' ';
-      *cursor = look;
-      return true;
-    default: return false;
-  }
-  *cursor = look;
-  if (*character == plain) *options = 0;
-  if (!stackPart && letter != 'C') *options |= kHctSelectIgnoreBig;
-  return true;
+// A symbol's character and options: options 0 where its code is the Unicode character it
+// stands for; outside a stacked fraction's part the big font is ignored, but for the diameter.
+void symbolCharacter(const HctTextEscape& escape, bool stackPart, uint32_t* character, uint8_t* options) {
+  *character = escape.code;
+  if (escape.code == escape.plain) *options = 0;
+  if (!stackPart && escape.plain != 8709) *options |= kHctSelectIgnoreBig;
 }
 
-// The degree, plus/minus and diameter of a Unicode escape in the kind's codes.
-void unicodeSymbol(uint8_t kindCode, uint32_t* character, uint8_t* options) {
-  uint32_t mapped = *character;
-  if (mapped == 176) mapped = hctDegreeCode(kindCode);
-  else if (mapped == 177) mapped = hctPlusMinusCode(kindCode);
-  else if (mapped == 8709) mapped = hctDiameterCode(kindCode);
-  else return;
-  *character = mapped;
-  *options |= kHctSelectIgnoreBig;
+// A Unicode escape's character: Cyrillic ones of TrueType fonts through their code page, the
+// symbols' characters as the kind's codes with the big font ignored.
+void unicodeCharacter(uint32_t code, uint8_t kindCode, uint32_t* character, uint8_t* options) {
+  *options = 0;
+  if (uint16_t converted = static_cast<uint16_t>(code);
+      kindCode == kHctKindCodeTrueType && code >= 0x400 && code <= 0x4FF) {
+    hctConvertDbcsChar(converted, kCodePageCyrillic, &converted);
+    code = converted;
+  }
+  *character = code;
+  if (hctUnicodeSymbolCode(code, kindCode, character)) *options |= kHctSelectIgnoreBig;
 }
 
 // "\M+" n hhhh with the five symbol codes of a drawing without a big font.
 uint16_t multiByteCode(uint16_t code, uint8_t kindCode, const HctStrokeState* state, uint8_t* options) {
   if (state == nullptr) return code;
-  if (state->bigFont == nullptr) {
-    switch (code) {
-      case 0x818B: return hctDegreeCode(kindCode);
-      case 0x817D: return hctPlusMinusCode(kindCode);
-      case 0x8180: return 247;
-      case 0x8187: return 8734;
-      case 0x8198: return 167;
-      default: break;
-    }
-  }
+  if (uint16_t symbol = 0; state->bigFont == nullptr && hctMultiByteSymbol(code, kindCode, &symbol)) return symbol;
   *options |= kHctSelectBigNoRangeTest;
   return code;
+}
+
+// The shared escape that begins at start (where the byte just read at *cursor began): true
+// with its character and options, *cursor moved past it; false (nothing moved) for none. A
+// stacked fraction's part takes only the symbols this way.
+bool sharedEscape(const char* start, const char** cursor, uint8_t kindCode, const HctStrokeState* state,
+                  bool stackPart, uint32_t* character, uint8_t* options) {
+  HctTextEscape escape{};
+  if (!hctReadTextEscape(&start, kMTextEscapeRules, kindCode, &escape)) return false;
+  if (stackPart && escape.kind != HctEscapeKind::symbol) return false;
+  *cursor = start;
+  switch (escape.kind) {
+    case HctEscapeKind::symbol: symbolCharacter(escape, stackPart, character, options); break;
+    case HctEscapeKind::unicode: unicodeCharacter(escape.code, kindCode, character, options); break;
+    case HctEscapeKind::multiByte:
+      *character = multiByteCode(static_cast<uint16_t>(escape.code), kindCode, state, options);
+      break;
+  }
+  return true;
+}
+
+// "%%v" behind the first '%' at *cursor: a blank; false (nothing consumed) for any other text.
+bool blankCode(const char** cursor) {
+  const char* look = *cursor;
+  if (hctNextTextByte(&look) != '%' || upper(hctNextTextByte(&look)) != 'V') return false;
+  *cursor = look;
+  return true;
 }
 
 // The private colour code of "\C" n (n taken as an integer, modulo 65536).
@@ -224,37 +220,8 @@ void paragraphProperties(const char** cursor, HctMTextToken* token) {
 
 enum class Escape { token, character, skipped };
 
-// A "\U+" escape (either case of U) behind the backslash at *cursor: its code, *cursor moved
-// past it; false (nothing moved) when there is none.
-bool unicodeEscape(const char** cursor, uint8_t letter, uint16_t* code) {
-  const char* look = *cursor;
-  if ((letter != 'U' && letter != 'u') || hctNextTextByte(&look) != '+' || hexDigit(peekByte(look), false) < 0)
-    return false;
-  *cursor = look;
-  *code = readHex(cursor, false);
-  return true;
-}
-
-// The character of the "\U+" escape whose four digits gave code and end at *cursor: the
-// character beyond U+FFFF of its eight-digit form or of the pair it begins with the "\U+"
-// escape right after it (what it takes passed); any other code stays.
-uint32_t escapedCharacter(const char** cursor, uint16_t code) {
-  const auto readDigit = [](const char** look) {
-    const int digit = hexDigit(peekByte(*look), false);
-    if (digit >= 0) hctNextTextByte(look);
-    return digit;
-  };
-  return hctEscapedCharacter(cursor, code, readDigit, [](const char** look, uint32_t* low) {
-    uint16_t unit = 0;
-    if (hctNextTextByte(look) != '\\' || !unicodeEscape(look, hctNextTextByte(look), &unit)) return false;
-    *low = unit;
-    return true;
-  });
-}
-
-// The escape behind a backslash at *cursor (the backslash read).
-Escape backslashEscape(const char** cursor, uint8_t kindCode, const HctStrokeState* state, uint32_t* character,
-                       HctMTextToken* token, uint8_t* options) {
+// The code behind a backslash at *cursor (the backslash read) that begins no shared escape.
+Escape backslashEscape(const char** cursor, uint32_t* character, HctMTextToken* token) {
   const char* afterBackslash = *cursor;
   const uint8_t letter = hctNextTextByte(cursor);
   switch (upper(letter)) {
@@ -295,33 +262,9 @@ Escape backslashEscape(const char** cursor, uint8_t kindCode, const HctStrokeSta
       return Escape::token;
     default: break;
   }
-  const char* look = *cursor;
-  if (letter == 'M' && hctNextTextByte(&look) == '+') {
-    const uint8_t digit = hctNextTextByte(&look);
-    if (digit >= '0' && digit <= '5' && hexDigit(peekByte(look), true) >= 0) {
-      *cursor = look;
-      *character = multiByteCode(readHex(cursor, true), kindCode, state, options);
-      return Escape::character;
-    }
-  }
-  // "\u+" is an escape only as the first of a surrogate pair or in its eight-digit form;
-  // alone it is its letters.
-  look = *cursor;
-  if (uint16_t code = 0; unicodeEscape(&look, letter, &code)) {
-    const uint32_t whole = escapedCharacter(&look, code);
-    const bool beyondFFFF = whole != code;
-    if (letter == 'U' || beyondFFFF) {
-      *cursor = look;
-      *options = 0;
-      if (kindCode == kHctKindCodeTrueType && code >= 0x400 && code <= 0x4FF)
-        hctConvertDbcsChar(code, kCodePageCyrillic, &code);
-      *character = beyondFFFF ? whole : code;
-      unicodeSymbol(kindCode, character, options);
-      return Escape::character;
-    }
-  }
+  // "\M" and "\U" that begin no escape: the letter is read again as an ordinary character.
   if (letter == 'M' || letter == 'U' || letter == 0) {
-    *cursor = afterBackslash;  // the letter is read again as an ordinary character
+    *cursor = afterBackslash;
     *character = '\\';
     return Escape::character;
   }
@@ -466,15 +409,18 @@ int32_t hctParseMTextCodes(HctDrawing* drawing, const char** cursor, uint8_t kin
     clearToken(token);
     *options = kHctSelectTranslateUnifont;
     *character = 0;
+    const char* start = *cursor;
     const uint8_t byte = hctNextTextByte(cursor);
     if (byte == 0) return 0;
     if (!hctMTextCodesOn()) return plainToken(cursor, byte, character, token);
-    if (uint16_t symbol = 0; byte == '%' && percentCode(cursor, kindCode, false, &symbol, options)) {
-      *character = symbol;
+    if ((byte == '%' || byte == '\\') && sharedEscape(start, cursor, kindCode, state, false, character, options))
+      return 1;
+    if (byte == '%' && blankCode(cursor)) {
+      *character = ' ';
       return 1;
     }
     if (byte == '\\') {
-      const Escape escape = backslashEscape(cursor, kindCode, state, character, token, options);
+      const Escape escape = backslashEscape(cursor, character, token);
       if (escape == Escape::skipped) continue;
       return 1;
     }
@@ -509,13 +455,11 @@ int32_t hctReadStackChar(const char** cursor, uint8_t kindCode, uint32_t* charac
   clearToken(token);
   *options = kHctSelectTranslateUnifont;
   *escaped = 0;
+  const char* start = *cursor;
   const uint8_t byte = hctNextTextByte(cursor);
   *character = byte;
   if (byte == 0) return 0;
-  if (uint16_t symbol = 0; byte == '%' && percentCode(cursor, kindCode, true, &symbol, options)) {
-    *character = symbol;
-    return 1;
-  }
+  if (byte == '%' && sharedEscape(start, cursor, kindCode, nullptr, true, character, options)) return 1;
   if (byte != '\\') return 1;
   const char* look = *cursor;
   const uint8_t letter = hctNextTextByte(&look);
@@ -527,10 +471,10 @@ int32_t hctReadStackChar(const char** cursor, uint8_t kindCode, uint32_t* charac
   hctNextTextByte(cursor);
   uint16_t code = 0;
   for (int i = 0; i < 4; ++i) {
-    const int digit = hexDigit(hctNextTextByte(cursor), true);
+    const int digit = upperHexDigit(hctNextTextByte(cursor));
     if (digit >= 0) code = static_cast<uint16_t>(code * 16 + digit);
   }
-  *character = escapedCharacter(cursor, code);
+  *character = hctWidenUnicodeEscape(cursor, code, kMTextEscapeRules);
   *options = 0;
   *escaped = 0;
   return 1;

@@ -21,6 +21,10 @@ struct HctDrawing;
 int32_t hctStrokeText(HctDrawing* drawing, const char* text, HctStrokeState* state, double bigFontScale,
                       HctTextBox* box, const HctMatrix* boxMatrix, uint8_t measureOnly);
 
+// True for printable ASCII where no escape or control code begins (no '%' and no '\'): each
+// byte is the code of one character, drawn with no line over or under it.
+bool hctIsPlainAsciiText(const char* text);
+
 // The arc procedure used while measuring: cuts the arc into trunc(|end - start| x
 // 10.185916357881302) chords (64 per circle, at least 1) and widens box by each when
 // trackBox is set.

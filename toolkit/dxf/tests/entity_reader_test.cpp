@@ -396,6 +396,71 @@ TEST(DxfEntities, AMultilineAttributesTextTakesTheAttributesHeightAndRotationWhe
   }
 }
 
+// The multiline text an attribute embeds holds the groups of an MTEXT (as files of later
+// releases write it: placement, size, attachment, direction, spacing, background and the
+// height its columns are laid out to): each is read into the field the MTEXT's own group
+// fills, so the attribute's text is drawn as that MTEXT is.
+TEST(DxfEntities, AMultilineAttributesTextReadsTheGroupsOfAnMText) {
+  using Field = double (*)(const HctMTextData&);
+  struct Group {
+    const char* code;
+    const char* value;
+    Field field;
+    double want;
+  };
+  const Field insertionX = [](const HctMTextData& m) { return m.insertion.x; };
+  const Field insertionY = [](const HctMTextData& m) { return m.insertion.y; };
+  const Field insertionZ = [](const HctMTextData& m) { return m.insertion.z; };
+  const Field directionX = [](const HctMTextData& m) { return m.xAxisDirection.x; };
+  const Field directionY = [](const HctMTextData& m) { return m.xAxisDirection.y; };
+  const Field directionZ = [](const HctMTextData& m) { return m.xAxisDirection.z; };
+  const Field height = [](const HctMTextData& m) { return m.textHeight; };
+  const Field width = [](const HctMTextData& m) { return m.rectangleWidth; };
+  const Field columnsHeight = [](const HctMTextData& m) { return m.columns.definedHeight; };
+  const Field attachment = [](const HctMTextData& m) { return double(m.attachment); };
+  const Field direction = [](const HctMTextData& m) { return double(m.drawingDirection); };
+  const Field spacingStyle = [](const HctMTextData& m) { return double(m.lineSpacingStyle); };
+  const Field spacingFactor = [](const HctMTextData& m) { return m.lineSpacingFactor; };
+  const Field backgroundScale = [](const HctMTextData& m) { return m.backgroundScale; };
+  const Field backgroundFlags = [](const HctMTextData& m) { return double(m.backgroundFlags); };
+  const Field backgroundColour = [](const HctMTextData& m) { return double(m.backgroundColour); };
+  const std::vector<std::vector<Group>> sets = {
+      {{"10", "5", insertionX, 5},         {"20", "6", insertionY, 6},           {"30", "0.5", insertionZ, 0.5},
+       {"40", "1.5", height, 1.5},         {"41", "20", width, 20},              {"46", "7", columnsHeight, 7},
+       {"71", "5", attachment, 5},         {"72", "3", direction, 3},            {"11", "0", directionX, 0},
+       {"21", "1", directionY, 1},         {"31", "0", directionZ, 0},         {"73", "2", spacingStyle, 2},
+       {"44", "1.25", spacingFactor, 1.25}, {"45", "1.2", backgroundScale, 1.2}, {"90", "1", backgroundFlags, 1},
+       {"63", "3", backgroundColour, 3}},
+      // A rotation in degrees gives the direction; a background's true colour its nearest
+      // palette entry (0xFF0000: red), before its index too.
+      {{"50", "90", directionY, 1}, {"421", "16711680", backgroundColour, 1}, {"63", "5", backgroundColour, 1}},
+  };
+  for (const std::vector<Group>& set : sets) {
+    std::string groups;
+    for (const Group& g : set) groups += std::string(g.code) + "\n" + g.value + "\n";
+    const std::string text = "1\nA\\PB\n";
+    DxfDrawing d = withEntityText(
+        dxfText({"0", "MTEXT", "100", "AcDbEntity", "8", "0", "100", "AcDbMText"}) + groups + text +
+            dxfText({"0", "ATTRIB", "100", "AcDbText", "10", "1", "20", "2", "40", "2.5", "1", "V", "100",
+                     "AcDbAttribute", "2", "TAG", "70", "0", "71", "2", "72", "0", "101", "Embedded Object"}) +
+            groups + text + dxfText({"0", "LINE", "10", "1", "20", "2"}),
+        "AC1032");
+    const Read mtext = next(d);
+    ASSERT_EQ(mtext.type, kHctEntMText);
+    Read attrib = next(d);
+    ASSERT_EQ(attrib.type, kHctEntAttrib);
+    HctMTextData multiline{};
+    ASSERT_TRUE(hctReadAttributeMText(attrib.data.attrib.base.multiline, &multiline));
+    for (const Group& g : set) {
+      SCOPED_TRACE(std::string("group ") + g.code);
+      EXPECT_NEAR(g.field(mtext.data.mtext), g.want, 1e-12);
+      EXPECT_NEAR(g.field(multiline), g.want, 1e-12);
+    }
+    hctBlobFree(multiline.longText);
+    hctBlobFree(attrib.data.attrib.base.multiline);
+  }
+}
+
 TEST(DxfEntities, SplineWeightsGiveOneBlobWhereverTheyStand) {
   DxfDrawing d = withEntities({
       "0", "SPLINE", "70", "4", "71", "1", "72", "2", "73", "2", "40", "0", "40", "1",

@@ -1,5 +1,6 @@
 // Reading a text string into character codes: the %% control codes, the \U+ and \M+
-// escapes, double-byte characters, and the symbol codes of each font kind.
+// escapes (those MTEXT shares are read by text_escapes.h's reader), double-byte characters,
+// and the symbol codes of each font kind.
 #pragma once
 
 #include <cstdint>
