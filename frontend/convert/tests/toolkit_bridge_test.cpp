@@ -579,6 +579,29 @@ TEST_F(ToolkitBridgeTest, NothingDrawnCountsWhatTheLayoutsConvertedLeftOut) {
   }
 }
 
+// A text kept cut short in the drawing is told as the drawing opens; one in an external
+// reference its page draws (inserted twice, drawn on one page) is told once, after the pages.
+TEST_F(ToolkitBridgeTest, TextsCutInAnExternalReferenceAreToldAfterThePages) {
+  const std::string command = "/usr/bin/python3 '" + std::string(testSourceDir()) +
+                              "/toolkit/session/tests/data/ezdxf_xref_drawings.py' '" + folder_.file("").string() + "'";
+  int status = 0;
+  commandOutput(command, &status);
+  ASSERT_EQ(status, 0) << command;
+  SettingsSnapshot settings;
+  converttest::FakeKit kit;
+  converttest::RecordingSink sink;
+  const ConversionSummary summary = ConvertFromCommandLine({folder_.file("long_host.dxf")}, {folder_.file("out.pdf")},
+                                                           folder_.file(""), nullptr, false, settings, Source(), kit, sink);
+  EXPECT_EQ(summary.problems, std::vector<std::string>{""});
+  std::vector<std::string> told;
+  for (const converttest::RecordingSink::Message& message : sink.messages)
+    if (message.text.find("cut short") != std::string::npos) told.push_back(message.text.substr(message.text.find(": ") + 2));
+  const std::string cut = "a text was drawn cut short: it is longer than this program draws. Split it into shorter "
+                          "texts in your CAD program and convert the drawing again.\nDetails: 1 text was longer than "
+                          "the toolkit's record of its entity holds and is drawn cut short";
+  EXPECT_EQ(told, (std::vector<std::string>{cut, cut}));
+}
+
 // Real drawings that hold solids of a newer format, each with kits that make the copy or
 // fail to, converted with the first open that ends at the solid and with the whole one: the
 // same states, messages, warnings and PDF bytes on every road, the copy drawn, the drawing
