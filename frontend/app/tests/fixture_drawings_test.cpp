@@ -106,6 +106,15 @@ void ForEachPixelAround(int px, int py, Visit visit) {
     for (int dx = -2; dx <= 2; ++dx) visit(px + dx, py + dy);
 }
 
+// The message lines of a run that tell of texts cut short.
+std::vector<std::string> CutShortLines(const std::string& errors) {
+  std::istringstream messages(programtest::MessageLines(errors));
+  std::vector<std::string> cut;
+  for (std::string line; std::getline(messages, line);)
+    if (line.find("cut short") != std::string::npos) cut.push_back(line);
+  return cut;
+}
+
 // The probes of one drawing.
 std::vector<FixtureProbe> ProbesOf(const Fixtures& fixtures, const std::string& drawing) {
   std::vector<FixtureProbe> probes;
@@ -329,14 +338,10 @@ TEST_F(FixtureDrawingsTest, ATextLongerThanTheCopyHoldsIsToldDrawnCut) {
   ASSERT_EQ(fixtures.drawings.count("long-text"), 1u);
   const FixtureDrawing& d = fixtures.drawings.at("long-text");
   const auto run = Convert(d.file);
-  std::istringstream messages(programtest::MessageLines(run.errors));
-  std::vector<std::string> cut;
-  for (std::string line; std::getline(messages, line);)
-    if (line.find("cut short") != std::string::npos) cut.push_back(line);
-  EXPECT_EQ(cut, std::vector<std::string>{"Mireval: " + d.file.string() +
-                                          ": a text was drawn cut short: it is longer than this program draws. "
-                                          "Split it into shorter texts in your CAD program and convert the drawing "
-                                          "again."})
+  EXPECT_EQ(CutShortLines(run.errors),
+            std::vector<std::string>{"Mireval: " + d.file.string() +
+                                     ": a text was drawn cut short: it is longer than this program draws. Split it "
+                                     "into shorter texts in your CAD program and convert the drawing again."})
       << run.errors;
   EXPECT_NE(run.errors.find("\nDetails: 1 text was longer than the toolkit's record of its entity holds and is "
                             "drawn cut short\nDetails: String too long: "),
@@ -360,14 +365,11 @@ TEST_F(FixtureDrawingsTest, TextsPastWhatIsDrawnOfThemAreToldOnceForTheDrawing) 
   const FixtureDrawing& d = fixtures.drawings.at("long-attributes");
   const auto run = Convert(d.file);
   // The font the texts name may be missing on this machine, which is told besides.
-  std::istringstream messages(programtest::MessageLines(run.errors));
-  std::vector<std::string> cut;
-  for (std::string line; std::getline(messages, line);)
-    if (line.find("cut short") != std::string::npos) cut.push_back(line);
-  EXPECT_EQ(cut, std::vector<std::string>{"Mireval: " + d.file.string() +
-                                          ": 2 texts were drawn cut short: they are longer than this program draws. "
-                                          "Split them into shorter texts in your CAD program and convert the drawing "
-                                          "again."})
+  EXPECT_EQ(CutShortLines(run.errors),
+            std::vector<std::string>{"Mireval: " + d.file.string() +
+                                     ": 2 texts were drawn cut short: they are longer than this program draws. "
+                                     "Split them into shorter texts in your CAD program and convert the drawing "
+                                     "again."})
       << run.errors;
   EXPECT_NE(run.errors.find("\nDetails: 2 texts were longer than the toolkit's records of their entities hold and "
                             "are drawn cut short\n"),
