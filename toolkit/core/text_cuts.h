@@ -28,10 +28,10 @@ HctTextCuts hctLoadTextCuts();
 // Starts the count of a load at zero (the load driver, as a load begins).
 void hctResetLoadTextCuts();
 
-// Counts the cuts texts of an entity's graphics (a proxy's or a custom object's) that were
-// longer than their records hold, once for the entity however often its graphics are drawn or
-// exploded: among the drawn texts cut of the drawing that is told, which for the drawing of an
-// external reference is the drawing that opened it.
+// Adds cuts, the texts of an entity's graphics (a proxy's or a custom object's) that were longer
+// than their records hold, to the drawn texts cut of the drawing that is told (for the drawing
+// of an external reference, the drawing that opened it), once for the entity however often its
+// graphics are drawn or exploded.
 void hctCountEntityTextCuts(HctDrawing* drawing, const HctHandle& entity, uint32_t cuts);
 
 // Adds the texts the load of an external reference's drawing cut to those of the drawing told
