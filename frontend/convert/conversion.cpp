@@ -135,6 +135,8 @@ class ConversionRun {
   void RefuseDrawing(const std::string& reason, const std::string& kitReason,
                      DrawingState& refusal);
   void Warn(std::size_t i, const std::string& warning);
+  // Shows a warning already in a user's words (text, with its details) for drawing i.
+  void Tell(std::size_t i, const std::string& text);
   void WarnAboutMending(std::size_t i);
   std::pair<std::size_t, std::size_t> LayoutsToConvert(const std::vector<std::string>& layouts) const;
   std::vector<std::string> WarnAboutDrawing(std::size_t i);
@@ -412,8 +414,10 @@ bool ConversionRun::OpenDrawnDrawing(std::size_t i, TemporaryCopy& copy, std::st
 // keep and what it needed mending for. False, with reason, when the copy does not open.
 bool ConversionRun::OpenResavedCopy(std::size_t i, TemporaryCopy& copy, std::string& reason) {
   if (!std::exchange(copyOpen_, false) && !services_.source.Open(copy.path, reason)) return false;
-  for (const std::string& warning : kitWarnings_) Warn(i, warning);
-  WarnAboutMending(i);
+  const auto [first, last] = LayoutsToConvert(services_.source.Layouts());
+  const std::string_view newest = NewestReadRelease(services_.kit.Available()).name;
+  for (const UserReason& reason : CopyWarnings(kitWarnings_, services_.source.Warnings(first, last), newest))
+    Tell(i, reason.Text());
   return true;
 }
 
@@ -434,7 +438,10 @@ void ConversionRun::RefuseDrawing(const std::string& reason, const std::string& 
 // One warning about drawing i, from an engine's warning, in a user's words with the engine's
 // as details: on its row when the observer shows it, else on the sink, naming the drawing.
 void ConversionRun::Warn(std::size_t i, const std::string& warning) {
-  const std::string text = UserWarning(warning, NewestReadRelease(services_.kit.Available()).name).Text();
+  Tell(i, UserWarning(warning, NewestReadRelease(services_.kit.Available()).name).Text());
+}
+
+void ConversionRun::Tell(std::size_t i, const std::string& text) {
   messages_.NoteWarning(text);
   if (services_.observer && services_.observer->DrawingWarning(i, text)) return;
   services_.sink.Show(MessageKind::Warning, kMessageCaption, job_.inputs[i].string() + ": " + text);
@@ -476,10 +483,12 @@ std::vector<std::string> ConversionRun::LeftOutOfDrawing(std::vector<std::string
 
 // True, with the drawing's problem, when its pages got no mark because everything on them
 // was left out (what the open left out of them, and pageLeftOut); its PDF stays written. A
-// drawing that is empty, or whose layers hide what it holds, is not a problem.
+// drawing that is empty, whose layers hide what it holds, or whose draws only kept texts cut
+// short, is not a problem.
 bool ConversionRun::NothingWasDrawn(std::vector<std::string> pageLeftOut) {
   if (context_.inked) return false;
-  std::erase_if(pageLeftOut, [](const std::string& warning) { return TellsPageHiddenByLayers(warning); });
+  std::erase_if(pageLeftOut,
+                [](const std::string& warning) { return TellsPageHiddenByLayers(warning) || TellsTextsKeptCut(warning); });
   const std::vector<std::string> leftOut = LeftOutOfDrawing(std::move(pageLeftOut));
   if (leftOut.empty()) return false;
   problem_ = std::string(DrawingStateText(DrawingState::Failed)) + ": " + NothingDrawn(leftOut, NewestReadRelease(services_.kit.Available()).name).Text();

@@ -119,9 +119,12 @@ void ToolkitDrawingSource::NoteReadDamage(const InputHead& head) {
 
 std::vector<std::string> ToolkitDrawingSource::Layouts() const { return session_.LayoutNames(); }
 
+// The texts kept cut short that the pages' draws found (in proxies' graphics, in external
+// references) follow what the pages left out.
 std::vector<std::string> ToolkitDrawingSource::TakeDrawingWarnings() {
   std::vector<std::string> warnings = std::exchange(drawingWarnings_, {});
   if (!readDamage_.empty()) warnings.insert(warnings.begin(), std::exchange(readDamage_, {}));
+  for (std::string& line : session_.TakeTextCutsOfDraws()) warnings.push_back(std::move(line));
   return warnings;
 }
 

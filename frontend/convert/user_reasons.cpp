@@ -536,6 +536,10 @@ bool TellsPageHiddenByLayers(std::string_view warning) {
   return warning.find(kLayersHidePage) != std::string_view::npos;
 }
 
+bool TellsTextsKeptCut(std::string_view warning) {
+  return warning.find(" longer than the toolkit's record") != std::string_view::npos;
+}
+
 // The words for the kit's warning of a text of an entity it cut in the copy drawn, a DWG or a
 // DXF copy alike: "String too long: a text of ... \"beginning...\" of entity R, cut to N units"
 // (the record named after the text's quoted beginning, which may hold any words); empty for any
@@ -565,6 +569,45 @@ UserReason UserWarning(std::string_view warning, std::string_view newest) {
   return {"something the drawing holds could not be read and was mended or left out." +
               std::string(kRepairAdvice),
           std::string(warning)};
+}
+
+namespace {
+
+// The texts a line of the toolkit's tells drawn cut short ("3 texts were longer than the
+// toolkit's records of their entities hold and are drawn cut short"); 0 for another line.
+long long ToolkitTextsDrawnCut(const std::string& warning) {
+  const auto [count, rest] = LeadingCount(warning);
+  const bool cut = rest.starts_with("text was longer than the toolkit's record of its entity") ||
+                   rest.starts_with("texts were longer than the toolkit's records of their entities");
+  return cut ? std::max(count, 0LL) : 0;
+}
+
+}  // namespace
+
+std::vector<UserReason> CopyWarnings(const std::vector<std::string>& kitWarnings,
+                                     const std::vector<std::string>& mending, std::string_view newest) {
+  std::vector<UserReason> mended;
+  long long cutAgain = 0;
+  std::size_t toolkitCut = mending.size();
+  for (std::size_t k = 0; k < mending.size(); ++k) {
+    mended.push_back(UserWarning(mending[k], newest));
+    if (const long long count = ToolkitTextsDrawnCut(mending[k]); count > 0 && toolkitCut == mending.size()) {
+      toolkitCut = k;
+      cutAgain = count;
+    }
+  }
+  std::vector<UserReason> told;
+  for (const std::string& warning : kitWarnings) {
+    UserReason reason = UserWarning(warning, newest);
+    if (reason.sentence == kTextDrawnCut && cutAgain > 0) {
+      --cutAgain;
+      mended[toolkitCut].details += "\nDetails: " + reason.details;
+      continue;
+    }
+    told.push_back(std::move(reason));
+  }
+  for (UserReason& reason : mended) told.push_back(std::move(reason));
+  return told;
 }
 
 std::vector<std::string> OncePerDrawing(std::vector<std::string> warnings) {

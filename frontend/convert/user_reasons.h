@@ -55,10 +55,21 @@ inline constexpr std::string_view kNewerSolidsCopyNotWritten =
 // newer format names.
 UserReason UserWarning(std::string_view warning, std::string_view newest);
 
+// The warnings of a drawing opened from the kit's copy, in a user's words: the kit's
+// (kitWarnings), then what the copy needed mending for (mending, the drawing source's). A text
+// the kit cut in the copy is cut again by the toolkit, whose line tells what the page shows: the
+// kit's words of as many texts as that line counts join its details and are not told apart.
+std::vector<UserReason> CopyWarnings(const std::vector<std::string>& kitWarnings,
+                                     const std::vector<std::string>& mending, std::string_view newest);
+
 // Whether a drawing warning tells of a page that shows nothing because the layers of all it
 // holds are off, frozen or set not to plot ("the layout \"X\" shows nothing: its entities lie
 // on layers that are set not to plot"): the drawing asks for that, nothing was left out.
 bool TellsPageHiddenByLayers(std::string_view warning);
+
+// Whether a drawing warning tells of texts the toolkit kept cut short ("2 texts were longer than
+// the toolkit's records of their entities hold ..."): nothing was left out for them.
+bool TellsTextsKeptCut(std::string_view warning);
 
 // The warnings of one drawing's pages, each told once: a warning repeated word for word, and
 // warnings that differ only in the count they start with (each page telling how many of its

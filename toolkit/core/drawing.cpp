@@ -113,6 +113,7 @@ int hctFreeDrawing(HctDrawing* drawing) {
   hctStreamFree(drawing->deferredStream);
   hctReleaseBlob(&drawing->deferredBlob);
   hctFreePendingXdata(drawing);
+  hctFreeEntitiesTextsCounted(drawing);
   if (drawing->textState != nullptr && drawing->freeTextState != nullptr) drawing->freeTextState(drawing);
   hctStreamFree(drawing->objectMapStream);
   hctReleaseBlob(&drawing->objectMapBlob);

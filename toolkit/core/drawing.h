@@ -19,6 +19,7 @@ struct HctHeader;
 struct HctList;
 struct HctListNode;
 struct HctPendingXdataList;
+struct HctEntitiesTextsCounted;
 struct HctReaderTable;
 struct HctStream;
 struct HctTextState;
@@ -134,7 +135,9 @@ struct HctDrawing {
   uint8_t assignSpaceHandles;  // give new handles to model- and paper-space entities
   uint8_t assignBlockHandles;  // ... to block entities
   uint32_t renamedHandles;     // entities given a fresh handle because theirs was in use
-  HctTextCuts textCuts;        // texts of the file its load kept only the beginning of
+  HctTextCuts textCuts;        // texts of the file its load kept only the beginning of, then
+                               // those its draws and its external references' loads kept so
+  HctEntitiesTextsCounted* textsCounted;  // entities whose graphics' cut texts are counted
   uint32_t solidsStored;       // REGION, 3DSOLID and BODY records stored (deletions keep it)
   uint32_t classEntitiesStored;  // entities of classes and proxies stored (deletions keep it)
 

@@ -366,5 +366,6 @@ HctDrawing* hctOpenXrefDrawing(HctDrawing* parent, const char* path) {
   if (child == nullptr) return nullptr;
   child->xrefParent = parent;
   parent->xrefDrawings[parent->xrefCount++] = child;
+  hctJoinXrefTextCuts(child);
   return child;
 }

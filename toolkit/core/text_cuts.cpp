@@ -1,6 +1,26 @@
 #include "toolkit/core/text_cuts.h"
 
+#include <new>
+#include <unordered_set>
+
 #include "toolkit/core/context.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/handle.h"
+
+struct HctEntitiesTextsCounted {
+  std::unordered_set<uint64_t> handles;
+};
+
+namespace {
+
+// The drawing whose lines tell of the texts cut: the one that opened the chain of external
+// references drawing lies in.
+HctDrawing* toldDrawing(HctDrawing* drawing) {
+  while (drawing->xrefParent != nullptr) drawing = drawing->xrefParent;
+  return drawing;
+}
+
+}  // namespace
 
 void hctNoteTextCut(HctTextKind kind) {
   HctContext* context = hctContext();
@@ -15,4 +35,28 @@ HctTextCuts hctLoadTextCuts() {
 
 void hctResetLoadTextCuts() {
   if (HctContext* context = hctContext()) context->loadTextCuts = HctTextCuts{};
+}
+
+void hctCountEntityTextCuts(HctDrawing* drawing, const HctHandle& entity, uint32_t cuts) {
+  if (drawing == nullptr || cuts == 0) return;
+  if (drawing->textsCounted == nullptr) drawing->textsCounted = new (std::nothrow) HctEntitiesTextsCounted;
+  if (drawing->textsCounted == nullptr) return;
+  try {
+    if (!drawing->textsCounted->handles.insert(hctHandleToU64(entity)).second) return;
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  toldDrawing(drawing)->textCuts.drawn += cuts;
+}
+
+void hctJoinXrefTextCuts(HctDrawing* xref) {
+  if (xref == nullptr || xref->xrefParent == nullptr) return;
+  HctTextCuts& told = toldDrawing(xref)->textCuts;
+  told.drawn += xref->textCuts.drawn;
+  told.other += xref->textCuts.other;
+}
+
+void hctFreeEntitiesTextsCounted(HctDrawing* drawing) {
+  delete drawing->textsCounted;
+  drawing->textsCounted = nullptr;
 }

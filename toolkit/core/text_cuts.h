@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+struct HctDrawing;
+struct HctHandle;
+
 // What a text read into a fixed field is: a text an entity draws (a TEXT's, an attribute's
 // value, tag or prompt, a dimension's or a tolerance's text), or any other (a name, a path, a
 // description, a header value).
@@ -24,3 +27,16 @@ HctTextCuts hctLoadTextCuts();
 
 // Starts the count of a load at zero (the load driver, as a load begins).
 void hctResetLoadTextCuts();
+
+// Adds cuts, the texts of an entity's graphics (a proxy's or a custom object's) that were longer
+// than their records hold, to the drawn texts cut of the drawing that is told (for the drawing
+// of an external reference, the drawing that opened it), once for the entity however often its
+// graphics are drawn or exploded.
+void hctCountEntityTextCuts(HctDrawing* drawing, const HctHandle& entity, uint32_t cuts);
+
+// Adds the texts the load of an external reference's drawing cut to those of the drawing told
+// (hctCountEntityTextCuts), once as that drawing is opened for it.
+void hctJoinXrefTextCuts(HctDrawing* xref);
+
+// Frees the record of the entities counted (hctFreeDrawing).
+void hctFreeEntitiesTextsCounted(HctDrawing* drawing);

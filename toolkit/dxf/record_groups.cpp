@@ -129,7 +129,10 @@ bool appendValue(HctDxfState* state, bool* readAhead) {
   const HctDxfGroup& group = state->reader.group;
   const uint16_t code = group.code;
   if (code == 1000 || code == 1001 || code == 1003) {
-    const size_t length = std::min(std::strlen(group.text), static_cast<size_t>(kMaxXdataText));
+    // A text item's length is one byte: a longer text keeps its first bytes and is counted cut.
+    const size_t whole = std::strlen(group.text);
+    const size_t length = std::min(whole, static_cast<size_t>(kMaxXdataText));
+    if (length < whole) hctNoteTextCut(HctTextKind::other);
     return appendBytes(state, reinterpret_cast<const uint8_t*>(group.text), length);
   }
   if (code == 1002) {

@@ -13,6 +13,7 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/table_records.h"
+#include "toolkit/core/text_cuts.h"
 #include "toolkit/proxy/detail/explode_state.h"
 
 namespace {
@@ -213,7 +214,7 @@ void text(HctExplodeState* st, const HctProxyPrimitive& r) {
   t.rotation = std::atan2(r.direction.y, r.direction.x);
   std::strncpy(t.text, r.text, sizeof t.text - 1);
   t.text[sizeof t.text - 1] = '\0';
-  if (r.textCut != 0) ++st->drawing->textCuts.drawn;
+  st->textCuts += r.textCut;
   if (r.type == kHctProxyTextStyled || r.type == kHctProxyUnicodeTextStyled)
     hctFindTextStyleByFonts(st->drawing, r.font, r.typeface, r.bigFont, &t);
   hctProxyPlace(st, m.header, *m.data);
@@ -500,6 +501,7 @@ int hctExplodeProxyGraphics(HctDrawing* drawing, const HctEntityHeader* header, 
     if (hctStreamTell(st.stream) > record->end || hctSkipProxyRecord(st.stream, *record) != 1) break;
     going = hctNextProxyPrimitive(st.stream, record.get()) == 1;
   }
+  hctCountEntityTextCuts(drawing, header->handle, st.textCuts);
   hctStreamFree(st.stream);
   return 1;
 }

@@ -17,6 +17,7 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/core/text_cuts.h"
 #include "toolkit/proxy/proxy_bodies.h"
 #include "toolkit/proxy/proxy_explode.h"
 #include "toolkit/proxy/proxy_stream.h"
@@ -45,6 +46,7 @@ struct ProxyPen {
   HctLinetypeRecord linetype{};
   bool hasLinetype = false;
   bool clipPushed = false;
+  uint32_t textCuts = 0;  // texts longer than their records hold
 };
 
 HctLinetypeRecord* linetypeOf(ProxyPen& pen) { return pen.hasLinetype ? &pen.linetype : nullptr; }
@@ -275,6 +277,7 @@ void text(ProxyPen& pen, const HctProxyPrimitive& r) {
   t.obliqueAngle = r.obliqueAngle;
   t.rotation = std::atan2(direction.y, direction.x);
   std::strncpy(t.text, r.text, sizeof t.text - 1);
+  pen.textCuts += r.textCut;
   hctFindTextStyleByName(pen.drawing, "STANDARD", &t.style);
   HctRenderState* state = hctRenderState();
   const HctEntityHeader* saved = state->currentEntity;
@@ -403,6 +406,7 @@ int32_t hctDrawProxyGraphics(HctWalk* walk, HctBlob* graphics) {
   HctHeader* header = walk->drawing->header;
   const int16_t fillMode = header ? header->fillmode : 1;
   drawStream(pen);
+  hctCountEntityTextCuts(walk->drawing, walk->entity.handle, pen.textCuts);
   if (header) header->fillmode = fillMode;
   if (pen.clipPushed) hctPopClipNode(walk->view);
   hctStreamFree(stream);

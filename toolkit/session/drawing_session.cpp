@@ -302,6 +302,7 @@ void HctSession::Close() {
   warnings_.clear();
   leftOutAt_ = 0;
   leftOutLines_ = 0;
+  toldDrawnCuts_ = toldOtherCuts_ = 0;
   layouts_->noGraphics.clear();
   layouts_->skipped.clear();
   layouts_->skippedNotKept = {};
@@ -367,6 +368,8 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
                                      : std::to_string(renamed) +
                                            " entities carried handles already in use and were given new ones");
   for (std::string& line : TextCutLines(drawing->textCuts)) warnings_.push_back(std::move(line));
+  toldDrawnCuts_ = drawing->textCuts.drawn;
+  toldOtherCuts_ = drawing->textCuts.other;
   ChooseLayout(0);
   pendingViewRect_ = deviceRect_;
   viewPending_ = true;
@@ -389,6 +392,15 @@ void HctSession::TellSkippedEntities() {
 
 bool HctSession::LayerHides(const HctDxfSkippedEntity& group) const {
   return hctLayerHidesEntity(drawing_, group.layer, group.block.c_str());
+}
+
+std::vector<std::string> HctSession::TakeTextCutsOfDraws() {
+  const std::lock_guard lock(ToolkitLock());
+  if (!drawing_) return {};
+  const HctTextCuts cuts = drawing_->textCuts;
+  const HctTextCuts found{cuts.drawn - std::exchange(toldDrawnCuts_, cuts.drawn),
+                          cuts.other - std::exchange(toldOtherCuts_, cuts.other)};
+  return TextCutLines(found);
 }
 
 std::vector<std::string> HctSession::entitiesLeftOut() const {

@@ -134,6 +134,12 @@ class HctSession {
   // those entities draw: "2 texts were longer than the toolkit's records of their entities
   // hold and are drawn cut short", one for names and other texts). Empty without a drawing.
   const std::vector<std::string>& warnings() const { return warnings_; }
+  // The lines telling of the texts kept cut short that the draws found since Open (or since
+  // the last call), in the form warnings() tells those of the open: texts of the graphics of
+  // proxies and custom objects the pages drew (each entity counted once however often it is
+  // drawn) and those the loads of the external references the pages drew cut; each text is told
+  // by one call only. Empty without a drawing or such texts.
+  std::vector<std::string> TakeTextCutsOfDraws();
   // The lines that tell of the entities the open left out of what the layouts' pages show, in
   // the form of warnings(): those holding no graphics and those the DXF reader passed over
   // whole (of those past the names and places it kept, only those of the ENTITIES section,
@@ -225,6 +231,10 @@ class HctSession {
   // entities the open left out or drew without a part.
   std::size_t leftOutAt_ = 0;
   std::size_t leftOutLines_ = 0;
+  // The texts cut told so far (by warnings_, then by TakeTextCutsOfDraws): those entities
+  // draw, and names and other texts.
+  uint32_t toldDrawnCuts_ = 0;
+  uint32_t toldOtherCuts_ = 0;
   HctDeviceRect deviceRect_{0, 0, 10000, 10000};
   bool viewSelected_ = false;
   // Open chose model space; its view is begun, on the rectangle of the time of Open, by the

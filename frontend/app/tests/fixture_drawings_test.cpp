@@ -106,6 +106,15 @@ void ForEachPixelAround(int px, int py, Visit visit) {
     for (int dx = -2; dx <= 2; ++dx) visit(px + dx, py + dy);
 }
 
+// The message lines of a run that tell of texts cut short.
+std::vector<std::string> CutShortLines(const std::string& errors) {
+  std::istringstream messages(programtest::MessageLines(errors));
+  std::vector<std::string> cut;
+  for (std::string line; std::getline(messages, line);)
+    if (line.find("cut short") != std::string::npos) cut.push_back(line);
+  return cut;
+}
+
 // The probes of one drawing.
 std::vector<FixtureProbe> ProbesOf(const Fixtures& fixtures, const std::string& drawing) {
   std::vector<FixtureProbe> probes;
@@ -320,16 +329,22 @@ TEST_F(FixtureDrawingsTest, HatchOfTinyDashesConvertsWithOneWarning) {
   EXPECT_TRUE(rastertest::InkNear(raster, px, py, 2)) << "the pattern lines are not drawn";
 }
 
-// A text longer than the copy drawn from holds converts with one warning that tells it drawn
-// cut, the kit's words after it naming the entity and the bytes kept: only whole characters (the
-// escape across the cut is left out whole).
+// A text longer than the copy drawn from holds, cut again to what this program draws, converts
+// with one warning that tells it drawn cut as the page shows it, the kit's words among its
+// details naming the entity and the bytes its copy kept: only whole characters (the escape
+// across the cut is left out whole).
 TEST_F(FixtureDrawingsTest, ATextLongerThanTheCopyHoldsIsToldDrawnCut) {
   const Fixtures fixtures = MakeFixtures(folder_.file("fixtures"));
   ASSERT_EQ(fixtures.drawings.count("long-text"), 1u);
   const FixtureDrawing& d = fixtures.drawings.at("long-text");
   const auto run = Convert(d.file);
-  EXPECT_NE(run.errors.find(": a text was drawn cut short: it is longer than the copy this program draws from "
-                            "holds."),
+  EXPECT_EQ(CutShortLines(run.errors),
+            std::vector<std::string>{"Mireval: " + d.file.string() +
+                                     ": a text was drawn cut short: it is longer than this program draws. Split it "
+                                     "into shorter texts in your CAD program and convert the drawing again."})
+      << run.errors;
+  EXPECT_NE(run.errors.find("\nDetails: 1 text was longer than the toolkit's record of its entity holds and is "
+                            "drawn cut short\nDetails: String too long: "),
             std::string::npos)
       << run.errors;
   EXPECT_EQ(run.errors.find("not drawn"), std::string::npos) << run.errors;
@@ -350,14 +365,11 @@ TEST_F(FixtureDrawingsTest, TextsPastWhatIsDrawnOfThemAreToldOnceForTheDrawing) 
   const FixtureDrawing& d = fixtures.drawings.at("long-attributes");
   const auto run = Convert(d.file);
   // The font the texts name may be missing on this machine, which is told besides.
-  std::istringstream messages(programtest::MessageLines(run.errors));
-  std::vector<std::string> cut;
-  for (std::string line; std::getline(messages, line);)
-    if (line.find("cut short") != std::string::npos) cut.push_back(line);
-  EXPECT_EQ(cut, std::vector<std::string>{"Mireval: " + d.file.string() +
-                                          ": 2 texts were drawn cut short: they are longer than this program draws. "
-                                          "Split them into shorter texts in your CAD program and convert the drawing "
-                                          "again."})
+  EXPECT_EQ(CutShortLines(run.errors),
+            std::vector<std::string>{"Mireval: " + d.file.string() +
+                                     ": 2 texts were drawn cut short: they are longer than this program draws. "
+                                     "Split them into shorter texts in your CAD program and convert the drawing "
+                                     "again."})
       << run.errors;
   EXPECT_NE(run.errors.find("\nDetails: 2 texts were longer than the toolkit's records of their entities hold and "
                             "are drawn cut short\n"),

@@ -546,6 +546,43 @@ TEST(UserWarningTest, WarningsOfADrawingsPagesAreToldOnce) {
   for (const Case& c : cases) EXPECT_EQ(OncePerDrawing(c.pages), c.told) << c.name;
 }
 
+// A text the kit cut in its copy and the toolkit cut again is told once, by the toolkit's line
+// (what the page shows), the kit's words among its details: as many of the kit's as the
+// toolkit's line counts; the rest, and every other warning, told as they were, the kit's first.
+TEST(UserWarningTest, ATextCutInTheCopyAndAgainIsToldOnce) {
+  const std::string kitCut = "String too long: a text of 65547 bytes in the file's code page (a DWG text holds at "
+                             "most 65535), \"aaa...\" of entity AcDbText(2F), cut to 65530 bytes";
+  const std::string kitCut2 = "String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"bbb...\" "
+                              "of entity AcDbAttribute(30), cut to 2049 units";
+  const std::string kitOther = "String too long: Object with handle 31";
+  const std::string one = "1 text was longer than the toolkit's record of its entity holds and is drawn cut short";
+  const std::string two = "2 texts were longer than the toolkit's records of their entities hold and are drawn cut short";
+  const std::string renamed = "1 entity carried a handle already in use and was given a new one";
+  const auto words = [](const std::string& warning) { return UserWarning(warning, "DWG 2010"); };
+  const auto with = [](UserReason reason, const std::string& kit) {
+    reason.details += "\nDetails: " + kit;
+    return reason;
+  };
+  const struct Case {
+    const char* name;
+    std::vector<std::string> kit, mending;
+    std::vector<UserReason> told;
+  } cases[] = {
+      {"one text cut twice", {kitCut, kitOther}, {renamed, one}, {words(kitOther), words(renamed), with(words(one), kitCut)}},
+      {"two texts the toolkit counts", {kitCut, kitCut2}, {two}, {with(with(words(two), kitCut), kitCut2)}},
+      {"more the kit cut than the toolkit counts", {kitCut, kitCut2}, {one}, {words(kitCut2), with(words(one), kitCut)}},
+      {"none the toolkit cut", {kitCut}, {renamed}, {words(kitCut), words(renamed)}},
+      {"none the kit cut", {kitOther}, {one}, {words(kitOther), words(one)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> told, expected;
+    for (const UserReason& reason : CopyWarnings(c.kit, c.mending, "DWG 2010")) told.push_back(reason.Text());
+    for (const UserReason& reason : c.told) expected.push_back(reason.Text());
+    EXPECT_EQ(told, expected);
+  }
+}
+
 // Every way the reading of a drawing fails, with the source's reason as the real source words
 // it and the kit (where it tries) failing too, or making a copy that cannot be opened; last, a
 // drawing whose layout cannot be drawn.
@@ -868,8 +905,8 @@ TEST_F(ConversionTest, WhatDrawingLeftOutIsWarnedAboutOncePerDrawing) {
 
 // A drawing whose pages got no mark because everything on them, or everything its open kept,
 // was left out fails with a reason that says so and counts what was left out, and its PDF is
-// still written; a drawing that is empty, whose layers hide what it holds, or that drew
-// something beside what it left out, completes, and so does an empty drawing mended without
+// still written; a drawing that is empty, whose layers hide what it holds, whose draws only
+// kept texts cut short, or that drew something beside what it left out, completes, and so does an empty drawing mended without
 // leaving anything out.
 TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
   const std::string newerSolid = "3DSOLID 2A: its SAT version 700 is not supported";
@@ -926,6 +963,9 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
       {"lines beside what the open left out", false, {}, "", {noGraphics}},
       {"an empty drawing whose layers hide what it holds", true,
        {"the layout \"Model\" shows nothing: its entities lie on layers that are set not to plot"}, ""},
+      {"an empty drawing whose external reference's load cut texts", true,
+       {"1 text was longer than the toolkit's record of its entity holds and is drawn cut short",
+        "2 names or other texts were longer than the toolkit's records hold and were cut short"}, ""},
       {"an empty drawing the open mended", true, {}, "", {},
        {"1 entity carried a handle already in use and was given a new one"}},
       {"an empty drawing holding entities left out of no page", true, {}, "", {},

@@ -50,6 +50,16 @@ ToolkitDrawingSource& Source() {
 // The drawing the source holds, or null.
 HctDrawing* SourceDrawing() { return Source().session().drawing(); }
 
+// Runs the session tests' drawing script into folder; whether it ran.
+::testing::AssertionResult WriteSessionDrawings(const std::string& script, const fs::path& folder) {
+  const std::string command = "/usr/bin/python3 '" + std::string(testSourceDir()) + "/toolkit/session/tests/data/" +
+                              script + "' '" + folder.string() + "'";
+  int status = 0;
+  commandOutput(command, &status);
+  if (status == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << command;
+}
+
 class ToolkitBridgeTest : public ::testing::Test {
  protected:
   void TearDown() override { Source().Close(); }
@@ -527,11 +537,7 @@ TEST_F(ToolkitBridgeTest, DrawingsOfEntitiesTheDxfReaderPassesOverFailAsNothingD
 // views it through a viewport freezing its layer, leaves the drawing completed (its pages
 // empty for their layers).
 TEST_F(ToolkitBridgeTest, NothingDrawnCountsWhatTheLayoutsConvertedLeftOut) {
-  const std::string command = "/usr/bin/python3 '" + std::string(testSourceDir()) +
-                              "/toolkit/session/tests/data/ezdxf_left_out_sheets.py' '" + folder_.file("").string() + "'";
-  int status = 0;
-  commandOutput(command, &status);
-  ASSERT_EQ(status, 0) << command;
+  ASSERT_TRUE(WriteSessionDrawings("ezdxf_left_out_sheets.py", folder_.file("")));
   const auto skipped = [](const std::string& count) {
     return "Failed: nothing could be drawn: " + count + " this program does not read " +
            (count == "1 entity" ? "was skipped, so the PDF holds empty pages. To have it on the page, turn it into "
@@ -577,6 +583,25 @@ TEST_F(ToolkitBridgeTest, NothingDrawnCountsWhatTheLayoutsConvertedLeftOut) {
         told.push_back(message.text.substr(drawing.size(), message.text.find('\n') - drawing.size()));
     EXPECT_EQ(told, c.told);
   }
+}
+
+// A text kept cut short in the drawing is told as the drawing opens; one in an external
+// reference its page draws (inserted twice, drawn on one page) is told once, after the pages.
+TEST_F(ToolkitBridgeTest, TextsCutInAnExternalReferenceAreToldAfterThePages) {
+  ASSERT_TRUE(WriteSessionDrawings("ezdxf_xref_drawings.py", folder_.file("")));
+  SettingsSnapshot settings;
+  converttest::FakeKit kit;
+  converttest::RecordingSink sink;
+  const ConversionSummary summary = ConvertFromCommandLine({folder_.file("long_host.dxf")}, {folder_.file("out.pdf")},
+                                                           folder_.file(""), nullptr, false, settings, Source(), kit, sink);
+  EXPECT_EQ(summary.problems, std::vector<std::string>{""});
+  std::vector<std::string> told;
+  for (const converttest::RecordingSink::Message& message : sink.messages)
+    if (message.text.find("cut short") != std::string::npos) told.push_back(message.text.substr(message.text.find(": ") + 2));
+  const std::string cut = "a text was drawn cut short: it is longer than this program draws. Split it into shorter "
+                          "texts in your CAD program and convert the drawing again.\nDetails: 1 text was longer than "
+                          "the toolkit's record of its entity holds and is drawn cut short";
+  EXPECT_EQ(told, (std::vector<std::string>{cut, cut}));
 }
 
 // Real drawings that hold solids of a newer format, each with kits that make the copy or

@@ -15,6 +15,7 @@
 #include "frontend/convert/stop_signals.h"
 #include "frontend/convert/temp_folder.h"
 #include "frontend/convert/toolkit_bridge.h"
+#include "frontend/convert/toolkit_source.h"
 #include "frontend/convert/user_reasons.h"
 #include "frontend/fonts/font_catalog.h"
 #include "kit/host/fuzz/road_drawings.h"
@@ -24,6 +25,12 @@
 #include "kit/rx/file_path.h"
 #include "tests/oracle/oracle_command.h"
 #include "tests/support/test_paths.h"
+#include "toolkit/core/blob.h"
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/stream.h"
+#include "toolkit/core/xdata_item.h"
 
 namespace {
 
@@ -337,6 +344,50 @@ TEST(DrawingKit, ALineTooLongForTheToolkitIsCutInAKitDxfAndTold) {
   const std::string read = runCommand("/usr/bin/python3 -c \"" + script + "\" '" + output.string() + "' 2>&1", &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(read, "5 2049 3000\n2049\n3000\n");
+}
+
+// The extended-data texts of a drawing's R2000 copy hold at most the 255 bytes a file's text item
+// holds: a longer one keeps its first whole characters (an escape across the cut is left out
+// whole), the object whose data was cut is told once, and the toolkit reads every item of the
+// copy in step; one of 255 bytes is kept whole.
+TEST(DrawingKit, ExtendedDataTextsPastTheirItemAreCutWholeInTheCopy) {
+  std::optional<PrivateTempFolder> temp = EmptyFolder();
+  ASSERT_TRUE(temp);
+  const std::filesystem::path output = temp->path() / "copy.dwg";
+  std::vector<std::string> warnings;
+  {
+    QvKitHostSession session;
+    session.start(qvNewKitServicesOf<WarningServices>());
+    QvDbDatabasePtr database = session.readAndAudit(qvPathFromUtf8(testDataDir() + "/xdata_texts.dxf"));
+    session.writeReplacing(*database, qvPathFromUtf8(output.string()), kQvDwgVersionR2000);
+    database.release();
+    warnings = static_cast<WarningServices*>(session.hostServices())->warnings;
+    session.stop();
+  }
+  std::vector<std::string> tooLong;
+  std::copy_if(warnings.begin(), warnings.end(), std::back_inserter(tooLong),
+               [](const std::string& warning) { return warning.starts_with("String too long"); });
+  EXPECT_EQ(tooLong, std::vector<std::string>{"String too long: Object with handle 30"})  // the LINE's data
+      << ::testing::PrintToString(warnings);
+  ToolkitDrawingSource toolkit;
+  std::string reason;
+  ASSERT_TRUE(toolkit.Open(output, reason)) << reason;
+  HctList* model = toolkit.session().drawing()->modelSpace;
+  HctEntityHeader header{};
+  ASSERT_TRUE(hctRewindEntities(model) && hctNextEntity(model, &header, nullptr));
+  ASSERT_EQ(header.type, kHctEntLine);
+  std::vector<std::string> items;
+  HctStream* stream = hctStreamOpenRead(header.xdata);
+  for (HctXdataItem item{}; stream != nullptr && hctStreamTell(stream) < hctBlobSize(header.xdata) &&
+                            hctReadXdataItem(stream, &item) == 1;)
+    items.push_back(item.code == 1000   ? item.value.text
+                    : item.code == 1070 ? std::to_string(item.value.int16)
+                                        : std::to_string(item.code));
+  hctStreamFree(stream);
+  EXPECT_EQ(items, (std::vector<std::string>{"1001", std::string(255, 'a'), "1", std::string(255, 'b'), "2",
+                                             std::string(255, 'c'), "3", std::string(250, 'd'), "4", "end"}));
+  EXPECT_EQ(toolkit.Warnings(0, toolkit.Layouts().size()), std::vector<std::string>{});
+  toolkit.Close();
 }
 
 }  // namespace

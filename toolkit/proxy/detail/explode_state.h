@@ -40,6 +40,7 @@ struct HctExplodeState {
   int32_t skippedClipBlocks = 0;  // clip blocks past the limit, ended before the real ones
   int32_t fillType = 0;           // the last fill-type record's value (kHctProxyFillAlways fills)
   int64_t cutWorkLeft = kHctMostCutWork;  // what the cuts of faces may still cost
+  uint32_t textCuts = 0;          // texts longer than their records hold
 
   HctEntityHeader& current() { return templates.back(); }
   const HctMatrix* top() const { return transforms.empty() ? nullptr : &transforms.back(); }

@@ -28,6 +28,33 @@ class ProxyDrawTest : public DispatchTest {
   int blocks_ = 0;
 };
 
+// Texts longer than their records' field are counted among the drawing's texts drawn cut, each
+// entity's once however often it is drawn (as the explode counts them); a text at the field's
+// size, or one its length value cuts, is not counted.
+TEST_F(ProxyDrawTest, TextsPastTheirFieldAreCountedOncePerEntity) {
+  const std::string past(1500, 'x');
+  const auto entityOf = [&](const ProxyStreamBuilder& stream) {
+    TestEntity e = make(kHctEntProxy);
+    e.data->proxy.marker = kHctEntProxy;
+    e.data->proxy.graphics = makeBlob(stream.bytes());
+    return e;
+  };
+  HctList* list = nullptr;
+  block("CUT", &list);
+  add(list, entityOf(ProxyStreamBuilder()
+                         .text({0, 0, 0}, past)
+                         .wideText({0, 10, 0}, std::u16string(1100, u'w'))
+                         .styledText({0, 20, 0}, past, 8, "txt")
+                         .text({0, 30, 0}, std::string(1023, 'a'))));
+  ASSERT_EQ(draw(list), 1);
+  EXPECT_EQ(dwg()->textCuts.drawn, 2u);
+  ASSERT_EQ(draw(list), 1);
+  EXPECT_EQ(dwg()->textCuts.drawn, 2u) << "an entity drawn again counts again";
+  add(list, entityOf(ProxyStreamBuilder().text({0, 40, 0}, past)));
+  ASSERT_EQ(draw(list), 1);
+  EXPECT_EQ(dwg()->textCuts.drawn, 3u);
+}
+
 TEST_F(ProxyDrawTest, ArcsThroughThreePointsPassTheirMiddlePoint) {
   struct Case {
     HctPoint3d middle;

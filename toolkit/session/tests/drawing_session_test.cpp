@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/tests/drawing_builder.h"
+#include "toolkit/core/xdata_item.h"
 #include "toolkit/dwg/tests/damaged_copy.h"
 #include "toolkit/dxf/skipped_entities.h"
 #include "toolkit/render/trace_device.h"
@@ -166,6 +170,44 @@ TEST_F(SessionTest, TextsKeptCutShortAreToldOncePerKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(sortedWarningsOf(session, c.entities), c.told);
+  }
+}
+
+// An extended-data text is kept to the 255 bytes its item's length byte holds: a longer one keeps
+// its first 255 bytes, is told among the names and other texts cut, and the items after it stay
+// in step; one of 255 bytes is kept whole and not told.
+TEST_F(SessionTest, ExtendedDataTextsPastTheirItemAreKeptCutAndTold) {
+  const auto line = [](std::size_t length) {
+    return "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n1001\nACAD\n1000\n" + std::string(length, 'x') +
+           "\n1070\n7\n1000\nend\n";
+  };
+  const auto dxf = [](const std::string& entities) {
+    return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
+           "0\nENDSEC\n0\nEOF\n";
+  };
+  struct Case {
+    std::size_t length;
+    std::vector<std::string> told;
+  } const cases[] = {
+      {255, {}},
+      {256, {"1 name or other text was longer than the toolkit's record holds and was cut short"}},
+      {2000, {"1 name or other text was longer than the toolkit's record holds and was cut short"}},
+  };
+  HctSession session;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    EXPECT_EQ(sortedWarningsOf(session, dxf(line(c.length))), c.told);
+    HctList* model = session.drawing()->modelSpace;
+    HctEntityHeader header{};
+    ASSERT_TRUE(hctRewindEntities(model) && hctNextEntity(model, &header, nullptr));
+    std::vector<std::pair<int, std::string>> items;
+    for (const HctXdataItem& item : xdataItems(header.xdata))
+      items.emplace_back(item.code, item.code == 1000   ? std::string(item.value.text)
+                                    : item.code == 1070 ? std::to_string(item.value.int16)
+                                                        : std::string());
+    EXPECT_EQ(items, (std::vector<std::pair<int, std::string>>{
+                         {1001, ""}, {1000, std::string(std::min<std::size_t>(c.length, 255), 'x')}, {1070, "7"},
+                         {1000, "end"}}));
   }
 }
 

@@ -208,4 +208,20 @@ TEST_F(XrefDrawing, OneChildIsOpenedOnceAndPutBackAfterEveryDraw) {
   }
 }
 
+// A text an external reference's load kept cut short is told with the drawing that references
+// it, by the draws that opened the reference (the open told of the drawing's own), once however
+// often the reference is inserted or drawn.
+TEST_F(XrefDrawing, TextsCutInAReferencesLoadAreToldWithTheDrawing) {
+  HctSession session;
+  ColourSegmentDevice first, second;
+  const std::string one = "1 text was longer than the toolkit's record of its entity holds and is drawn cut short";
+  draw(session, folder.path() + "/long_host.dxf", &first);
+  EXPECT_EQ(session.warnings(), std::vector<std::string>{one});
+  EXPECT_EQ(session.drawing()->xrefCount, 1);
+  EXPECT_EQ(session.TakeTextCutsOfDraws(), std::vector<std::string>{one});
+  ASSERT_TRUE(hctDrawInto(session, second));
+  EXPECT_EQ(session.TakeTextCutsOfDraws(), std::vector<std::string>{});
+  EXPECT_EQ(session.drawing()->textCuts.drawn, 2u);
+}
+
 }  // namespace

@@ -8,7 +8,9 @@ WALL, CHILD|WALL and XREFS of their own, the child inserted rotated and scaled o
 overlay at level 0, a reference to a missing file); root_noplot.dxf (root_plain.dxf with
 XREFS set not to plot); many.dxf (the child 100 times); a.dxf and
 b.dxf referring to each other, top.dxf referring to a.dxf; DATA.dxf referring to "A.dxf"
-by a name relative to FOLDER/names, A.dxf beside it (both in names/)."""
+by a name relative to FOLDER/names, A.dxf beside it (both in names/); long_host.dxf holding a
+TEXT of 2,048 letters and long_child.dxf (holding one of 2,049 letters and a short one)
+inserted twice."""
 import math
 import os
 import sys
@@ -77,6 +79,20 @@ def write_root(name, visretain, child, xrefs_plot=1):
             print("LINE %s %.9f %.9f %.9f %.9f" % (line.dxf.layer, a.x, a.y, b.x, b.y))
 
 
+def write_long_texts():
+    child = ezdxf.new("R2000")
+    child.modelspace().add_text("c" * 2049, dxfattribs={"height": 1})
+    child.modelspace().add_text("short", dxfattribs={"height": 1, "insert": (0, 5)})
+    child.saveas(path("long_child.dxf"))
+    doc = ezdxf.new("R2000")
+    reference(doc, "LONG", path("long_child.dxf"))
+    msp = doc.modelspace()
+    msp.add_text("h" * 2048, dxfattribs={"height": 1, "insert": (0, 20)})
+    msp.add_blockref("LONG", (0, 0))
+    msp.add_blockref("LONG", (50, 0))
+    doc.saveas(path("long_host.dxf"))
+
+
 def write_many():
     doc = ezdxf.new("R2000")
     reference(doc, "CHILD", path("child.dxf"))
@@ -92,6 +108,7 @@ write_root("root.dxf", 1, child)
 write_root("root_plain.dxf", 0, child)
 write_root("root_noplot.dxf", 0, child, xrefs_plot=0)
 write_many()
+write_long_texts()
 write_simple("a.dxf", 1, [("B", path("b.dxf"), False)])
 write_simple("b.dxf", 2, [("A", path("a.dxf"), False)])
 write_simple("top.dxf", 3, [("A", path("a.dxf"), False)])
