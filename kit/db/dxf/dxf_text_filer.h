@@ -15,10 +15,6 @@
 #include "kit/db/dxf/dxf_common_filer.h"
 #include "kit/db/symtab/xrecord_chunk_runs.h"
 
-// The longest value line the filer writes, in bytes: DXF readers refuse longer lines (the
-// toolkit's reader a line of 2,051 characters or more).
-inline constexpr std::size_t kQvDxfLongestValueLine = 2049;
-
 class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
  public:
   explicit QvDbAsciiDxfFiler(QvStreamBuf* stream);
@@ -64,7 +60,6 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   // lies; the last one's value line becomes the current value.
   std::size_t appendChunkRun(QvXrecordBytes& bytes, int code) override;
 
-  int takeCutTexts() override { return std::exchange(cutTexts_, 0); }
   void writeName(int code, const QvString& name) override;
   void writeString(int code, const QvString& value) override;
   void writeBool(int code, bool value) override;
@@ -135,9 +130,7 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   // ASCII).
   bool valueReadsAs(std::u16string_view text);
   void putLine(const std::string& text);
-  // The value line of value (caret escapes written when carets is set); a line that would be
-  // longer than kQvDxfLongestValueLine is that of value's longest prefix of whole characters
-  // that fits, and is counted in cutTexts_.
+  // The value line of value (caret escapes written when carets is set), fitted (fittedBytes).
   std::string fittedLine(const QvString& value, bool carets);
   void putCode(int code);
   void putReal(double value, int precision);
@@ -153,5 +146,4 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   std::string line_;
   int precision_ = 16;
   double step_ = 5e-17;
-  int cutTexts_ = 0;
 };
