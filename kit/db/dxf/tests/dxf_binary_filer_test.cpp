@@ -29,36 +29,14 @@ std::string real(double value) {
 // characters that fits, as the text filer writes it (the toolkit's reader refuses a longer
 // string), and counted as cut; one that fits is written whole.
 TEST_F(DxfBinaryFilerTest, StringsPastTheLongestAreCutAtAWholeCharacter) {
-  const struct {
-    const char* what;
-    int version;
-    bool name;
-    std::u16string text;
-    std::size_t keptUnits;
-  } cases[] = {
-      {"fits exactly", 23, false, std::u16string(2049, u'a'), 2049},
-      {"one byte over", 23, false, std::u16string(2050, u'a'), 2049},
-      {"name", 23, true, std::u16string(3000, u'b'), 2049},
-      {"UTF-8", 27, false, u"a" + std::u16string(1100, u'\u00e9'), 1 + 1024},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    BinaryFiler out(c.version);
-    const QvString text(c.text.c_str(), int(c.text.size()));
-    if (c.name) {
-      out.filer->writeName(2, text);
-    } else {
-      out.filer->writeString(1, text);
-    }
-    EXPECT_EQ(out.filer->takeCutTexts(), c.keptUnits < c.text.size() ? 1 : 0);
-    EXPECT_EQ(out.filer->takeCutTexts(), 0);
-    EXPECT_LE(out.output().size(), 2 + kQvDxfLongestValueLine + 1);
-    BinaryFiler in(out.output(), c.version);
-    in.filer->nextGroupCode();
-    QvString read;
-    in.filer->readString(read);
-    EXPECT_EQ(std::u16string(read.c_str(), std::size_t(read.length())), c.text.substr(0, c.keptUnits));
-  }
+  expectTextsCut<QvDbBinaryDxfFiler>(
+      {
+          {"fits exactly", 23, false, std::u16string(2049, u'a'), 2049},
+          {"one byte over", 23, false, std::u16string(2050, u'a'), 2049},
+          {"name", 23, true, std::u16string(3000, u'b'), 2049},
+          {"UTF-8", 27, false, u"a" + std::u16string(1100, u'\u00e9'), 1 + 1024},
+      },
+      2 + 1);
 }
 
 TEST_F(DxfBinaryFilerTest, OldFilesHaveOneByteCodesWithAnEscapeForLargeOnes) {
