@@ -321,24 +321,38 @@ TEST_F(FixtureDrawingsTest, HatchOfTinyDashesConvertsWithOneWarning) {
 }
 
 // A text longer than the copy drawn from holds converts with one warning that tells it drawn
-// cut, the kit's words after it naming the entity and the bytes kept: only whole characters (the
-// escape across the cut is left out whole).
+// cut, the kit's words after it naming the entity. The drawing's copy is a DXF, which cuts the
+// text's line to the longest the toolkit's DXF reader takes; named as a DWG, its copy is a DWG,
+// and the kit's words name the bytes kept: only whole characters (the escape across the cut is
+// left out whole).
 TEST_F(FixtureDrawingsTest, ATextLongerThanTheCopyHoldsIsToldDrawnCut) {
   const Fixtures fixtures = MakeFixtures(folder_.file("fixtures"));
   ASSERT_EQ(fixtures.drawings.count("long-text"), 1u);
   const FixtureDrawing& d = fixtures.drawings.at("long-text");
-  const auto run = Convert(d.file);
-  EXPECT_NE(run.errors.find(": a text was drawn cut short: it is longer than the copy this program draws from "
-                            "holds."),
-            std::string::npos)
-      << run.errors;
-  EXPECT_EQ(run.errors.find("not drawn"), std::string::npos) << run.errors;
-  EXPECT_NE(run.errors.find("\nDetails: String too long: a text of 65547 bytes in the file's code page (a DWG text "
-                            "holds at most 65535), \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...\" of entity AcDbText("),
-            std::string::npos)
-      << run.errors;
-  EXPECT_NE(run.errors.find("), cut to 65530 bytes\n"), std::string::npos) << run.errors;
-  EXPECT_TRUE(fs::exists(PdfOf(d.file)));
+  const fs::path asDwg = folder_.file("long-text-as-dwg.dwg");
+  fs::copy_file(d.file, asDwg);
+  struct Case {
+    fs::path file;
+    std::vector<std::string> details;
+  };
+  const Case cases[] = {
+      {d.file, {"\nDetails: String too long: Object of class AcDbText, handle "}},
+      {asDwg,
+       {"\nDetails: String too long: a text of 65547 bytes in the file's code page (a DWG text holds at most "
+        "65535), \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...\" of entity AcDbText(",
+        "), cut to 65530 bytes\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.filename().string());
+    const auto run = Convert(c.file);
+    EXPECT_NE(run.errors.find(": a text was drawn cut short: it is longer than the copy this program draws from "
+                              "holds."),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find("not drawn"), std::string::npos) << run.errors;
+    for (const std::string& detail : c.details) EXPECT_NE(run.errors.find(detail), std::string::npos) << run.errors;
+    EXPECT_TRUE(fs::exists(PdfOf(c.file)));
+  }
 }
 
 }  // namespace
