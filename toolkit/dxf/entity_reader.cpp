@@ -579,6 +579,11 @@ void solidModelText(const HctDxfGroup& g, Collected* c, int16_t versionIndex) {
       }
       return false;
     case kHctEntShape:
+      // 340: the style of a shape written under its number (its font was missing).
+      if (g.code == 340) {
+        data->shape.style = g.handle;
+        return true;
+      }
       if (g.code != 2) return false;
       hctDxfCopyText(state->shapeName, kHctDxfNameCapacity, g.text);
       return true;
