@@ -39,7 +39,7 @@ int16_t hctStartWithReaders(int16_t* error) {
   hctRegisterDwgReaders();
   hctRegisterDxfReaders();
   hctRegisterDxfLoadHooks();
-  if (HctContext* context = hctContext()) context->readerHooks.shapeByName = hctFindShapeByName;
+  if (HctContext* context = hctContext()) context->readerHooks.shapeByName = hctFindShapeOfEntity;
   hctInstallDwgReaders();
   hctInstallDxfReaders();
   hctAllowAC1013();
