@@ -20,6 +20,7 @@
 #include "toolkit/dxf/detail/record_groups.h"
 #include "toolkit/dxf/detail/table_passes.h"
 #include "toolkit/dxf/tests/dxf_drawings.h"
+#include "toolkit/dxf/tests/shape_file_styles.h"
 
 namespace {
 
@@ -185,28 +186,11 @@ TEST(DxfTables, DuplicateLayersMergeAndLinetypesResolveByName) {
   EXPECT_STREQ(layers[2].name, "0");
 }
 
-// Two styles of one name merge into the first one's handle; the unnamed styles of shape files
-// stay apart, each found by its own handle with its own font, as a linetype's shape finds it.
+// Two styles of one name merge; the unnamed styles of shape files stay apart.
 TEST(DxfTables, StylesOfOneNameMergeAndUnnamedShapeFileStylesStayApart) {
-  DxfDrawing d = opened(tablesFile(
-      "AC1015", {"0", "TABLE", "2", "STYLE", "5", "3", "70", "4",
-                 "0", "STYLE", "5", "11", "2", "Standard", "70", "0", "3", "txt",
-                 "0", "STYLE", "5", "27F", "2", "", "70", "1", "3", "ltypeshp.shx",
-                 "0", "STYLE", "5", "399", "2", "", "70", "1", "3", "other.shx",
-                 "0", "STYLE", "5", "12", "2", "STANDARD", "70", "0", "3", "romans", "0", "ENDTAB"}));
-  HctDrawing* drawing = d.get();
-  ASSERT_EQ(hctDxfLoadTextStyles(drawing), 1) << hctGetLastError();
-  EXPECT_EQ(hctTextStyleCount(drawing), 3);
-  const struct {
-    uint64_t handle;
-    const char* fontFile;
-  } cases[] = {{0x11, "romans"}, {0x27F, "ltypeshp.shx"}, {0x399, "other.shx"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.fontFile);
-    HctTextStyleRecord style;
-    ASSERT_EQ(hctGetTextStyleByHandle(drawing, hctHandleFromU64(c.handle), &style), 1);
-    EXPECT_STREQ(style.fontFile, c.fontFile);
-  }
+  DxfDrawing d = opened(shapeFileStylesDxf());
+  ASSERT_EQ(hctDxfLoadTextStyles(d.get()), 1) << hctGetLastError();
+  expectShapeFileStylesApart(d.get());
 }
 
 TEST(DxfTables, LinetypeDashesAndTexts) {
