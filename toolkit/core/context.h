@@ -92,7 +92,8 @@ using HctRecordXdataSource = int (*)(HctDrawing* drawing, HctXdataItemProc proc,
 using HctDrawingFontsFreeProc = void (*)(HctDrawing* drawing);
 
 // Finds the shape named name in the shape files of the drawing's text styles: its style and
-// shape number. 1; 0 when no shape file holds it.
+// shape number. 1; 0 when no shape file holds it, with the style of a shape file that could
+// not be read (null when none).
 using HctShapeByNameProc = int (*)(HctDrawing* drawing, const char* name, HctHandle* style, int16_t* shapeNumber);
 
 // What the loader and hctFreeDrawing ask of the libraries above the core; empty slots are

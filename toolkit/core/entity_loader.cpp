@@ -111,8 +111,10 @@ uint8_t shapeNumberNamed(const char* name) {
 
 // A DXF SHAPE's shape, by its name: the shape file holding the name gives the style and the
 // number (the text library's search); a name that is a number is that shape of the style group
-// 340 gave. Without either the style is the one the entity names (textStyleNamed) and the
-// number 0, drawn as nothing.
+// 340 gave. Without either the number is 0, drawn as nothing, and the style that of a shape
+// file that could not be read, which the drawing then tells missing, else of one that was
+// (no missing font is told for a name no file holds). Without the search, or a shape file,
+// the style is the one the entity names (textStyleNamed).
 void resolveShape(HctDrawing* drawing, const HctEntityNames& names, HctShapeData* shape) {
   HctTextStyleRecord given;
   const int32_t error = hctGetLastError();
@@ -120,14 +122,17 @@ void resolveShape(HctDrawing* drawing, const HctEntityNames& names, HctShapeData
   if (!styleGiven) shape->style = textStyleNamed(drawing, names.textStyle);
   const char* name = names.shape;
   if (hasText(name)) {
-    HctHandle style;
+    HctHandle style{};
     int16_t number = 0;
     const HctShapeByNameProc find = hctReaderHooks().shapeByName;
-    if (find != nullptr && find(drawing, name, &style, &number) == 1) {
+    const bool found = find != nullptr && find(drawing, name, &style, &number) == 1;
+    if (found) {
       shape->style = style;
       shape->shapeNumber = static_cast<uint8_t>(number & 0xFF);
-    } else if (styleGiven) {
+    } else if (styleGiven && shapeNumberNamed(name) != 0) {
       shape->shapeNumber = shapeNumberNamed(name);
+    } else if (find != nullptr && !hctHandleIsNull(style)) {
+      shape->style = style;
     }
   }
   hctSetLastError(error);

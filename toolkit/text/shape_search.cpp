@@ -56,13 +56,16 @@ bool walkShapeNames(const HctFont* font, Visit visit) {
   return false;
 }
 
-// Loads the shape file at path with the text library's font reader and walks its names.
+// Loads the shape file at path with the text library's font reader and walks its names;
+// *read, when given, tells whether the file could be read as a shape file.
 template <typename Visit>
-bool walkShapeFile(const char* path, Visit visit) {
+bool walkShapeFile(const char* path, Visit visit, bool* read = nullptr) {
+  if (read != nullptr) *read = false;
   HctFile* file = hctSysFopen(path);
   if (file == nullptr) return false;
   HctFontLoadResult result;
   HctFont* font = hctReadFontFile(file, kHctFontShx10 | kHctFontShx11, &result);
+  if (read != nullptr) *read = font != nullptr;
   const bool stopped = font != nullptr && walkShapeNames(font, visit);
   hctFreeFont(font);
   hctSysFclose(file);
@@ -160,16 +163,26 @@ int hctFindShapeOfEntity(HctDrawing* drawing, const char* name, HctHandle* style
         char path[kHctFontPathSize];
         if (!(record->flags & kHctStyleShapeFile) || !shapeFilePath(drawing, *record, path)) continue;
         if (!read.insert(path).second) continue;
-        walkShapeFile(path, [&](const char* held, int16_t number) {
-          state->shapeNames.emplace(held, std::make_pair(record->handle, number));
-          return false;
-        });
+        bool readable = false;
+        walkShapeFile(
+            path,
+            [&](const char* held, int16_t number) {
+              state->shapeNames.emplace(held, std::make_pair(record->handle, number));
+              return false;
+            },
+            &readable);
+        HctHandle& first = readable ? state->readShapeFile : state->unreadShapeFile;
+        if (hctHandleIsNull(first)) first = record->handle;
       }
     }
     const auto entry = state->shapeNames.find(name);
     if (entry != state->shapeNames.end()) found = &entry->second;
   }
-  if (style != nullptr) *style = found != nullptr ? found->first : kHctNullHandle;
+  if (style != nullptr) {
+    *style = found != nullptr ? found->first : kHctNullHandle;
+    if (found == nullptr && state != nullptr)
+      *style = hctHandleIsNull(state->unreadShapeFile) ? state->readShapeFile : state->unreadShapeFile;
+  }
   if (shapeNumber != nullptr) *shapeNumber = found != nullptr ? found->second : 0;
   return found != nullptr ? 1 : 0;
 }

@@ -25,6 +25,9 @@ struct HctTextState {
   // table order, then each file's order), read once (hctFindShapeOfEntity).
   std::map<std::string, std::pair<HctHandle, int16_t>> shapeNames;
   bool shapeNamesRead = false;
+  HctHandle unreadShapeFile{};  // the style of the first of them that could not be read
+  HctHandle readShapeFile{};    // the style of the first of them that was read
+
 };
 
 // The drawing's text state, made on first use (and hctFreeDrawingFonts then hooked to free

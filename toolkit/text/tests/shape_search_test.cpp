@@ -132,7 +132,8 @@ TEST_F(ShapeSearch, DamagedFilesArePassedOver) {
 
 // The search for a drawing's SHAPE entities answers as hctFindShapeByName does (the first
 // style in table order holding the name), from the names of every shape file read on its first
-// call: with the files gone, every name is still found.
+// call: with the files gone, every name is still found. A name no file holds gets the style of
+// the first shape file that could not be read.
 TEST_F(ShapeSearch, EntitySearchReadsEveryShapeFileOnceAndAnswersAsTheSearch) {
   const std::string first = folder.write("first.shx", shapeFile({named(1, "TRACK1"), named(3, "BOX")}));
   const std::string second = folder.write("second.shx", shapeFile({named(3, "BOX"), named(9, "LAST")}));
@@ -140,6 +141,7 @@ TEST_F(ShapeSearch, EntitySearchReadsEveryShapeFileOnceAndAnswersAsTheSearch) {
   const HctHandle firstStyle = addStyle(first);
   addStyle(first);  // the same file again
   const HctHandle secondStyle = addStyle(second);
+  const HctHandle missingStyle = addStyle(folder.path() + "/missing.shx");
   struct Case {
     std::string name;
     int found;
@@ -147,7 +149,7 @@ TEST_F(ShapeSearch, EntitySearchReadsEveryShapeFileOnceAndAnswersAsTheSearch) {
     int16_t number;
   };
   const Case cases[] = {{"TRACK1", 1, firstStyle, 1}, {"BOX", 1, firstStyle, 3}, {"LAST", 1, secondStyle, 9},
-                        {"PLAIN", 0, kHctNullHandle, 0}, {"box", 0, kHctNullHandle, 0}, {"", 0, kHctNullHandle, 0}};
+                        {"PLAIN", 0, missingStyle, 0}, {"box", 0, missingStyle, 0}};
   for (const bool filesGone : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name + (filesGone ? ", files gone" : ""));
