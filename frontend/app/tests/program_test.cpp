@@ -75,7 +75,7 @@ TEST_F(ProgramTest, ResavedDrawingsKeepTheirSolidsAndWarnOfNone) {
 // its kit copy, which cannot be made: its solids of a newer format are left out, the warning
 // says so in the kit's own words, and the solids' own warnings follow. Named as a DXF, its copy
 // is an R2000 DXF, which lists every class: the solids are drawn from it, with only the sun an
-// R2000 DXF has no record for told left out.
+// R2000 DXF has no record for told left out, as nothing the page needs.
 TEST_F(ProgramTest, SolidsLeftOutForAKitThatCannotSaveTheirClassesSayWhy) {
   std::ifstream in(kDrawings / "dxf" / "3dsolids.dxf", std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -108,6 +108,11 @@ TEST_F(ProgramTest, SolidsLeftOutForAKitThatCannotSaveTheirClassesSayWhy) {
   for (const std::string& line : Lines(fromDxf.errors))
     if (line.rfind("Details: ", 0) == 0) details.push_back(line);
   EXPECT_EQ(details, std::vector<std::string>{"Details: SUN 23 left out: a file of this version has no record of its class"})
+      << fromDxf.errors;
+  EXPECT_NE(fromDxf.errors.find(": something the drawing keeps for other programs has no place in the copy this "
+                                "program draws from and was left out of it. It is not drawn: the page needs nothing "
+                                "done.\n"),
+            std::string::npos)
       << fromDxf.errors;
 }
 

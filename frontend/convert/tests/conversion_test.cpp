@@ -354,6 +354,7 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "MULTILEADER 3F: it is damaged and is left out",
       "MULTILEADER 3F: its arrowhead names a block the drawing lacks, and the built-in arrowhead is drawn in its place",
       "MESH 2F and 1 more: they are damaged and are left out",
+      "SUN 23 left out: a file of this version has no record of its class",
   };
   for (const char* warning : warnings) {
     SCOPED_TRACE(warning);
@@ -361,7 +362,7 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
     const std::string& first = words.sentence;
     ExpectUsersWords(first);
     for (const char* word : {"block record", "handle", "AcDb", "3DSOLID", "REGION", "BODY", "LINE",
-                             "HATCH", "IMAGE", "PDFUNDERLAY", "MESH", "MULTILEADER", "could not be drawn whole"})
+                             "HATCH", "IMAGE", "PDFUNDERLAY", "MESH", "MULTILEADER", "SUN", "could not be drawn whole"})
       EXPECT_EQ(first.find(word), std::string::npos) << word << " in: " << first;
     EXPECT_EQ(words.details, warning);
   }
@@ -369,6 +370,10 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   EXPECT_EQ(UserWarning("String too long: Object with handle 30", "DWG 2010").sentence,
             "a text the drawing keeps for other programs was longer than the copy this program draws "
             "from holds. Such texts are not drawn: the page needs nothing done.");
+  // What the copy has no record for draws nothing: no repair advice.
+  EXPECT_EQ(UserWarning("SUN 23 left out: a file of this version has no record of its class", "DWG 2010").sentence,
+            "something the drawing keeps for other programs has no place in the copy this program draws from and "
+            "was left out of it. It is not drawn: the page needs nothing done.");
   // A drawn text or attribute cut in the copy is drawn cut; other texts cut are not drawn.
   for (const char* cut : {"String too long: Object of class AcDbText, handle 2F",
                           "String too long: Object of class AcDbAttribute, handle 30",
