@@ -384,7 +384,7 @@ constexpr const char* kTextDrawnCut =
     "a text was drawn cut short: it is longer than the copy this program draws from holds. Split it into "
     "shorter texts in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 22> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 23> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -469,6 +469,11 @@ constexpr std::array<DrawingWarningRow, 22> kDrawingWarnings = {{
     // DrawnTextCut.)
     {"String too long", "a text the drawing keeps for other programs was longer than the copy this "
                         "program draws from holds. Such texts are not drawn: the page needs nothing done."},
+    // What the kit's copy has no record for (a sun in an R2000 DXF) draws nothing: had it
+    // graphics, the copy would hold them in its place.
+    {"left out: a file of this version has no record of its class",
+     "something the drawing keeps for other programs has no place in the copy this program draws from and "
+     "was left out of it. It is not drawn: the page needs nothing done."},
 }};
 
 // What "%" stands for in a drawing warning's words: the first quoted part with its quotes,

@@ -22,6 +22,16 @@ std::string Utf8(const QvString& text) { return qvPathToUtf8(text); }
 
 QvString KitPath(const std::filesystem::path& path) { return qvPathFromUtf8(path.string()); }
 
+// The kit's file type of a copy of kind (writeReplacing's: 0 DWG, 1 text DXF, 2 binary DXF).
+int KitFileType(KitOutputKind kind) {
+  switch (kind) {
+    case KitOutputKind::Dxf: return 1;
+    case KitOutputKind::Dxb: return 2;
+    case KitOutputKind::Dwg: break;
+  }
+  return 0;
+}
+
 // The lock of the answers the kit keeps with the converter's font catalog.
 std::mutex& CatalogAnswersLock() {
   static std::mutex lock;
@@ -122,7 +132,7 @@ class DrawingKit : public KitOperations {
   }
 
   void ReadAuditWrite(const std::filesystem::path& input, const std::filesystem::path& output,
-                      KitOutputKind, int32_t version) override {
+                      KitOutputKind kind, int32_t version) override {
     if (services_ != nullptr) services_->warnings.clear();  // an earlier attempt's
     // A write that fails to reach the file is the system's fault (the folder, the disk) unless
     // the check refused the copy, which the drawing's damage makes.
@@ -133,9 +143,10 @@ class DrawingKit : public KitOperations {
       return refusal;
     };
     try {
-      // The copy is the converter's own, read at once and removed: no flush to disk.
+      // The copy is the converter's own, read at once and removed: no flush to disk. A DXF
+      // input's copy is a text DXF, a DXB's a binary DXF, any other's a DWG.
       session_.readAuditWrite(KitPath(input), KitPath(output), version, check, &writing,
-                              QvOutputUse::kPrivateCopy);
+                              QvOutputUse::kPrivateCopy, KitFileType(kind));
     } catch (const QvError_FileException& error) {
       if (writing && !refused && error.code() != eQvUserBreak) throw KitOutputError(Utf8(error.description()));
       throw KitError(Utf8(error.description()));

@@ -79,7 +79,8 @@ void QvKitHostSession::writeInto(QvDbDatabase& database, QvReplacingOutput& targ
 }
 
 void QvKitHostSession::readAuditWrite(const QvString& input, const QvString& output, std::int32_t version,
-                                      const QvReplacingOutput::Check& check, bool* writing, QvOutputUse use) {
+                                      const QvReplacingOutput::Check& check, bool* writing, QvOutputUse use,
+                                      int fileType) {
   if (writing != nullptr) *writing = false;
   QvDbDatabasePtr database = readAndAudit(input);
   if (writing != nullptr) *writing = true;
@@ -89,7 +90,7 @@ void QvKitHostSession::readAuditWrite(const QvString& input, const QvString& out
   // The database is dropped once written (the save's preparation left in it), before the
   // check reads the copy: the drawing and its copy's reading are never held together.
   QvReplacingOutput target(output, use);
-  writeInto(*database, target, version, 0, false);
+  writeInto(*database, target, version, fileType, false);
   database.release();
   target.commit(check);
 }

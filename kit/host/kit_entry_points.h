@@ -55,13 +55,13 @@ class QvKitHostSession {
     writeCopy(database, output, version, fileType, {}, QvOutputUse::kKept, false);
   }
   // readAndAudit, then writeReplacingKeepingPreparation (with check) of a copy to be drawn in
-  // the drawing's place: its graphics are recorded in full whatever the drawing's PROXYGRAPHICS
-  // says (the copy's is 1). The drawing is dropped before check reads the copy. *writing, when
-  // given, tells a failure of the write (set once the drawing is read and audited) from one of
-  // the read.
+  // the drawing's place, a file of fileType as writeReplacing's: its graphics are recorded in
+  // full whatever the drawing's PROXYGRAPHICS says (the copy's is 1). The drawing is dropped
+  // before check reads the copy. *writing, when given, tells a failure of the write (set once
+  // the drawing is read and audited) from one of the read.
   void readAuditWrite(const QvString& input, const QvString& output, std::int32_t version,
                       const QvReplacingOutput::Check& check = {}, bool* writing = nullptr,
-                      QvOutputUse use = QvOutputUse::kKept);
+                      QvOutputUse use = QvOutputUse::kKept, int fileType = 0);
 
  private:
   // writeReplacing; without keepDatabase the save's preparation is left in database (one

@@ -92,16 +92,24 @@ using HctRecordXdataSource = int (*)(HctDrawing* drawing, HctXdataItemProc proc,
 // Frees a drawing's fonts and what the text library keeps for it (hctFreeDrawing).
 using HctDrawingFontsFreeProc = void (*)(HctDrawing* drawing);
 
+// Finds the shape named name in the shape files of the drawing's text styles: its style and
+// shape number. 1; 0 when no shape file holds it, with the style of a shape file that could
+// not be read (null when none).
+using HctShapeByNameProc = int (*)(HctDrawing* drawing, const char* name, HctHandle* style, int16_t* shapeNumber);
+
 // What the loader and hctFreeDrawing ask of the libraries above the core; empty slots are
 // null. The DXF reader library fills the three sources (hctRegisterDxfLoadHooks): without
 // them every DXF reference takes the defaults and text drawings keep no extended data. The
 // text library fills drawingFontsFree as soon as it gives a drawing a font or a missing
-// name; without it hctFreeDrawing frees the fonts itself.
+// name; without it hctFreeDrawing frees the fonts itself. shapeByName is the text library's
+// search (hctStartWithReaders puts it in place): without it a DXF shape named by its name is
+// left with no shape to draw.
 struct HctReaderHooks {
   HctEntityNameSource entityName;
   HctHeaderNameSource headerName;
   HctRecordXdataSource recordXdata;
   HctDrawingFontsFreeProc drawingFontsFree;
+  HctShapeByNameProc shapeByName;
 };
 
 // --- The context --------------------------------------------------------------------------

@@ -98,10 +98,49 @@ HctHandle textStyleNamed(HctDrawing* drawing, const char* name) {
   return hctNextTextStyle(drawing, &first) ? first.handle : kHctNullHandle;
 }
 
-// The text-style field of the types that have one, else null.
+// The shape number a name gives that is a number from 1 to 255 (the name of a shape written
+// while its font was missing); 0 for any other name.
+uint8_t shapeNumberNamed(const char* name) {
+  int number = 0;
+  for (const char* c = name; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9' || number > 255) return 0;
+    number = number * 10 + (*c - '0');
+  }
+  return number <= 255 ? static_cast<uint8_t>(number) : 0;
+}
+
+// A DXF SHAPE's shape, by its name: the shape file holding the name gives the style and the
+// number (the text library's search); a name that is a number is that shape of the style group
+// 340 gave. Without either the number is 0, drawn as nothing, and the style that of a shape
+// file that could not be read, which the drawing then tells missing, else of one that was
+// (no missing font is told for a name no file holds). Without the search, or a shape file,
+// the style is the one the entity names (textStyleNamed).
+void resolveShape(HctDrawing* drawing, const HctEntityNames& names, HctShapeData* shape) {
+  HctTextStyleRecord given;
+  const int32_t error = hctGetLastError();
+  const bool styleGiven = !hctHandleIsNull(shape->style) && hctGetTextStyleByHandle(drawing, shape->style, &given) == 1;
+  if (!styleGiven) shape->style = textStyleNamed(drawing, names.textStyle);
+  const char* name = names.shape;
+  if (hasText(name)) {
+    HctHandle style{};
+    int16_t number = 0;
+    const HctShapeByNameProc find = hctReaderHooks().shapeByName;
+    const bool found = find != nullptr && find(drawing, name, &style, &number) == 1;
+    if (found) {
+      shape->style = style;
+      shape->shapeNumber = static_cast<uint8_t>(number & 0xFF);
+    } else if (styleGiven && shapeNumberNamed(name) != 0) {
+      shape->shapeNumber = shapeNumberNamed(name);
+    } else if (find != nullptr && !hctHandleIsNull(style)) {
+      shape->style = style;
+    }
+  }
+  hctSetLastError(error);
+}
+
+// The text-style field of the types that have one but SHAPE (resolveShape), else null.
 HctHandle* textStyleField(HctDrawing* drawing, int32_t type, HctEntityData* data) {
   switch (type) {
-    case kHctEntShape: return &data->shape.style;
     case kHctEntText: return &data->text.style;
     case kHctEntAttdef: return &data->attdef.base.style;
     case kHctEntAttrib: return &data->attrib.base.style;
@@ -129,7 +168,10 @@ void resolveNames(HctDrawing* drawing, int32_t type, HctEntityHeader* header, Hc
   if (hasText(names.layer)) header->layer = cachedReference(drawing, kHctRefLayer, names.layer, layerNamed);
   if (hasText(names.linetype))
     header->linetype = cachedReference(drawing, kHctRefLinetype, names.linetype, linetypeNamed);
-  if (HctHandle* style = textStyleField(drawing, type, data)) *style = textStyleNamed(drawing, names.textStyle);
+  if (type == kHctEntShape)
+    resolveShape(drawing, names, &data->shape);
+  else if (HctHandle* style = textStyleField(drawing, type, data))
+    *style = textStyleNamed(drawing, names.textStyle);
   HctHandle block;
   const bool haveBlock = hasText(names.block) && hctFindBlockByName(drawing, names.block, &block);
   if (type == kHctEntInsert && haveBlock) data->insert.block = block;

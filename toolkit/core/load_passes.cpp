@@ -470,8 +470,12 @@ int hctLoadAppIds(HctDrawing* drawing) {
 int hctLoadTextStyles(HctDrawing* drawing) {
   const bool ok = readTable<HctTextStyleRecord>(
       drawing, kHctSlotBeginTextStyles, kHctSlotNextTextStyle, [&](HctTextStyleRecord& record) {
+        // Unnamed records (the styles of shape files, which linetypes and shapes find by
+        // handle) are each their own: only a name stored is merged into.
         bool stored = false;
-        if (mergeByName(drawing, record, hctFindTextStyleByName, hctUpdateTextStyle, &stored) && stored) return true;
+        if (record.name[0] != '\0' &&
+            mergeByName(drawing, record, hctFindTextStyleByName, hctUpdateTextStyle, &stored) && stored)
+          return true;
         return addRecord(drawing, record, hctAddTextStyle);
       });
   if (!ok) {

@@ -92,6 +92,7 @@ struct HctEntityNames {
   const char* block;
   const char* dimStyle;
   const char* layerLinetype;  // the linetype the layer record read last names
+  const char* shape;          // a SHAPE's shape name
 };
 
 

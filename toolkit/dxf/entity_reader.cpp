@@ -601,6 +601,11 @@ bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collect
       }
       return false;
     case kHctEntShape:
+      // 340: the style of a shape written under its number (its font was missing).
+      if (g.code == 340) {
+        data->shape.style = g.handle;
+        return true;
+      }
       if (g.code != 2) return false;
       hctDxfCopyText(state->shapeName, kHctDxfNameCapacity, g.text);
       return true;

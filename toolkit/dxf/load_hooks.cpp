@@ -51,6 +51,7 @@ int hctDxfEntityNames(HctDrawing* drawing, HctEntityNames* names) {
   names->block = state->blockName;
   names->dimStyle = state->dimStyleName;
   names->layerLinetype = state->layerLinetypeName;
+  names->shape = state->shapeName;
   return 1;
 }
 

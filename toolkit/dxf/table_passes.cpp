@@ -305,8 +305,10 @@ int hctDxfLoadTextStyles(HctDrawing* drawing) {
   const bool ok = readTable<HctTextStyleRecord>(
       drawing, kHctDxfStyleTable, hctDxfBeginTextStyles, hctDxfNextTextStyle, [&](HctTextStyleRecord& record) {
         standard = standard || named(record.name, "STANDARD");
+        // A record of a name stored replaces it; unnamed records (the styles of shape files,
+        // which linetypes and shapes find by handle) are each their own.
         HctHandle stored;
-        if (hctFindTextStyleByName(drawing, record.name, &stored)) {
+        if (record.name[0] != '\0' && hctFindTextStyleByName(drawing, record.name, &stored)) {
           record.handle = stored;
           if (hctUpdateTextStyle(drawing, &record) == 1) return Stored::kept;
         }

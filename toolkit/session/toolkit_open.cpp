@@ -12,6 +12,7 @@
 #include "toolkit/dxf/dxf_readers.h"
 #include "toolkit/dxf/load_hooks.h"
 #include "toolkit/solids/sat/drawing_sat_texts.h"
+#include "toolkit/text/shape_search.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ int16_t hctStartWithReaders(int16_t* error) {
   hctRegisterDwgReaders();
   hctRegisterDxfReaders();
   hctRegisterDxfLoadHooks();
+  if (HctContext* context = hctContext()) context->readerHooks.shapeByName = hctFindShapeOfEntity;
   hctInstallDwgReaders();
   hctInstallDxfReaders();
   hctAllowAC1013();

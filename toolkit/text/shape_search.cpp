@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
@@ -12,6 +15,7 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/text/detail/font_file_reader.h"
+#include "toolkit/text/detail/text_state.h"
 #include "toolkit/text/font_bytes.h"
 #include "toolkit/core/table_records.h"
 
@@ -31,11 +35,12 @@ int32_t statedLength(const HctFont* font, uint16_t i) {
   return low < 0 || high < 0 ? -1 : low | high << 8;
 }
 
-// The shape number of the definition named name in a loaded shape file; false when it has
-// none. The definitions are taken in file order, each at its stated length; the search
-// stops at the first one running past the file's end. A name is compared only when its
-// terminator lies within the definition's first kNameWindow bytes.
-bool searchShapeFont(const HctFont* font, const char* name, int16_t* shapeNumber) {
+// Hands visit the name and number of each definition of a loaded shape file until it answers
+// true; whether one did. The definitions are taken in file order, each at its stated length;
+// the walk stops at the first one running past the file's end. A name is handed on only when
+// its terminator lies within the definition's first kNameWindow bytes.
+template <typename Visit>
+bool walkShapeNames(const HctFont* font, Visit visit) {
   if (font->indexCount == 0 || font->indexCount >= kMaxShapeCount) return false;
   for (uint16_t i = 0; i < font->indexCount; ++i) {
     const HctShapeIndexEntry& entry = font->shapeIndex[i];
@@ -46,22 +51,35 @@ bool searchShapeFont(const HctFont* font, const char* name, int16_t* shapeNumber
     const uint32_t wanted = std::min(length, kNameWindow);
     char window[kNameWindow];
     for (uint32_t k = 0; k < wanted; ++k) window[k] = static_cast<char>(hctFontByteAt(font, entry.position + k));
-    if (strnlen(window, wanted) < wanted && std::strcmp(window, name) == 0) {
-      *shapeNumber = static_cast<int16_t>(entry.number);
-      return true;
-    }
+    if (strnlen(window, wanted) < wanted && visit(window, static_cast<int16_t>(entry.number))) return true;
   }
   return false;
 }
 
-// Loads the shape file with the text library's font reader and searches it.
-bool searchShapeFile(HctFile* file, const char* name, int16_t* shapeNumber) {
+// Loads the shape file at path with the text library's font reader and walks its names;
+// *read, when given, tells whether the file could be read as a shape file.
+template <typename Visit>
+bool walkShapeFile(const char* path, Visit visit, bool* read = nullptr) {
+  if (read != nullptr) *read = false;
+  HctFile* file = hctSysFopen(path);
+  if (file == nullptr) return false;
   HctFontLoadResult result;
   HctFont* font = hctReadFontFile(file, kHctFontShx10 | kHctFontShx11, &result);
-  if (font == nullptr) return false;
-  const bool found = searchShapeFont(font, name, shapeNumber);
+  if (read != nullptr) *read = font != nullptr;
+  const bool stopped = font != nullptr && walkShapeNames(font, visit);
   hctFreeFont(font);
-  return found;
+  hctSysFclose(file);
+  return stopped;
+}
+
+// The shape number of the definition named name in the shape file at path; false when it has
+// none.
+bool searchShapeFile(const char* path, const char* name, int16_t* shapeNumber) {
+  return walkShapeFile(path, [&](const char* held, int16_t number) {
+    if (std::strcmp(held, name) != 0) return false;
+    *shapeNumber = number;
+    return true;
+  });
 }
 
 // The path of a style's shape file: ".shx" appended when the name has no extension, then
@@ -121,10 +139,7 @@ int hctFindShapeByName(HctDrawing* drawing, const char* name, HctHandle* style, 
       const auto* record = reinterpret_cast<const HctTextStyleRecord*>(hctNodePayload(node));
       char path[kHctFontPathSize];
       if (!(record->flags & kHctStyleShapeFile) || !shapeFilePath(drawing, *record, path)) continue;
-      HctFile* file = hctSysFopen(path);
-      if (file == nullptr) continue;
-      found = searchShapeFile(file, name, &foundNumber);
-      hctSysFclose(file);
+      found = searchShapeFile(path, name, &foundNumber);
       if (found) {
         foundStyle = record->handle;
         remember(drawing, name, foundStyle, foundNumber);
@@ -134,4 +149,40 @@ int hctFindShapeByName(HctDrawing* drawing, const char* name, HctHandle* style, 
   if (style != nullptr) *style = found ? foundStyle : kHctNullHandle;
   if (shapeNumber != nullptr) *shapeNumber = found ? foundNumber : 0;
   return found ? 1 : 0;
+}
+
+int hctFindShapeOfEntity(HctDrawing* drawing, const char* name, HctHandle* style, int16_t* shapeNumber) {
+  HctTextState* state = hctTextStateOf(drawing);
+  const auto* found = static_cast<const std::pair<HctHandle, int16_t>*>(nullptr);
+  if (state != nullptr && name != nullptr && name[0] != '\0') {
+    if (!state->shapeNamesRead) {
+      state->shapeNamesRead = true;
+      std::set<std::string> read;  // a file two styles name is read once, for the first
+      for (HctListNode* node = hctListHead(drawing->textStyles); node != nullptr; node = node->next) {
+        const auto* record = reinterpret_cast<const HctTextStyleRecord*>(hctNodePayload(node));
+        char path[kHctFontPathSize];
+        if (!(record->flags & kHctStyleShapeFile) || !shapeFilePath(drawing, *record, path)) continue;
+        if (!read.insert(path).second) continue;
+        bool readable = false;
+        walkShapeFile(
+            path,
+            [&](const char* held, int16_t number) {
+              state->shapeNames.emplace(held, std::make_pair(record->handle, number));
+              return false;
+            },
+            &readable);
+        HctHandle& first = readable ? state->readShapeFile : state->unreadShapeFile;
+        if (hctHandleIsNull(first)) first = record->handle;
+      }
+    }
+    const auto entry = state->shapeNames.find(name);
+    if (entry != state->shapeNames.end()) found = &entry->second;
+  }
+  if (style != nullptr) {
+    *style = found != nullptr ? found->first : kHctNullHandle;
+    if (found == nullptr && state != nullptr)
+      *style = hctHandleIsNull(state->unreadShapeFile) ? state->readShapeFile : state->unreadShapeFile;
+  }
+  if (shapeNumber != nullptr) *shapeNumber = found != nullptr ? found->second : 0;
+  return found != nullptr ? 1 : 0;
 }

@@ -13,3 +13,11 @@ struct HctDrawing;
 // 1 with the style's handle and the shape number; 0 with both cleared when none has it.
 // A damaged shape file is passed over.
 int hctFindShapeByName(HctDrawing* drawing, const char* name, HctHandle* style, int16_t* shapeNumber);
+
+// Finds the shape of that name as hctFindShapeByName does, for the drawing's SHAPE entities:
+// from the names of every shape file, read once for the drawing on the first call (a file two
+// styles name once), so that a drawing of many shapes reads each of its shape files once. A
+// name none of them holds answers 0 with shape number 0 and the style of the first shape file
+// that could not be read (the name may be in it), else of the first one read (which draws no
+// shape 0), null when the drawing has none.
+int hctFindShapeOfEntity(HctDrawing* drawing, const char* name, HctHandle* style, int16_t* shapeNumber);

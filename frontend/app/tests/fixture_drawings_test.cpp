@@ -331,29 +331,46 @@ TEST_F(FixtureDrawingsTest, HatchOfTinyDashesConvertsWithOneWarning) {
 
 // A text longer than the copy drawn from holds, cut again to what this program draws, converts
 // with one warning that tells it drawn cut as the page shows it, the kit's words among its
-// details naming the entity and the bytes its copy kept: only whole characters (the escape
-// across the cut is left out whole).
+// details naming the entity and what its copy kept. The drawing's copy is a DXF, which cuts the
+// text's line to the longest the toolkit's DXF reader takes; named as a DWG, its copy is a DWG,
+// and the kit's words name the bytes kept: only whole characters (the escape across the cut is
+// left out whole).
 TEST_F(FixtureDrawingsTest, ATextLongerThanTheCopyHoldsIsToldDrawnCut) {
   const Fixtures fixtures = MakeFixtures(folder_.file("fixtures"));
   ASSERT_EQ(fixtures.drawings.count("long-text"), 1u);
   const FixtureDrawing& d = fixtures.drawings.at("long-text");
-  const auto run = Convert(d.file);
-  EXPECT_EQ(CutShortLines(run.errors),
-            std::vector<std::string>{"Mireval: " + d.file.string() +
-                                     ": a text was drawn cut short: it is longer than this program draws. Split it "
-                                     "into shorter texts in your CAD program and convert the drawing again."})
-      << run.errors;
-  EXPECT_NE(run.errors.find("\nDetails: 1 text was longer than the toolkit's record of its entity holds and is "
-                            "drawn cut short\nDetails: String too long: "),
-            std::string::npos)
-      << run.errors;
-  EXPECT_EQ(run.errors.find("not drawn"), std::string::npos) << run.errors;
-  EXPECT_NE(run.errors.find("\nDetails: String too long: a text of 65547 bytes in the file's code page (a DWG text "
-                            "holds at most 65535), \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...\" of entity AcDbText("),
-            std::string::npos)
-      << run.errors;
-  EXPECT_NE(run.errors.find("), cut to 65530 bytes\n"), std::string::npos) << run.errors;
-  EXPECT_TRUE(fs::exists(PdfOf(d.file)));
+  const fs::path asDwg = folder_.file("long-text-as-dwg.dwg");
+  fs::copy_file(d.file, asDwg);
+  struct Case {
+    fs::path file;
+    std::vector<std::string> details;
+  };
+  const Case cases[] = {
+      {d.file,
+       {"\nDetails: String too long: a text of 65541 units (a DXF line holds at most 2049 bytes), "
+        "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...\" of entity AcDbText(",
+        "), cut to 2049 units\n"}},
+      {asDwg,
+       {"\nDetails: String too long: a text of 65547 bytes in the file's code page (a DWG text holds at most "
+        "65535), \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...\" of entity AcDbText(",
+        "), cut to 65530 bytes\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.filename().string());
+    const auto run = Convert(c.file);
+    EXPECT_EQ(CutShortLines(run.errors),
+              std::vector<std::string>{"Mireval: " + c.file.string() +
+                                       ": a text was drawn cut short: it is longer than this program draws. Split "
+                                       "it into shorter texts in your CAD program and convert the drawing again."})
+        << run.errors;
+    EXPECT_NE(run.errors.find("\nDetails: 1 text was longer than the toolkit's record of its entity holds and is "
+                              "drawn cut short\nDetails: String too long: "),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find("not drawn"), std::string::npos) << run.errors;
+    for (const std::string& detail : c.details) EXPECT_NE(run.errors.find(detail), std::string::npos) << run.errors;
+    EXPECT_TRUE(fs::exists(PdfOf(c.file)));
+  }
 }
 
 // Texts and attributes past what this program draws of them convert with one warning for the

@@ -71,9 +71,11 @@ TEST_F(ProgramTest, ResavedDrawingsKeepTheirSolidsAndWarnOfNone) {
   }
 }
 
-// A DXF of more classes than a DWG numbers (500 to 32767) cannot be re-saved by the kit, so its
-// solids of a newer format are left out: the warning says so in the kit's own words, and the
-// solids' own warnings follow.
+// A drawing of more classes than a DWG numbers (500 to 32767), named as a DWG, has a DWG for
+// its kit copy, which cannot be made: its solids of a newer format are left out, the warning
+// says so in the kit's own words, and the solids' own warnings follow. Named as a DXF, its copy
+// is an R2000 DXF, which lists every class: the solids are drawn from it, with only the sun an
+// R2000 DXF has no record for told left out, as nothing the page needs.
 TEST_F(ProgramTest, SolidsLeftOutForAKitThatCannotSaveTheirClassesSayWhy) {
   std::ifstream in(kDrawings / "dxf" / "3dsolids.dxf", std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -83,9 +85,10 @@ TEST_F(ProgramTest, SolidsLeftOutForAKitThatCannotSaveTheirClassesSayWhy) {
   for (int i = 0; i < 32269; ++i)
     extra += "  0\nCLASS\n  1\nEXCLASS" + std::to_string(i) + "\n  2\nExClass" + std::to_string(i) +
              "\n  3\nExApp\n 90\n0\n280\n0\n281\n0\n";
-  const fs::path drawing = folder_.file("many-classes.dxf");
-  std::ofstream(drawing, std::ios::binary) << text.substr(0, classes + 8) + extra + text.substr(classes + 8);
-  const auto run = RunProgram({"/InFile", drawing.string(), "/OutFile", folder_.file("many.pdf").string()});
+  const std::string manyClasses = text.substr(0, classes + 8) + extra + text.substr(classes + 8);
+  const fs::path dwg = folder_.file("many-classes.dwg");
+  std::ofstream(dwg, std::ios::binary) << manyClasses;
+  const auto run = RunProgram({"/InFile", dwg.string(), "/OutFile", folder_.file("many.pdf").string()});
   const std::string& messages = run.errors;
   EXPECT_NE(messages.find(": the solids of a newer format were left out: the copy of the drawing this program "
                           "draws them from could not be made."),
@@ -96,6 +99,21 @@ TEST_F(ProgramTest, SolidsLeftOutForAKitThatCannotSaveTheirClassesSayWhy) {
             std::string::npos)
       << messages;
   EXPECT_NE(messages.find("Details: 3DSOLID 99: its SAT version 700 is not supported"), std::string::npos) << messages;
+
+  const fs::path dxf = folder_.file("many-classes.dxf");
+  std::ofstream(dxf, std::ios::binary) << manyClasses;
+  const auto fromDxf = RunProgram({"/InFile", dxf.string(), "/OutFile", folder_.file("many-dxf.pdf").string()});
+  EXPECT_EQ(fromDxf.exitCode, 0) << fromDxf.errors;
+  std::vector<std::string> details;
+  for (const std::string& line : Lines(fromDxf.errors))
+    if (line.rfind("Details: ", 0) == 0) details.push_back(line);
+  EXPECT_EQ(details, std::vector<std::string>{"Details: SUN 23 left out: a file of this version has no record of its class"})
+      << fromDxf.errors;
+  EXPECT_NE(fromDxf.errors.find(": something the drawing keeps for other programs has no place in the copy this "
+                                "program draws from and was left out of it. It is not drawn: the page needs nothing "
+                                "done.\n"),
+            std::string::npos)
+      << fromDxf.errors;
 }
 
 TEST_F(ProgramTest, UsageErrorExitsWithTwo) {

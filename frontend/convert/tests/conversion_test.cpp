@@ -360,6 +360,7 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "2 names or other texts were longer than the toolkit's records hold and were cut short",
       "1 entity saved without its transparency: a file of this version has no place for it",
       "12 entities saved without their transparency: a file of this version has no place for it",
+      "SUN 23 left out: a file of this version has no record of its class",
   };
   for (const char* warning : warnings) {
     SCOPED_TRACE(warning);
@@ -367,7 +368,7 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
     const std::string& first = words.sentence;
     ExpectUsersWords(first);
     for (const char* word : {"block record", "handle", "AcDb", "3DSOLID", "REGION", "BODY", "LINE",
-                             "HATCH", "IMAGE", "PDFUNDERLAY", "MESH", "MULTILEADER", "could not be drawn whole"})
+                             "HATCH", "IMAGE", "PDFUNDERLAY", "MESH", "MULTILEADER", "SUN", "could not be drawn whole"})
       EXPECT_EQ(first.find(word), std::string::npos) << word << " in: " << first;
     EXPECT_EQ(words.details, warning);
   }
@@ -375,6 +376,10 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   EXPECT_EQ(UserWarning("String too long: Object with handle 30", "DWG 2010").sentence,
             "a text the drawing keeps for other programs was longer than the copy this program draws "
             "from holds. Such texts are not drawn: the page needs nothing done.");
+  // What the copy has no record for draws nothing: no repair advice.
+  EXPECT_EQ(UserWarning("SUN 23 left out: a file of this version has no record of its class", "DWG 2010").sentence,
+            "something the drawing keeps for other programs has no place in the copy this program draws from and "
+            "was left out of it. It is not drawn: the page needs nothing done.");
   // An xrecord text the DXF copy keeps in pieces changes nothing drawn.
   EXPECT_EQ(UserWarning("String too long: Object of class AcDbXrecord, handle 32", "DWG 2010").sentence,
             UserWarning("String too long: Object with handle 30", "DWG 2010").sentence);

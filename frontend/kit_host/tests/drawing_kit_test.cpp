@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "common/bytes/byte_text.h"
+#include "frontend/convert/conversion.h"
 #include "frontend/convert/drawing_source.h"
+#include "frontend/convert/message_sink.h"
 #include "frontend/convert/stop_signals.h"
 #include "frontend/convert/temp_folder.h"
 #include "frontend/convert/toolkit_bridge.h"
@@ -184,23 +186,84 @@ TEST(DrawingKit, ACopyIsCheckedBeforeItTakesItsPlace) {
   EXPECT_FALSE(std::filesystem::exists(folder / "out.dwg"));
 }
 
-// A source that counts what it is asked to open, over the toolkit's.
+// A source that counts what it is asked to open, over the toolkit's, keeping each file's first
+// bytes.
 class CountingSource : public DrawingSource {
  public:
   bool Open(const std::filesystem::path& path, std::string& reason) override {
     opened.push_back(path);
+    std::ifstream file(path, std::ios::binary);
+    std::string head(64, '\0');
+    file.read(head.data(), std::streamsize(head.size()));
+    heads.push_back(head.substr(0, std::size_t(file.gcount())));
     return inner_->Open(path, reason);
   }
+  bool RefusalWantsResave() const override { return inner_->RefusalWantsResave(); }
+  std::string RefusedRelease() const override { return inner_->RefusedRelease(); }
+  bool RefusalIsInstallation() const override { return inner_->RefusalIsInstallation(); }
+  bool ResaveKeepsMore() const override { return inner_->ResaveKeepsMore(); }
+  void SetEndOpenForResave(bool on) override { inner_->SetEndOpenForResave(on); }
+  bool OpenEndedForResave() const override { return inner_->OpenEndedForResave(); }
+  std::vector<std::string> Warnings(std::size_t first, std::size_t last) const override {
+    return inner_->Warnings(first, last);
+  }
+  std::vector<std::string> EntitiesLeftOut(std::size_t first, std::size_t last) const override {
+    return inner_->EntitiesLeftOut(first, last);
+  }
+  std::vector<std::string> TakeDrawingWarnings() override { return inner_->TakeDrawingWarnings(); }
   void Close() override { inner_->Close(); }
   std::vector<std::string> Layouts() const override { return inner_->Layouts(); }
   bool DrawLayout(std::size_t index, const PdfPageSetup& setup, PdfDrawContext& context) override {
     return inner_->DrawLayout(index, setup, context);
   }
   std::vector<std::filesystem::path> opened;
+  std::vector<std::string> heads;  // of the files opened, in order
 
  private:
   std::unique_ptr<DrawingSource> inner_ = MakeToolkitDrawingSource();
 };
+
+// A sink that keeps the messages' texts.
+struct TextSink : MessageSink {
+  void Show(MessageKind, std::string_view, std::string_view text) override { texts.emplace_back(text); }
+  std::vector<std::string> texts;
+};
+
+// A drawing the toolkit cannot open is converted from the kit's copy, a file of the input's own
+// kind named with its extension: an R2000 text DXF for a DXF, a binary DXF for a DXB (a DXF
+// under that name), an R2000 DWG for a DWG.
+TEST(DrawingKit, ADrawingsCopyIsOfItsOwnKind) {
+  std::optional<PrivateTempFolder> temp = EmptyFolder();
+  ASSERT_TRUE(temp);
+  const std::filesystem::path folder = temp->path();
+  const std::filesystem::path longTexts = std::filesystem::path(testDataDir()) / "long_texts.dxf";
+  std::filesystem::copy_file(longTexts, folder / "long_texts.dxb");
+  struct Case {
+    std::filesystem::path input;
+    std::string head;  // of the copy
+  };
+  const Case cases[] = {
+      {longTexts, "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1015\r\n"},
+      {folder / "long_texts.dxb", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22)},
+      {std::filesystem::path(testDrawingsDir()) / "dwg" / "r2004-line.dwg", "AC1015"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input.filename().string());
+    CountingSource source;
+    auto kit = MakeDrawingKit();
+    TextSink sink;
+    ConversionServices services{source, *kit, sink};
+    ConversionJob job;
+    job.inputs = {c.input};
+    job.outputs = {folder / (c.input.filename().string() + ".pdf")};
+    const ConversionSummary summary = ConvertDrawings(job, SettingsSnapshot{}, services);
+    EXPECT_TRUE(summary.AllCompleted(1)) << ::testing::PrintToString(summary.problems);
+    ASSERT_EQ(source.opened.size(), 2u) << ::testing::PrintToString(source.opened);
+    EXPECT_EQ(source.opened[0], c.input);
+    EXPECT_EQ(source.opened[1].extension(), c.input.extension());
+    EXPECT_EQ(source.heads[1].substr(0, c.head.size()), c.head);
+  }
+}
 
 // Checked through the source that draws it, the copy is read once: the check's opening stays
 // open once the copy is in place, holding the original's layouts. A drawing that writes no

@@ -471,7 +471,7 @@ void QvDbBinaryDxfFiler::putText(const std::string& bytes) {
 void QvDbBinaryDxfFiler::writeName(int code, const QvString& name) { writeString(code, name); }
 void QvDbBinaryDxfFiler::writeString(int code, const QvString& value) {
   putCode(code);
-  putText(bytesOfText(value));
+  putText(fittedBytes(value, [this](const QvString& text) { return bytesOfText(text); }));
 }
 // A flag takes the form its group gives, as the reader decodes it: one byte in the groups of
 // flags, else the group's integer.

@@ -14,6 +14,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/plain_ascii.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/text_escapes.h"
 #include "kit/db/core/object/core_messages.h"
 
 namespace {
@@ -163,6 +164,22 @@ std::string QvDbCommonDxfFiler::bytesOfText(const QvString& value) const {
   QvArray<char> bytes;
   qvWideToUtf8(value.c_str(), value.length(), bytes);
   return bytes.length() > 0 ? std::string(bytes.begin(), std::size_t(bytes.length() - 1)) : std::string();
+}
+
+std::string QvDbCommonDxfFiler::fittedBytes(const QvString& value,
+                                            const std::function<std::string(const QvString&)>& encode) {
+  std::string bytes = encode(value);
+  if (bytes.size() <= kQvDxfLongestValueLine) return bytes;
+  // A prefix of low units fits, one of high units does not.
+  int low = 0;
+  int high = value.length();
+  while (high - low > 1) {
+    const int middle = low + (high - low) / 2;
+    (encode(value.substring(0, middle)).size() <= kQvDxfLongestValueLine ? low : high) = middle;
+  }
+  const int kept = qvWholeWideUnits(value.c_str(), low);  // not half of a surrogate pair
+  cutTexts_.push_back({std::uint32_t(value.length()), std::uint32_t(kept), false, value});
+  return encode(value.substring(0, kept));
 }
 
 QvDbObjectId QvDbCommonDxfFiler::idOfHandle(QvDbHandle handle, int code) const {

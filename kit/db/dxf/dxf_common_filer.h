@@ -5,9 +5,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/filers/dxf_value_kind.h"
@@ -25,6 +29,7 @@ class QvDbCommonDxfFiler : public QvDbDxfFiler {
   void setController(QvDbFilerController* controller) override { controller_ = controller; }
   QvDbFilerController* controller() const override { return controller_; }
   std::uint64_t tell() const override { return position(); }
+  std::vector<QvCutText> takeCutTexts() override { return std::exchange(cutTexts_, {}); }
   QvStreamBuf* stream() const { return stream_.get(); }
   // Bytes past the end of the read block that may be loaded (and are never used): room for a
   // 16-byte load at any place of the block.
@@ -70,6 +75,9 @@ class QvDbCommonDxfFiler : public QvDbDxfFiler {
   static QvString textOfBytesIn(std::uint32_t codePage, const char* bytes, std::size_t count);
   // value as bytes in that code page.
   std::string bytesOfText(const QvString& value) const;
+  // The bytes encode gives value; when they are longer than kQvDxfLongestValueLine, those of
+  // value's longest prefix of whole characters that fits, counted in the cut texts.
+  std::string fittedBytes(const QvString& value, const std::function<std::string(const QvString&)>& encode);
   // The id of handle in the filer's database (a stub made when the handle is new; the null id
   // for the null handle). For the owner codes the record being read becomes the owner kept in
   // the referenced stub.
@@ -81,6 +89,7 @@ class QvDbCommonDxfFiler : public QvDbDxfFiler {
  private:
   QvStreamBufPtr stream_;
   QvDbFilerController* controller_ = nullptr;
+  std::vector<QvCutText> cutTexts_;
   std::unique_ptr<char[]> block_;
   std::size_t blockAt_ = 0;
   std::size_t blockEnd_ = 0;

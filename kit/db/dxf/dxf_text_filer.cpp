@@ -908,21 +908,9 @@ void QvDbAsciiDxfFiler::putCode(int code) {
 }
 
 std::string QvDbAsciiDxfFiler::fittedLine(const QvString& value, bool carets) {
-  const auto lineOf = [this, carets](const QvString& text) {
+  return fittedBytes(value, [this, carets](const QvString& text) {
     return carets ? encodeCarets(bytesOfText(text), textCodePage()) : bytesOfText(text);
-  };
-  std::string line = lineOf(value);
-  if (line.size() <= kQvDxfLongestValueLine) return line;
-  // A prefix of low units fits, one of high units does not.
-  int low = 0;
-  int high = value.length();
-  while (high - low > 1) {
-    const int middle = low + (high - low) / 2;
-    (lineOf(value.substring(0, middle)).size() <= kQvDxfLongestValueLine ? low : high) = middle;
-  }
-  const int kept = qvWholeWideUnits(value.c_str(), low);  // not half of a surrogate pair
-  cutTexts_.push_back({std::uint32_t(value.length()), std::uint32_t(kept), false, value});
-  return lineOf(value.substring(0, kept));
+  });
 }
 
 void QvDbAsciiDxfFiler::writeName(int code, const QvString& name) {

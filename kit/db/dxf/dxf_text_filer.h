@@ -60,7 +60,6 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   // lies; the last one's value line becomes the current value.
   std::size_t appendChunkRun(QvXrecordBytes& bytes, int code) override;
 
-  std::vector<QvCutText> takeCutTexts() override { return std::exchange(cutTexts_, {}); }
   void writeName(int code, const QvString& name) override;
   void writeString(int code, const QvString& value) override;
   void writeBool(int code, bool value) override;
@@ -131,9 +130,7 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   // ASCII).
   bool valueReadsAs(std::u16string_view text);
   void putLine(const std::string& text);
-  // The value line of value (caret escapes written when carets is set); a line that would be
-  // longer than kQvDxfLongestValueLine is that of value's longest prefix of whole characters
-  // that fits, and is noted in cutTexts_.
+  // The value line of value (caret escapes written when carets is set), fitted (fittedBytes).
   std::string fittedLine(const QvString& value, bool carets);
   void putCode(int code);
   void putReal(double value, int precision);
@@ -149,5 +146,4 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   std::string line_;
   int precision_ = 16;
   double step_ = 5e-17;
-  std::vector<QvCutText> cutTexts_;
 };

@@ -3,6 +3,7 @@
 // The drawings are the fuzz regression inputs of the DXF reader.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "toolkit/core/drawing.h"
@@ -10,7 +11,9 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/dxf/tests/both_readers.h"
+#include "toolkit/dxf/tests/shape_file_styles.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/test_scratch.h"
 
 namespace {
 
@@ -40,6 +43,16 @@ TEST_F(RepeatedRecordsTest, RepeatedTextStyleWithExtendedDataKeepsTheLastRecords
   ASSERT_EQ(hctGetTextStyleByHandle(drawing, handle, &style), 1);
   EXPECT_NE(style.xdata, nullptr);
   EXPECT_EQ(hctTextStyleCount(drawing), 1);
+  hctFreeDrawing(drawing);
+}
+
+// Two styles of one name merge; the unnamed styles of shape files stay apart.
+TEST_F(RepeatedRecordsTest, UnnamedShapeFileStylesStayApart) {
+  const std::string path = testScratchPath("shape_file_styles.dxf");
+  std::ofstream(path, std::ios::binary) << shapeFileStylesDxf();
+  HctDrawing* drawing = hctOpenDrawing(path.c_str(), 1, 1);
+  ASSERT_NE(drawing, nullptr);
+  expectShapeFileStylesApart(drawing);
   hctFreeDrawing(drawing);
 }
 

@@ -20,6 +20,7 @@
 #include "toolkit/dxf/detail/record_groups.h"
 #include "toolkit/dxf/detail/table_passes.h"
 #include "toolkit/dxf/tests/dxf_drawings.h"
+#include "toolkit/dxf/tests/shape_file_styles.h"
 
 namespace {
 
@@ -183,6 +184,13 @@ TEST(DxfTables, DuplicateLayersMergeAndLinetypesResolveByName) {
   ASSERT_EQ(hctNextLinetype(drawing, &first), 1);
   EXPECT_EQ(layers[1].linetype, first.handle);  // an unknown name: the first linetype
   EXPECT_STREQ(layers[2].name, "0");
+}
+
+// Two styles of one name merge; the unnamed styles of shape files stay apart.
+TEST(DxfTables, StylesOfOneNameMergeAndUnnamedShapeFileStylesStayApart) {
+  DxfDrawing d = opened(shapeFileStylesDxf());
+  ASSERT_EQ(hctDxfLoadTextStyles(d.get()), 1) << hctGetLastError();
+  expectShapeFileStylesApart(d.get());
 }
 
 TEST(DxfTables, LinetypeDashesAndTexts) {

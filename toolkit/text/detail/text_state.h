@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "toolkit/core/handle.h"
 #include "toolkit/text/font_search.h"
 
 struct HctFont;
@@ -20,6 +21,13 @@ struct HctTextState {
   std::set<std::string> toldMissingFonts;
   // The fallback fonts found per font family and character group (null: none found).
   std::map<std::pair<std::string, int32_t>, HctFont*> fallbackLookUps;
+  // The names of the shape files of the drawing's styles: each name's first shape (styles in
+  // table order, then each file's order), read once (hctFindShapeOfEntity).
+  std::map<std::string, std::pair<HctHandle, int16_t>> shapeNames;
+  bool shapeNamesRead = false;
+  HctHandle unreadShapeFile{};  // the style of the first of them that could not be read
+  HctHandle readShapeFile{};    // the style of the first of them that was read
+
 };
 
 // The drawing's text state, made on first use (and hctFreeDrawingFonts then hooked to free

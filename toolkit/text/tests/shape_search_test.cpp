@@ -130,4 +130,39 @@ TEST_F(ShapeSearch, DamagedFilesArePassedOver) {
   }
 }
 
+// The search for a drawing's SHAPE entities answers as hctFindShapeByName does (the first
+// style in table order holding the name), from the names of every shape file read on its first
+// call: with the files gone, every name is still found. A name no file holds gets the style of
+// the first shape file that could not be read.
+TEST_F(ShapeSearch, EntitySearchReadsEveryShapeFileOnceAndAnswersAsTheSearch) {
+  const std::string first = folder.write("first.shx", shapeFile({named(1, "TRACK1"), named(3, "BOX")}));
+  const std::string second = folder.write("second.shx", shapeFile({named(3, "BOX"), named(9, "LAST")}));
+  addStyle(folder.write("plain.shx", shapeFile({named(5, "PLAIN")})), false);  // not a shape file style
+  const HctHandle firstStyle = addStyle(first);
+  addStyle(first);  // the same file again
+  const HctHandle secondStyle = addStyle(second);
+  const HctHandle missingStyle = addStyle(folder.path() + "/missing.shx");
+  struct Case {
+    std::string name;
+    int found;
+    HctHandle style;
+    int16_t number;
+  };
+  const Case cases[] = {{"TRACK1", 1, firstStyle, 1}, {"BOX", 1, firstStyle, 3}, {"LAST", 1, secondStyle, 9},
+                        {"PLAIN", 0, missingStyle, 0}, {"box", 0, missingStyle, 0}};
+  for (const bool filesGone : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + (filesGone ? ", files gone" : ""));
+      HctHandle handle = hctHandleFromU32(0xFFFF);
+      int16_t number = -1;
+      EXPECT_EQ(hctFindShapeOfEntity(d.get(), c.name.c_str(), &handle, &number), c.found);
+      EXPECT_EQ(handle, c.style);
+      EXPECT_EQ(number, c.number);
+      if (!filesGone) EXPECT_EQ(hctFindShapeByName(d.get(), c.name.c_str(), &handle, &number), c.found);
+    }
+    std::filesystem::remove(first);
+    std::filesystem::remove(second);
+  }
+}
+
 }  // namespace

@@ -28,8 +28,8 @@
 // The precision argument that means the filer's own.
 inline constexpr int kQvDxfFilerPrecision = -1;
 
-// The longest value line a text DXF filer writes, in bytes: DXF readers refuse longer lines (the
-// toolkit's reader a line of 2,051 characters or more).
+// The longest text value the DXF filers write, in bytes: DXF readers refuse longer lines (the
+// toolkit's reader a line of 2,051 characters or more) and longer strings of a binary DXF.
 inline constexpr std::size_t kQvDxfLongestValueLine = 2049;
 
 class QvDbDxfFiler : public QvDbFiler {

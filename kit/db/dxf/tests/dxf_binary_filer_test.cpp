@@ -25,6 +25,20 @@ std::string real(double value) {
   return bytes;
 }
 
+// A text or name whose bytes would pass 2,049 is written as its longest prefix of whole
+// characters that fits, as the text filer writes it (the toolkit's reader refuses a longer
+// string), and counted as cut; one that fits is written whole.
+TEST_F(DxfBinaryFilerTest, StringsPastTheLongestAreCutAtAWholeCharacter) {
+  expectTextsCut<QvDbBinaryDxfFiler>(
+      {
+          {"fits exactly", 23, false, std::u16string(2049, u'a'), 2049},
+          {"one byte over", 23, false, std::u16string(2050, u'a'), 2049},
+          {"name", 23, true, std::u16string(3000, u'b'), 2049},
+          {"UTF-8", 27, false, u"a" + std::u16string(1100, u'\u00e9'), 1 + 1024},
+      },
+      2 + 1);
+}
+
 TEST_F(DxfBinaryFilerTest, OldFilesHaveOneByteCodesWithAnEscapeForLargeOnes) {
   BinaryFiler out(16);
   out.filer->writeInt16(70, 0);

@@ -44,6 +44,48 @@ struct FilerOver {
   QvSmartPtr<Filer> filer;
 };
 
+// A text written as a name (code 2) or a string (code 1) in a file of version, and how many
+// of its units a filer keeps.
+struct TextCutCase {
+  const char* what;
+  int version;
+  bool name;
+  std::u16string text;
+  std::size_t keptUnits;
+};
+
+// Each case written through a filer of type Filer: a text not kept whole is noted cut once (its
+// length, the units kept and the text), the output holds at most the longest value and framing
+// bytes, and it reads back as the units kept.
+template <class Filer>
+void expectTextsCut(const std::vector<TextCutCase>& cases, std::size_t framing) {
+  for (const TextCutCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FilerOver<Filer> out(c.version);
+    const QvString text(c.text.c_str(), int(c.text.size()));
+    if (c.name) {
+      out.filer->writeName(2, text);
+    } else {
+      out.filer->writeString(1, text);
+    }
+    const std::vector<QvCutText> cuts = out.filer->takeCutTexts();
+    ASSERT_EQ(cuts.size(), c.keptUnits < c.text.size() ? 1u : 0u);
+    if (!cuts.empty()) {
+      EXPECT_EQ(cuts[0].units, c.text.size());
+      EXPECT_EQ(cuts[0].kept, c.keptUnits);
+      EXPECT_TRUE(cuts[0].text == text);
+    }
+    EXPECT_TRUE(out.filer->takeCutTexts().empty());
+    const std::string written = out.output();
+    EXPECT_LE(written.size(), framing + kQvDxfLongestValueLine);
+    FilerOver<Filer> in(written, c.version);
+    in.filer->nextGroupCode();
+    QvString read;
+    in.filer->readString(read);
+    EXPECT_EQ(std::u16string(read.c_str(), std::size_t(read.length())), c.text.substr(0, c.keptUnits));
+  }
+}
+
 // Items as a text file: "code\nvalue\n" for each pair.
 inline std::string dxfItems(std::initializer_list<std::pair<int, const char*>> pairs) {
   std::string text;

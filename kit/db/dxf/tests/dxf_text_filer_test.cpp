@@ -365,46 +365,17 @@ TEST_F(DxfTextFilerTest, LinesPastTheLongestAreCutAtAWholeCharacter) {
     for (int i = 0; i < count; ++i) text += piece;
     return text;
   };
-  const struct {
-    const char* what;
-    int version;
-    bool name;
-    std::u16string text;
-    int keptUnits;
-  } cases[] = {
-      {"fits exactly", 23, false, repeated(u"a", 2049), 2049},
-      {"one byte over", 23, false, repeated(u"a", 2050), 2049},
-      {"name", 23, true, repeated(u"b", 3000), 2049},
-      {"caret escapes", 23, false, repeated(u"\n", 1100), 1024},
-      {"code-page escapes", 23, false, u"ab" + repeated(u"\u4E2D", 400), 2 + 292},
-      {"UTF-8", 27, false, u"a" + repeated(u"\u00e9", 1100), 1 + 1024},
-      {"surrogate pairs", 27, false, u"ab" + repeated(u"\U0001F600", 600), 2 + 2 * 511},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    TextFiler out(c.version);
-    const QvString text(c.text.c_str(), int(c.text.size()));
-    if (c.name) {
-      out.filer->writeName(2, text);
-    } else {
-      out.filer->writeString(1, text);
-    }
-    const std::vector<QvCutText> cuts = out.filer->takeCutTexts();
-    ASSERT_EQ(cuts.size(), c.keptUnits < int(c.text.size()) ? 1u : 0u);
-    if (!cuts.empty()) {
-      EXPECT_EQ(cuts[0].units, c.text.size());
-      EXPECT_EQ(cuts[0].kept, std::uint32_t(c.keptUnits));
-      EXPECT_TRUE(cuts[0].text == text);
-    }
-    EXPECT_TRUE(out.filer->takeCutTexts().empty());
-    const std::string written = out.output();
-    EXPECT_LE(written.size(), 5 + kQvDxfLongestValueLine + 2);
-    TextFiler in(written, c.version);
-    in.filer->nextGroupCode();
-    QvString read;
-    in.filer->readString(read);
-    EXPECT_EQ(std::u16string(read.c_str(), std::size_t(read.length())), c.text.substr(0, std::size_t(c.keptUnits)));
-  }
+  expectTextsCut<QvDbAsciiDxfFiler>(
+      {
+          {"fits exactly", 23, false, repeated(u"a", 2049), 2049},
+          {"one byte over", 23, false, repeated(u"a", 2050), 2049},
+          {"name", 23, true, repeated(u"b", 3000), 2049},
+          {"caret escapes", 23, false, repeated(u"\n", 1100), 1024},
+          {"code-page escapes", 23, false, u"ab" + repeated(u"\u4E2D", 400), 2 + 292},
+          {"UTF-8", 27, false, u"a" + repeated(u"\u00e9", 1100), 1 + 1024},
+          {"surrogate pairs", 27, false, u"ab" + repeated(u"\U0001F600", 600), 2 + 2 * 511},
+      },
+      5 + 2);
 }
 
 // Texts of up to 40 bytes with a byte beyond ASCII (one the code page maps elsewhere among them),
