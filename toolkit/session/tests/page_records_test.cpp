@@ -143,8 +143,15 @@ TEST_F(PageRecords, RecordsAreThoseTheRendererSetsUp) {
       {"status number 0 in an older file", 6, false, {{2}, {3, false, 0}, {1}}, 2},
       {"status number 0 in an R2000 file", 7, false, {{2}, {3, false, 0}, {1}}, 3},
       {"a block of its own", 7, true, {{9}, {2, false, 1, true}, {1, false, 1, true}, {8}}, 2},
-      {"a block of its own, all off: the paper-space list", 7, true,
-       joined({{{1, true, 1, true}, {4}, {5, false, 0}, {6, true}, {1}}, numbered(10, 70)}), kHctMaxViewportRecords},
+      {"a block of its own, all off: the paper-space list, at most 48", 7, true,
+       joined({{{1, true, 1, true}, {4}, {5, false, 0}, {6, true}, {1}}, numbered(10, 70)}),
+       kHctMaxViewportRecords - 1},
+      {"the paper-space list passes over its sheet alone: another of number 1 is a record", 7, true,
+       {{1, true, 1, true}, {2}, {1}, {1}}, 3},
+      {"a block's second viewport of number 1 is a record", 7, true,
+       {{1, false, 1, true}, {1, false, 1, true}, {2, false, 1, true}}, 3},
+      {"a block with more than 49, the sheet last", 7, true,
+       joined({numbered(2, 70, true), {{1, false, 1, true}}}), kHctMaxViewportRecords},
       {"no viewport: a made-up sheet", 7, false, {}, 1},
   };
   const bool ownRenderer = hctRenderState() == nullptr;
