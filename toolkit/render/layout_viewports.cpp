@@ -9,6 +9,7 @@
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/detail/view_source.h"
@@ -30,7 +31,7 @@ bool hctCollectViewports(HctList* list, std::vector<HctViewportEntity>* out) {
   out->clear();
   if (!list || !hctRewindEntities(list)) return true;
   HctEntityHeader header{};
-  auto* data = new (std::nothrow) HctEntityData;
+  auto* data = static_cast<HctEntityData*>(hctSysMalloc(sizeof(HctEntityData)));
   if (!data) return false;
   bool ok = true;
   try {
@@ -41,7 +42,7 @@ bool hctCollectViewports(HctList* list, std::vector<HctViewportEntity>* out) {
   } catch (const std::bad_alloc&) {
     ok = false;
   }
-  delete data;
+  hctSysFree(data);
   for (size_t k = 0; k < out->size(); ++k) {
     if (!isSheet((*out)[k].data)) continue;
     if (k > 0) {
