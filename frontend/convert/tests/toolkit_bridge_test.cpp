@@ -53,6 +53,14 @@ HctDrawing* SourceDrawing() { return Source().session().drawing(); }
 class ToolkitBridgeTest : public ::testing::Test {
  protected:
   void TearDown() override { Source().Close(); }
+  // Runs the ezdxf script of the session's test data, which writes its drawings into folder_.
+  void WriteBySessionScript(const std::string& script) {
+    const std::string command = "/usr/bin/python3 '" + std::string(testSourceDir()) + "/toolkit/session/tests/data/" +
+                                script + "' '" + folder_.file("").string() + "'";
+    int status = 0;
+    commandOutput(command, &status);
+    ASSERT_EQ(status, 0) << command;
+  }
   pdftest::TempFolder folder_;
 };
 
@@ -528,11 +536,7 @@ TEST_F(ToolkitBridgeTest, DrawingsOfEntitiesTheDxfReaderPassesOverFailAsNothingD
 // fails for what it drew lying off its page, not for the LIGHT; one whose sheet frames its
 // viewports shows what they show.
 TEST_F(ToolkitBridgeTest, PagesShowingModelSpaceThroughViewportsOnHiddenLayersFailForWhatTheyDrew) {
-  const std::string command = "/usr/bin/python3 '" + std::string(testSourceDir()) +
-                              "/toolkit/session/tests/data/ezdxf_unframed_viewports.py' '" + folder_.file("").string() + "'";
-  int status = 0;
-  commandOutput(command, &status);
-  ASSERT_EQ(status, 0) << command;
+  ASSERT_NO_FATAL_FAILURE(WriteBySessionScript("ezdxf_unframed_viewports.py"));
   const std::string offThePages =
       "Failed: nothing could be drawn: what the pages draw lies outside their sheets and outside what their "
       "viewports show, so the PDF holds empty pages. In your CAD program, check where the layouts' viewports lie "
@@ -560,11 +564,7 @@ TEST_F(ToolkitBridgeTest, PagesShowingModelSpaceThroughViewportsOnHiddenLayersFa
 // views it through a viewport freezing its layer, leaves the drawing completed (its pages
 // empty for their layers).
 TEST_F(ToolkitBridgeTest, NothingDrawnCountsWhatTheLayoutsConvertedLeftOut) {
-  const std::string command = "/usr/bin/python3 '" + std::string(testSourceDir()) +
-                              "/toolkit/session/tests/data/ezdxf_left_out_sheets.py' '" + folder_.file("").string() + "'";
-  int status = 0;
-  commandOutput(command, &status);
-  ASSERT_EQ(status, 0) << command;
+  ASSERT_NO_FATAL_FAILURE(WriteBySessionScript("ezdxf_left_out_sheets.py"));
   const auto skipped = [](const std::string& count) {
     return "Failed: nothing could be drawn: " + count + " this program does not read " +
            (count == "1 entity" ? "was skipped, so the PDF holds empty pages. To have it on the page, turn it into "
