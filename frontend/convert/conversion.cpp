@@ -481,17 +481,25 @@ std::vector<std::string> ConversionRun::LeftOutOfDrawing(std::vector<std::string
   return leftOut;
 }
 
-// True, with the drawing's problem, when its pages got no mark because everything on them
-// was left out (what the open left out of them, and pageLeftOut); its PDF stays written. A
-// drawing that is empty, whose layers hide what it holds, or whose draws only kept texts cut
-// short, is not a problem.
+// True, with the drawing's problem, when its pages got no mark while the open or the pages
+// left out something of them (what the open left out of them, and pageLeftOut); its PDF
+// stays written. The reason is what was left out, unless the pages, leaving out nothing
+// themselves, drew what they hold where they show it and it lay outside their sheets and
+// viewports. A drawing that is empty, whose layers hide what it holds, or whose draws only
+// kept texts cut short, is not a problem.
 bool ConversionRun::NothingWasDrawn(std::vector<std::string> pageLeftOut) {
   if (context_.inked) return false;
   std::erase_if(pageLeftOut,
                 [](const std::string& warning) { return TellsPageHiddenByLayers(warning) || TellsTextsKeptCut(warning); });
+  // What a page drew may be what it left out (a solid it could not read): only pages that
+  // left out nothing themselves show that what they drew lay off them.
+  const bool drewOffThePages = pageLeftOut.empty() && services_.source.DrewOnPages();
   const std::vector<std::string> leftOut = LeftOutOfDrawing(std::move(pageLeftOut));
   if (leftOut.empty()) return false;
-  problem_ = std::string(DrawingStateText(DrawingState::Failed)) + ": " + NothingDrawn(leftOut, NewestReadRelease(services_.kit.Available()).name).Text();
+  const UserReason reason = drewOffThePages
+                                ? NothingOnThePages()
+                                : NothingDrawn(leftOut, NewestReadRelease(services_.kit.Available()).name);
+  problem_ = std::string(DrawingStateText(DrawingState::Failed)) + ": " + reason.Text();
   return true;
 }
 

@@ -59,6 +59,10 @@ class DrawingSource {
   // What drawing the open drawing's pages left out (a solid whose data cannot be read), one
   // line each, as Warnings words them; each line is handed out once. Empty by default.
   virtual std::vector<std::string> TakeDrawingWarnings() { return {}; }
+  // Whether a page drawn since Open drew something where the page shows it (an entity in a
+  // viewport lying on the page, a viewport's outline), though that may have left no mark: it
+  // then lay outside the parts of the sheet and viewports the page holds. False by default.
+  virtual bool DrewOnPages() const { return false; }
   // Frees the open drawing, if any.
   virtual void Close() = 0;
   // The layouts of the open drawing: entry 0 is model space ("Model"), then every paper

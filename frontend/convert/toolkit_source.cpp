@@ -132,7 +132,9 @@ bool ToolkitDrawingSource::DrawLayoutInto(std::size_t index, const HctDeviceRect
                                           HctHost& host) {
   if (!session_.drawing() || index >= session_.layoutCount()) return false;
   session_.SetDeviceRect(rect);
-  return session_.SelectLayout(static_cast<int32_t>(index)) && session_.Draw(host);
+  const bool drawn = session_.SelectLayout(static_cast<int32_t>(index)) && session_.Draw(host);
+  drewOnPages_ = drewOnPages_ || (drawn && session_.DrewOnPage());
+  return drawn;
 }
 
 bool ToolkitDrawingSource::DrawLayout(std::size_t index, const PdfPageSetup& setup,

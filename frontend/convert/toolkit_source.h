@@ -27,6 +27,7 @@ class ToolkitDrawingSource : public DrawingSource {
     session_.Close();
     drawingWarnings_.clear();
     readDamage_.clear();
+    drewOnPages_ = false;
   }
   std::vector<std::string> Warnings(std::size_t first, std::size_t last) const override {
     return session_.warnings(first, last);
@@ -35,6 +36,7 @@ class ToolkitDrawingSource : public DrawingSource {
     return session_.entitiesLeftOut(first, last);
   }
   std::vector<std::string> TakeDrawingWarnings() override;
+  bool DrewOnPages() const override { return drewOnPages_; }
   std::vector<std::string> Layouts() const override;
   bool DrawLayout(std::size_t index, const PdfPageSetup& setup, PdfDrawContext& context) override;
   // Draws layout index into host on the device rectangle rect, as DrawLayout draws it
@@ -59,4 +61,5 @@ class ToolkitDrawingSource : public DrawingSource {
   // ..."), handed out with the drawing's first warnings; empty for a sound read.
   std::string readDamage_;
   std::vector<std::string> drawingWarnings_;  // what the pages drawn since Open left out
+  bool drewOnPages_ = false;  // as DrewOnPages says
 };

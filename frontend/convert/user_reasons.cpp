@@ -661,3 +661,11 @@ UserReason NothingDrawn(const std::vector<std::string>& leftOut, std::string_vie
     sentence += kRepairDrawing;
   return {sentence, ""};
 }
+
+UserReason NothingOnThePages() {
+  return {"nothing could be drawn: what the pages draw lies outside their sheets and outside what their "
+          "viewports show, so the PDF holds empty pages. In your CAD program, check where the layouts' "
+          "viewports lie and what they show (one on a layer that is off or frozen does not widen its page to "
+          "take it in), then convert the drawing again.",
+          ""};
+}

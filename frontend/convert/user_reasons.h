@@ -86,3 +86,8 @@ std::vector<std::string> OncePerDrawing(std::vector<std::string> warnings);
 // it can draw, turning it into plain entities; else repairing the drawing. The warnings
 // themselves stay the drawing's own.
 UserReason NothingDrawn(const std::vector<std::string>& leftOut, std::string_view newest);
+
+// The reason of a drawing whose pages got no mark at all though they drew what they hold
+// where the pages show it: it lay outside the parts of their sheets and viewports the pages
+// hold ("nothing could be drawn: what the pages draw lies outside ...").
+UserReason NothingOnThePages();

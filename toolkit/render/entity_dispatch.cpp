@@ -200,6 +200,16 @@ void countFrozen(const HctWalk* walk) {
   if (hctWalkEntityReach(walk) != HctRecordReach::none) hctCountHiddenByLayer(HctLayerHiding::frozen);
 }
 
+// A VIEWPORT its layer leaves out (why: frozen or off). The first met at the top level is the
+// sheet, which is never outlined: one on a layer that is off still counts as the sheet met.
+// A later one is counted as left out by its layer: its outline is not drawn, and it frames
+// nothing of the page.
+void passHiddenViewport(HctWalk* walk, HctLayerHiding why) {
+  HctViewState* view = walk->view;
+  if (walk->call->depth != 0 || view->firstViewportSeen) hctCountHiddenByLayer(why);
+  else if (why == HctLayerHiding::off) view->firstViewportSeen = 1;
+}
+
 // An entity skipped as a whole takes the entities that belong to it along.
 void skipWithSequence(HctWalk* walk) {
   const uint16_t type = walk->entity.type;
@@ -363,15 +373,18 @@ Next drawOne(HctWalk* walk) {
                             const_cast<HctPlotStyle*>(walk->plotStyle),
                             hctUserValue(walk->drawing));
   }
-  if (type == kHctEntViewport && isLayerFrozen(layer)) return Next::go;
+  if (type == kHctEntViewport && isLayerFrozen(layer)) {
+    passHiddenViewport(walk, HctLayerHiding::frozen);
+    return Next::go;
+  }
   hctSelectLineweight(walk->drawing, walk->lineWeight);
   if (walk->colour >= 0) hctSelectColor(walk->drawing, hctMapColor(walk->colour));
   hctWalkLongDash(walk);
   if (walk->layerLeftOff && !drawnWhenLayerOff(type)) {
     // A viewport on a layer that is on but does not plot keeps its place on the page.
     if (type == kHctEntViewport && !isLayerOff(layer)) hctDrawViewportEntity(walk);
-    else if (type == kHctEntViewport && walk->call->depth == 0) view->firstViewportSeen = 1;
-    else if (type != kHctEntViewport) hctCountLayerLeftOff(walk);
+    else if (type == kHctEntViewport) passHiddenViewport(walk, HctLayerHiding::off);
+    else hctCountLayerLeftOff(walk);
     return Next::go;
   }
   tallyRouted(walk, state);
@@ -416,6 +429,7 @@ HctRecordReach hctWalkEntityReach(const HctWalk* walk) {
   hctPrimitiveRecords(view, &walk->entity, &first, &last);
   HctRecordReach reach = HctRecordReach::none;
   for (int32_t i = first; i <= last; ++i) {
+    if (!hctRecordOnPage(view, i)) continue;
     if (hctRecordDrawn(view, i)) return HctRecordReach::drawn;
     if ((view->enabledMask & (uint64_t{1} << i)) != 0) reach = HctRecordReach::frozen;
   }

@@ -2,12 +2,14 @@
 // chosen for the renderer's view set-up and for what the session tells of a page.
 #include "toolkit/render/layout_viewports.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 #include <vector>
 
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
+#include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/detail/view_source.h"
@@ -16,6 +18,8 @@
 namespace {
 
 constexpr int16_t kLastOlderVersion = 6;  // before R2000
+// The records the drawing's paper-space list gives, one fewer than a layout block's.
+constexpr int32_t kListRecords = kHctMaxViewportRecords - 1;
 
 bool isSheet(const HctViewportData& viewport) {
   return viewport.number == 1 && (viewport.statusFlags & kHctViewportOff) == 0;
@@ -27,7 +31,7 @@ bool hctCollectViewports(HctList* list, std::vector<HctViewportEntity>* out) {
   out->clear();
   if (!list || !hctRewindEntities(list)) return true;
   HctEntityHeader header{};
-  auto* data = new (std::nothrow) HctEntityData;
+  auto* data = static_cast<HctEntityData*>(hctSysMalloc(sizeof(HctEntityData)));
   if (!data) return false;
   bool ok = true;
   try {
@@ -38,7 +42,7 @@ bool hctCollectViewports(HctList* list, std::vector<HctViewportEntity>* out) {
   } catch (const std::bad_alloc&) {
     ok = false;
   }
-  delete data;
+  hctSysFree(data);
   for (size_t k = 0; k < out->size(); ++k) {
     if (!isSheet((*out)[k].data)) continue;
     if (k > 0) {
@@ -66,17 +70,17 @@ int32_t hctPaperViewports(int16_t versionIndex, const HctViewSource& source, con
     chosen[n++] = &e;
   }
   if (n > 0) return n;
-  for (int32_t k = 0; k < source.listViewportCount; ++k) {
-    if (source.listViewports[k].data.number == 1) {
-      chosen[n++] = &source.listViewports[k];
-      break;
-    }
-  }
-  if (n == 0) return 0;  // without the sheet viewport the made-up sheet is record 0
-  for (int32_t k = 0; k < source.listViewportCount && n < kHctMaxViewportRecords; ++k) {
-    const HctViewportEntity& e = source.listViewports[k];
-    if (e.data.number == 1 || e.data.on == 0) continue;
-    chosen[n++] = &e;
+  const HctViewportEntity* const first = source.listViewports;
+  const HctViewportEntity* const end = first + std::max(source.listViewportCount, 0);
+  const HctViewportEntity* const sheet =
+      std::find_if(first, end, [](const HctViewportEntity& e) { return e.data.number == 1; });
+  if (sheet == end) return 0;  // without the sheet viewport the made-up sheet is record 0
+  chosen[n++] = sheet;
+  // The list gives at most kListRecords records, the sheet's among them; only the sheet
+  // itself is passed over, another viewport of number 1 being one more record.
+  for (const HctViewportEntity* e = first; e != end && n < kListRecords; ++e) {
+    if (e == sheet || e->data.on == 0) continue;
+    chosen[n++] = e;
   }
   return n;
 }

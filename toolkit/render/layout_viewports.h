@@ -28,10 +28,11 @@ HctList* hctLayoutList(HctDrawing* drawing, const HctHandle& layoutBlock);
 
 // The VIEWPORT entities whose records the renderer sets up for the page of the layout whose
 // block record has that handle (the zero handle: the drawing's paper-space block), record 0
-// first, at most kHctMaxViewportRecords: those of the layout block that are not off (for a
-// file older than R2000 drawing its own paper-space block, nor of status number 0), the sheet
-// (the first of number 1) first; when the block has none, the sheet of the drawing's
-// paper-space list and its others not of status number 0. None when neither gives a sheet,
+// first: at most kHctMaxViewportRecords of the layout block that are not off (for a file
+// older than R2000 drawing its own paper-space block, nor of status number 0), the sheet (the
+// first of number 1 not off) first; when the block has none, the sheet of the drawing's
+// paper-space list (its first of number 1) and, in list order, its others not of status
+// number 0, at most kHctMaxViewportRecords - 1 in all. None when neither gives a sheet,
 // the page then being drawn on a made-up one. False, with none, when memory is short.
 bool hctLayoutViewports(HctDrawing* drawing, const HctHandle& layoutBlock, std::vector<HctViewportEntity>* out);
 

@@ -65,3 +65,17 @@ int32_t hctRecordDrawn(const HctViewState* view, int32_t i) {
   const uint64_t bit = uint64_t{1} << i;
   return (view->skipMask & bit) == 0 && (view->enabledMask & bit) != 0 ? 1 : 0;
 }
+
+bool hctRecordOnPage(const HctViewState* view, int32_t i) {
+  if (i < 0 || i >= view->recordCount || i >= kHctMaxViewportRecords) return false;
+  const HctDeviceBox& box = view->records[i].clampedRect;
+  return box.x0 < box.x1 && box.y0 < box.y1;
+}
+
+uint64_t hctViewRecordsOnPage(const HctDrawing* drawing) {
+  const HctViewState* view = hctViewOf(drawing);
+  uint64_t onPage = 0;
+  for (int32_t i = 0; view != nullptr && i < view->recordCount; ++i)
+    if (hctRecordOnPage(view, i)) onPage |= uint64_t{1} << i;
+  return onPage;
+}

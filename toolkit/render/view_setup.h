@@ -116,3 +116,10 @@ void hctRecordRange(const HctViewState* view, bool paperSpaceEntity, int32_t* fi
 
 // 1 when record i is neither skipped nor disabled for the current entity.
 int32_t hctRecordDrawn(const HctViewState* view, int32_t i);
+
+// Whether record i's clamped device rectangle has an area: a viewport lying wholly off the
+// host's rectangle shows nothing of what it is drawn with.
+bool hctRecordOnPage(const HctViewState* view, int32_t i);
+// The records in use that lie on the page (hctRecordOnPage; bit i: record i), 0 without a
+// view state.
+uint64_t hctViewRecordsOnPage(const HctDrawing* drawing);

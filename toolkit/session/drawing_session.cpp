@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -48,6 +49,9 @@
 struct HctLayoutEntry {
   HctHandle block{};
   std::string name;
+  // Of a paper layout whose page was drawn, the last draw's viewport records that lie on the
+  // page (bit i: record i); those off it show nothing of model space.
+  std::optional<uint64_t> recordsOnPage;
 };
 
 struct HctSession::Layouts {
@@ -429,7 +433,8 @@ std::vector<std::string> HctSession::warnings(std::size_t first, std::size_t las
 
 // What one page shows: the records of its viewports and the blocks its lists show in them,
 // its layout's own block and model space's among them (model space's own page is its
-// only record, 0); the blocks of the other lists only once the page is walked.
+// only record, 0; of a drawn paper page, the records its draw found off the page show no
+// model space); the blocks of the other lists only once the page is walked.
 struct HctSession::PageShows {
   HctPageRecords records;
   HctShownBlocks blocks;
@@ -446,6 +451,7 @@ HctSession::PageShows HctSession::ShownOnPage(std::size_t i) const {
   } else {
     const HctHandle& block = layouts_->entries[i].block;
     page.records = hctPaperPageRecords(drawing_, block);
+    if (const std::optional<uint64_t>& onPage = layouts_->entries[i].recordsOnPage) page.records.model &= *onPage;
     page.paperSpace = block == drawing_->paperSpaceBlock;
     page.lists.push_back({hctLayoutList(drawing_, block), page.records.own});
     if (page.records.model != 0) page.lists.push_back({drawing_->modelSpace, page.records.model});
@@ -516,7 +522,7 @@ void HctSession::BuildLayoutList() {
   std::vector<HctLayoutEntry>& entries = layouts_->entries;
   entries.clear();
   if (!drawing_) return;
-  entries.push_back({kHctNullHandle, "Model"});
+  entries.push_back({kHctNullHandle, "Model", {}});
   const uint16_t layoutClass = hctClassLayout(drawing_);
   if (layoutClass == 0 || !hctRewindObjects(drawing_)) return;
   auto object = std::make_unique<HctObjectRecord>();
@@ -545,7 +551,7 @@ void HctSession::BuildLayoutList() {
                             "\" holds no viewport and is skipped");
       continue;
     }
-    entries.push_back({layout.paperSpaceBlock, std::move(kept)});
+    entries.push_back({layout.paperSpaceBlock, std::move(kept), {}});
   }
 }
 
@@ -611,6 +617,7 @@ bool HctSession::SelectLayoutByName(std::string_view name) {
 bool HctSession::Draw(HctHost& host) {
   const std::lock_guard lock(ToolkitLock());
   stopped_ = false;
+  drewOnPage_ = false;
   if (drawing_ && viewPending_) BeginChosenView(0, pendingViewRect_);
   if (!drawing_ || !viewSelected_) return false;
   // Model space is framed by what it draws: stored extents are often stale (programs write
@@ -630,8 +637,12 @@ bool HctSession::Draw(HctHost& host) {
                                          measuring.userValue()) == 1;
   drawing_->userValue = nullptr;
   stopped_ = hctDrawWasStopped() != 0;
+  const HctViewState* view = hctViewOf(drawing_);
+  if (drawn && !stopped_ && view != nullptr && view->paperMode)
+    layouts_->entries[chosen_].recordsOnPage = hctViewRecordsOnPage(drawing_);
   for (const std::string& warning : hctTakeDrawingWarnings()) host.Warning(warning);
   const HctLayerTally layers = hctTakeLayerTally();
+  drewOnPage_ = drawn && layers.drawn;
   if (drawn && !stopped_ && !layers.drawn && layers.hidden() && LeftOutOfLayouts(chosen_, chosen_ + 1).empty())
     host.Warning(hctHiddenLayoutLine(LayoutName(chosen_), layers));
   return drawn && !stopped_;

@@ -195,9 +195,15 @@ class HctSession {
   // for their layers (off, frozen, set not to plot) is told so by one line more: "the layout
   // \"Layout1\" shows nothing: its entities lie on layers that are set not to plot"; not when
   // the open left out an entity of that layout that its layers would show (entitiesLeftOut).
+  // A paper layout's viewports that the draw found lying off the page show nothing: what the
+  // open left out of model space is not told of that page afterwards (entitiesLeftOut).
   bool Draw(HctHost& host);
   // Whether the last Draw was ended by its host's stop.
   bool Stopped() const { return stopped_; }
+  // Whether the last Draw handed an entity to its drawing routine in a viewport record
+  // lying on the page, or outlined a viewport: what it drew then lay where the page shows
+  // it, unless it lay outside the part of the sheet or of a viewport that the page holds.
+  bool DrewOnPage() const { return drewOnPage_; }
 
  private:
   struct Layouts;  // the layout list and the selected view's extents
@@ -244,6 +250,7 @@ class HctSession {
   bool modelSelected_ = false;
   std::size_t chosen_ = 0;  // the entry ChooseLayout chose last
   bool stopped_ = false;  // the last Draw was stopped by its host
+  bool drewOnPage_ = false;  // as DrewOnPage says
   bool endAtNewerSolid_ = false;
   bool endedAtNewerSolid_ = false;
 };

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -133,23 +134,32 @@ uint64_t HctPageRecords::Reach(uint64_t reach, const HctHandle& layer) const {
   return found == frozen.end() ? reach : reach & ~found->second;
 }
 
-std::vector<HctPageViewport> hctPageViewports(HctDrawing* drawing, const HctHandle& layoutBlock) {
+std::optional<std::vector<HctPageViewport>> hctPageViewports(HctDrawing* drawing, const HctHandle& layoutBlock) {
   std::vector<HctViewportEntity> entities;
   std::vector<HctPageViewport> kept;
-  if (drawing == nullptr || !hctLayoutViewports(drawing, layoutBlock, &entities)) return kept;
-  for (const HctViewportEntity& entity : entities) {
-    HctPageViewport& viewport = kept.emplace_back(HctPageViewport{entity.data.number, {}});
-    hctForEachFrozenLayer(entity.data, [&](const HctHandle& layer) { viewport.frozen.push_back(hctHandleToU64(layer)); });
+  if (drawing == nullptr) return kept;
+  if (!hctLayoutViewports(drawing, layoutBlock, &entities)) return std::nullopt;
+  try {
+    for (const HctViewportEntity& entity : entities) {
+      HctPageViewport& viewport = kept.emplace_back(HctPageViewport{entity.data.number, {}});
+      hctForEachFrozenLayer(entity.data, [&](const HctHandle& layer) { viewport.frozen.push_back(hctHandleToU64(layer)); });
+    }
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
   }
   return kept;
 }
 
 HctPageRecords hctPaperPageRecords(HctDrawing* drawing, const HctHandle& layoutBlock) {
   HctPageRecords records;
-  const std::vector<HctPageViewport> viewports = hctPageViewports(drawing, layoutBlock);
-  for (size_t o = 0; o < viewports.size(); ++o) {
+  const std::optional<std::vector<HctPageViewport>> viewports = hctPageViewports(drawing, layoutBlock);
+  if (!viewports) {
+    records.model = ((uint64_t{1} << kHctMaxViewportRecords) - 1) & ~records.own;
+    return records;
+  }
+  for (size_t o = 0; o < viewports->size(); ++o) {
     if (o > 0) records.model |= uint64_t{1} << o;
-    for (const uint64_t layer : viewports[o].frozen) records.frozen[layer] |= uint64_t{1} << o;
+    for (const uint64_t layer : (*viewports)[o].frozen) records.frozen[layer] |= uint64_t{1} << o;
   }
   return records;
 }

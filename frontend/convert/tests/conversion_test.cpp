@@ -924,7 +924,13 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
     std::string reason;  // "" when the drawing completes
     std::vector<std::string> openLeftOut;  // what the open told of leaving out of the pages
     std::vector<std::string> mended;       // what else it told of
+    bool drewOnPages = false;  // the pages drew entities where they show them, leaving no mark
   };
+  const std::string offThePages =
+      "Failed: nothing could be drawn: what the pages draw lies outside their sheets and outside what their "
+      "viewports show, so the PDF holds empty pages. In your CAD program, check where the layouts' viewports lie "
+      "and what they show (one on a layer that is off or frozen does not widen its page to take it in), then "
+      "convert the drawing again.";
   const Case cases[] = {
       {"only solids of a newer format", true, {newerSolid, "3DSOLID 2B: its SAT version 700 is not supported"},
        "Failed: nothing could be drawn: 2 3D solids of a newer format were skipped, so the PDF "
@@ -975,12 +981,22 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
        {"1 entity carried a handle already in use and was given a new one"}},
       {"an empty drawing holding entities left out of no page", true, {}, "", {},
        {"MESH 30: this program does not read entities of its kind, and it is left out"}},
+      {"what the open left out beside what the pages drew off them", true, {}, offThePages,
+       {"MESH 30: this program does not read entities of its kind, and it is left out"}, {}, true},
+      {"a solid a page left out, drawn where the page shows it", true, {newerSolid},
+       "Failed: nothing could be drawn: 1 3D solid of a newer format was skipped, so the PDF "
+       "holds empty pages. Open the drawing in your CAD program, save it as DWG 2010 or older, "
+       "or as DXF of that release or older, which keep 3D solids in a format this program reads, "
+       "and convert that file.",
+       {}, {}, true},
+      {"nothing left out, drawn off the pages", true, {}, "", {}, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     source_.blank = c.blank ? std::set<std::string>{"a.dwg"} : std::set<std::string>{};
     source_.pageWarnings = c.leftOut;
     source_.openLeftOut = c.openLeftOut;
+    source_.drewOnPages = c.drewOnPages;
     source_.openWarnings = c.openLeftOut;
     source_.openWarnings.insert(source_.openWarnings.end(), c.mended.begin(), c.mended.end());
     sink_.messages.clear();

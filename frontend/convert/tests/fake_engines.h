@@ -46,6 +46,7 @@ class FakeSource : public DrawingSource {
   std::vector<std::string> openWarnings;  // what every drawing opened needed mending for
   std::vector<std::string> openLeftOut;   // the lines of openWarnings left out of the pages
   std::set<std::string> blank;  // file names whose layouts put no mark on their pages
+  bool drewOnPages = false;     // what DrewOnPages says of every drawing
   // File names refused with the reason given (a case for the kit unless also unreadable).
   std::map<std::string, std::string> reasons;
   // File names that open but leave out what a copy FakeKit wrote keeps.
@@ -142,6 +143,7 @@ class FakeSource : public DrawingSource {
   std::vector<std::string> TakeDrawingWarnings() override { return std::exchange(drawingWarnings_, {}); }
   std::vector<std::string> Warnings(std::size_t, std::size_t) const override { return openWarnings; }
   std::vector<std::string> EntitiesLeftOut(std::size_t, std::size_t) const override { return openLeftOut; }
+  bool DrewOnPages() const override { return drewOnPages; }
 
  private:
   std::vector<std::string> layouts_;

@@ -532,6 +532,35 @@ TEST_F(ToolkitBridgeTest, DrawingsOfEntitiesTheDxfReaderPassesOverFailAsNothingD
   }
 }
 
+// Model space shown only through viewports on hidden layers, which widen no page, beside a
+// LIGHT the open left out: a page whose viewports lie off it is empty for their layers and
+// the drawing completes; one whose viewport lies on it in part, looking where nothing is,
+// fails for what it drew lying off its page, not for the LIGHT; one whose sheet frames its
+// viewports shows what they show.
+TEST_F(ToolkitBridgeTest, PagesShowingModelSpaceThroughViewportsOnHiddenLayersFailForWhatTheyDrew) {
+  ASSERT_TRUE(WriteSessionDrawings("ezdxf_unframed_viewports.py", folder_.file("")));
+  const std::string offThePages =
+      "Failed: nothing could be drawn: what the pages draw lies outside their sheets and outside what their "
+      "viewports show, so the PDF holds empty pages. In your CAD program, check where the layouts' viewports lie "
+      "and what they show (one on a layer that is off or frozen does not widen its page to take it in), then "
+      "convert the drawing again.";
+  const struct {
+    const char* layout;
+    std::string reason;
+  } cases[] = {{"Off", ""}, {"Frozen", ""}, {"Sliver", offThePages}, {"Framed", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    SettingsSnapshot settings;
+    settings.outputLayout = 2;
+    settings.outputLayoutName = c.layout;
+    converttest::FakeKit kit;
+    converttest::RecordingSink sink;
+    const ConversionSummary summary = ConvertFromCommandLine({folder_.file("unframed.dxf")}, {folder_.file("out.pdf")},
+                                                             folder_.file(""), nullptr, false, settings, Source(), kit, sink);
+    EXPECT_EQ(summary.problems, std::vector<std::string>{c.reason});
+  }
+}
+
 // A drawing that draws nothing fails for what was left out of the pages converted only: an
 // entity passed over on a layout not converted, or in model space where a layout converted
 // views it through a viewport freezing its layer, leaves the drawing completed (its pages

@@ -44,6 +44,7 @@ class HoldingSource : public DrawingSource {
     return inner_.EntitiesLeftOut(first, last);
   }
   std::vector<std::string> TakeDrawingWarnings() override { return inner_.TakeDrawingWarnings(); }
+  bool DrewOnPages() const override { return inner_.DrewOnPages(); }
   void Close() override { inner_.Close(); }
   std::vector<std::string> Layouts() const override { return inner_.Layouts(); }
   bool DrawLayout(std::size_t index, const PdfPageSetup& setup, PdfDrawContext& context) override {

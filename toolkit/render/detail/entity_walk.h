@@ -183,9 +183,10 @@ int32_t hctWalkResolveLayer(HctWalk* walk);
 // (walk->layerLeftOff) other than those a layer that is off still lets through.
 bool hctWalkShowsEntity(HctWalk* walk);
 
-// Where the entity just read (walk->entity) reaches among the viewport records: none (model
-// space in a paper layout without viewport records), only records its layer is frozen in (the
-// view's skip mask), or a record it is drawn in.
+// Where the entity just read (walk->entity) reaches among the viewport records that lie on
+// the page (hctRecordOnPage): none (model space in a paper layout without viewport records,
+// or whose viewports all lie off the page), only records its layer is frozen in (the view's
+// skip mask), or a record it is drawn in.
 enum class HctRecordReach { none, frozen, drawn };
 HctRecordReach hctWalkEntityReach(const HctWalk* walk);
 

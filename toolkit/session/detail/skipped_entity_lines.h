@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -60,13 +61,15 @@ struct HctPageViewport {
 
 // The viewports of the paper layout whose block record has that handle (the zero handle: the
 // drawing's paper-space block) that give its page's records, record 0 first: those the
-// renderer draws the page with (hctLayoutViewports); none for a null drawing, or when memory
-// is short.
-std::vector<HctPageViewport> hctPageViewports(HctDrawing* drawing, const HctHandle& layoutBlock);
+// renderer draws the page with (hctLayoutViewports); none for a null drawing; nullopt when
+// memory is short.
+std::optional<std::vector<HctPageViewport>> hctPageViewports(HctDrawing* drawing, const HctHandle& layoutBlock);
 
 // The records of the page of that paper layout: its viewports of hctPageViewports in their
 // order, the first the sheet's, the others showing model space, each freezing the layers of
-// its frozen-layer list.
+// its frozen-layer list. When memory is short for them, every record a page may have past
+// the sheet's shows model space and none freezes a layer, so that no entity left out is
+// taken for one the page does not show.
 HctPageRecords hctPaperPageRecords(HctDrawing* drawing, const HctHandle& layoutBlock);
 
 // The blocks one page draws, by handle (hctHandleToU64), with the records of the page they

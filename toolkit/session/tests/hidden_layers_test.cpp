@@ -144,6 +144,48 @@ TEST_F(HiddenLayers, APaperLayoutIsToldEmptyOnlyForWhatItsViewportsWouldShow) {
   }
 }
 
+// Viewports on layers that are off or frozen are not outlined and widen no page, yet what they
+// show is drawn: a page none of them lies on is told empty for its layers, and what the open
+// left out of model space is no longer told of it once drawn; one lying on the page in part
+// shows model space there, so its page drew something and what was left out stays on it.
+TEST_F(HiddenLayers, ViewportsOnHiddenLayersShowModelSpaceWhereThePageHoldsThem) {
+  ASSERT_NO_FATAL_FAILURE(WriteByScript("ezdxf_unframed_viewports.py"));
+  HctSession session;
+  std::string reason;
+  ASSERT_TRUE(session.Open(testScratchPath("unframed.dxf"), reason)) << reason;
+  ASSERT_EQ(session.LayoutNames(), (std::vector<std::string>{"Model", "Off", "Frozen", "Sliver", "Framed", "FramedOff"}));
+  const std::vector<std::string> light = {"LIGHT 7FFF: this program does not read entities of its kind, and it is left out"};
+  const auto hidden = [](const std::string& layout, const std::string& state) {
+    return std::vector<std::string>{"the layout \"" + layout + "\" shows nothing: its entities lie on layers that are " +
+                                    state};
+  };
+  const struct {
+    std::size_t page;
+    std::vector<std::string> warnings;  // of its draw
+    std::vector<std::string> leftOut;   // entitiesLeftOut of its page alone, after its draw
+    long lines;
+    bool drewOnPage;
+  } pages[] = {
+      {1, hidden("Off", "off"), {}, 0, false},
+      {2, hidden("Frozen", "frozen"), {}, 0, false},
+      {3, {}, light, 0, true},
+      {4, {}, light, 3, true},  // the sheet's line and the model line in each viewport, unframed
+      {5, {}, light, 3, true},
+  };
+  session.SetDeviceRect({0, 0, 2000, 1000});
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.page);
+    EXPECT_EQ(session.entitiesLeftOut(p.page, p.page + 1), light);
+    ASSERT_TRUE(session.SelectLayout(static_cast<int32_t>(p.page)));
+    CountingHost host;
+    EXPECT_TRUE(session.Draw(host));
+    EXPECT_EQ(host.warnings, p.warnings);
+    EXPECT_EQ(host.lines, p.lines);
+    EXPECT_EQ(session.DrewOnPage(), p.drewOnPage);
+    EXPECT_EQ(session.entitiesLeftOut(p.page, p.page + 1), p.leftOut);
+  }
+}
+
 // An entity the DXF reader passes over lies on the pages that show the space or block it lies
 // in: one of the ENTITIES section on model space's page or on the drawing's own paper layout's
 // by its group 67 (unless the sheet's viewport freezes its layer), model space's also on each

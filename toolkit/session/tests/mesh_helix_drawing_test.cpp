@@ -89,23 +89,27 @@ std::vector<Segment> segmentsOf(const ColourSegmentDevice& device, int32_t colou
 
 class MeshHelixDrawing : public ::testing::Test {
  protected:
-  // Draws model space of the entities, after a frame LINE in colour 7; false when it fails.
-  bool draw(Groups entities) {
+  // Draws model space of the entities, after a frame LINE in colour 7, by session (the
+  // fixture's when null); false when it fails.
+  bool draw(Groups entities, HctSession* session = nullptr) {
     entities.insert(entities.begin(), {{0, "LINE"}, {62, "7"}, {10, "0"}, {20, "0"}, {11, "100"}, {21, "100"}});
-    return drawDxfText(session_, folder_, "mesh.dxf", dxfOf(entities), device_);
+    return drawDxfText(session ? *session : session_, folder_, "mesh.dxf", dxfOf(entities), device_);
   }
-  std::array<double, 2> device(double x, double y) {
+  // A world point on the device of the view of session (the fixture's when null).
+  std::array<double, 2> device(double x, double y, HctSession* session = nullptr) {
     const double world[3] = {x, y, 0};
     std::array<double, 2> out{};
-    EXPECT_EQ(hctWorldToView(session_.drawing(), world, out.data()), 1);
+    EXPECT_EQ(hctWorldToView((session ? *session : session_).drawing(), world, out.data()), 1);
     return out;
   }
-  // The world segments between corners (by index pairs) on the device, as segmentsOf gives them.
-  std::vector<Segment> expected(const std::vector<std::array<double, 2>>& corners, const std::vector<int>& pairs) {
+  // The world segments between corners (by index pairs) on the device of the view of session
+  // (the fixture's when null), as segmentsOf gives them.
+  std::vector<Segment> expected(const std::vector<std::array<double, 2>>& corners, const std::vector<int>& pairs,
+                                HctSession* session = nullptr) {
     std::vector<Segment> out;
     for (size_t k = 0; k + 1 < pairs.size(); k += 2) {
-      const auto a = device(corners[pairs[k]][0], corners[pairs[k]][1]);
-      const auto b = device(corners[pairs[k + 1]][0], corners[pairs[k + 1]][1]);
+      const auto a = device(corners[pairs[k]][0], corners[pairs[k]][1], session);
+      const auto b = device(corners[pairs[k + 1]][0], corners[pairs[k + 1]][1], session);
       Segment e = {std::round(a[0]), std::round(a[1]), std::round(b[0]), std::round(b[1])};
       if (std::make_pair(e[2], e[3]) < std::make_pair(e[0], e[1])) e = {e[2], e[3], e[0], e[1]};
       out.push_back(e);
@@ -173,7 +177,8 @@ TEST_F(MeshHelixDrawing, HelixIsDrawnByItsSpline) {
 }
 
 // Two drawings whose MESH records stand at the same file positions, each read in turn in one
-// process, by the same session and by two: each is drawn with its own mesh.
+// process, by the same session and by two sessions, one open while the other holds its
+// drawing: each is drawn with its own mesh.
 TEST_F(MeshHelixDrawing, MeshesAtTheSamePlaceOfTwoDrawingsAreEachTheirOwn) {
   const std::vector<std::array<double, 2>> first = {{20, 20}, {80, 20}, {50, 80}};
   const std::vector<std::array<double, 2>> second = {{20, 80}, {80, 80}, {50, 20}};
@@ -184,6 +189,16 @@ TEST_F(MeshHelixDrawing, MeshesAtTheSamePlaceOfTwoDrawingsAreEachTheirOwn) {
   ASSERT_TRUE(draw(a));
   expectSameSegments(segmentsOf(device_, 1), expected(first, {0, 1, 1, 2, 2, 0}));
   device_.segments.clear();
+  ASSERT_TRUE(draw(b));
+  expectSameSegments(segmentsOf(device_, 1), expected(second, {0, 1, 1, 2, 2, 0}));
+  // A second session, opening the first drawing while the fixture's holds the other.
+  device_.segments.clear();
+  HctSession other;
+  ASSERT_TRUE(draw(a, &other));
+  expectSameSegments(segmentsOf(device_, 1), expected(first, {0, 1, 1, 2, 2, 0}, &other));
+  // And the fixture's, drawing the other drawing again after that one.
+  device_.segments.clear();
+  other.Close();
   ASSERT_TRUE(draw(b));
   expectSameSegments(segmentsOf(device_, 1), expected(second, {0, 1, 1, 2, 2, 0}));
 }

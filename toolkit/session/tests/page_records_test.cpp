@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/header.h"
+#include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/tests/drawing_builder.h"
 #include "toolkit/render/render_state.h"
@@ -50,7 +52,8 @@ class PageRecords : public ::testing::Test {
 
   std::vector<int16_t> keptNumbers() {
     std::vector<int16_t> numbers;
-    for (const HctPageViewport& kept : hctPageViewports(drawing_.get(), kHctNullHandle)) numbers.push_back(kept.number);
+    const std::vector<HctPageViewport> kept = hctPageViewports(drawing_.get(), kHctNullHandle).value();
+    for (const HctPageViewport& viewport : kept) numbers.push_back(viewport.number);
     return numbers;
   }
 
@@ -69,7 +72,7 @@ TEST_F(PageRecords, ManyViewportsKeepOnlyThoseTheRendererDraws) {
   addViewport(1, false, sheetOnly);
   addViewport(1);  // a second of number 1 is not the sheet
 
-  const std::vector<HctPageViewport> kept = hctPageViewports(drawing_.get(), kHctNullHandle);
+  const std::vector<HctPageViewport> kept = hctPageViewports(drawing_.get(), kHctNullHandle).value();
   ASSERT_EQ(kept.size(), static_cast<size_t>(kHctMaxViewportRecords));
   std::vector<int16_t> want = {1, 2};
   for (int16_t n = 4; want.size() < kept.size(); ++n) want.push_back(n);
@@ -85,7 +88,7 @@ TEST_F(PageRecords, ManyViewportsKeepOnlyThoseTheRendererDraws) {
 // Few viewports: each not off in the list's order, the sheet's first where there is one.
 TEST_F(PageRecords, FewViewportsKeepEachNotOffTheSheetsFirst) {
   ASSERT_TRUE(drawing_.ok());
-  EXPECT_TRUE(hctPageViewports(nullptr, kHctNullHandle).empty());
+  EXPECT_TRUE(hctPageViewports(nullptr, kHctNullHandle).value().empty());
   EXPECT_TRUE(keptNumbers().empty());
   addViewport(5);
   addViewport(6, true);
@@ -94,6 +97,24 @@ TEST_F(PageRecords, FewViewportsKeepEachNotOffTheSheetsFirst) {
   addViewport(1);
   EXPECT_EQ(keptNumbers(), (std::vector<int16_t>{1, 5, 7}));
   EXPECT_EQ(hctPaperPageRecords(drawing_.get(), kHctNullHandle).model, uint64_t{6});
+}
+
+// Memory short for the viewports: the page's records are none the renderer could name, yet
+// model space counts as shown in every record past the sheet's and no layer as frozen, so no
+// entity left out is hidden by their absence.
+TEST_F(PageRecords, MemoryShortForTheViewportsHidesNothing) {
+  ASSERT_TRUE(drawing_.ok());
+  const HctHandle frozen = drawing_.addLayer("FROZEN");
+  addViewport(1);
+  addViewport(2, false, frozen);
+  hctSysFailAllocationAfter(0);
+  const std::optional<std::vector<HctPageViewport>> kept = hctPageViewports(drawing_.get(), kHctNullHandle);
+  const HctPageRecords records = hctPaperPageRecords(drawing_.get(), kHctNullHandle);
+  hctSysFailAllocationAfter(-1);
+  EXPECT_FALSE(kept.has_value());
+  EXPECT_EQ(records.model, ((uint64_t{1} << kHctMaxViewportRecords) - 1) & ~uint64_t{1});
+  EXPECT_EQ(records.Reach(records.model, frozen), records.model);
+  EXPECT_EQ(hctPaperPageRecords(drawing_.get(), kHctNullHandle).model, uint64_t{2});
 }
 
 // One viewport of a layout in the agreement table: its number, whether it is off, its status
@@ -143,8 +164,15 @@ TEST_F(PageRecords, RecordsAreThoseTheRendererSetsUp) {
       {"status number 0 in an older file", 6, false, {{2}, {3, false, 0}, {1}}, 2},
       {"status number 0 in an R2000 file", 7, false, {{2}, {3, false, 0}, {1}}, 3},
       {"a block of its own", 7, true, {{9}, {2, false, 1, true}, {1, false, 1, true}, {8}}, 2},
-      {"a block of its own, all off: the paper-space list", 7, true,
-       joined({{{1, true, 1, true}, {4}, {5, false, 0}, {6, true}, {1}}, numbered(10, 70)}), kHctMaxViewportRecords},
+      {"a block of its own, all off: the paper-space list, at most 48", 7, true,
+       joined({{{1, true, 1, true}, {4}, {5, false, 0}, {6, true}, {1}}, numbered(10, 70)}),
+       kHctMaxViewportRecords - 1},
+      {"the paper-space list passes over its sheet alone: another of number 1 is a record", 7, true,
+       {{1, true, 1, true}, {2}, {1}, {1}}, 3},
+      {"a block's second viewport of number 1 is a record", 7, true,
+       {{1, false, 1, true}, {1, false, 1, true}, {2, false, 1, true}}, 3},
+      {"a block with more than 49, the sheet last", 7, true,
+       joined({numbered(2, 70, true), {{1, false, 1, true}}}), kHctMaxViewportRecords},
       {"no viewport: a made-up sheet", 7, false, {}, 1},
   };
   const bool ownRenderer = hctRenderState() == nullptr;
