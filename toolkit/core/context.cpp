@@ -31,6 +31,7 @@ void destroyContext(HctContext* context) {
   hctSysFree(context->textBuffer);
   hctSysFree(context->spareTextBuffer);
   hctFreeDefaultFonts();
+  hctFreeLoadTextsCut(context);
   g_context = nullptr;
   hctSysFree(context);
 }

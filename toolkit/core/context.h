@@ -176,6 +176,7 @@ struct HctContext {
   uint8_t loadEndedAtSolid;            // the last load ended at a solid its judge accepted
   uint8_t solidStopListed;             // the entity list loading now stores only into listed lists
   HctTextCuts loadTextCuts;            // texts the load now running cut to their fields
+  HctLoadTextsCut* loadTextsCut;       // the names and other texts it cut, each counted once
   // Switches of the MTEXT reader (mtext_codes.h), set per text by the MText drawing: format
   // codes read (1 at start-up) and line feeds passed over (0 at start-up).
   uint8_t mtextCodesOn;

@@ -1,5 +1,6 @@
 #include "toolkit/core/text_cuts.h"
 
+#include <functional>
 #include <new>
 #include <unordered_set>
 
@@ -9,6 +10,10 @@
 
 struct HctEntitiesTextsCounted {
   std::unordered_set<uint64_t> handles;
+};
+
+struct HctLoadTextsCut {
+  std::unordered_set<uint64_t> hashes;
 };
 
 namespace {
@@ -28,13 +33,35 @@ void hctNoteTextCut(HctTextKind kind) {
   ++(kind == HctTextKind::drawn ? context->loadTextCuts.drawn : context->loadTextCuts.other);
 }
 
+void hctNoteOtherTextCut(std::string_view text) {
+  HctContext* context = hctContext();
+  if (context == nullptr) return;
+  if (context->loadTextsCut == nullptr) context->loadTextsCut = new (std::nothrow) HctLoadTextsCut;
+  // Without room to tell texts apart, each one counts.
+  if (context->loadTextsCut != nullptr) {
+    try {
+      if (!context->loadTextsCut->hashes.insert(std::hash<std::string_view>{}(text)).second) return;
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  ++context->loadTextCuts.other;
+}
+
 HctTextCuts hctLoadTextCuts() {
   const HctContext* context = hctContext();
   return context != nullptr ? context->loadTextCuts : HctTextCuts{};
 }
 
 void hctResetLoadTextCuts() {
-  if (HctContext* context = hctContext()) context->loadTextCuts = HctTextCuts{};
+  HctContext* context = hctContext();
+  if (context == nullptr) return;
+  context->loadTextCuts = HctTextCuts{};
+  hctFreeLoadTextsCut(context);
+}
+
+void hctFreeLoadTextsCut(HctContext* context) {
+  delete context->loadTextsCut;
+  context->loadTextsCut = nullptr;
 }
 
 void hctCountEntityTextCuts(HctDrawing* drawing, const HctHandle& entity, uint32_t cuts) {

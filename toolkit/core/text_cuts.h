@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
+struct HctContext;
+struct HctLoadTextsCut;
 struct HctDrawing;
 struct HctHandle;
 
@@ -22,11 +25,20 @@ struct HctTextCuts {
 // without one).
 void hctNoteTextCut(HctTextKind kind);
 
+// Counts text, a name or other text cut to its field, once in the load now running however
+// often it comes: a name records give by name (a layer's, named again by every entity on it)
+// is one text cut, as where only its record holds it. Texts are told apart by a 64-bit hash of
+// their bytes.
+void hctNoteOtherTextCut(std::string_view text);
+
 // The texts the load now running (or the last load) cut so far; zero without a context.
 HctTextCuts hctLoadTextCuts();
 
 // Starts the count of a load at zero (the load driver, as a load begins).
 void hctResetLoadTextCuts();
+
+// Frees the record of the texts the load cut (the context, as it ends).
+void hctFreeLoadTextsCut(HctContext* context);
 
 // Adds cuts, the texts of an entity's graphics (a proxy's or a custom object's) that were longer
 // than their records hold, to the drawn texts cut of the drawing that is told (for the drawing

@@ -177,7 +177,10 @@ void hctDxfCopyText(char* field, size_t capacity, const char* text, HctTextKind 
   if (capacity == 0) return;
   const size_t whole = std::strlen(text);
   const size_t length = std::min(whole, capacity - 1);
-  if (length < whole) hctNoteTextCut(kind);
+  if (length < whole) {
+    if (kind == HctTextKind::other) hctNoteOtherTextCut({text, whole});
+    else hctNoteTextCut(kind);
+  }
   std::memcpy(field, text, length);
   field[length] = '\0';
 }

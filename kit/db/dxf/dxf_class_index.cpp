@@ -58,3 +58,14 @@ QvRxClass* QvDxfClassIndex::find(std::u16string_view key) const {
   if (slots_.empty()) return nullptr;
   return slots_[slotOf(key, hashOf(key))].cls;
 }
+
+void QvDxfClassIndex::markBuiltIn() {
+  for (Slot& slot : slots_)
+    if (slot.cls != nullptr) slot.builtIn = true;
+}
+
+bool QvDxfClassIndex::isBuiltIn(std::u16string_view key) const {
+  if (slots_.empty()) return false;
+  const Slot& slot = slots_[slotOf(key, hashOf(key))];
+  return slot.cls != nullptr && slot.builtIn;
+}

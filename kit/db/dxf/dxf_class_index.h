@@ -22,6 +22,9 @@ class QvDxfClassIndex {
   void assign(const QvString& recordName, QvRxClass* cls);
   // The class entered under key; null for none.
   QvRxClass* find(std::u16string_view key) const;
+  // Marks the keys entered so far as built in: isBuiltIn answers true for them from here on.
+  void markBuiltIn();
+  bool isBuiltIn(std::u16string_view key) const;
   std::size_t size() const { return used_; }
 
  private:
@@ -29,6 +32,7 @@ class QvDxfClassIndex {
     std::uint32_t at = 0;  // the key's first unit in units_
     std::uint32_t length = 0;
     QvRxClass* cls = nullptr;  // null: the slot is free
+    bool builtIn = false;
   };
   static std::uint32_t hashOf(std::u16string_view key);
   std::u16string_view keyOf(const Slot& slot) const { return {units_.data() + slot.at, slot.length}; }

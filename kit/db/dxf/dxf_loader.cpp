@@ -302,19 +302,50 @@ void QvDbDxfLoader::readClasses() {
     QvRxClass* entered =
         qvRegisterFileClass(*database(), made.get(), number <= kQvLastDrawingClassNumber ? std::int32_t(number) : -1);
     fileClasses_.push_back(made);
-    if (!made->dxfRecordName().isEmpty()) setDxfClass(made->dxfRecordName(), entered != nullptr ? entered : made.get());
+    if (!made->dxfRecordName().isEmpty() && !classIndex_.isBuiltIn(qvRecordNameKey(made->dxfRecordName())))
+      setDxfClass(made->dxfRecordName(), entered != nullptr ? entered : made.get());
   }
 }
 
 // Once the list is read, each record name listed maps to the class the map keeps for its class
 // name: a class listed again (at a number or by name, under another record name) makes the
-// objects of all its listings' record names of its one class, not of one it replaced.
+// objects of all its listings' record names of its one class, not of one it replaced. A record
+// name of the kit's own classes (LINE, CIRCLE, ...) keeps its class: a listing of another class
+// under it is told and its records read as before.
 void QvDbDxfLoader::mapListedRecordNames() {
   const QvRxClassesDictionaryImpl& map = database()->databaseImpl()->classMap();
   for (const QvProxyClassPtr& listed : fileClasses_) {
     if (listed->dxfRecordName().isEmpty()) continue;
+    const std::u16string key = qvRecordNameKey(listed->dxfRecordName());
+    if (classIndex_.isBuiltIn(key)) {
+      const QvRxClass* builtIn = dxfClass(key);
+      if (builtIn->className() != listed->className()) tellListedBuiltInName(*listed, *builtIn);
+      continue;
+    }
     if (QvRxClass* kept = qvAsClassDescriptor(map.itemByName(listed->className()).get()))
       setDxfClass(listed->dxfRecordName(), kept);
+  }
+}
+
+void QvDbDxfLoader::tellListedBuiltInName(const QvProxyClass& listed, const QvRxClass& builtIn) {
+  QvDbHostAppServices* services = appServices();
+  if (services == nullptr) return;
+  const QvFormatArg args[] = {QvFormatArg(listed.className()), QvFormatArg(listed.dxfRecordName()),
+                              QvFormatArg(builtIn.className())};
+  tellFixedError(u"CLASSES", services->formatMessageArgs(eQvListedBuiltInRecordNameText, QvFormatArgs(args)));
+}
+
+// A fault of the file the read mends: an error found and fixed in the audit record when there is
+// one, else a warning.
+void QvDbDxfLoader::tellFixedError(const QvString& where, const QvString& text) {
+  QvDbHostAppServices* services = appServices();
+  if (services == nullptr) return;
+  if (QvAuditInfo* info = auditRecord()) {
+    info->countErrorsFound(1);
+    info->countErrorsFixed(1);
+    info->printError(where, text, services->messageText(eQvInvalidText), QvString());
+  } else {
+    services->warnText(text);
   }
 }
 

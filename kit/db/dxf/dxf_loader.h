@@ -79,6 +79,11 @@ class QvDbDxfLoader : public QvDbFilerController {
   QvString nextSection();
   void readClasses();
   void mapListedRecordNames();
+  // Tells a listing of a class under the record name of another class of the kit's own, which
+  // the read leaves out.
+  void tellListedBuiltInName(const QvProxyClass& listed, const QvRxClass& builtIn);
+  // A fault of the file the read mends, told at where (a section's name).
+  void tellFixedError(const QvString& where, const QvString& text);
   void readTables();
   void readTable(const QvString& tableName);
   void readBlocks();

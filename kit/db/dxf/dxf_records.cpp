@@ -93,6 +93,7 @@ void QvDbDxfLoader::fillClassMap() {
   }
   for (const ExtraName& extra : kExtraNames)
     if (QvRxClass* cls = qvRegisteredClassNamed({extra.className})) setDxfClass(extra.recordName, cls);
+  classIndex_.markBuiltIn();
 }
 
 QvRxClass* QvDbDxfLoader::dxfClass(const std::u16string& key) const {

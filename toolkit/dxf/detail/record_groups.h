@@ -106,7 +106,8 @@ inline const HctDxfMapEntry* hctDxfFindEntry(const HctDxfRecordMap& map, uint16_
 
 // Copies text into a field of capacity bytes, cut to capacity - 1 characters and
 // NUL-terminated (nothing for capacity 0). A text cut is counted as a text of kind the load
-// cut (hctNoteTextCut).
+// cut: each drawn text (hctNoteTextCut), each distinct name or other text once, however many
+// records name it (hctNoteOtherTextCut).
 void hctDxfCopyText(char* field, size_t capacity, const char* text, HctTextKind kind = HctTextKind::other);
 
 // Empties the extended-data buffer.

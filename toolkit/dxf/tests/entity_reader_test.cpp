@@ -1451,4 +1451,30 @@ TEST_F(DxfTextCuts, TextsPastTheirFieldsAreKeptCutAndCounted) {
   for (Read* r : {&whole, &cut, &attdef}) hctFreeEntityData(d.get(), &r->header, &r->data);
 }
 
+// A name cut is one text however many entities name it, as where only its record holds it; two
+// names are two, and each entity's own drawn text counts though another entity draws the same.
+TEST_F(DxfTextCuts, ANameCutCountsOnceHoweverManyEntitiesNameIt) {
+  const std::string layer(600, 'L');
+  const std::string otherLayer(600, 'M');
+  const std::string text(2050, 't');
+  const struct {
+    const char* name;
+    std::vector<std::string> layers;  // one TEXT on each
+    uint32_t names;
+  } cases[] = {
+      {"one layer named thrice", {layer, layer, layer}, 1},
+      {"two layers", {layer, otherLayer, layer}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string groups;
+    for (const std::string& name : c.layers) groups += dxfText({"0", "TEXT", "8", name.c_str(), "1", text.c_str()});
+    hctResetLoadTextCuts();
+    DxfDrawing d = withEntityText(groups, "AC1015", "");
+    for (Read r = next(d); r.type != 0; r = next(d)) hctFreeEntityData(d.get(), &r.header, &r.data);
+    EXPECT_EQ(hctLoadTextCuts().other, c.names);
+    EXPECT_EQ(hctLoadTextCuts().drawn, uint32_t(c.layers.size()));
+  }
+}
+
 }  // namespace

@@ -59,4 +59,23 @@ TEST_F(DxfClassIndexTest, EveryNameStaysFoundWhileTheTableGrows) {
   }
 }
 
+// The names entered before the mark stay built in while the table grows and whatever class they
+// are given again; names entered after it are not.
+TEST_F(DxfClassIndexTest, TheNamesEnteredBeforeTheMarkAreBuiltIn) {
+  QvDxfClassIndex index;
+  EXPECT_FALSE(index.isBuiltIn(u"LINE")) << "an empty index";
+  index.assign(QvString(u"Line"), classAt(0));
+  index.markBuiltIn();
+  index.assign(QvString(u"LINETYPE"), classAt(1));
+  index.assign(QvString(u"LINE"), classAt(2));
+  for (std::size_t i = 3; i < classSlots.size(); ++i)
+    index.assign(QvString((u"NAME" + std::u16string(1, char16_t(u'A' + i % 26)) + char16_t(u'0' + i / 26)).c_str()),
+                 classAt(i));
+  EXPECT_TRUE(index.isBuiltIn(u"LINE"));
+  EXPECT_EQ(index.find(u"LINE"), classAt(2));
+  EXPECT_FALSE(index.isBuiltIn(u"LINETYPE"));
+  EXPECT_FALSE(index.isBuiltIn(u"NAMEA1"));
+  EXPECT_FALSE(index.isBuiltIn(u"CIRCLE")) << "a name never entered";
+}
+
 }  // namespace

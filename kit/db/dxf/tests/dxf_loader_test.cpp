@@ -28,6 +28,7 @@
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/dxf/dxf_file_controller.h"
 #include "kit/db/entities/entity.h"
+#include "kit/db/entities/line.h"
 #include "kit/db/dxf/dxf_header_reader.h"
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
 #include "kit/db/module/tests/started_module_fixture.h"
@@ -604,6 +605,46 @@ TEST_F(DxfLoaderTest, RecordsOfAClassListedAgainMakeObjectsOfTheClassKept) {
     for (const QvDbObjectPtr& proxy : proxies)
       if (proxy->impl()->proxyStuff() != nullptr && proxy->impl()->proxyStuff()->originalClass() == kept) ++ofKept;
     EXPECT_EQ(ofKept, 2u);
+  }
+}
+
+// A class list never changes what a record of one of the kit's own names reads as: a listing of
+// another class (one the kit lacks, one it has, the same class listed for two such names) under
+// LINE or CIRCLE is told once and left out, the line and the circle read as themselves; a class
+// of the kit's own listed under its own name or under a new name (MYCIRCLE, in every list, whose
+// records it then reads) is no fault.
+TEST_F(DxfLoaderTest, AClassListLeavesTheRecordNamesOfTheKitsOwnClassesAsTheyAre) {
+  const auto fileClass = [](const char* recordName, const char* className) {
+    return loaderItems({{0, "CLASS"}, {1, recordName}, {2, className}, {3, "App"}, {90, "0"}, {280, "0"}, {281, "1"}});
+  };
+  const std::string records =
+      loaderItems({{0, "LINE"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbLine"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}}) +
+      loaderItems({{0, "CIRCLE"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbCircle"}, {10, "5"}, {20, "6"}, {40, "7"}}) +
+      loaderItems({{0, "MYCIRCLE"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbCircle"}, {10, "5"}, {20, "6"}, {40, "8"}});
+  const struct {
+    const char* name;
+    std::string classes;
+    std::vector<std::u16string> warnings;
+  } cases[] = {
+      {"a class the kit lacks for LINE", fileClass("LINE", "FooClass"),
+       {u"Class FooClass listed for records named LINE left out: those records read as AcDbLine"}},
+      {"one class for CIRCLE and LINE", fileClass("CIRCLE", "FooClass") + fileClass("line", "FooClass"),
+       {u"Class FooClass listed for records named CIRCLE left out: those records read as AcDbCircle",
+        u"Class FooClass listed for records named line left out: those records read as AcDbLine"}},
+      {"another class of the kit for LINE", fileClass("LINE", "AcDbDictionary"),
+       {u"Class AcDbDictionary listed for records named LINE left out: those records read as AcDbLine"}},
+      {"the kit's classes under their own names", fileClass("LINE", "AcDbLine") + fileClass("CIRCLE", "AcDbCircle"), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    services_.warnings.clear();
+    QvDbDatabasePtr database = read(newDrawingWith(records, fileClass("MYCIRCLE", "AcDbCircle") + c.classes));
+    EXPECT_EQ(services_.warnings, c.warnings);
+    const std::vector<QvDbObjectPtr> lines = objectsOfClass(*database, u"AcDbLine");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(QvSmartPtr<QvDbLine>::cast(lines[0].get())->endPoint(), QvGePoint3d(3, 4, 0));
+    EXPECT_EQ(objectsOfClass(*database, u"AcDbCircle").size(), 2u);
+    EXPECT_TRUE(objectsOfClass(*database, u"AcDbProxyEntity").empty());
   }
 }
 
