@@ -112,8 +112,9 @@ uint8_t shapeNumberNamed(const char* name) {
 // A DXF SHAPE's shape, by its name: the shape file holding the name gives the style and the
 // number (the text library's search); a name that is a number is that shape of the style group
 // 340 gave. Without either the number is 0, drawn as nothing, and the style that of a shape
-// file that could not be read, which the drawing then tells missing, else of one that was
-// (no missing font is told for a name no file holds). Without the search, or a shape file,
+// file that could not be read, else of one that was; its draw then tells every shape file that
+// could not be read missing (no missing font is told for a name no file holds when every one
+// was read). Without the search, or a shape file,
 // the style is the one the entity names (textStyleNamed).
 void resolveShape(HctDrawing* drawing, const HctEntityNames& names, HctShapeData* shape) {
   HctTextStyleRecord given;

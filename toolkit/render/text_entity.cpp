@@ -22,6 +22,7 @@
 #include "toolkit/text/text_stroke.h"
 #include "toolkit/text/font_search.h"
 #include "toolkit/text/glyph_stroker.h"
+#include "toolkit/text/shape_search.h"
 
 namespace {
 
@@ -306,6 +307,7 @@ int32_t hctDrawTextEntity(HctDrawing* drawing, const HctEntityHeader* header, co
     case kHctEntShape:
     {
       const auto& shape = *static_cast<const HctShapeData*>(data);
+      if (shape.shapeNumber == 0) hctSearchUnreadShapeFonts(drawing);  // a name no shape file read holds
       return hctDrawShapeWithStyle(drawing, header, shape, readStyle(drawing, shape.style), blockTransform);
     }
     default:

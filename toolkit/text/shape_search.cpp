@@ -173,10 +173,12 @@ int hctFindShapeOfEntity(HctDrawing* drawing, const char* name, HctHandle* style
             &readable);
         HctHandle& first = readable ? state->readShapeFile : state->unreadShapeFile;
         if (hctHandleIsNull(first)) first = record->handle;
+        if (!readable) state->unreadShapeFonts.emplace_back(record->fontFile, strnlen(record->fontFile, sizeof record->fontFile));
       }
     }
     const auto entry = state->shapeNames.find(name);
     if (entry != state->shapeNames.end()) found = &entry->second;
+    if (found == nullptr) state->shapeNameUnfound = true;
   }
   if (style != nullptr) {
     *style = found != nullptr ? found->first : kHctNullHandle;
@@ -185,4 +187,12 @@ int hctFindShapeOfEntity(HctDrawing* drawing, const char* name, HctHandle* style
   }
   if (shapeNumber != nullptr) *shapeNumber = found != nullptr ? found->second : 0;
   return found != nullptr ? 1 : 0;
+}
+
+void hctSearchUnreadShapeFonts(HctDrawing* drawing) {
+  HctTextState* state = hctTextStateOf(drawing);
+  if (state == nullptr || !state->shapeNameUnfound || state->unreadShapeFontsSearched) return;
+  state->unreadShapeFontsSearched = true;
+  for (const std::string& font : state->unreadShapeFonts)
+    hctFindFontFileInternal(drawing, font.c_str(), kHctFontKindsShape, hctBuiltinSimplexFont(), nullptr, -1);
 }

@@ -18,6 +18,12 @@ int hctFindShapeByName(HctDrawing* drawing, const char* name, HctHandle* style, 
 // from the names of every shape file, read once for the drawing on the first call (a file two
 // styles name once), so that a drawing of many shapes reads each of its shape files once. A
 // name none of them holds answers 0 with shape number 0 and the style of the first shape file
-// that could not be read (the name may be in it), else of the first one read (which draws no
-// shape 0), null when the drawing has none.
+// that could not be read, else of the first one read (which draws no shape 0), null when the
+// drawing has none (hctSearchUnreadShapeFonts then tells each file that could not be read).
 int hctFindShapeOfEntity(HctDrawing* drawing, const char* name, HctHandle* style, int16_t* shapeNumber);
+
+// After hctFindShapeOfEntity found no shape file holding a name, the name may lie in any shape
+// file that could not be read: searches the font of each of them, once for the drawing, as
+// drawing a shape in it does, so that each is told missing (once per drawing, by the font
+// search). Called as a shape of no shape number is drawn; nothing before such a name.
+void hctSearchUnreadShapeFonts(HctDrawing* drawing);

@@ -1,9 +1,11 @@
 // SHAPE entities of a DXF file drawn on the device: a shape named by its name is found in the
 // shape files of the drawing's styles, and one named by its number (the form of a shape written
 // while its font was missing) is that shape of the style group 340 gives. A name no file holds
-// draws nothing; a shape file the drawing names that cannot be had is told missing.
+// draws nothing; a shape file the drawing names that cannot be had is told missing, and after
+// such a name every one of them (the name may lie in any).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,15 +25,20 @@ size_t segmentsIn(const ColourSegmentDevice& device, int32_t colour) {
   return count;
 }
 
-// The DXF of a shape-file style of font (handle 40) and, when missing is given, another of that
-// file (handle 41, after it), with a frame LINE in colour 7 and the shapes named in colours 3 on.
-std::string shapesDxf(const std::string& font, const std::string& missing,
+// The DXF of a shape-file style of font (handle 40) and one of each file of missing (handles
+// 41 on, after it), with a frame LINE in colour 7 and the shapes named in colours 3 on.
+std::string shapesDxf(const std::string& font, const std::vector<std::string>& missing,
                       const std::vector<std::pair<const char*, const char*>>& shapes) {
   Groups g = {{0, "SECTION"}, {2, "HEADER"},  {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"},
-              {0, "SECTION"}, {2, "TABLES"},  {0, "TABLE"},    {2, "STYLE"},  {70, "3"},
+              {0, "SECTION"}, {2, "TABLES"},  {0, "TABLE"},    {2, "STYLE"},  {70, std::to_string(2 + missing.size())},
               {0, "STYLE"},   {5, "11"},      {2, "Standard"}, {70, "0"},     {3, "txt"},
               {0, "STYLE"},   {5, "40"},      {2, ""},         {70, "1"},     {3, font}};
-  if (!missing.empty()) g.insert(g.end(), {{0, "STYLE"}, {5, "41"}, {2, ""}, {70, "1"}, {3, missing}});
+  int handle = 0x41;
+  for (const std::string& file : missing) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%X", handle++);
+    g.insert(g.end(), {{0, "STYLE"}, {5, hex}, {2, ""}, {70, "1"}, {3, file}});
+  }
   g.insert(g.end(), {{0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {62, "7"},
                      {10, "0"}, {20, "0"}, {11, "100"}, {21, "100"}});
   int colour = 3;
@@ -46,21 +53,31 @@ std::string shapesDxf(const std::string& font, const std::string& missing,
   return groupsText(g);
 }
 
+std::string missingLine(const std::string& font) {
+  return "font \"" + font + "\" not found: its texts are drawn in another font, its shapes left out";
+}
+
 TEST(DxfShapeDrawing, ShapesNamedByNameOrNumberAreDrawnFromTheirShapeFile) {
   TempFolder folder;
   const std::string font = folder.path() + "/boxes.shx";
   // BOX: four strokes round a unit square; DASH: one stroke two units long.
   mireval::shx::compileShpFile("*1,5,BOX\n014,010,01C,018,0\n*2,2,DASH\n020,0\n", font);
   const std::string missing = folder.path() + "/missing.shx";
+  const std::string other = folder.path() + "/other.shx";
   const struct {
     const char* what;
-    std::string missing;  // a shape file the drawing names that is not there, or none
-    std::vector<size_t> segments;  // of the shapes BOX, "2" of style 40 and NOSUCH
+    std::vector<std::string> missing;  // shape files the drawing names that are not there
+    std::vector<std::pair<const char*, const char*>> shapes;
+    std::vector<size_t> segments;  // of each shape
     std::vector<std::string> warnings;
   } cases[] = {
-      {"every shape file there", "", {4, 1, 0}, {}},
-      {"a shape file missing", missing, {4, 1, 0},
-       {"font \"" + missing + "\" not found: its texts are drawn in another font, its shapes left out"}},
+      {"every shape file there", {}, {{"BOX", nullptr}, {"2", "40"}, {"NOSUCH", nullptr}}, {4, 1, 0}, {}},
+      {"a shape file missing", {missing}, {{"BOX", nullptr}, {"2", "40"}, {"NOSUCH", nullptr}}, {4, 1, 0},
+       {missingLine(missing)}},
+      // A name no file read holds may lie in any file missing: each is told.
+      {"two shape files missing, a name in neither", {missing, other}, {{"NOSUCH", nullptr}}, {0},
+       {missingLine(missing), missingLine(other)}},
+      {"a shape file missing, a name the file there holds", {missing}, {{"BOX", nullptr}}, {4}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -68,8 +85,7 @@ TEST(DxfShapeDrawing, ShapesNamedByNameOrNumberAreDrawnFromTheirShapeFile) {
     HctStartFailure failure;
     ASSERT_TRUE(HctSession::Start(nullptr, &failure));
     std::string reason;
-    const std::string text = shapesDxf(font, c.missing, {{"BOX", nullptr}, {"2", "40"}, {"NOSUCH", nullptr}});
-    ASSERT_TRUE(session.Open(folder.write("shapes.dxf", text), reason)) << reason;
+    ASSERT_TRUE(session.Open(folder.write("shapes.dxf", shapesDxf(font, c.missing, c.shapes)), reason)) << reason;
     ASSERT_TRUE(session.SelectLayout(0));
     ColourSegmentDevice device;
     CountingHost host;

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "toolkit/core/handle.h"
 #include "toolkit/text/font_search.h"
@@ -27,7 +28,12 @@ struct HctTextState {
   bool shapeNamesRead = false;
   HctHandle unreadShapeFile{};  // the style of the first of them that could not be read
   HctHandle readShapeFile{};    // the style of the first of them that was read
-
+  // The font files of the styles whose shape file could not be read, in table order: where a
+  // name no read file holds may lie; searched (and so told missing) by the first draw of a
+  // shape of such a name (hctSearchUnreadShapeFonts).
+  std::vector<std::string> unreadShapeFonts;
+  bool shapeNameUnfound = false;
+  bool unreadShapeFontsSearched = false;
 };
 
 // The drawing's text state, made on first use (and hctFreeDrawingFonts then hooked to free

@@ -8,6 +8,7 @@
 #include "toolkit/core/tests/drawing_builder.h"
 #include "toolkit/core/tests/temp_folder.h"
 #include "toolkit/text/shape_search.h"
+#include "toolkit/text/tests/text_test_support.h"
 
 namespace {
 
@@ -42,23 +43,29 @@ std::vector<uint8_t> shapeFile(const std::vector<Shape>& shapes, int32_t statedC
   return file;
 }
 
+// Adds a text style named S<number> naming the file (without its extension when bare).
+HctHandle addShapeStyle(BuiltDrawing& drawing, const std::string& fontFile, bool shapeFileFlag, int number) {
+  HctTextStyleRecord style;
+  hctInitRecordDefaults(&style);
+  std::snprintf(style.name, sizeof style.name, "S%d", number);
+  std::strncpy(style.fontFile, fontFile.c_str(), sizeof style.fontFile - 1);
+  style.flags = shapeFileFlag ? kHctStyleShapeFile : 0;
+  style.handle = drawing.newHandle();
+  EXPECT_EQ(hctAddTextStyle(drawing.get(), &style), 1);
+  return style.handle;
+}
+
 class ShapeSearch : public ::testing::Test {
  protected:
-  // Adds a text style naming the file (without its extension when bare).
   HctHandle addStyle(const std::string& fontFile, bool shapeFileFlag = true) {
-    HctTextStyleRecord style;
-    hctInitRecordDefaults(&style);
-    std::snprintf(style.name, sizeof style.name, "S%d", ++styles);
-    std::strncpy(style.fontFile, fontFile.c_str(), sizeof style.fontFile - 1);
-    style.flags = shapeFileFlag ? kHctStyleShapeFile : 0;
-    style.handle = d.newHandle();
-    EXPECT_EQ(hctAddTextStyle(d.get(), &style), 1);
-    return style.handle;
+    return addShapeStyle(d, fontFile, shapeFileFlag, ++styles);
   }
   TempFolder folder;
   BuiltDrawing d{false};
   int styles = 0;
 };
+
+class ShapeSearchTelling : public text_test::ToolkitTest {};
 
 TEST_F(ShapeSearch, FindsNamesExactlyInShapeFileStylesAndCachesShortNames) {
   const std::string longName(40, 'L');
@@ -163,6 +170,47 @@ TEST_F(ShapeSearch, EntitySearchReadsEveryShapeFileOnceAndAnswersAsTheSearch) {
     std::filesystem::remove(first);
     std::filesystem::remove(second);
   }
+}
+
+// A name no read shape file holds may lie in any file that could not be read: after such a
+// name the search of the unread files tells each of them missing, once for the drawing; after
+// a name a read file holds it tells none.
+TEST_F(ShapeSearchTelling, AnUnfoundNameTellsEveryUnreadShapeFileMissingOnce) {
+  static std::vector<std::string> told;
+  told.clear();
+  hctContext()->missingFontReport = [](const char* name, bool) {
+    told.emplace_back(std::filesystem::path(name).filename().string());
+  };
+  const std::string held = addFile("held.shx", shapeFile({named(4, "HELD")}));
+  const std::string missingFolder = held.substr(0, held.rfind('/'));
+  struct Case {
+    const char* what;
+    bool secondPresent;  // the second style's file is held.shx, else missing
+    const char* name;
+    int found;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"two files missing, a name in neither", false, "ELSEWHERE", 0, {"first.shx", "second.shx"}},
+      {"one file missing, a name the other holds", true, "HELD", 1, {}},
+      {"one file missing, a name the other lacks", true, "ELSEWHERE", 0, {"first.shx"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    told.clear();
+    BuiltDrawing drawing(false);
+    addShapeStyle(drawing, missingFolder + "/first.shx", true, 1);
+    addShapeStyle(drawing, c.secondPresent ? held : missingFolder + "/second.shx", true, 2);
+    for (int repeat = 0; repeat < 2; ++repeat) {
+      HctHandle handle;
+      int16_t number = -1;
+      EXPECT_EQ(hctFindShapeOfEntity(drawing.get(), c.name, &handle, &number), c.found);
+      EXPECT_EQ(number, c.found ? 4 : 0);
+      hctSearchUnreadShapeFonts(drawing.get());
+    }
+    EXPECT_EQ(told, c.told);
+  }
+  hctContext()->missingFontReport = nullptr;
 }
 
 }  // namespace
