@@ -22,6 +22,12 @@
 #include "kit/db/dxf/dxf_text_filer.h"
 #include "kit/db/dxf/dxf_writer.h"
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"
@@ -228,6 +234,65 @@ TEST_F(DxfWriterTest, AnObjectThatDoesNotOpenIsLeftOutAndTold) {
 }
 
 // A binary file reads back with the records written.
+// Layers whose names are longer than a line holds, alike in their first 3,000 characters, are
+// written as names cut to fit with suffixes that keep them apart from each other and from a
+// layer already named as a first suffix would name one; each line on them and the current
+// layer name the one they did, read back, and the table's renamed records are told once.
+TEST_F(DxfWriterTest, NamesLongerThanALineAreCutApartAndEveryReferenceFollows) {
+  QvDbDatabasePtr database = newDrawing();
+  const std::u16string stem(3000, u'L');
+  const struct {
+    std::u16string name;
+    int colour;
+  } layers[] = {{stem + u"1", 1}, {stem + u"2", 3}, {std::u16string(2047, u'L') + u"~1", 5}};
+  QvDbObjectId second;
+  for (const auto& layer : layers) {
+    QvDbLayerTableRecordPtr record = QvDbLayerTableRecord::newInstance();
+    record->setRecordName(QvString(layer.name.c_str(), int(layer.name.size())));
+    QvCmColor colour;
+    colour.setColorIndex(std::uint16_t(layer.colour));
+    record->setColor(colour);
+    const QvDbObjectId id = QvSmartPtr<QvDbLayerTable>(database->layerTableId().safeOpenObject(kQvDbForWrite))
+                                ->addRecord(record.get());
+    if (layer.colour == 3) second = id;
+    QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+    line->applyDatabaseDefaults(database.get());
+    line->assignEndPoint({double(layer.colour), 0, 0});
+    ASSERT_EQ(line->assignLayerId(id), eQvOk);
+    QvDbBlockTableRecordPtr(database->modelSpaceId().safeOpenObject(kQvDbForWrite))->appendEntity(line.get());
+  }
+  database->databaseImpl()->header.clayer = second;
+  services_.warnings.clear();
+  const std::string text = write(*database);
+  EXPECT_EQ(services_.warnings,
+            std::vector<std::u16string>{u"2 records of the LAYER table renamed in the DXF file: their names are longer "
+                                        u"than a line holds, each cut to fit and given a suffix that keeps it unique"});
+  for (const auto& [code, value] : itemsOf(text)) EXPECT_LE(value.size(), kQvDxfLongestValueLine) << code;
+  QvDbDatabasePtr copy = read(text);
+  // The colour of the layer each line of the copy is on, by the line's end; the names of the
+  // long layers.
+  std::vector<std::pair<int, int>> lineColours;
+  QvDbBlockTableRecordPtr space(copy->modelSpaceId().safeOpenObject(kQvDbForRead));
+  for (QvDbObjectIteratorPtr it = space->newEntityIterator(); !it->done(); it->step()) {
+    QvSmartPtr<QvDbLine> line = QvSmartPtr<QvDbLine>::cast(it->entity(kQvDbForRead).get());
+    ASSERT_TRUE(line);
+    QvDbLayerTableRecordPtr layer(line->layerId().safeOpenObject(kQvDbForRead));
+    lineColours.emplace_back(int(line->endPoint().x), int(layer->colorIndex()));
+  }
+  std::sort(lineColours.begin(), lineColours.end());
+  EXPECT_EQ(lineColours, (std::vector<std::pair<int, int>>{{1, 1}, {3, 3}, {5, 5}}));
+  QvDbLayerTableRecordPtr current(copy->valueCLAYER().safeOpenObject(kQvDbForRead));
+  EXPECT_EQ(current->colorIndex(), 3);
+  std::set<std::u16string> longNames;
+  QvSmartPtr<QvDbLayerTable> table(copy->layerTableId().safeOpenObject(kQvDbForRead));
+  for (QvDbSymbolTableIteratorPtr it = table->createIterator(); !it->done(); it->step()) {
+    const QvString name = it->getRecord()->recordName();
+    if (name.length() > 100) longNames.insert(std::u16string(name.c_str(), std::size_t(name.length())));
+  }
+  EXPECT_EQ(longNames.size(), 3u);
+  EXPECT_EQ(longNames.count(layers[2].name), 1u);
+}
+
 TEST_F(DxfWriterTest, ABinaryFileReadsBack) {
   QvDbDatabasePtr database = newDrawing();
   const std::string bytes = write(*database, 2);
