@@ -259,14 +259,26 @@ TEST_F(DxfWriterTest, NamesLongerThanALineAreCutApartAndEveryReferenceFollows) {
     line->applyDatabaseDefaults(database.get());
     line->assignEndPoint({double(layer.colour), 0, 0});
     ASSERT_EQ(line->assignLayerId(id), eQvOk);
+    // Extended data of an application named as the layer, holding the layer's colour.
+    const QvString app = QvString(layer.name.c_str(), int(layer.name.size()));
+    ASSERT_TRUE(database->registerApplication(app));
+    QvResBufPtr xdata = QvResBuf::create(1001);
+    xdata->setString(app);
+    QvResBufPtr colourItem = QvResBuf::create(1070);
+    colourItem->setInt16(std::int16_t(layer.colour));
+    xdata->setNext(colourItem.get());
+    line->setXData(xdata.get());
     QvDbBlockTableRecordPtr(database->modelSpaceId().safeOpenObject(kQvDbForWrite))->appendEntity(line.get());
   }
   database->databaseImpl()->header.clayer = second;
   services_.warnings.clear();
   const std::string text = write(*database);
-  EXPECT_EQ(services_.warnings,
-            std::vector<std::u16string>{u"2 records of the LAYER table renamed in the DXF file: their names are longer "
-                                        u"than a line holds, each cut to fit and given a suffix that keeps it unique"});
+  const auto renamed = [](const char16_t* table) {
+    return u"2 records of the " + std::u16string(table) +
+           u" table renamed in the DXF file: their names are longer than a line holds, each cut to fit and given a "
+           u"suffix that keeps it unique";
+  };
+  EXPECT_EQ(services_.warnings, (std::vector<std::u16string>{renamed(u"LAYER"), renamed(u"APPID")}));
   for (const auto& [code, value] : itemsOf(text)) EXPECT_LE(value.size(), kQvDxfLongestValueLine) << code;
   QvDbDatabasePtr copy = read(text);
   // The colour of the layer each line of the copy is on, by the line's end; the names of the
@@ -278,6 +290,11 @@ TEST_F(DxfWriterTest, NamesLongerThanALineAreCutApartAndEveryReferenceFollows) {
     ASSERT_TRUE(line);
     QvDbLayerTableRecordPtr layer(line->layerId().safeOpenObject(kQvDbForRead));
     lineColours.emplace_back(int(line->endPoint().x), int(layer->colorIndex()));
+    // The line's extended data stand under the application its layer's name names.
+    const QvResBufPtr xdata = line->xData(layer->recordName());
+    ASSERT_FALSE(xdata.isNull());
+    ASSERT_FALSE(xdata->next().isNull());
+    EXPECT_EQ(xdata->next()->getInt16(), std::int16_t(layer->colorIndex()));
   }
   std::sort(lineColours.begin(), lineColours.end());
   EXPECT_EQ(lineColours, (std::vector<std::pair<int, int>>{{1, 1}, {3, 3}, {5, 5}}));
