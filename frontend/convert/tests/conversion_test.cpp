@@ -463,8 +463,8 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "AcDbLayerTableRecord(8D), cut to 2049 units", &notDrawn},
       {"2 records of the BLOCK_RECORD table renamed in the DXF file: their names are longer than a line holds, each "
        "cut to fit and given a suffix that keeps it unique", &renamedMany},
-      {"1 records of the LAYER table renamed in the DXF file: their names are longer than a line holds, each cut "
-       "to fit and given a suffix that keeps it unique", &renamedOne},
+      {"1 record of the LAYER table renamed in the DXF file: its name is longer than a line holds, cut to fit and "
+       "given a suffix that keeps it unique", &renamedOne},
   };
   for (const auto& [warning, sentence] : dxfCuts) {
     SCOPED_TRACE(warning);

@@ -209,6 +209,11 @@ void QvDbDxfWriter::renameLongNames() {
   QvDbHostAppServices* services = appServices();
   if (services == nullptr) return;
   for (const QvDxfTableRenames& renamed : renames) {
+    if (renamed.count == 1) {
+      const QvFormatArg args[] = {QvFormatArg(renamed.table)};
+      services->warnText(services->formatMessageArgs(eQvDxfNameCutText, QvFormatArgs(args)));
+      continue;
+    }
     const QvFormatArg args[] = {QvFormatArg(renamed.count), QvFormatArg(renamed.table)};
     services->warnText(services->formatMessageArgs(eQvDxfNamesCutText, QvFormatArgs(args)));
   }

@@ -233,7 +233,6 @@ TEST_F(DxfWriterTest, AnObjectThatDoesNotOpenIsLeftOutAndTold) {
   standIn.stub()->setObjectSlot(nullptr);
 }
 
-// A binary file reads back with the records written.
 // Layers whose names are longer than a line holds, alike in their first 3,000 characters, are
 // written as names cut to fit with suffixes that keep them apart from each other and from a
 // layer already named as a first suffix would name one; each line on them and the current
@@ -310,6 +309,39 @@ TEST_F(DxfWriterTest, NamesLongerThanALineAreCutApartAndEveryReferenceFollows) {
   EXPECT_EQ(longNames.count(layers[2].name), 1u);
 }
 
+// A binary file writes a layer's name longer than a string holds cut to fit with a suffix, the
+// same where a line names it, and tells the one renamed record as one.
+TEST_F(DxfWriterTest, ABinaryFileRenamesALongNameAndEveryReferenceFollows) {
+  QvDbDatabasePtr database = newDrawing();
+  const std::u16string name(3000, u'B');
+  QvDbObjectId id;
+  {
+    QvDbLayerTableRecordPtr record = QvDbLayerTableRecord::newInstance();
+    record->setRecordName(QvString(name.c_str(), int(name.size())));
+    id = QvSmartPtr<QvDbLayerTable>(database->layerTableId().safeOpenObject(kQvDbForWrite))->addRecord(record.get());
+  }
+  {
+    QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+    line->applyDatabaseDefaults(database.get());
+    ASSERT_EQ(line->assignLayerId(id), eQvOk);
+    QvDbBlockTableRecordPtr(database->modelSpaceId().safeOpenObject(kQvDbForWrite))->appendEntity(line.get());
+  }
+  services_.warnings.clear();
+  QvDbDatabasePtr copy = read(write(*database, 2));
+  EXPECT_EQ(services_.warnings,
+            (std::vector<std::u16string>{u"1 record of the LAYER table renamed in the DXF file: its name is longer "
+                                         u"than a line holds, cut to fit and given a suffix that keeps it unique"}));
+  QvDbBlockTableRecordPtr space(copy->modelSpaceId().safeOpenObject(kQvDbForRead));
+  QvDbObjectIteratorPtr it = space->newEntityIterator();
+  ASSERT_FALSE(it->done());
+  QvSmartPtr<QvDbLine> copied = QvSmartPtr<QvDbLine>::cast(it->entity(kQvDbForRead).get());
+  ASSERT_TRUE(copied);
+  QvDbLayerTableRecordPtr layer(copied->layerId().safeOpenObject(kQvDbForRead));
+  const QvString kept = layer->recordName();
+  EXPECT_EQ(std::u16string(kept.c_str(), std::size_t(kept.length())), std::u16string(2047, u'B') + u"~1");
+}
+
+// A binary file reads back with the records written.
 TEST_F(DxfWriterTest, ABinaryFileReadsBack) {
   QvDbDatabasePtr database = newDrawing();
   const std::string bytes = write(*database, 2);

@@ -195,8 +195,8 @@ TEST_F(KwriteTest, BothWritersTellACutTextInOneWording) {
             1)
       << ::testing::PrintToString(host.warnings);
   EXPECT_EQ(std::count(host.warnings.begin(), host.warnings.end(),
-                       u"1 records of the LAYER table renamed in the DXF file: their names are longer than a line "
-                       u"holds, each cut to fit and given a suffix that keeps it unique"),
+                       u"1 record of the LAYER table renamed in the DXF file: its name is longer than a line holds, "
+                       u"cut to fit and given a suffix that keeps it unique"),
             1);
   for (const std::u16string& warning : host.warnings)
     EXPECT_EQ(warning.find(u"AcDbLayerTableRecord"), std::u16string::npos) << ::testing::PrintToString(warning);
