@@ -556,6 +556,21 @@ std::string DrawnTextCut(std::string_view warning) {
   return kTextDrawnCut;
 }
 
+// The words for the kit's DXF writer's warning of the records of a table it renamed to fit a
+// line ("N records of the T table renamed in the DXF file: ..."); empty for any other warning.
+// A text it cuts is told as every cut text is (DrawnTextCut).
+std::string CutToFitDxfLine(std::string_view warning) {
+  constexpr std::string_view kRenamed = " table renamed in the DXF file: ";
+  if (warning.find(kRenamed) == std::string_view::npos) return {};
+  const std::string count = DrawingWarningSubject(warning);
+  const bool one = count == "1";
+  return count + (one ? " record of the drawing was" : " records of the drawing were") +
+         " renamed in the file written: " + (one ? "its name is" : "their names are") +
+         " longer than a DXF file holds, so " + (one ? "it was" : "each was") +
+         " cut short and ended with a number that keeps it apart. Shorten such names in your CAD program "
+         "to keep them whole.";
+}
+
 UserReason UserWarning(std::string_view warning, std::string_view newest) {
   if (const EntitySubject subject = SubjectOf(warning); subject.count > 0) {
     const std::string_view text = warning.substr(warning.find(": ") + 2);
@@ -568,6 +583,7 @@ UserReason UserWarning(std::string_view warning, std::string_view newest) {
   }
   if (std::string hidden = PageHiddenByLayers(warning); !hidden.empty()) return {hidden, std::string(warning)};
   if (std::string cut = DrawnTextCut(warning); !cut.empty()) return {cut, std::string(warning)};
+  if (std::string cut = CutToFitDxfLine(warning); !cut.empty()) return {cut, std::string(warning)};
   for (const DrawingWarningRow& row : kDrawingWarnings)
     if (warning.find(row.holds) != std::string_view::npos)
       return {Sentence(row.sentence, DrawingWarningSubject(warning), newest), std::string(warning)};

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
-#include <iterator>
 #include <utility>
 
+#include "common/colours/colour_index_palette.h"
 #include "kit/rx/raise.h"
 
 #if defined(__SSE2__)
@@ -17,42 +17,10 @@
 
 namespace {
 
-constexpr QvRgb firstTen[10] = {{0, 0, 0},     {255, 0, 0},   {255, 255, 0},  {0, 255, 0},
-                                {0, 255, 255}, {0, 0, 255},   {255, 0, 255},  {255, 255, 255},
-                                {128, 128, 128}, {192, 192, 192}};
-
-// Entries 10-249: hue 15k degrees, five values, full or half saturation, through the hexcone
-// formula; round turns each channel into a byte.
-template <class Round>
-constexpr QvRgb hexconeEntry(int index, const double (&values)[5], Round round) {
-  const int k = (index - 10) / 10;
-  const double v = values[(index - 10) % 10 / 2];
-  const double s = (index - 10) % 2 == 0 ? 1.0 : 0.5;
-  const double f = (k % 4) / 4.0;
-  const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-  const double channels[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
-  const double* c = channels[k / 4];
-  return {round(c[0]), round(c[1]), round(c[2])};
-}
-
-constexpr std::uint8_t truncated(double channel) { return std::uint8_t(channel); }
-std::uint8_t roundedHalfUp(double channel) { return std::uint8_t(std::floor(channel + 0.5)); }
-
-template <class Round>
-constexpr std::array<QvRgb, 256> makePalette(const QvRgb (&first)[10], const double (&values)[5],
-                                   Round round, const QvRgb (&last)[6]) {
-  std::array<QvRgb, 256> palette{};
-  for (int i = 0; i < 10; ++i) palette[std::size_t(i)] = first[i];
-  for (int i = 10; i < 250; ++i) palette[std::size_t(i)] = hexconeEntry(i, values, round);
-  for (int i = 0; i < 6; ++i) palette[std::size_t(250 + i)] = last[i];
-  return palette;
-}
-
 // The colour index palette, worked out as the program is built.
-constexpr double kIndexValues[5] = {255, 204, 153, 127, 76};
-constexpr QvRgb kIndexLast[6] = {{51, 51, 51},    {91, 91, 91},    {132, 132, 132},
-                                 {173, 173, 173}, {214, 214, 214}, {255, 255, 255}};
-constexpr std::array<QvRgb, 256> kColorIndexPalette = makePalette(firstTen, kIndexValues, truncated, kIndexLast);
+constexpr std::array<QvRgb, 256> kColorIndexPalette = colourIndexPalette<QvRgb>();
+
+std::uint8_t roundedHalfUp(double channel) { return std::uint8_t(std::floor(channel + 0.5)); }
 
 const std::array<QvRgb, 256>& colorIndexPalette() { return kColorIndexPalette; }
 
@@ -68,9 +36,10 @@ template <class Round>
 QvDevicePalette devicePalette(std::initializer_list<std::pair<int, QvRgb>> changes,
                               const double (&values)[5], Round round, const QvRgb (&last)[6]) {
   QvRgb first[10];
-  std::copy(std::begin(firstTen), std::end(firstTen), first);
+  const std::array<QvRgb, 10> named = indexPaletteFirstTen<QvRgb>();
+  std::copy(named.begin(), named.end(), first);
   for (const auto& [index, rgb] : changes) first[index] = rgb;
-  return toDevice(makePalette(first, values, round, last));
+  return toDevice(hexconePalette(first, values, round, last));
 }
 
 const QvDevicePalette& lightPalette() {
@@ -78,7 +47,7 @@ const QvDevicePalette& lightPalette() {
   static const QvRgb last[6] = {{0, 0, 0},       {45, 45, 45},    {91, 91, 91},
                                 {137, 137, 137}, {183, 183, 183}, {179, 179, 179}};
   static const QvDevicePalette palette =
-      devicePalette({{0, {255, 255, 255}}, {7, {0, 0, 0}}}, values, truncated, last);
+      devicePalette({{0, {255, 255, 255}}, {7, {0, 0, 0}}}, values, truncatedChannel, last);
   return palette;
 }
 

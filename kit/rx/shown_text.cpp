@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "kit/rx/text_escapes.h"
+
 QvString qvShownTextBeginning(const QvString& text, int units) {
   std::u16string shown;
-  const int count = std::min(text.length(), units);
+  // The cut parts no surrogate pair: the high half before it stays out too.
+  const int count = text.length() > units ? qvWholeWideUnits(text.c_str(), units) : text.length();
   for (int k = 0; k < count; ++k) {
     const char16_t unit = text.c_str()[k];
     if (unit >= 0x20 && unit != 0x7F) {

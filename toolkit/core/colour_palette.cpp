@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/colours/colour_index_palette.h"
+
 // Entries 10 to 249: 24 hue groups of ten (hue 15g degrees), even entries the pure hue at
 // brightness 255, 166, 128, 76 and 38, odd entries the same at half saturation; 250 to 255 greys.
 const std::array<uint32_t, 256> kHctColourPalette = {
@@ -51,35 +53,11 @@ struct Rgb {
   int32_t red, green, blue;
 };
 
-// Entry 10 to 249 of the colour index palette: the colour of hue 15k degrees (k the entry's
-// group of ten), of value 255, 204, 153, 127 or 76 (by the pair in the group) and of full
-// saturation (even entries) or half (odd ones), by the hexcone formula, each channel truncated.
-constexpr Rgb hueEntry(int32_t index) {
-  constexpr double kValues[5] = {255, 204, 153, 127, 76};
-  const int32_t k = (index - 10) / 10;
-  const double v = kValues[(index - 10) % 10 / 2];
-  const double s = (index - 10) % 2 == 0 ? 1.0 : 0.5;
-  const double f = (k % 4) / 4.0;
-  const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-  const double channels[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
-  const double* c = channels[k / 4];
-  return {static_cast<int32_t>(c[0]), static_cast<int32_t>(c[1]), static_cast<int32_t>(c[2])};
-}
-
 // The drawing format's colour index palette, against which a true colour finds its index
 // (the kit's re-save of a newer drawing gives its true colours the same indexes). It differs
 // from the palette the page shows indexes in from entry 8 on: 8 is (128, 128, 128), the hue
 // ramp is lighter, and 250 to 255 are the greys 51, 91, 132, 173, 214 and 255.
-constexpr std::array<Rgb, 256> kIndexPalette = [] {
-  std::array<Rgb, 256> palette{};
-  constexpr Rgb kFirst[10] = {{0, 0, 0},     {255, 0, 0},   {255, 255, 0},   {0, 255, 0},     {0, 255, 255},
-                              {0, 0, 255},   {255, 0, 255}, {255, 255, 255}, {128, 128, 128}, {192, 192, 192}};
-  constexpr int32_t kGreys[6] = {51, 91, 132, 173, 214, 255};
-  for (size_t i = 0; i < 10; ++i) palette[i] = kFirst[i];
-  for (int32_t i = 10; i < 250; ++i) palette[static_cast<size_t>(i)] = hueEntry(i);
-  for (size_t i = 0; i < 6; ++i) palette[250 + i] = {kGreys[i], kGreys[i], kGreys[i]};
-  return palette;
-}();
+constexpr std::array<Rgb, 256> kIndexPalette = colourIndexPalette<Rgb>();
 
 }  // namespace
 

@@ -444,6 +444,34 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
                         "DWG 2010").sentence,
             "the copy this program draws from holds no transparency of 1 entity. This program draws no "
             "transparency: the page needs nothing done.");
+  // Of what the DXF writer cuts to fit a line, a dimension's text is drawn cut, a layer's name
+  // not; records it renames are told as renamed, by their count.
+  const std::string renamedMany =
+      "2 records of the drawing were renamed in the file written: their names are longer than a DXF file holds, so "
+      "each was cut short and ended with a number that keeps it apart. Shorten such names in your CAD program to "
+      "keep them whole.";
+  const std::string renamedOne =
+      "1 record of the drawing was renamed in the file written: its name is longer than a DXF file holds, so it "
+      "was cut short and ended with a number that keeps it apart. Shorten such names in your CAD program to keep "
+      "them whole.";
+  const std::pair<const char*, const std::string*> dxfCuts[] = {
+      {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"aaa...\" of entity "
+       "AcDbRotatedDimension(8B), cut to 2049 units", &drawnCut},
+      {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"aaa...\" of entity "
+       "AcDb2LineAngularDimension(8C), cut to 2049 units", &drawnCut},
+      {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"aaa...\" of record "
+       "AcDbLayerTableRecord(8D), cut to 2049 units", &notDrawn},
+      {"2 records of the BLOCK_RECORD table renamed in the DXF file: their names are longer than a line holds, each "
+       "cut to fit and given a suffix that keeps it unique", &renamedMany},
+      {"1 record of the LAYER table renamed in the DXF file: its name is longer than a line holds, cut to fit and "
+       "given a suffix that keeps it unique", &renamedOne},
+  };
+  for (const auto& [warning, sentence] : dxfCuts) {
+    SCOPED_TRACE(warning);
+    const UserReason words = UserWarning(warning, "DWG 2010");
+    EXPECT_EQ(words.sentence, *sentence);
+    ExpectUsersWords(words.sentence);
+  }
   // Entities of kinds past the kinds the reader names are counted together.
   EXPECT_EQ(UserWarning("3 entities of further kinds this program does not read were left out", "DWG 2010").sentence,
             "3 more entities were left out: this program does not read entities of their kinds. To have them "

@@ -468,7 +468,7 @@ void QvDbBinaryDxfFiler::putText(const std::string& bytes) {
   putBytes(bytes.c_str(), std::uint32_t(bytes.size() + 1));
 }
 
-void QvDbBinaryDxfFiler::writeName(int code, const QvString& name) { writeString(code, name); }
+void QvDbBinaryDxfFiler::writeName(int code, const QvString& name) { writeString(code, nameToWrite(name)); }
 void QvDbBinaryDxfFiler::writeString(int code, const QvString& value) {
   putCode(code);
   putText(fittedBytes(value, [this](const QvString& text) { return bytesOfText(text); }));

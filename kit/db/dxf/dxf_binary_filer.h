@@ -66,6 +66,7 @@ class QvDbBinaryDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns 
   // one taken becomes the current item, as nextGroupCode would have left it.
   std::size_t appendChunkRun(QvXrecordBytes& bytes, int code) override;
 
+  // A name replaced (replaceNames) is written as its replacement; each as writeString writes it.
   void writeName(int code, const QvString& name) override;
   void writeString(int code, const QvString& value) override;
   void writeBool(int code, bool value) override;

@@ -166,20 +166,40 @@ std::string QvDbCommonDxfFiler::bytesOfText(const QvString& value) const {
   return bytes.length() > 0 ? std::string(bytes.begin(), std::size_t(bytes.length() - 1)) : std::string();
 }
 
-std::string QvDbCommonDxfFiler::fittedBytes(const QvString& value,
-                                            const std::function<std::string(const QvString&)>& encode) {
-  std::string bytes = encode(value);
-  if (bytes.size() <= kQvDxfLongestValueLine) return bytes;
-  // A prefix of low units fits, one of high units does not.
-  int low = 0;
-  int high = value.length();
-  while (high - low > 1) {
-    const int middle = low + (high - low) / 2;
-    (encode(value.substring(0, middle)).size() <= kQvDxfLongestValueLine ? low : high) = middle;
+std::string QvDbCommonDxfFiler::fittedBytes(const QvString& value, const Encoder& encode) {
+  // Each unit takes a byte at least: a value of more units than a line holds bytes is cut.
+  if (std::size_t(value.length()) <= kQvDxfLongestValueLine) {
+    std::string bytes = encode(value);
+    if (bytes.size() <= kQvDxfLongestValueLine) return bytes;
   }
-  const int kept = qvWholeWideUnits(value.c_str(), low);  // not half of a surrogate pair
+  const int kept = fittingUnits(value, encode, kQvDxfLongestValueLine);
   cutTexts_.push_back({std::uint32_t(value.length()), std::uint32_t(kept), false, value});
   return encode(value.substring(0, kept));
+}
+
+int QvDbCommonDxfFiler::fittingUnits(const QvString& value, const Encoder& encode, std::size_t room) {
+  // A prefix of low units fits, one of high units does not.
+  int low = 0;
+  int high = int(std::min<std::size_t>(std::size_t(value.length()), room + 1));
+  while (high - low > 1) {
+    const int middle = low + (high - low) / 2;
+    (encode(value.substring(0, middle)).size() <= room ? low : high) = middle;
+  }
+  return qvWholeWideUnits(value.c_str(), low);  // not half of a surrogate pair
+}
+
+std::optional<QvString> QvDbCommonDxfFiler::nameCutToFit(const QvString& name, std::size_t spare) {
+  const Encoder encode = [this](const QvString& text) { return bytesOfText(text); };
+  if (std::size_t(name.length()) <= kQvDxfLongestValueLine && encode(name).size() <= kQvDxfLongestValueLine)
+    return std::nullopt;
+  const std::size_t room = kQvDxfLongestValueLine - std::min(spare, kQvDxfLongestValueLine);
+  return name.substring(0, fittingUnits(name, encode, room));
+}
+
+const QvString& QvDbCommonDxfFiler::nameToWrite(const QvString& name) const {
+  if (replacedNames_.empty()) return name;
+  const auto replaced = replacedNames_.find(std::u16string(name.c_str(), std::size_t(name.length())));
+  return replaced != replacedNames_.end() ? replaced->second : name;
 }
 
 QvDbObjectId QvDbCommonDxfFiler::idOfHandle(QvDbHandle handle, int code) const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,10 @@ class QvDbCommonDxfFiler : public QvDbDxfFiler {
   QvDbFilerController* controller() const override { return controller_; }
   std::uint64_t tell() const override { return position(); }
   std::vector<QvCutText> takeCutTexts() override { return std::exchange(cutTexts_, {}); }
+  // The beginning of name that fits (fittingUnits) when name's bytes in the code page of
+  // textCodePage are longer than kQvDxfLongestValueLine.
+  std::optional<QvString> nameCutToFit(const QvString& name, std::size_t spare) override;
+  void replaceNames(QvDxfNameReplacements names) override { replacedNames_ = std::move(names); }
   QvStreamBuf* stream() const { return stream_.get(); }
   // Bytes past the end of the read block that may be loaded (and are never used): room for a
   // 16-byte load at any place of the block.
@@ -75,9 +80,18 @@ class QvDbCommonDxfFiler : public QvDbDxfFiler {
   static QvString textOfBytesIn(std::uint32_t codePage, const char* bytes, std::size_t count);
   // value as bytes in that code page.
   std::string bytesOfText(const QvString& value) const;
+  // How a value is written as bytes.
+  using Encoder = std::function<std::string(const QvString&)>;
   // The bytes encode gives value; when they are longer than kQvDxfLongestValueLine, those of
-  // value's longest prefix of whole characters that fits, counted in the cut texts.
-  std::string fittedBytes(const QvString& value, const std::function<std::string(const QvString&)>& encode);
+  // value's longest prefix of whole characters that fits (fittingUnits), counted in the cut
+  // texts.
+  std::string fittedBytes(const QvString& value, const Encoder& encode);
+  // The units of value's longest prefix of whole characters whose bytes (encode) are room at
+  // most, value's own being longer: found among the prefixes of up to room + 1 units, as each
+  // unit takes a byte at least.
+  static int fittingUnits(const QvString& value, const Encoder& encode, std::size_t room);
+  // The name writeName writes for name: its replacement (replaceNames), else name.
+  const QvString& nameToWrite(const QvString& name) const;
   // The id of handle in the filer's database (a stub made when the handle is new; the null id
   // for the null handle). For the owner codes the record being read becomes the owner kept in
   // the referenced stub.
@@ -90,6 +104,7 @@ class QvDbCommonDxfFiler : public QvDbDxfFiler {
   QvStreamBufPtr stream_;
   QvDbFilerController* controller_ = nullptr;
   std::vector<QvCutText> cutTexts_;
+  QvDxfNameReplacements replacedNames_;
   std::unique_ptr<char[]> block_;
   std::size_t blockAt_ = 0;
   std::size_t blockEnd_ = 0;

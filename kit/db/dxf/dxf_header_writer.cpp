@@ -10,7 +10,9 @@
 #include "kit/db/core/database/named_lookups.h"
 #include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/core/filers/dxf_value_kind.h"
+#include "kit/db/core/filers/text_too_long_words.h"
 #include "kit/db/core/header/header_var_kinds.h"
+#include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/filers/dxf_structure.h"
 #include "kit/rx/code_page_names.h"
 #include "kit/rx/file_version.h"
@@ -30,8 +32,21 @@ struct HeaderOut {
   QvDbDxfFiler& filer;
   QvDbDatabase& database;
   int version;
+  // The variable written last, whose texts the filer cut until the next begins.
+  mutable const char* variable = nullptr;
   QvDbDatabaseImpl& impl() const { return *database.databaseImpl(); }
-  void begin(const char* name) const { filer.writeString(kQvDxfVariable, QvString(name, kQvCodePageUndefined)); }
+  void begin(const char* name) const {
+    tellCutTexts();
+    variable = name;
+    filer.writeString(kQvDxfVariable, QvString(name, kQvCodePageUndefined));
+  }
+  // The texts the filer cut to fit its lines, told as the last variable's: "String too long:
+  // ..., in header variable $NAME, cut to K units".
+  void tellCutTexts() const {
+    if (variable == nullptr) return;
+    qvWarnOfDxfCutTexts(filer, database.appServices(), nullptr,
+                        qvConcat(u"header variable ", QvString(variable, kQvCodePageUndefined)));
+  }
 };
 
 int digitsOf(Form form) {
@@ -318,5 +333,6 @@ void qvWriteDxfHeader(QvDbDxfFiler& filer, QvDbDatabase& database) {
   filer.writeName(kQvDxfEntryName, u"HEADER");
   for (const LayoutRow& row : kLayout)
     if (out.version >= row.from && out.version <= row.to) row.write(out);
+  out.tellCutTexts();
   filer.writeString(kQvDxfRecordStart, u"ENDSEC");
 }

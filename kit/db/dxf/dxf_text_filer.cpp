@@ -915,7 +915,7 @@ std::string QvDbAsciiDxfFiler::fittedLine(const QvString& value, bool carets) {
 
 void QvDbAsciiDxfFiler::writeName(int code, const QvString& name) {
   putCode(code);
-  putLine(fittedLine(name, false));
+  putLine(fittedLine(nameToWrite(name), false));
 }
 
 void QvDbAsciiDxfFiler::writeString(int code, const QvString& value) {

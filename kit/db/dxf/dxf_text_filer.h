@@ -60,6 +60,8 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   // lies; the last one's value line becomes the current value.
   std::size_t appendChunkRun(QvXrecordBytes& bytes, int code) override;
 
+  // A name replaced (replaceNames) is written as its replacement; each as fittedLine makes its
+  // line.
   void writeName(int code, const QvString& name) override;
   void writeString(int code, const QvString& value) override;
   void writeBool(int code, bool value) override;

@@ -19,6 +19,7 @@
 #include "kit/db/dxf/dxf_binary_filer.h"
 #include "kit/db/dxf/dxf_header_writer.h"
 #include "kit/db/dxf/dxf_messages.h"
+#include "kit/db/dxf/dxf_name_cuts.h"
 #include "kit/db/core/filers/dxf_structure.h"
 #include "kit/db/dxf/dxf_text_filer.h"
 #include "kit/db/versions/version_messages.h"
@@ -152,6 +153,7 @@ void QvDbDxfWriter::writeFile(QvDbDatabase* database) {
 
 void QvDbDxfWriter::writeSections() {
   typedIds().push_back({database()->namedObjectsDictionaryId(), kQvHardOwnerRef});
+  renameLongNames();
   qvWriteDxfHeader(*filer_, *database());
   if (version_ > kQvDwgVersionR12) writeClasses();
   qvWarnOfDxfCutTexts(*filer_, appServices(), nullptr);  // header variables and class names
@@ -197,6 +199,24 @@ void QvDbDxfWriter::writeClass(const QvRxClass* entry) {
   if (version_ >= kQvDwgVersionR2004Early) filer_->writeInt32(kClassInstanceCount, std::int32_t(cls->referenceCount()));
   filer_->writeUInt8(kClassWasProxy, registered == nullptr ? 1 : 0);
   filer_->writeUInt8(kClassIsEntity, describesEntities(cls) ? 1 : 0);
+}
+
+void QvDbDxfWriter::renameLongNames() {
+  std::vector<QvDbObjectId> tables;
+  for (const TableSlot& slot : kTables)
+    if (version_ > slot.absentUpTo) tables.push_back((database()->*slot.id)());
+  const std::vector<QvDxfTableRenames> renames = qvReplaceLongDxfNames(*filer_, tables);
+  QvDbHostAppServices* services = appServices();
+  if (services == nullptr) return;
+  for (const QvDxfTableRenames& renamed : renames) {
+    if (renamed.count == 1) {
+      const QvFormatArg args[] = {QvFormatArg(renamed.table)};
+      services->warnText(services->formatMessageArgs(eQvDxfNameCutText, QvFormatArgs(args)));
+      continue;
+    }
+    const QvFormatArg args[] = {QvFormatArg(renamed.count), QvFormatArg(renamed.table)};
+    services->warnText(services->formatMessageArgs(eQvDxfNamesCutText, QvFormatArgs(args)));
+  }
 }
 
 void QvDbDxfWriter::writeTables() {

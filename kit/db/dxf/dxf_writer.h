@@ -47,6 +47,10 @@ class QvDbDxfWriter : public QvDbFilerController {
   void writeSections();
   void beginSection(const char16_t* name);
   void endSection();
+  // The names of the tables' records too long for the filer's lines, replaced for the whole
+  // file by names cut to fit and kept unique (qvReplaceLongDxfNames); each table's renamed
+  // records told in one warning.
+  void renameLongNames();
   void writeClasses();
   void writeClass(const QvRxClass* cls);
   void writeTables();

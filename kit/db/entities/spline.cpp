@@ -118,7 +118,8 @@ void QvDbSplineImpl::storeControlData(int degree, const QvGeKnotVector& knots, c
   flags_ &= ~unsigned(kStartTangent | kEndTangent | kPeriodic);
   startTangent_ = endTangent_ = QvGeVector3d(0.0, 0.0, 0.0);
   interval_.makeUnbounded();
-  degree_ = degree;
+  // The empty spline takes a new one's degree, whatever the record gave.
+  degree_ = empty ? QvGeNurbCurve3d().degree() : degree;
   knots_ = knots;
   controlPoints_ = points;
   weights_ = weights;

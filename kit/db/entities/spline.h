@@ -50,7 +50,7 @@ class QvDbSplineImpl : public QvDbCurveImpl, public QvGeNurbCurve3d {
   // Control data as a file gives it (the knot tolerance kept as given, the fit data dropped):
   // 83 (thrown) when the degree is below 1, the knot count is not control points + degree + 1,
   // the weights are neither absent nor one per control point, or a knot decreases; no knots,
-  // points or weights at all make the empty spline a new one is.
+  // points or weights at all make the empty spline a new one is (of a new one's degree).
   void storeControlData(int degree, const QvGeKnotVector& knots, const QvGePoint3dArray& points,
                         const QvGeDoubleArray& weights);
   // The curve's data (checked by the geometry library when it was made), with its knots'

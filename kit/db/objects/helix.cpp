@@ -89,15 +89,15 @@ void reportCurveRebuilt(const QvDbFiler* filer, const QvDbHelix* helix, const Qv
                      qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvHelixCurveRebuiltText));
 }
 
-// A spline part the DWG reader refused (why in reason), the helix kept without it: told to the
-// filer's audit record, else as a warning of the filer's or, when it has none (a DWG file
-// reading), of the helix's database's host services.
 // A spline part of neither control nor fit data holds no curve of the helix: refused (83), as
 // one that does not make a curve.
 void refuseEmptySplinePart(const QvDbHelixImpl& impl) {
   if (impl.storedControlPoints().isEmpty() && impl.storedFitPoints().isEmpty()) qvRaise(eQvObjectImproperlyRead);
 }
 
+// A spline part the DWG reader refused (why in reason), the helix kept without it: told to the
+// filer's audit record, else as a warning of the filer's or, when it has none (a DWG file
+// reading), of the helix's database's host services.
 void reportSplinePartIgnored(const QvDbFiler* filer, const QvDbHelix* helix, const QvString& reason) {
   QvDbHostAppServices* services = qvFilerServices(filer);
   const QvDbDatabase* database = helix->database();

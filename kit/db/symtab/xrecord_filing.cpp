@@ -106,10 +106,24 @@ bool namesNoObject(QvDbDxfFiler* filer, const QvResBuf& item) {
   return database == nullptr || database->idFromHandle(item.getHandle()).isNull();
 }
 
+// Warns the host of database that a text of xrecord, of units units (bytes of the narrow form
+// when narrow), was kept as its first kept: "String too long: a text of N units (an xrecord item
+// holds at most 65535), \"beginning...\" of record R, cut to K units"; of the narrow form "a
+// text of N bytes in the file's code page (...) ..., cut to K bytes".
+void warnOfCutText(const QvDbXrecord& xrecord, const QvDbDatabase* database, std::uint32_t units, std::uint32_t kept,
+                   const QvString& text, bool narrow = false) {
+  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  if (services == nullptr) return;
+  services->warnText(qvTextTooLongWords(units, text, narrow, "an xrecord item holds at most 65535",
+                                        {qvAuditObjectText(&xrecord), false, QvString(), QvString(), kept}));
+}
+
 // The items rewritten in target, written as their count of bytes and the bytes, the runs that
 // keep their bytes taken from the stored items as they are (or all of them from the bytes kept
-// for the rewritten items); false, writing nothing, when the rewriting leaves no bytes.
-bool writeConvertedItems(const QvDbXrecordImpl& impl, QvXrecordForm target, QvDbDwgFiler* filer) {
+// for the rewritten items); false, writing nothing, when the rewriting leaves no bytes. A text
+// too long for the narrow form is kept as its first whole characters that fit, and told.
+bool writeConvertedItems(const QvDbXrecord& xrecord, const QvDbXrecordImpl& impl, QvXrecordForm target,
+                         QvDbDwgFiler* filer) {
   if (const QvXrecordBytes* kept = impl.keptRewrittenItems(target)) {
     if (kept->empty()) return false;
     noteOwnerReferences(filer, *kept, target);
@@ -118,7 +132,10 @@ bool writeConvertedItems(const QvDbXrecordImpl& impl, QvXrecordForm target, QvDb
     return true;
   }
   QvXrecordBytes rewritten;
-  const std::vector<QvXrecordPiece> pieces = qvXrecordConvertPieces(impl.items(), impl.form, target, rewritten);
+  const std::vector<QvXrecordPiece> pieces = qvXrecordConvertPieces(
+      impl.items(), impl.form, target, rewritten, [&](std::uint32_t bytes, std::uint32_t kept, const QvString& text) {
+        warnOfCutText(xrecord, filer->database(), bytes, kept, text, true);
+      });
   std::size_t size = 0;
   for (const QvXrecordPiece& piece : pieces) size += piece.size;
   if (size == 0) return false;
@@ -149,7 +166,7 @@ QvResultCode writeDwgItems(XrecordContext& context, QvDbDwgFiler* filer) {
     const QvXrecordForm target = qvXrecordFormFor(version);
     const bool converts = impl.form != target && !qvAuditKeepsNoBytes(filer);
     if (impl.form != target && !converts && !itemsAuditedFixed(filer)) impl.raiseFirstFault();
-    if (!converts || !writeConvertedItems(impl, target, filer)) {
+    if (!converts || !writeConvertedItems(xrecord, impl, target, filer)) {
       noteOwnerReferences(filer, impl.items(), target);
       filer->writeInt32(std::int32_t(impl.items().size()));
       filer->writeBytes(impl.items().data(), std::uint32_t(impl.items().size()));
@@ -207,17 +224,6 @@ QvResultCode writeDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
     filer->writeResBuf(item.get());
   }
   return eQvOk;
-}
-
-// Warns the host of database that a text of xrecord, of units units, was kept as its first kept:
-// "String too long: a text of N units (an xrecord item holds at most 65535), \"beginning...\"
-// of record R, cut to K units".
-void warnOfCutText(const QvDbXrecord& xrecord, const QvDbDatabase* database, std::uint32_t units, std::uint32_t kept,
-                   const QvString& text) {
-  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
-  if (services == nullptr) return;
-  services->warnText(qvTextTooLongWords(units, text, false, "an xrecord item holds at most 65535",
-                                        {qvAuditObjectText(&xrecord), false, QvString(), QvString(), kept}));
 }
 
 // The items read anew; after R14 a merge style may come first (none read: 1).

@@ -247,13 +247,21 @@ QvAnsiString narrowText(const QvString& text) {
   return text.narrowForm(qvSystemServices()->systemCodePage());
 }
 
-void appendText(QvXrecordBytes& bytes, QvXrecordForm form, const QvString& text) {
+// A narrow text that passes kMaxTextCount bytes is cut at whole characters and told to cut when
+// one is given; without, it raises 154.
+void appendText(QvXrecordBytes& bytes, QvXrecordForm form, const QvString& text, const QvXrecordTextCut* cut = nullptr) {
   if (form == QvXrecordForm::kNarrow) {
     const QvAnsiString narrow = narrowText(text);
-    const auto count = std::uint32_t(narrow.length());
-    if (count > kMaxTextCount) qvRaise(eQvStringTooLong);
+    auto count = std::uint32_t(narrow.length());
+    const QvCodePageId codePage = qvSystemServices()->systemCodePage();
+    if (count > kMaxTextCount) {
+      if (cut == nullptr || !*cut) qvRaise(eQvStringTooLong);
+      const auto kept = std::uint32_t(qvWholeNarrowCharacters(narrow.c_str(), int(count), int(kMaxTextCount), codePage));
+      (*cut)(count, kept, text);
+      count = kept;
+    }
     putLittleEndian(bytes, count, 2);
-    bytes.push_back(std::uint8_t(qvSystemServices()->systemCodePage()));
+    bytes.push_back(std::uint8_t(codePage));
     bytes.insert(bytes.end(), narrow.c_str(), narrow.c_str() + count);
     return;
   }
@@ -1087,12 +1095,12 @@ void QvXrecordItemCursor::appendCurrentTo(QvXrecordBytes& bytes, QvXrecordForm f
   appendCurrent(bytes, form, code, qvDxfValueKind(code));
 }
 
-bool QvXrecordItemCursor::appendCurrentAndNext(QvXrecordBytes& bytes, QvXrecordForm form) {
+bool QvXrecordItemCursor::appendCurrentAndNext(QvXrecordBytes& bytes, QvXrecordForm form, const QvXrecordTextCut* cut) {
   if (atEnd()) return false;
   const int code = groupCode();
   const ItemCopy copy = factsOfCode(code).copy;
   if (copy == ItemCopy::kText || copy == ItemCopy::kNone) {
-    position_ += kCodeSize + appendCurrent(bytes, form, code, qvDxfValueKind(code));
+    position_ += kCodeSize + appendCurrent(bytes, form, code, qvDxfValueKind(code), cut);
     return !atEnd();
   }
   // The item as it is stored, code included (appendCurrent writes the same code bytes and the
@@ -1113,7 +1121,7 @@ bool QvXrecordItemCursor::appendCurrentAndNext(QvXrecordBytes& bytes, QvXrecordF
 }
 
 std::uint32_t QvXrecordItemCursor::appendCurrent(QvXrecordBytes& bytes, QvXrecordForm form, int code,
-                                                 QvDxfValueKind kind) const {
+                                                 QvDxfValueKind kind, const QvXrecordTextCut* cut) const {
   const std::uint32_t size = dataSizeOf(kind);
   const std::uint8_t* at = valueAt(size);
   const std::size_t start = bytes.size();
@@ -1130,7 +1138,7 @@ std::uint32_t QvXrecordItemCursor::appendCurrent(QvXrecordBytes& bytes, QvXrecor
     // Only a text can fail once the item reads (too long in form): nothing of it stays then.
     try {
       const auto codePage = std::uint8_t(form == QvXrecordForm::kNarrow ? qvSystemServices()->systemCodePage() : 0);
-      if (!appendIfPlainText(bytes, at, size, form_, form, codePage)) appendText(bytes, form, textAt(at, size));
+      if (!appendIfPlainText(bytes, at, size, form_, form, codePage)) appendText(bytes, form, textAt(at, size), cut);
     } catch (...) {
       bytes.resize(start);
       throw;
@@ -1184,7 +1192,8 @@ namespace {
 // qvXrecordConvertPieces between two forms that differ, into pieces (empty) and rewritten
 // (empty).
 template <QvXrecordForm From, QvXrecordForm To>
-void convertPieces(std::vector<QvXrecordPiece>& pieces, const QvXrecordBytes& bytes, QvXrecordBytes& rewritten) {
+void convertPieces(std::vector<QvXrecordPiece>& pieces, const QvXrecordBytes& bytes, QvXrecordBytes& rewritten,
+                   const QvXrecordTextCut& cut) {
   const CodeTable& table = codeTable();
   const auto codePage = std::uint8_t(To == QvXrecordForm::kNarrow ? qvSystemServices()->systemCodePage() : 0);
   // Capacity for the rewritten bytes made once, as much as the items take and an eighth more
@@ -1220,7 +1229,7 @@ void convertPieces(std::vector<QvXrecordPiece>& pieces, const QvXrecordBytes& by
     }
     if (end == at) {
       QvXrecordItemCursor cursor(&bytes, From, std::uint32_t(at));
-      cursor.appendCurrentAndNext(out.exact(), To);
+      cursor.appendCurrentAndNext(out.exact(), To, &cut);
       out.resume();
       end = cursor.position();
     }
@@ -1233,15 +1242,15 @@ void convertPieces(std::vector<QvXrecordPiece>& pieces, const QvXrecordBytes& by
 }  // namespace
 
 std::vector<QvXrecordPiece> qvXrecordConvertPieces(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to,
-                                                   QvXrecordBytes& rewritten) {
+                                                   QvXrecordBytes& rewritten, const QvXrecordTextCut& cut) {
   rewritten.clear();
   std::vector<QvXrecordPiece> pieces;
   if (from == to) {
     if (!bytes.empty()) pieces.push_back({false, 0, bytes.size()});
   } else if (from == QvXrecordForm::kWide) {
-    convertPieces<QvXrecordForm::kWide, QvXrecordForm::kNarrow>(pieces, bytes, rewritten);
+    convertPieces<QvXrecordForm::kWide, QvXrecordForm::kNarrow>(pieces, bytes, rewritten, cut);
   } else {
-    convertPieces<QvXrecordForm::kNarrow, QvXrecordForm::kWide>(pieces, bytes, rewritten);
+    convertPieces<QvXrecordForm::kNarrow, QvXrecordForm::kWide>(pieces, bytes, rewritten, cut);
   }
   return pieces;
 }
@@ -1259,10 +1268,11 @@ QvXrecordBytes qvXrecordJoinPieces(const std::vector<QvXrecordPiece>& pieces, co
   return joined;
 }
 
-QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to) {
+QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to,
+                                     const QvXrecordTextCut& cut) {
   if (from == to) return bytes;
   QvXrecordBytes rewritten;
-  const std::vector<QvXrecordPiece> pieces = qvXrecordConvertPieces(bytes, from, to, rewritten);
+  const std::vector<QvXrecordPiece> pieces = qvXrecordConvertPieces(bytes, from, to, rewritten, cut);
   return qvXrecordJoinPieces(pieces, bytes, rewritten);
 }
 

@@ -24,6 +24,10 @@ using QvXrecordBytes = std::vector<std::uint8_t>;
 // The form a file of version code version holds.
 QvXrecordForm qvXrecordFormFor(int version);
 
+// Told of a text an item cannot hold whole, kept as its first kept units (bytes of the narrow
+// form): its length in those units, the units kept and the text.
+using QvXrecordTextCut = std::function<void(std::uint32_t units, std::uint32_t kept, const QvString& text)>;
+
 // Where an item of a buffer starts, and its group code.
 struct QvXrecordItemPlace {
   std::uint32_t offset;
@@ -82,8 +86,10 @@ class QvXrecordItemCursor {
   // qvXrecordAppendItem makes of currentAsResBuf(), errors included (an item that fails
   // appends nothing).
   void appendCurrentTo(QvXrecordBytes& bytes, QvXrecordForm form) const;
-  // appendCurrentTo, then next, with the item's kind and size found once.
-  bool appendCurrentAndNext(QvXrecordBytes& bytes, QvXrecordForm form);
+  // appendCurrentTo, then next, with the item's kind and size found once. With cut, a text
+  // whose narrow form passes 65,535 bytes is kept as its first whole characters that fit
+  // (qvWholeNarrowCharacters) and told to cut; without, it raises 154.
+  bool appendCurrentAndNext(QvXrecordBytes& bytes, QvXrecordForm form, const QvXrecordTextCut* cut = nullptr);
 
  private:
   static constexpr std::uint32_t kCodeSize = 2;
@@ -99,7 +105,8 @@ class QvXrecordItemCursor {
   // dataSize for a current item of kind.
   std::uint32_t dataSizeOf(QvDxfValueKind kind) const;
   // appendCurrentTo for a current item of kind; answers its data size.
-  std::uint32_t appendCurrent(QvXrecordBytes& bytes, QvXrecordForm form, int code, QvDxfValueKind kind) const;
+  std::uint32_t appendCurrent(QvXrecordBytes& bytes, QvXrecordForm form, int code, QvDxfValueKind kind,
+                              const QvXrecordTextCut* cut = nullptr) const;
   // The text of the value at at of size bytes, read in the cursor's form.
   QvString textAt(const std::uint8_t* at, std::uint32_t size) const;
 
@@ -144,11 +151,13 @@ void qvXrecordAppendDxfItem(QvXrecordBytes& bytes, QvXrecordForm form, QvDbDxfFi
 // high half of a surrogate pair the cut would split) and told to cut, when given, with its
 // length in units, the units kept and the text (its first 64 units at least); without cut it
 // stops the read (154).
-using QvXrecordTextCut = std::function<void(std::uint32_t units, std::uint32_t kept, const QvString& text)>;
 void qvXrecordReadDxfItems(QvXrecordBytes& bytes, QvXrecordForm& form, QvDbDxfFiler& filer,
                            const QvXrecordTextCut& cut = {});
-// Every item of bytes in from, rewritten in to.
-QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to);
+// Every item of bytes in from, rewritten in to. A text whose narrow form passes 65,535 bytes
+// raises 154, or with cut is kept as its first whole characters that fit and told to cut
+// with its length and the bytes kept.
+QvXrecordBytes qvXrecordConvertItems(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to,
+                                     const QvXrecordTextCut& cut = {});
 // A stretch of the items qvXrecordConvertPieces rewrites: size bytes from at, of the items
 // converted (kept) or of the bytes rewritten for them.
 struct QvXrecordPiece {
@@ -160,7 +169,7 @@ struct QvXrecordPiece {
 // included: the runs of items that keep their bytes point into bytes, the rest into rewritten
 // (cleared first), so that a writer takes the kept runs without copying them first.
 std::vector<QvXrecordPiece> qvXrecordConvertPieces(const QvXrecordBytes& bytes, QvXrecordForm from, QvXrecordForm to,
-                                                   QvXrecordBytes& rewritten);
+                                                   QvXrecordBytes& rewritten, const QvXrecordTextCut& cut = {});
 // The first byte of a piece of qvXrecordConvertPieces(bytes, ..., rewritten).
 inline const std::uint8_t* qvXrecordPieceStart(const QvXrecordPiece& piece, const QvXrecordBytes& bytes,
                                                const QvXrecordBytes& rewritten) {

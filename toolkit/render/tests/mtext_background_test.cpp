@@ -432,9 +432,10 @@ class MTextList {
   MTextList& operator=(const MTextList&) = delete;
 
   // Appends an MTEXT of data on layer with its own line weight, the extended data given (kept
-  // until the list goes) and the handle given, else a new one; its handle.
+  // until the list goes), the handle given, else a new one, and the entity flags given; its
+  // handle.
   HctHandle add(const HctMTextData& data, const HctHandle& layer, int16_t lineWeight, HctBlob* xdata = nullptr,
-                const HctHandle& handle = kHctNullHandle) {
+                const HctHandle& handle = kHctNullHandle, uint8_t flags = 0) {
     HctEntityHeader header{};
     const auto entity = std::make_unique<HctEntityData>();
     hctInitNewEntity(drawing_, kHctEntMText, &header, entity.get());
@@ -442,6 +443,7 @@ class MTextList {
     if (hctHandleIsNull(handle)) EXPECT_EQ(hctNewHandle(drawing_, &header.handle), 1);
     header.layer = layer;
     header.lineWeight = lineWeight;
+    header.flags |= flags;
     header.xdata = xdata;
     if (xdata != nullptr) xdata_.push_back(xdata);
     entity->mtext = data;
@@ -550,15 +552,20 @@ TEST_F(MTextBackground, AColumnDrawnBeforeItsMTextTakesItsBackground) {
   for (const Fill& f : got) EXPECT_EQ(f.colour, 3);
 }
 
-// An MText the walk does not draw notes no background, whether the sort table draws its
-// column before it or not: the column on a shown layer is drawn without one.
+// An MText the walk does not draw (on a layer frozen, off or not plotted, or itself invisible)
+// notes no background, whether the sort table draws its column before it or not: the column on
+// a shown layer is drawn without one.
 TEST_F(MTextBackground, AColumnOfAnMTextNotDrawnTakesNoBackground) {
   struct Case {
     const char* name;
     uint8_t flags;
     int16_t colour, plots;
+    uint8_t entityFlags;
   };
-  const Case cases[] = {{"frozen", kHctLayerFrozen, 7, 1}, {"off", 0, -7, 1}, {"not plotted", 0, 7, 0}};
+  const Case cases[] = {{"frozen", kHctLayerFrozen, 7, 1, 0},
+                        {"off", 0, -7, 1, 0},
+                        {"not plotted", 0, 7, 0, 0},
+                        {"invisible", 0, 7, 1, kHctEntFlagInvisible}};
   const HctHandle shown = addLayer(drawing, "SHOWN", -3);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -575,7 +582,8 @@ TEST_F(MTextBackground, AColumnOfAnMTextNotDrawnTakesNoBackground) {
     ASSERT_EQ(hctNewHandle(drawing, &column), 1);
     HctMTextData first = mtext("ww\\Pw", 10, 0);
     first.backgroundScale = 1.5;
-    const HctHandle text = list.add(first, hidden.handle, -3, xdataOf(filledListing(column)));
+    const HctHandle text =
+        list.add(first, hidden.handle, -3, xdataOf(filledListing(column)), kHctNullHandle, c.entityFlags);
     HctMTextData second = mtext("w", 10, 0);
     second.insertion = {100, 0, 0};
     list.add(second, shown, -3, nullptr, column);

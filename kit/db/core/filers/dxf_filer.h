@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "kit/db/core/object/binary_data.h"
@@ -31,6 +33,9 @@ inline constexpr int kQvDxfFilerPrecision = -1;
 // The longest text value the DXF filers write, in bytes: DXF readers refuse longer lines (the
 // toolkit's reader a line of 2,051 characters or more) and longer strings of a binary DXF.
 inline constexpr std::size_t kQvDxfLongestValueLine = 2049;
+
+// Names a DXF filer writes in place of others, keyed by the units of the name each replaces.
+using QvDxfNameReplacements = std::unordered_map<std::u16string, QvString>;
 
 class QvDbDxfFiler : public QvDbFiler {
   QV_RX_DECLARE_MEMBERS(QvDbDxfFiler)
@@ -102,6 +107,13 @@ class QvDbDxfFiler : public QvDbFiler {
   // than the filer writes (kQvDxfLongestValueLine; none for filers that write any length), in
   // UTF-16 units; the list starts again empty.
   virtual std::vector<QvCutText> takeCutTexts() { return {}; }
+  // For a name whose line would be longer than the filer writes, the longest beginning of it
+  // of whole characters whose line leaves room for spare bytes more; nothing for a name that
+  // fits (every name, for filers that write any length).
+  virtual std::optional<QvString> nameCutToFit(const QvString& /*name*/, std::size_t /*spare*/) { return std::nullopt; }
+  // The names writeName writes in place of others from now on (a save's records renamed to
+  // fit its lines), each keyed by the name it replaces; filers that write any length take none.
+  virtual void replaceNames(QvDxfNameReplacements /*names*/) {}
 
   // One item each: the code, then the value. Reals, points, vectors and scales take the
   // precision last (-1: the filer's); angles are given in radians.

@@ -35,20 +35,22 @@ QvString qvTextTooLongWords(std::uint32_t units, const QvString& text, bool narr
 }
 
 void qvWarnOfCutTexts(QvDbHostAppServices* services, const std::vector<QvCutText>& cuts, const char* holder,
-                      const QvString& record, bool entity) {
+                      const QvString& record, bool entity, const QvString& place) {
   if (services == nullptr) return;
   for (const QvCutText& cut : cuts) {
     QvTextTooLongPlace where{record, entity, QvString(), QvString(), cut.kept};
-    if (record.isEmpty()) where.place = u"the header variables or the class list";
+    if (record.isEmpty()) where.place = !place.isEmpty() ? place : QvString(u"the header variables or the class list");
     services->warnText(qvTextTooLongWords(cut.units, cut.text, cut.narrow, holder, where));
   }
 }
 
-void qvWarnOfDxfCutTexts(QvDbDxfFiler& filer, QvDbHostAppServices* services, const QvDbObject* object) {
+void qvWarnOfDxfCutTexts(QvDbDxfFiler& filer, QvDbHostAppServices* services, const QvDbObject* object,
+                         const QvString& place) {
   const std::vector<QvCutText> cuts = filer.takeCutTexts();
   if (cuts.empty() || services == nullptr) return;
   const QvRxClass* entityClass = qvFindRegisteredClass(u"AcDbEntity");
   const bool entity = object != nullptr && entityClass != nullptr && object->runtimeClass()->isDescendantOf(entityClass);
   const std::string holder = "a DXF line holds at most " + std::to_string(kQvDxfLongestValueLine) + " bytes";
-  qvWarnOfCutTexts(services, cuts, holder.c_str(), object != nullptr ? qvAuditObjectText(object) : QvString(), entity);
+  qvWarnOfCutTexts(services, cuts, holder.c_str(), object != nullptr ? qvAuditObjectText(object) : QvString(), entity,
+                   place);
 }

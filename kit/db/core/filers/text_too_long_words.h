@@ -40,10 +40,13 @@ QvString qvTextTooLongWords(std::uint32_t units, const QvString& text, bool narr
                             const QvTextTooLongPlace& where);
 
 // Warns services (none: nothing) of each text of cuts, cut to what holder holds, in record (an
-// entity when entity; none for the header and the class list, named as their place).
+// entity when entity; none for the header and the class list, named as their place: place,
+// else "the header variables or the class list").
 void qvWarnOfCutTexts(QvDbHostAppServices* services, const std::vector<QvCutText>& cuts, const char* holder,
-                      const QvString& record, bool entity);
+                      const QvString& record, bool entity, const QvString& place = QvString());
 
 // Warns services of the texts filer cut to fit its lines (QvDbDxfFiler::takeCutTexts) as
-// object's, an entity named as one (null: the header variables or the class list).
-void qvWarnOfDxfCutTexts(QvDbDxfFiler& filer, QvDbHostAppServices* services, const QvDbObject* object);
+// object's, an entity named as one (null: those of place, else of the header variables or the
+// class list).
+void qvWarnOfDxfCutTexts(QvDbDxfFiler& filer, QvDbHostAppServices* services, const QvDbObject* object,
+                         const QvString& place = QvString());

@@ -236,7 +236,8 @@ void QvDbObjectImpl::writeDxfXData(QvDbObject*, QvDbDxfFiler* filer) const {
   std::uint32_t offset = 0;
   QvDbXDataAppEntry entry;
   while (xdata_->nextRecord(offset, entry)) {
-    filer->writeString(kQvXDataAppName, entry.resolvedName());
+    // The application's name is its record's: written as names are (a save may rename it).
+    filer->writeName(kQvXDataAppName, entry.resolvedName());
     QvXDataIterator items = xdata_->itemsOf(entry);
     while (!items.atDataEnd()) {
       if (items.writeDxfItem(filer, database_)) continue;

@@ -135,6 +135,30 @@ TEST_F(DxfHeaderWriterTest, ValuesShapedByVersionAndOtherVariables) {
   }
 }
 
+// A variable whose text is longer than a line holds is written cut to fit, and told by its name,
+// each such variable once; the variables between them tell nothing.
+TEST_F(DxfHeaderWriterTest, AVariableCutToFitALineIsToldByName) {
+  QvDbDatabasePtr database = newDrawing();
+  QvDbDatabaseImpl& impl = *database->databaseImpl();
+  impl.header.menuname = QvString(std::u16string(3000, u'm').c_str());
+  impl.header.hyperlinkbase = QvString(std::u16string(2500, u'p').c_str());
+  services_.warnings.clear();
+  const std::vector<Variable> variables = header(*database, 23);
+  for (const char* name : {"$MENU", "$HYPERLINKBASE"}) {
+    const std::optional<Variable> found = find(variables, name);
+    ASSERT_TRUE(found) << name;
+    ASSERT_EQ(found->values.size(), 1u) << name;
+    EXPECT_EQ(found->values[0].second.size(), kQvDxfLongestValueLine) << name;
+  }
+  const std::u16string holder = u"units (a DXF line holds at most 2049 bytes), \"";
+  EXPECT_EQ(services_.warnings,
+            (std::vector<std::u16string>{
+                u"String too long: a text of 3000 " + holder + std::u16string(32, u'm') +
+                    u"...\", in header variable $MENU, cut to 2049 units",
+                u"String too long: a text of 2500 " + holder + std::u16string(32, u'p') +
+                    u"...\", in header variable $HYPERLINKBASE, cut to 2049 units"}));
+}
+
 // A host setting on: written as 1 where the version carries it.
 TEST_F(DxfHeaderWriterTest, BlipModeFollowsTheHost) {
   QvDbDatabasePtr database = newDrawing();

@@ -738,6 +738,23 @@ TEST_F(DxfLoaderTest, AnXrecordTextLongerThanAnItemHoldsIsCutWithAWarning) {
   EXPECT_EQ(services_.warnings, expected);
 }
 
+// An xrecord text that an item holds in units but not in the narrow form of an R2000 DWG file
+// (each character an escape of seven bytes) is written there as its first whole characters
+// that fit, with one warning naming the record, the text's length and the bytes kept.
+TEST_F(DxfLoaderTest, AnXrecordTextLongerThanANarrowItemHoldsIsCutInADwgFileWithAWarning) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "\\U+4E2D";
+  const std::string file = newDrawingWith(loaderItems({{0, "XRECORD"}, {5, "7F0"}, {100, "AcDbXrecord"}, {1, text.c_str()}}));
+  QvDbDatabasePtr database = read(file);
+  services_.warnings.clear();
+  QvMemoryStreamPtr stream = QvMemoryStream::newStream(1024);
+  EXPECT_EQ(qvCodeThrownBy([&] { database->writeFile(stream.get(), 0, QvDbFileVersion(23)); }), eQvOk);
+  const std::vector<std::u16string> expected = {
+      u"String too long: a text of 140000 bytes in the file's code page (an xrecord item holds at most 65535), \""
+      + std::u16string(32, char16_t(0x4E2D)) + u"...\" of record AcDbXrecord(7F0), cut to 65534 bytes"};
+  EXPECT_EQ(services_.warnings, expected);
+}
+
 TEST_F(DxfLoaderTest, WithoutAHeaderAFileReadsAsR12AndRecordsGetNewHandles) {
   QvDbDatabasePtr database = read(section("ENTITIES", r12Line() + r12Line()) + kEof);
   EXPECT_EQ(modelSpaceCount(*database), 2);

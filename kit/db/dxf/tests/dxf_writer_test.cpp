@@ -22,6 +22,12 @@
 #include "kit/db/dxf/dxf_text_filer.h"
 #include "kit/db/dxf/dxf_writer.h"
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/symtab/symbol_table_record.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"
@@ -225,6 +231,114 @@ TEST_F(DxfWriterTest, AnObjectThatDoesNotOpenIsLeftOutAndTold) {
   ASSERT_EQ(services_.warnings.size(), 1u);
   EXPECT_NE(services_.warnings[0].find(u"FFF0"), std::u16string::npos);
   standIn.stub()->setObjectSlot(nullptr);
+}
+
+// Layers whose names are longer than a line holds, alike in their first 3,000 characters, are
+// written as names cut to fit with suffixes that keep them apart from each other and from a
+// layer already named as a first suffix would name one; each line on them and the current
+// layer name the one they did, read back, and the table's renamed records are told once.
+TEST_F(DxfWriterTest, NamesLongerThanALineAreCutApartAndEveryReferenceFollows) {
+  QvDbDatabasePtr database = newDrawing();
+  const std::u16string stem(3000, u'L');
+  const struct {
+    std::u16string name;
+    int colour;
+  } layers[] = {{stem + u"1", 1}, {stem + u"2", 3}, {std::u16string(2047, u'L') + u"~1", 5}};
+  QvDbObjectId second;
+  for (const auto& layer : layers) {
+    QvDbLayerTableRecordPtr record = QvDbLayerTableRecord::newInstance();
+    record->setRecordName(QvString(layer.name.c_str(), int(layer.name.size())));
+    QvCmColor colour;
+    colour.setColorIndex(std::uint16_t(layer.colour));
+    record->setColor(colour);
+    const QvDbObjectId id = QvSmartPtr<QvDbLayerTable>(database->layerTableId().safeOpenObject(kQvDbForWrite))
+                                ->addRecord(record.get());
+    if (layer.colour == 3) second = id;
+    QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+    line->applyDatabaseDefaults(database.get());
+    line->assignEndPoint({double(layer.colour), 0, 0});
+    ASSERT_EQ(line->assignLayerId(id), eQvOk);
+    // Extended data of an application named as the layer, holding the layer's colour.
+    const QvString app = QvString(layer.name.c_str(), int(layer.name.size()));
+    ASSERT_TRUE(database->registerApplication(app));
+    QvResBufPtr xdata = QvResBuf::create(1001);
+    xdata->setString(app);
+    QvResBufPtr colourItem = QvResBuf::create(1070);
+    colourItem->setInt16(std::int16_t(layer.colour));
+    xdata->setNext(colourItem.get());
+    line->setXData(xdata.get());
+    QvDbBlockTableRecordPtr(database->modelSpaceId().safeOpenObject(kQvDbForWrite))->appendEntity(line.get());
+  }
+  database->databaseImpl()->header.clayer = second;
+  services_.warnings.clear();
+  const std::string text = write(*database);
+  const auto renamed = [](const char16_t* table) {
+    return u"2 records of the " + std::u16string(table) +
+           u" table renamed in the DXF file: their names are longer than a line holds, each cut to fit and given a "
+           u"suffix that keeps it unique";
+  };
+  EXPECT_EQ(services_.warnings, (std::vector<std::u16string>{renamed(u"LAYER"), renamed(u"APPID")}));
+  for (const auto& [code, value] : itemsOf(text)) EXPECT_LE(value.size(), kQvDxfLongestValueLine) << code;
+  QvDbDatabasePtr copy = read(text);
+  // The colour of the layer each line of the copy is on, by the line's end; the names of the
+  // long layers.
+  std::vector<std::pair<int, int>> lineColours;
+  QvDbBlockTableRecordPtr space(copy->modelSpaceId().safeOpenObject(kQvDbForRead));
+  for (QvDbObjectIteratorPtr it = space->newEntityIterator(); !it->done(); it->step()) {
+    QvSmartPtr<QvDbLine> line = QvSmartPtr<QvDbLine>::cast(it->entity(kQvDbForRead).get());
+    ASSERT_TRUE(line);
+    QvDbLayerTableRecordPtr layer(line->layerId().safeOpenObject(kQvDbForRead));
+    lineColours.emplace_back(int(line->endPoint().x), int(layer->colorIndex()));
+    // The line's extended data stand under the application its layer's name names.
+    const QvResBufPtr xdata = line->xData(layer->recordName());
+    ASSERT_FALSE(xdata.isNull());
+    ASSERT_FALSE(xdata->next().isNull());
+    EXPECT_EQ(xdata->next()->getInt16(), std::int16_t(layer->colorIndex()));
+  }
+  std::sort(lineColours.begin(), lineColours.end());
+  EXPECT_EQ(lineColours, (std::vector<std::pair<int, int>>{{1, 1}, {3, 3}, {5, 5}}));
+  QvDbLayerTableRecordPtr current(copy->valueCLAYER().safeOpenObject(kQvDbForRead));
+  EXPECT_EQ(current->colorIndex(), 3);
+  std::set<std::u16string> longNames;
+  QvSmartPtr<QvDbLayerTable> table(copy->layerTableId().safeOpenObject(kQvDbForRead));
+  for (QvDbSymbolTableIteratorPtr it = table->createIterator(); !it->done(); it->step()) {
+    const QvString name = it->getRecord()->recordName();
+    if (name.length() > 100) longNames.insert(std::u16string(name.c_str(), std::size_t(name.length())));
+  }
+  EXPECT_EQ(longNames.size(), 3u);
+  EXPECT_EQ(longNames.count(layers[2].name), 1u);
+}
+
+// A binary file writes a layer's name longer than a string holds cut to fit with a suffix, the
+// same where a line names it, and tells the one renamed record as one.
+TEST_F(DxfWriterTest, ABinaryFileRenamesALongNameAndEveryReferenceFollows) {
+  QvDbDatabasePtr database = newDrawing();
+  const std::u16string name(3000, u'B');
+  QvDbObjectId id;
+  {
+    QvDbLayerTableRecordPtr record = QvDbLayerTableRecord::newInstance();
+    record->setRecordName(QvString(name.c_str(), int(name.size())));
+    id = QvSmartPtr<QvDbLayerTable>(database->layerTableId().safeOpenObject(kQvDbForWrite))->addRecord(record.get());
+  }
+  {
+    QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+    line->applyDatabaseDefaults(database.get());
+    ASSERT_EQ(line->assignLayerId(id), eQvOk);
+    QvDbBlockTableRecordPtr(database->modelSpaceId().safeOpenObject(kQvDbForWrite))->appendEntity(line.get());
+  }
+  services_.warnings.clear();
+  QvDbDatabasePtr copy = read(write(*database, 2));
+  EXPECT_EQ(services_.warnings,
+            (std::vector<std::u16string>{u"1 record of the LAYER table renamed in the DXF file: its name is longer "
+                                         u"than a line holds, cut to fit and given a suffix that keeps it unique"}));
+  QvDbBlockTableRecordPtr space(copy->modelSpaceId().safeOpenObject(kQvDbForRead));
+  QvDbObjectIteratorPtr it = space->newEntityIterator();
+  ASSERT_FALSE(it->done());
+  QvSmartPtr<QvDbLine> copied = QvSmartPtr<QvDbLine>::cast(it->entity(kQvDbForRead).get());
+  ASSERT_TRUE(copied);
+  QvDbLayerTableRecordPtr layer(copied->layerId().safeOpenObject(kQvDbForRead));
+  const QvString kept = layer->recordName();
+  EXPECT_EQ(std::u16string(kept.c_str(), std::size_t(kept.length())), std::u16string(2047, u'B') + u"~1");
 }
 
 // A binary file reads back with the records written.

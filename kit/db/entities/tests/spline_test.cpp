@@ -390,27 +390,40 @@ TEST_F(SplineTest, AuditRemovesCoincidentSplinesAndDecreasingKnots) {
 }
 
 // A record of neither control nor fit data (as written for an empty spline) reads in DWG and
-// DXF; the audit then reports the spline and removes it when fixing.
+// DXF as a new spline, of a new spline's degree whatever degree the record gives; the audit
+// then reports the spline and removes it when fixing.
 TEST_F(SplineTest, RecordsOfNoDataReadAsEmptySplinesThatTheAuditRemoves) {
   struct Case {
     const char* name;
     std::function<QvDbSplinePtr()> read;
   };
-  const Case cases[] = {
-      {"dwg",
-       [&] {
-         QvDbSplinePtr read;
-         EXPECT_EQ(dwgReadCode([&](QvDbDwgFiler& f) { writeControlRecord(f, 3, false, false, 0, {}, 0, {}); }, &read),
-                   0u);
-         return read;
-       }},
-      {"dxf", [&] { return dxfRead<QvDbSpline>(dxfItems(*make<QvDbSpline>())); }},
+  // The empty record's items with its degree (group 71) made degree.
+  const auto dxfOfDegree = [&](std::int64_t degree) {
+    std::vector<RecordedItem> items = dxfItems(*make<QvDbSpline>());
+    for (RecordedItem& item : items)
+      if (item.code == 71) item.integer = degree;
+    return dxfRead<QvDbSpline>(items);
   };
+  const auto dwgOfDegree = [&](int degree) {
+    QvDbSplinePtr read;
+    EXPECT_EQ(dwgReadCode([&](QvDbDwgFiler& f) { writeControlRecord(f, degree, false, false, 0, {}, 0, {}); }, &read),
+              0u);
+    return read;
+  };
+  const Case cases[] = {
+      {"dwg", [&] { return dwgOfDegree(3); }},
+      {"dwg of degree -27648", [&] { return dwgOfDegree(-27648); }},
+      {"dxf", [&] { return dxfRead<QvDbSpline>(dxfItems(*make<QvDbSpline>())); }},
+      {"dxf of degree -27648", [&] { return dxfOfDegree(-27648); }},
+      {"dxf of degree 1", [&] { return dxfOfDegree(1); }},
+  };
+  const int newDegree = make<QvDbSpline>()->splineImpl()->storedDegree();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QvDbSplinePtr spline = c.read();
     ASSERT_TRUE(spline);
     EXPECT_TRUE(spline->splineImpl()->storedControlPoints().isEmpty());
+    EXPECT_EQ(spline->splineImpl()->storedDegree(), newDegree);
     EXPECT_EQ(spline->fitPointCount(), 0);
     EntityAuditLog log(true);
     spline->audit(&log);

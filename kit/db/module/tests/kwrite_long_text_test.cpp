@@ -173,18 +173,31 @@ TEST_F(KwriteTest, BothWritersTellACutTextInOneWording) {
       kwriteDxfBytes(*database, kQvDwgVersionR2000);
     EXPECT_EQ(host.warnings, std::vector<std::u16string>{c.told});
   }
-  // A layer's name past a DXF line: the record is named as one, not as an entity.
+  // A layer's name past a DXF line is renamed to fit and told renamed, not cut; a text style's
+  // font file past a line is cut, its record named as one, not as an entity.
   const QvString longName(u'L', 3000);
-  const QvDbObjectId layer = kwriteRecord(database->layerTableId(), QvDbLayerTableRecord::newInstance().get(),
-                                          longName.c_str());
+  kwriteRecord(database->layerTableId(), QvDbLayerTableRecord::newInstance().get(), longName.c_str());
+  QvDbObjectId style;
+  {
+    QvSmartPtr<QvDbTextStyleTableRecord> record = QvDbTextStyleTableRecord::newInstance();
+    record->setFileName(QvString(u'f', 3000));
+    style = kwriteRecord(database->textStyleTableId(), record.get(), u"LongFont");
+  }
   host.warnings.clear();
   kwriteDxfBytes(*database, kQvDwgVersionR2000);
-  const std::u16string record = u" of record AcDbLayerTableRecord(" + qvText(qvHandleHexText(layer.handle())) + u")";
+  const std::u16string record = u" of record AcDbTextStyleTableRecord(" + qvText(qvHandleHexText(style.handle())) + u")";
   EXPECT_EQ(std::count_if(host.warnings.begin(), host.warnings.end(),
                           [&](const std::u16string& warning) {
                             return warning.starts_with(u"String too long: a text of 3000 units (a DXF line holds at "
                                                        u"most 2049 bytes)") &&
                                    warning.find(record + u", cut to 2049 units") != std::u16string::npos;
                           }),
+            1)
+      << ::testing::PrintToString(host.warnings);
+  EXPECT_EQ(std::count(host.warnings.begin(), host.warnings.end(),
+                       u"1 record of the LAYER table renamed in the DXF file: its name is longer than a line holds, "
+                       u"cut to fit and given a suffix that keeps it unique"),
             1);
+  for (const std::u16string& warning : host.warnings)
+    EXPECT_EQ(warning.find(u"AcDbLayerTableRecord"), std::u16string::npos) << ::testing::PrintToString(warning);
 }

@@ -671,6 +671,61 @@ TEST_F(XrecordItems, AnItemThatCannotBeWrittenAppendsNothing) {
   EXPECT_EQ(bytes, before);
 }
 
+// A text whose narrow form passes what an item holds is cut, when rewritten into the narrow
+// form with a cut to tell, at its last whole character that fits (no escape or pair of escapes
+// split), told with its length and the bytes kept; the items after it follow whole. Without a
+// cut to tell the rewriting fails.
+TEST_F(XrecordItems, TextsTooLongForTheNarrowFormAreCutAtWholeCharactersAndTold) {
+  const std::u16string han(1, char16_t(0x4E2D));
+  const std::u16string emoji = u"\U0001F600";
+  const auto repeated = [](const std::u16string& piece, int times) {
+    std::u16string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  const struct {
+    const char* what;
+    std::u16string text;
+    std::uint32_t narrowBytes;  // 0: it fits
+    std::u16string kept;
+  } rows[] = {
+      {"escapes throughout", repeated(han, 20000), 140000, repeated(han, 9362)},
+      {"an escape at the cut", std::u16string(65530, u'A') + han + u"B", 65538, std::u16string(65530, u'A')},
+      {"a pair of escapes at the cut", std::u16string(65529, u'A') + emoji + u"B", 65544, std::u16string(65529, u'A')},
+      {"an escape ending at the limit", std::u16string(65528, u'A') + han + u"B", 65536,
+       std::u16string(65528, u'A') + han},
+      {"escapes that fit", repeated(han, 9362), 0, repeated(han, 9362)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    QvXrecordBytes wide;
+    const QvResBufPtr text = QvResBuf::create(1);
+    text->setString(QvString(row.text.c_str(), int(row.text.size())));
+    qvXrecordAppendItem(wide, QvXrecordForm::kWide, *text);
+    qvXrecordAppendInt16(wide, 70, 5);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> told;
+    const QvXrecordBytes narrow = qvXrecordConvertItems(
+        wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow,
+        [&](std::uint32_t bytes, std::uint32_t kept, const QvString&) { told.emplace_back(bytes, kept); });
+    QvXrecordItemCursor cursor(&narrow, QvXrecordForm::kNarrow);
+    const QvString read = cursor.currentText();
+    EXPECT_EQ(std::u16string(read.c_str(), std::size_t(read.length())), row.kept);
+    const std::uint32_t keptBytes = cursor.dataSize() - 3;
+    ASSERT_TRUE(cursor.next());
+    EXPECT_EQ(cursor.groupCode(), 70);
+    EXPECT_EQ(cursor.currentInteger(), 5);
+    EXPECT_FALSE(cursor.next());
+    if (row.narrowBytes == 0) {
+      EXPECT_TRUE(told.empty());
+      continue;
+    }
+    EXPECT_EQ(told, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{row.narrowBytes, keptBytes}}));
+    EXPECT_LE(keptBytes, 65535u);
+    EXPECT_EQ(qvCodeThrownBy([&] { qvXrecordConvertItems(wide, QvXrecordForm::kWide, QvXrecordForm::kNarrow); }),
+              eQvStringTooLong);
+  }
+}
+
 // A binary chunk appended without a result buffer gives the bytes and errors of one appended
 // from a buffer holding it, for each code of the chunk kind and every length to one past the
 // largest.
