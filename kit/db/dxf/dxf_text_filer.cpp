@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -400,6 +401,9 @@ QvString decodeCarets(const QvString& text) {
 
 // Control bytes written as "^X", a caret as "^ "; double-byte characters of codePage passed whole.
 std::string encodeCarets(const std::string& bytes, std::uint32_t codePage) {
+  // Most texts hold no byte to escape: they are written as they are.
+  const auto escaped = [](char c) { return std::uint8_t(c) < 32 || c == '^'; };
+  if (std::none_of(bytes.begin(), bytes.end(), escaped)) return bytes;
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -896,16 +900,22 @@ std::optional<QvDbAsciiDxfFiler::ChunkLine> QvDbAsciiDxfFiler::chunkLineInBlockA
 
 // Writing.
 
+namespace {
+// value in decimal, spaces before it to width characters (as printf's "%*lld").
+std::string rightAligned(long long value, int width) {
+  char digits[24];
+  const std::size_t length = std::size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+  std::string text(length < std::size_t(width) ? std::size_t(width) - length : 0, ' ');
+  return text.append(digits, length);
+}
+}  // namespace
+
 void QvDbAsciiDxfFiler::putLine(const std::string& text) {
   putBytes(text.data(), std::uint32_t(text.size()));
   putBytes("\r\n", 2);
 }
 
-void QvDbAsciiDxfFiler::putCode(int code) {
-  char line[16];
-  std::snprintf(line, sizeof line, "%3d", code);
-  putLine(line);
-}
+void QvDbAsciiDxfFiler::putCode(int code) { putLine(rightAligned(code, 3)); }
 
 std::string QvDbAsciiDxfFiler::fittedLine(const QvString& value, bool carets) {
   return fittedBytes(value, [this, carets](const QvString& text) {
@@ -923,33 +933,26 @@ void QvDbAsciiDxfFiler::writeString(int code, const QvString& value) {
   putLine(fittedLine(value, true));
 }
 
-namespace {
-std::string printed(const char* format, long long value) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-}  // namespace
 
 void QvDbAsciiDxfFiler::writeBool(int code, bool value) { writeInt16(code, value ? 1 : 0); }
 void QvDbAsciiDxfFiler::writeInt8(int code, std::int8_t value) { writeInt16(code, value); }
 void QvDbAsciiDxfFiler::writeUInt8(int code, std::uint8_t value) { writeUInt16(code, value); }
 void QvDbAsciiDxfFiler::writeInt16(int code, std::int16_t value) {
   putCode(code);
-  putLine(printed("%6lld", value));
+  putLine(rightAligned(value, 6));
 }
 void QvDbAsciiDxfFiler::writeUInt16(int code, std::uint16_t value) {
   putCode(code);
-  putLine(printed("%6lld", value));
+  putLine(rightAligned(value, 6));
 }
 void QvDbAsciiDxfFiler::writeInt32(int code, std::int32_t value) {
   putCode(code);
-  putLine(printed("%9lld", value));
+  putLine(rightAligned(value, 9));
 }
 void QvDbAsciiDxfFiler::writeUInt32(int code, std::uint32_t value) { writeInt32(code, std::int32_t(value)); }
 void QvDbAsciiDxfFiler::writeInt64(int code, std::int64_t value) {
   putCode(code);
-  putLine(printed("%18lld", value));
+  putLine(rightAligned(value, 18));
 }
 void QvDbAsciiDxfFiler::writeUInt64(int code, std::uint64_t value) { writeInt64(code, std::int64_t(value)); }
 
@@ -1046,11 +1049,11 @@ void QvDbAsciiDxfFiler::writeBinaryChunk(int code, const std::uint8_t* data, std
   std::uint32_t done = 0;
   do {
     const std::uint32_t count = std::min(kChunkBytes, length - done);
-    std::string hex;
-    char pair[4];
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex(std::size_t(count) * 2, '0');
     for (std::uint32_t i = 0; i < count; ++i) {
-      std::snprintf(pair, sizeof pair, "%02X", data[done + i]);
-      hex += pair;
+      hex[2 * i] = kDigits[data[done + i] >> 4];
+      hex[2 * i + 1] = kDigits[data[done + i] & 0x0F];
     }
     putCode(code);
     putLine(hex);
