@@ -140,6 +140,7 @@ class ConversionRun {
   void WarnAboutMending(std::size_t i);
   std::pair<std::size_t, std::size_t> LayoutsToConvert(const std::vector<std::string>& layouts) const;
   std::vector<std::string> WarnAboutDrawing(std::size_t i);
+  void TellOpenTextCut(std::size_t i);
   std::vector<std::string> LeftOutOfDrawing(std::vector<std::string> pageLeftOut) const;
   bool NothingWasDrawn(std::vector<std::string> pageLeftOut);
   bool Finish(OutputDocument& document);
@@ -166,6 +167,9 @@ class ConversionRun {
   // The entries [first, second) of the current drawing's layout list its pages are of.
   std::pair<std::size_t, std::size_t> layoutsConverted_;
   std::vector<std::string> kitWarnings_;  // what the current drawing's re-saved copy left out
+  // The open's line of the current drawing's texts drawn cut short, held back to be told with
+  // those its pages' draws cut.
+  std::string openTextCut_;
   // The source holds the re-saved copy open: its check opened it, so it is not opened again.
   bool copyOpen_ = false;
   // The copy's check opened something in the source: what it held before is closed.
@@ -448,10 +452,20 @@ void ConversionRun::Tell(std::size_t i, const std::string& text) {
 }
 
 // One warning per thing the open drawing i needed mending for, the entities left out told of
-// the pages the run converts only.
+// the pages the run converts only; the texts drawn cut short are told after the pages, with
+// those the draws cut.
 void ConversionRun::WarnAboutMending(std::size_t i) {
   const auto [first, last] = LayoutsToConvert(services_.source.Layouts());
-  for (const std::string& warning : services_.source.Warnings(first, last)) Warn(i, warning);
+  for (const std::string& warning : services_.source.Warnings(first, last)) {
+    if (openTextCut_.empty() && ToolkitTextsDrawnCut(warning) > 0) openTextCut_ = warning;
+    else Warn(i, warning);
+  }
+}
+
+// The open's line of drawing i's texts drawn cut short, when still held back (its pages
+// failed before their warnings were told).
+void ConversionRun::TellOpenTextCut(std::size_t i) {
+  if (!openTextCut_.empty()) Warn(i, std::exchange(openTextCut_, {}));
 }
 
 // The entries [first, last) of layouts the run converts: the one layout chosen (a name the
@@ -468,7 +482,8 @@ std::pair<std::size_t, std::size_t> ConversionRun::LayoutsToConvert(const std::v
 // One warning per thing drawing i's pages left out; a thing left out of several pages is
 // named once (with the largest count a page gave). Returns the warnings shown.
 std::vector<std::string> ConversionRun::WarnAboutDrawing(std::size_t i) {
-  std::vector<std::string> leftOut = OncePerDrawing(services_.source.TakeDrawingWarnings());
+  std::vector<std::string> leftOut =
+      JoinTextsDrawnCut(OncePerDrawing(services_.source.TakeDrawingWarnings()), std::exchange(openTextCut_, {}));
   for (const std::string& warning : leftOut) Warn(i, warning);
   return leftOut;
 }
@@ -548,6 +563,7 @@ bool ConversionRun::WritePages(std::size_t i, OutputDocument* drawingDocument, b
 DrawingState ConversionRun::ConvertOne(std::size_t i) {
   TemporaryCopy copy;
   DrawingState refusal = DrawingState::Failed;
+  openTextCut_.clear();
   if (!OpenDrawing(i, copy, refusal)) return refusal;
   context_.inked = false;
   layoutsConverted_ = {};
@@ -564,6 +580,7 @@ DrawingState ConversionRun::ConvertOne(std::size_t i) {
     success = Finish(drawingDocument) && success;
   }
   if (success && NothingWasDrawn(WarnAboutDrawing(i))) success = false;
+  TellOpenTextCut(i);
   services_.source.Close();
   return success ? DrawingState::Completed : DrawingState::Failed;
 }

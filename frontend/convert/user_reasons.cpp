@@ -592,10 +592,6 @@ UserReason UserWarning(std::string_view warning, std::string_view newest) {
           std::string(warning)};
 }
 
-namespace {
-
-// The texts a line of the toolkit's tells drawn cut short ("3 texts were longer than the
-// toolkit's records of their entities hold and are drawn cut short"); 0 for another line.
 long long ToolkitTextsDrawnCut(const std::string& warning) {
   const auto [count, rest] = LeadingCount(warning);
   const bool cut = rest.starts_with("text was longer than the toolkit's record of its entity") ||
@@ -603,7 +599,19 @@ long long ToolkitTextsDrawnCut(const std::string& warning) {
   return cut ? std::max(count, 0LL) : 0;
 }
 
-}  // namespace
+std::vector<std::string> JoinTextsDrawnCut(std::vector<std::string> warnings, const std::string& openCut) {
+  const long long opened = ToolkitTextsDrawnCut(openCut);
+  if (opened == 0) return warnings;
+  const auto drawn = std::find_if(warnings.begin(), warnings.end(),
+                                  [](const std::string& warning) { return ToolkitTextsDrawnCut(warning) > 0; });
+  if (drawn == warnings.end()) {
+    warnings.push_back(openCut);
+    return warnings;
+  }
+  *drawn = std::to_string(opened + ToolkitTextsDrawnCut(*drawn)) +
+           " texts were longer than the toolkit's records of their entities hold and are drawn cut short";
+  return warnings;
+}
 
 std::vector<UserReason> CopyWarnings(const std::vector<std::string>& kitWarnings,
                                      const std::vector<std::string>& mending, std::string_view newest) {

@@ -71,6 +71,15 @@ bool TellsPageHiddenByLayers(std::string_view warning);
 // the toolkit's records of their entities hold ..."): nothing was left out for them.
 bool TellsTextsKeptCut(std::string_view warning);
 
+// The texts a line of the toolkit's tells drawn cut short ("3 texts were longer than the
+// toolkit's records of their entities hold and are drawn cut short"); 0 for another line.
+long long ToolkitTextsDrawnCut(const std::string& warning);
+
+// A drawing's warnings after its pages (warnings) with the line its open told of texts drawn
+// cut short (openCut) joined in: the draws' line of such texts counts both, or, without one,
+// openCut follows the warnings. The warnings as they are when openCut tells no such texts.
+std::vector<std::string> JoinTextsDrawnCut(std::vector<std::string> warnings, const std::string& openCut);
+
 // The warnings of one drawing's pages, each told once: a warning repeated word for word, and
 // warnings that differ only in the count they start with (each page telling how many of its
 // hatches or block reference cells it left out: "38 hatches were drawn ...", "40 hatches

@@ -936,6 +936,45 @@ TEST_F(ConversionTest, WhatDrawingLeftOutIsWarnedAboutOncePerDrawing) {
   EXPECT_EQ(sink_.messages[1].text, In("b.dxf").string() + ": " + words);
 }
 
+// The texts drawn cut short that the open told of and those the pages' draws cut are told in
+// one line for the drawing, counting both; names cut stay a line of their own. A drawing whose
+// page fails still tells the open's.
+TEST_F(ConversionTest, TextsCutByTheOpenAndByTheDrawsAreToldInOneLine) {
+  const std::string one = "1 text was longer than the toolkit's record of its entity holds and is drawn cut short";
+  const auto texts = [](int n) {
+    return std::to_string(n) + " texts were longer than the toolkit's records of their entities hold and are drawn cut short";
+  };
+  const std::string names = "2 names or other texts were longer than the toolkit's records hold and were cut short";
+  const struct Case {
+    const char* what;
+    std::vector<std::string> open, drawn;
+    bool pageFails;
+    std::vector<std::string> told;  // the details of the warnings of texts cut, in order
+  } cases[] = {
+      {"one of each", {one}, {one}, false, {texts(2)}},
+      {"the open's many and the draws' one", {texts(3)}, {one}, false, {texts(4)}},
+      {"the open's only", {texts(3)}, {}, false, {texts(3)}},
+      {"the draws' only", {}, {texts(2)}, false, {texts(2)}},
+      {"names beside them", {names, one}, {one}, false, {names, texts(2)}},
+      {"a page that fails", {one}, {one}, true, {one}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    source_.openWarnings = c.open;
+    source_.pageWarnings = c.drawn;
+    source_.undrawable = c.pageFails ? std::set<std::string>{"Model"} : std::set<std::string>{};
+    sink_.messages.clear();
+    const ConversionSummary summary = RunCommandLine({"a.dwg"});
+    EXPECT_EQ(summary.states, std::vector<DrawingState>{c.pageFails ? DrawingState::Failed : DrawingState::Completed});
+    std::vector<std::string> told;
+    for (const auto& message : sink_.messages)
+      if (const std::size_t details = message.text.find("\nDetails: ");
+          details != std::string::npos && message.text.find("cut short", details) != std::string::npos)
+        told.push_back(message.text.substr(details + 10));
+    EXPECT_EQ(told, c.told);
+  }
+}
+
 // A drawing whose pages got no mark because everything on them, or everything its open kept,
 // was left out fails with a reason that says so and counts what was left out, and its PDF is
 // still written; a drawing that is empty, whose layers hide what it holds, whose draws only

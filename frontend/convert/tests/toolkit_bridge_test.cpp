@@ -614,8 +614,8 @@ TEST_F(ToolkitBridgeTest, NothingDrawnCountsWhatTheLayoutsConvertedLeftOut) {
   }
 }
 
-// A text kept cut short in the drawing is told as the drawing opens; one in an external
-// reference its page draws (inserted twice, drawn on one page) is told once, after the pages.
+// A text kept cut short in the drawing and one in an external reference its page draws
+// (inserted twice, drawn on one page) are told in one line, after the pages.
 TEST_F(ToolkitBridgeTest, TextsCutInAnExternalReferenceAreToldAfterThePages) {
   ASSERT_TRUE(WriteSessionDrawings("ezdxf_xref_drawings.py", folder_.file("")));
   SettingsSnapshot settings;
@@ -627,10 +627,10 @@ TEST_F(ToolkitBridgeTest, TextsCutInAnExternalReferenceAreToldAfterThePages) {
   std::vector<std::string> told;
   for (const converttest::RecordingSink::Message& message : sink.messages)
     if (message.text.find("cut short") != std::string::npos) told.push_back(message.text.substr(message.text.find(": ") + 2));
-  const std::string cut = "a text was drawn cut short: it is longer than this program draws. Split it into shorter "
-                          "texts in your CAD program and convert the drawing again.\nDetails: 1 text was longer than "
-                          "the toolkit's record of its entity holds and is drawn cut short";
-  EXPECT_EQ(told, (std::vector<std::string>{cut, cut}));
+  const std::string cut = "2 texts were drawn cut short: they are longer than this program draws. Split them into "
+                          "shorter texts in your CAD program and convert the drawing again.\nDetails: 2 texts were "
+                          "longer than the toolkit's records of their entities hold and are drawn cut short";
+  EXPECT_EQ(told, std::vector<std::string>{cut});
 }
 
 // Real drawings that hold solids of a newer format, each with kits that make the copy or
