@@ -384,7 +384,7 @@ constexpr const char* kTextDrawnCut =
     "a text was drawn cut short: it is longer than the copy this program draws from holds. Split it into "
     "shorter texts in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 23> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 24> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -456,6 +456,9 @@ constexpr std::array<DrawingWarningRow, 23> kDrawingWarnings = {{
     {"texts were longer than the toolkit's records", "% texts were drawn cut short: they are longer than this "
                                                      "program draws. Split them into shorter texts in your CAD "
                                                      "program and convert the drawing again."},
+    // The drawing's warnings past the most the toolkit lists are counted in one line.
+    {"more warnings of the drawing were not listed", "% more warnings of the drawing were not listed: this program "
+                                                     "lists at most 1000 for a drawing."},
     // The kit's copy (an R2000 file) has no place for an entity's transparency, which this
     // program does not draw.
     {"1 entity saved without its transparency", "the copy this program draws from holds no transparency of 1 "

@@ -11,6 +11,7 @@
 
 struct HctWarningList {
   std::vector<std::string> lines;
+  int64_t linesDropped = 0;    // lines past the bound kept since the last take
   int64_t deepReferences = 0;  // block references past the nesting bound since the last take
   int64_t cellsLeftOut = 0;    // block reference cells past the bound of pieces since then
   int64_t cellsAsExtents = 0;  // those drawn as their block's extents since then
@@ -30,7 +31,11 @@ void hctAddDrawingWarning(std::string line) {
   if (state == nullptr) return;
   try {
     if (state->warnings == nullptr) state->warnings = new HctWarningList;
-    if (state->warnings->lines.size() < kMostKept) state->warnings->lines.push_back(std::move(line));
+    if (state->warnings->lines.size() < kMostKept) {
+      state->warnings->lines.push_back(std::move(line));
+    } else {
+      ++state->warnings->linesDropped;
+    }
   } catch (const std::bad_alloc&) {
   }
 }
@@ -111,6 +116,12 @@ std::vector<std::string> hctTakeDrawingWarnings() {
   HctRenderState* state = hctRenderState();
   if (state == nullptr || state->warnings == nullptr) return {};
   std::vector<std::string> lines = std::exchange(state->warnings->lines, {});
+  if (const int64_t dropped = std::exchange(state->warnings->linesDropped, 0); dropped > 0) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%" PRId64 " more warnings of the drawing were not listed: at most %zu are",
+                  dropped, kMostKept);
+    lines.emplace_back(text);
+  }
   if (const int64_t deep = std::exchange(state->warnings->deepReferences, 0); deep > 0) {
     char text[96];
     std::snprintf(text, sizeof text, "%" PRId64 " block reference(s) nested deeper than %d levels left out", deep,

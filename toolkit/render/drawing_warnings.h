@@ -13,9 +13,11 @@ struct HctHandle;
 struct HctLayerRecord;
 struct HctRenderState;
 
-// Keeps one line. Lines past the first 1,000 kept since the last take are dropped, so a
-// drawing of many damaged entities cannot grow the list without bound. Without a renderer,
-// or when memory is short, the line is lost and the drawing goes on.
+// Keeps one line. Lines past the first 1,000 kept since the last take are counted, not kept,
+// so a drawing of many damaged entities cannot grow the list without bound: the lines taken
+// next then hold one more after the kept ones, "N more warnings of the drawing were not
+// listed: at most 1000 are". Without a renderer, or when memory is short, the line is lost and
+// the drawing goes on.
 void hctAddDrawingWarning(std::string line);
 
 // Counts one block reference left out because it lies deeper than the nesting bound; the

@@ -435,6 +435,9 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
     SCOPED_TRACE(warning);
     EXPECT_EQ(UserWarning(warning, "DWG 2010").sentence, sentence);
   }
+  // The warnings past the most the toolkit lists are told by their count.
+  EXPECT_EQ(UserWarning("5 more warnings of the drawing were not listed: at most 1000 are", "DWG 2010").sentence,
+            "5 more warnings of the drawing were not listed: this program lists at most 1000 for a drawing.");
   // The copy's lost transparency changes nothing drawn: no repair advice, the count told.
   EXPECT_EQ(UserWarning("12 entities saved without their transparency: a file of this version has no place for it",
                         "DWG 2010").sentence,

@@ -883,6 +883,19 @@ TEST_F(TextLine, EachMissingFontIsToldOncePerDrawing) {
   EXPECT_EQ(hctTakeDrawingWarnings(), want);
 }
 
+// Warnings past the most a take keeps are counted in one line after the kept ones, and the
+// count starts again at the take.
+TEST_F(TextLine, WarningsPastTheMostKeptAreCountedInOneLine) {
+  hctTakeDrawingWarnings();
+  for (int i = 0; i < 1005; ++i) hctAddDrawingWarning("warning " + std::to_string(i));
+  const std::vector<std::string> taken = hctTakeDrawingWarnings();
+  ASSERT_EQ(taken.size(), 1001u);
+  EXPECT_EQ(taken[999], "warning 999");
+  EXPECT_EQ(taken[1000], "5 more warnings of the drawing were not listed: at most 1000 are");
+  hctAddDrawingWarning("the next drawing's");
+  EXPECT_EQ(hctTakeDrawingWarnings(), std::vector<std::string>{"the next drawing's"});
+}
+
 TEST_F(TextLine, FreeingTheDrawingForgetsItsMissingFonts) {
   HctDrawing* other = hctNewDrawing();
   ASSERT_NE(other, nullptr);
