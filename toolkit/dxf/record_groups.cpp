@@ -129,10 +129,12 @@ bool appendValue(HctDxfState* state, bool* readAhead) {
   const HctDxfGroup& group = state->reader.group;
   const uint16_t code = group.code;
   if (code == 1000 || code == 1001 || code == 1003) {
-    // A text item's length is one byte: a longer text keeps its first bytes and is counted cut.
+    // A text item's length is one byte: a longer text keeps its first bytes and is counted cut,
+    // an application's or a layer's name once however many entities name it, a string each time.
     const size_t whole = std::strlen(group.text);
     const size_t length = std::min(whole, static_cast<size_t>(kMaxXdataText));
-    if (length < whole) hctNoteTextCut(HctTextKind::other);
+    if (length < whole && code == 1000) hctNoteTextCut(HctTextKind::other);
+    if (length < whole && code != 1000) hctNoteOtherTextCut(std::string_view(group.text, whole));
     return appendBytes(state, reinterpret_cast<const uint8_t*>(group.text), length);
   }
   if (code == 1002) {

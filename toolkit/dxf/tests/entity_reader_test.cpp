@@ -1457,18 +1457,28 @@ TEST_F(DxfTextCuts, ANameCutCountsOnceHoweverManyEntitiesNameIt) {
   const std::string layer(600, 'L');
   const std::string otherLayer(600, 'M');
   const std::string text(2050, 't');
+  const std::string application(600, 'A');
+  const std::string value(300, 'v');
   const struct {
     const char* name;
     std::vector<std::string> layers;  // one TEXT on each
+    std::string application;          // of each TEXT's extended data, when not empty
+    std::string value;                // its one string
     uint32_t names;
   } cases[] = {
-      {"one layer named thrice", {layer, layer, layer}, 1},
-      {"two layers", {layer, otherLayer, layer}, 2},
+      {"one layer named thrice", {layer, layer, layer}, "", "", 1},
+      {"two layers", {layer, otherLayer, layer}, "", "", 2},
+      // An application is a name, as a layer is; an extended-data string is each entity's own.
+      {"one application named by three entities", {"0", "0", "0"}, application, "x", 1},
+      {"a long string in two entities' extended data", {"0", "0"}, "APP", value, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string groups;
-    for (const std::string& name : c.layers) groups += dxfText({"0", "TEXT", "8", name.c_str(), "1", text.c_str()});
+    for (const std::string& name : c.layers) {
+      groups += dxfText({"0", "TEXT", "8", name.c_str(), "1", text.c_str()});
+      if (!c.application.empty()) groups += dxfText({"1001", c.application.c_str(), "1000", c.value.c_str()});
+    }
     hctResetLoadTextCuts();
     DxfDrawing d = withEntityText(groups, "AC1015", "");
     for (Read r = next(d); r.type != 0; r = next(d)) hctFreeEntityData(d.get(), &r.header, &r.data);
