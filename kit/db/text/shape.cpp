@@ -25,6 +25,7 @@
 #include "kit/rx/case_mapping.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/shown_text.h"
 
 QV_RX_DEFINE_MEMBERS(QvDbShape, QvDbEntity, QvDbShape::constructInstance)
 QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbShape, QvDbShapeImpl)
@@ -37,6 +38,9 @@ const char16_t kShapeMarker[] = u"AcDbShape";
 const QvGeVector3d kUnitX{1.0, 0.0, 0.0};
 const QvGeVector3d kUnitY{0.0, 1.0, 0.0};
 const QvGeVector3d kUnitZ{0.0, 0.0, 1.0};
+
+// A shape name as a warning shows it: its first 255 units, whatever its length.
+QvString shownName(const QvString& name) { return qvShownTextBeginning(name, 255); }
 
 QvDbHostAppServices* servicesOf(const QvDbObjectImpl& impl) {
   return impl.database() != nullptr ? impl.database()->appServices() : nullptr;
@@ -97,7 +101,7 @@ void QvDbShapeImpl::prepareForSave(QvDbObject* object, int fileKind, int version
   if (shape->assignShapeName(name) == eQvOk) return;
   if (QvDbHostAppServices* services = servicesOf(*this)) {
     QvString text = qvConcat(qvAuditObjectText(object), u": ");
-    text = qvConcat(text, qvAuditMessage(services, eQvShapeNameUnresolvedText, name));
+    text = qvConcat(text, qvAuditMessage(services, eQvShapeNameUnresolvedText, shownName(name)));
     text = qvConcat(qvConcat(text, u" ("), qvAuditMessage(services, eQvInvalidText));
     services->warnText(qvConcat(qvConcat(text, u"): "), qvAuditMessage(services, eQvRemovedText)));
   }
@@ -354,7 +358,7 @@ void resolveReadName(QvDbShape& shape, QvDbDxfFiler* filer) {
   }
   if (filer->auditRecord() != nullptr) return;
   if (QvDbHostAppServices* services = servicesOf(impl))
-    services->warnText(qvAuditMessage(services, eQvShapeNameUnresolvedText, name));
+    services->warnText(qvAuditMessage(services, eQvShapeNameUnresolvedText, shownName(name)));
 }
 
 // The R12 form keeps the normal to 16 digits.
@@ -445,7 +449,7 @@ void placeR12Record(Context& context, const QvDxfR12Coordinates& read, QvDbDxfFi
     shape.assignShapeNumber(r12ShapeNumber(name));
   } else if (filer->auditRecord() == nullptr) {
     if (QvDbHostAppServices* services = servicesOf(impl))
-      services->warnText(qvAuditMessage(services, eQvShapeNameUnresolvedText, name));
+      services->warnText(qvAuditMessage(services, eQvShapeNameUnresolvedText, shownName(name)));
   }
 }
 
@@ -482,7 +486,7 @@ QvResultCode QvDbShape::writeDxf(QvDbDxfFiler* filer) const {
                              : qvAuditMessage(services, eQvShapeStyleNotSetText));
   }
   if (styleLost && services != nullptr)
-    services->warnText(qvAuditMessage(services, eQvShapeNameUnresolvedText, r12ShapeNameOf(*this)));
+    services->warnText(qvAuditMessage(services, eQvShapeNameUnresolvedText, shownName(r12ShapeNameOf(*this))));
   return written ? QvDbEntity::writeDxf(filer) : eQvOk;
 }
 

@@ -282,6 +282,20 @@ TEST_F(KitresaveDxf, ShapesWithoutTheirFontComeThroughDxf) {
     const KittoolRun run = kittoolRun("kitresave", folder + input + " " + folder_ + "/told.dxf");
     EXPECT_NE(run.out.find("Can't resolve Shape name \"MY-SHAPE\""), std::string::npos) << input << run.out;
   }
+  // A name of any length is told by its beginning.
+  {
+    std::ifstream in(folder + "/dxf/sample_AC1015_ascii.dxf", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string longName(3000, 'Q');
+    for (std::size_t at = text.find("MY-SHAPE"); at != std::string::npos; at = text.find("MY-SHAPE", at))
+      text.replace(at, 8, longName);
+    const std::string input = folder_ + "/long_shape_name.dxf";
+    std::ofstream(input, std::ios::binary) << text;
+    const KittoolRun run = kittoolRun("kitresave", input + " " + folder_ + "/told_long.dxf");
+    const std::size_t told = run.out.find("Can't resolve Shape name \"" + std::string(255, 'Q') + "...\"");
+    EXPECT_NE(told, std::string::npos) << run.out.substr(0, 2000);
+    EXPECT_EQ(run.out.find(std::string(256, 'Q')), std::string::npos);
+  }
   for (const char* input : {"/dwg/r10-entities.dwg", "/dwg/r2000-sample.dwg", "/dxf/sample_AC1015_ascii.dxf",
                             "/dxf/sample_AC1009_ascii.dxf"}) {
     SCOPED_TRACE(input);
