@@ -11,10 +11,22 @@ int qvHexQuad(const char* text) {
   return value;
 }
 
+namespace {
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+}  // namespace
+
 char* qvWriteHexQuad(char* out, unsigned value) {
-  static const char digits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) *out++ = digits[(value >> shift) & 0xF];
+  for (int shift = 12; shift >= 0; shift -= 4) *out++ = kHexDigits[(value >> shift) & 0xF];
   return out;
+}
+
+std::string qvHexOfBytes(const std::uint8_t* bytes, std::size_t count) {
+  std::string hex(2 * count, '0');
+  for (std::size_t i = 0; i < count; ++i) {
+    hex[2 * i] = kHexDigits[bytes[i] >> 4];
+    hex[2 * i + 1] = kHexDigits[bytes[i] & 0x0F];
+  }
+  return hex;
 }
 
 int qvUnicodeEscapeAt(const char* bytes, int at, int count) {

@@ -2,6 +2,10 @@
 // "\U+XXXX" escape, and which code pages hold double-byte characters.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 #include "kit/rx/code_page.h"
 
 // True for 0-9, a-f and A-F.
@@ -20,6 +24,9 @@ int qvHexQuad(const char* text);
 // Writes the low 16 bits of value as four upper-case hexadecimal digits at out; returns the
 // position after them.
 char* qvWriteHexQuad(char* out, unsigned value);
+// count bytes as two upper-case hexadecimal digits each ("0A1B..."), as binary chunks are
+// written.
+std::string qvHexOfBytes(const std::uint8_t* bytes, std::size_t count);
 // The unit of a "\U+XXXX" escape (U either case) starting at bytes[at] of count bytes, or -1.
 // "\U+0000" is no escape: a 0 unit would end the text.
 int qvUnicodeEscapeAt(const char* bytes, int at, int count);

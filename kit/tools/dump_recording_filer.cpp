@@ -8,6 +8,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/file_version.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/text_escapes.h"
 #include "kit/tools/dump_values.h"
 
 namespace {
@@ -89,11 +90,5 @@ void QvDumpRecordingFilerBase::writeScale3d(int code, const QvGeScale3d& value, 
 }
 
 void QvDumpRecordingFilerBase::writeBinaryChunk(int code, const std::uint8_t* data, std::uint32_t length) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (std::uint32_t at = 0; at < length; ++at) {
-    hex += kDigits[data[at] >> 4];
-    hex += kDigits[data[at] & 15];
-  }
-  add(code, hex);
+  add(code, qvHexOfBytes(data, length));
 }

@@ -1049,14 +1049,8 @@ void QvDbAsciiDxfFiler::writeBinaryChunk(int code, const std::uint8_t* data, std
   std::uint32_t done = 0;
   do {
     const std::uint32_t count = std::min(kChunkBytes, length - done);
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string hex(std::size_t(count) * 2, '0');
-    for (std::uint32_t i = 0; i < count; ++i) {
-      hex[2 * i] = kDigits[data[done + i] >> 4];
-      hex[2 * i + 1] = kDigits[data[done + i] & 0x0F];
-    }
     putCode(code);
-    putLine(hex);
+    putLine(qvHexOfBytes(data + done, count));
     done += count;
   } while (done < length);
 }
