@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "frontend/convert/releases_read.h"
+#include "toolkit/session/drawing_session.h"
 
 namespace {
 
@@ -611,8 +612,7 @@ std::vector<std::string> JoinTextsDrawnCut(std::vector<std::string> warnings, co
     warnings.push_back(openCut);
     return warnings;
   }
-  *drawn = std::to_string(opened + ToolkitTextsDrawnCut(*drawn)) +
-           " texts were longer than the toolkit's records of their entities hold and are drawn cut short";
+  *drawn = TextsDrawnCutLine(uint32_t(opened + ToolkitTextsDrawnCut(*drawn)));
   return warnings;
 }
 

@@ -202,10 +202,7 @@ class ToolkitPath {
 // entities draw, one for the names and other texts; none for a kind it cut none of.
 std::vector<std::string> TextCutLines(const HctTextCuts& cuts) {
   std::vector<std::string> lines;
-  if (cuts.drawn == 1) lines.push_back("1 text was longer than the toolkit's record of its entity holds and is drawn cut short");
-  else if (cuts.drawn > 1)
-    lines.push_back(std::to_string(cuts.drawn) +
-                    " texts were longer than the toolkit's records of their entities hold and are drawn cut short");
+  if (cuts.drawn > 0) lines.push_back(TextsDrawnCutLine(cuts.drawn));
   if (cuts.other == 1) lines.push_back("1 name or other text was longer than the toolkit's record holds and was cut short");
   else if (cuts.other > 1)
     lines.push_back(std::to_string(cuts.other) +
@@ -214,6 +211,12 @@ std::vector<std::string> TextCutLines(const HctTextCuts& cuts) {
 }
 
 }  // namespace
+
+std::string TextsDrawnCutLine(uint32_t count) {
+  if (count == 1) return "1 text was longer than the toolkit's record of its entity holds and is drawn cut short";
+  return std::to_string(count) +
+         " texts were longer than the toolkit's records of their entities hold and are drawn cut short";
+}
 
 std::optional<std::size_t> MatchLayoutName(const std::vector<std::string>& layouts,
                                            std::string_view name) {

@@ -40,6 +40,12 @@ struct HctDeviceRect {
 // Longest layout name kept (longer names are cut).
 inline constexpr std::size_t kHctLayoutNameLimit = 511;
 
+// The line telling that count texts entities draw (count > 0) were kept only their beginning:
+// "1 text was longer than the toolkit's record of its entity holds and is drawn cut short",
+// "N texts were longer than the toolkit's records of their entities hold and are drawn cut
+// short".
+std::string TextsDrawnCutLine(uint32_t count);
+
 // The entry of layouts that name selects: the first entry i whose name, "LAYOUT i" or
 // "LAYOUTi" equals name without regard to ASCII case; nullopt when none does.
 std::optional<std::size_t> MatchLayoutName(const std::vector<std::string>& layouts,
