@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "kit/db/dwg/r12/r12_layout.h"
+#include "kit/rx/text_escapes.h"
 
 void QvR12ByteSink::real(double value) {
   std::uint64_t bits = 0;
@@ -22,9 +23,23 @@ bool QvR12ByteSink::fixedText(std::string_view text, std::size_t width) {
   return kept.size() < text.size();
 }
 
-void QvR12DrawingWriter::fixedText(QvR12ByteSink& out, std::string_view text, std::size_t width,
-                                   const std::function<std::string()>& field) const {
-  if (out.fixedText(text, width) && textCut_) textCut_(field());
+void QvR12DrawingWriter::fixedText(QvR12ByteSink& out, std::string_view text, std::size_t width, const char* field,
+                                   const QvR12DxfRecord* record, int table) const {
+  if (text.size() <= width) {
+    out.fixedText(text, width);
+    return;
+  }
+  const auto kept = std::size_t(qvWholeNarrowCharacters(text.data(), int(text.size()), int(width), codePage_));
+  out.fixedText(text.substr(0, kept), width);
+  if (!textCut_) return;
+  QvR12CutText cut{std::string(text), width, kept, field, 0, std::string(), std::string()};
+  if (record != nullptr) {
+    const char* kind = qvR12TableLayout(table).dxfName;
+    cut.tableNumber = table;
+    cut.table = kind != nullptr ? kind : table == 1 ? "BLOCK_RECORD" : "";
+    cut.record = record->text(2);
+  }
+  textCut_(cut);
 }
 
 void QvR12ByteSink::text(std::string_view value) {
@@ -35,6 +50,7 @@ void QvR12ByteSink::text(std::string_view value) {
 }
 
 std::string QvR12DrawingWriter::file() {
+  if (const QvR12DxfRecord* page = drawing_.variable("$DWGCODEPAGE")) codePage_ = qvR12CodePageId(page->text(3));
   indexTables();
   QvR12ByteSink out;
   out.zeros(kQvR12FullHeaderSize);

@@ -1,13 +1,15 @@
 // What an R12 save (DWG and DXF alike) cannot keep of the table records, and how it tells it:
 // an R12 file holds no extended data of a table record, so each table whose records carry some
 // is told once, with their count, while entities keep theirs; a later version keeps and tells
-// nothing.
+// nothing. A text an R12 DWG file's fixed field cannot hold is cut to it and told in the words
+// of every cut text, naming its field and its record.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/ids/handle_text.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/db/entities/line.h"
@@ -123,6 +125,39 @@ TEST_F(KwriteR12TableRecordsTest, AnR12SaveTellsEachTableWhoseRecordsLoseTheirEx
     ASSERT_EQ(entities.size(), 1u);
     EXPECT_EQ(noteOf(*entities[0]), u"entity") << "an entity keeps its extended data in every version";
   }
+}
+
+// A header variable and a record's field too long for their R12 fields are each told once: the
+// text's length and beginning, the field and where it stands, and what was kept; the file
+// holds the text cut to its field.
+TEST_F(KwriteR12TableRecordsTest, AnR12DwgSaveTellsEachTextCutToItsField) {
+  QvDbDatabasePtr database = kwriteNewDrawing(&services_);
+  database->assignDIMPOST(u"<> millimetres here");
+  QvSmartPtr<QvDbDimStyleTableRecord> dimStyle =
+      QvSmartPtr<QvDbDimStyleTableRecord>::cast(record(database->dimStyleTableId(), u"Standard").get());
+  ASSERT_TRUE(dimStyle);
+  dimStyle->assignDIMAPOST(u"[] inches and more");
+  const std::u16string dimStyleHandle = qvText(qvHandleHexText(dimStyle->objectId().handle()));
+  dimStyle.release();
+  services_.warnings.clear();
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database, kQvDwgVersionR12);
+  const std::vector<std::u16string> expected = {
+      u"String too long: a text of 18 bytes in the file's code page (this field of an R12 file holds at most 16 "
+      u"bytes), \"[] inches and more\", field DIMAPOST of record AcDbDimStyleTableRecord(" + dimStyleHandle +
+          u"), cut to 16 bytes",
+      u"String too long: a text of 19 bytes in the file's code page (this field of an R12 file holds at most 16 "
+      u"bytes), \"<> millimetres here\", field $DIMPOST, in the header variables, cut to 16 bytes",
+  };
+  std::vector<std::u16string> cuts;
+  for (const std::u16string& warning : services_.warnings)
+    if (warning.starts_with(u"String too long")) cuts.push_back(warning);
+  EXPECT_EQ(cuts, expected);
+  QvDbDatabasePtr copy;
+  ASSERT_EQ(loaderCodeOf([&] { copy = loaderRead(bytes, false); }), 0);
+  EXPECT_EQ(qvText(copy->valueDIMPOST()), u"<> millimetres h");
+  const auto copied = QvSmartPtr<QvDbDimStyleTableRecord>::cast(record(copy->dimStyleTableId(), u"Standard").get());
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(qvText(copied->valueDIMAPOST()), u"[] inches and mo");
 }
 
 }  // namespace
