@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 
@@ -140,10 +141,24 @@ QvString cutRecordText(QvDbDatabase& database, const QvR12CutText& cut, QvCodePa
   return QvString((cut.table + " " + cut.record).c_str(), page);
 }
 
+// Names in where the entity an R12 file's text cut stands in: the object of its handle, else
+// its DXF name and handle.
+void entityPlace(QvDbDatabase& database, const QvR12CutText& cut, QvTextTooLongPlace& where) {
+  where.entity = true;
+  if (const std::uint64_t handle = std::strtoull(cut.handle.c_str(), nullptr, 16); handle != 0)
+    if (const QvDbObjectPtr object = database.idFromHandle(QvDbHandle(handle)).openObject(kQvDbForRead)) {
+      const QvTextTooLongPlace named = qvTextTooLongPlaceOf(*object);
+      where.record = named.record;
+      where.entity = named.entity;
+      return;
+    }
+  where.record = asciiText(cut.entity + "(" + cut.handle + ")");
+}
+
 // Warns of a text an R12 file cuts to the width of its field, in the words of every cut text:
 // "String too long: a text of N bytes in the file's code page (this field of an R12 file holds
-// at most W bytes), \"beginning...\", field F of record R, cut to K bytes" (", in the header
-// variables" for a header variable's).
+// at most W bytes), \"beginning...\", field F of record R, cut to K bytes" ("of entity E" for
+// an entity's extended data, ", in the header variables" for a header variable's).
 void warnOfCutText(QvDbDatabase& database, const QvR12CutText& cut) {
   QvDbHostAppServices* services = database.appServices();
   if (services == nullptr) return;
@@ -151,10 +166,12 @@ void warnOfCutText(QvDbDatabase& database, const QvR12CutText& cut) {
   QvTextTooLongPlace where;
   where.field = asciiText(cut.field);
   where.cutTo = std::uint32_t(cut.kept);
-  if (cut.tableNumber == 0)
-    where.place = u"the header variables";
-  else
+  if (cut.tableNumber != 0)
     where.record = cutRecordText(database, cut, page);
+  else if (!cut.entity.empty())
+    entityPlace(database, cut, where);
+  else
+    where.place = u"the header variables";
   const std::string holder = "this field of an R12 file holds at most " + std::to_string(cut.width) + " bytes";
   const QvString text(cut.text.c_str(), page);
   services->warnText(qvTextTooLongWords(std::uint32_t(cut.text.size()), text, true, holder.c_str(), where));

@@ -61,8 +61,9 @@ struct QvR12ShapeNumbers {
 // A text cut to the width of its fixed field: the whole text, the bytes the field holds and the
 // bytes kept (whole characters of the drawing's code page), the field it was filed for (a
 // header variable's name, "$DIMPOST", or a table record's field, "name", "font file"…) and,
-// for a table record, its table's number (1 blocks, 2 linetypes … 10; 0 for a header
-// variable) and DXF name, and its name.
+// for a table record, its table's number (1 blocks, 2 linetypes … 10; 0 for none) and DXF
+// name, and its name; for an entity's extended data, the entity's DXF name and handle (hex;
+// empty for none). A cut of neither is a header variable's.
 struct QvR12CutText {
   std::string text;
   std::size_t width = 0;
@@ -71,6 +72,8 @@ struct QvR12CutText {
   int tableNumber = 0;
   std::string table;
   std::string record;
+  std::string entity;
+  std::string handle;
 };
 
 // Hears of a text cut to the width of its fixed field.
@@ -99,8 +102,12 @@ class QvR12DrawingWriter {
   };
   static const KindRow kKinds[];
 
-  // out's fixed text of width bytes, a longer one cut to its first whole characters and told
-  // as filed for field of record, a record of table (none: a header variable).
+  // The bytes of text a field of width bytes keeps: all of a text that fits, else its first
+  // whole characters, the cut told as filed for field of record, a record of table (table 0:
+  // an entity; none: a header variable).
+  std::size_t keptBytes(std::string_view text, std::size_t width, const char* field,
+                        const QvR12DxfRecord* record = nullptr, int table = 0) const;
+  // out's fixed text of width bytes: the bytes keptBytes keeps, then zero bytes.
   void fixedText(QvR12ByteSink& out, std::string_view text, std::size_t width, const char* field,
                  const QvR12DxfRecord* record = nullptr, int table = 0) const;
   // The shared part of a table record of table: flags, the name (stored as name) and no

@@ -127,9 +127,9 @@ TEST_F(KwriteR12TableRecordsTest, AnR12SaveTellsEachTableWhoseRecordsLoseTheirEx
   }
 }
 
-// A header variable and a record's field too long for their R12 fields are each told once: the
-// text's length and beginning, the field and where it stands, and what was kept; the file
-// holds the text cut to its field.
+// A header variable, a record's field and an entity's extended-data text too long for their
+// R12 fields are each told once: the text's length and beginning, the field and where it
+// stands, and what was kept; the file holds the text cut to its field.
 TEST_F(KwriteR12TableRecordsTest, AnR12DwgSaveTellsEachTextCutToItsField) {
   QvDbDatabasePtr database = kwriteNewDrawing(&services_);
   database->assignDIMPOST(u"<> millimetres here");
@@ -139,9 +139,20 @@ TEST_F(KwriteR12TableRecordsTest, AnR12DwgSaveTellsEachTextCutToItsField) {
   dimStyle->assignDIMAPOST(u"[] inches and more");
   const std::u16string dimStyleHandle = qvText(qvHandleHexText(dimStyle->objectId().handle()));
   dimStyle.release();
+  database->registerApplication(kApp);
+  QvDbBlockTableRecordPtr model(database->modelSpaceId().safeOpenObject(kQvDbForWrite));
+  QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+  line->applyDatabaseDefaults(database.get());
+  line->setXData(note(QvString(u'n', 300).c_str()).get());
+  const std::u16string lineHandle = qvText(qvHandleHexText(model->appendEntity(line.get()).handle()));
+  line.release();
+  model.release();
   services_.warnings.clear();
   std::vector<std::uint8_t> bytes = kwriteBytes(*database, kQvDwgVersionR12);
   const std::vector<std::u16string> expected = {
+      u"String too long: a text of 300 bytes in the file's code page (this field of an R12 file holds at most 255 "
+      u"bytes), \"" + std::u16string(32, u'n') + u"...\", field extended data (1000) of entity AcDbLine(" + lineHandle +
+          u"), cut to 255 bytes",
       u"String too long: a text of 18 bytes in the file's code page (this field of an R12 file holds at most 16 "
       u"bytes), \"[] inches and more\", field DIMAPOST of record AcDbDimStyleTableRecord(" + dimStyleHandle +
           u"), cut to 16 bytes",
@@ -158,6 +169,9 @@ TEST_F(KwriteR12TableRecordsTest, AnR12DwgSaveTellsEachTextCutToItsField) {
   const auto copied = QvSmartPtr<QvDbDimStyleTableRecord>::cast(record(copy->dimStyleTableId(), u"Standard").get());
   ASSERT_TRUE(copied);
   EXPECT_EQ(qvText(copied->valueDIMAPOST()), u"[] inches and mo");
+  const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*copy);
+  ASSERT_EQ(entities.size(), 1u);
+  EXPECT_EQ(noteOf(*entities[0]), std::u16string(255, u'n'));
 }
 
 }  // namespace
