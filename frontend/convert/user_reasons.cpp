@@ -552,9 +552,11 @@ bool TellsTextsKeptCut(std::string_view warning) {
 // The words for the kit's warning of a text of an entity it cut in the copy drawn, a DWG or a
 // DXF copy alike: "String too long: a text of ... \"beginning...\" of entity R, cut to N units"
 // (the record named after the text's quoted beginning, which may hold any words); empty for any
-// other warning.
+// other warning. An entity's extended-data text is no text drawn: it is told as the texts kept
+// for other programs are.
 std::string DrawnTextCut(std::string_view warning) {
   if (!warning.starts_with("String too long: a text of ")) return {};
+  if (warning.find(" (an extended-data text ") != std::string_view::npos) return {};
   const std::size_t quote = warning.rfind('"');
   if (quote == std::string_view::npos || warning.find(" of entity ", quote) == std::string_view::npos) return {};
   return kTextDrawnCut;

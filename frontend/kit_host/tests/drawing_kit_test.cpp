@@ -385,7 +385,9 @@ TEST(DrawingKit, ALineTooLongForTheToolkitIsCutInAKitDxfAndTold) {
                           "\"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEF...\" of entity ";
   EXPECT_EQ(tooLong, (std::vector<std::string>{cut + "AcDbText(2F), cut to 2049 units",
                                                 cut + "AcDbAttribute(38), cut to 2049 units",
-                                                "String too long: Object of class AcDbXrecord"}))
+                                                "String too long: a text of 3000 units (an xrecord's DXF line "
+                                                "holds at most 2047 units), \"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEF...\" "
+                                                "of record AcDbXrecord(39), kept in pieces of 255 units"}))
       << ::testing::PrintToString(warnings);
   // The converter tells the two cut texts drawn cut, as it tells a text the DWG copy cuts.
   for (std::size_t i = 0; i < std::min<std::size_t>(tooLong.size(), 2); ++i)
@@ -430,8 +432,22 @@ TEST(DrawingKit, ExtendedDataTextsPastTheirItemAreCutWholeInTheCopy) {
   std::vector<std::string> tooLong;
   std::copy_if(warnings.begin(), warnings.end(), std::back_inserter(tooLong),
                [](const std::string& warning) { return warning.starts_with("String too long"); });
-  EXPECT_EQ(tooLong, std::vector<std::string>{"String too long: Object with handle 30"})  // the LINE's data
+  // Each of the LINE's cut texts is told, and none as a text drawn cut.
+  const std::string held = " bytes in the file's code page (an extended-data text of this version holds at most "
+                           "255 bytes), \"";
+  EXPECT_EQ(tooLong, (std::vector<std::string>{
+                         "String too long: a text of 256" + held + std::string(32, 'b') + "...\" of entity "
+                         "AcDbLine(30), cut to 255 bytes",
+                         "String too long: a text of 300" + held + std::string(32, 'c') + "...\" of entity "
+                         "AcDbLine(30), cut to 255 bytes",
+                         "String too long: a text of 264" + held + std::string(32, 'd') + "...\" of entity "
+                         "AcDbLine(30), cut to 250 bytes"}))
       << ::testing::PrintToString(warnings);
+  for (const std::string& line : tooLong)
+    EXPECT_EQ(UserWarning(line, "DWG 2010").sentence,
+              "a text the drawing keeps for other programs was longer than the copy this program draws from "
+              "holds. Such texts are not drawn: the page needs nothing done.")
+        << line;
   ToolkitDrawingSource toolkit;
   std::string reason;
   ASSERT_TRUE(toolkit.Open(output, reason)) << reason;

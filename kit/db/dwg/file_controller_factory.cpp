@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
+#include "kit/db/core/database/named_lookups.h"
+#include "kit/db/core/filers/text_too_long_words.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/filers/file_entry_points.h"
@@ -16,6 +21,7 @@
 #include "kit/db/dwg/dwg_r18_file_writer.h"
 #include "kit/db/dwg/dwg_r21_file_loader.h"
 #include "kit/db/dwg/dwg_r21_file_writer.h"
+#include "kit/db/dwg/r12/r12_drawing_writer.h"
 #include "kit/db/dwg/r12/r12_file_controller.h"
 #include "kit/db/dwg/r12_check_value_test.h"
 #include "kit/db/versions/version_preparation.h"
@@ -114,11 +120,61 @@ void warnOfLeftOutShape(QvDbDatabase& database, const std::string& name) {
         qvAuditMessage(services, eQvRecordSkippedText, QvString(("SHAPE " + name).c_str(), QvCodePageId(0))));
 }
 
-// Warns of a text an R12 file cuts to the width of its field: "String too long: $DIMPOST".
-void warnOfCutText(QvDbDatabase& database, const std::string& field) {
-  if (QvDbHostAppServices* services = database.appServices())
-    services->warnText(
-        qvConcat(qvAuditMessage(services, eQvStringTooLong), QvString((": " + field).c_str(), QvCodePageId(0))));
+QvString asciiText(const std::string& text) { return QvString(text.c_str(), QvCodePageId(0)); }
+
+// The tables of an R12 file by their numbers.
+constexpr QvDbObjectId QvDbDatabaseImpl::*kR12Tables[] = {
+    nullptr, &QvDbDatabaseImpl::blockTableId, &QvDbDatabaseImpl::linetypeTableId, &QvDbDatabaseImpl::layerTableId,
+    &QvDbDatabaseImpl::textStyleTableId, &QvDbDatabaseImpl::viewTableId, &QvDbDatabaseImpl::ucsTableId,
+    &QvDbDatabaseImpl::viewportTableId, &QvDbDatabaseImpl::regAppTableId, &QvDbDatabaseImpl::dimStyleTableId,
+    &QvDbDatabaseImpl::vxTableId};
+
+// The record an R12 file's text cut stands in: the record of its name in its table (its class
+// and handle), else its table's name and its name.
+QvString cutRecordText(QvDbDatabase& database, const QvR12CutText& cut, QvCodePageId page) {
+  const QvDbNamedLookups* lookups = qvNamedLookups();
+  if (lookups != nullptr && cut.tableNumber > 0 && cut.tableNumber < int(std::size(kR12Tables)))
+    if (const QvDbObjectPtr table = (database.databaseImpl()->*kR12Tables[cut.tableNumber]).openObject(kQvDbForRead))
+      if (const QvDbObjectPtr record =
+              lookups->entryId(table.get(), QvString(cut.record.c_str(), page)).openObject(kQvDbForRead))
+        return qvAuditObjectText(record.get());
+  return QvString((cut.table + " " + cut.record).c_str(), page);
+}
+
+// Names in where the entity an R12 file's text cut stands in: the object of its handle, else
+// its DXF name and handle.
+void entityPlace(QvDbDatabase& database, const QvR12CutText& cut, QvTextTooLongPlace& where) {
+  where.entity = true;
+  if (const std::uint64_t handle = std::strtoull(cut.handle.c_str(), nullptr, 16); handle != 0)
+    if (const QvDbObjectPtr object = database.idFromHandle(QvDbHandle(handle)).openObject(kQvDbForRead)) {
+      const QvTextTooLongPlace named = qvTextTooLongPlaceOf(*object);
+      where.record = named.record;
+      where.entity = named.entity;
+      return;
+    }
+  where.record = asciiText(cut.entity + "(" + cut.handle + ")");
+}
+
+// Warns of a text an R12 file cuts to the width of its field, in the words of every cut text:
+// "String too long: a text of N bytes in the file's code page (this field of an R12 file holds
+// at most W bytes), \"beginning...\", field F of record R, cut to K bytes" ("of entity E" for
+// an entity's extended data, ", in the header variables" for a header variable's).
+void warnOfCutText(QvDbDatabase& database, const QvR12CutText& cut) {
+  QvDbHostAppServices* services = database.appServices();
+  if (services == nullptr) return;
+  const QvCodePageId page = QvCodePageId(database.databaseImpl()->header.dwgcodepage);
+  QvTextTooLongPlace where;
+  where.field = asciiText(cut.field);
+  where.cutTo = std::uint32_t(cut.kept);
+  if (cut.tableNumber != 0)
+    where.record = cutRecordText(database, cut, page);
+  else if (!cut.entity.empty())
+    entityPlace(database, cut, where);
+  else
+    where.place = u"the header variables";
+  const std::string holder = "this field of an R12 file holds at most " + std::to_string(cut.width) + " bytes";
+  const QvString text(cut.text.c_str(), page);
+  services->warnText(qvTextTooLongWords(std::uint32_t(cut.text.size()), text, true, holder.c_str(), where));
 }
 
 }  // namespace

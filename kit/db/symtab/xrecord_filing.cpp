@@ -1,6 +1,7 @@
 // The xrecord's DWG and DXF fields.
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/audit_dwg_filer.h"
@@ -90,9 +91,14 @@ bool writeLongText(QvDbDxfFiler* filer, const QvDbXrecord& xrecord, const QvResB
   if (filer->filerKind() != kQvFileFiler || qvDxfValueKind(item.typeCode()) != kQvDxfText) return false;
   const QvString text = item.getString();
   if (text.length() < kLongTextSize) return false;
-  if (QvDbDatabase* database = xrecord.database(); database != nullptr && database->appServices() != nullptr)
-    database->appServices()->warnCodeForObject(eQvStringTooLong, xrecord.objectId().handle(),
-                                               xrecord.runtimeClass()->className());
+  if (QvDbDatabase* database = xrecord.database(); database != nullptr && database->appServices() != nullptr) {
+    QvTextTooLongPlace where = qvTextTooLongPlaceOf(xrecord);
+    where.pieces = kTextPiece;
+    static const std::string holder =
+        "an xrecord's DXF line holds at most " + std::to_string(kLongTextSize - 1) + " units";
+    database->appServices()->warnText(
+        qvTextTooLongWords(std::uint32_t(text.length()), text, false, holder.c_str(), where));
+  }
   for (int at = 0; at < text.length(); at += kTextPiece)
     filer->writeString(item.typeCode(), text.substring(at, std::min(kTextPiece, text.length() - at)));
   return true;

@@ -15,6 +15,7 @@
 #include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/db_services.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/db/core/xdata/xdata_block.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/blocks/invisible_entities.h"
 #include "kit/db/blocks/layout.h"
@@ -216,6 +217,34 @@ void tellTransparenciesLeftOut(QvDbDatabase& database) {
                                                  std::int32_t(std::min<std::int64_t>(count, INT32_MAX))));
 }
 
+// Whether object carries extended data of any application.
+bool hasExtendedData(const QvDbObject& object) {
+  const QvDbXDataBlock* block = object.impl()->xdataBlock();
+  std::uint32_t offset = 0;
+  QvDbXDataAppEntry entry;
+  return block != nullptr && block->nextRecord(offset, entry);
+}
+
+// An R12 file keeps no extended data of a table record: each table whose live records carry
+// some is told once, with their count.
+void tellTableRecordsXDataLeftOut(QvDbDatabase& database) {
+  QvDbHostAppServices* services = database.appServices();
+  if (services == nullptr) return;
+  for (const QvDbObjectId& id : tablesOf(*database.databaseImpl())) {
+    const QvDbSymbolTablePtr table = QvDbSymbolTablePtr::cast(id.openObject(kQvDbForRead).get());
+    if (!table) continue;
+    std::int32_t count = 0;
+    for (QvDbSymbolTableIteratorPtr it = table->createIterator(); !it->done(); it->step())
+      if (const QvDbObjectPtr record = it->getRecordId().openObject(kQvDbForRead); record && hasExtendedData(*record))
+        ++count;
+    const QvString name = table->tableImpl()->tableName();
+    if (count == 1)
+      services->warnText(qvAuditMessage(services, eQvTableRecordXDataLeftOutText, name));
+    else if (count > 1)
+      services->warnText(qvAuditMessage(services, eQvTableRecordsXDataLeftOutText, count, name));
+  }
+}
+
 }  // namespace
 
 void qvPrepareDatabaseForVersion(QvDbDatabase* database, int version, int fileType, bool restore) {
@@ -266,6 +295,7 @@ void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version)
     if (const auto toDwgProps = qvDbServices().summaryInfo.toDwgProps) toDwgProps(database);
   QvDbDatabaseImpl& impl = *database->databaseImpl();
   for (QvDbObjectId table : tablesOf(impl)) prepareOpened(table, fileType, version);
+  if (version <= kQvDwgVersionR12) tellTableRecordsXDataLeftOut(*database);
   if (!impl.namedObjectsDictId.isErased()) {
     QvDbDictionaryPtr named(impl.namedObjectsDictId.safeOpenObject(kQvDbForWrite));
     QvDbDictionaryPtr variables =

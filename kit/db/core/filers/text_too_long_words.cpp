@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dxf_filer.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
@@ -29,9 +30,24 @@ QvString qvTextTooLongWords(std::uint32_t units, const QvString& text, bool narr
   if (!where.field.isEmpty()) line = qvConcat(qvConcat(line, u", field "), where.field);
   if (!where.record.isEmpty()) line = qvConcat(qvConcat(line, where.entity ? u" of entity " : u" of record "), where.record);
   if (!where.place.isEmpty()) line = qvConcat(qvConcat(line, u", in "), where.place);
-  if (where.cutTo != 0)
-    line = qvConcat(line, ascii(", cut to " + std::to_string(where.cutTo) + (narrow ? " bytes" : " units")));
+  const char* unit = narrow ? " bytes" : " units";
+  if (where.cutTo != 0) line = qvConcat(line, ascii(", cut to " + std::to_string(where.cutTo) + unit));
+  if (where.pieces != 0) line = qvConcat(line, ascii(", kept in pieces of " + std::to_string(where.pieces) + unit));
   return line;
+}
+
+QvTextTooLongPlace qvTextTooLongPlaceOf(const QvDbObject& object) {
+  const QvRxClass* entityClass = qvFindRegisteredClass(u"AcDbEntity");
+  QvTextTooLongPlace where;
+  where.record = qvAuditObjectText(&object);
+  where.entity = entityClass != nullptr && object.runtimeClass()->isDescendantOf(entityClass);
+  return where;
+}
+
+void qvWarnOfObjectCutTexts(const QvDbObject& object, const std::vector<QvCutText>& cuts, const char* holder) {
+  const QvDbDatabase* database = object.database();
+  const QvTextTooLongPlace where = qvTextTooLongPlaceOf(object);
+  qvWarnOfCutTexts(database != nullptr ? database->appServices() : nullptr, cuts, holder, where.record, where.entity);
 }
 
 void qvWarnOfCutTexts(QvDbHostAppServices* services, const std::vector<QvCutText>& cuts, const char* holder,
@@ -48,9 +64,7 @@ void qvWarnOfDxfCutTexts(QvDbDxfFiler& filer, QvDbHostAppServices* services, con
                          const QvString& place) {
   const std::vector<QvCutText> cuts = filer.takeCutTexts();
   if (cuts.empty() || services == nullptr) return;
-  const QvRxClass* entityClass = qvFindRegisteredClass(u"AcDbEntity");
-  const bool entity = object != nullptr && entityClass != nullptr && object->runtimeClass()->isDescendantOf(entityClass);
+  const QvTextTooLongPlace where = object != nullptr ? qvTextTooLongPlaceOf(*object) : QvTextTooLongPlace();
   const std::string holder = "a DXF line holds at most " + std::to_string(kQvDxfLongestValueLine) + " bytes";
-  qvWarnOfCutTexts(services, cuts, holder.c_str(), object != nullptr ? qvAuditObjectText(object) : QvString(), entity,
-                   place);
+  qvWarnOfCutTexts(services, cuts, holder.c_str(), where.record, where.entity, place);
 }

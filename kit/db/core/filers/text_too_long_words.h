@@ -22,19 +22,26 @@ struct QvCutText {
 
 // Where a text too long stands and how it fared: the record holding it (its class and handle),
 // whether that is an entity, the field it was filed for, the place when no record holds it, the
-// units kept (0 when it was not cut); each left empty when not known.
+// units kept (0 when it was not cut) or, for a text kept whole in pieces, the units of each
+// piece (0 for none); each left empty when not known.
 struct QvTextTooLongPlace {
   QvString record;
   bool entity = false;
   QvString field;
   QvString place;
   std::uint32_t cutTo = 0;
+  std::uint32_t pieces = 0;
 };
+
+// The record words name object as (its class and handle, qvAuditObjectText) and whether it is
+// an entity.
+QvTextTooLongPlace qvTextTooLongPlaceOf(const QvDbObject& object);
 
 // "String too long: a text of N units (HOLDER), \"beginning...\"" ("N bytes in the file's code
 // page" when narrow; the beginning's control characters escaped: "\r", "\n", "\t", else
 // "\xHH"), then ", field F", " of entity R" (" of record R" for another record), ", in P" and
-// ", cut to K units" (bytes when narrow) as far as where says them. holder says what holds at
+// ", cut to K units" (bytes when narrow) or ", kept in pieces of P units" as far as where says
+// them. holder says what holds at
 // most how much: "a DWG text holds at most 65535".
 QvString qvTextTooLongWords(std::uint32_t units, const QvString& text, bool narrow, const char* holder,
                             const QvTextTooLongPlace& where);
@@ -44,6 +51,10 @@ QvString qvTextTooLongWords(std::uint32_t units, const QvString& text, bool narr
 // else "the header variables or the class list").
 void qvWarnOfCutTexts(QvDbHostAppServices* services, const std::vector<QvCutText>& cuts, const char* holder,
                       const QvString& record, bool entity, const QvString& place = QvString());
+
+// Warns the host of object's database (none: nothing) of each text of cuts, cut to what
+// holder holds, in object.
+void qvWarnOfObjectCutTexts(const QvDbObject& object, const std::vector<QvCutText>& cuts, const char* holder);
 
 // Warns services of the texts filer cut to fit its lines (QvDbDxfFiler::takeCutTexts) as
 // object's, an entity named as one (null: those of place, else of the header variables or the

@@ -241,7 +241,7 @@ class QvDbObjectImpl : public QvKitAllocated {
   void storeXData(const QvResBuf* chain, bool handlesAsText, std::uint32_t sizeLimit);
   // The records of a block that has some, kept out of readDwgXData and writeDwgXData so that
   // an object without extended data runs only their test.
-  [[gnu::noinline]] void writeDwgXDataRecords(QvDbDwgFiler* filer);
+  [[gnu::noinline]] void writeDwgXDataRecords(QvDbObject* object, QvDbDwgFiler* filer);
   [[gnu::noinline]] void readDwgXDataRecords(QvDbObject* object, QvDbDwgFiler* filer, std::uint16_t size);
   void noteXDataLayers(QvDbDwgFiler* filer, const QvDbXDataAppEntry& entry);
   QvDbXDataAppEntry applicationOfHandle(QvDbObject* object, QvDbHandle handle,

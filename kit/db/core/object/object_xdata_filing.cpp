@@ -2,12 +2,14 @@
 // its items, the application as a hard pointer (a handle in files) and the item bytes, ended
 // by a length 0. DXF: a 1001 group naming each application, then one group per item. Every
 // length read from a file is checked before the bytes are kept.
+#include <string>
 #include <vector>
 
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/text_too_long_words.h"
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/database/symbol_lookup_ops.h"
@@ -56,9 +58,11 @@ constexpr std::uint32_t kFileTextLimit = 255;
 constexpr std::uint32_t kTextHeadSize = 3;  // the 16-bit byte count and the code-page byte
 
 // The items of a record of block (in the narrow form) as a file up to R2004 holds them: each
-// text item of more than kFileTextLimit bytes cut to its first whole characters (qvWholeNarrowCharacters). Empty when
-// no text is that long (the items are written as they are).
-std::vector<std::uint8_t> textsCutForFile(QvDbXDataBlock& block, const QvDbXDataAppEntry& entry) {
+// text item of more than kFileTextLimit bytes cut to its first whole characters
+// (qvWholeNarrowCharacters) and added to cuts. Empty when no text is that long (the items are
+// written as they are).
+std::vector<std::uint8_t> textsCutForFile(QvDbXDataBlock& block, const QvDbXDataAppEntry& entry,
+                                          std::vector<QvCutText>& cuts) {
   std::vector<std::uint8_t> cut;
   if (entry.dataLength <= 1 + kTextHeadSize + kFileTextLimit) return cut;  // no room for a longer text
   QvXDataIterator item = block.itemsOf(entry);
@@ -75,6 +79,8 @@ std::vector<std::uint8_t> textsCutForFile(QvDbXDataBlock& block, const QvDbXData
     const std::uint8_t* text = at + 1 + kTextHeadSize;
     const auto kept = std::uint32_t(qvWholeNarrowCharacters(reinterpret_cast<const char*>(text), int(size - kTextHeadSize),
                                                             int(kFileTextLimit), QvCodePageId(at[3])));
+    const std::string whole(reinterpret_cast<const char*>(text), size - kTextHeadSize);
+    cuts.push_back({std::uint32_t(whole.size()), kept, true, QvString(whole.c_str(), QvCodePageId(at[3]))});
     const std::uint8_t head[kTextHeadSize] = {std::uint8_t(kept), 0, at[3]};
     cut.insert(cut.end(), head, head + kTextHeadSize);
     cut.insert(cut.end(), text, text + kept);
@@ -90,23 +96,28 @@ void QvDbObjectImpl::convertXDataFor(const QvDbDwgFiler& filer) {
   if (xdata_) xdata_->convertTo(preR21Version(filer.filingVersion()), database_);
 }
 
-void QvDbObjectImpl::writeDwgXData(QvDbObject*, QvDbDwgFiler* filer) {
-  if (xdata_) writeDwgXDataRecords(filer);
+void QvDbObjectImpl::writeDwgXData(QvDbObject* object, QvDbDwgFiler* filer) {
+  if (xdata_) writeDwgXDataRecords(object, filer);
   filer->writeInt16(0);
 }
 
 // The records of the block, each its length, its application and its items (most objects have
-// none: writeDwgXData leaves this out for them).
-void QvDbObjectImpl::writeDwgXDataRecords(QvDbDwgFiler* filer) {
+// none: writeDwgXData leaves this out for them). Each text cut to what a file holds is told
+// as object's.
+void QvDbObjectImpl::writeDwgXDataRecords(QvDbObject* object, QvDbDwgFiler* filer) {
   convertXDataFor(*filer);
   const bool cutsTexts = filer->filerKind() == kQvFileFiler && preR21Version(filer->filingVersion());
   std::uint32_t offset = 0;
   QvDbXDataAppEntry entry;
   while (xdata_->nextRecord(offset, entry)) {
     if (!xdata_->idForm() && database_ == nullptr) qvRaise(eQvNoDatabase);
-    const std::vector<std::uint8_t> cut = cutsTexts ? textsCutForFile(*xdata_, entry) : std::vector<std::uint8_t>();
+    std::vector<QvCutText> cuts;
+    const std::vector<std::uint8_t> cut =
+        cutsTexts ? textsCutForFile(*xdata_, entry, cuts) : std::vector<std::uint8_t>();
     if (!cut.empty()) {
-      warnAboutObject(eQvStringTooLong);
+      static const std::string holder =
+          "an extended-data text of this version holds at most " + std::to_string(kFileTextLimit) + " bytes";
+      if (object != nullptr) qvWarnOfObjectCutTexts(*object, cuts, holder.c_str());
       entry.data = cut.data();
       entry.dataLength = std::uint16_t(cut.size());
     }

@@ -11,6 +11,7 @@
 #include "kit/db/core/tests/versioned_copy_filer.h"
 #include "kit/db/core/xdata/xdata_iterator.h"
 #include "kit/db/core/object/core_messages.h"
+#include "kit/rx/file_path.h"
 
 namespace object_xdata_filing_tests {
 
@@ -301,9 +302,20 @@ TEST_F(XDataFiling, AFileUpTo2004CutsATextPast255Bytes) {
           << c.text.size() << " bytes, version " << version;
       EXPECT_EQ(Bytes(written.begin(), written.begin() + 4), (Bytes{0, std::uint8_t(c.kept.size()), 0, std::uint8_t(c.page)}))
           << "the text's head: its byte count in one byte and its code page";
-      const std::u16string warning = u"String too long\nObject with handle " + qvText(qvHandleHexText(handle - 1));
-      EXPECT_EQ(services.warnings, c.kept == c.text ? std::vector<std::u16string>{} : std::vector{warning})
-          << c.text.size() << " bytes, version " << version;
+      if (c.kept == c.text) {
+        EXPECT_TRUE(services.warnings.empty()) << c.text.size() << " bytes, version " << version;
+        continue;
+      }
+      // Told in the words of every cut text: its length, the record and what was kept.
+      ASSERT_EQ(services.warnings.size(), 1u) << c.text.size() << " bytes, version " << version;
+      const std::u16string& told = services.warnings[0];
+      const std::string head = "String too long: a text of " + std::to_string(c.text.size()) +
+                               " bytes in the file's code page (an extended-data text of this version holds at most "
+                               "255 bytes), \"" + c.text.substr(0, 4);
+      const std::u16string tail = u"\" of record " + qvText(qvAuditObjectText(object.get())) + u", cut to " +
+                                  qvText(QvString(std::to_string(c.kept.size()).c_str())) + u" bytes";
+      EXPECT_EQ(told.rfind(std::u16string(head.begin(), head.end()), 0), 0u) << qvPathToUtf8(QvString(told.c_str()));
+      EXPECT_TRUE(told.ends_with(tail)) << qvPathToUtf8(QvString(told.c_str()));
     }
     services.warnings.clear();
     KindedCopyFiler copy(kQvCopyFiler, kQvDwgVersionR2000);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "kit/db/dwg/r12/r12_layout.h"
+#include "kit/rx/text_escapes.h"
 
 void QvR12ByteSink::real(double value) {
   std::uint64_t bits = 0;
@@ -22,9 +23,28 @@ bool QvR12ByteSink::fixedText(std::string_view text, std::size_t width) {
   return kept.size() < text.size();
 }
 
-void QvR12DrawingWriter::fixedText(QvR12ByteSink& out, std::string_view text, std::size_t width,
-                                   const std::function<std::string()>& field) const {
-  if (out.fixedText(text, width) && textCut_) textCut_(field());
+std::size_t QvR12DrawingWriter::keptBytes(std::string_view text, std::size_t width, const char* field,
+                                          const QvR12DxfRecord* record, int table) const {
+  if (text.size() <= width) return text.size();
+  const auto kept = std::size_t(qvWholeNarrowCharacters(text.data(), int(text.size()), int(width), codePage_));
+  if (!textCut_) return kept;
+  QvR12CutText cut{std::string(text), width, kept, field};
+  if (record != nullptr && table != 0) {
+    const char* kind = qvR12TableLayout(table).dxfName;
+    cut.tableNumber = table;
+    cut.table = kind != nullptr ? kind : table == 1 ? "BLOCK_RECORD" : "";
+    cut.record = record->text(2);
+  } else if (record != nullptr) {
+    cut.entity = record->type;
+    cut.handle = record->text(5);
+  }
+  textCut_(cut);
+  return kept;
+}
+
+void QvR12DrawingWriter::fixedText(QvR12ByteSink& out, std::string_view text, std::size_t width, const char* field,
+                                   const QvR12DxfRecord* record, int table) const {
+  out.fixedText(text.substr(0, keptBytes(text, width, field, record, table)), width);
 }
 
 void QvR12ByteSink::text(std::string_view value) {
@@ -35,6 +55,7 @@ void QvR12ByteSink::text(std::string_view value) {
 }
 
 std::string QvR12DrawingWriter::file() {
+  if (const QvR12DxfRecord* page = drawing_.variable("$DWGCODEPAGE")) codePage_ = qvR12CodePageId(page->text(3));
   indexTables();
   QvR12ByteSink out;
   out.zeros(kQvR12FullHeaderSize);

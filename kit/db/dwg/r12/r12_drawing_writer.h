@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kit/db/dwg/r12/r12_dxf_items.h"
+#include "kit/rx/code_page.h"
 
 // Little-endian values appended to a byte string.
 class QvR12ByteSink {
@@ -57,9 +58,26 @@ struct QvR12ShapeNumbers {
   std::function<bool(const std::string& handle, const QvR12DxfRecord& style)> isStyleOf;
 };
 
-// Hears of a text cut to the width of its fixed field, with what it was filed for: a header
-// variable's name ("$DIMPOST"), or a table record's kind, name and group ("STYLE ISO (3)").
-using QvR12TextCut = std::function<void(const std::string& field)>;
+// A text cut to the width of its fixed field: the whole text, the bytes the field holds and the
+// bytes kept (whole characters of the drawing's code page), the field it was filed for (a
+// header variable's name, "$DIMPOST", or a table record's field, "name", "font file"…) and,
+// for a table record, its table's number (1 blocks, 2 linetypes … 10; 0 for none) and DXF
+// name, and its name; for an entity's extended data, the entity's DXF name and handle (hex;
+// empty for none). A cut of neither is a header variable's.
+struct QvR12CutText {
+  std::string text;
+  std::size_t width = 0;
+  std::size_t kept = 0;
+  std::string field;
+  int tableNumber = 0;
+  std::string table;
+  std::string record;
+  std::string entity;
+  std::string handle;
+};
+
+// Hears of a text cut to the width of its fixed field.
+using QvR12TextCut = std::function<void(const QvR12CutText& cut)>;
 
 class QvR12DrawingWriter {
  public:
@@ -84,9 +102,17 @@ class QvR12DrawingWriter {
   };
   static const KindRow kKinds[];
 
-  // out's fixed text of width bytes: a cut one is told with what field names.
-  void fixedText(QvR12ByteSink& out, std::string_view text, std::size_t width,
-                 const std::function<std::string()>& field) const;
+  // The bytes of text a field of width bytes keeps: all of a text that fits, else its first
+  // whole characters, the cut told as filed for field of record, a record of table (table 0:
+  // an entity; none: a header variable).
+  std::size_t keptBytes(std::string_view text, std::size_t width, const char* field,
+                        const QvR12DxfRecord* record = nullptr, int table = 0) const;
+  // out's fixed text of width bytes: the bytes keptBytes keeps, then zero bytes.
+  void fixedText(QvR12ByteSink& out, std::string_view text, std::size_t width, const char* field,
+                 const QvR12DxfRecord* record = nullptr, int table = 0) const;
+  // The shared part of a table record of table: flags, the name (stored as name) and no
+  // external reference.
+  void writeRecordCommon(QvR12ByteSink& out, int table, const QvR12DxfRecord& record, std::string_view name) const;
 
   // Tables (r12_table_writers.cpp).
   void indexTables();
@@ -140,6 +166,7 @@ class QvR12DrawingWriter {
   QvR12CheckFold fold_;
   QvR12ShapeNumbers shapeNumbers_;
   QvR12TextCut textCut_;
+  QvCodePageId codePage_ = QvCodePageId(0);  // the drawing's ($DWGCODEPAGE)
   std::pair<int, int> shape_;  // the shape being written: number and style position
   // Per table number: the DXF records written, in file order, and their names (upper case)
   // with their positions.
@@ -154,6 +181,10 @@ class QvR12DrawingWriter {
   int polylineFlags_ = 0;
   bool paperSpace_ = false;
 };
+
+// The code page of the name a drawing's $DWGCODEPAGE gives ("ANSI_1252"), without case; 0 for
+// a name no code page has.
+QvCodePageId qvR12CodePageId(const std::string& name);
 
 // Writes the binary R12 DXF file as an R12 DWG file (the errors of QvR12DrawingWriter, and the
 // parser's for a file that is not binary R12 DXF); shapes named by name take their numbers from

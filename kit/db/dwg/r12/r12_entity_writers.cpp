@@ -188,7 +188,11 @@ std::string QvR12DrawingWriter::extendedData(const QvR12DxfRecord& entity) const
       case 1003: out.i16(std::int16_t(positionOr0(3, item.text))); break;
       case 1000:
       case 1004: {
-        const std::string_view kept = std::string_view(item.text).substr(0, kLongestItemText);
+        // A binary chunk of the text holds at most 255 bytes already; a longer text is cut and told.
+        const std::size_t length =
+            item.code == 1004 ? std::min(item.text.size(), kLongestItemText)
+                              : keptBytes(item.text, kLongestItemText, "extended data (1000)", &entity);
+        const std::string_view kept = std::string_view(item.text).substr(0, length);
         out.u8(std::uint8_t(kept.size()));
         out.raw(kept);
         break;

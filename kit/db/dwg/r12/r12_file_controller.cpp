@@ -119,7 +119,7 @@ QvR12ShapeStyleTest& qvR12ShapeStyleTest() {
 void qvDwgR12WriteDatabase(QvDbDatabase& database, QvStreamBuf& stream,
                            std::uint16_t (*fold)(std::uint16_t value, const void* bytes, std::uint32_t count),
                            void (*leftOutShape)(QvDbDatabase& database, const std::string& name),
-                           void (*cutText)(QvDbDatabase& database, const std::string& field)) {
+                           void (*cutText)(QvDbDatabase& database, const QvR12CutText& cut)) {
   constexpr int kBinaryDxf = 2;
   QvMemoryStreamPtr memory = QvMemoryStream::newStream(kChunk);
   {
@@ -139,6 +139,6 @@ void qvDwgR12WriteDatabase(QvDbDatabase& database, QvStreamBuf& stream,
   if (leftOutShape != nullptr)
     shapeNumbers.leftOut = [&database, leftOutShape](const std::string& name) { leftOutShape(database, name); };
   QvR12TextCut textCut;
-  if (cutText != nullptr) textCut = [&database, cutText](const std::string& field) { cutText(database, field); };
+  if (cutText != nullptr) textCut = [&database, cutText](const QvR12CutText& cut) { cutText(database, cut); };
   putWhole(stream, qvR12DxfToDwg(wholeStream(*memory), fold, std::move(shapeNumbers), std::move(textCut)));
 }

@@ -13,6 +13,7 @@ class QvAuditInfo;
 class QvDbDatabase;
 class QvDbHostAppProgressMeter;
 class QvR12Findings;
+struct QvR12CutText;
 struct QvR12CheckValueTest;
 
 // The loader of the R12-or-older DWG file in stream, of version (its stamp's). The file is read when a database is
@@ -33,7 +34,7 @@ void qvDwgR12ReadDatabase(QvStreamBuf& stream, QvDbDatabase& database, QvDbHostA
 // with its check value made by fold. Nothing reaches stream unless the whole file was made. A
 // shape filed by a name that no shape file gives a number is left out, and leftOutShape (when
 // given) hears its name; a text longer than its fixed field is cut, and cutText (when given)
-// hears what it was filed for.
+// hears of it (QvR12CutText).
 // The test, put in place by the database module, of whether a style record (its name, file name
 // and whether it describes a shape file) is the style of the drawing's shape of the handle;
 // without it a shape filed by its number takes the first style.
@@ -44,4 +45,4 @@ QvR12ShapeStyleTest& qvR12ShapeStyleTest();
 void qvDwgR12WriteDatabase(QvDbDatabase& database, QvStreamBuf& stream,
                            std::uint16_t (*fold)(std::uint16_t value, const void* bytes, std::uint32_t count),
                            void (*leftOutShape)(QvDbDatabase& database, const std::string& name) = nullptr,
-                           void (*cutText)(QvDbDatabase& database, const std::string& field) = nullptr);
+                           void (*cutText)(QvDbDatabase& database, const QvR12CutText& cut) = nullptr);

@@ -18,6 +18,7 @@ constexpr std::uint16_t kHeaderCountAt = 0x11;
 constexpr std::uint16_t kSectionsAt = 0x14;
 constexpr std::uint16_t kAuxiliaryCheckMask = 0xA904;
 constexpr double kMillisecondsPerDay = 86400000.0;
+constexpr std::size_t kMenuHead = 15, kMenuWidth = 60;
 
 // Places values at fixed offsets of the reserved header.
 class HeaderPlacer {
@@ -39,9 +40,9 @@ class HeaderPlacer {
   std::size_t offset_ = 0;
 };
 
-// A variable's value is its first group, whatever its code (a colour variable's is 62); whether
-// a text was cut to its field.
-bool placeRow(QvR12ByteSink& out, const QvR12HeaderRow& row, const QvR12DxfRecord& value) {
+// A variable's value is its first group, whatever its code (a colour variable's is 62); a text
+// goes through the writer's fixedText instead.
+void placeRow(QvR12ByteSink& out, const QvR12HeaderRow& row, const QvR12DxfRecord& value) {
   const QvR12DxfItem first = value.items.empty() ? QvR12DxfItem() : value.items.front();
   switch (row.width) {
     case QvR12HeaderWidth::point3:
@@ -54,7 +55,7 @@ bool placeRow(QvR12ByteSink& out, const QvR12HeaderRow& row, const QvR12DxfRecor
     case QvR12HeaderWidth::byte: out.u8(std::uint8_t(first.integer)); break;
     case QvR12HeaderWidth::real:
     case QvR12HeaderWidth::angle: out.real(first.real); break;
-    case QvR12HeaderWidth::text: return out.fixedText(first.text, row.textWidth);
+    case QvR12HeaderWidth::text: break;
     case QvR12HeaderWidth::date: {
       const double date = first.real;
       const double day = std::floor(date);
@@ -63,18 +64,17 @@ bool placeRow(QvR12ByteSink& out, const QvR12HeaderRow& row, const QvR12DxfRecor
       break;
     }
   }
-  return false;
 }
 
 std::uint64_t hexValue(const std::string& text) { return std::strtoull(text.c_str(), nullptr, 16); }
 
-std::int16_t codePageId(const std::string& name) {
+}  // namespace
+
+QvCodePageId qvR12CodePageId(const std::string& name) {
   for (int id = 1; id < kQvCodePageCount; ++id)
-    if (strcasecmp(qvCodePageTableName(QvCodePageId(id)), name.c_str()) == 0) return std::int16_t(id);
+    if (strcasecmp(qvCodePageTableName(QvCodePageId(id)), name.c_str()) == 0) return QvCodePageId(id);
   return 0;
 }
-
-}  // namespace
 
 void QvR12DrawingWriter::writeHeader(std::string& file) {
   HeaderPlacer place(file);
@@ -101,17 +101,27 @@ void QvR12DrawingWriter::writeHeader(std::string& file) {
   }
   for (const QvR12HeaderRow& row : qvR12HeaderRows()) {
     const QvR12DxfRecord* value = drawing_.variable(row.name);
-    if (value != nullptr && placeRow(place.at(row.offset), row, *value) && textCut_) textCut_(row.name);
+    if (value == nullptr) continue;
+    if (row.width == QvR12HeaderWidth::text)
+      fixedText(place.at(row.offset), value->items.empty() ? "" : value->items.front().text, row.textWidth, row.name);
+    else
+      placeRow(place.at(row.offset), row, *value);
   }
 
   const auto variable = [&](const char* name) {
     const QvR12DxfRecord* value = drawing_.variable(name);
     return value != nullptr ? *value : QvR12DxfRecord();
   };
-  const std::string menu = variable("$MENU").text(1);
-  place.at(0x194).fixedText(menu.substr(0, std::min<std::size_t>(menu.size(), 15)), 15);
-  const std::string menuRest = menu.size() > 15 ? menu.substr(15) : std::string();
-  fixedText(place.at(0x1FC), menuRest, 45, [] { return std::string("$MENU"); });
+  // The menu's first 15 bytes, then the rest in a field of 45: a menu of more than 60 is cut.
+  std::string menu = variable("$MENU").text(1);
+  if (menu.size() > kMenuWidth) {
+    QvR12ByteSink whole;
+    fixedText(whole, menu, kMenuWidth, "$MENU");
+    menu = whole.bytes().substr(0, whole.bytes().find('\0'));
+  }
+  const std::size_t head = std::min(menu.size(), kMenuHead);  // the reader joins the two fields' bytes
+  place.at(0x194).fixedText(menu.substr(0, head), kMenuHead);
+  place.at(0x1FC).fixedText(menu.substr(head), kMenuWidth - kMenuHead);
   QvR12ByteSink& user = place.at(kQvR12UserVariables);
   for (const char* name : {"$USERI1", "$USERI2", "$USERI3", "$USERI4", "$USERI5"})
     user.i16(std::int16_t(variable(name).integer(70)));
@@ -142,7 +152,7 @@ void QvR12DrawingWriter::writeHeader(std::string& file) {
   QvR12ByteSink& fixed = place.at(0x51E);
   for (const std::int16_t value : {5, 1}) fixed.i16(value);
 
-  place.at(0x3F9).i16(codePageId(variable("$DWGCODEPAGE").text(3)));
+  place.at(0x3F9).i16(std::int16_t(qvR12CodePageId(variable("$DWGCODEPAGE").text(3))));
   const std::uint64_t seed = hexValue(variable("$HANDSEED").text(5));
   const bool handles = variable("$HANDLING").integer(70, seed != 0 ? 1 : 0) != 0;
   QvR12ByteSink& handleSeed = place.at(0x4EC);

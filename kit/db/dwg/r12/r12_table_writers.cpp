@@ -27,15 +27,16 @@ struct FieldRow {
   Field field;
   int code;
   std::uint8_t width = 0;
+  const char* name = nullptr;  // a text's, as a cut tells it
 };
 
 // Per table number, the fields after the shared part, in file order.
-constexpr FieldRow kLinetype[] = {{Field::fixed, 3, 48}, {Field::u8, 72}, {Field::dashCount, 73}, {Field::real, 40},
-                                  {Field::dashes, 49}};
+constexpr FieldRow kLinetype[] = {{Field::fixed, 3, 48, "description"}, {Field::u8, 72}, {Field::dashCount, 73},
+                                  {Field::real, 40}, {Field::dashes, 49}};
 constexpr FieldRow kLayer[] = {{Field::colour, 62}, {Field::linetype, 6}};
 constexpr FieldRow kTextStyle[] = {{Field::real, 40}, {Field::real, 41},     {Field::angle, 50},
-                                   {Field::u8, 71},   {Field::real, 42},     {Field::file, 3, 64},
-                                   {Field::fileUnlessShape, 4, 64}};
+                                   {Field::u8, 71},   {Field::real, 42},     {Field::file, 3, 64, "font file"},
+                                   {Field::fileUnlessShape, 4, 64, "big font file"}};
 constexpr FieldRow kView[] = {{Field::real, 40},  {Field::point2, 10}, {Field::real, 41},  {Field::point3, 11},
                               {Field::i16, 71},   {Field::point3, 12}, {Field::real, 42},  {Field::angle, 50},
                               {Field::real, 43},  {Field::real, 44}};
@@ -53,8 +54,9 @@ constexpr FieldRow kDimStyle[] = {
     {Field::real, 141},    {Field::real, 142},    {Field::real, 143},    {Field::real, 144},    {Field::real, 145},
     {Field::u8, 71},       {Field::u8, 72},       {Field::u8, 73},       {Field::u8, 74},       {Field::u8, 75},
     {Field::u8, 76},       {Field::u8, 77},       {Field::u8, 78},       {Field::u8, 170},      {Field::u8, 171},
-    {Field::u8, 172},      {Field::u8, 173},      {Field::u8, 174},      {Field::u8, 175},      {Field::fixed, 3, 16},
-    {Field::fixed, 4, 16}, {Field::fixed, 5, 33}, {Field::fixed, 6, 33}, {Field::fixed, 7, 33}, {Field::i16, 176},
+    {Field::u8, 172},      {Field::u8, 173},      {Field::u8, 174},      {Field::u8, 175},
+    {Field::fixed, 3, 16, "DIMPOST"},  {Field::fixed, 4, 16, "DIMAPOST"}, {Field::fixed, 5, 33, "DIMBLK"},
+    {Field::fixed, 6, 33, "DIMBLK1"},  {Field::fixed, 7, 33, "DIMBLK2"},  {Field::i16, 176},
     {Field::i16, 177},     {Field::i16, 178},     {Field::real, 146},    {Field::real, 147}};
 
 std::span<const FieldRow> fieldsOf(int table) {
@@ -97,13 +99,14 @@ std::string_view fittingPath(std::string_view path, std::size_t width) {
   return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
-void writeRecordCommon(QvR12ByteSink& out, std::uint8_t flags, std::string_view name) {
-  out.u8(flags & kFlagsKept);
-  out.fixedText(name, kNameWidth);
+}  // namespace
+
+void QvR12DrawingWriter::writeRecordCommon(QvR12ByteSink& out, int table, const QvR12DxfRecord& record,
+                                           std::string_view name) const {
+  out.u8(std::uint8_t(record.integer(70)) & kFlagsKept);
+  fixedText(out, name, kNameWidth, "name", &record, table);
   out.i16(-1);  // no external reference
 }
-
-}  // namespace
 
 void QvR12DrawingWriter::indexTables() {
   for (const QvR12DxfBlock& block : drawing_.blocks)
@@ -147,7 +150,7 @@ void QvR12DrawingWriter::writeTables(QvR12ByteSink& out) {
       std::string record = table == 1 ? std::string() : tableRecord(table, *records_[table][i]);
       if (table == 1) {
         QvR12ByteSink block;
-        writeRecordCommon(block, std::uint8_t(records_[1][i]->integer(70)), storedBlockName(records_[1][i]->text(2)));
+        writeRecordCommon(block, 1, *records_[1][i], storedBlockName(records_[1][i]->text(2)));
         block.u32(blockOffsets_[i] | kBlockOffsetMark);
         record = std::move(block.bytes());
       }
@@ -160,7 +163,7 @@ void QvR12DrawingWriter::writeTables(QvR12ByteSink& out) {
 
 std::string QvR12DrawingWriter::tableRecord(int table, const QvR12DxfRecord& record) const {
   QvR12ByteSink out;
-  writeRecordCommon(out, std::uint8_t(record.integer(70)), record.text(2));
+  writeRecordCommon(out, table, record, record.text(2));
   writeRecordFields(table, record, out);
   return std::move(out.bytes());
 }
@@ -168,10 +171,6 @@ std::string QvR12DrawingWriter::tableRecord(int table, const QvR12DxfRecord& rec
 void QvR12DrawingWriter::writeRecordFields(int table, const QvR12DxfRecord& record, QvR12ByteSink& out) const {
   const int dashes = std::min<int>(int(record.integer(73)), kMaxDashes);
   for (const FieldRow& row : fieldsOf(table)) {
-    const auto field = [&] {
-      const char* kind = qvR12TableLayout(table).dxfName;
-      return std::string(kind != nullptr ? kind : "") + " " + record.text(2) + " (" + std::to_string(row.code) + ")";
-    };
     switch (row.field) {
       case Field::real: out.real(record.real(row.code)); break;
       case Field::angle: out.real(record.real(row.code) * kRadiansPerDegree); break;
@@ -181,11 +180,13 @@ void QvR12DrawingWriter::writeRecordFields(int table, const QvR12DxfRecord& reco
         break;
       case Field::u8: out.u8(std::uint8_t(record.integer(row.code))); break;
       case Field::i16: out.i16(std::int16_t(record.integer(row.code))); break;
-      case Field::fixed: fixedText(out, record.text(row.code), row.width, field); break;
-      case Field::file: fixedText(out, fittingPath(record.text(row.code), row.width), row.width, field); break;
+      case Field::fixed: fixedText(out, record.text(row.code), row.width, row.name, &record, table); break;
+      case Field::file:
+        fixedText(out, fittingPath(record.text(row.code), row.width), row.width, row.name, &record, table);
+        break;
       case Field::fileUnlessShape:
         if ((record.integer(70) & kShapeFile) == 0)
-          fixedText(out, fittingPath(record.text(row.code), row.width), row.width, field);
+          fixedText(out, fittingPath(record.text(row.code), row.width), row.width, row.name, &record, table);
         break;
       case Field::dashCount: out.u8(std::uint8_t(dashes)); break;
       case Field::dashes:

@@ -263,31 +263,61 @@ TEST(R12DrawingWriter, AFontPathTooLongForItsFieldKeepsItsFileName) {
   }
 }
 
-// A text longer than its fixed field is cut to it and told with what it was filed for: a header
-// variable by its name, a table record's group by the record; one that fits is told of nothing.
+// A text longer than its fixed field is cut to its first whole characters (of the drawing's
+// code page) and told with the field it was filed for: a header variable by its name, a table
+// record's field with the record, an entity's extended-data text with the entity; one that
+// fits is told of nothing.
 TEST(R12DrawingWriter, ATextCutToItsFieldIsTold) {
+  const std::string wide = std::string(15, 's') + "\x82\xA0";  // a two-byte character across byte 16
   const struct {
+    const char* name;
     std::string font;
     std::string suffix;  // DIMPOST, a field of 16 bytes
-    std::vector<std::string> told;
+    std::string layer;   // in place of WALLS, a field of 32 bytes
+    std::string codePage;
+    std::string note;                // an extended-data text of a line, a field of 255 bytes
+    std::vector<std::string> told;  // "field table record entity handle: length > width = kept"
+    std::size_t suffixKept;
   } cases[] = {
-      {"txt", "<> mm", {}},
-      {std::string(64, 'f'), std::string(16, 's'), {}},
-      {std::string(65, 'f'), "<> mm", {"STYLE STANDARD (3)"}},
-      {"txt", std::string(17, 's'), {"$DIMPOST"}},
+      {"all fit", "txt", "<> mm", "WALLS", "ANSI_1252", "n", {}, 5},
+      {"all fill their fields", std::string(64, 'f'), std::string(16, 's'), std::string(32, 'w'), "ANSI_1252",
+       std::string(255, 'n'), {}, 16},
+      {"font file", std::string(65, 'f'), "<> mm", "WALLS", "ANSI_1252", "n",
+       {"font file STYLE STANDARD  : 65 > 64 = 64"}, 5},
+      {"header variable", "txt", std::string(17, 's'), "WALLS", "ANSI_1252", "n", {"$DIMPOST    : 17 > 16 = 16"}, 16},
+      {"layer name", "txt", "<> mm", std::string(40, 'w'), "ANSI_1252", "n",
+       {"name LAYER " + std::string(40, 'w') + "  : 40 > 32 = 32"}, 5},
+      {"extended data", "txt", "<> mm", "WALLS", "ANSI_1252", std::string(300, 'n'),
+       {"extended data (1000)   LINE 2B: 300 > 255 = 255"}, 5},
+      {"whole characters", "txt", wide, "WALLS", "ANSI_932", "n", {"$DIMPOST    : 17 > 16 = 15"}, 15},
+      {"one-byte code page", "txt", wide, "WALLS", "ANSI_1252", "n", {"$DIMPOST    : 17 > 16 = 16"}, 16},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.font + " " + c.suffix);
+    SCOPED_TRACE(c.name);
     std::vector<std::string> told;
-    const std::string dxf = drawing([](BinaryDxf&) {}, c.font, [&](BinaryDxf& header) {
-      header.text(9, "$DIMPOST").text(1, c.suffix);
+    const auto line = [&](BinaryDxf& dxf) {
+      dxf.text(0, "LINE").text(5, "2B").text(8, "0").point(10, 0, 0, 0).point(11, 1, 0, 0);
+      dxf.text(1001, "APP").text(1000, c.note);
+    };
+    std::string dxf = drawing(line, c.font, [&](BinaryDxf& header) {
+      header.text(9, "$DIMPOST").text(1, c.suffix).text(9, "$DWGCODEPAGE").text(3, c.codePage);
     });
-    const std::string dwg =
-        qvR12DxfToDwg(dxf, qvR12CheckValueTest().fold, {}, [&](const std::string& field) { told.push_back(field); });
+    const std::string walls("WALLS", 6);  // with its closing zero
+    for (std::size_t at = 0; (at = dxf.find(walls, at)) != std::string::npos; at += c.layer.size() + 1)
+      dxf.replace(at, walls.size(), c.layer + '\0');
+    const std::string dwg = qvR12DxfToDwg(dxf, qvR12CheckValueTest().fold, {}, [&](const QvR12CutText& cut) {
+      told.push_back(cut.field + " " + cut.table + " " + cut.record + " " + cut.entity + " " + cut.handle + ": " +
+                     std::to_string(cut.text.size()) + " > " + std::to_string(cut.width) + " = " +
+                     std::to_string(cut.kept));
+    });
     EXPECT_EQ(told, c.told);
     const Groups all = groupsOf(readBack(dwg));
-    const Groups suffix = {{9, "$DIMPOST"}, {1, c.suffix.substr(0, 16)}};
+    const Groups suffix = {{9, "$DIMPOST"}, {1, c.suffix.substr(0, c.suffixKept)}};
     EXPECT_NE(std::search(all.begin(), all.end(), suffix.begin(), suffix.end()), all.end());
+    const Groups layer = {{0, "LAYER"}, {2, c.layer.substr(0, 32)}};
+    EXPECT_NE(std::search(all.begin(), all.end(), layer.begin(), layer.end()), all.end());
+    const Groups note = {{1001, "APP"}, {1000, c.note.substr(0, 255)}};
+    EXPECT_NE(std::search(all.begin(), all.end(), note.begin(), note.end()), all.end());
   }
 }
 

@@ -2,10 +2,14 @@
 // a longer one is saved as its first 65,535 units and the host is warned once for it, naming
 // its length, the record and, for a record's name, the field (or the header variables). The
 // save goes on. A text DXF file's cut line is told in the same words.
+#include <sstream>
+
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/module/tests/kwrite_support.h"
 
 #include "kit/db/core/ids/handle_text.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/db/text/mtext.h"
 #include "kit/db/text/text.h"
 #include "kit/rx/file_path.h"
@@ -200,4 +204,45 @@ TEST_F(KwriteTest, BothWritersTellACutTextInOneWording) {
             1);
   for (const std::u16string& warning : host.warnings)
     EXPECT_EQ(warning.find(u"AcDbLayerTableRecord"), std::u16string::npos) << ::testing::PrintToString(warning);
+}
+
+// An xrecord's text past what a DXF line of it holds goes to the file whole, as pieces of 255
+// under its group code, and is told once in the words of every long text: its length, its
+// record and the pieces it was kept in. A text that fits goes as one line, told of nothing.
+TEST_F(KwriteTest, AnXrecordTextPastALineIsKeptInPiecesAndTold) {
+  QvStaticRxObject<RecordingServices> host;
+  kwriteBuild();
+  database_->setAppServices(&host);
+  const struct {
+    int length;
+    const char16_t* name;  // its entry in the named-object dictionary
+    bool pieces;           // whether the text goes in pieces
+  } cases[] = {{2047, u"MIREVAL_FITS", false}, {3000, u"MIREVAL_LONG", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    QvResBufPtr item = QvResBuf::create(1);
+    item->setString(QvString(u'x', c.length));
+    QvDbXrecordPtr xrecord = QvDbXrecord::newInstance();
+    xrecord->assignData(item.get());
+    QvDbDictionaryPtr named(database_->namedObjectsDictionaryId().openObject(kQvDbForWrite));
+    const QvDbObjectId id = named->putEntry(c.name, xrecord.get());
+    named.release();
+    xrecord.release();
+    host.warnings.clear();
+    const std::vector<std::uint8_t> bytes = kwriteDxfBytes(*database_, kQvDwgVersionR2000);
+    const std::string text(bytes.begin(), bytes.end());
+    const std::string piece(c.pieces ? 255 : c.length, 'x');
+    std::size_t lines = 0;
+    std::istringstream file(text);
+    for (std::string line; std::getline(file, line);)
+      if (line == piece || line == piece + '\r') ++lines;
+    EXPECT_EQ(lines, c.pieces ? std::size_t(c.length / 255) : 1u) << "the whole pieces of 255, or the one line";
+    const std::u16string told = u"String too long: a text of 3000 units (an xrecord's DXF line holds at most 2047 "
+                                u"units), \"" + std::u16string(32, u'x') + u"...\" of record AcDbXrecord(" +
+                                qvText(qvHandleHexText(id.handle())) + u"), kept in pieces of 255 units";
+    std::vector<std::u16string> long_;
+    for (const std::u16string& warning : host.warnings)
+      if (warning.starts_with(u"String too long")) long_.push_back(warning);
+    EXPECT_EQ(long_, c.pieces ? std::vector<std::u16string>{told} : std::vector<std::u16string>{});
+  }
 }
