@@ -1,7 +1,8 @@
 // The lines the renderer keeps about what a drawing's pages left out or drew only in part
 // (solids the solid renderer refuses, hatches, images and damaged entities), each naming the
-// entity ("HATCH 2A: ..."). They are kept in the renderer state for the draw in progress;
-// the session hands them to the host of that draw through its warning call.
+// entity ("HATCH 2A: ..."). They are kept in the renderer state for the open drawing, each
+// line once for all its pages; after each draw the session takes those new since the last and
+// hands them to the host of that draw through its warning call.
 #pragma once
 
 #include <cstddef>
@@ -64,8 +65,8 @@ void hctCountCellsDrawnAsExtents(int64_t cells, int64_t bound);
 // be walked in more than 65536 pieces". No count during a measuring pass.
 void hctCountArcsDrawnContinuous(int64_t bound);
 
-// Keeps the summary line telling that the font named name was not found: "font \"NAME\" not found:
-// its texts are drawn in another font, its shapes left out", without the shapes for a
+// Keeps the summary line telling that the font named name was not found: "font \"NAME\" not
+// found: its texts are drawn in another font, its shapes left out", without the shapes for a
 // TrueType font. The renderer installs it as the context's missing-font report, so each font
 // a drawing names and the search cannot find is told once, by the draw (or measuring pass)
 // that first asks for it.
