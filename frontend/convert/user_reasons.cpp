@@ -217,9 +217,20 @@ std::pair<long long, std::string> LeadingCount(const std::string& warning) {
   while (digits < warning.size() && digits < 18 && warning[digits] >= '0' && warning[digits] <= '9') ++digits;
   if (digits == 0 || digits >= warning.size() || warning[digits] != ' ') return {-1, warning};
   std::string rest = warning.substr(digits + 1);
-  constexpr std::string_view kOneHatch = "hatch was ";
-  if (rest.starts_with(kOneHatch)) rest = "hatches were " + rest.substr(kOneHatch.size());
+  constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kOneAsMany = {{
+      {"hatch was ", "hatches were "},
+      {"more warning of the drawing was ", "more warnings of the drawing were "},
+  }};
+  for (const auto& [one, many] : kOneAsMany)
+    if (rest.starts_with(one)) rest = std::string(many) + rest.substr(one.size());
   return {std::atoll(warning.substr(0, digits).c_str()), rest};
+}
+
+// The count of the toolkit's line of the warnings of the drawing its pages did not list
+// ("5 more warnings of the drawing were not listed: at most 1000 are"); 0 for another warning.
+long long UnlistedWarnings(std::string_view warning) {
+  const auto [count, rest] = LeadingCount(std::string(warning));
+  return count > 0 && rest.starts_with("more warnings of the drawing were not listed") ? count : 0;
 }
 
 // The entities a warning counts among those of kinds past the kinds the lines before it
@@ -287,9 +298,16 @@ LeftOutKind KindOf(std::string_view warning) {
 }
 
 // The kinds of what was left out with their counts, in the order first met.
+// The warnings not listed name entities whose kinds are not told: they come last as "more
+// entities", leaving the advice to the kinds named.
 std::vector<LeftOutKind> CountLeftOut(const std::vector<std::string>& leftOut) {
   std::vector<LeftOutKind> kinds;
+  long long unlisted = 0;
   for (const std::string& warning : leftOut) {
+    if (const long long count = UnlistedWarnings(warning); count > 0) {
+      unlisted = std::max(unlisted, count);
+      continue;
+    }
     LeftOutKind kind = KindOf(warning);
     auto found = std::find_if(kinds.begin(), kinds.end(),
                               [&](const LeftOutKind& known) { return known.one == kind.one; });
@@ -298,6 +316,7 @@ std::vector<LeftOutKind> CountLeftOut(const std::vector<std::string>& leftOut) {
       found = kinds.insert(kinds.end(), LeftOutKind{kind.one, kind.many, 0, kind.plainEntitiesHelp});
     found->count += count;
   }
+  if (unlisted > 0) kinds.push_back({"more entity", "more entities", std::size_t(unlisted), true});
   return kinds;
 }
 
@@ -385,7 +404,7 @@ constexpr const char* kTextDrawnCut =
     "a text was drawn cut short: it is longer than the copy this program draws from holds. Split it into "
     "shorter texts in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 24> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 23> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -457,9 +476,6 @@ constexpr std::array<DrawingWarningRow, 24> kDrawingWarnings = {{
     {"texts were longer than the toolkit's records", "% texts were drawn cut short: they are longer than this "
                                                      "program draws. Split them into shorter texts in your CAD "
                                                      "program and convert the drawing again."},
-    // The drawing's warnings past the most the toolkit lists are counted in one line.
-    {"more warnings of the drawing were not listed", "% more warnings of the drawing were not listed: this program "
-                                                     "lists at most 1000 for a drawing."},
     // The kit's copy (an R2000 file) has no place for an entity's transparency, which this
     // program does not draw.
     {"1 entity saved without its transparency", "the copy this program draws from holds no transparency of 1 "
@@ -577,6 +593,16 @@ std::string CutToFitDxfLine(std::string_view warning) {
          "to keep them whole.";
 }
 
+// The words for the toolkit's line of the warnings the drawing's pages did not list, the most
+// they list given by the toolkit; empty for any other warning.
+std::string UnlistedWarningsSentence(std::string_view warning) {
+  const long long count = UnlistedWarnings(warning);
+  if (count == 0) return {};
+  const char* told = count == 1 ? " more warning of the drawing was" : " more warnings of the drawing were";
+  return std::to_string(count) + told + " not listed: this program lists at most " +
+         std::to_string(MostWarningsListed()) + " for a drawing.";
+}
+
 UserReason UserWarning(std::string_view warning, std::string_view newest) {
   if (const EntitySubject subject = SubjectOf(warning); subject.count > 0) {
     const std::string_view text = warning.substr(warning.find(": ") + 2);
@@ -590,6 +616,8 @@ UserReason UserWarning(std::string_view warning, std::string_view newest) {
   if (std::string hidden = PageHiddenByLayers(warning); !hidden.empty()) return {hidden, std::string(warning)};
   if (std::string cut = DrawnTextCut(warning); !cut.empty()) return {cut, std::string(warning)};
   if (std::string cut = CutToFitDxfLine(warning); !cut.empty()) return {cut, std::string(warning)};
+  if (std::string unlisted = UnlistedWarningsSentence(warning); !unlisted.empty())
+    return {unlisted, std::string(warning)};
   for (const DrawingWarningRow& row : kDrawingWarnings)
     if (warning.find(row.holds) != std::string_view::npos)
       return {Sentence(row.sentence, DrawingWarningSubject(warning), newest), std::string(warning)};

@@ -2,7 +2,10 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <functional>
 #include <new>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "toolkit/core/handle.h"
@@ -10,8 +13,12 @@
 #include "toolkit/render/render_state.h"
 
 struct HctWarningList {
-  std::vector<std::string> lines;
-  int64_t linesDropped = 0;    // lines past the bound kept since the last take
+  std::vector<std::string> lines;      // lines kept since the last take
+  std::unordered_set<uint64_t> told;   // hashes of the lines the drawing's pages kept or counted
+  size_t listed = 0;                   // entities' lines kept since the drawing's warnings began
+  size_t summaries = 0;                // summary lines kept since then
+  int64_t unlisted = 0;                // lines past the bound since then, each counted once
+  int64_t unlistedTold = 0;            // that count as a take last told it
   int64_t deepReferences = 0;  // block references past the nesting bound since the last take
   int64_t cellsLeftOut = 0;    // block reference cells past the bound of pieces since then
   int64_t cellsAsExtents = 0;  // those drawn as their block's extents since then
@@ -21,31 +28,6 @@ struct HctWarningList {
 };
 
 namespace {
-
-constexpr size_t kMostKept = 1000;
-
-}  // namespace
-
-void hctAddDrawingWarning(std::string line) {
-  HctRenderState* state = hctRenderState();
-  if (state == nullptr) return;
-  try {
-    if (state->warnings == nullptr) state->warnings = new HctWarningList;
-    if (state->warnings->lines.size() < kMostKept) {
-      state->warnings->lines.push_back(std::move(line));
-    } else {
-      ++state->warnings->linesDropped;
-    }
-  } catch (const std::bad_alloc&) {
-  }
-}
-
-void hctWarnMissingFont(const char* name, bool trueType) {
-  if (name == nullptr) return;
-  // A TrueType face draws no shapes: only a shape file's loss leaves shapes out.
-  hctAddDrawingWarning(std::string("font \"") + name + "\" not found: its texts are drawn in another font" +
-                       (trueType ? "" : ", its shapes left out"));
-}
 
 // The warning list of the renderer, made when first needed; null without a renderer or memory.
 HctWarningList* warningList() {
@@ -58,7 +40,8 @@ HctWarningList* warningList() {
   return state->warnings;
 }
 
-namespace {
+// Most lines a drawing's warnings tell apart by their hashes; past them each new line counts.
+constexpr size_t kMostTold = size_t{1} << 18;
 
 // A measuring pass tells nothing: the pass drawn after it leaves out the same.
 bool measuring() {
@@ -66,7 +49,50 @@ bool measuring() {
   return state != nullptr && state->measuringPass != 0;
 }
 
+// Whether line is new to the drawing's warnings: not kept or counted before. Lines are told
+// apart by a 64-bit hash of their bytes; without room to tell them apart, each one is new.
+bool firstTelling(HctWarningList& list, std::string_view line) {
+  if (list.told.size() >= kMostTold) return true;
+  try {
+    return list.told.insert(std::hash<std::string_view>{}(line)).second;
+  } catch (const std::bad_alloc&) {
+    return true;
+  }
+}
+
+// Keeps line where it is new, among the summaries or the entities' lines; past the bound of
+// its kind it is counted instead.
+void keep(std::string line, bool summary) {
+  HctWarningList* list = warningList();
+  if (list == nullptr || !firstTelling(*list, line)) return;
+  size_t& kept = summary ? list->summaries : list->listed;
+  if (kept >= kHctMostWarningsKept) {
+    ++list->unlisted;
+    return;
+  }
+  try {
+    list->lines.push_back(std::move(line));
+    ++kept;
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 }  // namespace
+
+void hctAddDrawingWarning(std::string line) {
+  if (!measuring()) keep(std::move(line), false);
+}
+
+void hctAddDrawingSummary(std::string line) { keep(std::move(line), true); }
+
+void hctBeginDrawingWarnings() { hctFreeDrawingWarnings(hctRenderState()); }
+
+void hctWarnMissingFont(const char* name, bool trueType) {
+  if (name == nullptr) return;
+  // A TrueType face draws no shapes: only a shape file's loss leaves shapes out.
+  hctAddDrawingSummary(std::string("font \"") + name + "\" not found: its texts are drawn in another font" +
+                       (trueType ? "" : ", its shapes left out"));
+}
 
 void hctCountDeepBlockReference() {
   if (measuring()) return;
@@ -115,37 +141,36 @@ HctLayerTally hctTakeLayerTally() {
 std::vector<std::string> hctTakeDrawingWarnings() {
   HctRenderState* state = hctRenderState();
   if (state == nullptr || state->warnings == nullptr) return {};
-  std::vector<std::string> lines = std::exchange(state->warnings->lines, {});
-  if (const int64_t dropped = std::exchange(state->warnings->linesDropped, 0); dropped > 0) {
-    char text[96];
-    std::snprintf(text, sizeof text, "%" PRId64 " more warnings of the drawing were not listed: at most %zu are",
-                  dropped, kMostKept);
-    lines.emplace_back(text);
+  HctWarningList& list = *state->warnings;
+  std::vector<std::string> lines = std::exchange(list.lines, {});
+  if (list.unlisted > list.unlistedTold) {
+    list.unlistedTold = list.unlisted;
+    lines.push_back(hctUnlistedWarningsLine(list.unlisted));
   }
-  if (const int64_t deep = std::exchange(state->warnings->deepReferences, 0); deep > 0) {
+  if (const int64_t deep = std::exchange(list.deepReferences, 0); deep > 0) {
     char text[96];
     std::snprintf(text, sizeof text, "%" PRId64 " block reference(s) nested deeper than %d levels left out", deep,
                   int(kHctMaxBlockDepth));
     lines.emplace_back(text);
   }
-  if (const int64_t cells = std::exchange(state->warnings->cellsLeftOut, 0); cells > 0) {
-    const int64_t bound = state->warnings->cellBound;
+  if (const int64_t cells = std::exchange(list.cellsLeftOut, 0); cells > 0) {
+    const int64_t bound = list.cellBound;
     char text[128];
     std::snprintf(text, sizeof text, "%" PRId64 " block reference cells left out: the drawing's block references draw "
                   "more than %" PRId64 " entities", cells, bound);
     lines.emplace_back(text);
   }
-  if (const int64_t cells = std::exchange(state->warnings->cellsAsExtents, 0); cells > 0) {
-    const int64_t bound = state->warnings->cellBound;
+  if (const int64_t cells = std::exchange(list.cellsAsExtents, 0); cells > 0) {
+    const int64_t bound = list.cellBound;
     char text[128];
     std::snprintf(text, sizeof text, "%" PRId64 " block reference cells drawn as their extents: the drawing's block "
                   "references draw more than %" PRId64 " entities", cells, bound);
     lines.emplace_back(text);
   }
-  if (const int64_t arcs = std::exchange(state->warnings->continuousArcs, 0); arcs > 0) {
+  if (const int64_t arcs = std::exchange(list.continuousArcs, 0); arcs > 0) {
     char text[128];
     std::snprintf(text, sizeof text, "%" PRId64 " wide polyline arc(s) drawn in part continuous: their linetype "
-                  "would be walked in more than %" PRId64 " pieces", arcs, state->warnings->arcBound);
+                  "would be walked in more than %" PRId64 " pieces", arcs, list.arcBound);
     lines.emplace_back(text);
   }
   return lines;
@@ -155,6 +180,13 @@ void hctFreeDrawingWarnings(HctRenderState* state) {
   if (state == nullptr) return;
   delete state->warnings;
   state->warnings = nullptr;
+}
+
+std::string hctUnlistedWarningsLine(int64_t count) {
+  char text[128];
+  std::snprintf(text, sizeof text, "%" PRId64 " more %s of the drawing %s not listed: at most %zu are", count,
+                count == 1 ? "warning" : "warnings", count == 1 ? "was" : "were", kHctMostWarningsKept);
+  return text;
 }
 
 std::string hctWarningEntityName(const char* typeName, const HctHandle& handle) {

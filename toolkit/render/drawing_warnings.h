@@ -1,9 +1,11 @@
 // The lines the renderer keeps about what a drawing's pages left out or drew only in part
 // (solids the solid renderer refuses, hatches, images and damaged entities), each naming the
-// entity ("HATCH 2A: ..."). They are kept in the renderer state for the draw in progress;
-// the session hands them to the host of that draw through its warning call.
+// entity ("HATCH 2A: ..."). They are kept in the renderer state for the open drawing, each
+// line once for all its pages; after each draw the session takes those new since the last and
+// hands them to the host of that draw through its warning call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,12 +15,34 @@ struct HctHandle;
 struct HctLayerRecord;
 struct HctRenderState;
 
-// Keeps one line. Lines past the first 1,000 kept since the last take are counted, not kept,
-// so a drawing of many damaged entities cannot grow the list without bound: the lines taken
-// next then hold one more after the kept ones, "N more warnings of the drawing were not
-// listed: at most 1000 are". Without a renderer, or when memory is short, the line is lost and
-// the drawing goes on.
+// The most lines of entities the pages of one drawing keep, and apart from them the most
+// summary lines (hctAddDrawingSummary).
+inline constexpr size_t kHctMostWarningsKept = 1000;
+
+// Keeps one line about an entity, once for the drawing whose warnings began last
+// (hctBeginDrawingWarnings): a line kept or counted before for it, by one of its pages or by
+// the same block entity drawn again, adds nothing. New lines past the first
+// kHctMostWarningsKept are counted, not kept, so a drawing of many damaged entities cannot
+// grow the list without bound: a take after new ones were counted ends with the drawing's
+// count so far, hctUnlistedWarningsLine. Nothing during a measuring pass (the pass drawn
+// after it tells the same). Without a renderer, or when memory is short, the line is lost
+// and the drawing goes on.
 void hctAddDrawingWarning(std::string line);
+
+// Keeps a line that sums up what many entities share (a missing font, the hatches drawn as
+// their boundaries), as hctAddDrawingWarning keeps one but outside its bound, with a bound
+// of its own; also during a measuring pass, whose caller tells it only once.
+void hctAddDrawingSummary(std::string line);
+
+// Begins the warnings of another drawing: every line is new again and none is counted (a
+// session begins them as it opens a drawing and as it closes it). Nothing without a
+// renderer.
+void hctBeginDrawingWarnings();
+
+// The line counting the lines a drawing's pages did not keep: "N more warnings of the
+// drawing were not listed: at most 1000 are", "1 more warning of the drawing was not listed:
+// at most 1000 are".
+std::string hctUnlistedWarningsLine(int64_t count);
 
 // Counts one block reference left out because it lies deeper than the nesting bound; the
 // lines taken next end with one line giving the count: "N block reference(s) nested deeper
@@ -41,8 +65,8 @@ void hctCountCellsDrawnAsExtents(int64_t cells, int64_t bound);
 // be walked in more than 65536 pieces". No count during a measuring pass.
 void hctCountArcsDrawnContinuous(int64_t bound);
 
-// Keeps the line telling that the font named name was not found: "font \"NAME\" not found:
-// its texts are drawn in another font, its shapes left out", without the shapes for a
+// Keeps the summary line telling that the font named name was not found: "font \"NAME\" not
+// found: its texts are drawn in another font, its shapes left out", without the shapes for a
 // TrueType font. The renderer installs it as the context's missing-font report, so each font
 // a drawing names and the search cannot find is told once, by the draw (or measuring pass)
 // that first asks for it.
@@ -78,7 +102,8 @@ void hctCountHiddenByLayer(HctLayerHiding why);
 // without a renderer).
 HctLayerTally hctTakeLayerTally();
 
-// The lines kept since the last call, taken (none without a renderer).
+// The lines kept since the last call, taken (none without a renderer), then the count of
+// those not kept where it grew since then, then the counts of this take.
 std::vector<std::string> hctTakeDrawingWarnings();
 
 // Frees the list of a renderer state that ends.

@@ -29,7 +29,7 @@ void hctEndHatchBudget() {
   if (state == nullptr) return;
   const int32_t outlined = state->hatchBudget.outlined;
   hctBeginHatchBudget();
-  if (!state->hatchBudget.quiet && outlined > 0) hctAddDrawingWarning(hctHatchBudgetWarning(outlined));
+  if (!state->hatchBudget.quiet && outlined > 0) hctAddDrawingSummary(hctHatchBudgetWarning(outlined));
 }
 
 std::string hctHatchBudgetWarning(int32_t count) {

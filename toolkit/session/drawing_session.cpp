@@ -218,6 +218,8 @@ std::string TextsDrawnCutLine(uint32_t count) {
          " texts were longer than the toolkit's records of their entities hold and are drawn cut short";
 }
 
+std::size_t MostWarningsListed() { return kHctMostWarningsKept; }
+
 std::optional<std::size_t> MatchLayoutName(const std::vector<std::string>& layouts,
                                            std::string_view name) {
   for (std::size_t i = 0; i < layouts.size(); ++i) {
@@ -315,7 +317,7 @@ void HctSession::Close() {
   layouts_->skippedNotKept = {};
   viewSelected_ = false;
   viewPending_ = false;
-  hctTakeDrawingWarnings();
+  hctBeginDrawingWarnings();
 }
 
 bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
@@ -353,6 +355,7 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
   }
   drawing_ = drawing;
   hctBeginDrawingBudget();  // the drawing's pages share one budget of work
+  hctBeginDrawingWarnings();  // and one list of warnings, each line told once
   hctSetSizeFactor(kDrawingSizeFactor);
   hctSetLineweightScale(0.0);
   hctSetCurveSegments(kDrawingCurveSegments);

@@ -46,6 +46,12 @@ inline constexpr std::size_t kHctLayoutNameLimit = 511;
 // short".
 std::string TextsDrawnCutLine(uint32_t count);
 
+// The most warning lines about entities the pages of one drawing tell (a missing font's and
+// the other lines that sum up many entities are told besides); the lines past it are counted
+// in one line, "N more warnings of the drawing were not listed: at most 1000 are" ("1 more
+// warning of the drawing was not listed: ...").
+std::size_t MostWarningsListed();
+
 // The entry of layouts that name selects: the first entry i whose name, "LAYOUT i" or
 // "LAYOUTi" equals name without regard to ASCII case; nullopt when none does.
 std::optional<std::size_t> MatchLayoutName(const std::vector<std::string>& layouts,

@@ -436,8 +436,13 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
     EXPECT_EQ(UserWarning(warning, "DWG 2010").sentence, sentence);
   }
   // The warnings past the most the toolkit lists are told by their count.
-  EXPECT_EQ(UserWarning("5 more warnings of the drawing were not listed: at most 1000 are", "DWG 2010").sentence,
-            "5 more warnings of the drawing were not listed: this program lists at most 1000 for a drawing.");
+  const std::pair<const char*, const char*> unlisted[] = {
+      {"5 more warnings of the drawing were not listed: at most 1000 are",
+       "5 more warnings of the drawing were not listed: this program lists at most 1000 for a drawing."},
+      {"1 more warning of the drawing was not listed: at most 1000 are",
+       "1 more warning of the drawing was not listed: this program lists at most 1000 for a drawing."},
+  };
+  for (const auto& [warning, sentence] : unlisted) EXPECT_EQ(UserWarning(warning, "DWG 2010").sentence, sentence);
   // The copy's lost transparency changes nothing drawn: no repair advice, the count told.
   EXPECT_EQ(UserWarning("12 entities saved without their transparency: a file of this version has no place for it",
                         "DWG 2010").sentence,
@@ -578,6 +583,10 @@ TEST(UserWarningTest, WarningsOfADrawingsPagesAreToldOnce) {
       {"kinds kept apart in order",
        {"LINE 40: its data is damaged", "5" + cells, "2" + hatches, "LINE 40: its data is damaged", "9" + cells},
        {"LINE 40: its data is damaged", "9" + cells, "2" + hatches}},
+      {"the drawing's count of warnings not listed, singular then plural",
+       {"1 more warning of the drawing was not listed: at most 1000 are",
+        "4 more warnings of the drawing were not listed: at most 1000 are"},
+       {"4 more warnings of the drawing were not listed: at most 1000 are"}},
   };
   for (const Case& c : cases) EXPECT_EQ(OncePerDrawing(c.pages), c.told) << c.name;
 }
@@ -1060,6 +1069,20 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
        "and convert that file.",
        {}, {}, true},
       {"nothing left out, drawn off the pages", true, {}, "", {}, {}, true},
+      // The warnings not listed count among the entities skipped, by no kind, and the line
+      // counting them names no entity.
+      {"hatches past the warnings listed", true,
+       {"HATCH 3F: a pattern family without spacing was left out",
+        "HATCH 40: a pattern family without spacing was left out",
+        "5 more warnings of the drawing were not listed: at most 1000 are"},
+       "Failed: nothing could be drawn: 2 hatches and 5 more entities were skipped, so the PDF holds empty pages. "
+       "Open the drawing in your CAD program, let it repair the drawing (audit or recover), save it and convert it "
+       "again."},
+      {"one past the warnings listed", true,
+       {newerSolid, "1 more warning of the drawing was not listed: at most 1000 are"},
+       "Failed: nothing could be drawn: 1 3D solid of a newer format and 1 more entity were skipped, so the PDF "
+       "holds empty pages. Open the drawing in your CAD program, save it as DWG 2010 or older, or as DXF of that "
+       "release or older, which keep 3D solids in a format this program reads, and convert that file."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -29,6 +29,7 @@
 #include "kit/rx/error.h"
 #include "kit/rx/host_app_services.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/shown_text.h"
 #include "kit/db/dwg/dwg_messages.h"
 #include "kit/db/versions/version_messages.h"
 
@@ -116,8 +117,9 @@ namespace {
 // Warns of a shape an R12 file leaves out: no shape file gives its name a number.
 void warnOfLeftOutShape(QvDbDatabase& database, const std::string& name) {
   if (QvDbHostAppServices* services = database.appServices())
-    services->warnText(
-        qvAuditMessage(services, eQvRecordSkippedText, QvString(("SHAPE " + name).c_str(), QvCodePageId(0))));
+    services->warnText(qvAuditMessage(
+        services, eQvRecordSkippedText,
+        qvConcat(u"SHAPE ", qvShownTextBeginning(QvString(name.c_str(), QvCodePageId(0)), 255))));
 }
 
 QvString asciiText(const std::string& text) { return QvString(text.c_str(), QvCodePageId(0)); }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "kit/rx/error.h"
@@ -48,6 +50,14 @@ TEST(TextEscapes, HexDigitsEscapesAndDoubleBytePages) {
   EXPECT_EQ(std::string(buffer), "xxxxxxx");
   EXPECT_EQ(qvWriteUnicodeEscape(0x4e2d, buffer, 7), 7);
   EXPECT_EQ(std::string(buffer, 7), "\\U+4E2D");
+
+  // Bytes as binary chunks write them: two upper-case digits each, the high half first.
+  const std::uint8_t bytes[] = {0x00, 0x0F, 0xF0, 0x9A, 0xFF, 0x10};
+  const struct {
+    std::size_t count;
+    const char* hex;
+  } chunks[] = {{0, ""}, {1, "00"}, {3, "000FF0"}, {6, "000FF09AFF10"}};
+  for (const auto& c : chunks) EXPECT_EQ(qvHexOfBytes(bytes, c.count), c.hex) << c.count;
 
   for (QvCodePageId id = 0; id <= 45; ++id) {
     const bool expected = id == 22 || id == 24 || id == 25 || id == 26 || id == 31 ||

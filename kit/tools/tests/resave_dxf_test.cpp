@@ -282,7 +282,8 @@ TEST_F(KitresaveDxf, ShapesWithoutTheirFontComeThroughDxf) {
     const KittoolRun run = kittoolRun("kitresave", folder + input + " " + folder_ + "/told.dxf");
     EXPECT_NE(run.out.find("Can't resolve Shape name \"MY-SHAPE\""), std::string::npos) << input << run.out;
   }
-  // A name of any length is told by its beginning.
+  // A name of any length is told by its beginning, in a DXF copy and in an R12 DWG copy, which
+  // leaves the shape out (no font gives its name a number).
   {
     std::ifstream in(folder + "/dxf/sample_AC1015_ascii.dxf", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -291,10 +292,20 @@ TEST_F(KitresaveDxf, ShapesWithoutTheirFontComeThroughDxf) {
       text.replace(at, 8, longName);
     const std::string input = folder_ + "/long_shape_name.dxf";
     std::ofstream(input, std::ios::binary) << text;
-    const KittoolRun run = kittoolRun("kitresave", input + " " + folder_ + "/told_long.dxf");
-    const std::size_t told = run.out.find("Can't resolve Shape name \"" + std::string(255, 'Q') + "...\"");
-    EXPECT_NE(told, std::string::npos) << run.out.substr(0, 2000);
-    EXPECT_EQ(run.out.find(std::string(256, 'Q')), std::string::npos);
+    const std::string shown = std::string(255, 'Q') + "...";
+    const struct {
+      std::string arguments;
+      std::string told;
+    } copies[] = {
+        {input + " " + folder_ + "/told_long.dxf", "Can't resolve Shape name \"" + shown + "\""},
+        {"--r12 " + input + " " + folder_ + "/told_long.dwg", "Record SHAPE " + shown + " is skipped"},
+    };
+    for (const auto& copy : copies) {
+      SCOPED_TRACE(copy.arguments.substr(0, 6));
+      const KittoolRun run = kittoolRun("kitresave", copy.arguments);
+      EXPECT_NE(run.out.find(copy.told), std::string::npos) << run.out.substr(0, 2000);
+      EXPECT_EQ(run.out.find(std::string(256, 'Q')), std::string::npos);
+    }
   }
   for (const char* input : {"/dwg/r10-entities.dwg", "/dwg/r2000-sample.dwg", "/dxf/sample_AC1015_ascii.dxf",
                             "/dxf/sample_AC1009_ascii.dxf"}) {

@@ -28,7 +28,8 @@ double* hctHatchPiecesLeft();
 // Counts a hatch drawn as its outline because the drawing's budget was spent.
 void hctNoteHatchOutlined();
 // Ends a page: when hatches were outlined for want of pieces and the budget is not quiet,
-// one drawing warning says how many. The count starts again either way.
+// one summary line of the drawing's warnings says how many (hctAddDrawingSummary). The count
+// starts again either way.
 void hctEndHatchBudget();
 // The warning for count hatches outlined for want of pieces.
 std::string hctHatchBudgetWarning(int32_t count);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -883,17 +884,65 @@ TEST_F(TextLine, EachMissingFontIsToldOncePerDrawing) {
   EXPECT_EQ(hctTakeDrawingWarnings(), want);
 }
 
-// Warnings past the most a take keeps are counted in one line after the kept ones, and the
-// count starts again at the take.
-TEST_F(TextLine, WarningsPastTheMostKeptAreCountedInOneLine) {
-  hctTakeDrawingWarnings();
-  for (int i = 0; i < 1005; ++i) hctAddDrawingWarning("warning " + std::to_string(i));
-  const std::vector<std::string> taken = hctTakeDrawingWarnings();
-  ASSERT_EQ(taken.size(), 1001u);
-  EXPECT_EQ(taken[999], "warning 999");
-  EXPECT_EQ(taken[1000], "5 more warnings of the drawing were not listed: at most 1000 are");
-  hctAddDrawingWarning("the next drawing's");
-  EXPECT_EQ(hctTakeDrawingWarnings(), std::vector<std::string>{"the next drawing's"});
+// A drawing's warnings keep each line once, across takes (its pages) and repeats, and at most
+// 1,000 lines of entities for all its takes: those past them are counted once each, the take
+// that counted new ones ending with the drawing's count so far. A measuring pass adds no line
+// of an entity; summary lines (a missing font's) are kept outside that bound, also while
+// measuring. Warnings begun again tell every line again and count from none.
+TEST_F(TextLine, EachWarningIsKeptOnceAndThosePastTheMostKeptAreCountedOnce) {
+  struct Adds {
+    int from, to;  // the lines "warning from" to "warning to - 1"
+    bool summary = false;
+    bool measuring = false;
+  };
+  struct Take {
+    std::vector<Adds> adds;
+    size_t kept;           // the lines taken before the count's
+    std::string counted;   // the count's line, "" for none
+  };
+  const std::string five = "5 more warnings of the drawing were not listed: at most 1000 are";
+  const struct {
+    const char* what;
+    std::vector<Take> takes;
+  } cases[] = {
+      {"1005 lines", {{{{0, 1005}}, 1000, five}}},
+      {"one past the most", {{{{0, 1001}}, 1000, "1 more warning of the drawing was not listed: at most 1000 are"}}},
+      {"repeats of lines kept and counted", {{{{0, 1005}, {0, 1005}, {990, 1005}}, 1000, five}}},
+      {"the most across takes",
+       {{{{0, 700}}, 700, ""},
+        {{{0, 700}, {700, 1400}}, 300, "400 more warnings of the drawing were not listed: at most 1000 are"},
+        {{{1399, 1401}}, 0, "401 more warnings of the drawing were not listed: at most 1000 are"},
+        {{{0, 1401}}, 0, ""}}},
+      {"a measuring pass", {{{{0, 10, false, true}}, 0, ""}, {{{0, 10}}, 10, ""}}},
+      {"summaries apart", {{{{0, 1000}, {5000, 5003, true}, {6000, 6002, true, true}}, 1005, ""}}},
+      {"summaries past their own most", {{{{0, 1003, true}}, 1000,
+        "3 more warnings of the drawing were not listed: at most 1000 are"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hctBeginDrawingWarnings();
+    for (const Take& take : c.takes) {
+      for (const Adds& adds : take.adds) {
+        hctRenderState()->measuringPass = adds.measuring ? 1 : 0;
+        for (int i = adds.from; i < adds.to; ++i) {
+          std::string line = "warning " + std::to_string(i);
+          adds.summary ? hctAddDrawingSummary(std::move(line)) : hctAddDrawingWarning(std::move(line));
+        }
+      }
+      hctRenderState()->measuringPass = 0;
+      std::vector<std::string> taken = hctTakeDrawingWarnings();
+      if (!take.counted.empty()) {
+        ASSERT_FALSE(taken.empty());
+        EXPECT_EQ(taken.back(), take.counted);
+        taken.pop_back();
+      }
+      EXPECT_EQ(taken.size(), take.kept);
+      EXPECT_EQ(std::set<std::string>(taken.begin(), taken.end()).size(), taken.size());
+    }
+  }
+  hctBeginDrawingWarnings();
+  hctAddDrawingWarning("warning 0");
+  EXPECT_EQ(hctTakeDrawingWarnings(), std::vector<std::string>{"warning 0"});
 }
 
 TEST_F(TextLine, FreeingTheDrawingForgetsItsMissingFonts) {

@@ -3,10 +3,13 @@
 // scale reads ahead, angles of old files, and the exact line formats it writes.
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "kit/rx/file_buf.h"
@@ -583,6 +586,16 @@ TEST_F(DxfTextFilerTest, WritesTheExactLineFormats) {
       {"int16", [](QvDbDxfFiler& f) { f.writeInt16(70, -1); }, " 70\r\n    -1\r\n"},
       {"uint16", [](QvDbDxfFiler& f) { f.writeUInt16(70, 65535); }, " 70\r\n 65535\r\n"},
       {"int32", [](QvDbDxfFiler& f) { f.writeInt32(90, 7); }, " 90\r\n        7\r\n"},
+      {"int32 of ten digits", [](QvDbDxfFiler& f) { f.writeInt32(90, -1234567890); }, " 90\r\n-1234567890\r\n"},
+      {"least int32", [](QvDbDxfFiler& f) { f.writeInt32(90, INT32_MIN); }, " 90\r\n-2147483648\r\n"},
+      {"uint32 of 2^31", [](QvDbDxfFiler& f) { f.writeUInt32(90, 0x80000000u); }, " 90\r\n-2147483648\r\n"},
+      {"largest uint32", [](QvDbDxfFiler& f) { f.writeUInt32(90, 0xFFFFFFFFu); }, " 90\r\n       -1\r\n"},
+      {"int64", [](QvDbDxfFiler& f) { f.writeInt64(160, 1234567); }, "160\r\n           1234567\r\n"},
+      {"least int64", [](QvDbDxfFiler& f) { f.writeInt64(160, INT64_MIN); }, "160\r\n-9223372036854775808\r\n"},
+      {"four-digit code", [](QvDbDxfFiler& f) { f.writeInt16(1070, -5); }, "1070\r\n    -5\r\n"},
+      {"four-digit code of an int32", [](QvDbDxfFiler& f) { f.writeInt32(1071, 100000); }, "1071\r\n   100000\r\n"},
+      {"text with no byte to escape", [](QvDbDxfFiler& f) { f.writeString(1, u"Plain text, 100% ~{}"); },
+       "  1\r\nPlain text, 100% ~{}\r\n"},
       {"handle", [](QvDbDxfFiler& f) { f.writeHandle(5, 0x1A2B); }, "  5\r\n1A2B\r\n"},
       {"null id", [](QvDbDxfFiler& f) { f.writeObjectId(330, QvDbObjectId()); }, "330\r\n0\r\n"},
       {"escapes", [](QvDbDxfFiler& f) { f.writeString(1, u"a\nb^"); }, "  1\r\na^Jb^ \r\n"},
@@ -607,6 +620,19 @@ TEST_F(DxfTextFilerTest, WritesTheExactLineFormats) {
     expected += "\r\n";
   }
   EXPECT_EQ(chunks.output(), expected);
+  // Every byte value, two digits each, upper case: 127 bytes a line.
+  TextFiler every(23);
+  std::vector<std::uint8_t> bytes(256);
+  for (int i = 0; i < 256; ++i) bytes[std::size_t(i)] = std::uint8_t(i);
+  every.filer->writeBinaryChunk(310, bytes.data(), 256);
+  std::string digits;
+  for (int i = 0; i < 256; ++i) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02X", i);
+    digits += pair;
+  }
+  EXPECT_EQ(every.output(), "310\r\n" + digits.substr(0, 254) + "\r\n310\r\n" + digits.substr(254, 254) +
+                                "\r\n310\r\n" + digits.substr(508) + "\r\n");
 }
 
 // Huge reals and vector components come back finite and the same to sixteen significant

@@ -1,0 +1,113 @@
+// The warnings of a drawing's pages: each line told once for the drawing, however often its
+// entity is drawn (by the measuring pass, by a block inserted many times, by another page);
+// at most 1,000 lines of entities for all the drawing's pages together, the lines past them
+// counted once each in one line that gives the drawing's count; the line of a missing font
+// told beside them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/tests/command_output.h"
+#include "toolkit/core/tests/temp_folder.h"
+#include "toolkit/session/drawing_session.h"
+#include "toolkit/session/tests/counting_host.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+class DrawingWarnings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HctStartFailure failure;
+    ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;
+  }
+  void TearDown() override { HctSession::Stop(); }
+
+  // Opens in session_ a drawing of hatches whose one pattern line has no spacing (the
+  // script's kind and count).
+  void open(const std::string& kind, int count) {
+    const std::string path = folder_.path() + "/" + kind + std::to_string(count) + ".dxf";
+    const std::string command = "/usr/bin/python3 '" + testDataDir() + "/ezdxf_unspaced_hatches.py' '" + path +
+                                "' " + kind + " " + std::to_string(count) + " 2>&1";
+    int status = -1;
+    const std::string output = commandOutput(command, &status);
+    ASSERT_EQ(status, 0) << output;
+    std::string reason;
+    ASSERT_TRUE(session_.Open(path, reason)) << reason;
+    session_.SetDeviceRect({0, 0, 2000, 1000});
+  }
+
+  // The warnings of the layouts drawn one after another, each page's in turn.
+  std::vector<std::string> draw(const std::vector<std::string>& layouts) {
+    CountingHost host;
+    for (const std::string& layout : layouts) {
+      EXPECT_TRUE(session_.SelectLayoutByName(layout)) << layout;
+      EXPECT_TRUE(session_.Draw(host)) << layout;
+    }
+    return host.warnings;
+  }
+
+  TempFolder folder_;
+  HctSession session_;
+};
+
+constexpr const char* kUnspaced = ": a pattern family without spacing was left out";
+constexpr const char* kMissingFont =
+    "font \"nosuchfont.shx\" not found: its texts are drawn in another font, its shapes left out";
+
+TEST_F(DrawingWarnings, EachLineIsToldOnceAndThoseNotListedAreCountedOnceForTheDrawing) {
+  const struct Case {
+    const char* what;
+    const char* kind;
+    int count;
+    std::vector<std::string> layouts;
+    size_t hatchLines;  // distinct lines naming a hatch
+    std::string last;   // the line after them ("" for none)
+  } cases[] = {
+      {"600 hatches, measured before they are drawn", "distinct", 600, {"Model"}, 600, ""},
+      {"1005 hatches", "distinct", 1005, {"Model"}, 1000,
+       "5 more warnings of the drawing were not listed: at most 1000 are"},
+      {"1001 hatches", "distinct", 1001, {"Model"}, 1000,
+       "1 more warning of the drawing was not listed: at most 1000 are"},
+      {"model space drawn twice", "distinct", 1001, {"Model", "Model"}, 1000,
+       "1 more warning of the drawing was not listed: at most 1000 are"},
+      {"a block's hatch inserted 1005 times", "block", 1005, {"Model"}, 4, ""},
+      {"1005 hatches and a text in a missing font", "font", 1005, {"Model"}, 1000,
+       "5 more warnings of the drawing were not listed: at most 1000 are"},
+      {"two layouts of 700 hatches each", "layouts", 700, {"L1", "L2"}, 1000,
+       "400 more warnings of the drawing were not listed: at most 1000 are"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(open(c.kind, c.count));
+    const std::vector<std::string> warnings = draw(c.layouts);
+    std::set<std::string> hatches;
+    size_t hatchLines = 0;
+    for (const std::string& warning : warnings) {
+      if (warning.starts_with("HATCH ") && warning.ends_with(kUnspaced)) {
+        ++hatchLines;
+        hatches.insert(warning);
+      }
+    }
+    EXPECT_EQ(hatchLines, c.hatchLines);
+    EXPECT_EQ(hatches.size(), c.hatchLines);
+    const bool font = std::string(c.kind) == "font";
+    const size_t others = (font ? 1 : 0) + (c.last.empty() ? 0 : 1);
+    ASSERT_EQ(warnings.size(), c.hatchLines + others);
+    if (font) EXPECT_EQ(std::count(warnings.begin(), warnings.end(), kMissingFont), 1);
+    if (!c.last.empty()) EXPECT_EQ(warnings.back(), c.last);
+  }
+}
+
+// A drawing opened again tells its lines again.
+TEST_F(DrawingWarnings, ADrawingOpenedAgainTellsItsLinesAgain) {
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_NO_FATAL_FAILURE(open("distinct", 3));
+    EXPECT_EQ(draw({"Model"}).size(), 3u) << round;
+  }
+}
+
+}  // namespace
