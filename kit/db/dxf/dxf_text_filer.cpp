@@ -30,6 +30,7 @@
 #include "kit/rx/code_page.h"
 #include "kit/rx/code_page_table.h"
 #include "kit/rx/error.h"
+#include "kit/rx/plain_ascii.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/real_digits.h"
 #include "kit/rx/real_format.h"
@@ -399,11 +400,13 @@ QvString decodeCarets(const QvString& text) {
   return QvString(out.c_str(), int(out.size()));
 }
 
+// Whether a text's byte is written escaped: a control byte or a caret.
+bool escapedByte(char c) { return std::uint8_t(c) < 32 || c == '^'; }
+
 // Control bytes written as "^X", a caret as "^ "; double-byte characters of codePage passed whole.
 std::string encodeCarets(const std::string& bytes, std::uint32_t codePage) {
   // Most texts hold no byte to escape: they are written as they are.
-  const auto escaped = [](char c) { return std::uint8_t(c) < 32 || c == '^'; };
-  if (std::none_of(bytes.begin(), bytes.end(), escaped)) return bytes;
+  if (std::none_of(bytes.begin(), bytes.end(), escapedByte)) return bytes;
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -901,21 +904,51 @@ std::optional<QvDbAsciiDxfFiler::ChunkLine> QvDbAsciiDxfFiler::chunkLineInBlockA
 // Writing.
 
 namespace {
-// value in decimal, spaces before it to width characters (as printf's "%*lld").
-std::string rightAligned(long long value, int width) {
-  char digits[24];
-  const std::size_t length = std::size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-  std::string text(length < std::size_t(width) ? std::size_t(width) - length : 0, ' ');
-  return text.append(digits, length);
-}
+// value in decimal, spaces before it to width characters (as printf's "%*lld"); width is at
+// most kWidest.
+class RightAligned {
+ public:
+  static constexpr int kWidest = 18;
+  RightAligned(long long value, int width) {
+    char digits[24];
+    const auto count = std::size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    const std::size_t spaces = count < std::size_t(width) ? std::size_t(width) - count : 0;
+    std::memset(text_, ' ', spaces);
+    std::memcpy(text_ + spaces, digits, count);
+    length_ = spaces + count;
+  }
+  operator std::string_view() const { return {text_, length_}; }
+
+ private:
+  char text_[kWidest + 24];
+  std::size_t length_;
+};
 }  // namespace
 
-void QvDbAsciiDxfFiler::putLine(const std::string& text) {
-  putBytes(text.data(), std::uint32_t(text.size()));
-  putBytes("\r\n", 2);
+void QvDbAsciiDxfFiler::putLine(std::string_view text) {
+  group_.append(text).append("\r\n");
+  putBytes(group_.data(), std::uint32_t(group_.size()));
+  group_.clear();
 }
 
-void QvDbAsciiDxfFiler::putCode(int code) { putLine(rightAligned(code, 3)); }
+void QvDbAsciiDxfFiler::putCode(int code) { group_.append(RightAligned(code, 3)).append("\r\n"); }
+
+bool QvDbAsciiDxfFiler::putPlainLine(const QvString& value, bool carets) {
+  static_assert(std::endian::native == std::endian::little, "the units narrowed are little-endian");
+  const int count = value.length();
+  if (std::size_t(count) > kQvDxfLongestValueLine) return false;
+  const std::size_t start = group_.size();
+  group_.resize(start + std::size_t(count));
+  char* const bytes = group_.data() + start;
+  if (!qvNarrowPlainUnits(reinterpret_cast<const std::uint8_t*>(value.c_str()), std::size_t(count),
+                          reinterpret_cast<std::uint8_t*>(bytes)) ||
+      (carets && std::any_of(bytes, bytes + count, escapedByte))) {
+    group_.resize(start);
+    return false;
+  }
+  putLine({});
+  return true;
+}
 
 std::string QvDbAsciiDxfFiler::fittedLine(const QvString& value, bool carets) {
   return fittedBytes(value, [this, carets](const QvString& text) {
@@ -925,12 +958,13 @@ std::string QvDbAsciiDxfFiler::fittedLine(const QvString& value, bool carets) {
 
 void QvDbAsciiDxfFiler::writeName(int code, const QvString& name) {
   putCode(code);
-  putLine(fittedLine(nameToWrite(name), false));
+  const QvString& written = nameToWrite(name);
+  if (!putPlainLine(written, false)) putLine(fittedLine(written, false));
 }
 
 void QvDbAsciiDxfFiler::writeString(int code, const QvString& value) {
   putCode(code);
-  putLine(fittedLine(value, true));
+  if (!putPlainLine(value, true)) putLine(fittedLine(value, true));
 }
 
 
@@ -939,28 +973,30 @@ void QvDbAsciiDxfFiler::writeInt8(int code, std::int8_t value) { writeInt16(code
 void QvDbAsciiDxfFiler::writeUInt8(int code, std::uint8_t value) { writeUInt16(code, value); }
 void QvDbAsciiDxfFiler::writeInt16(int code, std::int16_t value) {
   putCode(code);
-  putLine(rightAligned(value, 6));
+  putLine(RightAligned(value, 6));
 }
 void QvDbAsciiDxfFiler::writeUInt16(int code, std::uint16_t value) {
   putCode(code);
-  putLine(rightAligned(value, 6));
+  putLine(RightAligned(value, 6));
 }
 void QvDbAsciiDxfFiler::writeInt32(int code, std::int32_t value) {
   putCode(code);
-  putLine(rightAligned(value, 9));
+  putLine(RightAligned(value, 9));
 }
 void QvDbAsciiDxfFiler::writeUInt32(int code, std::uint32_t value) { writeInt32(code, std::int32_t(value)); }
 void QvDbAsciiDxfFiler::writeInt64(int code, std::int64_t value) {
   putCode(code);
-  putLine(rightAligned(value, 18));
+  putLine(RightAligned(value, 18));
 }
 void QvDbAsciiDxfFiler::writeUInt64(int code, std::uint64_t value) { writeInt64(code, std::int64_t(value)); }
 
 void QvDbAsciiDxfFiler::writeHandle(int code, QvDbHandle value) {
+  // Upper-case hexadecimal digits, as printf's "%llX".
   char text[24];
-  std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(value));
+  char* const end = std::to_chars(text, text + sizeof text, std::uint64_t(value), 16).ptr;
+  std::transform(text, end, text, [](char c) { return c >= 'a' ? char(c - 'a' + 'A') : c; });
   putCode(code);
-  putLine(text);
+  putLine({text, std::size_t(end - text)});
 }
 
 void QvDbAsciiDxfFiler::writeObjectId(int code, QvDbObjectId id) {
