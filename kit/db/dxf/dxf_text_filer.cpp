@@ -931,7 +931,17 @@ void QvDbAsciiDxfFiler::putLine(std::string_view text) {
   group_.clear();
 }
 
-void QvDbAsciiDxfFiler::putCode(int code) { group_.append(RightAligned(code, 3)).append("\r\n"); }
+void QvDbAsciiDxfFiler::putCode(int code) {
+  // Codes 0 to 999, nearly all of a file's, are their digits in three columns.
+  if (code >= 0 && code < 1000) {
+    char line[] = {' ', ' ', char('0' + code % 10), '\r', '\n'};
+    if (code >= 10) line[1] = char('0' + code / 10 % 10);
+    if (code >= 100) line[0] = char('0' + code / 100);
+    group_.append(line, sizeof line);
+    return;
+  }
+  group_.append(RightAligned(code, 3)).append("\r\n");
+}
 
 bool QvDbAsciiDxfFiler::putPlainLine(const QvString& value, bool carets) {
   static_assert(std::endian::native == std::endian::little, "the units narrowed are little-endian");

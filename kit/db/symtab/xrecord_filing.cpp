@@ -218,8 +218,10 @@ QvResultCode writeDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
   const int style = xrecord.mergeStyle();
   if (version > kQvDwgVersionR14 && style != 0) filer->writeInt8(groupOf("mergeStyle"), std::int8_t(style));
   const QvDbXrecordImpl& impl = context.impl;
+  // One buffer takes each item in turn.
+  const QvResBufPtr item = QvResBuf::create(0);
   for (QvXrecordItemCursor cursor(&impl.items(), impl.form); !cursor.atEnd(); cursor.next()) {
-    const QvResBufPtr item = cursor.currentAsResBuf();
+    cursor.currentInto(*item);
     if (namesNoObject(filer, *item) || writeLongText(filer, xrecord, *item)) continue;
     filer->writeResBuf(item.get());
   }
