@@ -464,17 +464,23 @@ void trimZeros(std::string& text) {
   text.resize(end);
 }
 
-// The fewest digits that read back as the same double: fixed where that stays short, with an
+// The fewest digits that read back as the same double: fixed where that stays short (the
+// shortest digits that std::to_chars finds, a point and a 0 after a whole number), with an
 // exponent for the very large and very small.
 std::string shortestRealText(double value) {
   if (value == 0.0 || std::isnan(value)) return "0.0";
   if (std::isinf(value)) value = std::copysign(std::numeric_limits<double>::max(), value);
-  const QvRealDigits shortest = qvRealDigits(value, 0, 0);
-  const int count = int(shortest.digits.size());
-  if (std::fabs(value) < 1e-6 || std::fabs(value) >= 1e16) return qvFormatExponentText('E', value, count - 1);
-  std::string text = qvFormatFixedText(value, count > shortest.decpt ? count - shortest.decpt : 0);
-  if (text.find('.') == std::string::npos) text += ".0";
-  return text;
+  if (std::fabs(value) < 1e-6 || std::fabs(value) >= 1e16) {
+    const QvRealDigits shortest = qvRealDigits(value, 0, 0);
+    return qvFormatExponentText('E', value, int(shortest.digits.size()) - 1);
+  }
+  // Below 1e16 the fixed text takes at most 16 digits before the point and, from 1e-6 on, 23
+  // after it with the sign.
+  char text[48];
+  char* const end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
+  std::string fixed(text, end);
+  if (fixed.find('.') == std::string::npos) fixed += ".0";
+  return fixed;
 }
 
 // The digits before the point of size, at least 1 and below 1e16: counted against the powers of
@@ -590,6 +596,7 @@ std::uint64_t QvDbAsciiDxfFiler::tell() const {
 
 void QvDbAsciiDxfFiler::setPrecision(int digits) {
   precision_ = digits;
+  if (digits == kQvDxfShortestPrecision) return;  // no rounding step: every real exact
   step_ = 5e-17;
   if (digits <= 16) step_ = 0.5 * std::pow(10.0, -double(digits < 0 ? 0 : digits));
   for (int extra = 16; extra < digits; ++extra) step_ *= 0.1;
@@ -1015,7 +1022,8 @@ void QvDbAsciiDxfFiler::writeObjectId(int code, QvDbObjectId id) {
 }
 
 void QvDbAsciiDxfFiler::putReal(double value, int precision) {
-  if (precision == kQvDxfShortestPrecision) return putLine(shortestRealText(value));
+  if (precision == kQvDxfShortestPrecision || precision_ == kQvDxfShortestPrecision)
+    return putLine(shortestRealText(value));
   const int digits = precision < 0 ? precision_ : precision;
   if (std::fabs(value) < roundingStep(precision, precision_, step_) || std::isnan(value)) return putLine("0.0");
   if (std::fabs(value) >= 1e16) {
@@ -1034,6 +1042,7 @@ void QvDbAsciiDxfFiler::putReal(double value, int precision) {
 }
 
 void QvDbAsciiDxfFiler::putVectorComponent(double value) {
+  if (precision_ == kQvDxfShortestPrecision) return putLine(shortestRealText(value));
   // Not a number is written as 0 and an infinity as the largest double, as a real is.
   if (value == 0.0 || std::isnan(value)) return putLine("0.0");
   if (std::isinf(value)) value = std::copysign(std::numeric_limits<double>::max(), value);

@@ -25,6 +25,8 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   // there reads it again.
   std::uint64_t tell() const override;
   int precision() const override { return precision_; }
+  // kQvDxfShortestPrecision makes every real and vector component the shortest text that reads
+  // back as the same double, whatever precision its writer asks for: a copy that keeps every bit.
   void setPrecision(int digits) override;
   bool atSubclassDataEnd() override;
   bool atObjectEnd() override;
