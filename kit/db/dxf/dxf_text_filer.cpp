@@ -1105,7 +1105,10 @@ void QvDbAsciiDxfFiler::writeBinaryChunk(int code, const std::uint8_t* data, std
   do {
     const std::uint32_t count = std::min(kChunkBytes, length - done);
     putCode(code);
-    putLine(qvHexOfBytes(data + done, count));
+    const std::size_t at = group_.size();
+    group_.resize(at + 2 * std::size_t(count));
+    qvWriteHexOfBytes(group_.data() + at, data + done, count);
+    putLine({});
     done += count;
   } while (done < length);
 }
