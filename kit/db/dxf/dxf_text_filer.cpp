@@ -403,6 +403,20 @@ QvString decodeCarets(const QvString& text) {
 // Whether a text's byte is written escaped: a control byte or a caret.
 bool escapedByte(char c) { return std::uint8_t(c) < 32 || c == '^'; }
 
+// Whether one of count bytes below 128 is escapedByte, sixteen looked at together where the
+// processor allows.
+bool holdsEscapedAscii(const char* bytes, std::size_t count) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; count - i >= 16; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const __m128i escaped = _mm_or_si128(_mm_cmplt_epi8(block, _mm_set1_epi8(32)), _mm_cmpeq_epi8(block, _mm_set1_epi8('^')));
+    if (_mm_movemask_epi8(escaped) != 0) return true;
+  }
+#endif
+  return std::any_of(bytes + i, bytes + count, escapedByte);
+}
+
 // Control bytes written as "^X", a caret as "^ "; double-byte characters of codePage passed whole.
 std::string encodeCarets(const std::string& bytes, std::uint32_t codePage) {
   // Most texts hold no byte to escape: they are written as they are.
@@ -959,7 +973,7 @@ bool QvDbAsciiDxfFiler::putPlainLine(const QvString& value, bool carets) {
   char* const bytes = group_.data() + start;
   if (!qvNarrowPlainUnits(reinterpret_cast<const std::uint8_t*>(value.c_str()), std::size_t(count),
                           reinterpret_cast<std::uint8_t*>(bytes)) ||
-      (carets && std::any_of(bytes, bytes + count, escapedByte))) {
+      (carets && holdsEscapedAscii(bytes, std::size_t(count)))) {
     group_.resize(start);
     return false;
   }
