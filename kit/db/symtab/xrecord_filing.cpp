@@ -1,6 +1,7 @@
 // The xrecord's DWG and DXF fields.
 #include <algorithm>
 #include <optional>
+#include <span>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/audit_dwg_filer.h"
@@ -221,6 +222,11 @@ QvResultCode writeDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
   // One buffer takes each item in turn.
   const QvResBufPtr item = QvResBuf::create(0);
   for (QvXrecordItemCursor cursor(&impl.items(), impl.form); !cursor.atEnd(); cursor.next()) {
+    // A binary chunk (most of a drawing's round-trip data) is written from where it is stored.
+    if (const std::optional<std::span<const std::uint8_t>> chunk = cursor.currentChunk()) {
+      filer->writeBinaryChunk(cursor.groupCode(), chunk->data(), std::uint32_t(chunk->size()));
+      continue;
+    }
     cursor.currentInto(*item);
     if (namesNoObject(filer, *item) || writeLongText(filer, xrecord, *item)) continue;
     filer->writeResBuf(item.get());
