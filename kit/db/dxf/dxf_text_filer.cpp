@@ -481,21 +481,32 @@ void trimZeros(std::string& text) {
 // The fewest digits that read back as the same double: fixed where that stays short (the
 // shortest digits that std::to_chars finds, a point and a 0 after a whole number), with an
 // exponent for the very large and very small.
-std::string shortestRealText(double value) {
-  if (value == 0.0 || std::isnan(value)) return "0.0";
-  if (std::isinf(value)) value = std::copysign(std::numeric_limits<double>::max(), value);
-  if (std::fabs(value) < 1e-6 || std::fabs(value) >= 1e16) {
-    const QvRealDigits shortest = qvRealDigits(value, 0, 0);
-    return qvFormatExponentText('E', value, int(shortest.digits.size()) - 1);
+class ShortestReal {
+ public:
+  explicit ShortestReal(double value) {
+    if (value == 0.0 || std::isnan(value)) {
+      exponent_ = "0.0";
+      return;
+    }
+    if (std::isinf(value)) value = std::copysign(std::numeric_limits<double>::max(), value);
+    if (std::fabs(value) < 1e-6 || std::fabs(value) >= 1e16) {
+      const QvRealDigits shortest = qvRealDigits(value, 0, 0);
+      exponent_ = qvFormatExponentText('E', value, int(shortest.digits.size()) - 1);
+      return;
+    }
+    char* end = std::to_chars(text_, text_ + sizeof text_ - 2, value, std::chars_format::fixed).ptr;
+    if (std::find(text_, end, '.') == end) end = std::copy_n(".0", 2, end);
+    length_ = std::size_t(end - text_);
   }
+  operator std::string_view() const { return length_ != 0 ? std::string_view(text_, length_) : exponent_; }
+
+ private:
   // Below 1e16 the fixed text takes at most 16 digits before the point and, from 1e-6 on, 23
-  // after it with the sign.
-  char text[48];
-  char* const end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
-  std::string fixed(text, end);
-  if (fixed.find('.') == std::string::npos) fixed += ".0";
-  return fixed;
-}
+  // after it with the sign; room is kept for ".0".
+  char text_[48];
+  std::size_t length_ = 0;
+  std::string exponent_;
+};
 
 // The digits before the point of size, at least 1 and below 1e16: counted against the powers of
 // ten, which doubles hold exactly (a logarithm rounds 999.9999999999999 up to 3 and gives 4).
@@ -1037,7 +1048,7 @@ void QvDbAsciiDxfFiler::writeObjectId(int code, QvDbObjectId id) {
 
 void QvDbAsciiDxfFiler::putReal(double value, int precision) {
   if (precision == kQvDxfShortestPrecision || precision_ == kQvDxfShortestPrecision)
-    return putLine(shortestRealText(value));
+    return putLine(ShortestReal(value));
   const int digits = precision < 0 ? precision_ : precision;
   if (std::fabs(value) < roundingStep(precision, precision_, step_) || std::isnan(value)) return putLine("0.0");
   if (std::fabs(value) >= 1e16) {
@@ -1056,7 +1067,7 @@ void QvDbAsciiDxfFiler::putReal(double value, int precision) {
 }
 
 void QvDbAsciiDxfFiler::putVectorComponent(double value) {
-  if (precision_ == kQvDxfShortestPrecision) return putLine(shortestRealText(value));
+  if (precision_ == kQvDxfShortestPrecision) return putLine(ShortestReal(value));
   // Not a number is written as 0 and an infinity as the largest double, as a real is.
   if (value == 0.0 || std::isnan(value)) return putLine("0.0");
   if (std::isinf(value)) value = std::copysign(std::numeric_limits<double>::max(), value);
