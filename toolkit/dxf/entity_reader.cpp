@@ -542,11 +542,12 @@ std::string keptSolidText(const std::string& text, int16_t versionIndex) {
   if (versionIndex != 7) return text;
   std::string closed;
   closed.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == ' ' && i > 0 && text[i - 1] == 'A') continue;
-    closed.push_back(text[i]);
+  size_t from = 0;
+  for (size_t at = text.find("A "); at != std::string::npos; at = text.find("A ", at + 2)) {
+    closed.append(text, from, at + 1 - from);
+    from = at + 2;
   }
-  return closed;
+  return closed.append(text, from, std::string::npos);
 }
 
 // Solid-model text of groups 1 and 3 (hctDxfAppendSolidText). The first other group ends the

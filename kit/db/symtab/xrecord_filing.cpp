@@ -1,6 +1,7 @@
 // The xrecord's DWG and DXF fields.
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "kit/db/core/database/database.h"
@@ -224,8 +225,15 @@ QvResultCode writeDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
   const int style = xrecord.mergeStyle();
   if (version > kQvDwgVersionR14 && style != 0) filer->writeInt8(groupOf("mergeStyle"), std::int8_t(style));
   const QvDbXrecordImpl& impl = context.impl;
+  // One buffer takes each item in turn.
+  const QvResBufPtr item = QvResBuf::create(0);
   for (QvXrecordItemCursor cursor(&impl.items(), impl.form); !cursor.atEnd(); cursor.next()) {
-    const QvResBufPtr item = cursor.currentAsResBuf();
+    // A binary chunk (most of a drawing's round-trip data) is written from where it is stored.
+    if (const std::optional<std::span<const std::uint8_t>> chunk = cursor.currentChunk()) {
+      filer->writeBinaryChunk(cursor.groupCode(), chunk->data(), std::uint32_t(chunk->size()));
+      continue;
+    }
+    cursor.currentInto(*item);
     if (namesNoObject(filer, *item) || writeLongText(filer, xrecord, *item)) continue;
     filer->writeResBuf(item.get());
   }
