@@ -140,7 +140,6 @@ class ConversionRun {
   void WarnAboutMending(std::size_t i);
   std::pair<std::size_t, std::size_t> LayoutsToConvert(const std::vector<std::string>& layouts) const;
   std::vector<std::string> WarnAboutDrawing(std::size_t i);
-  void TellOpenTextCut(std::size_t i);
   std::vector<std::string> LeftOutOfDrawing(std::vector<std::string> pageLeftOut) const;
   bool NothingWasDrawn(std::vector<std::string> pageLeftOut);
   bool Finish(OutputDocument& document);
@@ -462,12 +461,6 @@ void ConversionRun::WarnAboutMending(std::size_t i) {
   }
 }
 
-// The open's line of drawing i's texts drawn cut short, when still held back (its pages
-// failed before their warnings were told).
-void ConversionRun::TellOpenTextCut(std::size_t i) {
-  if (!openTextCut_.empty()) Warn(i, std::exchange(openTextCut_, {}));
-}
-
 // The entries [first, last) of layouts the run converts: the one layout chosen (a name the
 // drawing lacks gives model space), else model space and the paper layouts or the paper
 // layouts only.
@@ -579,8 +572,10 @@ DrawingState ConversionRun::ConvertOne(std::size_t i) {
       drawingDocument.AddEmptyPage(setup_);
     success = Finish(drawingDocument) && success;
   }
-  if (success && NothingWasDrawn(WarnAboutDrawing(i))) success = false;
-  TellOpenTextCut(i);
+  // What the pages left out is told whether or not the drawing failed: its written pages
+  // hold what they drew without it.
+  const std::vector<std::string> pageLeftOut = WarnAboutDrawing(i);
+  if (success && NothingWasDrawn(pageLeftOut)) success = false;
   services_.source.Close();
   return success ? DrawingState::Completed : DrawingState::Failed;
 }

@@ -911,15 +911,23 @@ TEST_F(ConversionTest, ResavedCopyThatStillCannotBeOpenedFailsWithoutDocument) {
             std::string::npos);
 }
 
+// The pages kept tell what they left out, once, before the drawing's problem.
 TEST_F(ConversionTest, LayoutThatCannotBeDrawnFailsTheDrawingButKeepsItsPages) {
   settings_.outputPdfFileOpt = 2;
   settings_.outputLayout = 1;
   source_.undrawable = {"Layout1"};
+  source_.pageWarnings = {"3DSOLID 2A: its SAT version 20800 is not supported"};
   const ConversionSummary summary = RunCommandLine({"a.dwg"});
   EXPECT_EQ(summary.states, std::vector<DrawingState>{DrawingState::Failed});
   EXPECT_EQ(summary.written, std::vector<fs::path>{out_ / "a.pdf"});
   pdftest::ExpectQpdfClean(out_ / "a.pdf");
   EXPECT_EQ(PageCount(out_ / "a.pdf"), 3);
+  ASSERT_EQ(sink_.messages.size(), 2u);
+  EXPECT_EQ(sink_.messages[0].kind, MessageKind::Warning);
+  EXPECT_NE(sink_.messages[0].text.find("a 3D solid of a newer format was left out."), std::string::npos);
+  EXPECT_EQ(summary.warnings, std::vector<std::vector<std::string>>{{sink_.messages[0].text.substr(In("a.dwg").string().size() + 2)}});
+  EXPECT_EQ(sink_.messages[1].kind, MessageKind::Error);
+  EXPECT_NE(sink_.messages[1].text.find("Failed: the layout \"Layout1\" could not be drawn"), std::string::npos);
 }
 
 // What drawing left out is named once per drawing, however many of its pages left it out,
@@ -941,7 +949,7 @@ TEST_F(ConversionTest, WhatDrawingLeftOutIsWarnedAboutOncePerDrawing) {
 
 // The texts drawn cut short that the open told of and those the pages' draws cut are told in
 // one line for the drawing, counting both; names cut stay a line of their own. A drawing whose
-// page fails still tells the open's.
+// page fails tells them alike.
 TEST_F(ConversionTest, TextsCutByTheOpenAndByTheDrawsAreToldInOneLine) {
   const std::string one = "1 text was longer than the toolkit's record of its entity holds and is drawn cut short";
   const auto texts = [](int n) {
@@ -959,7 +967,7 @@ TEST_F(ConversionTest, TextsCutByTheOpenAndByTheDrawsAreToldInOneLine) {
       {"the open's only", {texts(3)}, {}, false, {texts(3)}},
       {"the draws' only", {}, {texts(2)}, false, {texts(2)}},
       {"names beside them", {names, one}, {one}, false, {names, texts(2)}},
-      {"a page that fails", {one}, {one}, true, {one}},
+      {"a page that fails", {one}, {one}, true, {texts(2)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
