@@ -167,8 +167,9 @@ class ConversionRun {
   std::pair<std::size_t, std::size_t> layoutsConverted_;
   std::vector<std::string> kitWarnings_;  // what the current drawing's re-saved copy left out
   // The open's line of the current drawing's texts drawn cut short, held back to be told with
-  // those its pages' draws cut.
+  // those its pages' draws cut, and the kit's words of those it cut in its copy (details).
   std::string openTextCut_;
+  std::string openTextCutDetails_;
   // The source holds the re-saved copy open: its check opened it, so it is not opened again.
   bool copyOpen_ = false;
   // The copy's check opened something in the source: what it held before is closed.
@@ -419,8 +420,10 @@ bool ConversionRun::OpenResavedCopy(std::size_t i, TemporaryCopy& copy, std::str
   if (!std::exchange(copyOpen_, false) && !services_.source.Open(copy.path, reason)) return false;
   const auto [first, last] = LayoutsToConvert(services_.source.Layouts());
   const std::string_view newest = NewestReadRelease(services_.kit.Available()).name;
-  for (const UserReason& reason : CopyWarnings(kitWarnings_, services_.source.Warnings(first, last), newest))
-    Tell(i, reason.Text());
+  CopyWarningsTold warnings = CopyWarnings(kitWarnings_, services_.source.Warnings(first, last), newest);
+  for (const UserReason& reason : warnings.told) Tell(i, reason.Text());
+  openTextCut_ = std::move(warnings.textsDrawnCut);
+  openTextCutDetails_ = std::move(warnings.textsDrawnCutDetails);
   return true;
 }
 
@@ -477,7 +480,12 @@ std::pair<std::size_t, std::size_t> ConversionRun::LayoutsToConvert(const std::v
 std::vector<std::string> ConversionRun::WarnAboutDrawing(std::size_t i) {
   std::vector<std::string> leftOut =
       JoinTextsDrawnCut(OncePerDrawing(services_.source.TakeDrawingWarnings()), std::exchange(openTextCut_, {}));
-  for (const std::string& warning : leftOut) Warn(i, warning);
+  const std::string kitCuts = std::exchange(openTextCutDetails_, {});
+  for (const std::string& warning : leftOut) {
+    UserReason reason = UserWarning(warning, NewestReadRelease(services_.kit.Available()).name);
+    if (ToolkitTextsDrawnCut(warning) > 0) reason.details += kitCuts;
+    Tell(i, reason.Text());
+  }
   return leftOut;
 }
 
@@ -557,6 +565,7 @@ DrawingState ConversionRun::ConvertOne(std::size_t i) {
   TemporaryCopy copy;
   DrawingState refusal = DrawingState::Failed;
   openTextCut_.clear();
+  openTextCutDetails_.clear();
   if (!OpenDrawing(i, copy, refusal)) return refusal;
   context_.inked = false;
   layoutsConverted_ = {};

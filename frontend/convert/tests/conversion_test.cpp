@@ -390,8 +390,18 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
                                "draws from holds. Such texts are not drawn: the page needs nothing done.";
   const std::string drawnCut = "a text was drawn cut short: it is longer than the copy this program draws from "
                                "holds. Split it into shorter texts in your CAD program and convert the drawing again.";
+  // A name an entity gives (a shape's) is no text to split.
+  const std::string nameCut = "a name of the drawing was cut short: it is longer than the copy this program draws "
+                              "from holds. If the page misses what it names, shorten it in your CAD program and "
+                              "convert the drawing again.";
   const std::pair<const char*, const std::string*> longTexts[] = {
       {"String too long: Object with handle 30", &notDrawn},
+      {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"aaa...\" of entity "
+       "AcDbShape(2F), cut to 2049 units", &nameCut},
+      {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"AcDbShape(...\" of entity "
+       "AcDbText(2F), cut to 2049 units", &drawnCut},
+      {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"aaa...\" of entity "
+       "AcDbShapeOfMine(2F), cut to 2049 units", &drawnCut},
       {"String too long: a text of 70000 units (a DWG text holds at most 65535), \"aaa...\" of record "
        "AcDbXrecord(2A), cut to 65535 units", &notDrawn},
       {"String too long: a text of 65561 bytes in the file's code page (a DWG text holds at most 65535), "
@@ -584,15 +594,22 @@ TEST(UserWarningTest, WarningsOfADrawingsPagesAreToldOnce) {
 
 // A text the kit cut in its copy and the toolkit cut again is told once, by the toolkit's line
 // (what the page shows), the kit's words among its details: as many of the kit's as the
-// toolkit's line counts; the rest, and every other warning, told as they were, the kit's first.
+// toolkit's line of texts drawn cut counts, held back with that line to be joined with the
+// draws'; every shape name the kit cut joins the toolkit's line of names cut. The rest, and every
+// other warning, told as they were, the kit's first.
 TEST(UserWarningTest, ATextCutInTheCopyAndAgainIsToldOnce) {
   const std::string kitCut = "String too long: a text of 65547 bytes in the file's code page (a DWG text holds at "
                              "most 65535), \"aaa...\" of entity AcDbText(2F), cut to 65530 bytes";
   const std::string kitCut2 = "String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"bbb...\" "
                               "of entity AcDbAttribute(30), cut to 2049 units";
+  const std::string shapeCut = "String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"sss...\" "
+                               "of entity AcDbShape(33), cut to 2049 units";
+  const std::string shapeCut2 = "String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"sss...\" "
+                                "of entity AcDbShape(34), cut to 2049 units";
   const std::string kitOther = "String too long: Object with handle 31";
   const std::string one = "1 text was longer than the toolkit's record of its entity holds and is drawn cut short";
   const std::string two = "2 texts were longer than the toolkit's records of their entities hold and are drawn cut short";
+  const std::string name = "1 name or other text was longer than the toolkit's record holds and was cut short";
   const std::string renamed = "1 entity carried a handle already in use and was given a new one";
   const auto words = [](const std::string& warning) { return UserWarning(warning, "DWG 2010"); };
   const auto with = [](UserReason reason, const std::string& kit) {
@@ -603,19 +620,29 @@ TEST(UserWarningTest, ATextCutInTheCopyAndAgainIsToldOnce) {
     const char* name;
     std::vector<std::string> kit, mending;
     std::vector<UserReason> told;
+    std::string held, heldDetails;
   } cases[] = {
-      {"one text cut twice", {kitCut, kitOther}, {renamed, one}, {words(kitOther), words(renamed), with(words(one), kitCut)}},
-      {"two texts the toolkit counts", {kitCut, kitCut2}, {two}, {with(with(words(two), kitCut), kitCut2)}},
-      {"more the kit cut than the toolkit counts", {kitCut, kitCut2}, {one}, {words(kitCut2), with(words(one), kitCut)}},
-      {"none the toolkit cut", {kitCut}, {renamed}, {words(kitCut), words(renamed)}},
-      {"none the kit cut", {kitOther}, {one}, {words(kitOther), words(one)}},
+      {"one text cut twice", {kitCut, kitOther}, {renamed, one}, {words(kitOther), words(renamed)}, one,
+       "\nDetails: " + kitCut},
+      {"two texts the toolkit counts", {kitCut, kitCut2}, {two}, {}, two, "\nDetails: " + kitCut + "\nDetails: " + kitCut2},
+      {"more the kit cut than the toolkit counts", {kitCut, kitCut2}, {one}, {words(kitCut2)}, one,
+       "\nDetails: " + kitCut},
+      {"none the toolkit cut", {kitCut}, {renamed}, {words(kitCut), words(renamed)}, "", ""},
+      {"none the kit cut", {kitOther}, {one}, {words(kitOther)}, one, ""},
+      {"a shape's name cut twice", {shapeCut}, {renamed, name}, {words(renamed), with(words(name), shapeCut)}, "", ""},
+      {"two shapes of one name beside a text", {shapeCut, kitCut, shapeCut2}, {name, one},
+       {with(with(words(name), shapeCut), shapeCut2)}, one, "\nDetails: " + kitCut},
+      {"a shape's name only the kit cut", {shapeCut}, {one}, {words(shapeCut)}, one, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> told, expected;
-    for (const UserReason& reason : CopyWarnings(c.kit, c.mending, "DWG 2010")) told.push_back(reason.Text());
+    const CopyWarningsTold told = CopyWarnings(c.kit, c.mending, "DWG 2010");
+    std::vector<std::string> texts, expected;
+    for (const UserReason& reason : told.told) texts.push_back(reason.Text());
     for (const UserReason& reason : c.told) expected.push_back(reason.Text());
-    EXPECT_EQ(told, expected);
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(told.textsDrawnCut, c.held);
+    EXPECT_EQ(told.textsDrawnCutDetails, c.heldDetails);
   }
 }
 
@@ -949,18 +976,22 @@ TEST_F(ConversionTest, WhatDrawingLeftOutIsWarnedAboutOncePerDrawing) {
 
 // The texts drawn cut short that the open told of and those the pages' draws cut are told in
 // one line for the drawing, counting both; names cut stay a line of their own. A drawing whose
-// page fails tells them alike.
+// page fails tells them alike, and so does one drawn from the kit's copy, the kit's words of the
+// texts it cut in the copy among the line's details.
 TEST_F(ConversionTest, TextsCutByTheOpenAndByTheDrawsAreToldInOneLine) {
   const std::string one = "1 text was longer than the toolkit's record of its entity holds and is drawn cut short";
   const auto texts = [](int n) {
     return std::to_string(n) + " texts were longer than the toolkit's records of their entities hold and are drawn cut short";
   };
   const std::string names = "2 names or other texts were longer than the toolkit's records hold and were cut short";
+  const std::string kitCut = "String too long: a text of 65547 bytes in the file's code page (a DWG text holds at "
+                             "most 65535), \"aaa...\" of entity AcDbText(2F), cut to 65530 bytes";
   const struct Case {
     const char* what;
     std::vector<std::string> open, drawn;
     bool pageFails;
     std::vector<std::string> told;  // the details of the warnings of texts cut, in order
+    std::vector<std::string> kit = {};  // what the kit warns of: the drawing is drawn from its copy
   } cases[] = {
       {"one of each", {one}, {one}, false, {texts(2)}},
       {"the open's many and the draws' one", {texts(3)}, {one}, false, {texts(4)}},
@@ -968,14 +999,17 @@ TEST_F(ConversionTest, TextsCutByTheOpenAndByTheDrawsAreToldInOneLine) {
       {"the draws' only", {}, {texts(2)}, false, {texts(2)}},
       {"names beside them", {names, one}, {one}, false, {names, texts(2)}},
       {"a page that fails", {one}, {one}, true, {texts(2)}},
+      {"the copy's", {one}, {one}, false, {texts(2) + "\nDetails: " + kitCut}, {kitCut}},
+      {"the copy's open only", {one}, {}, false, {one + "\nDetails: " + kitCut}, {kitCut}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     source_.openWarnings = c.open;
     source_.pageWarnings = c.drawn;
     source_.undrawable = c.pageFails ? std::set<std::string>{"Model"} : std::set<std::string>{};
+    kit_.warnings = c.kit;
     sink_.messages.clear();
-    const ConversionSummary summary = RunCommandLine({"a.dwg"});
+    const ConversionSummary summary = RunCommandLine({c.kit.empty() ? "a.dwg" : "new.dwg"});
     EXPECT_EQ(summary.states, std::vector<DrawingState>{c.pageFails ? DrawingState::Failed : DrawingState::Completed});
     std::vector<std::string> told;
     for (const auto& message : sink_.messages)
