@@ -389,7 +389,7 @@ constexpr const char* kNameCut =
     "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
     "page misses what it names, shorten it in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 24> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 26> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -472,6 +472,11 @@ constexpr std::array<DrawingWarningRow, 24> kDrawingWarnings = {{
     {"entities saved without their transparency", "the copy this program draws from holds no transparency of % "
                                                   "entities. This program draws no transparency: the page needs "
                                                   "nothing done."},
+    // The toolkit's own read of a drawing whose entities have a transparency.
+    {"1 entity has a transparency, which the toolkit", "1 entity was drawn without its transparency. This program "
+                                                       "draws no transparency: the page needs nothing done."},
+    {"entities have a transparency, which the toolkit", "% entities were drawn without their transparency. This "
+                                                        "program draws no transparency: the page needs nothing done."},
     // The kit's copy of a newer drawing holds its texts for other programs only as long as the
     // older format allows; nothing drawn depends on them. (A cut text of an entity is told by
     // KitTextCutOf.)

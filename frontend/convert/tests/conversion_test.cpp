@@ -457,6 +457,13 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
                         "DWG 2010").sentence,
             "the copy this program draws from holds no transparency of 1 entity. This program draws no "
             "transparency: the page needs nothing done.");
+  // The toolkit's own read draws no transparency either: told alike.
+  EXPECT_EQ(UserWarning("12 entities have a transparency, which the toolkit does not draw", "DWG 2010").sentence,
+            "12 entities were drawn without their transparency. This program draws no transparency: the page needs "
+            "nothing done.");
+  EXPECT_EQ(UserWarning("1 entity has a transparency, which the toolkit does not draw", "DWG 2010").sentence,
+            "1 entity was drawn without its transparency. This program draws no transparency: the page needs nothing "
+            "done.");
   // Of what the DXF writer cuts to fit a line, a dimension's text is drawn cut, a layer's name
   // not; records it renames are told as renamed, by their count.
   const std::string renamedMany =
