@@ -755,6 +755,26 @@ TEST_F(DxfLoaderTest, AnXrecordTextLongerThanANarrowItemHoldsIsCutInADwgFileWith
   EXPECT_EQ(services_.warnings, expected);
 }
 
+// An xrecord text the read cut to the units an item holds, and whose narrow form an R2000 DWG
+// file cuts again, is told once, as the read told it; a text only the write cuts is still told.
+TEST_F(DxfLoaderTest, AnXrecordTextCutByTheReadAndAgainByTheWriteIsToldOnce) {
+  std::string readCut, writeCut;
+  for (int i = 0; i < 70000; ++i) readCut += "\\U+4E2D";
+  for (int i = 0; i < 20000; ++i) writeCut += "\\U+4E8C";
+  const std::string file = newDrawingWith(loaderItems({{0, "XRECORD"}, {5, "7F0"}, {100, "AcDbXrecord"}, {1, readCut.c_str()},
+                                                      {1, writeCut.c_str()}}));
+  services_.warnings.clear();
+  QvDbDatabasePtr database = read(file);
+  QvMemoryStreamPtr stream = QvMemoryStream::newStream(1024);
+  EXPECT_EQ(qvCodeThrownBy([&] { database->writeFile(stream.get(), 0, QvDbFileVersion(23)); }), eQvOk);
+  const std::vector<std::u16string> expected = {
+      u"String too long: a text of 70000 units (an xrecord item holds at most 65535), \""
+      + std::u16string(32, char16_t(0x4E2D)) + u"...\" of record AcDbXrecord(7F0), cut to 65535 units",
+      u"String too long: a text of 140000 bytes in the file's code page (an xrecord item holds at most 65535), \""
+      + std::u16string(32, char16_t(0x4E8C)) + u"...\" of record AcDbXrecord(7F0), cut to 65534 bytes"};
+  EXPECT_EQ(services_.warnings, expected);
+}
+
 TEST_F(DxfLoaderTest, WithoutAHeaderAFileReadsAsR12AndRecordsGetNewHandles) {
   QvDbDatabasePtr database = read(section("ENTITIES", r12Line() + r12Line()) + kEof);
   EXPECT_EQ(modelSpaceCount(*database), 2);
