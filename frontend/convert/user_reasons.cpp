@@ -558,23 +558,27 @@ bool TellsTextsKeptCut(std::string_view warning) {
   return warning.find(" longer than the toolkit's record") != std::string_view::npos;
 }
 
-// What a text of an entity the kit cut in the copy drawn is: one it draws, or a name it gives.
+// What a text the kit cut in the copy drawn is: one an entity draws, or a name (one an entity
+// gives, a shape's, or a class's).
 enum class KitTextCut { none, drawn, name };
 
 // The entity classes whose cut texts are names they give, not texts they draw.
 constexpr std::array<std::string_view, 1> kNamingClasses = {"AcDbShape"};
 
-// The kind of the kit's warning of a text of an entity it cut in the copy drawn, a DWG or a DXF
-// copy alike: "String too long: a text of ... \"beginning...\" of entity R, cut to N units"
-// (the record named after the text's quoted beginning, which may hold any words, by its class
-// and handle: "AcDbShape(2F)"); none for any other warning.
+// The kind of the kit's warning of a text it cut in the copy drawn, a DWG or a DXF copy alike:
+// "String too long: a text of ... \"beginning...\" of entity R, cut to N units" (the record
+// named after the text's quoted beginning, which may hold any words, by its class and handle:
+// "AcDbShape(2F)"), or "..., in the class list, cut to N units"; none for any other warning.
 KitTextCut KitTextCutOf(std::string_view warning) {
   constexpr std::string_view kOfEntity = " of entity ";
   if (!warning.starts_with("String too long: a text of ")) return KitTextCut::none;
   const std::size_t quote = warning.rfind('"');
-  const std::size_t at = quote == std::string_view::npos ? quote : warning.find(kOfEntity, quote);
+  if (quote == std::string_view::npos) return KitTextCut::none;
+  const std::string_view after = warning.substr(quote + 1);
+  if (after.starts_with(", in the class list, ")) return KitTextCut::name;
+  const std::size_t at = after.find(kOfEntity);
   if (at == std::string_view::npos) return KitTextCut::none;
-  const std::string_view record = warning.substr(at + kOfEntity.size());
+  const std::string_view record = after.substr(at + kOfEntity.size());
   for (const std::string_view naming : kNamingClasses)
     if (record.starts_with(naming) && record.substr(naming.size()).starts_with("(")) return KitTextCut::name;
   return KitTextCut::drawn;

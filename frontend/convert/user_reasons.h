@@ -61,8 +61,8 @@ UserReason UserWarning(std::string_view warning, std::string_view newest);
 // draws' (JoinTextsDrawnCut). A text the kit cut in the copy is cut again by the toolkit, whose
 // lines tell what the page shows: the kit's words of as many texts entities draw as the line of
 // texts drawn cut short counts are kept for its details (textsDrawnCutDetails, each after
-// "\nDetails: "), and the kit's words of every name an entity gives (a shape's) join the details
-// of the line of names cut; neither is told apart.
+// "\nDetails: "), and the kit's words of every name it cut (a shape's or a class's) join
+// the details of the line of names cut; neither is told apart.
 struct CopyWarningsTold {
   std::vector<UserReason> told;
   std::string textsDrawnCut;

@@ -402,6 +402,8 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "AcDbText(2F), cut to 2049 units", &drawnCut},
       {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"aaa...\" of entity "
        "AcDbShapeOfMine(2F), cut to 2049 units", &drawnCut},
+      {"String too long: a text of 70000 bytes in the file's code page (a DWG text holds at most 65535), \"aaa...\", "
+       "in the class list, cut to 65535 bytes", &nameCut},
       {"String too long: a text of 70000 units (a DWG text holds at most 65535), \"aaa...\" of record "
        "AcDbXrecord(2A), cut to 65535 units", &notDrawn},
       {"String too long: a text of 65561 bytes in the file's code page (a DWG text holds at most 65535), "
@@ -602,7 +604,7 @@ TEST(UserWarningTest, WarningsOfADrawingsPagesAreToldOnce) {
 // A text the kit cut in its copy and the toolkit cut again is told once, by the toolkit's line
 // (what the page shows), the kit's words among its details: as many of the kit's as the
 // toolkit's line of texts drawn cut counts, held back with that line to be joined with the
-// draws'; every shape name the kit cut joins the toolkit's line of names cut. The rest, and every
+// draws'; every shape or class name the kit cut joins the toolkit's line of names cut. The rest, and every
 // other warning, told as they were, the kit's first.
 TEST(UserWarningTest, ATextCutInTheCopyAndAgainIsToldOnce) {
   const std::string kitCut = "String too long: a text of 65547 bytes in the file's code page (a DWG text holds at "
@@ -613,6 +615,8 @@ TEST(UserWarningTest, ATextCutInTheCopyAndAgainIsToldOnce) {
                                "of entity AcDbShape(33), cut to 2049 units";
   const std::string shapeCut2 = "String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"sss...\" "
                                 "of entity AcDbShape(34), cut to 2049 units";
+  const std::string classCut = "String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"ccc...\", "
+                               "in the class list, cut to 2049 units";
   const std::string kitOther = "String too long: Object with handle 31";
   const std::string one = "1 text was longer than the toolkit's record of its entity holds and is drawn cut short";
   const std::string two = "2 texts were longer than the toolkit's records of their entities hold and are drawn cut short";
@@ -640,6 +644,7 @@ TEST(UserWarningTest, ATextCutInTheCopyAndAgainIsToldOnce) {
       {"two shapes of one name beside a text", {shapeCut, kitCut, shapeCut2}, {name, one},
        {with(with(words(name), shapeCut), shapeCut2)}, one, "\nDetails: " + kitCut},
       {"a shape's name only the kit cut", {shapeCut}, {one}, {words(shapeCut)}, one, ""},
+      {"a class name cut twice", {classCut}, {name}, {with(words(name), classCut)}, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
