@@ -428,7 +428,8 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
     EXPECT_EQ(UserWarning(warning, "DWG 2010").sentence, *sentence);
   }
   // Texts the toolkit keeps cut short, one line a drawing for each kind: those entities draw are
-  // told drawn cut (their count when more than one), names and other texts told cut.
+  // told drawn cut (their count when more than one), names and other texts told cut; and the
+  // transparency no page draws.
   const std::pair<const char*, const char*> toolkitCuts[] = {
       {"1 text was longer than the toolkit's record of its entity holds and is drawn cut short",
        "a text was drawn cut short: it is longer than this program draws. Split it into shorter texts in your CAD "
@@ -442,6 +443,20 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       {"2 names or other texts were longer than the toolkit's records hold and were cut short",
        "2 names or other texts of the drawing were cut short: they are longer than this program keeps. If the page "
        "misses what they name, shorten them in your CAD program and convert the drawing again."},
+      // The copy's lost transparency changes nothing drawn: no repair advice, the count told; the
+      // toolkit's own read draws none either, told alike.
+      {"12 entities saved without their transparency: a file of this version has no place for it",
+       "the copy this program draws from holds no transparency of 12 entities. This program draws no transparency: "
+       "the page needs nothing done."},
+      {"1 entity saved without its transparency: a file of this version has no place for it",
+       "the copy this program draws from holds no transparency of 1 entity. This program draws no transparency: the "
+       "page needs nothing done."},
+      {"12 entities have a transparency, which the toolkit does not draw",
+       "12 entities were drawn without their transparency. This program draws no transparency: the page needs "
+       "nothing done."},
+      {"1 entity has a transparency, which the toolkit does not draw",
+       "1 entity was drawn without its transparency. This program draws no transparency: the page needs nothing "
+       "done."},
   };
   for (const auto& [warning, sentence] : toolkitCuts) {
     SCOPED_TRACE(warning);
@@ -450,22 +465,6 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   // The warnings past the most the toolkit lists are told by their count.
   EXPECT_EQ(UserWarning("5 more warnings of the drawing were not listed: at most 1000 are", "DWG 2010").sentence,
             "5 more warnings of the drawing were not listed: this program lists at most 1000 for a drawing.");
-  // The copy's lost transparency changes nothing drawn: no repair advice, the count told.
-  EXPECT_EQ(UserWarning("12 entities saved without their transparency: a file of this version has no place for it",
-                        "DWG 2010").sentence,
-            "the copy this program draws from holds no transparency of 12 entities. This program draws no "
-            "transparency: the page needs nothing done.");
-  EXPECT_EQ(UserWarning("1 entity saved without its transparency: a file of this version has no place for it",
-                        "DWG 2010").sentence,
-            "the copy this program draws from holds no transparency of 1 entity. This program draws no "
-            "transparency: the page needs nothing done.");
-  // The toolkit's own read draws no transparency either: told alike.
-  EXPECT_EQ(UserWarning("12 entities have a transparency, which the toolkit does not draw", "DWG 2010").sentence,
-            "12 entities were drawn without their transparency. This program draws no transparency: the page needs "
-            "nothing done.");
-  EXPECT_EQ(UserWarning("1 entity has a transparency, which the toolkit does not draw", "DWG 2010").sentence,
-            "1 entity was drawn without its transparency. This program draws no transparency: the page needs nothing "
-            "done.");
   // Of what the DXF writer cuts to fit a line, a dimension's text is drawn cut, a layer's name
   // not; records it renames are told as renamed, by their count.
   const std::string renamedMany =
