@@ -384,7 +384,7 @@ using DrawingWarningRow = EntityWarningRow;
 constexpr const char* kTextDrawnCut =
     "a text was drawn cut short: it is longer than the copy this program draws from holds. Split it into "
     "shorter texts in your CAD program and convert the drawing again.";
-// A name an entity gives (a shape's) cut in the kit's copy.
+// A name (a shape's, a class's) cut in the kit's copy.
 constexpr const char* kNameCut =
     "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
     "page misses what it names, shorten it in your CAD program and convert the drawing again.";
@@ -558,8 +558,8 @@ bool TellsTextsKeptCut(std::string_view warning) {
   return warning.find(" longer than the toolkit's record") != std::string_view::npos;
 }
 
-// What a text the kit cut in the copy drawn is: one an entity draws, or a name (one an entity
-// gives, a shape's, or a class's).
+// What a text the kit cut in the copy drawn is: one an entity draws, or a name (a shape's, a
+// class's).
 enum class KitTextCut { none, drawn, name };
 
 // The entity classes whose cut texts are names they give, not texts they draw.
@@ -641,11 +641,17 @@ std::vector<std::string> JoinTextsDrawnCut(std::vector<std::string> warnings, co
   return warnings;
 }
 
+namespace {
+
+// Whether a line of the toolkit's tells of names or other texts it cut short ("2 names or other
+// texts were longer than the toolkit's records hold and were cut short").
 bool TellsNamesCut(const std::string& warning) {
   const std::string rest = LeadingCount(warning).second;
   return rest.starts_with("name or other text was longer than the toolkit's record holds") ||
          rest.starts_with("names or other texts were longer than the toolkit's records hold");
 }
+
+}  // namespace
 
 CopyWarningsTold CopyWarnings(const std::vector<std::string>& kitWarnings, const std::vector<std::string>& mending,
                               std::string_view newest) {

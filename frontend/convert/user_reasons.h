@@ -71,10 +71,6 @@ struct CopyWarningsTold {
 CopyWarningsTold CopyWarnings(const std::vector<std::string>& kitWarnings, const std::vector<std::string>& mending,
                               std::string_view newest);
 
-// Whether a line of the toolkit's tells of names or other texts it cut short ("2 names or other
-// texts were longer than the toolkit's records hold and were cut short").
-bool TellsNamesCut(const std::string& warning);
-
 // Whether a drawing warning tells of a page that shows nothing because the layers of all it
 // holds are off, frozen or set not to plot ("the layout \"X\" shows nothing: its entities lie
 // on layers that are set not to plot"): the drawing asks for that, nothing was left out.
