@@ -140,7 +140,6 @@ class ConversionRun {
   void WarnAboutMending(std::size_t i);
   std::pair<std::size_t, std::size_t> LayoutsToConvert(const std::vector<std::string>& layouts) const;
   std::vector<std::string> WarnAboutDrawing(std::size_t i);
-  void TellOpenTextCut(std::size_t i);
   std::vector<std::string> LeftOutOfDrawing(std::vector<std::string> pageLeftOut) const;
   bool NothingWasDrawn(std::vector<std::string> pageLeftOut);
   bool Finish(OutputDocument& document);
@@ -168,8 +167,9 @@ class ConversionRun {
   std::pair<std::size_t, std::size_t> layoutsConverted_;
   std::vector<std::string> kitWarnings_;  // what the current drawing's re-saved copy left out
   // The open's line of the current drawing's texts drawn cut short, held back to be told with
-  // those its pages' draws cut.
+  // those its pages' draws cut, and the kit's words of those it cut in its copy (details).
   std::string openTextCut_;
+  std::string openTextCutDetails_;
   // The source holds the re-saved copy open: its check opened it, so it is not opened again.
   bool copyOpen_ = false;
   // The copy's check opened something in the source: what it held before is closed.
@@ -420,8 +420,10 @@ bool ConversionRun::OpenResavedCopy(std::size_t i, TemporaryCopy& copy, std::str
   if (!std::exchange(copyOpen_, false) && !services_.source.Open(copy.path, reason)) return false;
   const auto [first, last] = LayoutsToConvert(services_.source.Layouts());
   const std::string_view newest = NewestReadRelease(services_.kit.Available()).name;
-  for (const UserReason& reason : CopyWarnings(kitWarnings_, services_.source.Warnings(first, last), newest))
-    Tell(i, reason.Text());
+  CopyWarningsTold warnings = CopyWarnings(kitWarnings_, services_.source.Warnings(first, last), newest);
+  for (const UserReason& reason : warnings.told) Tell(i, reason.Text());
+  openTextCut_ = std::move(warnings.textsDrawnCut);
+  openTextCutDetails_ = std::move(warnings.textsDrawnCutDetails);
   return true;
 }
 
@@ -462,12 +464,6 @@ void ConversionRun::WarnAboutMending(std::size_t i) {
   }
 }
 
-// The open's line of drawing i's texts drawn cut short, when still held back (its pages
-// failed before their warnings were told).
-void ConversionRun::TellOpenTextCut(std::size_t i) {
-  if (!openTextCut_.empty()) Warn(i, std::exchange(openTextCut_, {}));
-}
-
 // The entries [first, last) of layouts the run converts: the one layout chosen (a name the
 // drawing lacks gives model space), else model space and the paper layouts or the paper
 // layouts only.
@@ -484,7 +480,12 @@ std::pair<std::size_t, std::size_t> ConversionRun::LayoutsToConvert(const std::v
 std::vector<std::string> ConversionRun::WarnAboutDrawing(std::size_t i) {
   std::vector<std::string> leftOut =
       JoinTextsDrawnCut(OncePerDrawing(services_.source.TakeDrawingWarnings()), std::exchange(openTextCut_, {}));
-  for (const std::string& warning : leftOut) Warn(i, warning);
+  const std::string kitCuts = std::exchange(openTextCutDetails_, {});
+  for (const std::string& warning : leftOut) {
+    UserReason reason = UserWarning(warning, NewestReadRelease(services_.kit.Available()).name);
+    if (ToolkitTextsDrawnCut(warning) > 0) reason.details += kitCuts;
+    Tell(i, reason.Text());
+  }
   return leftOut;
 }
 
@@ -564,6 +565,7 @@ DrawingState ConversionRun::ConvertOne(std::size_t i) {
   TemporaryCopy copy;
   DrawingState refusal = DrawingState::Failed;
   openTextCut_.clear();
+  openTextCutDetails_.clear();
   if (!OpenDrawing(i, copy, refusal)) return refusal;
   context_.inked = false;
   layoutsConverted_ = {};
@@ -579,8 +581,10 @@ DrawingState ConversionRun::ConvertOne(std::size_t i) {
       drawingDocument.AddEmptyPage(setup_);
     success = Finish(drawingDocument) && success;
   }
-  if (success && NothingWasDrawn(WarnAboutDrawing(i))) success = false;
-  TellOpenTextCut(i);
+  // What the pages left out is told whether or not the drawing failed: its written pages
+  // hold what they drew without it.
+  const std::vector<std::string> pageLeftOut = WarnAboutDrawing(i);
+  if (success && NothingWasDrawn(pageLeftOut)) success = false;
   services_.source.Close();
   return success ? DrawingState::Completed : DrawingState::Failed;
 }

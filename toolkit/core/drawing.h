@@ -135,6 +135,8 @@ struct HctDrawing {
   uint8_t assignSpaceHandles;  // give new handles to model- and paper-space entities
   uint8_t assignBlockHandles;  // ... to block entities
   uint32_t renamedHandles;     // entities given a fresh handle because theirs was in use
+  uint32_t transparentEntities;  // entities read with a transparency (by block or by alpha), which
+                                 // is not drawn
   HctTextCuts textCuts;        // texts of the file its load kept only the beginning of, then
                                // those its draws and its external references' loads kept so
   HctEntitiesTextsCounted* textsCounted;  // entities whose graphics' cut texts are counted

@@ -357,6 +357,7 @@ void setDefaults(HctDxfState* state, uint16_t type, HctEntityHeader* header, Hct
   state->mlineStyleName[0] = '\0';
   state->lastElevation = 0.0;
   state->entityTrueColour = -1;
+  state->entityTransparent = false;
   if (hctSetRowDefaults(type, data, HctRowDefaults::dxf)) return;
   switch (type) {
     case kHctEntAttdef: data->attdef.base.widthFactor = 1.0; break;
@@ -431,6 +432,10 @@ void setElevation(const TypeInfo* info, HctEntityData* data, double elevation) {
     case 420:  // the true colour, taken when the entity ends (takeTrueColour)
       state->entityTrueColour = hctDxfGroupInt32(g) & 0xFFFFFF;
       return false;  // still the kind's own to read: an undecoded class keeps it in its data
+    case 440:  // the transparency, not drawn: counted when the entity is kept (its method byte
+               // 0 is by layer)
+      state->entityTransparent = (static_cast<uint32_t>(hctDxfGroupInt32(g)) >> 24) != 0;
+      return false;  // still the kind's own to read, as group 420
     case 210: header->extrusion.x = hctDxfGroupReal(g); header->flags |= kHctEntFlagExtruded; return true;
     case 220: header->extrusion.y = hctDxfGroupReal(g); header->flags |= kHctEntFlagExtruded; return true;
     case 230: header->extrusion.z = hctDxfGroupReal(g); header->flags |= kHctEntFlagExtruded; return true;
@@ -1345,7 +1350,8 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   }
   if (table && !finishTable(state, *header, data, tableDirection))
     return refuseEntity(state, kTableName, header, data, false);
-  if (mleader) return hctDxfFinishMLeader(state, header, data, &*mleaderCollected) ? header->type : kRefusedEntity;
+  if (mleader && !hctDxfFinishMLeader(state, header, data, &*mleaderCollected)) return kRefusedEntity;
+  if (state->entityTransparent) ++drawing->transparentEntities;
   return header->type;
 }
 

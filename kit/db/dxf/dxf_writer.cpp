@@ -157,7 +157,7 @@ void QvDbDxfWriter::writeSections() {
   renameLongNames();
   qvWriteDxfHeader(*filer_, *database());
   if (version_ > kQvDwgVersionR12) writeClasses();
-  qvWarnOfDxfCutTexts(*filer_, appServices(), nullptr);  // header variables and class names
+  qvWarnOfDxfCutTexts(*filer_, appServices(), nullptr, kQvClassListPlace);  // the header told its own
   writeTables();
   writeBlocks();
   writeEntities();

@@ -141,7 +141,8 @@ bool writeConvertedItems(const QvDbXrecord& xrecord, const QvDbXrecordImpl& impl
   QvXrecordBytes rewritten;
   const std::vector<QvXrecordPiece> pieces = qvXrecordConvertPieces(
       impl.items(), impl.form, target, rewritten, [&](std::uint32_t bytes, std::uint32_t kept, const QvString& text) {
-        warnOfCutText(xrecord, filer->database(), bytes, kept, text, true);
+        // A text the read cut was told then.
+        if (!impl.toldReadCut(text)) warnOfCutText(xrecord, filer->database(), bytes, kept, text, true);
       });
   std::size_t size = 0;
   for (const QvXrecordPiece& piece : pieces) size += piece.size;
@@ -257,6 +258,7 @@ QvResultCode readDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
   xrecord.setMergeStyle(style);
   qvXrecordReadDxfItems(impl.changeItems(), impl.form, *filer, [&](std::uint32_t units, std::uint32_t kept, const QvString& text) {
     warnOfCutText(xrecord, filer->database(), units, kept, text);
+    impl.noteReadCut(text.leftChars(int(kept)));
   });
   // The read appends each item whole, laid out as its code is stepped over: the items read
   // need no walk to be known whole.
