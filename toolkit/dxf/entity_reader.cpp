@@ -23,6 +23,7 @@
 #include "toolkit/core/entity_field_table.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/header.h"
+#include "toolkit/core/kept_names.h"
 #include "toolkit/core/load_driver.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/entity_records.h"
@@ -413,8 +414,8 @@ void setElevation(const TypeInfo* info, HctEntityData* data, double elevation) {
   const HctDxfGroup& g = state->reader.group;
   switch (g.code) {
     case 5: header->handle = g.handle; return true;
-    case 6: hctDxfCopyText(state->entityLinetypeName, kHctDxfNameCapacity, g.text); return true;
-    case 8: hctDxfCopyText(state->entityLayerName, kHctDxfNameCapacity, g.text); return true;
+    case 6: hctKeepName(state->drawing, state->entityLinetypeName, kHctDxfNameCapacity, g.text); return true;
+    case 8: hctKeepName(state->drawing, state->entityLayerName, kHctDxfNameCapacity, g.text); return true;
     case 38:
       state->lastElevation = hctDxfGroupReal(g);
       setElevation(info, data, state->lastElevation);
@@ -610,8 +611,8 @@ bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collect
       hctDxfCopyText(state->shapeName, kHctDxfNameCapacity, g.text);
       return true;
     case kHctEntDimension:
-      if (g.code == 2) hctDxfCopyText(state->blockName, kHctDxfNameCapacity, g.text);
-      else if (g.code == 3) hctDxfCopyText(state->dimStyleName, kHctDxfNameCapacity, g.text);
+      if (g.code == 2) hctKeepName(state->drawing, state->blockName, kHctDxfNameCapacity, g.text);
+      else if (g.code == 3) hctKeepName(state->drawing, state->dimStyleName, kHctDxfNameCapacity, g.text);
       else if (g.code == 12 || g.code == 22 || g.code == 32) {
         data->dimension.point12Given = 1;
         return false;  // the map stores the value
@@ -625,7 +626,7 @@ bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collect
       return true;
     case kHctEntLeader:
       if (g.code == 3) {
-        hctDxfCopyText(state->dimStyleName, kHctDxfNameCapacity, g.text);
+        hctKeepName(state->drawing, state->dimStyleName, kHctDxfNameCapacity, g.text);
         return true;
       }
       if (g.code == 76) {
@@ -638,7 +639,7 @@ bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collect
       return true;
     case kHctEntMLine:
       if (g.code == 2) {
-        hctDxfCopyText(state->mlineStyleName, kHctDxfNameCapacity, g.text);
+        hctKeepName(state->drawing, state->mlineStyleName, kHctDxfNameCapacity, g.text);
         return true;
       }
       if (g.code != 11) return false;
@@ -648,17 +649,17 @@ bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collect
       return true;
     case kHctEntTolerance:
       if (g.code != 3) return false;
-      hctDxfCopyText(state->dimStyleName, kHctDxfNameCapacity, g.text);
+      hctKeepName(state->drawing, state->dimStyleName, kHctDxfNameCapacity, g.text);
       // The style table is loaded before any entity: the name becomes its record's handle
       // here (a name not found leaves the null handle).
-      hctFindDimStyleByName(state->drawing, g.text, &data->tolerance.dimStyle);
+      hctFindDimStyleByName(state->drawing, state->dimStyleName, &data->tolerance.dimStyle);
       return true;
     case kHctEntText:
     case kHctEntAttdef:
     case kHctEntAttrib:
     case kHctEntMText:
       if (g.code == 7) {
-        hctDxfCopyText(state->textStyleName, kHctDxfNameCapacity, g.text);
+        hctKeepName(state->drawing, state->textStyleName, kHctDxfNameCapacity, g.text);
         return true;
       }
       if (g.code == 101) {
@@ -693,7 +694,7 @@ bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collect
       return false;
     case kHctEntInsert:
       if (g.code != 2) return false;
-      hctDxfCopyText(state->blockName, kHctDxfNameCapacity, g.text);
+      hctKeepName(state->drawing, state->blockName, kHctDxfNameCapacity, g.text);
       return true;
     case kHctEntBlock:
       if (g.code == 4) hctDxfCopyText(state->blockDescription, sizeof state->blockDescription, g.text);

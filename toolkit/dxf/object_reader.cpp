@@ -11,6 +11,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/group_item.h"
 #include "toolkit/core/handle_ops.h"
+#include "toolkit/core/kept_names.h"
 #include "toolkit/core/names.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/stream.h"
@@ -387,8 +388,8 @@ void readLayerIndex(ObjectReading& r) {
       return true;
     }
     if (o.group().code != 8) return false;
-    char name[kHctNameCapacity];
-    hctDxfCopyText(name, sizeof name, o.group().text);
+    char name[kHctRecordNameCapacity];
+    hctKeepName(o.state->drawing, name, sizeof name, o.group().text);
     if (!advanceWithin(o)) return true;
     const HctHandle handle = o.group().handle;
     if (!advanceWithin(o)) return true;

@@ -33,6 +33,7 @@
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/xdata_item.h"
+#include "toolkit/session/tests/long_record_names.h"
 
 namespace {
 
@@ -451,6 +452,31 @@ TEST(DrawingKit, ExtendedDataTextsPastTheirItemAreCutWholeInTheCopy) {
                                              std::string(255, 'c'), "3", std::string(250, 'd'), "4", "end"}));
   EXPECT_EQ(toolkit.Warnings(0, toolkit.Layouts().size()), std::vector<std::string>{});
   toolkit.Close();
+}
+
+// Layers, blocks and text styles whose names are alike in their first 640 bytes stay apart in
+// the drawing the toolkit reads from the kit's R2000 text DXF copy (names of up to 2,049
+// bytes), each entity finding its own record there.
+TEST(DrawingKit, LongRecordNamesStayApartThroughTheCopy) {
+  std::optional<PrivateTempFolder> temp = EmptyFolder();
+  ASSERT_TRUE(temp);
+  const std::filesystem::path output = temp->path() / "copy.dxf";
+  {
+    QvKitHostSession session;
+    session.start();
+    session.readAuditWrite(qvPathFromUtf8(longRecordNamesDrawing()), qvPathFromUtf8(output.string()),
+                           kQvDwgVersionR2000, {}, nullptr, QvOutputUse::kPrivateCopy, 1);
+    session.stop();
+  }
+  HctStartFailure failure;
+  ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;
+  {
+    HctSession toolkit;
+    std::string reason;
+    EXPECT_TRUE(toolkit.Open(output.string(), reason)) << reason;
+    if (reason.empty()) expectLongRecordNamesKeptApart(toolkit);
+  }
+  HctSession::Stop();
 }
 
 }  // namespace

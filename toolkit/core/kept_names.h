@@ -1,0 +1,25 @@
+// Names longer than a record's name field: a record's name and every reference to it by name
+// (an entity's layer, linetype, text style, block or dimension style, a header's current
+// names...) are read through one drawing-wide map from the whole name to the name kept, so
+// that names a drawing tells apart stay apart once cut and each reference still finds its
+// own record.
+#pragma once
+
+#include <cstddef>
+
+struct HctDrawing;
+
+// Copies name into field of capacity bytes. A name that fits is copied whole. A longer one is
+// replaced by the name kept for it in drawing, chosen the first time the drawing's load meets
+// it (as a record's name or as a reference, whichever comes first) and the same for every
+// later meeting, names equal but for ASCII case taken as one: its beginning cut at a whole
+// character (of the drawing's code page: a double-byte character, a "\U+" or "\M+" escape,
+// a UTF-8 sequence) with "~N" after it, N from 1 up across the drawing, the first that gives a
+// name no other kept name has and no record of the drawing's tables holds when it is chosen.
+// Each name kept is counted once as a text the load cut (hctNoteOtherTextCut). Without a
+// drawing, or with no memory for the map, the name is cut plainly at a whole character (and
+// counted as hctNoteOtherTextCut counts it).
+void hctKeepName(HctDrawing* drawing, char* field, size_t capacity, const char* name);
+
+// Frees the drawing's kept names (hctFreeDrawing).
+void hctFreeKeptNames(HctDrawing* drawing);

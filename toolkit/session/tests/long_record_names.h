@@ -1,0 +1,90 @@
+// What a drawing made by toolkit/dxf/tests/data/make_long_record_names.py must show once read
+// (from the file itself or from a copy of it): its layers, blocks and text styles, alike in
+// their first 640 bytes, stay apart, and each entity finds its own record.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/drawing.h"
+#include "toolkit/core/entity_access.h"
+#include "toolkit/core/entity_records.h"
+#include "toolkit/core/header.h"
+#include "toolkit/core/table_access.h"
+#include "toolkit/core/table_records.h"
+#include "toolkit/core/text_utf8.h"
+#include "toolkit/session/drawing_session.h"
+#include "toolkit/session/device_host.h"
+#include "toolkit/session/tests/segment_device.h"
+#include "tests/support/test_paths.h"
+
+inline std::string longRecordNamesDrawing() {
+  return std::string(testSourceDir()) + "/toolkit/dxf/tests/data/long_record_names.dxf";
+}
+
+// Each kept name is its record's name cut at a whole character with "~N" after it, within the
+// 511 bytes a record holds, and no two are alike.
+inline void expectKeptApart(const std::vector<std::string>& names, int32_t codePage, size_t count) {
+  const std::regex kept("L{500}Ж*~[0-9]+");
+  std::set<std::string> distinct;
+  for (const std::string& name : names) {
+    EXPECT_LE(name.size(), 511u);
+    const std::string utf8 = hctDrawingTextToUtf8(name.c_str(), codePage);
+    if (utf8.rfind("LLLL", 0) != 0) continue;  // a name of its own ("0", "Standard", ...)
+    EXPECT_TRUE(std::regex_match(utf8, kept)) << utf8.substr(480);
+    distinct.insert(utf8);
+  }
+  EXPECT_EQ(distinct.size(), count);
+}
+
+inline void expectLongRecordNamesKeptApart(HctSession& session) {
+  HctDrawing* drawing = session.drawing();
+  ASSERT_NE(drawing, nullptr);
+  const int32_t codePage = drawing->header->dwgcodepage;
+  std::vector<std::string> layers, blocks, styles;
+  HctLayerRecord layer;
+  for (hctRewindLayers(drawing); hctNextLayer(drawing, &layer);) layers.push_back(layer.name);
+  HctBlockRecord block;
+  for (hctRewindBlocks(drawing); hctNextBlock(drawing, &block);) blocks.push_back(block.name);
+  HctTextStyleRecord style;
+  for (hctRewindTextStyles(drawing); hctNextTextStyle(drawing, &style);) styles.push_back(style.name);
+  {
+    SCOPED_TRACE("layers");
+    expectKeptApart(layers, codePage, 3);
+  }
+  {
+    SCOPED_TRACE("blocks");
+    expectKeptApart(blocks, codePage, 2);
+  }
+  {
+    SCOPED_TRACE("text styles");
+    expectKeptApart(styles, codePage, 2);
+  }
+
+  // Each TEXT finds its own style: the first "txt.shx", the second "romans.shx".
+  std::vector<std::string> fonts;
+  HctEntityHeader header{};
+  HctEntityData data{};
+  for (hctRewindEntities(drawing->modelSpace); hctNextEntity(drawing->modelSpace, &header, &data);) {
+    if (header.type == kHctEntText && hctGetTextStyleByHandle(drawing, data.text.style, &style) == 1)
+      fonts.push_back(style.fontFile);
+    hctFreeEntityData(drawing, &header, &data);
+  }
+  EXPECT_EQ(fonts, (std::vector<std::string>{"txt.shx", "romans.shx"}));
+
+  // Each line is drawn in its own layer's colour (the one on the layer that is off is not
+  // drawn), then each block's line in its own colour; the texts come after, in colour 7.
+  session.SetDeviceRect({0, 0, 2000, 1000});
+  ASSERT_TRUE(session.SelectLayout(0));
+  ColourSegmentDevice device;
+  ASSERT_TRUE(hctDrawInto(session, device));
+  std::vector<int32_t> colours;
+  for (const ColouredSegment& segment : device.segments)
+    if (colours.empty() || colours.back() != segment.colour) colours.push_back(segment.colour);
+  EXPECT_EQ(colours, (std::vector<int32_t>{1, 3, 2, 4, 7}));
+}
