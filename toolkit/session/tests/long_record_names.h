@@ -1,6 +1,7 @@
-// What a drawing made by toolkit/dxf/tests/data/make_long_record_names.py must show once read
-// (from the file itself or from a copy of it): its layers, blocks and text styles, alike in
-// their first 640 bytes, stay apart, and each entity finds its own record.
+// What the drawings made by toolkit/dxf/tests/data/make_long_record_names.py must show once
+// read (from the file itself or from a copy of it): layers, blocks and text styles alike in
+// their first 640 bytes stay apart, each entity finding its own record, and extended data
+// finds its application, however long its name.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/table_records.h"
 #include "toolkit/core/text_utf8.h"
+#include "toolkit/core/xdata_item.h"
+#include "toolkit/core/tests/drawing_builder.h"
 #include "toolkit/session/drawing_session.h"
 #include "toolkit/session/device_host.h"
 #include "toolkit/session/tests/segment_device.h"
@@ -25,6 +28,9 @@
 
 inline std::string longRecordNamesDrawing() {
   return std::string(testSourceDir()) + "/toolkit/dxf/tests/data/long_record_names.dxf";
+}
+inline std::string longApplicationNamesDrawing() {
+  return std::string(testSourceDir()) + "/toolkit/dxf/tests/data/long_application_names.dxf";
 }
 
 // Each kept name is its record's name cut at a whole character with "~N" after it, within the
@@ -87,4 +93,31 @@ inline void expectLongRecordNamesKeptApart(HctSession& session) {
   for (const ColouredSegment& segment : device.segments)
     if (colours.empty() || colours.back() != segment.colour) colours.push_back(segment.colour);
   EXPECT_EQ(colours, (std::vector<int32_t>{1, 3, 2, 4, 7}));
+}
+
+// Each LINE's extended data stands under an application record of its own (1, 2, 3 by the
+// value the data holds), whose name is within what an extended-data item holds.
+inline void expectApplicationsFound(HctDrawing* drawing) {
+  ASSERT_NE(drawing, nullptr);
+  std::vector<std::pair<int, std::string>> found;  // the value and its application's name
+  HctEntityHeader header{};
+  for (hctRewindEntities(drawing->modelSpace); hctNextEntity(drawing->modelSpace, &header, nullptr);) {
+    const std::vector<HctXdataItem> items = xdataItems(header.xdata);
+    HctAppIdRecord application{};
+    if (items.size() == 2 && items[0].code == 1001 && items[1].code == 1070 &&
+        hctGetAppIdByHandle(drawing, items[0].value.handle, &application) == 1)
+      found.emplace_back(items[1].value.int16, application.name);
+    else
+      found.emplace_back(items.size() == 2 ? items[1].value.int16 : 0, "");
+  }
+  std::set<std::string> names;
+  ASSERT_EQ(found.size(), 3u);
+  for (int value = 1; value <= 3; ++value) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(found[value - 1].first, value);
+    EXPECT_FALSE(found[value - 1].second.empty());
+    EXPECT_LE(found[value - 1].second.size(), 255u);
+    names.insert(found[value - 1].second);
+  }
+  EXPECT_EQ(names.size(), 3u);
 }

@@ -30,4 +30,15 @@ TEST_F(LongRecordNames, AreKeptApartAndEachReferenceFindsItsRecord) {
   expectLongRecordNamesKeptApart(session);
 }
 
+// Application names longer than an extended-data item holds (300 bytes, and two alike in
+// their first 600): the data of each still stands under its own application.
+TEST_F(LongRecordNames, ExtendedDataFindsItsApplication) {
+  HctSession session;
+  std::string reason;
+  ASSERT_TRUE(session.Open(longApplicationNamesDrawing(), reason)) << reason;
+  EXPECT_EQ(session.warnings(), (std::vector<std::string>{
+                                    "3 names or other texts were longer than the toolkit's records hold and were cut short"}));
+  expectApplicationsFound(session.drawing());
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes long_record_names.dxf: an R2000 drawing whose layers, blocks and text styles have
 names of more than 600 bytes that are alike in their first 600, so that only what comes after
-tells them apart.
+tells them apart; and long_application_names.dxf, whose applications have long names.
 
 Each name begins with PREFIX: 500 "L" and 20 "Ж" (each written as the escape "\\U+0416", so
 the name is alike up to byte 640), then its own ending.
@@ -11,6 +11,10 @@ the name is alike up to byte 640), then its own ending.
   order on layer "0" at y = 10 and 20.
 - Text styles PREFIX+"S1" (font "txt.shx") and PREFIX+"S2" (font "romans.shx"), one TEXT in
   each, in that order, on layer "0".
+
+long_application_names.dxf: applications "A" * 300, "B" * 600 + "1" and "B" * 600 + "2", and
+three LINEs on layer "0", each with extended data of one application in that order: the item
+1070 holding 1, 2 and 3.
 
 Run: /usr/bin/python3 make_long_record_names.py [FOLDER]   (needs python3-ezdxf)
 """
@@ -39,6 +43,14 @@ def main():
         doc.styles.new(PREFIX + ending, dxfattribs={"font": font})
         model.add_text(ending, dxfattribs={"style": PREFIX + ending, "height": 1, "insert": (0, y)})
     doc.saveas(os.path.join(folder, "long_record_names.dxf"))
+
+    doc = ezdxf.new("R2000")
+    model = doc.modelspace()
+    for value, name in enumerate(("A" * 300, "B" * 600 + "1", "B" * 600 + "2"), start=1):
+        doc.appids.new(name)
+        line = model.add_line((0, value), (10, value))
+        line.set_xdata(name, [(1070, value)])
+    doc.saveas(os.path.join(folder, "long_application_names.dxf"))
 
 
 if __name__ == "__main__":
