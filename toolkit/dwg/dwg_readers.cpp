@@ -93,8 +93,9 @@ int32_t readHeader(HctDrawing* drawing, void*, void*, void*) {
   if (drawing->versionIndex >= 0 && drawing->versionIndex < 5) return hctR12BeginReading(drawing);
   if (drawing->versionIndex < 5 || drawing->versionIndex > 7) return 0;
   s.drawing = drawing;
-  if (hctDwgFileBegin(&s.dwg, drawing->file, drawing->versionIndex) != 1 ||
-      hctWalkDwgFile(&s.dwg, drawing->header, &s.walk) != 1) {
+  const bool begun = hctDwgFileBegin(&s.dwg, drawing->file, drawing->versionIndex) == 1;
+  s.dwg.drawing = drawing;
+  if (!begun || hctWalkDwgFile(&s.dwg, drawing->header, &s.walk) != 1) {
     if (hctGetLastError() == kHctErrNone) hctSetLastError(kHctErrDxfVersion);
     endReading(drawing, nullptr, nullptr, nullptr);
     return 0;

@@ -459,28 +459,32 @@ TEST(DrawingKit, ExtendedDataTextsPastTheirItemAreCutWholeInTheCopy) {
 }
 
 // Layers, blocks and text styles whose names are alike in their first 640 bytes stay apart in
-// the drawing the toolkit reads from the kit's R2000 text DXF copy (names of up to 2,049
-// bytes), each entity finding its own record there.
+// the drawing the toolkit reads from the kit's copy, each entity finding its own record there:
+// an R2000 text DXF (names of up to 2,049 bytes, referred to by name) and an R2000 DWG (names
+// whole, referred to by handle).
 TEST(DrawingKit, LongRecordNamesStayApartThroughTheCopy) {
   std::optional<PrivateTempFolder> temp = EmptyFolder();
   ASSERT_TRUE(temp);
-  const std::filesystem::path output = temp->path() / "copy.dxf";
-  {
-    QvKitHostSession session;
-    session.start();
-    session.readAuditWrite(qvPathFromUtf8(longRecordNamesDrawing()), qvPathFromUtf8(output.string()),
-                           kQvDwgVersionR2000, {}, nullptr, QvOutputUse::kPrivateCopy, 1);
-    session.stop();
+  for (const auto& [file, fileType] : {std::pair{"copy.dxf", 1}, std::pair{"copy.dwg", 0}}) {
+    SCOPED_TRACE(file);
+    const std::filesystem::path output = temp->path() / file;
+    {
+      QvKitHostSession session;
+      session.start();
+      session.readAuditWrite(qvPathFromUtf8(longRecordNamesDrawing()), qvPathFromUtf8(output.string()),
+                             kQvDwgVersionR2000, {}, nullptr, QvOutputUse::kPrivateCopy, fileType);
+      session.stop();
+    }
+    HctStartFailure failure;
+    ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;
+    {
+      HctSession toolkit;
+      std::string reason;
+      EXPECT_TRUE(toolkit.Open(output.string(), reason)) << reason;
+      if (reason.empty()) expectLongRecordNamesKeptApart(toolkit);
+    }
+    HctSession::Stop();
   }
-  HctStartFailure failure;
-  ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;
-  {
-    HctSession toolkit;
-    std::string reason;
-    EXPECT_TRUE(toolkit.Open(output.string(), reason)) << reason;
-    if (reason.empty()) expectLongRecordNamesKeptApart(toolkit);
-  }
-  HctSession::Stop();
 }
 
 // Extended data of applications with long names (300 bytes, and two alike in their first 600)
