@@ -1134,9 +1134,11 @@ bool skipEntity(HctDxfState* state) {
   do {
     if (hctDxfReadGroup(&state->reader) != kHctDxfReadOk) return false;
     if (group.code == 5 && !std::exchange(handleRead, true)) handle = group.handle;
-    if (group.code == 8 && entity && !std::exchange(layerRead, true) &&
-        !hctFindLayerByName(state->drawing, group.text, &layer))
-      layer = kHctNullHandle;
+    if (group.code == 8 && entity && !std::exchange(layerRead, true)) {
+      char kept[kHctDxfNameCapacity];
+      hctKeepName(state->drawing, kept, sizeof kept, group.text);
+      if (!hctFindLayerByName(state->drawing, kept, &layer)) layer = kHctNullHandle;
+    }
     if (group.code == 67) paperSpace = hctDxfGroupInt16(group) != 0;
   } while (group.code != 0);
   if (entity)
