@@ -458,6 +458,20 @@ TEST(DrawingKit, ExtendedDataTextsPastTheirItemAreCutWholeInTheCopy) {
   toolkit.Close();
 }
 
+// Opens path in the toolkit, started for it alone, and checks the drawing read.
+template <class Check>
+void CheckInToolkit(const std::filesystem::path& path, Check check) {
+  HctStartFailure failure;
+  ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;
+  {
+    HctSession toolkit;
+    std::string reason;
+    EXPECT_TRUE(toolkit.Open(path.string(), reason)) << reason;
+    if (reason.empty()) check(toolkit);
+  }
+  HctSession::Stop();
+}
+
 // Layers, blocks and text styles whose names are alike in their first 640 bytes stay apart in
 // the drawing the toolkit reads from the kit's copy, each entity finding its own record there:
 // an R2000 text DXF (names of up to 2,049 bytes, referred to by name) and an R2000 DWG (names
@@ -475,15 +489,7 @@ TEST(DrawingKit, LongRecordNamesStayApartThroughTheCopy) {
                              kQvDwgVersionR2000, {}, nullptr, QvOutputUse::kPrivateCopy, fileType);
       session.stop();
     }
-    HctStartFailure failure;
-    ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;
-    {
-      HctSession toolkit;
-      std::string reason;
-      EXPECT_TRUE(toolkit.Open(output.string(), reason)) << reason;
-      if (reason.empty()) expectLongRecordNamesKeptApart(toolkit);
-    }
-    HctSession::Stop();
+    CheckInToolkit(output, expectLongRecordNamesKeptApart);
   }
 }
 
@@ -516,15 +522,7 @@ TEST(DrawingKit, LongApplicationNamesKeepTheirDataThroughTheCopy) {
     copy.release();
     session.stop();
   }
-  HctStartFailure failure;
-  ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;
-  {
-    HctSession toolkit;
-    std::string reason;
-    EXPECT_TRUE(toolkit.Open(output.string(), reason)) << reason;
-    if (reason.empty()) expectApplicationsFound(toolkit.drawing());
-  }
-  HctSession::Stop();
+  CheckInToolkit(output, [](HctSession& toolkit) { expectApplicationsFound(toolkit.drawing()); });
 }
 
 }  // namespace

@@ -17,6 +17,15 @@ namespace {
 
 class KeptNames : public StartedToolkitTest {};
 
+// Gives drawing a header of the code page of that name.
+void setCodePage(BuiltDrawing& drawing, const char* name) {
+  ASSERT_TRUE(drawing.ok());
+  ASSERT_EQ(hctCreateHeader(drawing.get()), 1);
+  int16_t index = 0;
+  ASSERT_EQ(hctCodePageFromName(name, &index), 1);
+  drawing->header->dwgcodepage = index;
+}
+
 std::string kept(HctDrawing* drawing, const std::string& name, size_t capacity = 512) {
   std::string field(capacity, '\x7f');
   hctKeepName(drawing, field.data(), capacity, name.c_str());
@@ -26,11 +35,7 @@ std::string kept(HctDrawing* drawing, const std::string& name, size_t capacity =
 // The cases run in order in one drawing: the numbers go on from one name to the next.
 TEST_F(KeptNames, AreCutWholeAndNumberedApart) {
   BuiltDrawing drawing;
-  ASSERT_TRUE(drawing.ok());
-  ASSERT_EQ(hctCreateHeader(drawing.get()), 1);
-  int16_t ansi1252 = 0;
-  ASSERT_EQ(hctCodePageFromName("ANSI_1252", &ansi1252), 1);
-  drawing->header->dwgcodepage = ansi1252;
+  setCodePage(drawing, "ANSI_1252");
   drawing.addLayer((std::string(509, 'M') + "~3").c_str());
   const std::string n600(600, 'N');
   const struct {
@@ -62,11 +67,7 @@ TEST_F(KeptNames, AreCutWholeAndNumberedApart) {
 // In a double-byte code page a lead byte and its trail byte stay together.
 TEST_F(KeptNames, KeepADoubleByteCharacterWhole) {
   BuiltDrawing drawing;
-  ASSERT_TRUE(drawing.ok());
-  ASSERT_EQ(hctCreateHeader(drawing.get()), 1);
-  int16_t ansi932 = 0;
-  ASSERT_EQ(hctCodePageFromName("ANSI_932", &ansi932), 1);
-  drawing->header->dwgcodepage = ansi932;
+  setCodePage(drawing, "ANSI_932");
   EXPECT_EQ(kept(drawing.get(), std::string(508, 'z') + "\x82\xA0\x82\xA0"), std::string(508, 'z') + "~1");
 }
 
