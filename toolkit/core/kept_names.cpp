@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "toolkit/core/codepage.h"
 #include "toolkit/core/context.h"
@@ -18,7 +17,7 @@
 
 struct HctKeptNames {
   std::unordered_map<std::string, std::string> byName;  // caseless whole name and capacity -> kept
-  std::unordered_set<std::string> kept;                 // caseless kept names
+  std::unordered_map<std::string, std::string> wholeOf;  // caseless kept name -> the name it stands for
   unsigned next = 1;
 };
 
@@ -102,9 +101,9 @@ const std::string* keptName(HctDrawing* drawing, HctKeptNames* names, std::strin
     std::string kept = whole.substr(0, wholeCut(whole.c_str(), capacity - 1 - suffix.size(), codePageOf(drawing)));
     kept += suffix;
     const std::string folded = caseless(kept);
-    if (names->kept.count(folded) != 0 || recordHolds(drawing, kept.c_str())) continue;
+    if (names->wholeOf.count(folded) != 0 || recordHolds(drawing, kept.c_str())) continue;
     ++names->next;
-    names->kept.insert(folded);
+    names->wholeOf.emplace(folded, whole);
     hctNoteOtherTextCut(name);
     return &names->byName.emplace(std::move(key), std::move(kept)).first->second;
   }
@@ -134,6 +133,14 @@ void hctKeepName(HctDrawing* drawing, char* field, size_t capacity, const char* 
   }
   hctNoteOtherTextCut({name, whole});
   copyCut(field, name, wholeCut(name, capacity - 1, drawing != nullptr ? codePageOf(drawing) : hctCurrentCodePage()));
+}
+
+int hctKeepNameAgain(HctDrawing* drawing, const char* kept, char* field, size_t capacity) {
+  if (drawing == nullptr || drawing->keptNames == nullptr) return 0;
+  const auto found = drawing->keptNames->wholeOf.find(caseless(kept));
+  if (found == drawing->keptNames->wholeOf.end()) return 0;
+  hctKeepName(drawing, field, capacity, found->second.c_str());
+  return 1;
 }
 
 void hctFreeKeptNames(HctDrawing* drawing) {

@@ -21,5 +21,11 @@ struct HctDrawing;
 // counted as hctNoteOtherTextCut counts it).
 void hctKeepName(HctDrawing* drawing, char* field, size_t capacity, const char* name);
 
+// The name a field of capacity bytes keeps (hctKeepName) for the name that kept stands for,
+// kept being the name hctKeepName gave a longer name in a field of another size (a layer's
+// name as extended data names it): into field, 1. 0, field untouched, when kept was given to
+// no name.
+int hctKeepNameAgain(HctDrawing* drawing, const char* kept, char* field, size_t capacity);
+
 // Frees the drawing's kept names (hctFreeDrawing).
 void hctFreeKeptNames(HctDrawing* drawing);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kMaxXdataText = kHctDxfAppNameCapacity - 1;
+constexpr int kMaxXdataText = kHctDxfXdataNameCapacity - 1;
 
 // The handle of the block named name, as the drawing keeps the name; null when none is.
 HctHandle blockNamed(HctDrawing* drawing, const char* name) {
@@ -138,20 +138,20 @@ bool appendPoint(HctDxfState* state, bool* readAhead) {
 bool appendValue(HctDxfState* state, bool* readAhead) {
   const HctDxfGroup& group = state->reader.group;
   const uint16_t code = group.code;
-  if (code == 1001) {
-    // An application's name is kept as its record keeps it (within a text item's one-byte
-    // length), so that the item still finds its record.
-    char name[kHctDxfAppNameCapacity];
+  if (code == 1001 || code == 1003) {
+    // A name is kept within a text item's one-byte length as the drawing keeps long names,
+    // so that the item still finds its record: an application's as its record keeps it, a
+    // layer's as a name its layer's kept name is found by (hctKeepNameAgain).
+    char name[kHctDxfXdataNameCapacity];
     hctKeepName(state->drawing, name, sizeof name, group.text);
     return appendBytes(state, reinterpret_cast<const uint8_t*>(name), std::strlen(name));
   }
-  if (code == 1000 || code == 1003) {
-    // A text item's length is one byte: a longer text keeps its first bytes and is counted cut,
-    // a layer's name once however many entities name it, a string each time.
+  if (code == 1000) {
+    // A text item's length is one byte: a longer string keeps its first bytes and is counted
+    // cut each time.
     const size_t whole = std::strlen(group.text);
     const size_t length = std::min(whole, static_cast<size_t>(kMaxXdataText));
-    if (length < whole && code == 1000) hctNoteTextCut(HctTextKind::other);
-    if (length < whole && code == 1003) hctNoteOtherTextCut(std::string_view(group.text, whole));
+    if (length < whole) hctNoteTextCut(HctTextKind::other);
     return appendBytes(state, reinterpret_cast<const uint8_t*>(group.text), length);
   }
   if (code == 1002) {

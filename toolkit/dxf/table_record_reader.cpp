@@ -98,7 +98,7 @@ constexpr HctDxfMapEntry kVportMap[] = {
 
 using AppId = HctAppIdRecord;
 constexpr HctDxfMapEntry kAppIdMap[] = {
-    HctDxfMapEntry{2, HctDxfField::name, offsetof(AppId, name), kHctDxfAppNameCapacity},
+    HctDxfMapEntry{2, HctDxfField::name, offsetof(AppId, name), kHctDxfXdataNameCapacity},
     HANDLE(AppId, 5, handle), NUM(AppId, 70, flags), HANDLE(AppId, 360, extensionDictionary),
 };
 

@@ -17,9 +17,10 @@ struct HctDrawing;
 // An extended-data buffer that would reach kHctDxfXdataCapacity bytes fails with
 // kHctErrTextBuffer.
 
-// Bytes an application's name is kept in (its NUL included), by its record and by the
-// extended data that names it: a text item of extended data holds at most 255 bytes.
-inline constexpr size_t kHctDxfAppNameCapacity = 256;
+// Bytes a name is kept in (its NUL included) where extended data names it, an application's
+// or a layer's: a text item of extended data holds at most 255 bytes. An application's record
+// keeps its name so too.
+inline constexpr size_t kHctDxfXdataNameCapacity = 256;
 
 // How a mapped group is stored.
 enum class HctDxfField : uint8_t {
