@@ -221,6 +221,7 @@ int32_t beginBlockEntities(HctDrawing* drawing, void*, void*, void*) {
   completeFileInfo(drawing, s);
   std::memcpy(&s->info.blockBasePoint, s->blocks.basePoint, sizeof s->blocks.basePoint);
   s->info.blockXrefPath = s->blocks.xrefPath;
+  s->info.blockName = s->blocks.name;
   s->entities = HctEntityWalk{};
   hctBeginBlockWalk(&s->entities, s->blocks.blockEntity, s->blocks.firstEntity, s->blocks.lastEntity,
                     s->blocks.endBlockEntity);

@@ -37,13 +37,14 @@ int readFrame(HctDwgFile* dwg, uint16_t type, HctTableFrame* frame) {
 
 }  // namespace
 
-void hctReadRecordName(HctDrawing* drawing, char* field, size_t capacity) {
+uint32_t hctReadRecordName(HctDrawing* drawing, char* field, size_t capacity) {
   // A text's length is 16 bits: the buffer holds any, and is made once per thread.
   constexpr uint32_t kLongestText = 65535;
   thread_local std::string whole;
   whole.resize(kLongestText + 1);
-  hctReadText(whole.data(), kLongestText);
+  const uint32_t length = hctReadText(whole.data(), kLongestText);
   hctKeepName(drawing, field, capacity, whole.c_str());
+  return length;
 }
 
 int hctReadTableFrame(uint16_t type, const HctHandle& handle, int32_t reactorCount, HctTableFrame* frame,

@@ -98,9 +98,12 @@ using D = HctEntityData;
   HctDxfMapEntry { code, HctDxfField::byteValue, offsetof(D, member), sizeof(uint8_t) }
 #define TEXT(code, member) \
   HctDxfMapEntry { code, HctDxfField::text, offsetof(D, member), sizeof(D::member) }
+#define NAME(code, member) \
+  HctDxfMapEntry { code, HctDxfField::name, offsetof(D, member), sizeof(D::member) }
 #define POINT3(code, member) REAL(code, member.x), REAL(code + 10, member.y), REAL(code + 20, member.z)
 
-constexpr HctDxfMapEntry kBlockMap[] = {TEXT(1, block.xrefPath), TEXT(2, block.name), TEXT(3, block.name),
+// The BLOCK's name, as its block record keeps it.
+constexpr HctDxfMapEntry kBlockMap[] = {TEXT(1, block.xrefPath), NAME(2, block.name), NAME(3, block.name),
                                         REAL(10, block.basePoint.x), REAL(20, block.basePoint.y),
                                         REAL(30, block.basePoint.z)};
 constexpr HctDxfMapEntry kPolylineMap[] = {

@@ -489,7 +489,12 @@ TEST(DrawingKit, LongRecordNamesStayApartThroughTheCopy) {
                              kQvDwgVersionR2000, {}, nullptr, QvOutputUse::kPrivateCopy, fileType);
       session.stop();
     }
-    CheckInToolkit(output, expectLongRecordNamesKeptApart);
+    CheckInToolkit(output, [](HctSession& toolkit) {
+      // Each name cut told once, however many records and entities name it.
+      EXPECT_EQ(toolkit.warnings(), (std::vector<std::string>{"7 names or other texts were longer than the "
+                                                               "toolkit's records hold and were cut short"}));
+      expectLongRecordNamesKeptApart(toolkit);
+    });
   }
 }
 

@@ -42,8 +42,9 @@ int hctReadTableFrame(uint16_t type, const HctHandle& handle, int32_t reactorCou
 // T from the current bit reader: a record's name, or a name that refers to one, read whole
 // into field of capacity bytes: a longer one becomes the name drawing keeps for it
 // (hctKeepName), so that names alike in their beginnings stay apart and a name that refers to
-// a record finds it.
-void hctReadRecordName(HctDrawing* drawing, char* field, size_t capacity);
+// a record finds it. Without a drawing a long name is cut at a whole character. Answers the
+// name's stored length.
+uint32_t hctReadRecordName(HctDrawing* drawing, char* field, size_t capacity);
 
 // As hctBeginTableFrame for application ids: type 67, or plainClass when it is not 0 (the
 // number of the class "SYMBOL_TABLE_RECORD").

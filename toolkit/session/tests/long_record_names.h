@@ -56,7 +56,16 @@ inline void expectLongRecordNamesKeptApart(HctSession& session) {
   HctLayerRecord layer;
   for (hctRewindLayers(drawing); hctNextLayer(drawing, &layer);) layers.push_back(layer.name);
   HctBlockRecord block;
-  for (hctRewindBlocks(drawing); hctNextBlock(drawing, &block);) blocks.push_back(block.name);
+  std::vector<std::string> blockEntityNames;  // of each block's BLOCK entity
+  for (hctRewindBlocks(drawing); hctNextBlock(drawing, &block);) {
+    blocks.push_back(block.name);
+    HctEntityHeader header{};
+    HctEntityData data{};
+    for (hctRewindEntities(block.entities); hctNextEntity(block.entities, &header, &data);) {
+      if (header.type == kHctEntBlock) blockEntityNames.push_back(data.block.name);
+      hctFreeEntityData(drawing, &header, &data);
+    }
+  }
   HctTextStyleRecord style;
   for (hctRewindTextStyles(drawing); hctNextTextStyle(drawing, &style);) styles.push_back(style.name);
   {
@@ -66,6 +75,13 @@ inline void expectLongRecordNamesKeptApart(HctSession& session) {
   {
     SCOPED_TRACE("blocks");
     expectKeptApart(blocks, codePage, 2);
+    // Each BLOCK entity names its block as the block's record does.
+    std::vector<std::string> long_;
+    std::copy_if(blocks.begin(), blocks.end(), std::back_inserter(long_), [](const std::string& name) { return name.size() > 500; });
+    std::vector<std::string> entityLong;
+    std::copy_if(blockEntityNames.begin(), blockEntityNames.end(), std::back_inserter(entityLong),
+                 [](const std::string& name) { return name.size() > 500; });
+    EXPECT_EQ(entityLong, long_);
   }
   {
     SCOPED_TRACE("text styles");
