@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "toolkit/core/codepage.h"
 #include "toolkit/core/context.h"
@@ -18,6 +19,8 @@
 struct HctKeptNames {
   std::unordered_map<std::string, std::string> byName;  // caseless whole name and capacity -> kept
   std::unordered_map<std::string, std::string> wholeOf;  // caseless kept name -> the name it stands for
+  std::unordered_set<std::string> reserved;             // caseless names of records to come
+  std::unordered_map<std::string, std::string> moved;   // caseless kept name a record took -> kept now
   unsigned next = 1;
 };
 
@@ -90,22 +93,47 @@ void copyCut(char* field, const char* name, size_t length) {
   field[length] = '\0';
 }
 
-// The name kept for name in a field of capacity bytes, made on its first meeting.
-const std::string* keptName(HctDrawing* drawing, HctKeptNames* names, std::string_view name, size_t capacity) {
-  std::string key = std::to_string(capacity) + ':' + caseless(name);
-  if (const auto found = names->byName.find(key); found != names->byName.end()) return &found->second;
-  const std::string whole(name);
+// A name for whole in a field of capacity bytes that no name kept, reserved or held by a record
+// has; taken as kept. Null when the field cannot hold one.
+const std::string* chooseKept(HctDrawing* drawing, HctKeptNames* names, const std::string& key, const std::string& whole,
+                              size_t capacity) {
   for (;; ++names->next) {
     const std::string suffix = "~" + std::to_string(names->next);
     if (suffix.size() >= capacity) return nullptr;
     std::string kept = whole.substr(0, wholeCut(whole.c_str(), capacity - 1 - suffix.size(), codePageOf(drawing)));
     kept += suffix;
     const std::string folded = caseless(kept);
-    if (names->wholeOf.count(folded) != 0 || recordHolds(drawing, kept.c_str())) continue;
+    if (names->wholeOf.count(folded) != 0 || names->reserved.count(folded) != 0 || recordHolds(drawing, kept.c_str()))
+      continue;
     ++names->next;
     names->wholeOf.emplace(folded, whole);
-    hctNoteOtherTextCut(name);
-    return &names->byName.emplace(std::move(key), std::move(kept)).first->second;
+    return &(names->byName[key] = std::move(kept));
+  }
+}
+
+std::string keyOf(std::string_view name, size_t capacity) { return std::to_string(capacity) + ':' + caseless(name); }
+
+// The name kept for name in a field of capacity bytes, made on its first meeting.
+const std::string* keptName(HctDrawing* drawing, HctKeptNames* names, std::string_view name, size_t capacity) {
+  const std::string key = keyOf(name, capacity);
+  if (const auto found = names->byName.find(key); found != names->byName.end()) return &found->second;
+  const std::string* kept = chooseKept(drawing, names, key, std::string(name), capacity);
+  if (kept != nullptr) hctNoteOtherTextCut(name);
+  return kept;
+}
+
+// A record's name that a kept name took: the longer name it stood for is kept anew, and the
+// old kept name is recorded as moved.
+void moveKept(HctDrawing* drawing, HctKeptNames* names, const std::string& folded) {
+  const auto taken = names->wholeOf.find(folded);
+  if (taken == names->wholeOf.end()) return;
+  const std::string whole = taken->second;
+  names->wholeOf.erase(taken);
+  for (auto& [key, kept] : names->byName) {
+    if (caseless(kept) != folded) continue;
+    const size_t capacity = std::stoul(key.substr(0, key.find(':')));
+    if (const std::string* renewed = chooseKept(drawing, names, key, whole, capacity)) names->moved[folded] = *renewed;
+    return;
   }
 }
 
@@ -133,6 +161,38 @@ void hctKeepName(HctDrawing* drawing, char* field, size_t capacity, const char* 
   }
   hctNoteOtherTextCut({name, whole});
   copyCut(field, name, wholeCut(name, capacity - 1, drawing != nullptr ? codePageOf(drawing) : hctCurrentCodePage()));
+}
+
+void hctReserveName(HctDrawing* drawing, const char* name) {
+  const size_t length = std::strlen(name);
+  size_t digits = 0;
+  while (digits < length && name[length - 1 - digits] >= '0' && name[length - 1 - digits] <= '9') ++digits;
+  if (drawing == nullptr || digits == 0 || digits == length || name[length - 1 - digits] != '~') return;
+  if (drawing->keptNames == nullptr) drawing->keptNames = new (std::nothrow) HctKeptNames;
+  if (drawing->keptNames == nullptr) return;
+  try {
+    const std::string folded = caseless(name);
+    drawing->keptNames->reserved.insert(folded);
+    moveKept(drawing, drawing->keptNames, folded);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+int hctMovedName(HctDrawing* drawing, char* field, size_t capacity) {
+  if (drawing == nullptr || drawing->keptNames == nullptr) return 0;
+  const HctKeptNames& names = *drawing->keptNames;
+  // A name moves again when a later record takes its new one: at most once per name moved.
+  const std::string* now = nullptr;
+  std::string folded = caseless(field);
+  for (size_t step = 0; step <= names.moved.size(); ++step) {
+    const auto found = names.moved.find(folded);
+    if (found == names.moved.end()) break;
+    now = &found->second;
+    folded = caseless(*now);
+  }
+  if (now == nullptr || now->size() >= capacity) return 0;
+  copyCut(field, now->c_str(), now->size());
+  return 1;
 }
 
 int hctKeepNameAgain(HctDrawing* drawing, const char* kept, char* field, size_t capacity) {

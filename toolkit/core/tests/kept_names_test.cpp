@@ -64,6 +64,29 @@ TEST_F(KeptNames, AreCutWholeAndNumberedApart) {
   EXPECT_EQ(hctLoadTextCuts().other, 7u);  // each name kept, once
 }
 
+// A record's name met after a kept name took it (a header naming a layer before the table
+// lists its records) keeps its name: the longer name is kept anew, and the old kept name
+// follows it. Only a name of the form a kept name takes is held.
+TEST_F(KeptNames, GiveWayToARecordsNameMetLater) {
+  BuiltDrawing drawing;
+  setCodePage(drawing, "ANSI_1252");
+  const std::string q600(600, 'Q');
+  const std::string first = std::string(509, 'Q') + "~1";
+  const std::string second = std::string(509, 'Q') + "~2";
+  EXPECT_EQ(kept(drawing.get(), q600), first);
+  hctReserveName(drawing.get(), (std::string(509, 'q') + "~1").c_str());  // case aside
+  for (const char* other : {"~", "~12", "Q~1x", "Q1"}) hctReserveName(drawing.get(), other);
+  EXPECT_EQ(kept(drawing.get(), q600), second);
+  std::string field = first;
+  field.resize(512, '\0');
+  EXPECT_EQ(hctMovedName(drawing.get(), field.data(), field.size()), 1);
+  EXPECT_EQ(std::string(field.c_str()), second);
+  field = "Q~1";
+  field.resize(512, '\0');
+  EXPECT_EQ(hctMovedName(drawing.get(), field.data(), field.size()), 0);
+  EXPECT_EQ(kept(drawing.get(), std::string(600, 'R')), std::string(509, 'R') + "~3");
+}
+
 // In a double-byte code page a lead byte and its trail byte stay together.
 TEST_F(KeptNames, KeepADoubleByteCharacterWhole) {
   BuiltDrawing drawing;

@@ -125,4 +125,48 @@ TEST_F(LongRecordNames, EveryReferenceByNameFindsItsOwnRecord) {
   EXPECT_EQ(told.find("HIDDENWIDGET"), std::string::npos) << told;
 }
 
+// The header names a long layer before the table lists a layer whose name is what the long
+// one would first be kept as: the long one is kept anew, and the header's current layer, the
+// lines and the layers stay each their own.
+TEST_F(LongRecordNames, AKeptNameGivesWayToARecordsName) {
+  const std::string p(600, 'P');
+  const std::string twin = std::string(509, 'P') + "~1";
+  const auto layer = [](int handle, const std::string& name, int colour) {
+    return "0\nLAYER\n5\n" + std::to_string(handle) + "\n2\n" + name + "\n70\n0\n62\n" + std::to_string(colour) +
+           "\n6\nCONTINUOUS\n";
+  };
+  const auto line = [](const std::string& layer, int y) {
+    return "0\nLINE\n8\n" + layer + "\n10\n0\n20\n" + std::to_string(y) + "\n11\n10\n21\n" + std::to_string(y) + "\n";
+  };
+  const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$CLAYER\n8\n" + p +
+                          "A\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n2\n" + layer(110, p + "A", 1) +
+                          layer(111, twin, 3) + "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + line(p + "A", 0) +
+                          line(twin, 1) + "0\nENDSEC\n0\nEOF\n";
+  const std::string path = testScratchPath("kept_name_gives_way.dxf");
+  {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(dxf.data(), 1, dxf.size(), file);
+    std::fclose(file);
+  }
+  HctSession session;
+  std::string reason;
+  ASSERT_TRUE(session.Open(path, reason)) << reason;
+  std::filesystem::remove(path);
+  HctDrawing* drawing = session.drawing();
+  std::vector<std::string> names;
+  HctLayerRecord record;
+  for (hctRewindLayers(drawing); hctNextLayer(drawing, &record);) names.push_back(record.name);
+  EXPECT_EQ(names, (std::vector<std::string>{std::string(509, 'P') + "~2", twin, "0"}));
+  ASSERT_EQ(hctGetLayerByHandle(drawing, drawing->header->clayer, &record), 1);
+  EXPECT_EQ(record.colour, 1);
+  session.SetDeviceRect({0, 0, 2000, 1000});
+  ASSERT_TRUE(session.SelectLayout(0));
+  ColourSegmentDevice device;
+  ASSERT_TRUE(hctDrawInto(session, device));
+  std::vector<int32_t> colours;
+  for (const ColouredSegment& segment : device.segments) colours.push_back(segment.colour);
+  EXPECT_EQ(colours, (std::vector<int32_t>{1, 3}));
+}
+
 }  // namespace
