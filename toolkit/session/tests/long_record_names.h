@@ -48,6 +48,18 @@ inline void expectKeptApart(const std::vector<std::string>& names, int32_t codeP
   EXPECT_EQ(distinct.size(), count);
 }
 
+// The colour of each segment model space draws, in order; with runs, a run of one colour once.
+inline std::vector<int32_t> drawnColours(HctSession& session, bool runs) {
+  session.SetDeviceRect({0, 0, 2000, 1000});
+  EXPECT_TRUE(session.SelectLayout(0));
+  ColourSegmentDevice device;
+  EXPECT_TRUE(hctDrawInto(session, device));
+  std::vector<int32_t> colours;
+  for (const ColouredSegment& segment : device.segments)
+    if (!runs || colours.empty() || colours.back() != segment.colour) colours.push_back(segment.colour);
+  return colours;
+}
+
 inline void expectLongRecordNamesKeptApart(HctSession& session) {
   HctDrawing* drawing = session.drawing();
   ASSERT_NE(drawing, nullptr);
@@ -101,14 +113,7 @@ inline void expectLongRecordNamesKeptApart(HctSession& session) {
 
   // Each line is drawn in its own layer's colour (the one on the layer that is off is not
   // drawn), then each block's line in its own colour; the texts come after, in colour 7.
-  session.SetDeviceRect({0, 0, 2000, 1000});
-  ASSERT_TRUE(session.SelectLayout(0));
-  ColourSegmentDevice device;
-  ASSERT_TRUE(hctDrawInto(session, device));
-  std::vector<int32_t> colours;
-  for (const ColouredSegment& segment : device.segments)
-    if (colours.empty() || colours.back() != segment.colour) colours.push_back(segment.colour);
-  EXPECT_EQ(colours, (std::vector<int32_t>{1, 3, 2, 4, 7}));
+  EXPECT_EQ(drawnColours(session, true), (std::vector<int32_t>{1, 3, 2, 4, 7}));
 }
 
 // Each LINE's extended data stands under an application record of its own (1, 2, 3 by the

@@ -22,6 +22,18 @@ class LongRecordNames : public ::testing::Test {
     ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;
   }
   void TearDown() override { HctSession::Stop(); }
+
+  // Opens the DXF text in session from a scratch file of that name.
+  static void Open(HctSession& session, const std::string& name, const std::string& dxf) {
+    const std::string path = testScratchPath(name);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(dxf.data(), 1, dxf.size(), file);
+    std::fclose(file);
+    std::string reason;
+    EXPECT_TRUE(session.Open(path, reason)) << reason;
+    std::filesystem::remove(path);
+  }
 };
 
 // Seven names are cut (three layers, two blocks, two styles), each told once however many
@@ -74,18 +86,10 @@ TEST_F(LongRecordNames, EveryReferenceByNameFindsItsOwnRecord) {
       record("TOLERANCE", 0x130, "8\n" + p + "A\n3\n" + p + "D2\n10\n0\n20\n0\n30\n0\n1\n{\\Fgdt;j}\n") +
       record("SHOWNWIDGET", 0x131, "8\n" + p + "B\n") + record("HIDDENWIDGET", 0x132, "8\n" + p + "C\n") +
       "0\nENDSEC\n0\nEOF\n";
-  const std::string path = testScratchPath("long_references.dxf");
-  {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(dxf.data(), 1, dxf.size(), file);
-    std::fclose(file);
-  }
   HctSession session;
-  std::string reason;
-  ASSERT_TRUE(session.Open(path, reason)) << reason;
-  std::filesystem::remove(path);
+  Open(session, "long_references.dxf", dxf);
   HctDrawing* drawing = session.drawing();
+  ASSERT_NE(drawing, nullptr);
   // What tells the records apart: a linetype's description, a layer's colour, a style's scale.
   const auto description = [&](const HctHandle& linetype) {
     HctLinetypeRecord record;
@@ -114,11 +118,8 @@ TEST_F(LongRecordNames, EveryReferenceByNameFindsItsOwnRecord) {
   EXPECT_EQ(layerColour(header.layer), 1);
   EXPECT_EQ(dimScale(data.tolerance.dimStyle), 3.0);
   hctFreeEntityData(drawing, &header, &data);
-  // An entity passed over is told unless its own layer hides it.
-  session.SetDeviceRect({0, 0, 2000, 1000});
-  ASSERT_TRUE(session.SelectLayout(0));
-  HctTraceText trace;
-  ASSERT_TRUE(hctDrawInto(session, trace));
+  // An entity passed over is told, after a draw, unless its own layer hides it.
+  drawnColours(session, true);
   std::string told;
   for (const std::string& line : session.warnings()) told += line + "\n";
   EXPECT_NE(told.find("SHOWNWIDGET"), std::string::npos) << told;
@@ -142,31 +143,17 @@ TEST_F(LongRecordNames, AKeptNameGivesWayToARecordsName) {
                           "A\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n2\n" + layer(110, p + "A", 1) +
                           layer(111, twin, 3) + "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + line(p + "A", 0) +
                           line(twin, 1) + "0\nENDSEC\n0\nEOF\n";
-  const std::string path = testScratchPath("kept_name_gives_way.dxf");
-  {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(dxf.data(), 1, dxf.size(), file);
-    std::fclose(file);
-  }
   HctSession session;
-  std::string reason;
-  ASSERT_TRUE(session.Open(path, reason)) << reason;
-  std::filesystem::remove(path);
+  Open(session, "kept_name_gives_way.dxf", dxf);
   HctDrawing* drawing = session.drawing();
+  ASSERT_NE(drawing, nullptr);
   std::vector<std::string> names;
   HctLayerRecord record;
   for (hctRewindLayers(drawing); hctNextLayer(drawing, &record);) names.push_back(record.name);
   EXPECT_EQ(names, (std::vector<std::string>{std::string(509, 'P') + "~2", twin, "0"}));
   ASSERT_EQ(hctGetLayerByHandle(drawing, drawing->header->clayer, &record), 1);
   EXPECT_EQ(record.colour, 1);
-  session.SetDeviceRect({0, 0, 2000, 1000});
-  ASSERT_TRUE(session.SelectLayout(0));
-  ColourSegmentDevice device;
-  ASSERT_TRUE(hctDrawInto(session, device));
-  std::vector<int32_t> colours;
-  for (const ColouredSegment& segment : device.segments) colours.push_back(segment.colour);
-  EXPECT_EQ(colours, (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(drawnColours(session, false), (std::vector<int32_t>{1, 3}));
 }
 
 }  // namespace
