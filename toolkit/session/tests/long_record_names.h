@@ -36,7 +36,7 @@ inline std::string longApplicationNamesDrawing() {
 // Each kept name is its record's name cut at a whole character with "~N" after it, within the
 // 511 bytes a record holds, and no two are alike.
 inline void expectKeptApart(const std::vector<std::string>& names, int32_t codePage, size_t count) {
-  const std::regex kept("L{500}Ж*~[0-9]+");
+  const std::regex kept("L{500}(?:Ж)*~[0-9]+");  // whole characters only
   std::set<std::string> distinct;
   for (const std::string& name : names) {
     EXPECT_LE(name.size(), 511u);
