@@ -20,6 +20,7 @@ struct HctList;
 struct HctListNode;
 struct HctPendingXdataList;
 struct HctEntitiesTextsCounted;
+struct HctKeptNames;
 struct HctReaderTable;
 struct HctStream;
 struct HctTextState;
@@ -140,6 +141,7 @@ struct HctDrawing {
   HctTextCuts textCuts;        // texts of the file its load kept only the beginning of, then
                                // those its draws and its external references' loads kept so
   HctEntitiesTextsCounted* textsCounted;  // entities whose graphics' cut texts are counted
+  HctKeptNames* keptNames;     // names too long for a record and the names kept for them (kept_names.h)
   uint32_t solidsStored;       // REGION, 3DSOLID and BODY records stored (deletions keep it)
   uint32_t classEntitiesStored;  // entities of classes and proxies stored (deletions keep it)
 

@@ -23,6 +23,7 @@
 #include "toolkit/core/entity_field_table.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/header.h"
+#include "toolkit/core/kept_names.h"
 #include "toolkit/core/load_driver.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/entity_records.h"
@@ -97,9 +98,12 @@ using D = HctEntityData;
   HctDxfMapEntry { code, HctDxfField::byteValue, offsetof(D, member), sizeof(uint8_t) }
 #define TEXT(code, member) \
   HctDxfMapEntry { code, HctDxfField::text, offsetof(D, member), sizeof(D::member) }
+#define NAME(code, member) \
+  HctDxfMapEntry { code, HctDxfField::name, offsetof(D, member), sizeof(D::member) }
 #define POINT3(code, member) REAL(code, member.x), REAL(code + 10, member.y), REAL(code + 20, member.z)
 
-constexpr HctDxfMapEntry kBlockMap[] = {TEXT(1, block.xrefPath), TEXT(2, block.name), TEXT(3, block.name),
+// The BLOCK's name, as its block record keeps it.
+constexpr HctDxfMapEntry kBlockMap[] = {TEXT(1, block.xrefPath), NAME(2, block.name), NAME(3, block.name),
                                         REAL(10, block.basePoint.x), REAL(20, block.basePoint.y),
                                         REAL(30, block.basePoint.z)};
 constexpr HctDxfMapEntry kPolylineMap[] = {
@@ -414,8 +418,8 @@ void setElevation(const TypeInfo* info, HctEntityData* data, double elevation) {
   const HctDxfGroup& g = state->reader.group;
   switch (g.code) {
     case 5: header->handle = g.handle; return true;
-    case 6: hctDxfCopyText(state->entityLinetypeName, kHctDxfNameCapacity, g.text); return true;
-    case 8: hctDxfCopyText(state->entityLayerName, kHctDxfNameCapacity, g.text); return true;
+    case 6: hctKeepName(state->drawing, state->entityLinetypeName, kHctDxfNameCapacity, g.text); return true;
+    case 8: hctKeepName(state->drawing, state->entityLayerName, kHctDxfNameCapacity, g.text); return true;
     case 38:
       state->lastElevation = hctDxfGroupReal(g);
       setElevation(info, data, state->lastElevation);
@@ -616,8 +620,8 @@ bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collect
       hctDxfCopyText(state->shapeName, kHctDxfNameCapacity, g.text);
       return true;
     case kHctEntDimension:
-      if (g.code == 2) hctDxfCopyText(state->blockName, kHctDxfNameCapacity, g.text);
-      else if (g.code == 3) hctDxfCopyText(state->dimStyleName, kHctDxfNameCapacity, g.text);
+      if (g.code == 2) hctKeepName(state->drawing, state->blockName, kHctDxfNameCapacity, g.text);
+      else if (g.code == 3) hctKeepName(state->drawing, state->dimStyleName, kHctDxfNameCapacity, g.text);
       else if (g.code == 12 || g.code == 22 || g.code == 32) {
         data->dimension.point12Given = 1;
         return false;  // the map stores the value
@@ -631,7 +635,7 @@ bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collect
       return true;
     case kHctEntLeader:
       if (g.code == 3) {
-        hctDxfCopyText(state->dimStyleName, kHctDxfNameCapacity, g.text);
+        hctKeepName(state->drawing, state->dimStyleName, kHctDxfNameCapacity, g.text);
         return true;
       }
       if (g.code == 76) {
@@ -644,7 +648,7 @@ bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collect
       return true;
     case kHctEntMLine:
       if (g.code == 2) {
-        hctDxfCopyText(state->mlineStyleName, kHctDxfNameCapacity, g.text);
+        hctKeepName(state->drawing, state->mlineStyleName, kHctDxfNameCapacity, g.text);
         return true;
       }
       if (g.code != 11) return false;
@@ -654,17 +658,17 @@ bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collect
       return true;
     case kHctEntTolerance:
       if (g.code != 3) return false;
-      hctDxfCopyText(state->dimStyleName, kHctDxfNameCapacity, g.text);
+      hctKeepName(state->drawing, state->dimStyleName, kHctDxfNameCapacity, g.text);
       // The style table is loaded before any entity: the name becomes its record's handle
       // here (a name not found leaves the null handle).
-      hctFindDimStyleByName(state->drawing, g.text, &data->tolerance.dimStyle);
+      hctFindDimStyleByName(state->drawing, state->dimStyleName, &data->tolerance.dimStyle);
       return true;
     case kHctEntText:
     case kHctEntAttdef:
     case kHctEntAttrib:
     case kHctEntMText:
       if (g.code == 7) {
-        hctDxfCopyText(state->textStyleName, kHctDxfNameCapacity, g.text);
+        hctKeepName(state->drawing, state->textStyleName, kHctDxfNameCapacity, g.text);
         return true;
       }
       if (g.code == 101) {
@@ -699,7 +703,7 @@ bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collect
       return false;
     case kHctEntInsert:
       if (g.code != 2) return false;
-      hctDxfCopyText(state->blockName, kHctDxfNameCapacity, g.text);
+      hctKeepName(state->drawing, state->blockName, kHctDxfNameCapacity, g.text);
       return true;
     case kHctEntBlock:
       if (g.code == 4) hctDxfCopyText(state->blockDescription, sizeof state->blockDescription, g.text);
@@ -1139,9 +1143,11 @@ bool skipEntity(HctDxfState* state) {
   do {
     if (hctDxfReadGroup(&state->reader) != kHctDxfReadOk) return false;
     if (group.code == 5 && !std::exchange(handleRead, true)) handle = group.handle;
-    if (group.code == 8 && entity && !std::exchange(layerRead, true) &&
-        !hctFindLayerByName(state->drawing, group.text, &layer))
-      layer = kHctNullHandle;
+    if (group.code == 8 && entity && !std::exchange(layerRead, true)) {
+      char kept[kHctDxfNameCapacity];
+      hctKeepName(state->drawing, kept, sizeof kept, group.text);
+      if (!hctFindLayerByName(state->drawing, kept, &layer)) layer = kHctNullHandle;
+    }
     if (group.code == 67) paperSpace = hctDxfGroupInt16(group) != 0;
   } while (group.code != 0);
   if (entity)
