@@ -214,24 +214,25 @@ QV_ROW_FILING_DWG_WRITE(QvDbHelix, QvDbSpline, helixImpl, kHelixFiling)
 namespace {
 
 // The helix part read after a refused spline part (why in reason) by readHelixPart, and the
-// curve built from the parameters it gives, reported as a repair of the read; refused (83)
-// when the part gives no parameters that build a curve.
+// curve built from the parameters it gives, reported as a repair of the read; false, with
+// nothing told, when the part gives no parameters that build a curve.
 template <class ReadHelixPart>
-QvResultCode rebuiltFromParameters(const QvDbFiler* filer, QvDbHelix* helix, const QvString& reason,
-                                   ReadHelixPart readHelixPart) {
+bool rebuiltFromParameters(const QvDbFiler* filer, QvDbHelix* helix, const QvString& reason,
+                           ReadHelixPart readHelixPart) {
   QvDbHelixImpl& impl = *helix->helixImpl();
   forgetParameters(impl);
-  if (readHelixPart() != eQvOk || !impl.parametersValid || impl.buildCurve() != eQvOk) return eQvObjectImproperlyRead;
+  if (readHelixPart() != eQvOk || !impl.parametersValid || impl.buildCurve() != eQvOk) return false;
   reportSplinePart(filer, helix, reason, eQvHelixCurveRebuiltText);
-  return eQvOk;
+  return true;
 }
 
 }  // namespace
 
-// The row filing's reader with a refused spline part: when the spline's reader stopped
-// part-way, the helix part after it is not read either and the parameters stay as they were;
-// when it read the part's items to their end, the helix part follows and its parameters build
-// the curve again (rebuiltFromParameters).
+// The row filing's reader with a refused spline part: when the spline's reader read the
+// part's items to their end, the helix part follows and its parameters build the curve again
+// (rebuiltFromParameters). When it stopped part-way, the helix part after it is not read
+// either, and when that part's parameters build no curve they are not taken: the helix keeps
+// the parameters it had, without a curve, the spline part told as ignored.
 QvResultCode QvDbHelix::readDwgFields(QvDbDwgFiler* filer) {
   kHelixFiling.enterReading(this);
   if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
@@ -241,8 +242,11 @@ QvResultCode QvDbHelix::readDwgFields(QvDbDwgFiler* filer) {
     refuseEmptySplinePart(*helixImpl());
   } catch (const QvError& error) {
     if (error.code() == eQvOutOfMemory) throw;
-    if (itemsRead)
-      return rebuiltFromParameters(filer, this, error.description(), [&] { return kHelixFiling.readDwg(*helixImpl(), this, filer); });
+    const QvHelixParameters had = helixImpl()->parameters();
+    if (itemsRead &&
+        rebuiltFromParameters(filer, this, error.description(), [&] { return kHelixFiling.readDwg(*helixImpl(), this, filer); }))
+      return eQvOk;
+    helixImpl()->storeParameters(had);
     helixImpl()->parametersValid = false;
     reportSplinePart(filer, this, error.description(), eQvIgnoredText);
     return eQvOk;
@@ -268,7 +272,9 @@ QvResultCode QvDbHelix::readDxfFields(QvDbDxfFiler* filer) {
     while (!filer->atSubclassDataEnd()) qvSkipDxfGroup(filer);
   }
   if (!refused) return kHelixFiling.readDxf(impl, this, filer);
-  return rebuiltFromParameters(filer, this, reason, [&] { return kHelixFiling.readDxf(impl, this, filer); });
+  return rebuiltFromParameters(filer, this, reason, [&] { return kHelixFiling.readDxf(impl, this, filer); })
+             ? eQvOk
+             : eQvObjectImproperlyRead;
 }
 
 QvResultCode QvDbHelix::applyTransform(const QvGeTransform3d& matrix) {

@@ -243,9 +243,9 @@ TEST_F(HelixTest, ADwgRecordWhoseEntityPartDoesNotReadIsRefused) {
 
 // A DWG spline part the reader refuses after reading its items to their end (data that make
 // no curve) is followed by the helix part, whose parameters build the curve again, the repair
-// told; parameters that build none refuse the record. One the reader stops in part-way leaves
-// the helix part unread: the helix keeps the parameters it had, without a curve, told as
-// ignored. The helix part written: three turns of 1.5 from (2, 0, 0) about z, radius 2.
+// told. One the reader stops in part-way leaves the helix part unread, and parameters that
+// build no curve are not taken: the helix keeps the parameters it had, without a curve, told
+// as ignored. The helix part written: three turns of 1.5 from (2, 0, 0) about z, radius 2.
 TEST_F(HelixTest, ADwgSplinePartRefusedIsBuiltFromTheParametersWhenTheHelixPartCanBeRead) {
   using Part = std::function<void(QvDbDwgFiler&)>;
   const auto control = [](std::int32_t knots, std::int32_t points) {
@@ -262,7 +262,7 @@ TEST_F(HelixTest, ADwgSplinePartRefusedIsBuiltFromTheParametersWhenTheHelixPartC
       for (std::int32_t i = 0; i < points && i < 4; ++i) f.writePoint3d({double(i), double(i % 2), 0});
     };
   };
-  enum Outcome { kRebuilt, kPassedOver, kRefused };
+  enum Outcome { kRebuilt, kPassedOver };
   const struct {
     const char* name;
     Part spline;
@@ -271,7 +271,7 @@ TEST_F(HelixTest, ADwgSplinePartRefusedIsBuiltFromTheParametersWhenTheHelixPartC
   } cases[] = {
       {"no control points or knots", control(0, 0), 3, kRebuilt},
       {"one knot short", control(7, 4), 3, kRebuilt},
-      {"no control points, turns that build no curve", control(0, 0), 0, kRefused},
+      {"no control points, turns that build no curve", control(0, 0), 0, kPassedOver},
       {"point count beyond the record", control(8, 0x10000000), 3, kPassedOver},
       {"unknown kind of data", [](QvDbDwgFiler& f) { f.writeInt16(3); f.writeInt16(3); }, 3, kPassedOver},
   };
@@ -298,12 +298,7 @@ TEST_F(HelixTest, ADwgSplinePartRefusedIsBuiltFromTheParametersWhenTheHelixPartC
       filer.writeUInt8(0);
       filer.seek(0, 0);
       QvDbHelixPtr read = helix(1, 3, 2, 4);
-      const QvResultCode code = read->readDwgFields(&filer);
-      if (c.outcome == kRefused) {
-        EXPECT_EQ(code, eQvObjectImproperlyRead);
-        continue;
-      }
-      ASSERT_EQ(code, 0u);
+      ASSERT_EQ(read->readDwgFields(&filer), 0u);
       EXPECT_EQ(read->helixImpl()->parametersValid, c.outcome == kRebuilt);
       if (c.outcome == kRebuilt) {
         EXPECT_TRUE(near(start(*read), {2, 0, 0}));
@@ -311,6 +306,7 @@ TEST_F(HelixTest, ADwgSplinePartRefusedIsBuiltFromTheParametersWhenTheHelixPartC
         EXPECT_TRUE(onCurve(*read, {0, 2, 0.375}));
       } else {
         EXPECT_DOUBLE_EQ(read->radius(), 3.0);
+        EXPECT_DOUBLE_EQ(read->turns(), 2.0);
         EXPECT_TRUE(near(read->helixStartPoint(), {1, 0, 0}));
       }
       EXPECT_EQ(audit.errorsFoundCount(), audited ? 1 : 0);
