@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,21 @@ struct MeshFaceData {
 
 // The most steps a subdivision runs.
 inline constexpr int kMeshMostLevels = 4;
+
+// Every side of the faces of a face list whose counts all stay within it, once, as two vertex
+// indices each, in the order the sides are met.
+inline std::vector<std::int32_t> meshFaceSides(const std::vector<std::int32_t>& faces) {
+  std::vector<std::int32_t> sides;
+  std::set<std::pair<std::int32_t, std::int32_t>> listed;
+  for (std::size_t at = 0; at < faces.size(); at += std::size_t(faces[at]) + 1) {
+    const std::size_t count = std::size_t(faces[at]);
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::int32_t from = faces[at + 1 + k], to = faces[at + 1 + (k + 1) % count];
+      if (listed.insert({std::min(from, to), std::max(from, to)}).second) sides.insert(sides.end(), {from, to});
+    }
+  }
+  return sides;
+}
 
 namespace mesh_subdivision {
 

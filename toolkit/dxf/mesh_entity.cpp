@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
-#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -178,18 +177,7 @@ bool countsMatch(const HctDxfMeshCollector& mesh) {
 // The edges the mesh draws, each as two vertex indices: those of the edge list, else every
 // side of its sound faces once.
 std::vector<int32_t> drawnEdges(const HctDxfMeshCollector& mesh) {
-  if (!mesh.edgeItems.empty()) return mesh.edgeItems;
-  std::vector<int32_t> sides;
-  std::set<std::pair<int32_t, int32_t>> listed;
-  const std::vector<int32_t>& items = mesh.faceItems;
-  for (size_t at = 0; at < items.size(); at += static_cast<size_t>(items[at]) + 1) {
-    const size_t count = static_cast<size_t>(items[at]);
-    for (size_t k = 0; k < count; ++k) {
-      const int32_t from = items[at + 1 + k], to = items[at + 1 + (k + 1) % count];
-      if (listed.insert({std::min(from, to), std::max(from, to)}).second) sides.insert(sides.end(), {from, to});
-    }
-  }
-  return sides;
+  return mesh.edgeItems.empty() ? meshFaceSides(mesh.faceItems) : mesh.edgeItems;
 }
 
 bool finite(const HctPoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }

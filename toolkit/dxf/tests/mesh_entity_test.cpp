@@ -119,8 +119,7 @@ bool has(const std::vector<HctPoint3d>& points, double x, double y, double z) {
 // corners (two sides each) and halves its sides; the cube's corners move to 2/9 of the way
 // in, unless every edge is creased for good (a corner of three creases stays at every
 // level); creased for one step, a corner stays through the first and moves to 1/9 in the
-// second. Levels outside 0 to 4 and faces the steps cannot
-// take are refused.
+// second. Levels outside 0 to 4 and faces the steps cannot take are refused.
 TEST(MeshSmoothing, EdgesAreDrawnAsTheSmoothedMeshHasThem) {
   struct Case {
     const char* name;
