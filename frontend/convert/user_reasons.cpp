@@ -590,11 +590,15 @@ constexpr std::array<std::string_view, 1> kNamingClasses = {"AcDbShape"};
 KitTextCut KitTextCutOf(std::string_view warning) {
   constexpr std::string_view kOfEntity = " of entity ";
   if (!warning.starts_with("String too long: a text of ")) return KitTextCut::none;
-  if (warning.find(" (an extended-data text ") != std::string_view::npos) return KitTextCut::none;
+  // The field's place stands before the text's quoted beginning, which may hold any words.
+  if (warning.substr(0, warning.find('"')).find(" (an extended-data text ") != std::string_view::npos)
+    return KitTextCut::none;
   const std::size_t quote = warning.rfind('"');
   if (quote == std::string_view::npos) return KitTextCut::none;
   const std::string_view after = warning.substr(quote + 1);
   if (after.starts_with(", in the class list, ")) return KitTextCut::name;
+  // An R12 file names an extended-data text by its field.
+  if (after.starts_with(", field extended data ")) return KitTextCut::none;
   const std::size_t at = after.find(kOfEntity);
   if (at == std::string_view::npos) return KitTextCut::none;
   const std::string_view record = after.substr(at + kOfEntity.size());

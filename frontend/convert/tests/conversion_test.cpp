@@ -422,6 +422,13 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "AcDbXrecord(32), cut to 2049 units", &notDrawn},
       {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"aaa...\", in the header "
        "variables or the class list, cut to 2049 units", &notDrawn},
+      // An entity's extended-data text is no text drawn, whatever its beginning says.
+      {"String too long: a text of 300 bytes in the file's code page (an extended-data text of this version holds "
+       "at most 255 bytes), \"ccc...\" of entity AcDbLine(30), cut to 255 bytes", &notDrawn},
+      {"String too long: a text of 281 bytes in the file's code page (this field of an R12 file holds at most 255 "
+       "bytes), \"ccc...\", field extended data (1000) of entity AcDbLine(30), cut to 255 bytes", &notDrawn},
+      {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \" (an extended-data text "
+       "...\" of entity AcDbText(2F), cut to 2049 units", &drawnCut},
   };
   for (const auto& [warning, sentence] : longTexts) {
     SCOPED_TRACE(warning);
