@@ -404,7 +404,7 @@ constexpr const char* kTextDrawnCut =
     "a text was drawn cut short: it is longer than the copy this program draws from holds. Split it into "
     "shorter texts in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 23> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 30> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -424,6 +424,23 @@ constexpr std::array<DrawingWarningRow, 23> kDrawingWarnings = {{
                                        "in your CAD program to see them all."},
     {"nested deeper than", "% blocks nested too deep to draw were left out. Explode the deepest "
                            "blocks in your CAD program and convert the drawing again."},
+    {" block reference naming a block the drawing does not hold", "1 block reference was left out: the drawing "
+                                                                  "lacks the block it names.~"},
+    {" block references naming a block the drawing does not hold", "% block references were left out: the "
+                                                                   "drawing lacks the blocks they name.~"},
+    {" block reference inserting its own block", "1 block reference was left out: it lies inside the block it "
+                                                 "inserts, which would repeat it without end.~"},
+    {" block references inserting their own block", "% block references were left out: each lies inside the "
+                                                    "block it inserts, which would repeat it without end.~"},
+    {" dimension without its block", "1 dimension was left out: the drawing lacks the block that holds its "
+                                     "picture.~"},
+    {" dimensions without their block", "% dimensions were left out: the drawing lacks the blocks that hold "
+                                        "their pictures.~"},
+    // The renderer is told only the path of an external reference it could not draw.
+    {"left out: its drawing cannot be found, read or drawn",
+     "the external reference % was left out: the drawing it names cannot be found, read or drawn. Put the "
+     "referenced file beside the drawing or where that path names it, check that you may read it, and convert "
+     "the drawing again."},
     {"1 hatch was drawn as boundary only", "1 hatch was drawn as its boundary only: the "
                                            "drawing's hatch patterns are too fine to draw them all. "
                                            "Choose a larger pattern scale in your CAD program to see it."},

@@ -536,6 +536,31 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   EXPECT_EQ(UserWarning("2 block reference(s) nested deeper than 32 levels left out", "DWG 2010").sentence,
             "2 blocks nested too deep to draw were left out. Explode the deepest blocks in your CAD program "
             "and convert the drawing again.");
+  // Block references and dimensions the renderer could not draw, one line of each kind.
+  const struct {
+    const char* warning;
+    std::string sentence;
+  } references[] = {
+      {"1 block reference naming a block the drawing does not hold left out",
+       "1 block reference was left out: the drawing lacks the block it names." + repair},
+      {"12 block references naming a block the drawing does not hold left out",
+       "12 block references were left out: the drawing lacks the blocks they name." + repair},
+      {"1 block reference inserting its own block left out",
+       "1 block reference was left out: it lies inside the block it inserts, which would repeat it without end." +
+           repair},
+      {"3 block references inserting their own block left out",
+       "3 block references were left out: each lies inside the block it inserts, which would repeat it without "
+       "end." + repair},
+      {"1 dimension without its block left out",
+       "1 dimension was left out: the drawing lacks the block that holds its picture." + repair},
+      {"4 dimensions without their block left out",
+       "4 dimensions were left out: the drawing lacks the blocks that hold their pictures." + repair},
+      {"external reference \"/nonexistent/other.dwg\" left out: its drawing cannot be found, read or drawn",
+       "the external reference \"/nonexistent/other.dwg\" was left out: the drawing it names cannot be found, read "
+       "or drawn. Put the referenced file beside the drawing or where that path names it, check that you may read "
+       "it, and convert the drawing again."},
+  };
+  for (const auto& c : references) EXPECT_EQ(UserWarning(c.warning, "DWG 2010").sentence, c.sentence) << c.warning;
   EXPECT_EQ(UserWarning("the layout \"Lost\" has no block record and is skipped", "DWG 2010").sentence,
             "the layout \"Lost\" was left out: its contents cannot be found. Open the drawing in your "
             "CAD program, let it repair the drawing (audit or recover), save it and convert it again.");
