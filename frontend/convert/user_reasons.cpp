@@ -347,7 +347,7 @@ constexpr std::string_view kRepairAdvice =
     " Open the drawing in your CAD program, let it repair the drawing (audit or recover), save "
     "it and convert it again.";
 
-constexpr std::array<EntityWarningRow, 19> kEntityWarnings = {{
+constexpr std::array<EntityWarningRow, 20> kEntityWarnings = {{
     {"holds no graphics", "% was left out: the drawing holds no picture of it that this program "
                           "can draw. To have it on the page, turn it into plain entities in your "
                           "CAD program and convert the drawing again."},
@@ -392,6 +392,9 @@ constexpr std::array<EntityWarningRow, 19> kEntityWarnings = {{
                         "Check its size in your CAD program and convert the drawing again."},
     // Of a kind this program reads, passed over whole for its damaged data.
     {"damaged and", "% with damaged data was left out.~", "% with damaged data were left out.~"},
+    // A block reference whose block the drawing lacks.
+    {"the drawing does not hold and", "% was left out: the drawing lacks the block it names.~",
+     "% were left out: the drawing lacks the blocks they name.~"},
     {"", "% could not be drawn whole.~"},
 }};
 

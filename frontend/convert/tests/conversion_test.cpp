@@ -523,6 +523,10 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       {"MULTILEADER 3F and 1 more: their arrowheads name blocks the drawing lacks, and the built-in arrowhead is drawn "
        "in their place",
        "2 multileaders were drawn with plain arrowheads: the drawing lacks the blocks of their arrowheads." + repair},
+      {"INSERT 2F: it names a block the drawing does not hold and is left out",
+       "a block reference was left out: the drawing lacks the block it names." + repair},
+      {"INSERT 2F and 2 more: they name blocks the drawing does not hold and are left out",
+       "3 block references were left out: the drawing lacks the blocks they name." + repair},
       {"MULTILEADER 3F: it is damaged and is left out", "a multileader with damaged data was left out." + repair},
       {"MESH 2F and 1 more: they are damaged and are left out", "2 entities with damaged data were left out." + repair},
   };
