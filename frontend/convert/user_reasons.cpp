@@ -407,7 +407,7 @@ constexpr const char* kTextDrawnCut =
     "a text was drawn cut short: it is longer than the copy this program draws from holds. Split it into "
     "shorter texts in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 30> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 32> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -439,6 +439,16 @@ constexpr std::array<DrawingWarningRow, 30> kDrawingWarnings = {{
                                      "picture.~"},
     {" dimensions without their block", "% dimensions were left out: the drawing lacks the blocks that hold "
                                         "their pictures.~"},
+    {" multiple block reference drawn with one row or column", "1 block reference with rows and columns was drawn "
+                                                               "with one row or column: it gives more than 32767 "
+                                                               "of them, or fewer than 1. Explode it or split it "
+                                                               "into smaller ones in your CAD program and convert "
+                                                               "the drawing again."},
+    {" multiple block references drawn with one row or column", "% block references with rows and columns were "
+                                                                "drawn with one row or column: they give more than "
+                                                                "32767 of them, or fewer than 1. Explode them or "
+                                                                "split them into smaller ones in your CAD program "
+                                                                "and convert the drawing again."},
     // The renderer is told only the path of an external reference it could not draw.
     {"left out: its drawing cannot be found, read or drawn",
      "the external reference % was left out: the drawing it names cannot be found, read or drawn. Put the "

@@ -209,14 +209,6 @@ struct HctInsertData {
 };
 static_assert(sizeof(HctInsertData) == 96);
 
-// The rows or columns an INSERT's stored count places: the count's 16 bits read unsigned
-// (a count is never negative: a file's 32768 to 65535 are held as the negative values of the
-// same bits), 0 read as 1.
-inline int32_t hctInsertCellCount(int16_t stored) {
-  const int32_t count = static_cast<uint16_t>(stored);
-  return count == 0 ? 1 : count;
-}
-
 // The fields ATTDEF and ATTRIB share, up to the text-style handle.
 struct HctAttributeBase {
   HctPoint3d insertion;  // z is the elevation

@@ -122,7 +122,7 @@ bool framesServe(const HctWalk* walk, const HctBlockRecord& block) {
 bool onlyReference(const HctWalk* walk, const HctBlockRecord& block) {
   const HctInsertData& insert = walk->data.insert;
   return block.inserts && block.inserts->total == static_cast<int32_t>(sizeof(HctHandle)) &&
-         hctInsertCellCount(insert.rowCount) == 1 && hctInsertCellCount(insert.columnCount) == 1;
+         insert.rowCount <= 1 && insert.columnCount <= 1;
 }
 
 Inherited inheritedBy(const HctWalk* walk) {

@@ -66,8 +66,8 @@ bool finiteMatrix(const HctMatrix& m) {
 
 Placement insertPlacement(const HctInsertData& insert) {
   Placement p{};
-  p.rows = hctInsertCellCount(insert.rowCount);
-  p.columns = hctInsertCellCount(insert.columnCount);
+  p.rows = insert.rowCount > 0 ? insert.rowCount : 1;
+  p.columns = insert.columnCount > 0 ? insert.columnCount : 1;
   p.rowSpacing = insert.rowSpacing;
   p.columnSpacing = insert.columnSpacing;
   p.rotation = insert.rotation;
@@ -824,6 +824,10 @@ int32_t hctDrawBlockReference(HctWalk* walk) {
   Placement placement{};
   if (draw && isInsert) {
     placement = insertPlacement(walk->data.insert);
+    // A count below 1 (a file's count past the 16-bit 32767 reads so) places one row or
+    // column: counted for the drawing's warnings.
+    if (walk->data.insert.rowCount < 0 || walk->data.insert.columnCount < 0)
+      hctCountReferenceLeftOut(HctReferenceLeftOut::countOutOfRange);
     if (walk->data.insert.hasAttributes) {  // for the block labels among its attributes
       view->insertBlock = blockHandle;
       view->insertCell = cellMatrix(w, placement, 0, 0);

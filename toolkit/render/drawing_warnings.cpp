@@ -13,7 +13,7 @@
 #include "toolkit/render/render_state.h"
 
 // The kinds of HctReferenceLeftOut.
-constexpr size_t kReferenceLeftOutKinds = size_t(HctReferenceLeftOut::dimensionBlock) + 1;
+constexpr size_t kReferenceLeftOutKinds = size_t(HctReferenceLeftOut::countOutOfRange) + 1;
 
 struct HctWarningList {
   std::vector<std::string> lines;      // lines kept since the last take
@@ -94,6 +94,11 @@ std::string referencesLeftOutWords(HctReferenceLeftOut why, int64_t count) {
                  : " block references inserting their own block left out";
     case HctReferenceLeftOut::dimensionBlock:
       return one ? " dimension without its block left out" : " dimensions without their block left out";
+    case HctReferenceLeftOut::countOutOfRange:
+      return one ? " multiple block reference drawn with one row or column: its row or column count is not from 1 "
+                   "to 32767"
+                 : " multiple block references drawn with one row or column: their row or column counts are not "
+                   "from 1 to 32767";
   }
   return "";
 }

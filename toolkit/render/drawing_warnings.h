@@ -50,6 +50,7 @@ enum class HctReferenceLeftOut {
   missingBlock,     // it names a block the drawing does not hold
   ownBlock,         // it lies in its own block, directly or through others
   dimensionBlock,   // a dimension whose block the drawing does not hold
+  countOutOfRange,  // its rows or columns past the first: its count is below 1 (past 32767 in the file)
 };
 
 // Counts one reference left out for why; the lines taken next end with one line per why
@@ -57,7 +58,9 @@ enum class HctReferenceLeftOut {
 // references naming a block the drawing does not hold left out", "N block references
 // inserting their own block left out", "N dimensions without their block left out" (for
 // one: "1 block reference naming ...", "1 block reference inserting its own block ...", "1
-// dimension without its block ..."). No count during a measuring pass.
+// dimension without its block ..."), "N multiple block references drawn with one row or
+// column: their row or column counts are not from 1 to 32767" ("1 multiple block reference
+// ... its row or column count is ..."). No count during a measuring pass.
 void hctCountReferenceLeftOut(HctReferenceLeftOut why);
 
 // Counts cells of block references left out because the drawing's pages reached their bound

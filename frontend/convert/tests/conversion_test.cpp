@@ -559,6 +559,15 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "1 dimension was left out: the drawing lacks the block that holds its picture." + repair},
       {"4 dimensions without their block left out",
        "4 dimensions were left out: the drawing lacks the blocks that hold their pictures." + repair},
+      {"1 multiple block reference drawn with one row or column: its row or column count is not from 1 to 32767",
+       "1 block reference with rows and columns was drawn with one row or column: it gives more than 32767 of "
+       "them, or fewer than 1. Explode it or split it into smaller ones in your CAD program and convert the "
+       "drawing again."},
+      {"2 multiple block references drawn with one row or column: their row or column counts are not from 1 to "
+       "32767",
+       "2 block references with rows and columns were drawn with one row or column: they give more than 32767 of "
+       "them, or fewer than 1. Explode them or split them into smaller ones in your CAD program and convert the "
+       "drawing again."},
       {"external reference \"/nonexistent/other.dwg\" left out: its drawing cannot be found, read or drawn",
        "the external reference \"/nonexistent/other.dwg\" was left out: the drawing it names cannot be found, read "
        "or drawn. Put the referenced file beside the drawing or where that path names it, check that you may read "

@@ -1171,31 +1171,43 @@ TEST_F(DispatchTest, DimensionsWithoutTheirBlockAreCounted) {
   EXPECT_EQ(hctTakeDrawingWarnings(), std::vector<std::string>{"2 dimensions without their block left out"});
 }
 
-// A multiple insert's row and column counts are 16 bits read unsigned: a count of 32768 or
-// more (held in the record as a negative number) places that many cells, not one.
-TEST_F(DispatchTest, MultipleInsertCountsPast32767PlaceThatManyCells) {
+// A multiple insert's row and column counts are 16-bit: one below 1 (a file's count past
+// 32767 reads so) places one row or column, and each such reference is counted in one line; 0
+// is a plain single cell.
+TEST_F(DispatchTest, MultipleInsertCountsOutOfRangePlaceOneCellAndAreCounted) {
   HctList* content = nullptr;
   const HctHandle b = block("GRID", &content);
   add(content, line(0, 0, 0, 1));
+  const std::string line = " multiple block reference drawn with one row or column: its row or column count is not "
+                           "from 1 to 32767";
   struct Case {
-    uint16_t rows, columns;
+    int16_t rows, columns;
     size_t cells;
+    std::vector<std::string> warnings;
   };
-  const Case cases[] = {{40000, 1, 40000}, {1, 32768, 32768}, {0, 0, 1}};
+  const Case cases[] = {
+      {static_cast<int16_t>(40000), 1, 1, {"1" + line}},
+      {3, -32768, 3, {"1" + line}},
+      {-1, -1, 1, {"1" + line}},
+      {0, 0, 1, {}},
+      {2, 3, 6, {}},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.rows) + " by " + std::to_string(c.columns));
     HctList* top = nullptr;
     block(("TOP" + std::to_string(c.rows) + "_" + std::to_string(c.columns)).c_str(), &top);
     TestEntity grid = insert(b);
-    grid.data->insert.rowCount = static_cast<int16_t>(c.rows);
-    grid.data->insert.columnCount = static_cast<int16_t>(c.columns);
+    grid.data->insert.rowCount = c.rows;
+    grid.data->insert.columnCount = c.columns;
     // Cells one upon another: none is thinned out or clipped, each draws its line.
     grid.data->insert.rowSpacing = 0;
     grid.data->insert.columnSpacing = 0;
     add(top, grid);
     device.clear();
+    hctTakeDrawingWarnings();
     EXPECT_EQ(draw(top), 1);
     EXPECT_EQ(segments().size(), c.cells);
+    EXPECT_EQ(hctTakeDrawingWarnings(), c.warnings);
   }
 }
 
