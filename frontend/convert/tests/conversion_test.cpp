@@ -507,7 +507,8 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
             "a line with damaged data was drawn in part. Open the drawing in your CAD program, let it "
             "repair the drawing (audit or recover), save it and convert it again.");
   // A multileader drawn without a part of it is told drawn, without that part; one of a kind
-  // this program reads, passed over whole for its damaged data, is told left out.
+  // this program reads, passed over whole for its damaged data or its missing block, is told
+  // left out; so are the block references and dimensions the renderer could not draw.
   const std::string repair = " Open the drawing in your CAD program, let it repair the drawing (audit or recover), "
                              "save it and convert it again.";
   const struct {
@@ -529,22 +530,7 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "3 block references were left out: the drawing lacks the blocks they name." + repair},
       {"MULTILEADER 3F: it is damaged and is left out", "a multileader with damaged data was left out." + repair},
       {"MESH 2F and 1 more: they are damaged and are left out", "2 entities with damaged data were left out." + repair},
-  };
-  for (const auto& c : leftOut) EXPECT_EQ(UserWarning(c.warning, "DWG 2010").sentence, c.sentence) << c.warning;
-  // The work the drawing's block references ask for is not damage.
-  EXPECT_EQ(UserWarning("5 block reference cells left out: the drawing's block references draw more than 1000000 "
-                        "entities", "DWG 2010").sentence,
-            "5 copies of blocks were left out: the drawing's block references draw more than this program "
-            "draws of them. Explode or thin out the largest multiple or nested blocks in your CAD program to "
-            "see them all.");
-  EXPECT_EQ(UserWarning("2 block reference(s) nested deeper than 32 levels left out", "DWG 2010").sentence,
-            "2 blocks nested too deep to draw were left out. Explode the deepest blocks in your CAD program "
-            "and convert the drawing again.");
-  // Block references and dimensions the renderer could not draw, one line of each kind.
-  const struct {
-    const char* warning;
-    std::string sentence;
-  } references[] = {
+      // Block references and dimensions the renderer could not draw, one line of each kind.
       {"1 block reference naming a block the drawing does not hold left out",
        "1 block reference was left out: the drawing lacks the block it names." + repair},
       {"12 block references naming a block the drawing does not hold left out",
@@ -573,7 +559,16 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "or drawn. Put the referenced file beside the drawing or where that path names it, check that you may read "
        "it, and convert the drawing again."},
   };
-  for (const auto& c : references) EXPECT_EQ(UserWarning(c.warning, "DWG 2010").sentence, c.sentence) << c.warning;
+  for (const auto& c : leftOut) EXPECT_EQ(UserWarning(c.warning, "DWG 2010").sentence, c.sentence) << c.warning;
+  // The work the drawing's block references ask for is not damage.
+  EXPECT_EQ(UserWarning("5 block reference cells left out: the drawing's block references draw more than 1000000 "
+                        "entities", "DWG 2010").sentence,
+            "5 copies of blocks were left out: the drawing's block references draw more than this program "
+            "draws of them. Explode or thin out the largest multiple or nested blocks in your CAD program to "
+            "see them all.");
+  EXPECT_EQ(UserWarning("2 block reference(s) nested deeper than 32 levels left out", "DWG 2010").sentence,
+            "2 blocks nested too deep to draw were left out. Explode the deepest blocks in your CAD program "
+            "and convert the drawing again.");
   EXPECT_EQ(UserWarning("the layout \"Lost\" has no block record and is skipped", "DWG 2010").sentence,
             "the layout \"Lost\" was left out: its contents cannot be found. Open the drawing in your "
             "CAD program, let it repair the drawing (audit or recover), save it and convert it again.");
