@@ -347,7 +347,7 @@ constexpr std::string_view kRepairAdvice =
     " Open the drawing in your CAD program, let it repair the drawing (audit or recover), save "
     "it and convert it again.";
 
-constexpr std::array<EntityWarningRow, 19> kEntityWarnings = {{
+constexpr std::array<EntityWarningRow, 20> kEntityWarnings = {{
     {"holds no graphics", "% was left out: the drawing holds no picture of it that this program "
                           "can draw. To have it on the page, turn it into plain entities in your "
                           "CAD program and convert the drawing again."},
@@ -392,6 +392,9 @@ constexpr std::array<EntityWarningRow, 19> kEntityWarnings = {{
                         "Check its size in your CAD program and convert the drawing again."},
     // Of a kind this program reads, passed over whole for its damaged data.
     {"damaged and", "% with damaged data was left out.~", "% with damaged data were left out.~"},
+    // A block reference whose block the drawing lacks.
+    {"the drawing does not hold and", "% was left out: the drawing lacks the block it names.~",
+     "% were left out: the drawing lacks the blocks they name.~"},
     {"", "% could not be drawn whole.~"},
 }};
 
@@ -408,7 +411,7 @@ constexpr const char* kNameCut =
     "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
     "page misses what it names, shorten it in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 25> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 34> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -428,6 +431,33 @@ constexpr std::array<DrawingWarningRow, 25> kDrawingWarnings = {{
                                        "in your CAD program to see them all."},
     {"nested deeper than", "% blocks nested too deep to draw were left out. Explode the deepest "
                            "blocks in your CAD program and convert the drawing again."},
+    {" block reference naming a block the drawing does not hold", "1 block reference was left out: the drawing "
+                                                                  "lacks the block it names.~"},
+    {" block references naming a block the drawing does not hold", "% block references were left out: the "
+                                                                   "drawing lacks the blocks they name.~"},
+    {" block reference inserting its own block", "1 block reference was left out: it lies inside the block it "
+                                                 "inserts, which would repeat it without end.~"},
+    {" block references inserting their own block", "% block references were left out: each lies inside the "
+                                                    "block it inserts, which would repeat it without end.~"},
+    {" dimension without its block", "1 dimension was left out: the drawing lacks the block that holds its "
+                                     "picture.~"},
+    {" dimensions without their block", "% dimensions were left out: the drawing lacks the blocks that hold "
+                                        "their pictures.~"},
+    {" multiple block reference drawn with one row or column", "1 block reference with rows and columns was drawn "
+                                                               "with one row or column: it gives more than 32767 "
+                                                               "of them, or fewer than 1. Explode it or split it "
+                                                               "into smaller ones in your CAD program and convert "
+                                                               "the drawing again."},
+    {" multiple block references drawn with one row or column", "% block references with rows and columns were "
+                                                                "drawn with one row or column: they give more than "
+                                                                "32767 of them, or fewer than 1. Explode them or "
+                                                                "split them into smaller ones in your CAD program "
+                                                                "and convert the drawing again."},
+    // The renderer is told only the path of an external reference it could not draw.
+    {"left out: its drawing cannot be found, read or drawn",
+     "the external reference % was left out: the drawing it names cannot be found, read or drawn. Put the "
+     "referenced file beside the drawing or where that path names it, check that you may read it, and convert "
+     "the drawing again."},
     {"1 hatch was drawn as boundary only", "1 hatch was drawn as its boundary only: the "
                                            "drawing's hatch patterns are too fine to draw them all. "
                                            "Choose a larger pattern scale in your CAD program to see it."},

@@ -1172,11 +1172,18 @@ int32_t hctDxfBeginEntities(HctDrawing* drawing, void*, void*, void*) {
 
 namespace {
 
-// Notes the entity just read as passed over (damaged: for its damaged data), frees what it
-// holds and answers that it was refused.
-int32_t refuseEntity(HctDxfState* state, const char* name, HctEntityHeader* header, HctEntityData* data, bool damaged) {
-  hctDxfNoteSkippedEntity(name, state->blockEntitiesMode ? state->currentBlockName : "", header->handle, damaged,
-                          hctDxfEntityLayer(state), (header->flags & kHctEntFlagPaperSpace) != 0);
+// Why an entity read is passed over.
+enum class Refusal { unread, damaged, missingBlock };
+
+// Notes the entity just read as passed over for why, frees what it holds and answers that it
+// was refused.
+int32_t refuseEntity(HctDxfState* state, const char* name, HctEntityHeader* header, HctEntityData* data, Refusal why) {
+  const char* block = state->blockEntitiesMode ? state->currentBlockName : "";
+  const bool paperSpace = (header->flags & kHctEntFlagPaperSpace) != 0;
+  if (why == Refusal::missingBlock)
+    hctDxfNoteMissingBlockReference(name, block, header->handle, hctDxfEntityLayer(state), paperSpace);
+  else
+    hctDxfNoteSkippedEntity(name, block, header->handle, why == Refusal::damaged, hctDxfEntityLayer(state), paperSpace);
   hctFreeEntityData(state->drawing, header, data);
   return kRefusedEntity;
 }
@@ -1348,14 +1355,21 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     return 0;
   }
   if (mesh && !finishMesh(state, *header, data, meshCollected))
-    return refuseEntity(state, kMeshName, header, data, true);
-  if (mpolygon && !mpolygonSound) return refuseEntity(state, kMPolygonName, header, data, true);
+    return refuseEntity(state, kMeshName, header, data, Refusal::damaged);
+  if (mpolygon && !mpolygonSound) return refuseEntity(state, kMPolygonName, header, data, Refusal::damaged);
   if (mpolygon && !classCollected.outline.pieces.empty()) {
     hctDxfKeepOutline(std::move(classCollected.outline), data->hatch.elevation.z, keptRecordHeader(*header, ownColour),
                       hctDxfTell(reader));
   }
   if (table && !finishTable(state, *header, data, tableDirection))
-    return refuseEntity(state, kTableName, header, data, false);
+    return refuseEntity(state, kTableName, header, data, Refusal::unread);
+  // A block reference to a block the drawing does not hold could not be kept: passed over, and
+  // told. (A load knows the drawing's blocks before it reads entities; a reader run without
+  // them leaves the reference to its caller.)
+  HctHandle block{};
+  if (type == kHctEntInsert && !table && hctBlockCount(state->drawing) > 0 &&
+      !hctFindBlockByName(state->drawing, state->blockName, &block))
+    return refuseEntity(state, "INSERT", header, data, Refusal::missingBlock);
   if (mleader && !hctDxfFinishMLeader(state, header, data, &*mleaderCollected)) return kRefusedEntity;
   if (state->entityTransparent) ++drawing->transparentEntities;
   return header->type;

@@ -35,7 +35,7 @@ void note(HctDxfSkippedEntity entry) {
   // Neither text holds a NUL: the key keeps them apart by one, and the layer's handle, the
   // space and the part left out by others after them.
   std::string key = entry.block + '\0' + entry.name + '\0' + std::to_string(hctHandleToU64(entry.layer)) + '\0' +
-                    (entry.paperSpace ? 'P' : 'M') + part;
+                    (entry.paperSpace ? 'P' : 'M') + part + (entry.missingBlock ? 'B' : '-');
   if (const auto found = g_indexOfPlace.find(key); found != g_indexOfPlace.end()) {
     ++g_skipped[found->second].count;
     return;
@@ -68,6 +68,14 @@ void hctDxfNoteSkippedEntity(const char* name, const char* block, const HctHandl
                              const HctHandle& layer, bool paperSpace) {
   note({std::string(name, strnlen(name, kHctDxfSkippedNameKept)), block, handle, 1, false, damaged, layer,
         block[0] == '\0' && paperSpace});
+}
+
+void hctDxfNoteMissingBlockReference(const char* name, const char* block, const HctHandle& handle,
+                                     const HctHandle& layer, bool paperSpace) {
+  HctDxfSkippedEntity entry{std::string(name, strnlen(name, kHctDxfSkippedNameKept)), block, handle, 1, false, false,
+                            layer, block[0] == '\0' && paperSpace};
+  entry.missingBlock = true;
+  note(std::move(entry));
 }
 
 void hctDxfNotePartLeftOut(const char* name, const char* block, const HctHandle& handle, const HctHandle& layer,

@@ -36,7 +36,8 @@ enum class HctDxfPartLeftOut : uint8_t {
 // name noted says. Paper space: one of the ENTITIES section that lies on the drawing's own
 // paper layout (its group 67), as the reader places the entities it draws; false in a block.
 // Part: what was left out of one drawn without it (none for those passed over whole), kept
-// apart from those of its name left out otherwise.
+// apart from those of its name left out otherwise. Missing block: a block reference passed
+// over because it names a block the drawing does not hold, kept apart likewise.
 struct HctDxfSkippedEntity {
   std::string name;
   std::string block;
@@ -47,6 +48,7 @@ struct HctDxfSkippedEntity {
   HctHandle layer;
   bool paperSpace = false;
   HctDxfPartLeftOut part = HctDxfPartLeftOut::none;
+  bool missingBlock = false;
 };
 
 // The entities of names past the names kept: in the ENTITIES section in model space and on
@@ -79,6 +81,10 @@ HctDxfSkippedNotKept hctDxfSkippedEntitiesOfNamesNotKept();
 // Damaged: passed over for its damaged data.
 void hctDxfNoteSkippedEntity(const char* name, const char* block, const HctHandle& handle, bool damaged = false,
                              const HctHandle& layer = kHctNullHandle, bool paperSpace = false);
+// Counts one block reference passed over because it names a block the drawing does not hold,
+// as hctDxfNoteSkippedEntity counts one passed over, in an entry of its own.
+void hctDxfNoteMissingBlockReference(const char* name, const char* block, const HctHandle& handle,
+                                     const HctHandle& layer, bool paperSpace);
 // Counts one drawn without the part left out, as hctDxfNoteSkippedEntity counts one passed
 // over, in an entry of its own; its name is always kept.
 void hctDxfNotePartLeftOut(const char* name, const char* block, const HctHandle& handle, const HctHandle& layer,

@@ -760,14 +760,16 @@ void hctForgetBlockBoxes() {
 bool hctWalkMayEnterBlock(HctWalk* walk, const HctBlockRecord& block) {
   if (!block.entities) return false;
   if (blockInUse(walk, block.entities)) {
-    // A block that inserts itself, directly or through others.
+    // A block that inserts itself, directly or through others: left out, and counted for
+    // the drawing's warnings.
     hctSetLastError(kHctErrBlockHeaderInvalid);
+    hctCountReferenceLeftOut(HctReferenceLeftOut::ownBlock);
     return false;
   }
   if (walk->call->depth >= kHctMaxBlockDepth) {
     // Nesting past the bound: left out, and counted for the drawing's warnings.
     hctSetLastError(kHctErrBlockHeaderInvalid);
-    hctCountDeepBlockReference();
+    hctCountReferenceLeftOut(HctReferenceLeftOut::tooDeep);
     return false;
   }
   return true;
@@ -814,9 +816,18 @@ int32_t hctDrawBlockReference(HctWalk* walk) {
   const std::shared_ptr<const HctBlockRecord> block = hctKeptBlockByHandle(walk->drawing, blockHandle);
   int32_t result = 1;
   bool draw = block && block->entities;
+  if (!block) {
+    // A reference to a block the drawing does not hold draws nothing: counted for the
+    // drawing's warnings.
+    hctCountReferenceLeftOut(isInsert ? HctReferenceLeftOut::missingBlock : HctReferenceLeftOut::dimensionBlock);
+  }
   Placement placement{};
   if (draw && isInsert) {
     placement = insertPlacement(walk->data.insert);
+    // A count below 1 (a file's count past the 16-bit 32767 reads so) places one row or
+    // column: counted for the drawing's warnings.
+    if (walk->data.insert.rowCount < 0 || walk->data.insert.columnCount < 0)
+      hctCountReferenceLeftOut(HctReferenceLeftOut::countOutOfRange);
     if (walk->data.insert.hasAttributes) {  // for the block labels among its attributes
       view->insertBlock = blockHandle;
       view->insertCell = cellMatrix(w, placement, 0, 0);
@@ -835,8 +846,10 @@ int32_t hctDrawBlockReference(HctWalk* walk) {
     state->dimensionBlock = 1;
     state->dimensionInsertion = placement.insertion;
   }
-  // A block inserting itself directly is not drawn.
-  if (draw && block->entities != walk->call->entityList) {
+  // A block inserting itself directly is not drawn (counted for the drawing's warnings).
+  if (draw && block->entities == walk->call->entityList) {
+    hctCountReferenceLeftOut(HctReferenceLeftOut::ownBlock);
+  } else if (draw) {
     const PendingInsert pending(*view);
     result = drawCells(walk, *block, local, w, placement);
     pending.restore(view);

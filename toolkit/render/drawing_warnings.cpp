@@ -12,6 +12,9 @@
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/render_state.h"
 
+// The kinds of HctReferenceLeftOut.
+constexpr size_t kReferenceLeftOutKinds = size_t(HctReferenceLeftOut::countOutOfRange) + 1;
+
 struct HctWarningList {
   std::vector<std::string> lines;  // lines kept since the last take
   std::vector<std::string> kept;   // every line the drawing's pages kept, in their order
@@ -22,7 +25,7 @@ struct HctWarningList {
   size_t summaries = 0;                // summary lines kept since then
   int64_t unlisted = 0;                // lines past the bound since then, each counted once
   int64_t unlistedTold = 0;            // that count as a take last told it
-  int64_t deepReferences = 0;  // block references past the nesting bound since the last take
+  int64_t referencesLeftOut[kReferenceLeftOutKinds] = {};  // block references left out since the last take, by why
   int64_t cellsLeftOut = 0;    // block reference cells past the bound of pieces since then
   int64_t cellsAsExtents = 0;  // those drawn as their block's extents since then
   int64_t cellBound = 0;       // that bound
@@ -102,6 +105,29 @@ void keep(std::string line, bool summary) {
   noteTold(*list, hash, static_cast<int32_t>(list->kept.size() - 1));
 }
 
+// What follows the count of the references left out for why.
+std::string referencesLeftOutWords(HctReferenceLeftOut why, int64_t count) {
+  const bool one = count == 1;
+  switch (why) {
+    case HctReferenceLeftOut::tooDeep:
+      return " block reference(s) nested deeper than " + std::to_string(kHctMaxBlockDepth) + " levels left out";
+    case HctReferenceLeftOut::missingBlock:
+      return one ? " block reference naming a block the drawing does not hold left out"
+                 : " block references naming a block the drawing does not hold left out";
+    case HctReferenceLeftOut::ownBlock:
+      return one ? " block reference inserting its own block left out"
+                 : " block references inserting their own block left out";
+    case HctReferenceLeftOut::dimensionBlock:
+      return one ? " dimension without its block left out" : " dimensions without their block left out";
+    case HctReferenceLeftOut::countOutOfRange:
+      return one ? " multiple block reference drawn with one row or column: its row or column count is not from 1 "
+                   "to 32767"
+                 : " multiple block references drawn with one row or column: their row or column counts are not "
+                   "from 1 to 32767";
+  }
+  return "";
+}
+
 }  // namespace
 
 void hctAddDrawingWarning(std::string line) {
@@ -119,9 +145,15 @@ void hctWarnMissingFont(const char* name, bool trueType) {
                        (trueType ? "" : ", its shapes left out"));
 }
 
-void hctCountDeepBlockReference() {
+void hctWarnXrefFailed(const char* path) {
+  if (path == nullptr) return;
+  hctAddDrawingSummary(std::string("external reference \"") + path +
+                       "\" left out: its drawing cannot be found, read or drawn");
+}
+
+void hctCountReferenceLeftOut(HctReferenceLeftOut why) {
   if (measuring()) return;
-  if (HctWarningList* list = warningList()) ++list->deepReferences;
+  if (HctWarningList* list = warningList()) ++list->referencesLeftOut[size_t(why)];
 }
 
 void hctCountCellsLeftOut(int64_t cells, int64_t bound) {
@@ -172,11 +204,10 @@ std::vector<std::string> hctTakeDrawingWarnings() {
     list.unlistedTold = list.unlisted;
     lines.push_back(hctUnlistedWarningsLine(list.unlisted));
   }
-  if (const int64_t deep = std::exchange(list.deepReferences, 0); deep > 0) {
-    char text[96];
-    std::snprintf(text, sizeof text, "%" PRId64 " block reference(s) nested deeper than %d levels left out", deep,
-                  int(kHctMaxBlockDepth));
-    lines.emplace_back(text);
+  for (size_t why = 0; why < kReferenceLeftOutKinds; ++why) {
+    if (const int64_t count = std::exchange(list.referencesLeftOut[why], 0); count > 0) {
+      lines.push_back(std::to_string(count) + referencesLeftOutWords(HctReferenceLeftOut(why), count));
+    }
   }
   if (const int64_t cells = std::exchange(list.cellsLeftOut, 0); cells > 0) {
     const int64_t bound = list.cellBound;

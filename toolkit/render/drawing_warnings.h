@@ -44,10 +44,24 @@ void hctBeginDrawingWarnings();
 // at most 1000 are".
 std::string hctUnlistedWarningsLine(int64_t count);
 
-// Counts one block reference left out because it lies deeper than the nesting bound; the
-// lines taken next end with one line giving the count: "N block reference(s) nested deeper
-// than 32 levels left out".
-void hctCountDeepBlockReference();
+// Why a block reference (or a dimension, drawn as its block) was left out.
+enum class HctReferenceLeftOut {
+  tooDeep,          // it lies deeper than the nesting bound
+  missingBlock,     // it names a block the drawing does not hold
+  ownBlock,         // it lies in its own block, directly or through others
+  dimensionBlock,   // a dimension whose block the drawing does not hold
+  countOutOfRange,  // its rows or columns past the first: its count is below 1 (past 32767 in the file)
+};
+
+// Counts one reference left out for why; the lines taken next end with one line per why
+// giving its count: "N block reference(s) nested deeper than 32 levels left out", "N block
+// references naming a block the drawing does not hold left out", "N block references
+// inserting their own block left out", "N dimensions without their block left out" (for
+// one: "1 block reference naming ...", "1 block reference inserting its own block ...", "1
+// dimension without its block ..."), "N multiple block references drawn with one row or
+// column: their row or column counts are not from 1 to 32767" ("1 multiple block reference
+// ... its row or column count is ..."). No count during a measuring pass.
+void hctCountReferenceLeftOut(HctReferenceLeftOut why);
 
 // Counts cells of block references left out because the drawing's pages reached their bound
 // of block-reference pieces (bound); the lines taken next end with one line giving the
@@ -71,6 +85,12 @@ void hctCountArcsDrawnContinuous(int64_t bound);
 // a drawing names and the search cannot find is told once, by the draw (or measuring pass)
 // that first asks for it.
 void hctWarnMissingFont(const char* name, bool trueType);
+
+// Keeps the summary line telling that the external reference to path was not drawn: "external
+// reference \"PATH\" left out: its drawing cannot be found, read or drawn". The host's
+// binding installs it as the renderer's external-reference failure procedure, so each path
+// that fails is told once for the drawing. Nothing for a null path.
+void hctWarnXrefFailed(const char* path);
 
 // Why an entity was left out for its layer.
 enum class HctLayerHiding { off, frozen, notPlotted };

@@ -16,6 +16,7 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/render/device_procs.h"
 #include "toolkit/render/draw_budget.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/render_state.h"
 
 static_assert(kHctHostPaperColour == kHctPaperColour,
@@ -56,6 +57,9 @@ void OnFindXrefFile(char* name, char* path, void* user) {
   } catch (const std::bad_alloc&) {
   }
 }
+
+// An external reference that cannot be opened or drawn is told among the drawing's warnings.
+void OnXrefFailed(const char* path, void* /*user*/) { hctWarnXrefFailed(path); }
 
 void OnViewProgress(int16_t percent, void* user) {
   if (HctHostBinding* binding = HctHostBinding::Of(user)) binding->host().Progress(percent);
@@ -137,6 +141,7 @@ void hctInstallHostProcs() {
   hctInstallDeviceProcs();
   hctSetGlyphOutlineProc(OnGlyphOutline);
   hctSetXrefSearchProc(OnFindXrefFile);
+  hctSetXrefFailProc(OnXrefFailed);
   hctSetViewProgressProc(OnViewProgress);
   hctSetStopProc(OnStopAsked);
 }

@@ -42,6 +42,9 @@ std::string LeftOutWords(const HctDxfSkippedEntity& named) {
                  : ": their arrowheads name blocks the drawing lacks, and the built-in arrowhead is drawn in their place";
     case HctDxfPartLeftOut::none: break;
   }
+  if (named.missingBlock)
+    return one ? ": it names a block the drawing does not hold and is left out"
+               : ": they name blocks the drawing does not hold and are left out";
   if (named.damaged) return one ? ": it is damaged and is left out" : ": they are damaged and are left out";
   return one ? ": this program does not read entities of its kind, and it is left out"
              : ": this program does not read entities of their kind, and they are left out";
@@ -55,7 +58,8 @@ std::vector<std::string> hctSkippedEntityLines(const std::vector<HctDxfSkippedEn
   std::unordered_map<std::string, size_t> indexOfName;  // name, NUL, part: into byName
   for (const HctDxfSkippedEntity& group : skipped) {
     if (!taken(group)) continue;
-    const std::string key = group.name + '\0' + static_cast<char>('0' + static_cast<int>(group.part));
+    const std::string key = group.name + '\0' + static_cast<char>('0' + static_cast<int>(group.part)) +
+                            (group.missingBlock ? 'B' : '-');
     const auto [found, added] = indexOfName.emplace(key, byName.size());
     if (added) {
       HctDxfSkippedEntity& named = byName.emplace_back();
@@ -63,6 +67,7 @@ std::vector<std::string> hctSkippedEntityLines(const std::vector<HctDxfSkippedEn
       named.handle = group.handle;
       named.damaged = group.damaged;
       named.part = group.part;
+      named.missingBlock = group.missingBlock;
     }
     byName[found->second].count += group.count;
   }

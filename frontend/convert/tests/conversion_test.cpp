@@ -532,7 +532,8 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
             "a line with damaged data was drawn in part. Open the drawing in your CAD program, let it "
             "repair the drawing (audit or recover), save it and convert it again.");
   // A multileader drawn without a part of it is told drawn, without that part; one of a kind
-  // this program reads, passed over whole for its damaged data, is told left out.
+  // this program reads, passed over whole for its damaged data or its missing block, is told
+  // left out; so are the block references and dimensions the renderer could not draw.
   const std::string repair = " Open the drawing in your CAD program, let it repair the drawing (audit or recover), "
                              "save it and convert it again.";
   const struct {
@@ -548,8 +549,40 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       {"MULTILEADER 3F and 1 more: their arrowheads name blocks the drawing lacks, and the built-in arrowhead is drawn "
        "in their place",
        "2 multileaders were drawn with plain arrowheads: the drawing lacks the blocks of their arrowheads." + repair},
+      {"INSERT 2F: it names a block the drawing does not hold and is left out",
+       "a block reference was left out: the drawing lacks the block it names." + repair},
+      {"INSERT 2F and 2 more: they name blocks the drawing does not hold and are left out",
+       "3 block references were left out: the drawing lacks the blocks they name." + repair},
       {"MULTILEADER 3F: it is damaged and is left out", "a multileader with damaged data was left out." + repair},
       {"MESH 2F and 1 more: they are damaged and are left out", "2 entities with damaged data were left out." + repair},
+      // Block references and dimensions the renderer could not draw, one line of each kind.
+      {"1 block reference naming a block the drawing does not hold left out",
+       "1 block reference was left out: the drawing lacks the block it names." + repair},
+      {"12 block references naming a block the drawing does not hold left out",
+       "12 block references were left out: the drawing lacks the blocks they name." + repair},
+      {"1 block reference inserting its own block left out",
+       "1 block reference was left out: it lies inside the block it inserts, which would repeat it without end." +
+           repair},
+      {"3 block references inserting their own block left out",
+       "3 block references were left out: each lies inside the block it inserts, which would repeat it without "
+       "end." + repair},
+      {"1 dimension without its block left out",
+       "1 dimension was left out: the drawing lacks the block that holds its picture." + repair},
+      {"4 dimensions without their block left out",
+       "4 dimensions were left out: the drawing lacks the blocks that hold their pictures." + repair},
+      {"1 multiple block reference drawn with one row or column: its row or column count is not from 1 to 32767",
+       "1 block reference with rows and columns was drawn with one row or column: it gives more than 32767 of "
+       "them, or fewer than 1. Explode it or split it into smaller ones in your CAD program and convert the "
+       "drawing again."},
+      {"2 multiple block references drawn with one row or column: their row or column counts are not from 1 to "
+       "32767",
+       "2 block references with rows and columns were drawn with one row or column: they give more than 32767 of "
+       "them, or fewer than 1. Explode them or split them into smaller ones in your CAD program and convert the "
+       "drawing again."},
+      {"external reference \"/nonexistent/other.dwg\" left out: its drawing cannot be found, read or drawn",
+       "the external reference \"/nonexistent/other.dwg\" was left out: the drawing it names cannot be found, read "
+       "or drawn. Put the referenced file beside the drawing or where that path names it, check that you may read "
+       "it, and convert the drawing again."},
   };
   for (const auto& c : leftOut) EXPECT_EQ(UserWarning(c.warning, "DWG 2010").sentence, c.sentence) << c.warning;
   // The work the drawing's block references ask for is not damage.

@@ -595,8 +595,8 @@ TEST_F(DispatchTest, ByBlockColourAndAttributesFollowTheInsert) {
 }
 
 // Blocks that insert themselves, directly or through another block, and nesting past the
-// bound end with what was drawn so far; the refused reference sets error 188, and what the
-// bound left out is counted in one warning line.
+// bound end with what was drawn so far; the reference refused through another block or past
+// the bound sets error 188, and each kind left out is counted in one warning line.
 TEST_F(DispatchTest, SelfReferencingBlocksEnd) {
   struct Case {
     const char* name;
@@ -607,8 +607,9 @@ TEST_F(DispatchTest, SelfReferencingBlocksEnd) {
     std::vector<std::string> warnings;
   };
   const Case cases[] = {
-      {"inserts itself", 1, true, 1, 0, {}},
-      {"through another block", 2, true, 2, kHctErrBlockHeaderInvalid, {}},
+      {"inserts itself", 1, true, 1, 0, {"1 block reference inserting its own block left out"}},
+      {"through another block", 2, true, 2, kHctErrBlockHeaderInvalid,
+       {"1 block reference inserting its own block left out"}},
       {"nested deeper than the bound", 40, false, kHctMaxBlockDepth, kHctErrBlockHeaderInvalid,
        {"1 block reference(s) nested deeper than 32 levels left out"}},
   };
@@ -1146,6 +1147,68 @@ TEST_F(DispatchTest, DimensionDrawsItsBlock) {
   EXPECT_EQ(draw(dwg()->modelSpace), 1);
   EXPECT_EQ(segments(), (std::vector<DeviceSegment>{{110, 210, 120, 210}, {130, 230, 130, 230}}));
   EXPECT_EQ(header()->pdmode, 3);
+}
+
+// A dimension whose block the drawing does not hold draws nothing and is counted, one line
+// for all of them; the others draw as ever.
+TEST_F(DispatchTest, DimensionsWithoutTheirBlockAreCounted) {
+  HctList* content = nullptr;
+  const HctHandle b = block("*D2", &content);
+  add(content, line(10, 10, 20, 10));
+  const HctHandle absent[] = {kHctNullHandle, hctHandleFromU64(0xFFFFFF)};
+  for (const HctHandle& handle : absent) {
+    TestEntity lost = make(kHctEntDimension);
+    lost.data->dimension.block = handle;
+    add(dwg()->modelSpace, lost);
+  }
+  TestEntity drawn = make(kHctEntDimension);
+  drawn.data->dimension.block = b;
+  add(dwg()->modelSpace, drawn);
+  resetSelections();
+  hctTakeDrawingWarnings();
+  EXPECT_EQ(draw(dwg()->modelSpace), 1);
+  EXPECT_EQ(segments(), (std::vector<DeviceSegment>{{10, 10, 20, 10}}));
+  EXPECT_EQ(hctTakeDrawingWarnings(), std::vector<std::string>{"2 dimensions without their block left out"});
+}
+
+// A multiple insert's row and column counts are 16-bit: one below 1 (a file's count past
+// 32767 reads so) places one row or column, and each such reference is counted in one line; 0
+// is a plain single cell.
+TEST_F(DispatchTest, MultipleInsertCountsOutOfRangePlaceOneCellAndAreCounted) {
+  HctList* content = nullptr;
+  const HctHandle b = block("GRID", &content);
+  add(content, line(0, 0, 0, 1));
+  const std::string line = " multiple block reference drawn with one row or column: its row or column count is not "
+                           "from 1 to 32767";
+  struct Case {
+    int16_t rows, columns;
+    size_t cells;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {static_cast<int16_t>(40000), 1, 1, {"1" + line}},
+      {3, -32768, 3, {"1" + line}},
+      {-1, -1, 1, {"1" + line}},
+      {0, 0, 1, {}},
+      {2, 3, 6, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " by " + std::to_string(c.columns));
+    HctList* top = nullptr;
+    block(("TOP" + std::to_string(c.rows) + "_" + std::to_string(c.columns)).c_str(), &top);
+    TestEntity grid = insert(b);
+    grid.data->insert.rowCount = c.rows;
+    grid.data->insert.columnCount = c.columns;
+    // Cells one upon another: none is thinned out or clipped, each draws its line.
+    grid.data->insert.rowSpacing = 0;
+    grid.data->insert.columnSpacing = 0;
+    add(top, grid);
+    device.clear();
+    hctTakeDrawingWarnings();
+    EXPECT_EQ(draw(top), 1);
+    EXPECT_EQ(segments().size(), c.cells);
+    EXPECT_EQ(hctTakeDrawingWarnings(), c.warnings);
+  }
 }
 
 }  // namespace

@@ -269,6 +269,39 @@ TEST_F(SessionTest, DamagedMeshesAreToldAsDamaged) {
   }
 }
 
+// A block reference naming a block the drawing does not hold is passed over and told, in an
+// entry of its own; the drawing opens with the rest of its entities.
+TEST_F(SessionTest, BlockReferencesToMissingBlocksAreToldAndTheRestKept) {
+  const auto insert = [](const char* handle) {
+    return std::string("0\nINSERT\n5\n") + handle + "\n8\n0\n2\nNOSUCH\n10\n5\n20\n5\n30\n0\n";
+  };
+  const std::string line = "0\nLINE\n5\n40\n8\n0\n10\n0\n20\n0\n11\n10\n21\n10\n";
+  const struct {
+    std::string entities;
+    std::string told;
+  } cases[] = {
+      {line + insert("2F"), "INSERT 2F: it names a block the drawing does not hold and is left out"},
+      {insert("2F") + line + insert("33"),
+       "INSERT 2F and 1 more: they name blocks the drawing does not hold and are left out"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told);
+    for (const char* version : {"AC1009", "AC1015", "AC1024"}) {
+      SCOPED_TRACE(version);
+      const std::string dxf = std::string("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\n") + version +
+                              "\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + c.entities + "0\nENDSEC\n0\nEOF\n";
+      HctSession session;
+      EXPECT_EQ(sortedWarningsOf(session, dxf), std::vector<std::string>{c.told});
+      ASSERT_NE(session.drawing(), nullptr);
+      HctList* model = session.drawing()->modelSpace;
+      HctEntityHeader header{};
+      ASSERT_TRUE(hctRewindEntities(model) && hctNextEntity(model, &header, nullptr));
+      EXPECT_EQ(header.type, kHctEntLine);
+      EXPECT_FALSE(hctNextEntity(model, &header, nullptr));
+    }
+  }
+}
+
 // Entities passed over are told wherever they lie, and counted as left out of the pages when
 // they lie in the ENTITIES section or in a block a layout draws, however deep; not in a block
 // that nothing drawn inserts.

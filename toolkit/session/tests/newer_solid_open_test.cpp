@@ -227,9 +227,10 @@ TEST_F(NewerSolidOpenTest, EndsExactlyWhenTheWholeDrawingCountsANewerSolid) {
        false},
       {"a second HEADER section of an older version after the solid",
        header + blocks + Section("ENTITIES", solid) + HeaderSection("AC1009") + eof, true},
+      // The load reads the first BLOCKS section only: the insert of a block of the second is
+      // passed over (and told), the rest opens.
       {"a second BLOCKS section after the solid's",
-       header + BlocksSection(SolidGroups("3DSOLID", "40", newer)) + Section("ENTITIES", insert) + otherBlock + eof, false,
-       false},
+       header + BlocksSection(SolidGroups("3DSOLID", "40", newer)) + Section("ENTITIES", insert) + otherBlock + eof, false},
       // What the load reads before the solid is stored after it.
       {"the block of an insert before the solid stored after the entities",
        header + Section("ENTITIES", insert + solid) + blocks + eof, true},

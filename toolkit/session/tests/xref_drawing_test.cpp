@@ -27,7 +27,9 @@
 #include "toolkit/core/tests/command_output.h"
 #include "toolkit/session/drawing_session.h"
 #include "toolkit/session/tests/segment_device.h"
+#include "toolkit/session/detail/host_binding.h"
 #include "toolkit/session/device_host.h"
+#include "toolkit/session/tests/counting_host.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -222,6 +224,23 @@ TEST_F(XrefDrawing, TextsCutInAReferencesLoadAreToldWithTheDrawing) {
   ASSERT_TRUE(hctDrawInto(session, second));
   EXPECT_EQ(session.TakeTextCutsOfDraws(), std::vector<std::string>{});
   EXPECT_EQ(session.drawing()->textCuts.drawn, 2u);
+}
+
+// With the session's own procedures, a referenced file that is missing is told among the
+// drawing's warnings by its path, once however many passes and pages draw it.
+TEST_F(XrefDrawing, AMissingFileIsToldOnceAmongTheDrawingsWarnings) {
+  hctInstallHostProcs();
+  HctSession session;
+  std::string reason;
+  ASSERT_TRUE(session.Open(folder.path() + "/root_plain.dxf", reason)) << reason;
+  session.SetDeviceRect({0, 0, 2000, 1000});
+  ASSERT_TRUE(session.SelectLayout(0));
+  CountingHost host;
+  ASSERT_TRUE(session.Draw(host));
+  ASSERT_TRUE(session.Draw(host));
+  EXPECT_EQ(host.warnings, std::vector<std::string>{"external reference \"" + folder.path() +
+                                                    "/missing.dxf\" left out: its drawing cannot be found, read "
+                                                    "or drawn"});
 }
 
 }  // namespace
