@@ -1341,6 +1341,27 @@ TEST(DxfEntities, CaretFormsOfValueTextsAreDecoded) {
   }
 }
 
+// A caret before each printable character: "^ " reads as a caret, "^A" to "^_" as the control
+// character 64 below, any other pair (and "^@", which would end the text) stays as written. A
+// caret the kit's writer wrote as "^ " before any of them reads back as the caret it was.
+TEST(DxfEntities, CaretPairsReadByTheirSecondCharacter) {
+  for (char second = 0x20; second <= 0x7E; ++second) {
+    SCOPED_TRACE(testing::Message() << "caret and " << second);
+    const std::string pair = std::string("^") + second;
+    std::string decoded = pair;
+    if (second == ' ') decoded = "^";
+    if (second > '@' && second <= '_') decoded = std::string(1, char(second - '@'));
+    const std::string asWritten = "a" + pair + "z", escaped = "a^ " + std::string(1, second) + "z";
+    DxfDrawing d = withEntities({"0", "TEXT", "1", asWritten.c_str(), "0", "TEXT", "1", escaped.c_str()});
+    for (const std::string& expected : {"a" + decoded + "z", "a^" + std::string(1, second) + "z"}) {
+      Read text = next(d);
+      ASSERT_EQ(text.type, kHctEntText);
+      EXPECT_EQ(std::string(text.data.text.text), expected);
+      hctFreeEntityData(d.get(), &text.header, &text.data);
+    }
+  }
+}
+
 // In a double-byte code page a caret can be the second byte of a character: never decoded.
 class DxfDoubleByteCarets : public StartedToolkitTest {};
 
