@@ -26,6 +26,7 @@
 #include "kit/db/core/filers/filer.h"
 #include "kit/rx/file_path.h"
 #include "tests/oracle/oracle_command.h"
+#include "tests/support/caret_pairs.h"
 #include "tests/support/test_paths.h"
 #include "toolkit/core/blob.h"
 #include "toolkit/core/drawing.h"
@@ -489,10 +490,7 @@ TEST(DrawingKit, CaretsOfTextsReadAlikeThroughTheKitsCopies) {
   ASSERT_EQ(status, 0);
   std::vector<std::string> expected;
   for (char second = 0x20; second <= 0x7E; ++second) {
-    if (second == '@') continue;
-    const bool control = second > '@' && second <= '_';
-    expected.push_back(second == ' ' ? "a^z" : control ? std::string{'a', char(second - '@'), 'z'}
-                                                       : std::string{'a', '^', second, 'z'});
+    if (second != '@') expected.push_back("a" + caretPairRead(second) + "z");
   }
   for (const int fileType : {0, 1}) {
     SCOPED_TRACE(fileType == 0 ? "DWG copy" : "DXF copy");

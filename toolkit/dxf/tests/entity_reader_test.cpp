@@ -26,6 +26,7 @@
 #include "toolkit/dxf/detail/table_passes.h"
 #include "toolkit/dxf/skipped_entities.h"
 #include "toolkit/dxf/tests/dxf_drawings.h"
+#include "tests/support/caret_pairs.h"
 
 namespace {
 
@@ -1347,11 +1348,8 @@ TEST(DxfEntities, CaretFormsOfValueTextsAreDecoded) {
 TEST(DxfEntities, CaretPairsReadByTheirSecondCharacter) {
   for (char second = 0x20; second <= 0x7E; ++second) {
     SCOPED_TRACE(testing::Message() << "caret and " << second);
-    const std::string pair = std::string("^") + second;
-    std::string decoded = pair;
-    if (second == ' ') decoded = "^";
-    if (second > '@' && second <= '_') decoded = std::string(1, char(second - '@'));
-    const std::string asWritten = "a" + pair + "z", escaped = "a^ " + std::string(1, second) + "z";
+    const std::string decoded = second == '@' ? "^@" : caretPairRead(second);
+    const std::string asWritten = "a^" + std::string(1, second) + "z", escaped = "a^ " + std::string(1, second) + "z";
     DxfDrawing d = withEntities({"0", "TEXT", "1", asWritten.c_str(), "0", "TEXT", "1", escaped.c_str()});
     for (const std::string& expected : {"a" + decoded + "z", "a^" + std::string(1, second) + "z"}) {
       Read text = next(d);

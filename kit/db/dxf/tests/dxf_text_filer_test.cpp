@@ -20,6 +20,7 @@
 #include "kit/rx/tests/kit_temp_folder.h"
 
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
+#include "tests/support/caret_pairs.h"
 
 namespace {
 
@@ -307,15 +308,11 @@ TEST_F(DxfTextFilerTest, TextsDecodeCaretsAndMarkersMatchExactly) {
 TEST_F(DxfTextFilerTest, CaretPairsReadByTheirSecondCharacterAndRoundTrip) {
   for (char second = 0x20; second <= 0x7E; ++second) {
     SCOPED_TRACE(testing::Message() << "caret and " << second);
-    const std::string pair = std::string("^") + second;
-    std::string decoded = pair;
-    if (second == ' ') decoded = "^";
-    if (second >= '@' && second <= '_') decoded = std::string(1, char(second - '@'));
-    TextFiler raw("  1\na" + pair + "z\n");
+    TextFiler raw("  1\na^" + std::string(1, second) + "z\n");
     raw.filer->nextGroupCode();
     QvString read;
     raw.filer->readString(read);
-    EXPECT_EQ(narrowOf(read), "a" + decoded + "z");
+    EXPECT_EQ(narrowOf(read), "a" + caretPairRead(second) + "z");
 
     const std::u16string text = u"a^" + std::u16string(1, char16_t(second)) + u"z";
     TextFiler written(23);
