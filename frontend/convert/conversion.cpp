@@ -362,7 +362,7 @@ bool ConversionRun::OpenDrawing(std::size_t i, TemporaryCopy& copy, DrawingState
       problem_ = std::string(DrawingStateText(refusal)) + ": " + CopyNotWritten(kitReason).Text();
       return false;
     }
-    refusal = DrawingState::InvalidFile;
+    refusal = KitRefusesNewerRelease(kitReason) ? DrawingState::NotSupported : DrawingState::InvalidFile;
     RefuseDrawing(reason, kitReason, refusal);
     return false;
   }
@@ -435,7 +435,7 @@ void ConversionRun::RefuseDrawing(const std::string& reason, const std::string& 
                                   DrawingState& refusal) {
   const bool kit = services_.kit.Available();
   problem_ = std::string(DrawingStateText(refusal)) + ": ";
-  if (refusal == DrawingState::NotSupported)
+  if (refusal == DrawingState::NotSupported && kitReason.empty())
     problem_ += reason + RefusedReleaseAdvice(services_.source.RefusedRelease(), kit);
   else
     problem_ += ReadingRefusal(reason, kitReason, NewestReadRelease(kit).name).Text();

@@ -77,7 +77,19 @@ std::string Problem(const RefusalRow& row, std::string_view reason) {
   return text;
 }
 
+// The release a drawing kit's refusal names as newer than the program reads ("Invalid Dwg
+// Version: AC1032": DWG 2018), or null for any other refusal.
+constexpr std::string_view kKitVersionRefusal = "Invalid Dwg Version: ";
+
+const DwgRelease* NewerReleaseOfKitRefusal(std::string_view kitReason) {
+  if (!kitReason.starts_with(kKitVersionRefusal)) return nullptr;
+  const DwgRelease* release = FindDwgRelease(kitReason.substr(kKitVersionRefusal.size()));
+  return release != nullptr && StandingOf(*release) == ReleaseStanding::Newer ? release : nullptr;
+}
+
 }  // namespace
+
+bool KitRefusesNewerRelease(std::string_view kitReason) { return NewerReleaseOfKitRefusal(kitReason) != nullptr; }
 
 std::string UserReason::Text() const {
   return details.empty() ? sentence : sentence + "\nDetails: " + details;
@@ -85,6 +97,12 @@ std::string UserReason::Text() const {
 
 UserReason ReadingRefusal(std::string_view reason, std::string_view kitReason,
                           std::string_view newest) {
+  if (const DwgRelease* release = NewerReleaseOfKitRefusal(kitReason)) {
+    return {"the drawing is of a newer release than this program reads (" + std::string(release->name) + ", " +
+                std::string(release->stamp) + "). Open it in your CAD program, save it as " + std::string(newest) +
+                " or older, or as DXF of that release or older, and convert that file.",
+            std::string(reason) + "; the drawing kit: " + std::string(kitReason)};
+  }
   const RefusalRow& row = RowFor(reason);
   UserReason words;
   words.sentence = Problem(row, reason);

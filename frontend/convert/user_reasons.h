@@ -21,8 +21,16 @@ struct UserReason {
 // newest names the newest release the program reads ("DWG 2010"), which the advice to save
 // the drawing anew names; a drawing of a release the program reads that cannot be read is
 // damaged, and is to be repaired whatever its release.
+// A drawing the kit refuses for a release newer than the program reads, which its header names
+// ("Invalid Dwg Version: AC1032", of a DXF drawing), is told as of that release, not as damage:
+// "the drawing is of a newer release than this program reads (DWG 2018, AC1032). Open it in
+// your CAD program, save it as DWG 2010 or older, or as DXF of that release or older, and
+// convert that file.", the source's and the kit's reasons after.
 UserReason ReadingRefusal(std::string_view reason, std::string_view kitReason,
                           std::string_view newest);
+
+// Whether a drawing kit's refusal (kitReason) names a release newer than the program reads.
+bool KitRefusesNewerRelease(std::string_view kitReason);
 
 // The reason of a drawing the drawing kit read and saved as a copy (a DWG 2000 drawing, or a
 // DXF one for a DXF input) that the drawing source still could not open (copyReason): the

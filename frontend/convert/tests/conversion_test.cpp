@@ -719,6 +719,7 @@ TEST_F(ConversionTest, ReasonsAreInAUsersWordsWithTheDetailsAfter) {
     bool forKit;  // the source asks for the kit's re-save
     DrawingState state;
     std::string sentence, details;
+    std::string kitRefusal = "";  // the kit's own reason, when not of the input it cannot read
   };
   const Case cases[] = {
       {"locked.dwg", "the file cannot be opened: Permission denied", false, DrawingState::InvalidFile,
@@ -749,6 +750,20 @@ TEST_F(ConversionTest, ReasonsAreInAUsersWordsWithTheDetailsAfter) {
        DrawingState::InvalidFile, "the drawing cannot be read. " + repair,
        "the toolkit cannot read the drawing: Error loading entities (55); the drawing kit: cannot "
        "read bad_qvv_.dxf"},
+      // A DXF of a release the kit does not read is of that release, not damaged.
+      {"new.dxf", "the toolkit cannot read the drawing: Can't add entity (289) at line 2073", true,
+       DrawingState::NotSupported,
+       "the drawing is of a newer release than this program reads (DWG 2018, AC1032). Open it in your CAD "
+       "program, save it as DWG 2010 or older, or as DXF of that release or older, and convert that file.",
+       "the toolkit cannot read the drawing: Can't add entity (289) at line 2073; the drawing kit: Invalid Dwg "
+       "Version: AC1032",
+       "Invalid Dwg Version: AC1032"},
+      // A stamp the kit does not know that names no newer release is no release to save anew.
+      {"odd.dxf", "the toolkit cannot read the drawing: Error loading entities (55)", true,
+       DrawingState::InvalidFile, "the drawing cannot be read. " + repair,
+       "the toolkit cannot read the drawing: Error loading entities (55); the drawing kit: Invalid Dwg Version: "
+       "AC1019",
+       "Invalid Dwg Version: AC1019"},
       {"prot.dwg", "it is a DWG 2004 drawing (AC1018)", true, DrawingState::InvalidFile,
        "it is a DWG 2004 drawing (AC1018) that could not be read. " + repair,
        "the drawing kit: cannot read prot_qvv_.dwg"},
@@ -766,6 +781,7 @@ TEST_F(ConversionTest, ReasonsAreInAUsersWordsWithTheDetailsAfter) {
     SCOPED_TRACE(c.name);
     kit_ = FakeKit{};
     kit_.failures = c.state == DrawingState::Failed ? 0 : 2;
+    kit_.refusal = c.kitRefusal;
     sink_.messages.clear();
     source_.reasons.clear();
     if (!c.reason.empty()) source_.reasons[c.name] = c.reason;

@@ -161,6 +161,7 @@ class FakeSource : public DrawingSource {
 class FakeKit : public KitOperations {
  public:
   int failures = 0;
+  std::string refusal;  // the reason a failing attempt gives; "" names the input it cannot read
   bool outputFails = false;  // every attempt reads the drawing but cannot write the copy
   bool startFails = false;
   bool available = true;
@@ -192,7 +193,7 @@ class FakeKit : public KitOperations {
     if (outputFails) throw KitOutputError("Can't write file: " + output.string() + " (No space left on device)");
     if (failures > 0) {
       --failures;
-      throw KitError("cannot read " + input.filename().string());
+      throw KitError(refusal.empty() ? "cannot read " + input.filename().string() : refusal);
     }
     std::ofstream(output, std::ios::binary | std::ios::trunc) << kResavedContent;
   }

@@ -30,6 +30,7 @@
 #include "kit/db/core/xdata/res_buf.h"
 #include "kit/rx/file_path.h"
 #include "tests/oracle/oracle_command.h"
+#include "tests/support/caret_pairs.h"
 #include "tests/support/test_paths.h"
 #include "toolkit/core/blob.h"
 #include "toolkit/core/drawing.h"
@@ -544,6 +545,56 @@ TEST(DrawingKit, LongApplicationNamesKeepTheirDataThroughTheCopy) {
     session.stop();
   }
   CheckInToolkit(output, [](HctSession& toolkit) { expectApplicationsFound(toolkit.drawing()); });
+}
+
+// TEXTs holding a caret before each printable character, written as ezdxf writes them (the
+// caret as it is): the kit reads "^ " as a caret, "^A" to "^_" as the control character 64
+// below and keeps any other pair, and the toolkit reads the same texts from the kit's DWG copy
+// and from its DXF copy, where each caret goes out escaped. ("^@" is left out: the zero it
+// gives ends a text in the toolkit's records.)
+TEST(DrawingKit, CaretsOfTextsReadAlikeThroughTheKitsCopies) {
+  std::optional<PrivateTempFolder> temp = EmptyFolder();
+  ASSERT_TRUE(temp);
+  if (!ezdxfAvailable()) FAIL() << "python3-ezdxf is not installed";
+  const std::filesystem::path input = temp->path() / "carets.dxf";
+  const std::string script =
+      "import ezdxf,sys\n"
+      "d=ezdxf.new('R2010')\n"
+      "[d.modelspace().add_text('a^'+chr(b)+'z') for b in range(32,127) if b!=64]\n"
+      "d.saveas(sys.argv[1])\n";
+  int status = 0;
+  runCommand("/usr/bin/python3 -c \"" + script + "\" '" + input.string() + "' 2>&1", &status);
+  ASSERT_EQ(status, 0);
+  std::vector<std::string> expected;
+  for (char second = 0x20; second <= 0x7E; ++second) {
+    if (second != '@') expected.push_back("a" + caretPairRead(second) + "z");
+  }
+  for (const int fileType : {0, 1}) {
+    SCOPED_TRACE(fileType == 0 ? "DWG copy" : "DXF copy");
+    const std::filesystem::path output = temp->path() / (fileType == 0 ? "copy.dwg" : "copy.dxf");
+    {
+      QvKitHostSession session;
+      session.start();
+      QvDbDatabasePtr database = session.readAndAudit(qvPathFromUtf8(input.string()));
+      session.writeReplacing(*database, qvPathFromUtf8(output.string()), kQvDwgVersionR2000, fileType);
+      database.release();
+      session.stop();
+    }
+    ToolkitDrawingSource toolkit;
+    std::string reason;
+    ASSERT_TRUE(toolkit.Open(output, reason)) << reason;
+    HctDrawing* drawing = toolkit.session().drawing();
+    std::vector<std::string> texts;
+    HctEntityHeader header{};
+    auto data = std::make_unique<HctEntityData>();
+    for (bool more = hctRewindEntities(drawing->modelSpace) && hctNextEntity(drawing->modelSpace, &header, data.get());
+         more; more = hctNextEntity(drawing->modelSpace, &header, data.get())) {
+      if (header.type == kHctEntText) texts.push_back(data->text.text);
+      hctFreeEntityData(drawing, &header, data.get());
+    }
+    EXPECT_EQ(texts, expected);
+    toolkit.Close();
+  }
 }
 
 }  // namespace

@@ -383,19 +383,24 @@ std::uint64_t parseHex(std::string_view text) {
   return value;
 }
 
-// Caret escapes decoded: "^ " is a caret, "^X" the character 64 below X, a final caret stays.
+// Caret escapes decoded: "^ " is a caret, "^@" to "^_" the control character 64 below the second
+// one; a caret before any other character, or at the end, stays as written.
 QvString decodeCarets(const QvString& text) {
   if (text.findChar(u'^') < 0) return text;
   std::u16string out;
   const int length = text.length();
   for (int i = 0; i < length; ++i) {
     const char16_t c = text.charAt(i);
-    if (c != u'^' || i + 1 == length) {
+    const char16_t next = i + 1 < length ? text.charAt(i + 1) : u'\0';
+    if (c == u'^' && next == u' ') {
+      out += u'^';
+      ++i;
+    } else if (c == u'^' && next >= u'@' && next <= u'_') {
+      out += char16_t(next - u'@');
+      ++i;
+    } else {
       out += c;
-      continue;
     }
-    const char16_t next = text.charAt(++i);
-    out += next == u' ' ? u'^' : char16_t(next - 64);
   }
   return QvString(out.c_str(), int(out.size()));
 }

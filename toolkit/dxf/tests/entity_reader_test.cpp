@@ -26,6 +26,7 @@
 #include "toolkit/dxf/detail/table_passes.h"
 #include "toolkit/dxf/skipped_entities.h"
 #include "toolkit/dxf/tests/dxf_drawings.h"
+#include "tests/support/caret_pairs.h"
 
 namespace {
 
@@ -1338,6 +1339,24 @@ TEST(DxfEntities, CaretFormsOfValueTextsAreDecoded) {
   EXPECT_EQ(bytesOf(solid.data.solidModel.satText), "AB\r\n");  // the solid text's own rule
   for (Read* r : {&first, &second, &text, &attdef, &dimension, &solid}) {
     hctFreeEntityData(d.get(), &r->header, &r->data);
+  }
+}
+
+// A caret before each printable character: "^ " reads as a caret, "^A" to "^_" as the control
+// character 64 below, any other pair (and "^@", which would end the text) stays as written. A
+// caret the kit's writer wrote as "^ " before any of them reads back as the caret it was.
+TEST(DxfEntities, CaretPairsReadByTheirSecondCharacter) {
+  for (char second = 0x20; second <= 0x7E; ++second) {
+    SCOPED_TRACE(testing::Message() << "caret and " << second);
+    const std::string decoded = second == '@' ? "^@" : caretPairRead(second);
+    const std::string asWritten = "a^" + std::string(1, second) + "z", escaped = "a^ " + std::string(1, second) + "z";
+    DxfDrawing d = withEntities({"0", "TEXT", "1", asWritten.c_str(), "0", "TEXT", "1", escaped.c_str()});
+    for (const std::string& expected : {"a" + decoded + "z", "a^" + std::string(1, second) + "z"}) {
+      Read text = next(d);
+      ASSERT_EQ(text.type, kHctEntText);
+      EXPECT_EQ(std::string(text.data.text.text), expected);
+      hctFreeEntityData(d.get(), &text.header, &text.data);
+    }
   }
 }
 

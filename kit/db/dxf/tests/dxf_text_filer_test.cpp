@@ -20,6 +20,7 @@
 #include "kit/rx/tests/kit_temp_folder.h"
 
 #include "kit/db/dxf/tests/dxf_filer_test_support.h"
+#include "tests/support/caret_pairs.h"
 
 namespace {
 
@@ -299,6 +300,35 @@ TEST_F(DxfTextFilerTest, TextsDecodeCaretsAndMarkersMatchExactly) {
   EXPECT_FALSE(in.filer->atSubclassMarker(u"AcDbEntity"));
   EXPECT_TRUE(in.filer->atSubclassMarker(u"AcDbText"));
   EXPECT_TRUE(in.filer->atSubclassMarker(u"AcDbEntity"));
+}
+
+// A caret before each printable character, as other writers leave it: "^ " reads as a caret,
+// "^@" to "^_" as the control character 64 below, any other pair stays as written. Written by
+// this filer and read back, every such text comes back the same.
+TEST_F(DxfTextFilerTest, CaretPairsReadByTheirSecondCharacterAndRoundTrip) {
+  for (char second = 0x20; second <= 0x7E; ++second) {
+    SCOPED_TRACE(testing::Message() << "caret and " << second);
+    TextFiler raw("  1\na^" + std::string(1, second) + "z\n");
+    raw.filer->nextGroupCode();
+    QvString read;
+    raw.filer->readString(read);
+    EXPECT_EQ(narrowOf(read), "a" + caretPairRead(second) + "z");
+
+    const std::u16string text = u"a^" + std::u16string(1, char16_t(second)) + u"z";
+    TextFiler written(23);
+    written.filer->writeString(1, QvString(text.c_str(), int(text.size())));
+    TextFiler back(written.output());
+    back.filer->nextGroupCode();
+    QvString again;
+    back.filer->readString(again);
+    EXPECT_EQ(std::u16string(again.c_str(), std::size_t(again.length())), text);
+  }
+  // A caret before a character outside ASCII stays.
+  TextFiler wide("  1\n^\xc3\xa9^\n", 27);
+  wide.filer->nextGroupCode();
+  QvString read;
+  wide.filer->readString(read);
+  EXPECT_EQ(std::u16string(read.c_str(), std::size_t(read.length())), u"^\u00e9^");
 }
 
 // A marker matches the text its value reads as, whether plain ASCII, escaped or of the code
