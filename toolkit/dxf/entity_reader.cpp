@@ -455,10 +455,10 @@ void setElevation(const TypeInfo* info, HctEntityData* data, double elevation) {
   return false;
 }
 
-// A true colour of an entity whose colour is by layer, whether it gave no colour index or 256,
-// before or after the true colour: the palette entry nearest it.
+// An entity's true colour stands for the palette entry nearest it, whatever colour index comes
+// with it, before or after it.
 void takeTrueColour(const HctDxfState* state, HctEntityHeader* header) {
-  if (state->entityTrueColour >= 0 && header->colour == kHctColourByLayer)
+  if (state->entityTrueColour >= 0)
     header->colour = hctNearestPaletteIndex(static_cast<uint32_t>(state->entityTrueColour));
 }
 

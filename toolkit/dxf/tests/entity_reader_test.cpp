@@ -1358,9 +1358,10 @@ TEST_F(DxfDoubleByteCarets, ACaretThatEndsADoubleByteCharacterStays) {
   hctFreeEntityData(d.get(), &mtext.header, &mtext.data);
 }
 
-// A true colour stands for the palette entry nearest it unless a colour index other than by
-// layer comes with it, before or after it.
-TEST(DxfEntities, TrueColoursWithoutAnIndexTakeTheNearestPaletteEntry) {
+// A true colour stands for the palette entry nearest it whatever colour index comes with it,
+// before or after it: an index, by block or by layer (other programs write the index nearest
+// the true colour beside it, or one of their own).
+TEST(DxfEntities, TrueColoursTakeTheNearestPaletteEntryOverTheirIndex) {
   DxfDrawing d = withEntities({
       "0", "LINE", "420", "16711680", "10", "0", "20", "0", "11", "1", "21", "0",
       "0", "LINE", "62", "3", "420", "16711680", "10", "0", "20", "0", "11", "1", "21", "0",
@@ -1376,7 +1377,7 @@ TEST(DxfEntities, TrueColoursWithoutAnIndexTakeTheNearestPaletteEntry) {
     colours.push_back(r.header.colour);
     hctFreeEntityData(d.get(), &r.header, &r.data);
   }
-  EXPECT_EQ(colours, (std::vector<int16_t>{1, 3, 3, kHctColourByBlock, 5, 5, 5, kHctColourByLayer}));
+  EXPECT_EQ(colours, (std::vector<int16_t>{1, 1, 1, 5, 5, 5, 5, kHctColourByLayer}));
 }
 
 // A gradient hatch takes its first gradient colour, as files without gradients store it.
