@@ -632,6 +632,49 @@ TEST(DxfEntities, DamagedMeshesAreRefusedAndTold) {
   }
 }
 
+// An entity whose place or size is no number (nan) or past the doubles (1e400) is passed over as
+// damaged and told by its kind; the entities after it are read, and a real no field of its kind
+// keeps does not refuse it.
+TEST(DxfEntities, EntitiesOfRealsThatAreNoNumbersAreToldDamaged) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> groups;
+    const char* told;  // "" for one read
+  };
+  const std::vector<Case> cases = {
+      {"a circle's radius nan", {"0", "CIRCLE", "5", "30", "10", "1", "20", "1", "40", "nan"}, "CIRCLE"},
+      {"a circle's radius past the doubles", {"0", "CIRCLE", "5", "30", "10", "1", "20", "1", "40", "1e400"}, "CIRCLE"},
+      {"a line's end nan", {"0", "LINE", "5", "30", "10", "0", "20", "0", "11", "nan", "21", "1"}, "LINE"},
+      {"an arc's start angle past the doubles",
+       {"0", "ARC", "5", "30", "10", "0", "20", "0", "40", "1", "50", "-1e400", "51", "90"}, "ARC"},
+      {"a text's height nan", {"0", "TEXT", "5", "30", "10", "0", "20", "0", "40", "nan", "1", "A"}, "TEXT"},
+      {"a huge radius that is a number", {"0", "CIRCLE", "5", "30", "10", "1", "20", "1", "40", "1e300"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<const char*> g = c.groups;
+    g.insert(g.end(), {"0", "LINE", "10", "9", "20", "0", "11", "9", "21", "1"});
+    std::string text;
+    for (size_t k = 0; k < g.size(); k += 2) text += dxfText({g[k], g[k + 1]});
+    DxfDrawing d = withEntityText(text, "AC1015");
+    std::vector<int32_t> types;
+    for (Read r = next(d); r.type != 0; r = next(d)) {
+      types.push_back(r.type);
+      hctFreeEntityData(d.get(), &r.header, &r.data);
+    }
+    if (*c.told == '\0') {
+      EXPECT_EQ(types.size(), 2u);
+      EXPECT_TRUE(hctDxfSkippedEntities().empty());
+      continue;
+    }
+    EXPECT_EQ(types, (std::vector<int32_t>{kHctEntLine}));
+    ASSERT_EQ(hctDxfSkippedEntities().size(), 1u);
+    EXPECT_EQ(hctDxfSkippedEntities()[0].name, c.told);
+    EXPECT_EQ(hctHandleToU64(hctDxfSkippedEntities()[0].handle), 0x30u);
+    EXPECT_TRUE(hctDxfSkippedEntities()[0].damaged);
+  }
+}
+
 // An entity of the ENTITIES section passed over keeps the space its group 67 puts it in, as an
 // entity read keeps it, whether the reader skips its groups or refuses it read.
 TEST(DxfEntities, EntitiesPassedOverKeepTheirSpace) {
