@@ -347,7 +347,7 @@ constexpr std::string_view kRepairAdvice =
     " Open the drawing in your CAD program, let it repair the drawing (audit or recover), save "
     "it and convert it again.";
 
-constexpr std::array<EntityWarningRow, 19> kEntityWarnings = {{
+constexpr std::array<EntityWarningRow, 20> kEntityWarnings = {{
     {"holds no graphics", "% was left out: the drawing holds no picture of it that this program "
                           "can draw. To have it on the page, turn it into plain entities in your "
                           "CAD program and convert the drawing again."},
@@ -377,6 +377,9 @@ constexpr std::array<EntityWarningRow, 19> kEntityWarnings = {{
                                       "drawn. Choose a larger pattern scale in your CAD program "
                                       "to see it."},
     {"its boundary", "% whose boundary is damaged was left out.~"},
+    // A hatch drawn without a boundary path its data do not hold whole.
+    {"do not hold whole", "% was drawn without a boundary path of it that is damaged.~",
+     "% were drawn without boundary paths of theirs that are damaged.~"},
     // A multileader drawn without a part of it: the rest of it is on the page.
     {"the drawing lacks and", "% was drawn without its block: the drawing lacks the block it shows.~",
      "% were drawn without their blocks: the drawing lacks the blocks they show.~"},

@@ -64,6 +64,7 @@ constexpr int32_t kRefusedEntity = -1;
 constexpr const char* kMeshName = "MESH";
 constexpr const char* kHelixName = "HELIX";
 constexpr const char* kMPolygonName = "MPOLYGON";
+constexpr const char* kHatchName = "HATCH";
 constexpr const char* kTableName = "ACAD_TABLE";
 constexpr const char* kMLeaderName = kHctDxfMLeaderName;
 
@@ -1359,6 +1360,13 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   if (mesh && !finishMesh(state, *header, data, meshCollected))
     return refuseEntity(state, kMeshName, header, data, true);
   if (mpolygon && !mpolygonSound) return refuseEntity(state, kMPolygonName, header, data, true);
+  // A hatch that lost a boundary path is drawn with the paths kept, told; with none, refused.
+  if (kind == HctDxfEntityClass::hatch && !mpolygon && classCollected.pathDamaged) {
+    if (classCollected.pathCount == 0) return refuseEntity(state, kHatchName, header, data, true);
+    hctDxfNotePartLeftOut(kHatchName, state->blockEntitiesMode ? state->currentBlockName : "", header->handle,
+                          hctDxfEntityLayer(state), (header->flags & kHctEntFlagPaperSpace) != 0,
+                          HctDxfPartLeftOut::boundaryPath);
+  }
   if (mpolygon && !classCollected.outline.pieces.empty()) {
     hctDxfKeepOutline(std::move(classCollected.outline), data->hatch.elevation.z, keptRecordHeader(*header, ownColour),
                       hctDxfTell(reader));

@@ -354,6 +354,8 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "MULTILEADER 3F: it is damaged and is left out",
       "MULTILEADER 3F: its arrowhead names a block the drawing lacks, and the built-in arrowhead is drawn in its place",
       "MESH 2F and 1 more: they are damaged and are left out",
+      "HATCH 30: a boundary path of it that its data do not hold whole is left out, the rest drawn",
+      "HATCH 30 and 1 more: boundary paths of theirs that their data do not hold whole are left out, the rest drawn",
       "1 text was longer than the toolkit's record of its entity holds and is drawn cut short",
       "3 texts were longer than the toolkit's records of their entities hold and are drawn cut short",
       "1 name or other text was longer than the toolkit's record holds and was cut short",
@@ -525,6 +527,11 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "2 multileaders were drawn with plain arrowheads: the drawing lacks the blocks of their arrowheads." + repair},
       {"MULTILEADER 3F: it is damaged and is left out", "a multileader with damaged data was left out." + repair},
       {"MESH 2F and 1 more: they are damaged and are left out", "2 entities with damaged data were left out." + repair},
+      {"CIRCLE 30: it is damaged and is left out", "a circle with damaged data was left out." + repair},
+      {"HATCH 30: a boundary path of it that its data do not hold whole is left out, the rest drawn",
+       "a hatch was drawn without a boundary path of it that is damaged." + repair},
+      {"HATCH 30 and 1 more: boundary paths of theirs that their data do not hold whole are left out, the rest drawn",
+       "2 hatches were drawn without boundary paths of theirs that are damaged." + repair},
   };
   for (const auto& c : leftOut) EXPECT_EQ(UserWarning(c.warning, "DWG 2010").sentence, c.sentence) << c.warning;
   // The work the drawing's block references ask for is not damage.
