@@ -528,6 +528,7 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       {"MULTILEADER 3F: it is damaged and is left out", "a multileader with damaged data was left out." + repair},
       {"MESH 2F and 1 more: they are damaged and are left out", "2 entities with damaged data were left out." + repair},
       {"CIRCLE 30: it is damaged and is left out", "a circle with damaged data was left out." + repair},
+      {"ACAD_PROXY_ENTITY 30: it is damaged and is left out", "a custom object with damaged data was left out." + repair},
       {"HATCH 30: a boundary path of it that its data do not hold whole is left out, the rest drawn",
        "a hatch was drawn without a boundary path of it that is damaged." + repair},
       {"HATCH 30 and 1 more: boundary paths of theirs that their data do not hold whole are left out, the rest drawn",
