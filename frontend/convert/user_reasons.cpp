@@ -361,11 +361,20 @@ struct EntityWarningRow {
   std::string_view many = {};
 };
 
+// Whether every row of a table has its words: a row left empty (a table declared longer than
+// its rows) would match every warning and say nothing.
+template <std::size_t N>
+constexpr bool EveryRowFilled(const std::array<EntityWarningRow, N>& rows) {
+  for (const EntityWarningRow& row : rows)
+    if (row.sentence.empty()) return false;
+  return true;
+}
+
 constexpr std::string_view kRepairAdvice =
     " Open the drawing in your CAD program, let it repair the drawing (audit or recover), save "
     "it and convert it again.";
 
-constexpr std::array<EntityWarningRow, 20> kEntityWarnings = {{
+constexpr std::array<EntityWarningRow, 21> kEntityWarnings = {{
     {"holds no graphics", "% was left out: the drawing holds no picture of it that this program "
                           "can draw. To have it on the page, turn it into plain entities in your "
                           "CAD program and convert the drawing again."},
@@ -395,6 +404,9 @@ constexpr std::array<EntityWarningRow, 20> kEntityWarnings = {{
                                       "drawn. Choose a larger pattern scale in your CAD program "
                                       "to see it."},
     {"its boundary", "% whose boundary is damaged was left out.~"},
+    // A hatch drawn without a boundary path its data do not hold whole.
+    {"do not hold whole", "% was drawn without a boundary path of it that is damaged.~",
+     "% were drawn without boundary paths of theirs that are damaged.~"},
     // A multileader drawn without a part of it: the rest of it is on the page.
     {"the drawing lacks and", "% was drawn without its block: the drawing lacks the block it shows.~",
      "% were drawn without their blocks: the drawing lacks the blocks they show.~"},
@@ -415,6 +427,7 @@ constexpr std::array<EntityWarningRow, 20> kEntityWarnings = {{
      "% were left out: the drawing lacks the blocks they name.~"},
     {"", "% could not be drawn whole.~"},
 }};
+static_assert(EveryRowFilled(kEntityWarnings));
 
 // The words of a warning about the drawing as a whole, by what its text holds: "%" stands
 // for what the warning names in quotes (a layout's name), else for the count it starts with.
@@ -552,6 +565,7 @@ constexpr std::array<DrawingWarningRow, 34> kDrawingWarnings = {{
      "something the drawing keeps for other programs has no place in the copy this program draws from and "
      "was left out of it. It is not drawn: the page needs nothing done."},
 }};
+static_assert(EveryRowFilled(kDrawingWarnings));
 
 // What "%" stands for in a drawing warning's words: the first quoted part with its quotes,
 // else the count that starts the warning.

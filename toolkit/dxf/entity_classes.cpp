@@ -493,7 +493,14 @@ bool hatchGroup(Sequence& s, HctEntityData* data, HctDxfClassCollector* c) {
       if (c->gradientRgb < 0) c->gradientRgb = static_cast<uint32_t>(hctDxfGroupInt32(g)) & 0xFFFFFFu;
       break;
     case 78: readItems(s, [c](Sequence& q) { return definitionLine(q, c); }); return true;
-    case 91: readItems(s, [c](Sequence& q) { return hatchPath(q, c); }); return true;
+    case 91:
+      readItems(s, [c](Sequence& q) {
+        const bool begun = q.valid && q.group().code == 92;
+        if (hatchPath(q, c)) return true;
+        if (begun) c->pathDamaged = true;
+        return false;
+      });
+      return true;
     case 98:
       readItems(s, [c](Sequence& q) {
         double x = 0.0, y = 0.0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -64,6 +65,7 @@ constexpr int32_t kRefusedEntity = -1;
 constexpr const char* kMeshName = "MESH";
 constexpr const char* kHelixName = "HELIX";
 constexpr const char* kMPolygonName = "MPOLYGON";
+constexpr const char* kHatchName = "HATCH";
 constexpr const char* kTableName = "ACAD_TABLE";
 constexpr const char* kMLeaderName = kHctDxfMLeaderName;
 
@@ -319,6 +321,7 @@ struct Collected {
   HctMTextData attributeMText{};  // a multiline attribute's embedded text, its groups after 101
   std::string attributeText;
   bool failed = false;  // memory shortage
+  bool notFinite = false;  // a real of the kind's fields is no number or past the doubles
 };
 
 // --- Defaults ---------------------------------------------------------------------------
@@ -464,11 +467,23 @@ void setElevation(const TypeInfo* info, HctEntityData* data, double elevation) {
   return false;
 }
 
-// A true colour of an entity whose colour is by layer, whether it gave no colour index or 256,
-// before or after the true colour: the palette entry nearest it.
+// An entity's true colour stands for the palette entry nearest it, whatever colour index comes
+// with it, before or after it.
 void takeTrueColour(const HctDxfState* state, HctEntityHeader* header) {
-  if (state->entityTrueColour >= 0 && header->colour == kHctColourByLayer)
+  if (state->entityTrueColour >= 0)
     header->colour = hctNearestPaletteIndex(static_cast<uint32_t>(state->entityTrueColour));
+}
+
+// Whether the current real group holds a number: a binary one a finite double below the
+// largest, an ASCII one a text that does not spell nan or infinity (which read as 0) and
+// reads as one below the largest double (a text past the doubles reads as the largest).
+bool finiteReal(const HctDxfReader& reader) {
+  if (!(std::fabs(hctDxfGroupReal(reader.group)) < DBL_MAX)) return false;
+  if (reader.binary != 0) return true;
+  const char* text = reader.group.text;
+  while (*text == ' ' || *text == '\t') ++text;
+  if (*text == '+' || *text == '-') ++text;
+  return hctStrNCmpNoCase(text, "nan", 3) != 0 && hctStrNCmpNoCase(text, "inf", 3) != 0;
 }
 
 double& component(HctPoint3d& point, int index) { return index == 0 ? point.x : index == 1 ? point.y : point.z; }
@@ -1306,6 +1321,8 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
       } else if (specialGroup(state, type, data, &collected, &readAhead)) {
       } else if (const HctDxfMapEntry* entry = info != nullptr ? hctDxfFindEntry(map, code) : nullptr) {
         hctDxfStoreField(state, *entry, data, textsOf(type));
+        if ((entry->field == HctDxfField::real || entry->field == HctDxfField::angle) && !finiteReal(*reader))
+          collected.notFinite = true;
       }
     } else if (mleader && mleaderPart && code < 1000) {
       hctDxfMLeaderGroup(reader->group, &*mleaderCollected);
@@ -1354,9 +1371,20 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     hctFreeEntityData(drawing, header, data);
     return 0;
   }
+  // A drawn kind whose place or size is no number (nan, or past the doubles) cannot be drawn.
+  if (collected.notFinite && type != kHctEntBlock && type != kHctEntEndBlk && type <= std::size(kEntityNames) &&
+      kEntityNames[type - 1][0] != '\0')
+    return refuseEntity(state, kEntityNames[type - 1], header, data, Refusal::damaged);
   if (mesh && !finishMesh(state, *header, data, meshCollected))
     return refuseEntity(state, kMeshName, header, data, Refusal::damaged);
   if (mpolygon && !mpolygonSound) return refuseEntity(state, kMPolygonName, header, data, Refusal::damaged);
+  // A hatch that lost a boundary path is drawn with the paths kept, told; with none, refused.
+  if (kind == HctDxfEntityClass::hatch && !mpolygon && classCollected.pathDamaged) {
+    if (classCollected.pathCount == 0) return refuseEntity(state, kHatchName, header, data, Refusal::damaged);
+    hctDxfNotePartLeftOut(kHatchName, state->blockEntitiesMode ? state->currentBlockName : "", header->handle,
+                          hctDxfEntityLayer(state), (header->flags & kHctEntFlagPaperSpace) != 0,
+                          HctDxfPartLeftOut::boundaryPath);
+  }
   if (mpolygon && !classCollected.outline.pieces.empty()) {
     hctDxfKeepOutline(std::move(classCollected.outline), data->hatch.elevation.z, keptRecordHeader(*header, ownColour),
                       hctDxfTell(reader));

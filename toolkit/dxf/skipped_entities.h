@@ -16,14 +16,15 @@
 // its block content draws labels), the multileader drawn without them.
 inline constexpr size_t kHctDxfMLeaderLabelsKept = 4096;
 
-// What an entity drawn without a part of it left out (a MULTILEADER's); none for one passed
-// over whole.
+// What an entity drawn without a part of it left out (a MULTILEADER's, a HATCH's); none for one
+// passed over whole.
 enum class HctDxfPartLeftOut : uint8_t {
   none,
   blockContent,  // its block content, whose block the drawing lacks
   splineLeader,  // a spline leader line no curve can be fitted through
   labels,        // the labels of its block content past kHctDxfMLeaderLabelsKept
   arrowhead,     // an arrowhead whose block the drawing lacks, drawn as the built-in one
+  boundaryPath,  // a HATCH's boundary path its data do not hold whole
 };
 
 // The entities passed over of one name in one place on one layer: the name (group 0, cut to

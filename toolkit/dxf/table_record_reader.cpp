@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "toolkit/core/blob.h"
+#include "toolkit/core/colour_palette.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/kept_names.h"
@@ -247,9 +248,15 @@ HctDxfHookResult linetypeGroup(HctDxfState* state, void* record, void* context) 
 
 // --- Layers, blocks, classes --------------------------------------------------------------
 
-HctDxfHookResult layerGroup(HctDxfState* state, void*, void*) {
-  if (state->reader.group.code != 6) return kHctDxfHookPass;
-  hctKeepName(state->drawing, state->layerLinetypeName, kHctDxfNameCapacity, state->reader.group.text);
+// A LAYER's linetype name (6) and true colour (420, 0xRRGGBB, kept in context).
+HctDxfHookResult layerGroup(HctDxfState* state, void*, void* context) {
+  const HctDxfGroup& group = state->reader.group;
+  if (group.code == 420) {
+    *static_cast<int32_t*>(context) = hctDxfGroupInt32(group) & 0xFFFFFF;
+    return kHctDxfHookConsumed;
+  }
+  if (group.code != 6) return kHctDxfHookPass;
+  hctKeepName(state->drawing, state->layerLinetypeName, kHctDxfNameCapacity, group.text);
   return kHctDxfHookConsumed;
 }
 
@@ -358,7 +365,16 @@ int32_t hctDxfNextLinetype(HctDrawing* drawing, void* record, void* hasXdata, vo
 int32_t hctDxfNextLayer(HctDrawing* drawing, void* record, void* hasXdata, void*) {
   if (record != nullptr) hctInitLayerRecord(drawing, static_cast<HctLayerRecord*>(record));
   if (HctDxfState* state = hctDxfStateFor(drawing)) state->layerLinetypeName[0] = '\0';
-  return nextRecord(drawing, "LAYER", MAP(Layer, kLayerMap), record, hasXdata, layerGroup);
+  int32_t trueColour = -1;
+  const int32_t read = nextRecord(drawing, "LAYER", MAP(Layer, kLayerMap), record, hasXdata, layerGroup, &trueColour);
+  // A true colour, before or after the colour index, stands for the palette entry nearest it;
+  // the index's sign still tells whether the layer is off.
+  if (read == 1 && trueColour >= 0) {
+    auto* layer = static_cast<HctLayerRecord*>(record);
+    const int16_t nearest = hctNearestPaletteIndex(static_cast<uint32_t>(trueColour));
+    layer->colour = layer->colour < 0 ? static_cast<int16_t>(-nearest) : nearest;
+  }
+  return read;
 }
 
 int32_t hctDxfNextTextStyle(HctDrawing* drawing, void* record, void* hasXdata, void*) {

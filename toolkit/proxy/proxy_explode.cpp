@@ -191,7 +191,10 @@ void polyline(HctExplodeState* st, const HctProxyPrimitive& r) {
 void pointsRecord(HctExplodeState* st, const HctProxyPrimitive& r) {
   // The points are checked against the record's bytes before any is read.
   const int32_t count = r.count < 0 || r.count > hctProxyBytesLeft(st->stream, r) / 24 ? 0 : r.count;
-  if (count != r.count) return;
+  if (count != r.count) {
+    ++st->damage.damagedRecords;
+    return;
+  }
   // A polygon of up to four corners is one SOLID; a larger one is cut.
   if (r.type == kHctProxyPolygon && st->fillType == kHctProxyFillAlways && count >= 3 &&
       (count <= 4 || hctProxyCutFits(*st, static_cast<size_t>(count)))) {
@@ -297,8 +300,12 @@ void explodeRecord(HctExplodeState* st, HctProxyPrimitive* r) {
     case kHctProxyPolyline:
     case kHctProxyPolygon:
     case kHctProxyPolylineNormal: pointsRecord(st, *r); break;
-    case kHctProxyMesh: hctExplodeMesh(st, *r); break;
-    case kHctProxyShell: hctExplodeShell(st, *r); break;
+    case kHctProxyMesh:
+      if (!hctExplodeMesh(st, *r)) ++st->damage.damagedRecords;
+      break;
+    case kHctProxyShell:
+      if (!hctExplodeShell(st, *r)) ++st->damage.damagedRecords;
+      break;
     case kHctProxyText:
     case kHctProxyTextStyled:
     case kHctProxyUnicodeText:
@@ -448,7 +455,10 @@ bool hctProxyPlace(HctExplodeState* st, const HctEntityHeader& header, const Hct
   const bool placed = hctHandleIsNull(st->place.prev)
                           ? hctAppendEntity(st->drawing, st->place.list, &header, &data) == 1
                           : hctAddEntity(st->drawing, st->place.list, &header, &data, &st->place.prev) == 1;
-  if (placed) st->place.prev = header.handle;
+  if (placed) {
+    st->place.prev = header.handle;
+    ++st->damage.placed;
+  }
   return placed;
 }
 
@@ -478,7 +488,7 @@ bool hctProxyHasGraphics(const HctDrawing* drawing, const HctEntityHeader& heade
 }
 
 int hctExplodeProxyGraphics(HctDrawing* drawing, const HctEntityHeader* header, const HctEntityData* data,
-                            HctList* list, int32_t flags, const HctHandle* placement) {
+                            HctList* list, int32_t flags, const HctHandle* placement, HctProxyDamage* told) {
   if (!drawing || !list || !header || !data) return 0;
   HctBlob* blob = hctProxyGraphicsOf(drawing, *header, *data);
   if (!blob || hctBlobSize(blob) == 0) return 1;
@@ -503,5 +513,6 @@ int hctExplodeProxyGraphics(HctDrawing* drawing, const HctEntityHeader* header, 
   }
   hctCountEntityTextCuts(drawing, header->handle, st.textCuts);
   hctStreamFree(st.stream);
+  if (told != nullptr) *told = st.damage;
   return 1;
 }

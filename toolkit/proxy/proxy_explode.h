@@ -36,9 +36,18 @@ bool hctProxyHasGraphics(const HctDrawing* drawing, const HctEntityHeader& heade
 // placement handle (none or null: appended) in stream order, or with kHctExplodeBlockMode
 // into a new block whose INSERT stands there. The entity itself is not deleted. 1 when
 // the stream was read to its end or to its first unreadable record (entities made so far
-// stay); 1 for an entity without graphics; 0 without a list or drawing.
+// stay); 1 for an entity without graphics; 0 without a list or drawing. With told, *told
+// receives what was left out of damaged records (HctProxyDamage, below).
+struct HctProxyDamage;
 int hctExplodeProxyGraphics(HctDrawing* drawing, const HctEntityHeader* header, const HctEntityData* data,
-                            HctList* list, int32_t flags, const HctHandle* placement);
+                            HctList* list, int32_t flags, const HctHandle* placement, HctProxyDamage* told = nullptr);
+
+// The records of an entity's graphics whose bodies their data do not hold (a count of points
+// or faces past the record's bytes), which are left out, and the entities the explode made.
+struct HctProxyDamage {
+  uint32_t damagedRecords = 0;
+  uint32_t placed = 0;
+};
 
 // Makes a block record "PROXY_" + its handle in upper-case hexadecimal holding BLOCK and
 // ENDBLK; with insert, an INSERT of it (flag 0x01 when paperSpace) placed right after

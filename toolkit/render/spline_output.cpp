@@ -12,6 +12,7 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/render/detail/arc_output.h"
+#include "toolkit/render/detail/damaged_entities.h"
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/spline_curve.h"
@@ -111,11 +112,17 @@ bool weightsPositive(const Curve& c) {
   return true;
 }
 
+// Sampled from its spans; a curve of degree 1, or one whose degree, knots or weights cannot
+// make a curve (then told damaged), as its control polygon.
 void drawCurve(ChordSink* sink, const Curve& c, int32_t setting) {
   const bool sampled = c.degree > 1 && weightsPositive(c) &&
                        hctSplineKnotsValid(c.degree, c.controlCount, c.knots, c.knotCount);
-  if (sampled) sampleSpans(sink, c, setting);
-  else controlPolygon(sink, c);
+  if (sampled) {
+    sampleSpans(sink, c, setting);
+    return;
+  }
+  if (c.degree != 1) hctNoteDamagedEntity();
+  controlPolygon(sink, c);
 }
 
 // Bytes the record's counts need in its data blob.
@@ -175,7 +182,10 @@ int32_t drawFitted(ChordSink* sink, HctPoint3d* fit, int32_t fitCount, int32_t s
 // A spline of the record's own data: fitted when it has fit points only, else sampled
 // from its knots (or the clamped default) and control points.
 int32_t drawRecord(ChordSink* sink, const HctSplineData& s, int32_t setting) {
-  if (dataBytes(s) > hctBlobSize(s.data)) return 1;  // damaged: counts beyond the data
+  if (dataBytes(s) > hctBlobSize(s.data)) {  // damaged: counts beyond the data
+    hctNoteDamagedEntity();
+    return 1;
+  }
   const bool fitOnly = s.fitCount > 0 && s.controlCount == 0 && s.knotCount == 0;
   const int32_t degree = s.degree;
   const bool defaultKnots = s.knotCount == 0 && degree >= 1 && s.controlCount > degree &&
@@ -192,7 +202,7 @@ int32_t drawRecord(ChordSink* sink, const HctSplineData& s, int32_t setting) {
   int32_t result = 1;
   if (!readData(s, fitOnly ? nullptr : block, fitOnly ? nullptr : controls,
                 fitOnly ? nullptr : weights, fitOnly ? controls : nullptr)) {
-    result = 1;  // unreadable data: nothing to draw
+    hctNoteDamagedEntity();  // unreadable data: nothing to draw
   } else if (fitOnly) {
     result = drawFitted(sink, controls, hctDropRepeatedPoints(controls, s.fitCount), setting);
   } else {

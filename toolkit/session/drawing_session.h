@@ -285,8 +285,10 @@ struct HctEntityLeftOut {
 // up to 100 while they are exploded; else 0 .. 100 over every record. A drawing that never
 // stored an entity of type 498 and up is not walked (progress 0, then 100). With leftOut, each
 // entity whose graphics hold nothing to draw adds a line naming its class and handle ("PDFUNDERLAY 2F:
-// it holds no graphics to draw it by and is left out") with its block record, unless its layer
-// keeps it off every page (hctLayerHidesEntity). Returns the
+// it holds no graphics to draw it by and is left out") with its block record, and each whose
+// graphics hold records their data do not hold whole a line "ACAD_PROXY_ENTITY 2F: its data is
+// damaged; what is sound is drawn" ("...: it is damaged and is left out" when nothing of it is
+// drawn), unless its layer keeps it off every page (hctLayerHidesEntity). Returns the
 // result of its last explode or delete (1 when there was none; 0 for a null drawing).
 int32_t hctExplodeProxyEntities(HctDrawing* drawing, int32_t flags, HctProgressProc progress,
                                 std::vector<HctEntityLeftOut>* leftOut = nullptr);

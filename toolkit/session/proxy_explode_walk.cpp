@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/core/classes.h"
@@ -35,14 +36,27 @@ std::vector<HctHandle> customEntities(HctDrawing* drawing, HctList* list) {
   return handles;
 }
 
-// The line naming an entity left out for holding no graphics: "<CLASS> <handle>: ...".
-std::string leftOutLine(HctDrawing* drawing, const HctEntityHeader& header, const HctEntityData& data) {
-  // A proxy (type 498) names the class it stands for, when the drawing lists it.
+// The class name a line names a custom entity by: a proxy (type 498) names the class it stands
+// for, when the drawing lists it; "ACAD_PROXY_ENTITY" otherwise.
+std::string className(HctDrawing* drawing, const HctEntityHeader& header, const HctEntityData& data) {
   const uint16_t number = header.type == kHctEntProxy ? static_cast<uint16_t>(data.proxy.classNumber) : header.type;
   char name[kHctRecordNameCapacity] = "ACAD_PROXY_ENTITY";
   if (!hctClassNameByNumber(drawing, number, name, sizeof name) || name[0] == '\0')
     std::snprintf(name, sizeof name, "%s", "ACAD_PROXY_ENTITY");
-  return hctNoGraphicsLine(name, header.handle);
+  return name;
+}
+
+// The line naming an entity left out for holding no graphics: "<CLASS> <handle>: ...".
+std::string leftOutLine(HctDrawing* drawing, const HctEntityHeader& header, const HctEntityData& data) {
+  return hctNoGraphicsLine(className(drawing, header, data).c_str(), header.handle);
+}
+
+// The line naming an entity whose graphics held damaged records: drawn without them, or left
+// out when nothing else of it was drawn.
+std::string damagedLine(HctDrawing* drawing, const HctEntityHeader& header, const HctEntityData& data,
+                        const HctProxyDamage& damage) {
+  return hctLeftOutEntities(className(drawing, header, data).c_str(), header.handle, 1) +
+         (damage.placed == 0 ? ": it is damaged and is left out" : ": its data is damaged; what is sound is drawn");
 }
 
 int32_t explodeBlock(HctDrawing* drawing, const HctBlockRecord& block, int32_t flags, int32_t result,
@@ -52,10 +66,15 @@ int32_t explodeBlock(HctDrawing* drawing, const HctBlockRecord& block, int32_t f
   for (const HctHandle& handle : customEntities(drawing, block.entities)) {
     HctEntityHeader header{};
     if (!hctGetEntityByHandle(drawing, block.entities, handle, &header, data.get())) continue;
-    if (leftOut && !hctProxyHasGraphics(drawing, header, *data) && !hctLayerHidesEntity(drawing, header.layer, block.name))
-      leftOut->push_back({leftOutLine(drawing, header, *data), hctHandleToU64(block.handle),
+    const bool told = leftOut && !hctLayerHidesEntity(drawing, header.layer, block.name);
+    const auto tell = [&](std::string line) {
+      leftOut->push_back({std::move(line), hctHandleToU64(block.handle),
                           hctTakesInsertLayer(drawing, header.layer, block.name), hctHandleToU64(header.layer)});
-    result = hctExplodeProxyGraphics(drawing, &header, data.get(), block.entities, flags, &handle);
+    };
+    if (told && !hctProxyHasGraphics(drawing, header, *data)) tell(leftOutLine(drawing, header, *data));
+    HctProxyDamage damage;
+    result = hctExplodeProxyGraphics(drawing, &header, data.get(), block.entities, flags, &handle, &damage);
+    if (told && damage.damagedRecords > 0) tell(damagedLine(drawing, header, *data, damage));
     if (result == 1) result = hctDeleteEntity(drawing, block.entities, handle, true);
   }
   return result;

@@ -40,6 +40,9 @@ std::string LeftOutWords(const HctDxfSkippedEntity& named) {
     case HctDxfPartLeftOut::arrowhead:
       return one ? ": its arrowhead names a block the drawing lacks, and the built-in arrowhead is drawn in its place"
                  : ": their arrowheads name blocks the drawing lacks, and the built-in arrowhead is drawn in their place";
+    case HctDxfPartLeftOut::boundaryPath:
+      return one ? ": a boundary path of it that its data do not hold whole is left out, the rest drawn"
+                 : ": boundary paths of theirs that their data do not hold whole are left out, the rest drawn";
     case HctDxfPartLeftOut::none: break;
   }
   if (named.missingBlock)

@@ -354,6 +354,8 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "MULTILEADER 3F: it is damaged and is left out",
       "MULTILEADER 3F: its arrowhead names a block the drawing lacks, and the built-in arrowhead is drawn in its place",
       "MESH 2F and 1 more: they are damaged and are left out",
+      "HATCH 30: a boundary path of it that its data do not hold whole is left out, the rest drawn",
+      "HATCH 30 and 1 more: boundary paths of theirs that their data do not hold whole are left out, the rest drawn",
       "1 text was longer than the toolkit's record of its entity holds and is drawn cut short",
       "3 texts were longer than the toolkit's records of their entities hold and are drawn cut short",
       "1 name or other text was longer than the toolkit's record holds and was cut short",
@@ -583,6 +585,12 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "the external reference \"/nonexistent/other.dwg\" was left out: the drawing it names cannot be found, read "
        "or drawn. Put the referenced file beside the drawing or where that path names it, check that you may read "
        "it, and convert the drawing again."},
+      {"CIRCLE 30: it is damaged and is left out", "a circle with damaged data was left out." + repair},
+      {"ACAD_PROXY_ENTITY 30: it is damaged and is left out", "a custom object with damaged data was left out." + repair},
+      {"HATCH 30: a boundary path of it that its data do not hold whole is left out, the rest drawn",
+       "a hatch was drawn without a boundary path of it that is damaged." + repair},
+      {"HATCH 30 and 1 more: boundary paths of theirs that their data do not hold whole are left out, the rest drawn",
+       "2 hatches were drawn without boundary paths of theirs that are damaged." + repair},
   };
   for (const auto& c : leftOut) EXPECT_EQ(UserWarning(c.warning, "DWG 2010").sentence, c.sentence) << c.warning;
   // The work the drawing's block references ask for is not damage.

@@ -41,7 +41,8 @@ int32_t hctDxfBeginBlockEntities(HctDrawing* drawing, void*, void*, void*);
 int32_t hctDxfBeginViewportEntities(HctDrawing* drawing, void*, void*, void*);
 
 // Next operations. Records start from their table's defaults (toolkit/core/table_access.h).
-// A LAYER's linetype name (group 6) is kept in the state's layerLinetypeName. An LTYPE's
+// A LAYER's linetype name (group 6) is kept in the state's layerLinetypeName; its true colour
+// (420) gives its colour the palette entry nearest it, negative when its 62 says off. An LTYPE's
 // 49 groups fill dash entries (a dash past the fifteenth is dropped; dashCount is the
 // number kept) and its 9 groups the text area (a text that does not fit is dropped).
 int32_t hctDxfNextVport(HctDrawing* drawing, void* record, void* hasXdata, void*);        // HctVportRecord

@@ -633,6 +633,49 @@ TEST(DxfEntities, DamagedMeshesAreRefusedAndTold) {
   }
 }
 
+// An entity whose place or size is no number (nan) or past the doubles (1e400) is passed over as
+// damaged and told by its kind; the entities after it are read, and a real no field of its kind
+// keeps does not refuse it.
+TEST(DxfEntities, EntitiesOfRealsThatAreNoNumbersAreToldDamaged) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> groups;
+    const char* told;  // "" for one read
+  };
+  const std::vector<Case> cases = {
+      {"a circle's radius nan", {"0", "CIRCLE", "5", "30", "10", "1", "20", "1", "40", "nan"}, "CIRCLE"},
+      {"a circle's radius past the doubles", {"0", "CIRCLE", "5", "30", "10", "1", "20", "1", "40", "1e400"}, "CIRCLE"},
+      {"a line's end nan", {"0", "LINE", "5", "30", "10", "0", "20", "0", "11", "nan", "21", "1"}, "LINE"},
+      {"an arc's start angle past the doubles",
+       {"0", "ARC", "5", "30", "10", "0", "20", "0", "40", "1", "50", "-1e400", "51", "90"}, "ARC"},
+      {"a text's height nan", {"0", "TEXT", "5", "30", "10", "0", "20", "0", "40", "nan", "1", "A"}, "TEXT"},
+      {"a huge radius that is a number", {"0", "CIRCLE", "5", "30", "10", "1", "20", "1", "40", "1e300"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<const char*> g = c.groups;
+    g.insert(g.end(), {"0", "LINE", "10", "9", "20", "0", "11", "9", "21", "1"});
+    std::string text;
+    for (size_t k = 0; k < g.size(); k += 2) text += dxfText({g[k], g[k + 1]});
+    DxfDrawing d = withEntityText(text, "AC1015");
+    std::vector<int32_t> types;
+    for (Read r = next(d); r.type != 0; r = next(d)) {
+      types.push_back(r.type);
+      hctFreeEntityData(d.get(), &r.header, &r.data);
+    }
+    if (*c.told == '\0') {
+      EXPECT_EQ(types.size(), 2u);
+      EXPECT_TRUE(hctDxfSkippedEntities().empty());
+      continue;
+    }
+    EXPECT_EQ(types, (std::vector<int32_t>{kHctEntLine}));
+    ASSERT_EQ(hctDxfSkippedEntities().size(), 1u);
+    EXPECT_EQ(hctDxfSkippedEntities()[0].name, c.told);
+    EXPECT_EQ(hctHandleToU64(hctDxfSkippedEntities()[0].handle), 0x30u);
+    EXPECT_TRUE(hctDxfSkippedEntities()[0].damaged);
+  }
+}
+
 // An entity of the ENTITIES section passed over keeps the space its group 67 puts it in, as an
 // entity read keeps it, whether the reader skips its groups or refuses it read.
 TEST(DxfEntities, EntitiesPassedOverKeepTheirSpace) {
@@ -935,6 +978,9 @@ TEST(DxfEntities, HatchPathsLinesAndSeeds) {
   EXPECT_EQ(hctBlobSize(h.paths), (4 + 2 + 2 + 4 + 6 * 8 + 4) + (4 + 4 + 1 + 32 + 1 + 40 + 2 + 4));
   EXPECT_EQ(hctBlobSize(h.boundaryObjects), 8);
   hctFreeEntityData(d.get(), &hatch.header, &hatch.data);
+  // The path left out is told, the hatch drawn with the rest.
+  ASSERT_EQ(hctDxfSkippedEntities().size(), 1u);
+  EXPECT_EQ(hctDxfSkippedEntities()[0].part, HctDxfPartLeftOut::boundaryPath);
 }
 
 // A spline edge of an R2010 or later file is followed by its fit data, which an R2000 file
@@ -1019,6 +1065,65 @@ TEST(DxfEntities, HatchSplineEdgesWithAndWithoutFitData) {
       }
       hctFreeEntityData(d.get(), &hatch.header, &hatch.data);
     }
+  }
+}
+
+// A hatch path whose count of vertices or edges runs past the groups it holds is damaged: left
+// out and told, a hatch left without paths passed over as damaged. A count of paths past those
+// present ends them: the paths read are drawn.
+TEST(DxfEntities, HatchesOfPathsCutShortAreToldDamaged) {
+  const std::vector<const char*> square = {"10", "1", "20", "1", "10", "9", "20", "1", "10", "9", "20", "9"};
+  const std::vector<const char*> edges = {"72", "1", "10", "1", "20", "1", "11", "9", "21", "1",
+                                          "72", "1", "10", "9", "20", "1", "11", "9", "21", "9",
+                                          "72", "1", "10", "9", "20", "9", "11", "1", "21", "1"};
+  struct Case {
+    const char* name;
+    std::vector<const char*> head;  // the path count, the path's flags and its count
+    const std::vector<const char*>* items;
+    int32_t paths;  // -1: passed over as damaged
+    bool pathTold;  // a path left out told, the hatch drawn
+  };
+  const std::vector<Case> cases = {
+      {"whole", {"91", "1", "92", "2", "72", "0", "73", "1", "93", "3"}, &square, 1, false},
+      {"vertices past the path's", {"91", "1", "92", "2", "72", "0", "73", "1", "93", "2000000000"}, &square, -1, false},
+      {"edges past the path's", {"91", "1", "92", "1", "93", "2000000000"}, &edges, -1, false},
+      {"paths past those present", {"91", "2000000000", "92", "1", "93", "3"}, &edges, 1, false},
+      {"a whole path, then one cut short",
+       {"91", "2", "92", "2", "72", "0", "73", "1", "93", "3", "10", "1", "20", "1", "10", "9", "20", "1", "10", "9",
+        "20", "9", "97", "0", "92", "1", "93", "2000000000"},
+       &edges, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<const char*> g = {"0", "HATCH", "5", "30", "8", "0", "62", "1", "10", "0", "20", "0", "30", "0",
+                                  "2", "SOLID", "70", "1", "71", "0"};
+    g.insert(g.end(), c.head.begin(), c.head.end());
+    g.insert(g.end(), c.items->begin(), c.items->end());
+    g.insert(g.end(), {"97", "0", "75", "0", "76", "1", "98", "0", "0", "LINE", "10", "9", "20", "0", "11", "9", "21", "1"});
+    std::string text;
+    for (size_t k = 0; k < g.size(); k += 2) text += dxfText({g[k], g[k + 1]});
+    DxfDrawing d = withEntityText(text, "AC1015");
+    const uint16_t hatchClass = hctClassHatch(d.get());
+    std::vector<int32_t> paths;  // of each hatch read; the LINE after them is read too
+    bool lineRead = false;
+    for (Read r = next(d); r.type != 0; r = next(d)) {
+      if (r.type == hatchClass) paths.push_back(r.data.hatch.pathCount);
+      lineRead = lineRead || r.type == kHctEntLine;
+      hctFreeEntityData(d.get(), &r.header, &r.data);
+    }
+    EXPECT_TRUE(lineRead);
+    if (c.paths >= 0) {
+      EXPECT_EQ(paths, (std::vector<int32_t>{c.paths}));
+      EXPECT_EQ(hctDxfSkippedEntities().size(), c.pathTold ? 1u : 0u);
+      if (c.pathTold && !hctDxfSkippedEntities().empty())
+        EXPECT_EQ(hctDxfSkippedEntities()[0].part, HctDxfPartLeftOut::boundaryPath);
+      continue;
+    }
+    EXPECT_TRUE(paths.empty());
+    ASSERT_EQ(hctDxfSkippedEntities().size(), 1u);
+    EXPECT_EQ(hctDxfSkippedEntities()[0].name, "HATCH");
+    EXPECT_EQ(hctHandleToU64(hctDxfSkippedEntities()[0].handle), 0x30u);
+    EXPECT_TRUE(hctDxfSkippedEntities()[0].damaged);
   }
 }
 
@@ -1377,9 +1482,10 @@ TEST_F(DxfDoubleByteCarets, ACaretThatEndsADoubleByteCharacterStays) {
   hctFreeEntityData(d.get(), &mtext.header, &mtext.data);
 }
 
-// A true colour stands for the palette entry nearest it unless a colour index other than by
-// layer comes with it, before or after it.
-TEST(DxfEntities, TrueColoursWithoutAnIndexTakeTheNearestPaletteEntry) {
+// A true colour stands for the palette entry nearest it whatever colour index comes with it,
+// before or after it: an index, by block or by layer (other programs write the index nearest
+// the true colour beside it, or one of their own).
+TEST(DxfEntities, TrueColoursTakeTheNearestPaletteEntryOverTheirIndex) {
   DxfDrawing d = withEntities({
       "0", "LINE", "420", "16711680", "10", "0", "20", "0", "11", "1", "21", "0",
       "0", "LINE", "62", "3", "420", "16711680", "10", "0", "20", "0", "11", "1", "21", "0",
@@ -1395,7 +1501,7 @@ TEST(DxfEntities, TrueColoursWithoutAnIndexTakeTheNearestPaletteEntry) {
     colours.push_back(r.header.colour);
     hctFreeEntityData(d.get(), &r.header, &r.data);
   }
-  EXPECT_EQ(colours, (std::vector<int16_t>{1, 3, 3, kHctColourByBlock, 5, 5, 5, kHctColourByLayer}));
+  EXPECT_EQ(colours, (std::vector<int16_t>{1, 1, 1, 5, 5, 5, 5, kHctColourByLayer}));
 }
 
 // A gradient hatch takes its first gradient colour, as files without gradients store it.

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dxf_fixture.h"
 #include "toolkit/core/blob.h"
+#include "toolkit/core/colour_palette.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
@@ -184,6 +186,27 @@ TEST(DxfTables, DuplicateLayersMergeAndLinetypesResolveByName) {
   ASSERT_EQ(hctNextLinetype(drawing, &first), 1);
   EXPECT_EQ(layers[1].linetype, first.handle);  // an unknown name: the first linetype
   EXPECT_STREQ(layers[2].name, "0");
+}
+
+// A layer's true colour (420) gives it the palette entry nearest it over its colour index,
+// before or after it; an off layer (negative index) stays off.
+TEST(DxfTables, LayerTrueColoursTakeTheNearestPaletteEntry) {
+  DxfDrawing d = opened(tablesFile(
+      "AC1018", {"0", "TABLE", "2", "LAYER", "5", "2", "70", "5",
+                 "0", "LAYER", "5", "20", "2", "A", "70", "0", "62", "7", "420", "13107400",  // (200, 0, 200)
+                 "0", "LAYER", "5", "21", "2", "B", "420", "255", "62", "3",
+                 "0", "LAYER", "5", "22", "2", "C", "62", "-7", "420", "16711680",
+                 "0", "LAYER", "5", "23", "2", "D", "62", "4",
+                 "0", "LAYER", "5", "24", "2", "0", "62", "7", "420", "65280", "0", "ENDTAB"}));
+  HctDrawing* drawing = d.get();
+  ASSERT_EQ(hctDxfLoadLinetypes(drawing), 1) << hctGetLastError();
+  ASSERT_EQ(hctDxfLoadLayers(drawing), 1) << hctGetLastError();
+  std::vector<std::pair<std::string, int16_t>> colours;
+  for (const HctLayerRecord& layer : layersOf(drawing)) colours.emplace_back(layer.name, layer.colour);
+  const int16_t magenta = hctNearestPaletteIndex(0xC800C8);
+  EXPECT_NE(magenta, 7);
+  EXPECT_EQ(colours, (std::vector<std::pair<std::string, int16_t>>{
+                         {"A", magenta}, {"B", 5}, {"C", -1}, {"D", 4}, {"0", 3}}));
 }
 
 // Two styles of one name merge; the unnamed styles of shape files stay apart.

@@ -8,6 +8,7 @@
 
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/geometry.h"
+#include "toolkit/proxy/proxy_explode.h"
 #include "toolkit/proxy/proxy_stream.h"
 
 struct HctDrawing;
@@ -41,6 +42,7 @@ struct HctExplodeState {
   int32_t fillType = 0;           // the last fill-type record's value (kHctProxyFillAlways fills)
   int64_t cutWorkLeft = kHctMostCutWork;  // what the cuts of faces may still cost
   uint32_t textCuts = 0;          // texts longer than their records hold
+  HctProxyDamage damage;          // records left out for bodies their data do not hold
 
   HctEntityHeader& current() { return templates.back(); }
   const HctMatrix* top() const { return transforms.empty() ? nullptr : &transforms.back(); }

@@ -39,8 +39,8 @@ class ExplodeFixture {
   HctList* list() const { return list_; }
   const HctEntityHeader& proxy() const { return proxy_; }
 
-  int explode(int32_t flags) {
-    return hctExplodeProxyGraphics(drawing_.get(), &proxy_, proxyData_.get(), list_, flags, &proxy_.handle);
+  int explode(int32_t flags, HctProxyDamage* damage = nullptr) {
+    return hctExplodeProxyGraphics(drawing_.get(), &proxy_, proxyData_.get(), list_, flags, &proxy_.handle, damage);
   }
 
   // The entities of a list in order.

@@ -635,12 +635,15 @@ TEST(ProxyExplode, TransformsApplyToPointsAndTextHeights) {
   EXPECT_EQ(list[3].data->line.start.x, 1.0);
 }
 
-// Damaged streams keep what was made before the damage and never read past a body.
+// Damaged streams keep what was made before the damage and never read past a body. A record
+// whose count of points, vertices or faces its bytes do not hold is left out and counted, with
+// the entities made, for the explode's caller to tell.
 TEST(ProxyExplode, DamagedStreamsKeepWhatCameBefore) {
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
     Types list;
+    uint32_t damagedRecords = 0;
   };
   std::vector<uint8_t> cut = ProxyStreamBuilder().circle({0, 0, 0}, 1).circle({0, 0, 0}, 2).bytes();
   cut.resize(cut.size() - 10);
@@ -652,11 +655,17 @@ TEST(ProxyExplode, DamagedStreamsKeepWhatCameBefore) {
   hugeShell.begin(9).putLong(1 << 30).end().circle({0, 0, 0}, 2);
   ProxyStreamBuilder hugeClip = ProxyStreamBuilder().circle({0, 0, 0}, 1);
   hugeClip.begin(27).putPoint({0, 0, 1}).putPoint({0, 0, 0}).putLong(0x7FFFFFFF).end();
+  ProxyStreamBuilder hugePolyline;
+  hugePolyline.begin(kHctProxyPolyline).putLong(2000000000).putPoint({0, 0, 0}).putPoint({1, 0, 0}).end();
+  ProxyStreamBuilder hugePolygon = ProxyStreamBuilder().circle({0, 0, 0}, 1);
+  hugePolygon.begin(kHctProxyPolygon).putLong(4).putPoint({0, 0, 0}).putPoint({1, 0, 0}).end();
   const Case cases[] = {
       {"cut mid-record", cut, {kProxy, kCircle}},
       {"record size below 8", shortSize.bytes(), {kProxy, kCircle}},
-      {"mesh larger than its record", hugeMesh.bytes(), {kProxy, kCircle}},
-      {"shell larger than its record makes nothing", hugeShell.bytes(), {kProxy, kCircle, kCircle}},
+      {"mesh larger than its record", hugeMesh.bytes(), {kProxy, kCircle}, 1},
+      {"shell larger than its record makes nothing", hugeShell.bytes(), {kProxy, kCircle, kCircle}, 1},
+      {"polyline points past its record", hugePolyline.bytes(), {kProxy}, 1},
+      {"polygon corners past its record", hugePolygon.bytes(), {kProxy, kCircle}, 1},
       {"clip point count larger than its record", hugeClip.bytes(), {kProxy, kCircle}},
       {"shell index outside the vertices",
        ProxyStreamBuilder().shell(kSquare, {3, 0, 1, 9, 3, 0, 2, 3}).bytes(),
@@ -666,8 +675,11 @@ TEST(ProxyExplode, DamagedStreamsKeepWhatCameBefore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ExplodeFixture f(c.bytes);
-    ASSERT_EQ(f.explode(0), 1);
+    HctProxyDamage damage;
+    ASSERT_EQ(f.explode(0, &damage), 1);
     EXPECT_EQ(ExplodeFixture::typesOf(f.entities()), c.list);
+    EXPECT_EQ(damage.damagedRecords, c.damagedRecords);
+    EXPECT_EQ(damage.placed, c.list.size() - 1);  // all but the proxy
   }
 }
 

@@ -19,6 +19,7 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/render/detail/spline_curve.h"
 #include "toolkit/render/detail/spline_output.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/core/tests/command_output.h"
 #include "toolkit/render/tests/current_entity_fixture.h"
 #include "toolkit/render/tests/test_values.h"
@@ -268,6 +269,9 @@ TEST_F(SplineDrawTest, SpansAreCutIntoChordsOnTheCurve) {
   EXPECT_EQ(chords(5).size(), 10u);
 }
 
+// A spline of degree 1 is its control polygon; one whose degree, knots or weights make no
+// curve is drawn so too and told damaged, and one whose counts run past its data is told and
+// not drawn.
 TEST_F(SplineDrawTest, ControlPolygonForDegreeOneAndDamagedKnots) {
   const std::vector<HctPoint3d> polygon = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
   struct Case {
@@ -275,24 +279,37 @@ TEST_F(SplineDrawTest, ControlPolygonForDegreeOneAndDamagedKnots) {
     int16_t degree;
     std::vector<double> knots;
     std::vector<double> weights;
+    bool damaged;
   } cases[] = {
-      {"degree 1", 1, {0, 0, 0.5, 1, 1}, {}},
-      {"degree 1 without knots", 1, {}, {}},
-      {"too few controls for the degree", 3, {}, {}},
-      {"knot count wrong", 2, {0, 0, 0, 1, 1}, {}},
-      {"decreasing knots", 2, {0, 0, 1, 0, 1, 1}, {}},
-      {"infinite knot", 2, {0, 0, 0, 1, 1, HUGE_VAL}, {}},
-      {"zero weight", 2, {0, 0, 0, 1, 1, 1}, {1, 0, 1}},
-      {"degree beyond the limit", 40, {}, {}},
+      {"degree 1", 1, {0, 0, 0.5, 1, 1}, {}, false},
+      {"degree 1 without knots", 1, {}, {}, false},
+      {"too few controls for the degree", 3, {}, {}, true},
+      {"knot count wrong", 2, {0, 0, 0, 1, 1}, {}, true},
+      {"decreasing knots", 2, {0, 0, 1, 0, 1, 1}, {}, true},
+      {"infinite knot", 2, {0, 0, 0, 1, 1, HUGE_VAL}, {}, true},
+      {"zero weight", 2, {0, 0, 0, 1, 1, 1}, {1, 0, 1}, true},
+      {"degree beyond the limit", 40, {}, {}, true},
+      {"negative degree", -27648, {0, 0, 0, 1, 1, 1}, {}, true},
+      {"degree 0", 0, {0, 0, 1, 1}, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     setSpline(c.degree, c.knots, polygon, c.weights);
+    hctBeginDrawingWarnings();  // each case tells its own line once
     const auto got = chords(10);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0], (std::array<double, 4>{0, 0, 1, 0}));
     EXPECT_EQ(got[1], (std::array<double, 4>{1, 0, 1, 1}));
+    const std::vector<std::string> warnings = hctTakeDrawingWarnings();
+    EXPECT_EQ(warnings.size(), c.damaged ? 1u : 0u);
+    if (!warnings.empty()) EXPECT_NE(warnings[0].find(": its data is damaged; what is sound is drawn"), std::string::npos);
   }
+  // Counts past the data: nothing drawn, told.
+  setSpline(3, {}, polygon);
+  spline.controlCount = 9;
+  hctBeginDrawingWarnings();
+  EXPECT_TRUE(chords(10).empty());
+  EXPECT_EQ(hctTakeDrawingWarnings().size(), 1u);
 }
 
 TEST_F(SplineDrawTest, FitPointsAreFittedAndRepeatsDropped) {

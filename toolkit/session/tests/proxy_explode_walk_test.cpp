@@ -138,15 +138,31 @@ TEST(ProxyExplodeWalk, OnlyDrawingsThatStoredAClassEntityAreWalked) {
   }
 }
 
+// A polyline record (type 6) of two points whose count says 2,000,000,000, appended to the
+// stream.
+std::vector<uint8_t> withHugePolyline(std::vector<uint8_t> stream) {
+  const int32_t head[3] = {8 + 4 + 48, 6, 2000000000};
+  const double points[6] = {0, 0, 0, 1, 0, 0};
+  const auto* h = reinterpret_cast<const uint8_t*>(head);
+  const auto* p = reinterpret_cast<const uint8_t*>(points);
+  stream.insert(stream.end(), h, h + sizeof head);
+  stream.insert(stream.end(), p, p + sizeof points);
+  return stream;
+}
+
 // An entity whose graphics hold nothing to draw (no stream, a header alone) is named as left
-// out; one with a primitive is not.
+// out; one with a primitive is not. One whose graphics hold a record its bytes do not hold is
+// named as damaged: drawn in part, or left out when nothing else of it is drawn.
 TEST(ProxyExplodeWalk, EntitiesWithoutGraphicsAreNamedAsLeftOut) {
   BuiltDrawing d;
   ASSERT_TRUE(d.ok());
   const std::vector<uint8_t> circle = circleStream(), headerOnly(8, 0);
+  const std::vector<uint8_t> inPart = withHugePolyline(circle), hugeOnly = withHugePolyline(headerOnly);
   addProxy(d.get(), d->modelSpace, &circle);
   const HctHandle none = addProxy(d.get(), d->modelSpace, nullptr);
   const HctHandle empty = addProxy(d.get(), d->modelSpace, &headerOnly);
+  const HctHandle drawnInPart = addProxy(d.get(), d->modelSpace, &inPart);
+  const HctHandle damaged = addProxy(d.get(), d->modelSpace, &hugeOnly);
   std::vector<HctEntityLeftOut> leftOut;
   EXPECT_EQ(hctExplodeProxyEntities(d.get(), 5, nullptr, &leftOut), 1);
   const auto line = [](const HctHandle& handle) {
@@ -157,7 +173,11 @@ TEST(ProxyExplodeWalk, EntitiesWithoutGraphicsAreNamedAsLeftOut) {
     lines.push_back(entity.line);
     EXPECT_EQ(entity.block, hctHandleToU64(d->modelSpaceBlock)) << entity.line;
   }
-  EXPECT_EQ(lines, (std::vector<std::string>{line(none), line(empty)}));
+  const std::string proxy = "ACAD_PROXY_ENTITY";
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       line(none), line(empty),
+                       hctWarningEntityName(proxy.c_str(), drawnInPart) + ": its data is damaged; what is sound is drawn",
+                       hctWarningEntityName(proxy.c_str(), damaged) + ": it is damaged and is left out"}));
 }
 
 class ProxyDrawingTest : public ::testing::TestWithParam<const char*> {
