@@ -126,7 +126,7 @@ struct EntityWords {
 
 // Every kind a warning may name (what is left out, or a damaged entity of any kind), by the
 // words a user knows.
-constexpr std::array<EntityWords, 34> kEntityWords = {{
+constexpr std::array<EntityWords, 40> kEntityWords = {{
     {"3DSOLID", "3D solid", "3D solids"},
     {"REGION", "region", "regions"},
     {"BODY", "body", "bodies"},
@@ -161,6 +161,12 @@ constexpr std::array<EntityWords, 34> kEntityWords = {{
     {"3DFACE", "3D face", "3D faces"},
     {"VIEWPORT", "viewport", "viewports"},
     {"SHAPE", "shape", "shapes"},
+    {"EXTRUDEDSURFACE", "extruded surface", "extruded surfaces"},
+    {"LOFTEDSURFACE", "lofted surface", "lofted surfaces"},
+    {"REVOLVEDSURFACE", "revolved surface", "revolved surfaces"},
+    {"SWEPTSURFACE", "swept surface", "swept surfaces"},
+    {"PLANESURFACE", "planar surface", "planar surfaces"},
+    {"NURBSURFACE", "NURBS surface", "NURBS surfaces"},
 }};
 
 // The words of an entity type, or null for a type no table knows.

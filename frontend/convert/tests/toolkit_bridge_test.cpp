@@ -383,6 +383,19 @@ TEST_F(ToolkitBridgeTest, AStopAskedWhileAPageIsDrawnEndsTheDraw) {
   EXPECT_GT(drawn.lines, 100);
 }
 
+// A surface the toolkit holds no graphics of asks for the kit's copy, as a solid of a newer
+// format does; the copy's failure is not told as one of solids.
+TEST_F(ToolkitBridgeTest, ASurfaceLeftOutAsksForTheKitsCopy) {
+  std::string reason;
+  ASSERT_TRUE(Source().Open(fs::path(testDataDir()) / "extruded_surface.dxf", reason)) << reason;
+  EXPECT_EQ(Source().session().SurfacesLeftOut(), 1u);
+  EXPECT_EQ(Source().session().SolidsOfNewerFormat(), 0u);
+  EXPECT_TRUE(Source().ResaveKeepsMore());
+  EXPECT_FALSE(Source().ResaveKeepsNewerSolids());
+  ASSERT_TRUE(Source().Open(fs::path(testDataDir()) / "missing_truetype.dxf", reason)) << reason;
+  EXPECT_FALSE(Source().ResaveKeepsMore());
+}
+
 // The toolkit source with its first open always whole: the road a conversion takes without
 // the open that ends at the first solid of a newer format.
 class WholeOpenSource final : public DrawingSource {
