@@ -223,8 +223,9 @@ std::pair<long long, std::string> LeadingCount(const std::string& warning) {
   while (digits < warning.size() && digits < 18 && warning[digits] >= '0' && warning[digits] <= '9') ++digits;
   if (digits == 0 || digits >= warning.size() || warning[digits] != ' ') return {-1, warning};
   std::string rest = warning.substr(digits + 1);
-  constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kOneAsMany = {{
+  constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kOneAsMany = {{
       {"hatch was ", "hatches were "},
+      {"image drawn as its frame: its picture is ", "images drawn as their frames: their pictures are "},
       {"more warning of the drawing was ", "more warnings of the drawing were "},
   }};
   for (const auto& [one, many] : kOneAsMany)
@@ -410,7 +411,7 @@ constexpr const char* kTextDrawnCut =
     "a text was drawn cut short: it is longer than the copy this program draws from holds. Split it into "
     "shorter texts in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 23> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 26> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -436,6 +437,14 @@ constexpr std::array<DrawingWarningRow, 23> kDrawingWarnings = {{
     {"hatches were drawn as boundary only", "% hatches were drawn as their boundaries only: the "
                                             "drawing's hatch patterns are too fine to draw them all. "
                                             "Choose larger pattern scales in your CAD program to see them."},
+    // This program places no pictures: each image is drawn as its frame, whether its picture
+    // file is found or not.
+    {"1 image drawn as its frame", "1 image was drawn as its frame: this program does not place pictures. The "
+                                   "drawing needs nothing done."},
+    {"images drawn as their frames", "% images were drawn as their frames: this program does not place pictures. "
+                                     "The drawing needs nothing done."},
+    {"image file \"", "the picture file % of an image of the drawing was not found. Check that it lies where the "
+                      "drawing names it."},
     {"carried a handle already in use", "1 object of the drawing shared its identifier with "
                                         "another and got a new one; nothing was left out. Save "
                                         "the drawing again in your CAD program to mend it for good."},

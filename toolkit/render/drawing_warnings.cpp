@@ -25,6 +25,7 @@ struct HctWarningList {
   int64_t cellBound = 0;       // that bound
   int64_t continuousArcs = 0;  // wide arcs drawn in part continuous since then
   int64_t arcBound = 0;        // their bound of pattern pieces
+  int64_t imageFrames = 0;     // images drawn as their frames alone since then
 };
 
 namespace {
@@ -120,6 +121,14 @@ void hctCountArcsDrawnContinuous(int64_t bound) {
   list->arcBound = bound;
 }
 
+void hctCountImageDrawnAsFrame() {
+  if (HctWarningList* list = measuring() ? nullptr : warningList()) ++list->imageFrames;
+}
+
+void hctWarnMissingImageFile(const char* name) {
+  if (name != nullptr) hctAddDrawingSummary(std::string("image file \"") + name + "\" not found");
+}
+
 void hctCountDrawnEntity() {
   HctRenderState* state = hctRenderState();
   if (state != nullptr && state->measuringPass == 0) state->layerTally.drawn = true;
@@ -172,6 +181,10 @@ std::vector<std::string> hctTakeDrawingWarnings() {
     std::snprintf(text, sizeof text, "%" PRId64 " wide polyline arc(s) drawn in part continuous: their linetype "
                   "would be walked in more than %" PRId64 " pieces", arcs, list.arcBound);
     lines.emplace_back(text);
+  }
+  if (const int64_t images = std::exchange(list.imageFrames, 0); images > 0) {
+    lines.push_back(std::to_string(images) + (images == 1 ? " image drawn as its frame: its picture is not placed"
+                                                          : " images drawn as their frames: their pictures are not placed"));
   }
   return lines;
 }

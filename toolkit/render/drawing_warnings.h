@@ -65,6 +65,16 @@ void hctCountCellsDrawnAsExtents(int64_t cells, int64_t bound);
 // be walked in more than 65536 pieces". No count during a measuring pass.
 void hctCountArcsDrawnContinuous(int64_t bound);
 
+// Counts one image drawn as its frame alone, its picture not placed (no picture was streamed
+// to the host); the lines taken next end with one line giving the count: "1 image drawn as its
+// frame: its picture is not placed", "N images drawn as their frames: their pictures are not
+// placed". No count during a measuring pass.
+void hctCountImageDrawnAsFrame();
+
+// Keeps the summary line telling that the picture file an image names, as the drawing names it,
+// was not found: "image file \"NAME\" not found".
+void hctWarnMissingImageFile(const char* name);
+
 // Keeps the summary line telling that the font named name was not found: "font \"NAME\" not
 // found: its texts are drawn in another font, its shapes left out", without the shapes for a
 // TrueType font. The renderer installs it as the context's missing-font report, so each font

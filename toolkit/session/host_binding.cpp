@@ -16,6 +16,7 @@
 #include "toolkit/core/runtime.h"
 #include "toolkit/render/device_procs.h"
 #include "toolkit/render/draw_budget.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/render_state.h"
 
 static_assert(kHctHostPaperColour == kHctPaperColour,
@@ -53,6 +54,16 @@ void OnFindXrefFile(char* name, char* path, void* user) {
   try {
     const std::string found = binding->host().FindFile(HctFileKind::ExternalReference, name);
     if (found.size() < kHctFontFilePathSize) std::memcpy(path, found.c_str(), found.size() + 1);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+// An image's picture file the host cannot find is told by its name as the drawing gives it.
+void OnImageOpen(const char* name, void** /*drawingHostField*/, void* user) {
+  HctHostBinding* binding = HctHostBinding::Of(user);
+  if (!binding || !name || name[0] == '\0') return;
+  try {
+    if (binding->host().FindFile(HctFileKind::Picture, name).empty()) hctWarnMissingImageFile(name);
   } catch (const std::bad_alloc&) {
   }
 }
@@ -137,6 +148,7 @@ void hctInstallHostProcs() {
   hctInstallDeviceProcs();
   hctSetGlyphOutlineProc(OnGlyphOutline);
   hctSetXrefSearchProc(OnFindXrefFile);
+  hctSetImageOpenProc(OnImageOpen);
   hctSetViewProgressProc(OnViewProgress);
   hctSetStopProc(OnStopAsked);
 }
