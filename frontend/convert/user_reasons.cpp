@@ -411,7 +411,7 @@ constexpr const char* kTextDrawnCut =
     "a text was drawn cut short: it is longer than the copy this program draws from holds. Split it into "
     "shorter texts in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 26> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 28> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -466,6 +466,12 @@ constexpr std::array<DrawingWarningRow, 26> kDrawingWarnings = {{
                                                     "not read entities of their kinds. To have them on "
                                                     "the page, turn them into plain entities in your CAD "
                                                     "program and convert the drawing again."},
+    // A shape font (not TrueType) is told for its texts and for its shapes apart.
+    {"not found: its shapes are left out", "the font % was not found: its shapes were left out. Install the font, or "
+                                           "add the folder that holds it to the SHX font directories, and convert the "
+                                           "drawing again."},
+    {"shape font \"", "the font % was not found: its texts were drawn in another font. Install the font, or add the "
+                      "folder that holds it to the SHX font directories, and convert the drawing again."},
     {"not found: its texts are drawn in another font, its shapes left out",
      "the font % was not found: its texts were drawn in another font and its shapes were left out. "
      "Install the font, or add the folder that holds it to the SHX font directories, and convert the "

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "toolkit/core/context.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/render_state.h"
@@ -90,9 +91,22 @@ void hctBeginDrawingWarnings() { hctFreeDrawingWarnings(hctRenderState()); }
 
 void hctWarnMissingFont(const char* name, bool trueType) {
   if (name == nullptr) return;
-  // A TrueType face draws no shapes: only a shape file's loss leaves shapes out.
-  hctAddDrawingSummary(std::string("font \"") + name + "\" not found: its texts are drawn in another font" +
-                       (trueType ? "" : ", its shapes left out"));
+  const HctContext* context = hctContext();
+  if (context != nullptr && context->shapeFontSearches > 0) {
+    hctAddDrawingSummary(std::string("shape font \"") + name + "\" not found: its shapes are left out");
+    return;
+  }
+  hctAddDrawingSummary(std::string(trueType ? "font \"" : "shape font \"") + name +
+                       "\" not found: its texts are drawn in another font");
+}
+
+HctShapeFontSearch::HctShapeFontSearch() {
+  if (HctContext* context = hctContext()) ++context->shapeFontSearches;
+}
+
+HctShapeFontSearch::~HctShapeFontSearch() {
+  if (HctContext* context = hctContext(); context != nullptr && context->shapeFontSearches > 0)
+    --context->shapeFontSearches;
 }
 
 void hctCountDeepBlockReference() {

@@ -75,12 +75,24 @@ void hctCountImageDrawnAsFrame();
 // was not found: "image file \"NAME\" not found".
 void hctWarnMissingImageFile(const char* name);
 
-// Keeps the summary line telling that the font named name was not found: "font \"NAME\" not
-// found: its texts are drawn in another font, its shapes left out", without the shapes for a
-// TrueType font. The renderer installs it as the context's missing-font report, so each font
-// a drawing names and the search cannot find is told once, by the draw (or measuring pass)
-// that first asks for it.
+// Keeps the summary line telling that the font named name was not found: for texts "font
+// \"NAME\" not found: its texts are drawn in another font", "shape font \"NAME\" not found: its
+// texts are drawn in another font" for a font that is no TrueType font; while a search for
+// shapes' fonts is under way (HctShapeFontSearch) "shape font \"NAME\" not found: its shapes
+// are left out". The renderer installs it as the context's missing-font report, so each font a
+// drawing names and the search cannot find is told once for its texts and once for its shapes,
+// by the draw (or measuring pass) that first asks for it so.
 void hctWarnMissingFont(const char* name, bool trueType);
+
+// While one lives, the fonts searched are those of shapes (a SHAPE entity's, the shapes of a
+// complex linetype): a font missing is told as its shapes left out (hctWarnMissingFont).
+class HctShapeFontSearch {
+ public:
+  HctShapeFontSearch();
+  ~HctShapeFontSearch();
+  HctShapeFontSearch(const HctShapeFontSearch&) = delete;
+  HctShapeFontSearch& operator=(const HctShapeFontSearch&) = delete;
+};
 
 // Why an entity was left out for its layer.
 enum class HctLayerHiding { off, frozen, notPlotted };

@@ -273,10 +273,10 @@ TEST_F(InputRefusalTest, ProtectedDrawingIsRefusedAndAFolderRunGoesOn) {
   // The kit's copy of the sample keeps no transparency of its entities, which changes nothing
   // drawn; the sample's PDF underlay, which holds no graphics, is named as left out, and so are
   // the TrueType faces the system stands others in for and the shape fonts it names that are not
-  // to be had; its image is drawn as its frame, its picture file not found.
-  const std::string fontAdvice = "was not found: its texts were drawn in another font and its shapes were left "
-                                 "out. Install the font, or add the folder that holds it to the SHX font "
-                                 "directories, and convert the drawing again.\n";
+  // to be had, whose shapes (its linetypes') are left out; its image is drawn as its frame, its
+  // picture file not found.
+  const std::string fontAdvice = "was not found: its shapes were left out. Install the font, or add the folder "
+                                 "that holds it to the SHX font directories, and convert the drawing again.\n";
   const auto trueTypeWarning = [](const std::string& face) {
     return "  sample.dwg: the font \"" + face + "\" was not found: its texts were drawn in another font. "
            "Install the font and convert the drawing again.\n";

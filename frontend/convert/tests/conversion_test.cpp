@@ -340,6 +340,8 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "1 image drawn as its frame: its picture is not placed",
       "3 images drawn as their frames: their pictures are not placed",
       "image file \"/nonexistent/pic.png\" not found",
+      "shape font \"txt\" not found: its texts are drawn in another font",
+      "shape font \"ltypeshp.shx\" not found: its shapes are left out",
       "MESH: this program does not read entities of its kind, and it is left out",
       "MESH 2F and 11998 more: this program does not read entities of their kind, and they are left out",
       "3 entities of further kinds this program does not read were left out",
@@ -556,6 +558,13 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
             "the font \"es.shx\" was not found: its texts were drawn in another font and its shapes were left "
             "out. Install the font, or add the folder that holds it to the SHX font directories, and convert "
             "the drawing again.");
+  // A shape font is told for its texts and for its shapes apart: shapes are said left out only by the second.
+  EXPECT_EQ(UserWarning("shape font \"txt\" not found: its texts are drawn in another font", "DWG 2010").sentence,
+            "the font \"txt\" was not found: its texts were drawn in another font. Install the font, or add the "
+            "folder that holds it to the SHX font directories, and convert the drawing again.");
+  EXPECT_EQ(UserWarning("shape font \"ltypeshp.shx\" not found: its shapes are left out", "DWG 2010").sentence,
+            "the font \"ltypeshp.shx\" was not found: its shapes were left out. Install the font, or add the folder "
+            "that holds it to the SHX font directories, and convert the drawing again.");
   EXPECT_EQ(UserWarning("font \"Gone.ttf\" not found: its texts are drawn in another font", "DWG 2010").sentence,
             "the font \"Gone.ttf\" was not found: its texts were drawn in another font. Install the font and "
             "convert the drawing again.");

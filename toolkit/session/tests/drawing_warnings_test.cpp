@@ -56,7 +56,7 @@ class DrawingWarnings : public ::testing::Test {
 
 constexpr const char* kUnspaced = ": a pattern family without spacing was left out";
 constexpr const char* kMissingFont =
-    "font \"nosuchfont.shx\" not found: its texts are drawn in another font, its shapes left out";
+    "shape font \"nosuchfont.shx\" not found: its texts are drawn in another font";
 
 TEST_F(DrawingWarnings, EachLineIsToldOnceAndThoseNotListedAreCountedOnceForTheDrawing) {
   const struct Case {
