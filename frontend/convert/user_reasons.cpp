@@ -354,7 +354,7 @@ constexpr std::string_view kRepairAdvice =
     " Open the drawing in your CAD program, let it repair the drawing (audit or recover), save "
     "it and convert it again.";
 
-constexpr std::array<EntityWarningRow, 19> kEntityWarnings = {{
+constexpr std::array<EntityWarningRow, 20> kEntityWarnings = {{
     {"holds no graphics", "% was left out: the drawing holds no picture of it that this program "
                           "can draw. To have it on the page, turn it into plain entities in your "
                           "CAD program and convert the drawing again."},
@@ -395,6 +395,11 @@ constexpr std::array<EntityWarningRow, 19> kEntityWarnings = {{
     {"past the first", "% was drawn without some of the labels of its block: it holds more than this program "
                        "draws.~",
      "% were drawn without some of the labels of their blocks: they hold more than this program draws.~"},
+    // A gradient drawn in one colour: the rest of the hatch is on the page.
+    {"gradient fill", "% was filled in the first colour of its gradient: this program draws no colour gradients. "
+                      "The drawing needs nothing done.",
+     "% were filled in the first colours of their gradients: this program draws no colour gradients. The drawing "
+     "needs nothing done."},
     {"cannot place it", "% whose size or direction cannot place it on the page was left out. "
                         "Check its size in your CAD program and convert the drawing again."},
     // Of a kind this program reads, passed over whole for its damaged data.

@@ -1336,6 +1336,11 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     hctFreeEntityData(drawing, header, data);
     return 0;
   }
+  // A gradient is filled in its first colour (hctDxfClassFinish): the hatch is told drawn so.
+  if (kind == HctDxfEntityClass::hatch && classCollected.gradient)
+    hctDxfNotePartLeftOut("HATCH", state->blockEntitiesMode ? state->currentBlockName : "", header->handle,
+                          hctDxfEntityLayer(state), (header->flags & kHctEntFlagPaperSpace) != 0,
+                          HctDxfPartLeftOut::gradient);
   if (mesh && !finishMesh(state, *header, data, meshCollected))
     return refuseEntity(state, kMeshName, header, data, true);
   if (mpolygon && !mpolygonSound) return refuseEntity(state, kMPolygonName, header, data, true);

@@ -40,6 +40,9 @@ std::string LeftOutWords(const HctDxfSkippedEntity& named) {
     case HctDxfPartLeftOut::arrowhead:
       return one ? ": its arrowhead names a block the drawing lacks, and the built-in arrowhead is drawn in its place"
                  : ": their arrowheads name blocks the drawing lacks, and the built-in arrowhead is drawn in their place";
+    case HctDxfPartLeftOut::gradient:
+      return one ? ": its gradient fill is drawn in the gradient's first colour"
+                 : ": their gradient fills are drawn in their gradients' first colours";
     case HctDxfPartLeftOut::none: break;
   }
   if (named.damaged) return one ? ": it is damaged and is left out" : ": they are damaged and are left out";

@@ -342,6 +342,8 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "image file \"/nonexistent/pic.png\" not found",
       "shape font \"txt\" not found: its texts are drawn in another font",
       "shape font \"ltypeshp.shx\" not found: its shapes are left out",
+      "HATCH 2A: its gradient fill is drawn in the gradient's first colour",
+      "HATCH 2A and 2 more: their gradient fills are drawn in their gradients' first colours",
       "MESH: this program does not read entities of its kind, and it is left out",
       "MESH 2F and 11998 more: this program does not read entities of their kind, and they are left out",
       "3 entities of further kinds this program does not read were left out",
@@ -530,6 +532,12 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "in their place",
        "2 multileaders were drawn with plain arrowheads: the drawing lacks the blocks of their arrowheads." + repair},
       {"MULTILEADER 3F: it is damaged and is left out", "a multileader with damaged data was left out." + repair},
+      {"HATCH 2A: its gradient fill is drawn in the gradient's first colour",
+       "a hatch was filled in the first colour of its gradient: this program draws no colour gradients. The drawing "
+       "needs nothing done."},
+      {"HATCH 2A and 2 more: their gradient fills are drawn in their gradients' first colours",
+       "3 hatches were filled in the first colours of their gradients: this program draws no colour gradients. The "
+       "drawing needs nothing done."},
       {"EXTRUDEDSURFACE 8C: it holds no graphics to draw it by and is left out",
        "an extruded surface was left out: the drawing holds no picture of it that this program can draw. To have it "
        "on the page, turn it into plain entities in your CAD program and convert the drawing again."},
