@@ -393,7 +393,7 @@ bool ConversionRun::OpenCopyInstead(std::size_t i, TemporaryCopy& copy) {
 }
 
 // Drawing i is open as the source read it. When the source leaves out what a re-saved copy
-// carries (solids of a newer model format), the copy is opened in its place; when the copy
+// carries (solids of a newer model format, surfaces), the copy is opened in its place; when the copy
 // cannot be made or opened, the drawing itself is drawn with what it leaves out. False, with
 // reason, only when the drawing cannot be opened again after its copy failed.
 bool ConversionRun::OpenDrawnDrawing(std::size_t i, TemporaryCopy& copy, std::string& reason) {
@@ -406,8 +406,10 @@ bool ConversionRun::OpenDrawnDrawing(std::size_t i, TemporaryCopy& copy, std::st
     } else {
       if (sourceUsedByCheck_ && !services_.source.Open(job_.inputs[i], reason))
         return false;  // the check of a refused copy closed the drawing, which opens no more
-      // Why what the copy keeps is left out: the kit's or the system's own reason.
-      Warn(i, std::string(copyNotWritten ? kNewerSolidsCopyNotWritten : kNewerSolidsCopyNotMade) + ": " + kitReason);
+      // Why the solids the copy keeps are left out: the kit's or the system's own reason (a
+      // surface left out is told by its own line).
+      if (services_.source.ResaveKeepsNewerSolids())
+        Warn(i, std::string(copyNotWritten ? kNewerSolidsCopyNotWritten : kNewerSolidsCopyNotMade) + ": " + kitReason);
     }
   }
   WarnAboutMending(i);

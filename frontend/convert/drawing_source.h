@@ -36,9 +36,13 @@ class DrawingSource {
   // then says what is missing and where it belongs. False by default.
   virtual bool RefusalIsInstallation() const { return false; }
   // Whether the open drawing holds what this source leaves out but a copy the kit re-saves
-  // carries in a form it draws (solids, regions and bodies of a newer model format). False by
-  // default.
+  // carries in a form it draws (solids, regions and bodies of a newer model format, surfaces
+  // it holds no graphics of). False by default.
   virtual bool ResaveKeepsMore() const { return false; }
+  // Whether what ResaveKeepsMore tells of holds solids of a newer model format (the copy's
+  // failure is told of them; a surface is told by the line that leaves it out). As
+  // ResaveKeepsMore by default.
+  virtual bool ResaveKeepsNewerSolids() const { return ResaveKeepsMore(); }
   // With on, the Opens that follow may end as soon as the drawing is known to hold what
   // ResaveKeepsMore tells of: such an Open fails, with no drawing open, and
   // OpenEndedForResave() is true. Every other Open is as without. Off at first; a source

@@ -31,7 +31,8 @@ bool ConverterHost::GlyphMetrics(uint32_t code, const HctGlyphFace& face, HctGly
 bool ConverterHost::StopRequested() { return ::StopRequested().load(); }
 
 std::string ConverterHost::FindFile(HctFileKind kind, std::string_view name) {
-  if (kind != HctFileKind::ExternalReference) return {};
+  // A picture is looked for where an external reference's drawing is.
+  if (kind != HctFileKind::ExternalReference && kind != HctFileKind::Picture) return {};
   return FindXrefPath(name);
 }
 

@@ -33,7 +33,8 @@ class ConverterHost : public HctHost {
   // The advance and hull of code in the face, from the glyph device's cache; false as
   // GlyphOutline.
   bool GlyphMetrics(uint32_t code, const HctGlyphFace& face, HctGlyphMetrics& metrics) override;
-  // An external reference's drawing: SearchXrefFile with the process-wide settings.
+  // An external reference's drawing or an image's picture: SearchXrefFile with the process-wide
+  // settings.
   std::string FindFile(HctFileKind kind, std::string_view name) override;
   // The process's stop request (stop_signals.h): a stop heard while a page is drawn ends
   // the draw at its next entity or hundred segments.

@@ -19,7 +19,10 @@ class ToolkitDrawingSource : public DrawingSource {
   std::string RefusedRelease() const override { return refusedRelease_; }
   bool RefusalIsInstallation() const override { return installationLacks_; }
   // Never for a DXF of a release newer than the kit reads, which it cannot re-save.
-  bool ResaveKeepsMore() const override { return kitReadsInput_ && session_.SolidsOfNewerFormat() > 0; }
+  bool ResaveKeepsMore() const override {
+    return kitReadsInput_ && (session_.SolidsOfNewerFormat() > 0 || session_.SurfacesLeftOut() > 0);
+  }
+  bool ResaveKeepsNewerSolids() const override { return kitReadsInput_ && session_.SolidsOfNewerFormat() > 0; }
   // The opens of DXF files newer than the kit reads stay whole.
   void SetEndOpenForResave(bool on) override { endOpenForResave_ = on; }
   bool OpenEndedForResave() const override { return endedForResave_; }

@@ -144,7 +144,7 @@ struct EntityWords {
 
 // Every kind a warning may name (what is left out, or a damaged entity of any kind), by the
 // words a user knows.
-constexpr std::array<EntityWords, 34> kEntityWords = {{
+constexpr std::array<EntityWords, 40> kEntityWords = {{
     {"3DSOLID", "3D solid", "3D solids"},
     {"REGION", "region", "regions"},
     {"BODY", "body", "bodies"},
@@ -179,6 +179,12 @@ constexpr std::array<EntityWords, 34> kEntityWords = {{
     {"3DFACE", "3D face", "3D faces"},
     {"VIEWPORT", "viewport", "viewports"},
     {"SHAPE", "shape", "shapes"},
+    {"EXTRUDEDSURFACE", "extruded surface", "extruded surfaces"},
+    {"LOFTEDSURFACE", "lofted surface", "lofted surfaces"},
+    {"REVOLVEDSURFACE", "revolved surface", "revolved surfaces"},
+    {"SWEPTSURFACE", "swept surface", "swept surfaces"},
+    {"PLANESURFACE", "planar surface", "planar surfaces"},
+    {"NURBSURFACE", "NURBS surface", "NURBS surfaces"},
 }};
 
 // The words of an entity type, or null for a type no table knows.
@@ -235,8 +241,9 @@ std::pair<long long, std::string> LeadingCount(const std::string& warning) {
   while (digits < warning.size() && digits < 18 && warning[digits] >= '0' && warning[digits] <= '9') ++digits;
   if (digits == 0 || digits >= warning.size() || warning[digits] != ' ') return {-1, warning};
   std::string rest = warning.substr(digits + 1);
-  constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kOneAsMany = {{
+  constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kOneAsMany = {{
       {"hatch was ", "hatches were "},
+      {"image drawn as its frame: its picture is ", "images drawn as their frames: their pictures are "},
       {"more warning of the drawing was ", "more warnings of the drawing were "},
   }};
   for (const auto& [one, many] : kOneAsMany)
@@ -374,7 +381,7 @@ constexpr std::string_view kRepairAdvice =
     " Open the drawing in your CAD program, let it repair the drawing (audit or recover), save "
     "it and convert it again.";
 
-constexpr std::array<EntityWarningRow, 21> kEntityWarnings = {{
+constexpr std::array<EntityWarningRow, 22> kEntityWarnings = {{
     {"holds no graphics", "% was left out: the drawing holds no picture of it that this program "
                           "can draw. To have it on the page, turn it into plain entities in your "
                           "CAD program and convert the drawing again."},
@@ -418,6 +425,11 @@ constexpr std::array<EntityWarningRow, 21> kEntityWarnings = {{
     {"past the first", "% was drawn without some of the labels of its block: it holds more than this program "
                        "draws.~",
      "% were drawn without some of the labels of their blocks: they hold more than this program draws.~"},
+    // A gradient drawn in one colour: the rest of the hatch is on the page.
+    {"gradient fill", "% was filled in the first colour of its gradient: this program draws no colour gradients. "
+                      "The drawing needs nothing done.",
+     "% were filled in the first colours of their gradients: this program draws no colour gradients. The drawing "
+     "needs nothing done."},
     {"cannot place it", "% whose size or direction cannot place it on the page was left out. "
                         "Check its size in your CAD program and convert the drawing again."},
     // Of a kind this program reads, passed over whole for its damaged data.
@@ -442,7 +454,7 @@ constexpr const char* kNameCut =
     "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
     "page misses what it names, shorten it in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 34> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 39> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -495,6 +507,14 @@ constexpr std::array<DrawingWarningRow, 34> kDrawingWarnings = {{
     {"hatches were drawn as boundary only", "% hatches were drawn as their boundaries only: the "
                                             "drawing's hatch patterns are too fine to draw them all. "
                                             "Choose larger pattern scales in your CAD program to see them."},
+    // This program places no pictures: each image is drawn as its frame, whether its picture
+    // file is found or not.
+    {"1 image drawn as its frame", "1 image was drawn as its frame: this program does not place pictures. The "
+                                   "drawing needs nothing done."},
+    {"images drawn as their frames", "% images were drawn as their frames: this program does not place pictures. "
+                                     "The drawing needs nothing done."},
+    {"image file \"", "the picture file % of an image of the drawing was not found. Check that it lies where the "
+                      "drawing names it."},
     {"carried a handle already in use", "1 object of the drawing shared its identifier with "
                                         "another and got a new one; nothing was left out. Save "
                                         "the drawing again in your CAD program to mend it for good."},
@@ -516,6 +536,12 @@ constexpr std::array<DrawingWarningRow, 34> kDrawingWarnings = {{
                                                     "not read entities of their kinds. To have them on "
                                                     "the page, turn them into plain entities in your CAD "
                                                     "program and convert the drawing again."},
+    // A shape font (not TrueType) is told for its texts and for its shapes apart.
+    {"not found: its shapes are left out", "the font % was not found: its shapes were left out. Install the font, or "
+                                           "add the folder that holds it to the SHX font directories, and convert the "
+                                           "drawing again."},
+    {"shape font \"", "the font % was not found: its texts were drawn in another font. Install the font, or add the "
+                      "folder that holds it to the SHX font directories, and convert the drawing again."},
     {"not found: its texts are drawn in another font, its shapes left out",
      "the font % was not found: its texts were drawn in another font and its shapes were left out. "
      "Install the font, or add the folder that holds it to the SHX font directories, and convert the "

@@ -159,6 +159,7 @@ struct HctContext {
   int16_t releaseVersion;
   void* trueTypeTextRoutine;           // installed by the renderer
   HctMissingFontProc missingFontReport;  // installed by the renderer; null: told nowhere
+  int32_t shapeFontSearches;           // searches for the fonts of shapes under way (the renderer's)
   void* rendererBuffers[2];            // made by the renderer
   int16_t allowAC1013;
   HctOptions options;

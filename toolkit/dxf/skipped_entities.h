@@ -2,7 +2,7 @@
 // the file declares no class of that name, a MESH, MPOLYGON or MULTILEADER whose data is
 // damaged (a MULTILEADER too that draws nothing for a part it holds that cannot be made), or
 // an ACAD_TABLE whose block the drawing lacks; and the MULTILEADERs drawn without a part they
-// hold (HctDxfPartLeftOut).
+// hold, the HATCHes drawn without their gradients (HctDxfPartLeftOut).
 #pragma once
 
 #include <cstddef>
@@ -25,6 +25,7 @@ enum class HctDxfPartLeftOut : uint8_t {
   labels,        // the labels of its block content past kHctDxfMLeaderLabelsKept
   arrowhead,     // an arrowhead whose block the drawing lacks, drawn as the built-in one
   boundaryPath,  // a HATCH's boundary path its data do not hold whole
+  gradient,      // a HATCH's colour gradient, the hatch filled in the gradient's first colour
 };
 
 // The entities passed over of one name in one place on one layer: the name (group 0, cut to

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "toolkit/core/context.h"
 #include "toolkit/core/handle.h"
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/render_state.h"
@@ -31,6 +32,7 @@ struct HctWarningList {
   int64_t cellBound = 0;       // that bound
   int64_t continuousArcs = 0;  // wide arcs drawn in part continuous since then
   int64_t arcBound = 0;        // their bound of pattern pieces
+  int64_t imageFrames = 0;     // images drawn as their frames alone since then
 };
 
 namespace {
@@ -140,9 +142,22 @@ void hctBeginDrawingWarnings() { hctFreeDrawingWarnings(hctRenderState()); }
 
 void hctWarnMissingFont(const char* name, bool trueType) {
   if (name == nullptr) return;
-  // A TrueType face draws no shapes: only a shape file's loss leaves shapes out.
-  hctAddDrawingSummary(std::string("font \"") + name + "\" not found: its texts are drawn in another font" +
-                       (trueType ? "" : ", its shapes left out"));
+  const HctContext* context = hctContext();
+  if (context != nullptr && context->shapeFontSearches > 0) {
+    hctAddDrawingSummary(std::string("shape font \"") + name + "\" not found: its shapes are left out");
+    return;
+  }
+  hctAddDrawingSummary(std::string(trueType ? "font \"" : "shape font \"") + name +
+                       "\" not found: its texts are drawn in another font");
+}
+
+HctShapeFontSearch::HctShapeFontSearch() {
+  if (HctContext* context = hctContext()) ++context->shapeFontSearches;
+}
+
+HctShapeFontSearch::~HctShapeFontSearch() {
+  if (HctContext* context = hctContext(); context != nullptr && context->shapeFontSearches > 0)
+    --context->shapeFontSearches;
 }
 
 void hctWarnXrefFailed(const char* path) {
@@ -175,6 +190,14 @@ void hctCountArcsDrawnContinuous(int64_t bound) {
   if (list == nullptr) return;
   ++list->continuousArcs;
   list->arcBound = bound;
+}
+
+void hctCountImageDrawnAsFrame() {
+  if (HctWarningList* list = measuring() ? nullptr : warningList()) ++list->imageFrames;
+}
+
+void hctWarnMissingImageFile(const char* name) {
+  if (name != nullptr) hctAddDrawingSummary(std::string("image file \"") + name + "\" not found");
 }
 
 void hctCountDrawnEntity() {
@@ -228,6 +251,10 @@ std::vector<std::string> hctTakeDrawingWarnings() {
     std::snprintf(text, sizeof text, "%" PRId64 " wide polyline arc(s) drawn in part continuous: their linetype "
                   "would be walked in more than %" PRId64 " pieces", arcs, list.arcBound);
     lines.emplace_back(text);
+  }
+  if (const int64_t images = std::exchange(list.imageFrames, 0); images > 0) {
+    lines.push_back(std::to_string(images) + (images == 1 ? " image drawn as its frame: its picture is not placed"
+                                                          : " images drawn as their frames: their pictures are not placed"));
   }
   return lines;
 }

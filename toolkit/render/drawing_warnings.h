@@ -79,11 +79,23 @@ void hctCountCellsDrawnAsExtents(int64_t cells, int64_t bound);
 // be walked in more than 65536 pieces". No count during a measuring pass.
 void hctCountArcsDrawnContinuous(int64_t bound);
 
-// Keeps the summary line telling that the font named name was not found: "font \"NAME\" not
-// found: its texts are drawn in another font, its shapes left out", without the shapes for a
-// TrueType font. The renderer installs it as the context's missing-font report, so each font
-// a drawing names and the search cannot find is told once, by the draw (or measuring pass)
-// that first asks for it.
+// Counts one image drawn as its frame alone, its picture not placed (no picture was streamed
+// to the host); the lines taken next end with one line giving the count: "1 image drawn as its
+// frame: its picture is not placed", "N images drawn as their frames: their pictures are not
+// placed". No count during a measuring pass.
+void hctCountImageDrawnAsFrame();
+
+// Keeps the summary line telling that the picture file an image names, as the drawing names it,
+// was not found: "image file \"NAME\" not found".
+void hctWarnMissingImageFile(const char* name);
+
+// Keeps the summary line telling that the font named name was not found: for texts "font
+// \"NAME\" not found: its texts are drawn in another font", "shape font \"NAME\" not found: its
+// texts are drawn in another font" for a font that is no TrueType font; while a search for
+// shapes' fonts is under way (HctShapeFontSearch) "shape font \"NAME\" not found: its shapes
+// are left out". The renderer installs it as the context's missing-font report, so each font a
+// drawing names and the search cannot find is told once for its texts and once for its shapes,
+// by the draw (or measuring pass) that first asks for it so.
 void hctWarnMissingFont(const char* name, bool trueType);
 
 // Keeps the summary line telling that the external reference to path was not drawn: "external
@@ -91,6 +103,15 @@ void hctWarnMissingFont(const char* name, bool trueType);
 // binding installs it as the renderer's external-reference failure procedure, so each path
 // that fails is told once for the drawing. Nothing for a null path.
 void hctWarnXrefFailed(const char* path);
+// While one lives, the fonts searched are those of shapes (a SHAPE entity's, the shapes of a
+// complex linetype): a font missing is told as its shapes left out (hctWarnMissingFont).
+class HctShapeFontSearch {
+ public:
+  HctShapeFontSearch();
+  ~HctShapeFontSearch();
+  HctShapeFontSearch(const HctShapeFontSearch&) = delete;
+  HctShapeFontSearch& operator=(const HctShapeFontSearch&) = delete;
+};
 
 // Why an entity was left out for its layer.
 enum class HctLayerHiding { off, frozen, notPlotted };

@@ -14,6 +14,7 @@
 #include "toolkit/render/detail/image_strip.h"
 #include "toolkit/render/detail/segment_output.h"
 #include "toolkit/render/detail/solid_fill.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/view_setup.h"
 
 namespace {
@@ -203,5 +204,6 @@ void hctDrawImageRaster(HctDrawing* drawing, const HctImageData& image,
     streamed = streamRecords(drawing, image, transforms);
     state->extentsExclusion = savedExclusion;
   }
+  if (!streamed) hctCountImageDrawnAsFrame();
   if (!streamed || view->imageFrame) hctDrawImageOutline(drawing, image, transforms);
 }

@@ -10,6 +10,7 @@
 #include "toolkit/core/table_records.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/text_line.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/view_setup.h"
 #include "toolkit/text/font_search.h"
@@ -127,7 +128,11 @@ int32_t hctDrawLinetypeElement(HctDrawing* drawing, int32_t slot, const HctPoint
   ElementScope scope(view, slot, &header);
   hctInstallTrueTypeRoutine();
   if (isText) return drawText(drawing, at, rotation, glyphSize, text, style, blockMatrix, header);
-  HctFont* font = hctFindStyleFont(drawing, style, kHctFontKindsShape, hctBuiltinSimplexFont());
+  HctFont* font = nullptr;
+  {
+    const HctShapeFontSearch shapes;
+    font = hctFindStyleFont(drawing, style, kHctFontKindsShape, hctBuiltinSimplexFont());
+  }
   if (font == nullptr || font == hctBuiltinSimplexFont()) return 0;
   HctShapeData shape{at, size, shapeNumber, rotation, 1.0, 0.0, element.shapeStyle};
   return hctDrawShapeInFont(drawing, &header, shape, font, blockMatrix);

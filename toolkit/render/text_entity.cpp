@@ -12,6 +12,7 @@
 #include "toolkit/core/header.h"
 #include "toolkit/core/runtime.h"
 #include "toolkit/core/table_access.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/render_state.h"
 #include "toolkit/render/detail/text_glyph_procs.h"
 #include "toolkit/render/detail/text_justify.h"
@@ -229,6 +230,7 @@ bool hctTextDrawnAsStrokes(HctDrawing* drawing, const HctEntityHeader* header, c
     }
     case kHctEntShape: {
       const HctTextStyleRecord style = readStyle(drawing, static_cast<const HctShapeData*>(data)->style);
+      const HctShapeFontSearch shapes;
       return shapeFont(hctFindFontFileInternal(drawing, style.fontFile, kHctFontKindsShape, hctBuiltinSimplexFont(),
                                                nullptr, -1));
     }
@@ -241,7 +243,11 @@ int32_t hctDrawShapeWithStyle(HctDrawing* drawing, const HctEntityHeader* header
                               const HctShapeData& shape, const HctTextStyleRecord& style,
                               const HctMatrix* blockTransform) {
   HctFont* simplex = hctBuiltinSimplexFont();
-  HctFont* font = hctFindFontFileInternal(drawing, style.fontFile, kHctFontKindsShape, simplex, nullptr, -1);
+  HctFont* font = nullptr;
+  {
+    const HctShapeFontSearch shapes;
+    font = hctFindFontFileInternal(drawing, style.fontFile, kHctFontKindsShape, simplex, nullptr, -1);
+  }
   return hctDrawShapeInFont(drawing, header, shape, font, blockTransform);
 }
 
@@ -307,7 +313,10 @@ int32_t hctDrawTextEntity(HctDrawing* drawing, const HctEntityHeader* header, co
     case kHctEntShape:
     {
       const auto& shape = *static_cast<const HctShapeData*>(data);
-      if (shape.shapeNumber == 0) hctSearchUnreadShapeFonts(drawing);  // a name no shape file read holds
+      if (shape.shapeNumber == 0) {  // a name no shape file read holds
+        const HctShapeFontSearch shapes;
+        hctSearchUnreadShapeFonts(drawing);
+      }
       return hctDrawShapeWithStyle(drawing, header, shape, readStyle(drawing, shape.style), blockTransform);
     }
     default:

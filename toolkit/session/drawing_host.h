@@ -102,6 +102,7 @@ inline constexpr int16_t kHctHostPaperColour = 1000;
 // The files a drawing names that the host finds.
 enum class HctFileKind {
   ExternalReference,  // the drawing file of an external reference
+  Picture,            // the picture file of an image
 };
 
 class HctHost {

@@ -1,6 +1,7 @@
 #include "toolkit/session/drawing_session.h"
 
 #include <algorithm>
+#include <string_view>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -577,6 +578,15 @@ std::vector<std::string> HctSession::LayoutNames() const {
 }
 
 std::size_t HctSession::SolidsOfNewerFormat() const { return hctCountSolidsOfNewerFormat(drawing_); }
+
+std::size_t HctSession::SurfacesLeftOut() const {
+  if (!drawing_ || !layouts_) return 0;
+  return static_cast<std::size_t>(std::count_if(
+      layouts_->noGraphics.begin(), layouts_->noGraphics.end(), [](const HctEntityLeftOut& entity) {
+        const std::string_view line = entity.line;
+        return line.substr(0, line.find_first_of(" :")).ends_with("SURFACE");
+      }));
+}
 
 int32_t HctSession::BlockHasViewport(const HctHandle& handle) const {
   if (!drawing_ || hctHandleIsNull(handle)) return 0;

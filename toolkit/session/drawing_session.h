@@ -176,6 +176,10 @@ class HctSession {
   // form); Draw leaves them out, a copy the kit writes carries them as models it reads. 0
   // without a drawing.
   std::size_t SolidsOfNewerFormat() const;
+  // How many surfaces (entities of a class whose name ends in "SURFACE") the open left out for
+  // holding no graphics to draw them by (entitiesLeftOut); a copy the kit writes carries
+  // graphics of them. 0 without a drawing.
+  std::size_t SurfacesLeftOut() const;
   // 1 when the block record with that handle (the paper-space block included) holds a
   // VIEWPORT entity; 0 otherwise or without a drawing.
   int32_t BlockHasViewport(const HctHandle& handle) const;

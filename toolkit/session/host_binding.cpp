@@ -60,6 +60,15 @@ void OnFindXrefFile(char* name, char* path, void* user) {
 
 // An external reference that cannot be opened or drawn is told among the drawing's warnings.
 void OnXrefFailed(const char* path, void* /*user*/) { hctWarnXrefFailed(path); }
+// An image's picture file the host cannot find is told by its name as the drawing gives it.
+void OnImageOpen(const char* name, void** /*drawingHostField*/, void* user) {
+  HctHostBinding* binding = HctHostBinding::Of(user);
+  if (!binding || !name || name[0] == '\0') return;
+  try {
+    if (binding->host().FindFile(HctFileKind::Picture, name).empty()) hctWarnMissingImageFile(name);
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 void OnViewProgress(int16_t percent, void* user) {
   if (HctHostBinding* binding = HctHostBinding::Of(user)) binding->host().Progress(percent);
@@ -142,6 +151,7 @@ void hctInstallHostProcs() {
   hctSetGlyphOutlineProc(OnGlyphOutline);
   hctSetXrefSearchProc(OnFindXrefFile);
   hctSetXrefFailProc(OnXrefFailed);
+  hctSetImageOpenProc(OnImageOpen);
   hctSetViewProgressProc(OnViewProgress);
   hctSetStopProc(OnStopAsked);
 }

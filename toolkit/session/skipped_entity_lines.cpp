@@ -43,6 +43,9 @@ std::string LeftOutWords(const HctDxfSkippedEntity& named) {
     case HctDxfPartLeftOut::boundaryPath:
       return one ? ": a boundary path of it that its data do not hold whole is left out, the rest drawn"
                  : ": boundary paths of theirs that their data do not hold whole are left out, the rest drawn";
+    case HctDxfPartLeftOut::gradient:
+      return one ? ": its gradient fill is drawn in the gradient's first colour"
+                 : ": their gradient fills are drawn in their gradients' first colours";
     case HctDxfPartLeftOut::none: break;
   }
   if (named.missingBlock)

@@ -86,6 +86,7 @@ struct FontSearch {
   bool trueType;
   HctFontStyleTags tags;
   const char* nameKey;  // what the font is cached by: the work name, else the alternate name
+  bool remembered;      // answered by the names remembered as missing
   char work[kHctFontNameSize];
   char path[kHctFontPathSize];
   HctFontRequest request;
@@ -96,15 +97,17 @@ bool namesTrueType(const FontSearch& search) {
   return (search.alternateName != nullptr && search.alternateName[0] != '\0') || isTrueTypeName(search.name);
 }
 
-// Whether the missing name is yet to be told for the drawing; it counts as told from now on.
+// Whether the missing name is yet to be told for the drawing, for texts or for shapes (a search
+// for shapes' fonts under way, HctContext::shapeFontSearches); it counts as told from now on.
 // Names alike but for their folder and the case of their letters are one. True on memory
 // shortage (a repeat is better than a font never told of).
-bool firstTellingOf(HctDrawing* drawing, const std::string& name) {
+bool firstTellingOf(HctDrawing* drawing, const std::string& name, bool forShapes) {
   HctTextState* state = hctTextStateOf(drawing);
   if (state == nullptr) return true;
   try {
     std::string key = baseName(name.c_str());
     for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (forShapes) key += '\n';  // no name holds a line end
     return state->toldMissingFonts.insert(key).second;
   } catch (const std::bad_alloc&) {
     return true;
@@ -117,7 +120,8 @@ const char* askedName(const FontSearch& search) {
 }
 
 // Tells the context's missing-font report of the name the search asked for (a TrueType name
-// without its style tags), the first time the drawing misses it.
+// without its style tags), the first time the drawing misses it for texts and the first time
+// for shapes.
 void tellMissing(FontSearch& search) {
   const char* asked = askedName(search);
   const HctContext* context = hctContext();
@@ -125,7 +129,8 @@ void tellMissing(FontSearch& search) {
   const bool trueType = namesTrueType(search);
   std::string name = asked;
   if (trueType) name.resize(std::min(name.size(), name.find('|')));
-  if (!name.empty() && firstTellingOf(search.drawing, name)) context->missingFontReport(name.c_str(), trueType);
+  if (!name.empty() && firstTellingOf(search.drawing, name, context->shapeFontSearches > 0))
+    context->missingFontReport(name.c_str(), trueType);
 }
 
 // Remembers the name as missing and tells of it.
@@ -342,8 +347,10 @@ SearchStart startSearch(FontSearch& search, int32_t styleWord, HctFont** answer)
   if (search.tags.honoured) *std::strchr(search.work, '|') = '\0';
 
   if (hctIsMissingFont(search.drawing, name) == 1 ||
-      (alternateName != nullptr && alternateName[0] != '\0' && hctIsMissingFont(search.drawing, alternateName) == 1))
+      (alternateName != nullptr && alternateName[0] != '\0' && hctIsMissingFont(search.drawing, alternateName) == 1)) {
+    search.remembered = true;
     return SearchStart::kAnswered;
+  }
   if (!search.trueType && !hctAddShxExtension(search.work, sizeof search.work, hctCurrentCodePage()))
     return SearchStart::kMissing;
   if (isGdtName(search.work)) {
@@ -384,7 +391,10 @@ HctFont* hctFindFontFileInternal(HctDrawing* drawing, const char* name, uint8_t 
   FontSearch search = newSearch(drawing, name, kinds, fallback, alternateName);
   HctFont* answer = nullptr;
   switch (startSearch(search, styleWord, &answer)) {
-    case SearchStart::kAnswered: return answer;
+    case SearchStart::kAnswered:
+      // A name missed before is told again where it is not yet told for this use.
+      if (search.remembered) tellMissing(search);
+      return answer;
     case SearchStart::kMissing: return missing(search);
     case SearchStart::kAskHost: break;
   }

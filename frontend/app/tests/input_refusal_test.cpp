@@ -273,10 +273,10 @@ TEST_F(InputRefusalTest, ProtectedDrawingIsRefusedAndAFolderRunGoesOn) {
   // The kit's copy of the sample keeps no transparency of its entities, which changes nothing
   // drawn; the sample's PDF underlay, which holds no graphics, is named as left out, and so are
   // the TrueType faces the system stands others in for and the shape fonts it names that are not
-  // to be had.
-  const std::string fontAdvice = "was not found: its texts were drawn in another font and its shapes were left "
-                                 "out. Install the font, or add the folder that holds it to the SHX font "
-                                 "directories, and convert the drawing again.\n";
+  // to be had, whose shapes (its linetypes') are left out; its image is drawn as its frame, its
+  // picture file not found.
+  const std::string fontAdvice = "was not found: its shapes were left out. Install the font, or add the folder "
+                                 "that holds it to the SHX font directories, and convert the drawing again.\n";
   const auto trueTypeWarning = [](const std::string& face) {
     return "  sample.dwg: the font \"" + face + "\" was not found: its texts were drawn in another font. "
            "Install the font and convert the drawing again.\n";
@@ -292,6 +292,10 @@ TEST_F(InputRefusalTest, ProtectedDrawingIsRefusedAndAFolderRunGoesOn) {
                                "  sample.dwg: the font \"ltypeshp.shx\" " + fontAdvice +
                                "  sample.dwg: the font \"D:\\";
   const std::string summary = "\\test_shape.shx\" " + fontAdvice +
+                              "  sample.dwg: the picture file \".\\image.JPG\" of an image of the drawing was not "
+                              "found. Check that it lies where the drawing names it.\n"
+                              "  sample.dwg: 1 image was drawn as its frame: this program does not place pictures. "
+                              "The drawing needs nothing done.\n"
                               "1 converted (1 with warnings), 1 failed, 0 not reached; PDFs in " + pdfs.string() + "\n";
   const size_t start = folder.output.find(warnings);
   ASSERT_NE(start, std::string::npos) << folder.output;

@@ -336,6 +336,14 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "2 block reference(s) nested deeper than 32 levels left out",
       "3DSOLID 2A: its solid model could not be kept in the converted drawing",
       "PDFUNDERLAY 2F: it holds no graphics to draw it by and is left out",
+      "EXTRUDEDSURFACE 8C: it holds no graphics to draw it by and is left out",
+      "1 image drawn as its frame: its picture is not placed",
+      "3 images drawn as their frames: their pictures are not placed",
+      "image file \"/nonexistent/pic.png\" not found",
+      "shape font \"txt\" not found: its texts are drawn in another font",
+      "shape font \"ltypeshp.shx\" not found: its shapes are left out",
+      "HATCH 2A: its gradient fill is drawn in the gradient's first colour",
+      "HATCH 2A and 2 more: their gradient fills are drawn in their gradients' first colours",
       "MESH: this program does not read entities of its kind, and it is left out",
       "MESH 2F and 11998 more: this program does not read entities of their kind, and they are left out",
       "3 entities of further kinds this program does not read were left out",
@@ -369,8 +377,8 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
     const UserReason words = UserWarning(warning, "DWG 2010");
     const std::string& first = words.sentence;
     ExpectUsersWords(first);
-    for (const char* word : {"block record", "handle", "AcDb", "3DSOLID", "REGION", "BODY", "LINE",
-                             "HATCH", "IMAGE", "PDFUNDERLAY", "MESH", "MULTILEADER", "SUN", "could not be drawn whole"})
+    for (const char* word : {"block record", "handle", "AcDb", "3DSOLID", "REGION", "BODY", "LINE", "HATCH", "IMAGE",
+                             "PDFUNDERLAY", "SURFACE", "MESH", "MULTILEADER", "SUN", "could not be drawn whole"})
       EXPECT_EQ(first.find(word), std::string::npos) << word << " in: " << first;
     EXPECT_EQ(words.details, warning);
   }
@@ -556,6 +564,15 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       {"INSERT 2F and 2 more: they name blocks the drawing does not hold and are left out",
        "3 block references were left out: the drawing lacks the blocks they name." + repair},
       {"MULTILEADER 3F: it is damaged and is left out", "a multileader with damaged data was left out." + repair},
+      {"HATCH 2A: its gradient fill is drawn in the gradient's first colour",
+       "a hatch was filled in the first colour of its gradient: this program draws no colour gradients. The drawing "
+       "needs nothing done."},
+      {"HATCH 2A and 2 more: their gradient fills are drawn in their gradients' first colours",
+       "3 hatches were filled in the first colours of their gradients: this program draws no colour gradients. The "
+       "drawing needs nothing done."},
+      {"EXTRUDEDSURFACE 8C: it holds no graphics to draw it by and is left out",
+       "an extruded surface was left out: the drawing holds no picture of it that this program can draw. To have it "
+       "on the page, turn it into plain entities in your CAD program and convert the drawing again."},
       {"MESH 2F and 1 more: they are damaged and are left out", "2 entities with damaged data were left out." + repair},
       // Block references and dimensions the renderer could not draw, one line of each kind.
       {"1 block reference naming a block the drawing does not hold left out",
@@ -615,9 +632,34 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
             "the font \"es.shx\" was not found: its texts were drawn in another font and its shapes were left "
             "out. Install the font, or add the folder that holds it to the SHX font directories, and convert "
             "the drawing again.");
+  // A shape font is told for its texts and for its shapes apart: shapes are said left out only by the second.
+  EXPECT_EQ(UserWarning("shape font \"txt\" not found: its texts are drawn in another font", "DWG 2010").sentence,
+            "the font \"txt\" was not found: its texts were drawn in another font. Install the font, or add the "
+            "folder that holds it to the SHX font directories, and convert the drawing again.");
+  EXPECT_EQ(UserWarning("shape font \"ltypeshp.shx\" not found: its shapes are left out", "DWG 2010").sentence,
+            "the font \"ltypeshp.shx\" was not found: its shapes were left out. Install the font, or add the folder "
+            "that holds it to the SHX font directories, and convert the drawing again.");
   EXPECT_EQ(UserWarning("font \"Gone.ttf\" not found: its texts are drawn in another font", "DWG 2010").sentence,
             "the font \"Gone.ttf\" was not found: its texts were drawn in another font. Install the font and "
             "convert the drawing again.");
+  // Images are drawn as their frames; a picture file not found is named.
+  const struct {
+    const char* warning;
+    const char* sentence;
+  } images[] = {
+      {"1 image drawn as its frame: its picture is not placed",
+       "1 image was drawn as its frame: this program does not place pictures. The drawing needs nothing done."},
+      {"12 images drawn as their frames: their pictures are not placed",
+       "12 images were drawn as their frames: this program does not place pictures. The drawing needs nothing "
+       "done."},
+      {"image file \"/nonexistent/pic.png\" not found",
+       "the picture file \"/nonexistent/pic.png\" of an image of the drawing was not found. Check that it lies "
+       "where the drawing names it."},
+      {"image file \"C:\\pics\\a b: c.png\" not found",
+       "the picture file \"C:\\pics\\a b: c.png\" of an image of the drawing was not found. Check that it "
+       "lies where the drawing names it."},
+  };
+  for (const auto& c : images) EXPECT_EQ(UserWarning(c.warning, "DWG 2010").sentence, c.sentence) << c.warning;
   // A page its layers leave empty names what brings each state of layer it names onto the page.
   const std::string hidden = "the layout \"Layout1\" shows nothing: its entities lie on layers that are ";
   EXPECT_EQ(UserWarning(hidden + "set not to plot", "DWG 2010").sentence,
@@ -646,6 +688,10 @@ TEST(UserWarningTest, WarningsOfADrawingsPagesAreToldOnce) {
       {"counts of eleven pages", {"38" + hatches, "40" + hatches, "40" + hatches, "12" + hatches}, {"40" + hatches}},
       {"singular and plural", {oneHatch, "3" + hatches}, {"3" + hatches}},
       {"one hatch on every page", {oneHatch, oneHatch}, {oneHatch}},
+      {"one image, then three",
+       {"1 image drawn as its frame: its picture is not placed", "3 images drawn as their frames: their pictures are "
+        "not placed"},
+       {"3 images drawn as their frames: their pictures are not placed"}},
       {"kinds kept apart in order",
        {"LINE 40: its data is damaged", "5" + cells, "2" + hatches, "LINE 40: its data is damaged", "9" + cells},
        {"LINE 40: its data is damaged", "9" + cells, "2" + hatches}},

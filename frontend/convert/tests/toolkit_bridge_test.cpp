@@ -383,6 +383,44 @@ TEST_F(ToolkitBridgeTest, AStopAskedWhileAPageIsDrawnEndsTheDraw) {
   EXPECT_GT(drawn.lines, 100);
 }
 
+// A surface the toolkit holds no graphics of asks for the kit's copy, as a solid of a newer
+// format does; the copy's failure is not told as one of solids.
+TEST_F(ToolkitBridgeTest, ASurfaceLeftOutAsksForTheKitsCopy) {
+  std::string reason;
+  ASSERT_TRUE(Source().Open(fs::path(testDataDir()) / "extruded_surface.dxf", reason)) << reason;
+  EXPECT_EQ(Source().session().SurfacesLeftOut(), 1u);
+  EXPECT_EQ(Source().session().SolidsOfNewerFormat(), 0u);
+  EXPECT_TRUE(Source().ResaveKeepsMore());
+  EXPECT_FALSE(Source().ResaveKeepsNewerSolids());
+  ASSERT_TRUE(Source().Open(fs::path(testDataDir()) / "missing_truetype.dxf", reason)) << reason;
+  EXPECT_FALSE(Source().ResaveKeepsMore());
+}
+
+// An image is drawn as its frame and told so; a picture file the search cannot find is named.
+TEST_F(ToolkitBridgeTest, AnImageIsToldAsItsFrameAndItsMissingFileByName) {
+  const std::string image =
+      "0\nIMAGE\n5\n30\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n8\n23\n8\n340\n31\n";
+  const std::string text =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nCLASSES\n"
+      "0\nCLASS\n1\nIMAGE\n2\nAcDbRasterImage\n3\nISM\n90\n127\n280\n0\n281\n1\n"
+      "0\nCLASS\n1\nIMAGEDEF\n2\nAcDbRasterImageDef\n3\nISM\n90\n0\n280\n0\n281\n0\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n" + image + "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n"
+      "0\nIMAGEDEF\n5\n31\n1\n/nonexistent/pic.png\n10\n8\n20\n8\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
+  const fs::path path = folder_.file("image.dxf");
+  std::ofstream(path, std::ios::binary) << text;
+  std::string reason;
+  ASSERT_TRUE(Source().Open(path, reason)) << reason;
+  HctTraceText trace;
+  ConverterHost converter;
+  HctDeviceHost host(trace, &converter);
+  ASSERT_TRUE(Source().DrawLayoutInto(0, HctDeviceRect{0, 0, 10000, 7071}, host));
+  const std::vector<std::string> warnings = converter.TakeWarnings();
+  for (const char* line : {"image file \"/nonexistent/pic.png\" not found",
+                           "1 image drawn as its frame: its picture is not placed"})
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), line), warnings.end()) << line;
+  EXPECT_NE(trace.text().find("lineTo"), std::string::npos) << "the frame is drawn";
+}
+
 // The toolkit source with its first open always whole: the road a conversion takes without
 // the open that ends at the first solid of a newer format.
 class WholeOpenSource final : public DrawingSource {

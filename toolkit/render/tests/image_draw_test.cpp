@@ -58,9 +58,14 @@ TEST_F(ImageOutline, FrameOrShownBoundaryIsDrawnInColourSeven) {
     block(c.name, &list);
     add(list, e);
     resetSelections();
+    hctTakeDrawingWarnings();
     ASSERT_EQ(draw(list), 1);
     EXPECT_EQ(segments(), c.expected);
     for (int32_t colour : segmentColours()) EXPECT_EQ(colour, 3);
+    ASSERT_EQ(draw(list), 1);
+    // No host places the picture: each draw is counted, told at the take.
+    EXPECT_EQ(hctTakeDrawingWarnings(),
+              std::vector<std::string>{"2 images drawn as their frames: their pictures are not placed"});
   }
 }
 

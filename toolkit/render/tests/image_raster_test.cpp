@@ -7,6 +7,7 @@
 
 #include "toolkit/render/detail/bitmap_reader.h"
 #include "toolkit/render/detail/image_draw.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/detail/image_strip.h"
 #include "toolkit/render/tests/bitmap_writer.h"
 #include "toolkit/render/tests/image_fixture.h"
@@ -195,15 +196,20 @@ TEST_F(ImageRaster, BuffersHoldAtMostTheHandOverPlusOneRecord) {
   for (const std::vector<uint8_t>& buffer : gBuffers) EXPECT_LE(buffer.size(), 32768u);
 }
 
-TEST_F(ImageRaster, WithoutAReadablePictureTheOutlineIsDrawn) {
+// Drawn as its frame, an image is counted as one; a picture streamed is not.
+TEST_F(ImageRaster, WithoutAReadablePictureTheOutlineIsDrawnAndCounted) {
   gPicture = {'B', 'A', 0, 0};
   TestEntity e = image({100, 100, 0}, {10, 0, 0}, {0, 10, 0}, 4, 2, definition());
   HctList* list = nullptr;
   block("os2", &list);
   add(list, e);
+  hctTakeDrawingWarnings();
   ASSERT_EQ(draw(list), 1);
   EXPECT_TRUE(gBuffers.empty());
   EXPECT_EQ(segments().size(), 4u);
+  EXPECT_EQ(hctTakeDrawingWarnings(), std::vector<std::string>{"1 image drawn as its frame: its picture is not placed"});
+  drawPicture(pattern(8, 0, false, 3, 2));
+  EXPECT_TRUE(hctTakeDrawingWarnings().empty());
 }
 
 // --- Hostile files ----------------------------------------------------------------------

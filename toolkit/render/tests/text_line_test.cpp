@@ -845,9 +845,8 @@ TEST_F(TextLine, AMissingFontIsReplacedAndToldOnce) {
     const char* bigFontFile;
     const char* told;
   } cases[] = {
-      {"main font", "gone", "", "font \"gone\" not found: its texts are drawn in another font, its shapes left out"},
-      {"big font", "box", "bigone.shx",
-       "font \"bigone.shx\" not found: its texts are drawn in another font, its shapes left out"},
+      {"main font", "gone", "", "shape font \"gone\" not found: its texts are drawn in another font"},
+      {"big font", "box", "bigone.shx", "shape font \"bigone.shx\" not found: its texts are drawn in another font"},
       {"TrueType font", "gone.ttf", "", "font \"gone.ttf\" not found: its texts are drawn in another font"},
   };
   for (const Case& c : cases) {
@@ -870,10 +869,10 @@ TEST_F(TextLine, EachMissingFontIsToldOncePerDrawing) {
   for (int i = 0; i < kHctMissingFontSlots + 2; ++i) {
     const std::string font = "gone" + std::to_string(i);
     styles.push_back(addStyle(("GONE" + std::to_string(i)).c_str(), font.c_str()));
-    want.push_back("font \"" + font + "\" not found: its texts are drawn in another font, its shapes left out");
+    want.push_back("shape font \"" + font + "\" not found: its texts are drawn in another font");
   }
   const std::string longName(300, 'L');
-  want.push_back("font \"" + longName + "\" not found: its texts are drawn in another font, its shapes left out");
+  want.push_back("shape font \"" + longName + "\" not found: its texts are drawn in another font");
   want.push_back("the warning after the repeats");
   hctTakeDrawingWarnings();
   for (int round = 0; round < 200; ++round) {
@@ -884,6 +883,43 @@ TEST_F(TextLine, EachMissingFontIsToldOncePerDrawing) {
   }
   hctAddDrawingWarning("the warning after the repeats");
   EXPECT_EQ(hctTakeDrawingWarnings(), want);
+}
+
+// A shape font is told for each use that misses it, once: for shapes only while their fonts are
+// searched, for texts by the texts drawn in another font, whichever asks first.
+TEST_F(TextLine, AMissingShapeFontIsToldForItsShapesAndForItsTextsApart) {
+  const auto searchForShapes = [&](const char* font) {
+    const HctShapeFontSearch shapes;
+    EXPECT_EQ(hctFindFontFileInternal(drawing, font, kHctFontKindsShape, hctBuiltinSimplexFont(), nullptr, -1),
+              hctBuiltinSimplexFont());
+  };
+  const struct Case {
+    const char* what;
+    const char* font;
+    bool shapesFirst, texts, shapesAfter;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"shapes alone", "shapes.shx", true, false, true, {"shape font \"shapes.shx\" not found: its shapes are left out"}},
+      {"texts alone", "texts.shx", false, true, false,
+       {"shape font \"texts.shx\" not found: its texts are drawn in another font"}},
+      {"shapes, then texts", "both.shx", true, true, true,
+       {"shape font \"both.shx\" not found: its shapes are left out",
+        "shape font \"both.shx\" not found: its texts are drawn in another font"}},
+      {"texts, then shapes", "other.shx", false, true, true,
+       {"shape font \"other.shx\" not found: its texts are drawn in another font",
+        "shape font \"other.shx\" not found: its shapes are left out"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const HctHandle style = addStyle(c.font, c.font);
+    hctTakeDrawingWarnings();
+    if (c.shapesFirst) searchForShapes(c.font);
+    for (int round = 0; round < (c.texts ? 2 : 0); ++round)
+      ASSERT_EQ(drawTextEntity(textData("ABC", 5, {0, 0, 0}, 0, style)), 1);
+    if (c.shapesAfter) searchForShapes(c.font);
+    EXPECT_EQ(hctTakeDrawingWarnings(), c.told);
+    device.clear();
+  }
 }
 
 // A drawing's warnings keep each line once, across takes (its pages) and repeats, and at most

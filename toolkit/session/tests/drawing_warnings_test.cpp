@@ -56,7 +56,7 @@ class DrawingWarnings : public ::testing::Test {
 
 constexpr const char* kUnspaced = ": a pattern family without spacing was left out";
 constexpr const char* kMissingFont =
-    "font \"nosuchfont.shx\" not found: its texts are drawn in another font, its shapes left out";
+    "shape font \"nosuchfont.shx\" not found: its texts are drawn in another font";
 
 TEST_F(DrawingWarnings, EachLineIsToldOnceAndThoseNotListedAreCountedOnceForTheDrawing) {
   const struct Case {
@@ -108,6 +108,23 @@ TEST_F(DrawingWarnings, ADrawingOpenedAgainTellsItsLinesAgain) {
     ASSERT_NO_FATAL_FAILURE(open("distinct", 3));
     EXPECT_EQ(draw({"Model"}).size(), 3u) << round;
   }
+}
+
+// A hatch filled with a colour gradient is drawn in the gradient's first colour and told so, once
+// for all such hatches; a solid hatch is not told.
+TEST_F(DrawingWarnings, HatchesOfAGradientAreToldDrawnInItsFirstColour) {
+  const std::string path = folder_.path() + "/gradients.dxf";
+  int status = -1;
+  const std::string output =
+      commandOutput("/usr/bin/python3 '" + testDataDir() + "/ezdxf_gradient_hatches.py' '" + path + "' 2>&1", &status);
+  ASSERT_EQ(status, 0) << output;
+  std::string reason;
+  ASSERT_TRUE(session_.Open(path, reason)) << reason;
+  const std::vector<std::string> warnings = session_.warnings();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(warnings[0].starts_with("HATCH ")) << warnings[0];
+  EXPECT_TRUE(warnings[0].ends_with(" and 1 more: their gradient fills are drawn in their gradients' first colours"))
+      << warnings[0];
 }
 
 }  // namespace

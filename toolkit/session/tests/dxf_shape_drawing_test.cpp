@@ -54,7 +54,7 @@ std::string shapesDxf(const std::string& font, const std::vector<std::string>& m
 }
 
 std::string missingLine(const std::string& font) {
-  return "font \"" + font + "\" not found: its texts are drawn in another font, its shapes left out";
+  return "shape font \"" + font + "\" not found: its shapes are left out";
 }
 
 TEST(DxfShapeDrawing, ShapesNamedByNameOrNumberAreDrawnFromTheirShapeFile) {
