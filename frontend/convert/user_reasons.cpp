@@ -454,7 +454,7 @@ constexpr const char* kNameCut =
     "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
     "page misses what it names, shorten it in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 39> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 40> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -580,6 +580,11 @@ constexpr std::array<DrawingWarningRow, 39> kDrawingWarnings = {{
                                                        "draws no transparency: the page needs nothing done."},
     {"entities have a transparency, which the toolkit", "% entities were drawn without their transparency. This "
                                                         "program draws no transparency: the page needs nothing done."},
+    // A text of an xrecord too long for one line of the copy is kept whole in several: it stands
+    // before the cut texts' row, whose words it shares.
+    {", kept in pieces of ", "a text the drawing keeps for other programs was kept in pieces in the copy this "
+                             "program draws from, as it is longer than one of the copy's lines holds; nothing "
+                             "of it is lost. Such texts are not drawn: the page needs nothing done."},
     // The kit's copy of a newer drawing holds its texts for other programs only as long as the
     // older format allows; nothing drawn depends on them. (A cut text of an entity is told by
     // KitTextCutOf.)

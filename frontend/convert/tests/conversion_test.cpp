@@ -404,7 +404,13 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   const std::string nameCut = "a name of the drawing was cut short: it is longer than the copy this program draws "
                               "from holds. If the page misses what it names, shorten it in your CAD program and "
                               "convert the drawing again.";
+  // An xrecord's text the copy keeps whole in pieces is no text lost.
+  const std::string keptInPieces = "a text the drawing keeps for other programs was kept in pieces in the copy this "
+                                   "program draws from, as it is longer than one of the copy's lines holds; nothing "
+                                   "of it is lost. Such texts are not drawn: the page needs nothing done.";
   const std::pair<const char*, const std::string*> longTexts[] = {
+      {"String too long: a text of 3000 units (an xrecord's DXF line holds at most 2047 units), \"aaa...\" of record "
+       "AcDbXrecord(39), kept in pieces of 255 units", &keptInPieces},
       {"String too long: Object with handle 30", &notDrawn},
       {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"aaa...\" of entity "
        "AcDbShape(2F), cut to 2049 units", &nameCut},

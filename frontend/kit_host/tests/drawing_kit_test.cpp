@@ -401,6 +401,12 @@ TEST(DrawingKit, ALineTooLongForTheToolkitIsCutInAKitDxfAndTold) {
               "a text was drawn cut short: it is longer than the copy this program draws from holds. Split it "
               "into shorter texts in your CAD program and convert the drawing again.")
         << tooLong[i];
+  // The xrecord's text, kept whole in pieces, is told as nothing lost.
+  if (tooLong.size() == 3)
+    EXPECT_EQ(UserWarning(tooLong[2], "DWG 2010").sentence,
+              "a text the drawing keeps for other programs was kept in pieces in the copy this program draws from, "
+              "as it is longer than one of the copy's lines holds; nothing of it is lost. Such texts are not drawn: "
+              "the page needs nothing done.");
   ASSERT_TRUE(toolkit->Open(output, reason)) << reason;
   toolkit->Close();
   if (!ezdxfAvailable()) FAIL() << "python3-ezdxf is not installed";

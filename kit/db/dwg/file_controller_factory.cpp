@@ -179,12 +179,23 @@ void warnOfCutText(QvDbDatabase& database, const QvR12CutText& cut) {
   services->warnText(qvTextTooLongWords(std::uint32_t(cut.text.size()), text, true, holder.c_str(), where));
 }
 
+// Warns of the records of an R12 file's table renamed to fit the name field, in the words of
+// the DXF writer's renames.
+void warnOfRenamedRecords(QvDbDatabase& database, const std::string& table, int count) {
+  QvDbHostAppServices* services = database.appServices();
+  if (services == nullptr) return;
+  const QvString name = asciiText(table);
+  services->warnText(count == 1 ? qvAuditMessage(services, eQvR12NameCutText, name)
+                                : qvAuditMessage(services, eQvR12NamesCutText, count, name));
+}
+
 }  // namespace
 
 void qvDwgWriteFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion version, bool) {
   if (version == kQvDwgVersionR12) {
     if (database == nullptr || stream == nullptr) qvRaise(eQvInvalidInput);
-    qvDwgR12WriteDatabase(*database, *stream, qvR12CheckValueTest().fold, &warnOfLeftOutShape, &warnOfCutText);
+    qvDwgR12WriteDatabase(*database, *stream, qvR12CheckValueTest().fold, &warnOfLeftOutShape, &warnOfCutText,
+                          &warnOfRenamedRecords);
     return;
   }
   QvDbFilerControllerPtr writer = QvDbFilerControllerPtr::adopt(newWriterFor(version));

@@ -15,8 +15,9 @@ struct QvDxfNamesApart {
 };
 
 // Each name of lists that filer cannot write whole (QvDbDxfFiler::nameCutToFit) is replaced by
-// its beginning that fits with "~N" after it: N from 1 up, the first that names nothing any list
-// names (case aside) and no other replacement, so that it stays apart from every name of the
-// lists. A name given again is replaced alike and counted again in its list. Nothing is
-// replaced (and no list's names looked at twice) when every name fits.
+// its beginning that fits with "~N" after it (qvNamesApart, the R12 DWG writer's rule too): N
+// from 1 up, the first that names nothing any list names (case aside) and no other
+// replacement, so that it stays apart from every name of the lists. A name given again is
+// replaced alike and counted again in its list. Nothing is replaced (and no list's names looked
+// at twice) when every name fits.
 QvDxfNamesApart qvDxfNamesApart(QvDbDxfFiler& filer, const std::vector<std::vector<QvString>>& lists);

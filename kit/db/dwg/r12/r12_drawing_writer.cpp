@@ -88,7 +88,7 @@ std::string QvR12DrawingWriter::file() {
 }
 
 std::string qvR12DxfToDwg(std::string_view binaryDxf, QvR12CheckFold fold, QvR12ShapeNumbers shapeNumbers,
-                          QvR12TextCut textCut) {
+                          QvR12TextCut textCut, QvR12NamesRenamed renamed) {
   const QvR12DxfDrawing drawing = qvR12ParseBinaryDxf(binaryDxf);
-  return QvR12DrawingWriter(drawing, fold, std::move(shapeNumbers), std::move(textCut)).file();
+  return QvR12DrawingWriter(drawing, fold, std::move(shapeNumbers), std::move(textCut), std::move(renamed)).file();
 }

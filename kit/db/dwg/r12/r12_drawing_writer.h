@@ -79,17 +79,29 @@ struct QvR12CutText {
 // Hears of a text cut to the width of its fixed field.
 using QvR12TextCut = std::function<void(const QvR12CutText& cut)>;
 
+// Hears of the records of a table (its DXF name, "LAYER", "BLOCK_RECORD"…) renamed because
+// their names are longer than the name field holds: how many.
+using QvR12NamesRenamed = std::function<void(const std::string& table, int count)>;
+
 class QvR12DrawingWriter {
  public:
   QvR12DrawingWriter(const QvR12DxfDrawing& drawing, QvR12CheckFold fold, QvR12ShapeNumbers shapeNumbers = {},
-                     QvR12TextCut textCut = {})
-      : drawing_(drawing), fold_(fold), shapeNumbers_(std::move(shapeNumbers)), textCut_(std::move(textCut)) {}
+                     QvR12TextCut textCut = {}, QvR12NamesRenamed renamed = {})
+      : drawing_(drawing),
+        fold_(fold),
+        shapeNumbers_(std::move(shapeNumbers)),
+        textCut_(std::move(textCut)),
+        renamed_(std::move(renamed)) {}
 
   // The file's bytes. Code 28 for an entity or record that names a table record the tables do
   // not hold, 25 for an entity kind that has no R12 record, 67 for extended data of a code
   // without an R12 form. A shape named by neither a number nor its style's shape file is left
   // out (the record holds the shape's number, and 0 is none). A text longer than its fixed
-  // field is cut and told to textCut.
+  // field is cut and told to textCut. A record whose name is longer than the name field holds
+  // is renamed: its name cut to fit with "~N" after it, N the first number that leaves it apart
+  // from every record's name (qvNamesApart); its record and every reference to it by name (a
+  // dimension style's and the header's arrow blocks) write the new name, and each table's
+  // renames are told to renamed.
   std::string file();
 
  private:
@@ -116,6 +128,11 @@ class QvR12DrawingWriter {
 
   // Tables (r12_table_writers.cpp).
   void indexTables();
+  // Chooses the names written for the records whose names the name field cannot hold.
+  void keepNamesApart();
+  // The name written for the record of table named name (compared without case): its own, or
+  // the one keepNamesApart chose.
+  std::string_view nameWritten(int table, std::string_view name) const;
   void writeTables(QvR12ByteSink& out);
   std::string tableRecord(int table, const QvR12DxfRecord& record) const;
   void writeRecordFields(int table, const QvR12DxfRecord& record, QvR12ByteSink& out) const;
@@ -166,12 +183,15 @@ class QvR12DrawingWriter {
   QvR12CheckFold fold_;
   QvR12ShapeNumbers shapeNumbers_;
   QvR12TextCut textCut_;
+  QvR12NamesRenamed renamed_;
   QvCodePageId codePage_ = QvCodePageId(0);  // the drawing's ($DWGCODEPAGE)
   std::pair<int, int> shape_;  // the shape being written: number and style position
   // Per table number: the DXF records written, in file order, and their names (upper case)
   // with their positions.
   std::vector<const QvR12DxfRecord*> records_[11];
   std::map<std::string, int> positions_[11];
+  // Per table number: the names written in place of records' own, keyed by the own name (upper case).
+  std::map<std::string, std::string> names_[11];
   std::vector<const QvR12DxfBlock*> blocks_;
   std::vector<std::uint32_t> blockOffsets_;
   std::uint32_t tableAddresses_[11] = {};
@@ -188,6 +208,6 @@ QvCodePageId qvR12CodePageId(const std::string& name);
 
 // Writes the binary R12 DXF file as an R12 DWG file (the errors of QvR12DrawingWriter, and the
 // parser's for a file that is not binary R12 DXF); shapes named by name take their numbers from
-// shapeNumbers; texts cut to their fields are told to textCut.
+// shapeNumbers; texts cut to their fields are told to textCut, records renamed to renamed.
 std::string qvR12DxfToDwg(std::string_view binaryDxf, QvR12CheckFold fold, QvR12ShapeNumbers shapeNumbers = {},
-                          QvR12TextCut textCut = {});
+                          QvR12TextCut textCut = {}, QvR12NamesRenamed renamed = {});

@@ -119,7 +119,8 @@ QvR12ShapeStyleTest& qvR12ShapeStyleTest() {
 void qvDwgR12WriteDatabase(QvDbDatabase& database, QvStreamBuf& stream,
                            std::uint16_t (*fold)(std::uint16_t value, const void* bytes, std::uint32_t count),
                            void (*leftOutShape)(QvDbDatabase& database, const std::string& name),
-                           void (*cutText)(QvDbDatabase& database, const QvR12CutText& cut)) {
+                           void (*cutText)(QvDbDatabase& database, const QvR12CutText& cut),
+                           void (*renamed)(QvDbDatabase& database, const std::string& table, int count)) {
   constexpr int kBinaryDxf = 2;
   QvMemoryStreamPtr memory = QvMemoryStream::newStream(kChunk);
   {
@@ -140,5 +141,9 @@ void qvDwgR12WriteDatabase(QvDbDatabase& database, QvStreamBuf& stream,
     shapeNumbers.leftOut = [&database, leftOutShape](const std::string& name) { leftOutShape(database, name); };
   QvR12TextCut textCut;
   if (cutText != nullptr) textCut = [&database, cutText](const QvR12CutText& cut) { cutText(database, cut); };
-  putWhole(stream, qvR12DxfToDwg(wholeStream(*memory), fold, std::move(shapeNumbers), std::move(textCut)));
+  QvR12NamesRenamed namesRenamed;
+  if (renamed != nullptr)
+    namesRenamed = [&database, renamed](const std::string& table, int count) { renamed(database, table, count); };
+  putWhole(stream, qvR12DxfToDwg(wholeStream(*memory), fold, std::move(shapeNumbers), std::move(textCut),
+                                 std::move(namesRenamed)));
 }

@@ -34,7 +34,8 @@ void qvDwgR12ReadDatabase(QvStreamBuf& stream, QvDbDatabase& database, QvDbHostA
 // with its check value made by fold. Nothing reaches stream unless the whole file was made. A
 // shape filed by a name that no shape file gives a number is left out, and leftOutShape (when
 // given) hears its name; a text longer than its fixed field is cut, and cutText (when given)
-// hears of it (QvR12CutText).
+// hears of it (QvR12CutText); records renamed because their names are longer than the name
+// field holds are told to renamed (when given), their count per table.
 // The test, put in place by the database module, of whether a style record (its name, file name
 // and whether it describes a shape file) is the style of the drawing's shape of the handle;
 // without it a shape filed by its number takes the first style.
@@ -45,4 +46,5 @@ QvR12ShapeStyleTest& qvR12ShapeStyleTest();
 void qvDwgR12WriteDatabase(QvDbDatabase& database, QvStreamBuf& stream,
                            std::uint16_t (*fold)(std::uint16_t value, const void* bytes, std::uint32_t count),
                            void (*leftOutShape)(QvDbDatabase& database, const std::string& name) = nullptr,
-                           void (*cutText)(QvDbDatabase& database, const QvR12CutText& cut) = nullptr);
+                           void (*cutText)(QvDbDatabase& database, const QvR12CutText& cut) = nullptr,
+                           void (*renamed)(QvDbDatabase& database, const std::string& table, int count) = nullptr);

@@ -228,6 +228,16 @@ void QvR12DrawingReader::settleLayout() {
 
 void QvR12DrawingReader::readHeaderVariables() {
   if (file_.size() < headerEnd(version_)) qvRaise(eQvBadDwgFile);
+  // The code page first: the loader decodes the texts that follow (the menu's, the dimension
+  // suffixes') in the code page it has read.
+  if (version_ > kQvDwgVersionR10) {
+    cursor_.seek(0x3F9);
+    const std::int16_t codePage = cursor_.i16();
+    if (codePage >= 1 && codePage <= 44) {
+      header_.text(9, "$DWGCODEPAGE");
+      header_.text(3, qvCodePageTableName(QvCodePageId(codePage)));
+    }
+  }
   for (const QvR12HeaderRow& row : qvR12HeaderRows())
     if (version_ > row.aboveVersion && headerCount_ >= row.minCount) writeRow(cursor_, row, header_);
   // The view of the active viewport: the text's header gives it to the "*Active" record that a
@@ -276,12 +286,6 @@ void QvR12DrawingReader::readHeaderVariables() {
     for (const char byte : cursor_.bytes(8)) handseed_ = handseed_ << 8 | std::uint8_t(byte);
   }
   if (version_ > kQvDwgVersionR10) {
-    cursor_.seek(0x3F9);
-    const std::int16_t codePage = cursor_.i16();
-    if (codePage >= 1 && codePage <= 44) {
-      header_.text(9, "$DWGCODEPAGE");
-      header_.text(3, qvCodePageTableName(QvCodePageId(codePage)));
-    }
     cursor_.seek(0x52C);
     currentDimStyle_ = cursor_.i16();
   }

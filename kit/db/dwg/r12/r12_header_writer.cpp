@@ -68,6 +68,11 @@ void placeRow(QvR12ByteSink& out, const QvR12HeaderRow& row, const QvR12DxfRecor
 
 std::uint64_t hexValue(const std::string& text) { return std::strtoull(text.c_str(), nullptr, 16); }
 
+// Whether the header variable's text names a block: the dimension arrows'.
+bool namesBlock(std::string_view variable) {
+  return variable == "$DIMBLK" || variable == "$DIMBLK1" || variable == "$DIMBLK2";
+}
+
 }  // namespace
 
 QvCodePageId qvR12CodePageId(const std::string& name) {
@@ -102,9 +107,10 @@ void QvR12DrawingWriter::writeHeader(std::string& file) {
   for (const QvR12HeaderRow& row : qvR12HeaderRows()) {
     const QvR12DxfRecord* value = drawing_.variable(row.name);
     if (value == nullptr) continue;
-    if (row.width == QvR12HeaderWidth::text)
-      fixedText(place.at(row.offset), value->items.empty() ? "" : value->items.front().text, row.textWidth, row.name);
-    else
+    if (row.width == QvR12HeaderWidth::text) {
+      const std::string_view text = value->items.empty() ? "" : std::string_view(value->items.front().text);
+      fixedText(place.at(row.offset), namesBlock(row.name) ? nameWritten(1, text) : text, row.textWidth, row.name);
+    } else
       placeRow(place.at(row.offset), row, *value);
   }
 

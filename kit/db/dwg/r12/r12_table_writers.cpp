@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "kit/db/core/filers/names_apart.h"
 #include "kit/db/dwg/r12/r12_drawing_writer.h"
 #include "kit/db/dwg/r12/r12_layout.h"
 #include "kit/rx/raise.h"
+#include "kit/rx/text_escapes.h"
 
 namespace {
 
@@ -20,8 +23,8 @@ constexpr std::int16_t kByLayer = 32767, kByBlock = 32766;
 constexpr std::uint8_t kFlagsKept = 0x7F;  // 0x80 marks a record that gives way
 constexpr std::uint8_t kShapeFile = 0x01;
 
-enum class Field { real, angle, point2, point3, u8, i16, fixed, file, fileUnlessShape, dashCount, dashes, colour,
-                   linetype, aspect };
+enum class Field { real, angle, point2, point3, u8, i16, fixed, blockName, file, fileUnlessShape, dashCount, dashes,
+                   colour, linetype, aspect };
 
 struct FieldRow {
   Field field;
@@ -55,8 +58,8 @@ constexpr FieldRow kDimStyle[] = {
     {Field::u8, 71},       {Field::u8, 72},       {Field::u8, 73},       {Field::u8, 74},       {Field::u8, 75},
     {Field::u8, 76},       {Field::u8, 77},       {Field::u8, 78},       {Field::u8, 170},      {Field::u8, 171},
     {Field::u8, 172},      {Field::u8, 173},      {Field::u8, 174},      {Field::u8, 175},
-    {Field::fixed, 3, 16, "DIMPOST"},  {Field::fixed, 4, 16, "DIMAPOST"}, {Field::fixed, 5, 33, "DIMBLK"},
-    {Field::fixed, 6, 33, "DIMBLK1"},  {Field::fixed, 7, 33, "DIMBLK2"},  {Field::i16, 176},
+    {Field::fixed, 3, 16, "DIMPOST"},  {Field::fixed, 4, 16, "DIMAPOST"}, {Field::blockName, 5, 33, "DIMBLK"},
+    {Field::blockName, 6, 33, "DIMBLK1"},  {Field::blockName, 7, 33, "DIMBLK2"},  {Field::i16, 176},
     {Field::i16, 177},     {Field::i16, 178},     {Field::real, 146},    {Field::real, 147}};
 
 std::span<const FieldRow> fieldsOf(int table) {
@@ -126,6 +129,36 @@ void QvR12DrawingWriter::indexTables() {
       records_[table].push_back(&record);
     }
   }
+  keepNamesApart();
+}
+
+void QvR12DrawingWriter::keepNamesApart() {
+  std::vector<std::vector<std::string>> lists;
+  for (int table = 1; table <= 10; ++table) {
+    lists.emplace_back();
+    for (const QvR12DxfRecord* record : records_[table]) lists.back().push_back(record->text(2));
+  }
+  // The name field keeps whole characters of the drawing's code page.
+  const auto cutToFit = [this](const std::string& name, std::size_t spare) -> std::optional<std::string> {
+    if (name.size() <= kNameWidth) return std::nullopt;
+    const std::size_t room = kNameWidth - std::min(spare, kNameWidth);
+    return name.substr(0, std::size_t(qvWholeNarrowCharacters(name.data(), int(name.size()), int(room), codePage_)));
+  };
+  QvNamesApart<std::string> apart = qvNamesApart(lists, cutToFit, upper);
+  for (int table = 1; table <= 10; ++table) {
+    for (const QvR12DxfRecord* record : records_[table]) {
+      const auto renamed = apart.replacements.find(record->text(2));
+      if (renamed != apart.replacements.end()) names_[table].emplace(upper(renamed->first), renamed->second);
+    }
+    if (const int count = apart.counts[std::size_t(table - 1)]; count != 0 && renamed_)
+      renamed_(qvR12TableLayout(table).dxfName, count);
+  }
+}
+
+std::string_view QvR12DrawingWriter::nameWritten(int table, std::string_view name) const {
+  if (names_[table].empty()) return name;
+  const auto renamed = names_[table].find(upper(name));
+  return renamed != names_[table].end() ? std::string_view(renamed->second) : name;
 }
 
 int QvR12DrawingWriter::indexOf(int table, std::string_view name) const {
@@ -150,7 +183,7 @@ void QvR12DrawingWriter::writeTables(QvR12ByteSink& out) {
       std::string record = table == 1 ? std::string() : tableRecord(table, *records_[table][i]);
       if (table == 1) {
         QvR12ByteSink block;
-        writeRecordCommon(block, 1, *records_[1][i], storedBlockName(records_[1][i]->text(2)));
+        writeRecordCommon(block, 1, *records_[1][i], storedBlockName(std::string(nameWritten(1, records_[1][i]->text(2)))));
         block.u32(blockOffsets_[i] | kBlockOffsetMark);
         record = std::move(block.bytes());
       }
@@ -163,7 +196,7 @@ void QvR12DrawingWriter::writeTables(QvR12ByteSink& out) {
 
 std::string QvR12DrawingWriter::tableRecord(int table, const QvR12DxfRecord& record) const {
   QvR12ByteSink out;
-  writeRecordCommon(out, table, record, record.text(2));
+  writeRecordCommon(out, table, record, nameWritten(table, record.text(2)));
   writeRecordFields(table, record, out);
   return std::move(out.bytes());
 }
@@ -181,6 +214,9 @@ void QvR12DrawingWriter::writeRecordFields(int table, const QvR12DxfRecord& reco
       case Field::u8: out.u8(std::uint8_t(record.integer(row.code))); break;
       case Field::i16: out.i16(std::int16_t(record.integer(row.code))); break;
       case Field::fixed: fixedText(out, record.text(row.code), row.width, row.name, &record, table); break;
+      case Field::blockName:
+        fixedText(out, nameWritten(1, record.text(row.code)), row.width, row.name, &record, table);
+        break;
       case Field::file:
         fixedText(out, fittingPath(record.text(row.code), row.width), row.width, row.name, &record, table);
         break;

@@ -278,6 +278,7 @@ TEST(R12DrawingWriter, ATextCutToItsFieldIsTold) {
     std::string note;                // an extended-data text of a line, a field of 255 bytes
     std::vector<std::string> told;  // "field table record entity handle: length > width = kept"
     std::size_t suffixKept;
+    std::string layerRead = {};  // the layer's name as written, when not the layer's own
   } cases[] = {
       {"all fit", "txt", "<> mm", "WALLS", "ANSI_1252", "n", {}, 5},
       {"all fill their fields", std::string(64, 'f'), std::string(16, 's'), std::string(32, 'w'), "ANSI_1252",
@@ -285,8 +286,8 @@ TEST(R12DrawingWriter, ATextCutToItsFieldIsTold) {
       {"font file", std::string(65, 'f'), "<> mm", "WALLS", "ANSI_1252", "n",
        {"font file STYLE STANDARD  : 65 > 64 = 64"}, 5},
       {"header variable", "txt", std::string(17, 's'), "WALLS", "ANSI_1252", "n", {"$DIMPOST    : 17 > 16 = 16"}, 16},
-      {"layer name", "txt", "<> mm", std::string(40, 'w'), "ANSI_1252", "n",
-       {"name LAYER " + std::string(40, 'w') + "  : 40 > 32 = 32"}, 5},
+      {"layer name (renamed, not cut)", "txt", "<> mm", std::string(40, 'w'), "ANSI_1252", "n", {}, 5,
+       std::string(30, 'w') + "~1"},
       {"extended data", "txt", "<> mm", "WALLS", "ANSI_1252", std::string(300, 'n'),
        {"extended data (1000)   LINE 2B: 300 > 255 = 255"}, 5},
       {"whole characters", "txt", wide, "WALLS", "ANSI_932", "n", {"$DIMPOST    : 17 > 16 = 15"}, 15},
@@ -314,10 +315,79 @@ TEST(R12DrawingWriter, ATextCutToItsFieldIsTold) {
     const Groups all = groupsOf(readBack(dwg));
     const Groups suffix = {{9, "$DIMPOST"}, {1, c.suffix.substr(0, c.suffixKept)}};
     EXPECT_NE(std::search(all.begin(), all.end(), suffix.begin(), suffix.end()), all.end());
-    const Groups layer = {{0, "LAYER"}, {2, c.layer.substr(0, 32)}};
+    const Groups layer = {{0, "LAYER"}, {2, c.layerRead.empty() ? c.layer : c.layerRead}};
     EXPECT_NE(std::search(all.begin(), all.end(), layer.begin(), layer.end()), all.end());
     const Groups note = {{1001, "APP"}, {1000, c.note.substr(0, 255)}};
     EXPECT_NE(std::search(all.begin(), all.end(), note.begin(), note.end()), all.end());
+  }
+}
+
+// A record whose name is longer than the name field holds (32 bytes) is renamed: its name cut
+// to whole characters of the drawing's code page with "~N" after it, N the first number that
+// names no other record, so that two names cut alike stay two records, each entity on its own;
+// a renamed block is named alike by its insert, the dimension style's arrow and the header's.
+// Each table's renames are told once, with their count.
+TEST(R12DrawingWriter, RecordNamesCutToTheirFieldStayApart) {
+  const std::string kanji = "\x8A\xBF";  // one character of two bytes in ANSI_932
+  std::string sixteen, fourteen;
+  for (int i = 0; i < 16; ++i) sixteen += kanji;
+  for (int i = 0; i < 14; ++i) fourteen += kanji;
+  const struct {
+    const char* name;
+    std::string codePage;
+    std::string layers[2];
+    std::string block;
+    std::string layersWritten[2];
+    std::string blockWritten;
+    std::vector<std::string> told;  // "table count"
+  } cases[] = {
+      {"all fit", "ANSI_1252", {std::string(32, 'w'), "B"}, "DOOR", {std::string(32, 'w'), "B"}, "DOOR", {}},
+      {"two cut alike", "ANSI_932", {"A" + sixteen + "X", "A" + sixteen + "Y"}, "DOOR",
+       {"A" + fourteen + "~1", "A" + fourteen + "~2"}, "DOOR", {"LAYER 2"}},
+      {"a cut meets a name kept", "ANSI_1252", {std::string(40, 'w'), std::string(30, 'W') + "~1"}, "DOOR",
+       {std::string(30, 'w') + "~2", std::string(30, 'W') + "~1"}, "DOOR", {"LAYER 1"}},
+      {"a block named by reference", "ANSI_1252", {"A", "B"}, std::string(40, 'D'), {"A", "B"},
+       std::string(30, 'D') + "~1", {"BLOCK 1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BinaryDxf dxf;
+    dxf.text(0, "SECTION").text(2, "HEADER").text(9, "$ACADVER").text(1, "AC1009");
+    dxf.text(9, "$DWGCODEPAGE").text(3, c.codePage).text(9, "$DIMBLK1").text(1, c.block);
+    dxf.text(0, "ENDSEC").text(0, "SECTION").text(2, "TABLES");
+    dxf.text(0, "TABLE").text(2, "LTYPE").integer(70, 1);
+    dxf.text(0, "LTYPE").text(2, "CONTINUOUS").integer(70, 0).text(3, "Solid").integer(72, 65).integer(73, 0).real(40, 0.0);
+    dxf.text(0, "ENDTAB").text(0, "TABLE").text(2, "LAYER").integer(70, 3);
+    for (const std::string& layer : {std::string("0"), c.layers[0], c.layers[1]})
+      dxf.text(0, "LAYER").text(2, layer).integer(70, 0).integer(62, 7).text(6, "CONTINUOUS");
+    dxf.text(0, "ENDTAB").text(0, "TABLE").text(2, "DIMSTYLE").integer(70, 1);
+    dxf.text(0, "DIMSTYLE").text(2, "STANDARD").integer(70, 0).text(5, c.block).text(0, "ENDTAB");
+    dxf.text(0, "ENDSEC").text(0, "SECTION").text(2, "BLOCKS");
+    dxf.text(0, "BLOCK").text(8, "0").text(2, c.block).integer(70, 0).point(10, 0.0, 0.0, 0.0).text(3, c.block);
+    dxf.text(0, "LINE").text(8, "0").point(10, 0.0, 0.0, 0.0).point(11, 1.0, 0.0, 0.0);
+    dxf.text(0, "ENDBLK").text(8, "0").text(0, "ENDSEC").text(0, "SECTION").text(2, "ENTITIES");
+    for (const std::string& layer : c.layers)
+      dxf.text(0, "LINE").text(8, layer).point(10, 0.0, 0.0, 0.0).point(11, 1.0, 0.0, 0.0);
+    dxf.text(0, "INSERT").text(8, "0").text(2, c.block).point(10, 0.0, 0.0, 0.0);
+    dxf.text(0, "ENDSEC").text(0, "EOF");
+    std::vector<std::string> told, cuts;
+    const std::string dwg = qvR12DxfToDwg(
+        dxf.bytes(), qvR12CheckValueTest().fold, {}, [&](const QvR12CutText& cut) { cuts.push_back(cut.field); },
+        [&](const std::string& table, int count) { told.push_back(table + " " + std::to_string(count)); });
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(cuts, std::vector<std::string>{});
+    const std::string text = readBack(dwg);
+    const Groups all = groupsOf(text);
+    const auto follows = [&](const Groups& run) { return std::search(all.begin(), all.end(), run.begin(), run.end()) != all.end(); };
+    for (const std::string& layer : c.layersWritten) EXPECT_TRUE(follows({{0, "LAYER"}, {2, layer}})) << layer;
+    const std::vector<Groups> entities = entitiesOf(text);
+    ASSERT_EQ(entities.size(), 3U);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(valueOf(entities[std::size_t(i)], 8), c.layersWritten[i]);
+    EXPECT_EQ(valueOf(entities[2], 2), c.blockWritten);
+    EXPECT_TRUE(follows({{0, "BLOCK"}, {8, "0"}, {2, c.blockWritten}}));
+    EXPECT_TRUE(follows({{0, "DIMSTYLE"}, {2, "STANDARD"}})) << text;
+    EXPECT_TRUE(follows({{5, c.blockWritten}}));
+    EXPECT_TRUE(follows({{9, "$DIMBLK1"}, {1, c.blockWritten}}));
   }
 }
 

@@ -5,13 +5,16 @@
 // of every cut text, naming its field and its record.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/dwg/r12/r12_drawing_writer.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/symtab/dim_style_table_record.h"
@@ -172,6 +175,54 @@ TEST_F(KwriteR12TableRecordsTest, AnR12DwgSaveTellsEachTextCutToItsField) {
   const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*copy);
   ASSERT_EQ(entities.size(), 1u);
   EXPECT_EQ(noteOf(*entities[0]), std::u16string(255, u'n'));
+}
+
+// Two layers of a double-byte drawing whose names the R12 DWG file's name field (32 bytes) cuts
+// alike are renamed apart, told once for the table, and stay two through the kit's read and the
+// toolkit's, each line on its own; a header text comes back in the drawing's code page.
+TEST_F(KwriteR12TableRecordsTest, LayersCutAlikeStayTwoAndHeaderTextsKeepTheirCodePage) {
+  QvDbDatabasePtr database = kwriteNewDrawing(&services_);
+  database->databaseImpl()->header.dwgcodepage = std::int32_t(qvR12CodePageId("ANSI_932"));
+  database->assignDIMPOST(u"\u5BF8\u5BF8");
+  const std::u16string base = u"A" + std::u16string(16, u'\u6F22');
+  QvDbBlockTableRecordPtr model(database->modelSpaceId().safeOpenObject(kQvDbForWrite));
+  for (const char16_t* suffix : {u"X", u"Y"}) {
+    const QvDbObjectId layer =
+        kwriteRecord(database->layerTableId(), QvDbLayerTableRecord::newInstance().get(), (base + suffix).c_str());
+    QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+    line->applyDatabaseDefaults(database.get());
+    line->assignLayerId(layer);
+    model->appendEntity(line.get());
+  }
+  model.release();
+  services_.warnings.clear();
+  std::vector<std::uint8_t> bytes = kwriteBytes(*database, kQvDwgVersionR12);
+  std::vector<std::u16string> renames;
+  for (const std::u16string& warning : services_.warnings)
+    if (warning.find(u"renamed") != std::u16string::npos) renames.push_back(warning);
+  EXPECT_EQ(renames, std::vector<std::u16string>{u"2 records of the LAYER table renamed in the R12 DWG file: their "
+                                                 u"names are longer than the record's name field holds, each cut to "
+                                                 u"fit and given a suffix that keeps it unique"});
+  QvDbDatabasePtr copy;
+  ASSERT_EQ(loaderCodeOf([&] { copy = loaderRead(bytes, false); }), 0);
+  EXPECT_EQ(qvText(copy->valueDIMPOST()), u"\u5BF8\u5BF8");
+  const std::u16string kept = u"A" + std::u16string(14, u'\u6F22');
+  std::vector<std::u16string> layers;
+  for (const QvDbEntityPtr& entity : kwriteModelEntities(*copy)) layers.push_back(qvText(entity->layerName()));
+  EXPECT_EQ(layers, (std::vector<std::u16string>{kept + u"~1", kept + u"~2"}));
+  std::string dump;
+  ASSERT_EQ(kwriteRunHctdump(kwriteSaved(bytes, "layers_cut_alike_r12.dwg"), &dump), 0) << dump;
+  const std::vector<std::string> lines = kwriteRecords(dump, "ENTITY LINE ");
+  ASSERT_EQ(lines.size(), 2u) << dump;
+  const auto layerOf = [](const std::string& record) {
+    const std::size_t at = record.find("\n 8 ");
+    return at == std::string::npos ? std::string() : record.substr(at + 4, record.find('\n', at + 1) - at - 4);
+  };
+  std::set<std::string> named;
+  for (const std::string& layer : kwriteRecords(dump, "LAYER \"A")) named.insert(layer.substr(6, layer.find('\n') - 6));
+  EXPECT_EQ(named.size(), 2u) << dump;
+  EXPECT_NE(layerOf(lines[0]), layerOf(lines[1])) << dump;
+  for (const std::string& line : lines) EXPECT_EQ(named.count(layerOf(line)), 1u) << line;
 }
 
 }  // namespace
