@@ -33,14 +33,14 @@ void hctNoteTextCut(HctTextKind kind) {
   ++(kind == HctTextKind::drawn ? context->loadTextCuts.drawn : context->loadTextCuts.other);
 }
 
-void hctNoteOtherTextCut(std::string_view text) {
+void hctNoteNameCut(std::string_view name) {
   HctContext* context = hctContext();
   if (context == nullptr) return;
   if (context->loadTextsCut == nullptr) context->loadTextsCut = new (std::nothrow) HctLoadTextsCut;
-  // Without room to tell texts apart, each one counts.
+  // Without room to tell names apart, each one counts.
   if (context->loadTextsCut != nullptr) {
     try {
-      if (!context->loadTextsCut->hashes.insert(std::hash<std::string_view>{}(text)).second) return;
+      if (!context->loadTextsCut->hashes.insert(std::hash<std::string_view>{}(name)).second) return;
     } catch (const std::bad_alloc&) {
     }
   }

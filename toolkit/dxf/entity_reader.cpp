@@ -97,9 +97,11 @@ using D = HctEntityData;
   HctDxfMapEntry { code, HctDxfField::byteValue, offsetof(D, member), sizeof(uint8_t) }
 #define TEXT(code, member) \
   HctDxfMapEntry { code, HctDxfField::text, offsetof(D, member), sizeof(D::member) }
+#define NAME(code, member) \
+  HctDxfMapEntry { code, HctDxfField::name, offsetof(D, member), sizeof(D::member) }
 #define POINT3(code, member) REAL(code, member.x), REAL(code + 10, member.y), REAL(code + 20, member.z)
 
-constexpr HctDxfMapEntry kBlockMap[] = {TEXT(1, block.xrefPath), TEXT(2, block.name), TEXT(3, block.name),
+constexpr HctDxfMapEntry kBlockMap[] = {TEXT(1, block.xrefPath), NAME(2, block.name), NAME(3, block.name),
                                         REAL(10, block.basePoint.x), REAL(20, block.basePoint.y),
                                         REAL(30, block.basePoint.z)};
 constexpr HctDxfMapEntry kPolylineMap[] = {
@@ -696,7 +698,8 @@ bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collect
       hctDxfCopyText(state->blockName, kHctDxfNameCapacity, g.text);
       return true;
     case kHctEntBlock:
-      if (g.code == 4) hctDxfCopyText(state->blockDescription, sizeof state->blockDescription, g.text);
+      if (g.code == 4)
+        hctDxfCopyText(state->blockDescription, sizeof state->blockDescription, g.text, HctTextKind::other);
       if (g.code == 71) state->block71 = hctDxfGroupInt16(g);
       return g.code == 4 || g.code == 71;
     case kHctEntVertex:

@@ -296,7 +296,7 @@ bool xrecordGroup(ObjectReading& r) {
   bool readOn = false;
   bool hexDigits = false;
   if ((code >= 1 && code <= 9) || code == 102) {
-    hctDxfCopyText(item.value.text, sizeof item.value.text, g.text);
+    hctDxfCopyText(item.value.text, sizeof item.value.text, g.text, HctTextKind::other);
     // A text file writes a control character of a text as a caret and a letter ("^J" a line feed).
     if (r.reader->binary == 0) hctDxfDecodeCarets(item.value.text, r.reader->textCodePage);
   } else if (code >= 10 && code <= 19) {
@@ -364,7 +364,7 @@ void readDictionaryVar(ObjectReading& r) {
   if (r.atEnd()) return;
   var.schema = hctDxfGroupInt16(r.group());
   if (!advanceWithin(r)) return;
-  hctDxfCopyText(var.value, sizeof var.value, r.group().text);
+  hctDxfCopyText(var.value, sizeof var.value, r.group().text, HctTextKind::other);
   skipRest(r);
 }
 
@@ -737,7 +737,7 @@ void readKnownObject(ObjectReading& r, int16_t known) {
 
 #define M data.mlineStyle
 constexpr HctDxfMapEntry kMlineStyleMap[] = {
-    OBJ_TEXT(2, M.name), OBJ_TEXT(3, M.description), OBJ(5, handle, handle), OBJ(51, angle, M.startAngle),
+    OBJ(2, name, M.name), OBJ_TEXT(3, M.description), OBJ(5, handle, handle), OBJ(51, angle, M.startAngle),
     OBJ(52, angle, M.endAngle), OBJ(62, int16Value, M.fillColour), OBJ(70, int16Value, M.flags),
     OBJ(71, byteValue, M.lineCount), OBJ(330, handle, owner), OBJ(360, handle, extensionDictionary)};
 #undef M

@@ -63,6 +63,9 @@ void hctDxfStoreField(HctDxfState* state, const HctDxfMapEntry& entry, void* rec
     case HctDxfField::text:
       hctDxfCopyText(reinterpret_cast<char*>(field), entry.size, group.text, kind);
       break;
+    case HctDxfField::name:
+      hctDxfCopyText(reinterpret_cast<char*>(field), entry.size, group.text, HctTextKind::name);
+      break;
     case HctDxfField::handle:
       std::memcpy(field, &group.handle, sizeof group.handle);
       break;
@@ -134,7 +137,7 @@ bool appendValue(HctDxfState* state, bool* readAhead) {
     const size_t whole = std::strlen(group.text);
     const size_t length = std::min(whole, static_cast<size_t>(kMaxXdataText));
     if (length < whole && code == 1000) hctNoteTextCut(HctTextKind::other);
-    if (length < whole && code != 1000) hctNoteOtherTextCut(std::string_view(group.text, whole));
+    if (length < whole && code != 1000) hctNoteNameCut(std::string_view(group.text, whole));
     return appendBytes(state, reinterpret_cast<const uint8_t*>(group.text), length);
   }
   if (code == 1002) {
@@ -180,7 +183,7 @@ void hctDxfCopyText(char* field, size_t capacity, const char* text, HctTextKind 
   const size_t whole = std::strlen(text);
   const size_t length = std::min(whole, capacity - 1);
   if (length < whole) {
-    if (kind == HctTextKind::other) hctNoteOtherTextCut({text, whole});
+    if (kind == HctTextKind::name) hctNoteNameCut({text, whole});
     else hctNoteTextCut(kind);
   }
   std::memcpy(field, text, length);

@@ -27,6 +27,7 @@ constexpr HctDxfField numeric(size_t size) {
   HctDxfMapEntry { code, HctDxfField::real, offsetof(Record, member), sizeof(double) }
 #define ANGLE(Record, code, member) HCT_DXF_FIELD(Record, code, angle, member)
 #define TEXT(Record, code, member) HCT_DXF_FIELD(Record, code, text, member)
+#define NAME(Record, code, member) HCT_DXF_FIELD(Record, code, name, member)
 #define HANDLE(Record, code, member) HCT_DXF_FIELD(Record, code, handle, member)
 #define POINT2(Record, code, member) REAL(Record, code, member.x), REAL(Record, code + 10, member.y)
 #define MAP(Record, entries) \
@@ -34,21 +35,21 @@ constexpr HctDxfField numeric(size_t size) {
 
 using Ltype = HctLinetypeRecord;
 constexpr HctDxfMapEntry kLtypeMap[] = {
-    TEXT(Ltype, 2, name),       TEXT(Ltype, 3, description), HANDLE(Ltype, 5, handle),
+    NAME(Ltype, 2, name),       TEXT(Ltype, 3, description), HANDLE(Ltype, 5, handle),
     REAL(Ltype, 40, patternLength), NUM(Ltype, 70, flags),   NUM(Ltype, 72, alignment),
     HANDLE(Ltype, 360, extensionDictionary),
 };
 
 using Layer = HctLayerRecord;
 constexpr HctDxfMapEntry kLayerMap[] = {
-    TEXT(Layer, 2, name),       HANDLE(Layer, 5, handle),      NUM(Layer, 62, colour),
+    NAME(Layer, 2, name),       HANDLE(Layer, 5, handle),      NUM(Layer, 62, colour),
     NUM(Layer, 70, flags),      NUM(Layer, 290, plotFlag),     HANDLE(Layer, 360, extensionDictionary),
     NUM(Layer, 370, lineWeight), HANDLE(Layer, 390, plotStyle),
 };
 
 using Style = HctTextStyleRecord;
 constexpr HctDxfMapEntry kStyleMap[] = {
-    TEXT(Style, 2, name),          TEXT(Style, 3, fontFile),     TEXT(Style, 4, bigFontFile),
+    NAME(Style, 2, name),          TEXT(Style, 3, fontFile),     TEXT(Style, 4, bigFontFile),
     HANDLE(Style, 5, handle),      REAL(Style, 40, fixedHeight), REAL(Style, 41, widthFactor),
     REAL(Style, 42, lastHeight),   ANGLE(Style, 50, obliqueAngle), NUM(Style, 70, flags),
     NUM(Style, 71, generationFlags), HANDLE(Style, 360, extensionDictionary),
@@ -56,7 +57,7 @@ constexpr HctDxfMapEntry kStyleMap[] = {
 
 using View = HctViewRecord;
 constexpr HctDxfMapEntry kViewMap[] = {
-    TEXT(View, 2, name),            HANDLE(View, 5, handle),
+    NAME(View, 2, name),            HANDLE(View, 5, handle),
     REAL(View, 10, viewCenter.x),   REAL(View, 11, viewDirection.x), REAL(View, 12, viewTarget.x),
     REAL(View, 20, viewCenter.y),   REAL(View, 21, viewDirection.y), REAL(View, 22, viewTarget.y),
     REAL(View, 31, viewDirection.z), REAL(View, 32, viewTarget.z),
@@ -73,7 +74,7 @@ constexpr HctDxfMapEntry kViewMap[] = {
 
 using Vport = HctVportRecord;
 constexpr HctDxfMapEntry kVportMap[] = {
-    TEXT(Vport, 2, name),            HANDLE(Vport, 5, handle),
+    NAME(Vport, 2, name),            HANDLE(Vport, 5, handle),
     REAL(Vport, 10, lowerLeft.x),    REAL(Vport, 11, upperRight.x),   REAL(Vport, 12, viewCenter.x),
     REAL(Vport, 13, snapBase.x),     REAL(Vport, 14, snapSpacing.x),  REAL(Vport, 15, gridSpacing.x),
     REAL(Vport, 16, viewDirection.x), REAL(Vport, 17, viewTarget.x),
@@ -96,12 +97,12 @@ constexpr HctDxfMapEntry kVportMap[] = {
 
 using AppId = HctAppIdRecord;
 constexpr HctDxfMapEntry kAppIdMap[] = {
-    TEXT(AppId, 2, name), HANDLE(AppId, 5, handle), NUM(AppId, 70, flags), HANDLE(AppId, 360, extensionDictionary),
+    NAME(AppId, 2, name), HANDLE(AppId, 5, handle), NUM(AppId, 70, flags), HANDLE(AppId, 360, extensionDictionary),
 };
 
 using Ucs = HctUcsRecord;
 constexpr HctDxfMapEntry kUcsMap[] = {
-    TEXT(Ucs, 2, name),         HANDLE(Ucs, 5, handle),
+    NAME(Ucs, 2, name),         HANDLE(Ucs, 5, handle),
     REAL(Ucs, 10, origin.x),    REAL(Ucs, 11, xAxis.x),   REAL(Ucs, 12, yAxis.x),  REAL(Ucs, 13, reserved[0]),
     REAL(Ucs, 20, origin.y),    REAL(Ucs, 21, xAxis.y),   REAL(Ucs, 22, yAxis.y),  REAL(Ucs, 23, reserved[1]),
     REAL(Ucs, 30, origin.z),    REAL(Ucs, 31, xAxis.z),   REAL(Ucs, 32, yAxis.z),  REAL(Ucs, 33, reserved[2]),
@@ -111,7 +112,7 @@ constexpr HctDxfMapEntry kUcsMap[] = {
 
 using Dim = HctDimStyleRecord;
 constexpr HctDxfMapEntry kDimStyleMap[] = {
-    TEXT(Dim, 2, name),       TEXT(Dim, 3, dimpost),    TEXT(Dim, 4, dimapost),
+    NAME(Dim, 2, name),       TEXT(Dim, 3, dimpost),    TEXT(Dim, 4, dimapost),
     HCT_DXF_FIELD(Dim, 5, arrowBlock, dimblk), HCT_DXF_FIELD(Dim, 6, arrowBlock, dimblk1),
     HCT_DXF_FIELD(Dim, 7, arrowBlock, dimblk2),
     NUM(Dim, 40, dimscale),   NUM(Dim, 41, dimasz),     NUM(Dim, 42, dimexo),    NUM(Dim, 43, dimdli),
@@ -135,10 +136,10 @@ constexpr HctDxfMapEntry kDimStyleMap[] = {
 
 using Block = HctBlockRecord;
 constexpr HctDxfMapEntry kBlockMap[] = {
-    TEXT(Block, 2, name), HANDLE(Block, 5, handle), NUM(Block, 70, flags), HANDLE(Block, 340, layout),
+    NAME(Block, 2, name), HANDLE(Block, 5, handle), NUM(Block, 70, flags), HANDLE(Block, 340, layout),
 };
 constexpr HctDxfMapEntry kBlockRecordMap[] = {
-    TEXT(Block, 2, name), HANDLE(Block, 5, handle), HANDLE(Block, 340, layout),
+    NAME(Block, 2, name), HANDLE(Block, 5, handle), HANDLE(Block, 340, layout),
     HANDLE(Block, 360, extensionDictionary),
 };
 
