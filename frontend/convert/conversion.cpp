@@ -1,5 +1,6 @@
 #include "frontend/convert/conversion.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -138,11 +139,16 @@ class ConversionRun {
   // Shows a warning already in a user's words (text, with its details) for drawing i.
   void Tell(std::size_t i, const std::string& text);
   void WarnAboutMending(std::size_t i);
+  // Holds back a warning of the open (the engine's line, raw, and its words, text).
+  void HoldOpenWarning(const std::string& raw, std::string text);
+  void HoldOpenWarning(const std::string& raw);
+  void TellOpenWarnings(std::size_t i, const std::vector<std::string>& named);
   std::pair<std::size_t, std::size_t> LayoutsToConvert(const std::vector<std::string>& layouts) const;
-  std::vector<std::string> WarnAboutDrawing(std::size_t i);
+  std::vector<std::string> DrawingWarnings();
+  bool TellDrawingWarnings(std::size_t i);
   void TellOpenTextCut(std::size_t i);
   std::vector<std::string> LeftOutOfDrawing(std::vector<std::string> pageLeftOut) const;
-  bool NothingWasDrawn(std::vector<std::string> pageLeftOut);
+  bool NothingWasDrawn(std::vector<std::string> pageLeftOut, std::vector<std::string>& named);
   bool Finish(OutputDocument& document);
   bool MakeResavedCopy(const std::filesystem::path& input, TemporaryCopy& copy,
                        std::string& reason, std::vector<std::string>& kitWarnings,
@@ -170,6 +176,14 @@ class ConversionRun {
   // The open's line of the current drawing's texts drawn cut short, held back to be told with
   // those its pages' draws cut.
   std::string openTextCut_;
+  // A warning of the current drawing's open: the engine's line and its words for the user.
+  struct HeldWarning {
+    std::string raw;
+    std::string text;
+  };
+  // The open's warnings, held back until the pages are drawn: a drawing that fails for what it
+  // left out names that in its failure alone.
+  std::vector<HeldWarning> openWarnings_;
   // The source holds the re-saved copy open: its check opened it, so it is not opened again.
   bool copyOpen_ = false;
   // The copy's check opened something in the source: what it held before is closed.
@@ -407,7 +421,8 @@ bool ConversionRun::OpenDrawnDrawing(std::size_t i, TemporaryCopy& copy, std::st
       if (sourceUsedByCheck_ && !services_.source.Open(job_.inputs[i], reason))
         return false;  // the check of a refused copy closed the drawing, which opens no more
       // Why what the copy keeps is left out: the kit's or the system's own reason.
-      Warn(i, std::string(copyNotWritten ? kNewerSolidsCopyNotWritten : kNewerSolidsCopyNotMade) + ": " + kitReason);
+      HoldOpenWarning(std::string(copyNotWritten ? kNewerSolidsCopyNotWritten : kNewerSolidsCopyNotMade) + ": " +
+                      kitReason);
     }
   }
   WarnAboutMending(i);
@@ -421,7 +436,7 @@ bool ConversionRun::OpenResavedCopy(std::size_t i, TemporaryCopy& copy, std::str
   const auto [first, last] = LayoutsToConvert(services_.source.Layouts());
   const std::string_view newest = NewestReadRelease(services_.kit.Available()).name;
   for (const UserReason& reason : CopyWarnings(kitWarnings_, services_.source.Warnings(first, last), newest))
-    Tell(i, reason.Text());
+    HoldOpenWarning(reason.details, reason.Text());
   return true;
 }
 
@@ -452,14 +467,29 @@ void ConversionRun::Tell(std::size_t i, const std::string& text) {
 }
 
 // One warning per thing the open drawing i needed mending for, the entities left out told of
-// the pages the run converts only; the texts drawn cut short are told after the pages, with
-// those the draws cut.
-void ConversionRun::WarnAboutMending(std::size_t i) {
+// the pages the run converts only, held back until the pages are drawn; the texts drawn cut
+// short are told after the pages, with those the draws cut.
+void ConversionRun::WarnAboutMending(std::size_t) {
   const auto [first, last] = LayoutsToConvert(services_.source.Layouts());
   for (const std::string& warning : services_.source.Warnings(first, last)) {
     if (openTextCut_.empty() && ToolkitTextsDrawnCut(warning) > 0) openTextCut_ = warning;
-    else Warn(i, warning);
+    else HoldOpenWarning(warning);
   }
+}
+
+void ConversionRun::HoldOpenWarning(const std::string& raw, std::string text) {
+  openWarnings_.push_back({raw, std::move(text)});
+}
+
+void ConversionRun::HoldOpenWarning(const std::string& raw) {
+  HoldOpenWarning(raw, UserWarning(raw, NewestReadRelease(services_.kit.Available()).name).Text());
+}
+
+// Tells the open's warnings held back for drawing i, in their order, but those its failure
+// names (named).
+void ConversionRun::TellOpenWarnings(std::size_t i, const std::vector<std::string>& named) {
+  for (const HeldWarning& warning : std::exchange(openWarnings_, {}))
+    if (std::find(named.begin(), named.end(), warning.raw) == named.end()) Tell(i, warning.text);
 }
 
 // The open's line of drawing i's texts drawn cut short, when still held back (its pages
@@ -479,13 +509,23 @@ std::pair<std::size_t, std::size_t> ConversionRun::LayoutsToConvert(const std::v
   return {run_.layoutChoice == LayoutChoice::PaperOnly ? 1 : 0, layouts.size()};
 }
 
-// One warning per thing drawing i's pages left out; a thing left out of several pages is
-// named once (with the largest count a page gave). Returns the warnings shown.
-std::vector<std::string> ConversionRun::WarnAboutDrawing(std::size_t i) {
-  std::vector<std::string> leftOut =
-      JoinTextsDrawnCut(OncePerDrawing(services_.source.TakeDrawingWarnings()), std::exchange(openTextCut_, {}));
-  for (const std::string& warning : leftOut) Warn(i, warning);
-  return leftOut;
+// One warning per thing the drawing's pages left out; a thing left out of several pages is
+// named once (with the largest count a page gave), the open's line of texts drawn cut short
+// joined to the pages' own.
+std::vector<std::string> ConversionRun::DrawingWarnings() {
+  return JoinTextsDrawnCut(OncePerDrawing(services_.source.TakeDrawingWarnings()), std::exchange(openTextCut_, {}));
+}
+
+// Tells what drawing i's open and pages left out: all of it, but what a failure for nothing
+// drawn names, which its failure tells once. Whether the drawing fails so (NothingWasDrawn).
+bool ConversionRun::TellDrawingWarnings(std::size_t i) {
+  const std::vector<std::string> drawing = DrawingWarnings();
+  std::vector<std::string> named;
+  const bool nothingDrawn = NothingWasDrawn(drawing, named);
+  TellOpenWarnings(i, named);
+  for (const std::string& warning : drawing)
+    if (std::find(named.begin(), named.end(), warning) == named.end()) Warn(i, warning);
+  return nothingDrawn;
 }
 
 // What the open drawing left out: the entities its open told of leaving out of the pages
@@ -496,13 +536,25 @@ std::vector<std::string> ConversionRun::LeftOutOfDrawing(std::vector<std::string
   return leftOut;
 }
 
+// The engine's lines of what a drawing that drew nothing skipped, as its failure's details: the
+// first kSkippedLinesListed of them, then how many more there were.
+constexpr std::size_t kSkippedLinesListed = 10;
+
+std::string SkippedDetails(const std::vector<std::string>& lines) {
+  std::string details;
+  for (std::size_t k = 0; k < lines.size() && k < kSkippedLinesListed; ++k) details += (k == 0 ? "" : "; ") + lines[k];
+  if (lines.size() > kSkippedLinesListed)
+    details += "; and " + std::to_string(lines.size() - kSkippedLinesListed) + " more lines";
+  return details;
+}
+
 // True, with the drawing's problem, when its pages got no mark while the open or the pages
 // left out something of them (what the open left out of them, and pageLeftOut); its PDF
-// stays written. The reason is what was left out, unless the pages, leaving out nothing
-// themselves, drew what they hold where they show it and it lay outside their sheets and
-// viewports. A drawing that is empty, whose layers hide what it holds, or whose draws only
-// kept texts cut short, is not a problem.
-bool ConversionRun::NothingWasDrawn(std::vector<std::string> pageLeftOut) {
+// stays written. The reason is what was left out (those warnings into named), unless the
+// pages, leaving out nothing themselves, drew what they hold where they show it and it lay
+// outside their sheets and viewports. A drawing that is empty, whose layers hide what it
+// holds, or whose draws only kept texts cut short, is not a problem.
+bool ConversionRun::NothingWasDrawn(std::vector<std::string> pageLeftOut, std::vector<std::string>& named) {
   if (context_.inked) return false;
   std::erase_if(pageLeftOut,
                 [](const std::string& warning) { return TellsPageHiddenByLayers(warning) || TellsTextsKeptCut(warning); });
@@ -511,9 +563,12 @@ bool ConversionRun::NothingWasDrawn(std::vector<std::string> pageLeftOut) {
   const bool drewOffThePages = pageLeftOut.empty() && services_.source.DrewOnPages();
   const std::vector<std::string> leftOut = LeftOutOfDrawing(std::move(pageLeftOut));
   if (leftOut.empty()) return false;
-  const UserReason reason = drewOffThePages
-                                ? NothingOnThePages()
-                                : NothingDrawn(leftOut, NewestReadRelease(services_.kit.Available()).name);
+  UserReason reason = drewOffThePages ? NothingOnThePages()
+                                      : NothingDrawn(leftOut, NewestReadRelease(services_.kit.Available()).name);
+  if (!drewOffThePages) {
+    reason.details = SkippedDetails(leftOut);
+    named = leftOut;
+  }
   problem_ = std::string(DrawingStateText(DrawingState::Failed)) + ": " + reason.Text();
   return true;
 }
@@ -564,7 +619,11 @@ DrawingState ConversionRun::ConvertOne(std::size_t i) {
   TemporaryCopy copy;
   DrawingState refusal = DrawingState::Failed;
   openTextCut_.clear();
-  if (!OpenDrawing(i, copy, refusal)) return refusal;
+  openWarnings_.clear();
+  if (!OpenDrawing(i, copy, refusal)) {
+    TellOpenWarnings(i, {});
+    return refusal;
+  }
   context_.inked = false;
   layoutsConverted_ = {};
   // The document is created only for a drawing that opened, so a drawing that cannot be
@@ -579,7 +638,8 @@ DrawingState ConversionRun::ConvertOne(std::size_t i) {
       drawingDocument.AddEmptyPage(setup_);
     success = Finish(drawingDocument) && success;
   }
-  if (success && NothingWasDrawn(WarnAboutDrawing(i))) success = false;
+  if (success && TellDrawingWarnings(i)) success = false;
+  if (!success) TellOpenWarnings(i, {});
   TellOpenTextCut(i);
   services_.source.Close();
   return success ? DrawingState::Completed : DrawingState::Failed;

@@ -1097,13 +1097,23 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
     const ConversionSummary summary = RunCommandLine({"a.dwg"});
     const DrawingState expected = c.reason.empty() ? DrawingState::Completed : DrawingState::Failed;
     EXPECT_EQ(summary.states, std::vector<DrawingState>{expected});
-    EXPECT_EQ(summary.problems, std::vector<std::string>{c.reason});
+    // A failure for what was skipped names it, the engine's lines (the open's first) as its
+    // details, and it is told there alone; anything else stays a warning of its own, the
+    // reason last.
+    const bool namesLeftOut = !c.reason.empty() && c.reason != offThePages;
+    std::string details;
+    if (namesLeftOut)
+      for (const std::vector<std::string>* lines : {&c.openLeftOut, &c.leftOut})
+        for (const std::string& line : *lines) details += (details.empty() ? "\nDetails: " : "; ") + line;
+    EXPECT_EQ(summary.problems, std::vector<std::string>{c.reason + details});
     EXPECT_EQ(PageCount(out_ / "a.pdf"), 3);  // Model, Layout1, Layout2
-    // Each thing left out stays a warning of its own, the reason comes last.
-    ASSERT_EQ(sink_.messages.size(), source_.openWarnings.size() + c.leftOut.size() + (c.reason.empty() ? 0 : 1));
+    const std::size_t warnings =
+        c.mended.size() + (namesLeftOut ? 0 : c.openLeftOut.size() + c.leftOut.size());
+    ASSERT_EQ(sink_.messages.size(), warnings + (c.reason.empty() ? 0 : 1));
+    for (std::size_t k = 0; k < warnings; ++k) EXPECT_EQ(sink_.messages[k].kind, MessageKind::Warning);
     if (!c.reason.empty()) {
       EXPECT_EQ(sink_.messages.back().kind, MessageKind::Error);
-      EXPECT_EQ(sink_.messages.back().text, In("a.dwg").string() + ": " + c.reason);
+      EXPECT_EQ(sink_.messages.back().text, In("a.dwg").string() + ": " + c.reason + details);
       ExpectUsersWords(c.reason.substr(0, c.reason.find('\n')));
     }
   }
