@@ -361,6 +361,7 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "1 entity saved without its transparency: a file of this version has no place for it",
       "12 entities saved without their transparency: a file of this version has no place for it",
       "SUN 23 left out: a file of this version has no record of its class",
+      "Table \"ROOMS\" skipped: no such table (records left out: 2)",
   };
   for (const char* warning : warnings) {
     SCOPED_TRACE(warning);
@@ -380,6 +381,10 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   EXPECT_EQ(UserWarning("SUN 23 left out: a file of this version has no record of its class", "DWG 2010").sentence,
             "something the drawing keeps for other programs has no place in the copy this program draws from and "
             "was left out of it. It is not drawn: the page needs nothing done.");
+  // A table of no known name holds nothing drawn, whichever reader passed it over.
+  EXPECT_EQ(UserWarning("Table \"ROOMS\" skipped: no such table (records left out: 2)", "DWG 2010").sentence,
+            "the drawing's table \"ROOMS\" was left out with its records: this program knows no table of that name. "
+            "Nothing drawn depends on it: the page needs nothing done.");
   // An xrecord text the DXF copy keeps in pieces changes nothing drawn.
   EXPECT_EQ(UserWarning("String too long: Object of class AcDbXrecord, handle 32", "DWG 2010").sentence,
             UserWarning("String too long: Object with handle 30", "DWG 2010").sentence);

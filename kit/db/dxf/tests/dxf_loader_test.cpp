@@ -517,11 +517,11 @@ TEST_F(DxfLoaderTest, ATableOfNoKnownNameIsToldWithItsRecordsWhateverTheAudit) {
     const char* told;  // the one warning
   } cases[] = {
       {"two records", table("ROOMS", {{0, "ROOM"}, {2, "HALL"}, {0, "ROOM"}, {2, "KITCHEN"}}) + layers, false,
-       "Table ROOMS skipped: no such table (records left out: 2)"},
+       "Table \"ROOMS\" skipped: no such table (records left out: 2)"},
       {"an empty table, after the layers", layers + table("rooms", {}), false,
-       "Table ROOMS skipped: no such table (records left out: 0)"},
+       "Table \"ROOMS\" skipped: no such table (records left out: 0)"},
       {"with an audit record", table("ROOMS", {{0, "ROOM"}, {2, "HALL"}}) + layers, true,
-       "Table ROOMS skipped: no such table (records left out: 1)"},
+       "Table \"ROOMS\" skipped: no such table (records left out: 1)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
