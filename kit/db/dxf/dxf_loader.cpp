@@ -239,9 +239,20 @@ void QvDbDxfLoader::readSections() {
       readObjects();
     } else if (name == u"THUMBNAILIMAGE") {
       readPreview();
+    } else if (!(qvUpperRecordName(name) == u"HEADER")) {
+      tellSkippedSection(name);
     }
     stepProgress();
   }
+}
+
+// A section of a name the loader reads none of is passed over whole, and told (the header, read
+// before the sections, is passed over here without a word).
+void QvDbDxfLoader::tellSkippedSection(const QvString& name) {
+  QvDbHostAppServices* services = appServices();
+  if (services == nullptr) return;
+  const QvFormatArg args[] = {QvFormatArg(name)};
+  services->warnText(services->formatMessageArgs(eQvUnknownDxfSectionText, QvFormatArgs(args)));
 }
 
 QvString QvDbDxfLoader::nextSection() {

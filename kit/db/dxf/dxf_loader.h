@@ -87,6 +87,7 @@ class QvDbDxfLoader : public QvDbFilerController {
   void readTables();
   void readTable(const QvString& tableName);
   void skipUnknownTable(const QvString& tableName);
+  void tellSkippedSection(const QvString& name);
   void readBlocks();
   // False when a second BLOCK ends the section.
   bool readBlock();

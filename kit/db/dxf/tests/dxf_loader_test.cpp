@@ -539,6 +539,32 @@ TEST_F(DxfLoaderTest, ATableOfNoKnownNameIsToldWithItsRecordsWhateverTheAudit) {
   }
 }
 
+// A section of a name the loader reads none of (its names compared exactly) is passed over whole
+// and told once; the header, whatever its case, is read before the sections and told of by none.
+TEST_F(DxfLoaderTest, ASectionOfNoKnownNameIsPassedOverAndTold) {
+  const struct {
+    const char* what;
+    std::string file;
+    int lines;
+    std::vector<std::u16string> warnings;
+  } cases[] = {
+      {"a section of its own", section("MYSECTION", r12Line()) + section("ENTITIES", r12Line()) + kEof, 1,
+       {u"Section \"MYSECTION\" skipped: no such section"}},
+      {"the entities' name in lower case", section("entities", r12Line()) + kEof, 0,
+       {u"Section \"entities\" skipped: no such section"}},
+      {"the header in lower case", section("header", loaderItems({{9, "$ACADVER"}, {1, "AC1009"}})) +
+                                       section("ENTITIES", r12Line()) + kEof,
+       1, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    services_.warnings.clear();
+    QvDbDatabasePtr database = read(c.file);
+    EXPECT_EQ(modelSpaceCount(*database), c.lines);
+    EXPECT_EQ(services_.warnings, c.warnings);
+  }
+}
+
 // Record and section names read in any case and spelling: plain, with an escape of the code
 // page, with a byte beyond ASCII. The class and the count of unknown names go by the upper-cased
 // name; a record no class reads is told under its name as the file spells it.
