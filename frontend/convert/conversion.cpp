@@ -135,7 +135,6 @@ class ConversionRun {
   bool OpenResavedCopy(std::size_t i, TemporaryCopy& copy, std::string& reason);
   void RefuseDrawing(const std::string& reason, const std::string& kitReason,
                      DrawingState& refusal);
-  void Warn(std::size_t i, const std::string& warning);
   // Shows a warning already in a user's words (text, with its details) for drawing i.
   void Tell(std::size_t i, const std::string& text);
   void WarnAboutMending(std::size_t i);
@@ -145,8 +144,7 @@ class ConversionRun {
   void TellOpenWarnings(std::size_t i, const std::vector<std::string>& named);
   std::pair<std::size_t, std::size_t> LayoutsToConvert(const std::vector<std::string>& layouts) const;
   std::vector<std::string> DrawingWarnings();
-  bool TellDrawingWarnings(std::size_t i);
-  void TellOpenTextCut(std::size_t i);
+  bool TellDrawingWarnings(std::size_t i, bool judged);
   std::vector<std::string> LeftOutOfDrawing(std::vector<std::string> pageLeftOut) const;
   bool NothingWasDrawn(std::vector<std::string> pageLeftOut, std::vector<std::string>& named);
   bool Finish(OutputDocument& document);
@@ -174,8 +172,9 @@ class ConversionRun {
   std::pair<std::size_t, std::size_t> layoutsConverted_;
   std::vector<std::string> kitWarnings_;  // what the current drawing's re-saved copy left out
   // The open's line of the current drawing's texts drawn cut short, held back to be told with
-  // those its pages' draws cut.
+  // those its pages' draws cut, and the kit's words of those it cut in its copy (details).
   std::string openTextCut_;
+  std::string openTextCutDetails_;
   // A warning of the current drawing's open: the engine's line and its words for the user.
   struct HeldWarning {
     std::string raw;
@@ -435,8 +434,10 @@ bool ConversionRun::OpenResavedCopy(std::size_t i, TemporaryCopy& copy, std::str
   if (!std::exchange(copyOpen_, false) && !services_.source.Open(copy.path, reason)) return false;
   const auto [first, last] = LayoutsToConvert(services_.source.Layouts());
   const std::string_view newest = NewestReadRelease(services_.kit.Available()).name;
-  for (const UserReason& reason : CopyWarnings(kitWarnings_, services_.source.Warnings(first, last), newest))
-    HoldOpenWarning(reason.details, reason.Text());
+  CopyWarningsTold warnings = CopyWarnings(kitWarnings_, services_.source.Warnings(first, last), newest);
+  for (const UserReason& reason : warnings.told) HoldOpenWarning(reason.details, reason.Text());
+  openTextCut_ = std::move(warnings.textsDrawnCut);
+  openTextCutDetails_ = std::move(warnings.textsDrawnCutDetails);
   return true;
 }
 
@@ -454,12 +455,8 @@ void ConversionRun::RefuseDrawing(const std::string& reason, const std::string& 
     problem_ += ReadingRefusal(reason, kitReason, NewestReadRelease(kit).name).Text();
 }
 
-// One warning about drawing i, from an engine's warning, in a user's words with the engine's
-// as details: on its row when the observer shows it, else on the sink, naming the drawing.
-void ConversionRun::Warn(std::size_t i, const std::string& warning) {
-  Tell(i, UserWarning(warning, NewestReadRelease(services_.kit.Available()).name).Text());
-}
-
+// One warning about drawing i in a user's words (text, with the engine's as details): on its row
+// when the observer shows it, else on the sink, naming the drawing.
 void ConversionRun::Tell(std::size_t i, const std::string& text) {
   messages_.NoteWarning(text);
   if (services_.observer && services_.observer->DrawingWarning(i, text)) return;
@@ -492,12 +489,6 @@ void ConversionRun::TellOpenWarnings(std::size_t i, const std::vector<std::strin
     if (std::find(named.begin(), named.end(), warning.raw) == named.end()) Tell(i, warning.text);
 }
 
-// The open's line of drawing i's texts drawn cut short, when still held back (its pages
-// failed before their warnings were told).
-void ConversionRun::TellOpenTextCut(std::size_t i) {
-  if (!openTextCut_.empty()) Warn(i, std::exchange(openTextCut_, {}));
-}
-
 // The entries [first, last) of layouts the run converts: the one layout chosen (a name the
 // drawing lacks gives model space), else model space and the paper layouts or the paper
 // layouts only.
@@ -516,15 +507,23 @@ std::vector<std::string> ConversionRun::DrawingWarnings() {
   return JoinTextsDrawnCut(OncePerDrawing(services_.source.TakeDrawingWarnings()), std::exchange(openTextCut_, {}));
 }
 
-// Tells what drawing i's open and pages left out: all of it, but what a failure for nothing
-// drawn names, which its failure tells once. Whether the drawing fails so (NothingWasDrawn).
-bool ConversionRun::TellDrawingWarnings(std::size_t i) {
+// Tells what drawing i's open and pages left out, whether or not the drawing failed (its written
+// pages hold what they drew without it): all of it, but what a failure for nothing drawn names,
+// which its failure tells once; the kit's words of the texts it cut in its copy join the details
+// of the line of texts drawn cut short. With judged, whether the drawing fails so
+// (NothingWasDrawn); false without.
+bool ConversionRun::TellDrawingWarnings(std::size_t i, bool judged) {
   const std::vector<std::string> drawing = DrawingWarnings();
   std::vector<std::string> named;
-  const bool nothingDrawn = NothingWasDrawn(drawing, named);
+  const bool nothingDrawn = judged && NothingWasDrawn(drawing, named);
   TellOpenWarnings(i, named);
-  for (const std::string& warning : drawing)
-    if (std::find(named.begin(), named.end(), warning) == named.end()) Warn(i, warning);
+  const std::string kitCuts = std::exchange(openTextCutDetails_, {});
+  for (const std::string& warning : drawing) {
+    if (std::find(named.begin(), named.end(), warning) != named.end()) continue;
+    UserReason reason = UserWarning(warning, NewestReadRelease(services_.kit.Available()).name);
+    if (ToolkitTextsDrawnCut(warning) > 0) reason.details += kitCuts;
+    Tell(i, reason.Text());
+  }
   return nothingDrawn;
 }
 
@@ -619,6 +618,7 @@ DrawingState ConversionRun::ConvertOne(std::size_t i) {
   TemporaryCopy copy;
   DrawingState refusal = DrawingState::Failed;
   openTextCut_.clear();
+  openTextCutDetails_.clear();
   openWarnings_.clear();
   if (!OpenDrawing(i, copy, refusal)) {
     TellOpenWarnings(i, {});
@@ -638,9 +638,7 @@ DrawingState ConversionRun::ConvertOne(std::size_t i) {
       drawingDocument.AddEmptyPage(setup_);
     success = Finish(drawingDocument) && success;
   }
-  if (success && TellDrawingWarnings(i)) success = false;
-  if (!success) TellOpenWarnings(i, {});
-  TellOpenTextCut(i);
+  if (TellDrawingWarnings(i, success)) success = false;
   services_.source.Close();
   return success ? DrawingState::Completed : DrawingState::Failed;
 }

@@ -403,8 +403,12 @@ using DrawingWarningRow = EntityWarningRow;
 constexpr const char* kTextDrawnCut =
     "a text was drawn cut short: it is longer than the copy this program draws from holds. Split it into "
     "shorter texts in your CAD program and convert the drawing again.";
+// A name (a shape's, a class's) cut in the kit's copy.
+constexpr const char* kNameCut =
+    "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
+    "page misses what it names, shorten it in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 24> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 26> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -484,9 +488,14 @@ constexpr std::array<DrawingWarningRow, 24> kDrawingWarnings = {{
     {"entities saved without their transparency", "the copy this program draws from holds no transparency of % "
                                                   "entities. This program draws no transparency: the page needs "
                                                   "nothing done."},
+    // The toolkit's own read of a drawing whose entities have a transparency.
+    {"1 entity has a transparency, which the toolkit", "1 entity was drawn without its transparency. This program "
+                                                       "draws no transparency: the page needs nothing done."},
+    {"entities have a transparency, which the toolkit", "% entities were drawn without their transparency. This "
+                                                        "program draws no transparency: the page needs nothing done."},
     // The kit's copy of a newer drawing holds its texts for other programs only as long as the
     // older format allows; nothing drawn depends on them. (A cut text of an entity is told by
-    // DrawnTextCut.)
+    // KitTextCutOf.)
     {"String too long", "a text the drawing keeps for other programs was longer than the copy this "
                         "program draws from holds. Such texts are not drawn: the page needs nothing done."},
     // What the kit's copy has no record for (a sun in an R2000 DXF) draws nothing: had it
@@ -568,22 +577,42 @@ bool TellsTextsKeptCut(std::string_view warning) {
   return warning.find(" longer than the toolkit's record") != std::string_view::npos;
 }
 
-// The words for the kit's warning of a text of an entity it cut in the copy drawn, a DWG or a
-// DXF copy alike: "String too long: a text of ... \"beginning...\" of entity R, cut to N units"
-// (the record named after the text's quoted beginning, which may hold any words); empty for any
-// other warning. An entity's extended-data text is no text drawn: it is told as the texts kept
-// for other programs are.
-std::string DrawnTextCut(std::string_view warning) {
-  if (!warning.starts_with("String too long: a text of ")) return {};
-  if (warning.find(" (an extended-data text ") != std::string_view::npos) return {};
+// What a text the kit cut in the copy drawn is: one an entity draws, or a name (a shape's, a
+// class's).
+enum class KitTextCut { none, drawn, name };
+
+// The entity classes whose cut texts are names they give, not texts they draw.
+constexpr std::array<std::string_view, 1> kNamingClasses = {"AcDbShape"};
+
+// The kind of the kit's warning of a text it cut in the copy drawn, a DWG or a DXF copy alike:
+// "String too long: a text of ... \"beginning...\" of entity R, cut to N units" (the record
+// named after the text's quoted beginning, which may hold any words, by its class and handle:
+// "AcDbShape(2F)"), or "..., in the class list, cut to N units"; none for any other warning. An
+// entity's extended-data text is no text drawn: it is told as the texts kept for other programs
+// are.
+KitTextCut KitTextCutOf(std::string_view warning) {
+  constexpr std::string_view kOfEntity = " of entity ";
+  if (!warning.starts_with("String too long: a text of ")) return KitTextCut::none;
+  // The field's place stands before the text's quoted beginning, which may hold any words.
+  if (warning.substr(0, warning.find('"')).find(" (an extended-data text ") != std::string_view::npos)
+    return KitTextCut::none;
   const std::size_t quote = warning.rfind('"');
-  if (quote == std::string_view::npos || warning.find(" of entity ", quote) == std::string_view::npos) return {};
-  return kTextDrawnCut;
+  if (quote == std::string_view::npos) return KitTextCut::none;
+  const std::string_view after = warning.substr(quote + 1);
+  if (after.starts_with(", in the class list, ")) return KitTextCut::name;
+  // An R12 file names an extended-data text by its field.
+  if (after.starts_with(", field extended data ")) return KitTextCut::none;
+  const std::size_t at = after.find(kOfEntity);
+  if (at == std::string_view::npos) return KitTextCut::none;
+  const std::string_view record = after.substr(at + kOfEntity.size());
+  for (const std::string_view naming : kNamingClasses)
+    if (record.starts_with(naming) && record.substr(naming.size()).starts_with("(")) return KitTextCut::name;
+  return KitTextCut::drawn;
 }
 
 // The words for the kit's DXF writer's warning of the records of a table it renamed to fit a
 // line ("N records of the T table renamed in the DXF file: ..."); empty for any other warning.
-// A text it cuts is told as every cut text is (DrawnTextCut).
+// A text it cuts is told as every cut text is (KitTextCutOf).
 std::string CutToFitDxfLine(std::string_view warning) {
   constexpr std::string_view kRenamed = " table renamed in the DXF file: ";
   if (warning.find(kRenamed) == std::string_view::npos) return {};
@@ -617,7 +646,8 @@ UserReason UserWarning(std::string_view warning, std::string_view newest) {
     }
   }
   if (std::string hidden = PageHiddenByLayers(warning); !hidden.empty()) return {hidden, std::string(warning)};
-  if (std::string cut = DrawnTextCut(warning); !cut.empty()) return {cut, std::string(warning)};
+  if (const KitTextCut cut = KitTextCutOf(warning); cut != KitTextCut::none)
+    return {cut == KitTextCut::drawn ? kTextDrawnCut : kNameCut, std::string(warning)};
   if (std::string cut = CutToFitDxfLine(warning); !cut.empty()) return {cut, std::string(warning)};
   if (std::string unlisted = UnlistedWarningsSentence(warning); !unlisted.empty())
     return {unlisted, std::string(warning)};
@@ -649,30 +679,46 @@ std::vector<std::string> JoinTextsDrawnCut(std::vector<std::string> warnings, co
   return warnings;
 }
 
-std::vector<UserReason> CopyWarnings(const std::vector<std::string>& kitWarnings,
-                                     const std::vector<std::string>& mending, std::string_view newest) {
+namespace {
+
+// Whether a line of the toolkit's tells of names or other texts it cut short ("2 names or other
+// texts were longer than the toolkit's records hold and were cut short").
+bool TellsNamesCut(const std::string& warning) {
+  const std::string rest = LeadingCount(warning).second;
+  return rest.starts_with("name or other text was longer than the toolkit's record holds") ||
+         rest.starts_with("names or other texts were longer than the toolkit's records hold");
+}
+
+}  // namespace
+
+CopyWarningsTold CopyWarnings(const std::vector<std::string>& kitWarnings, const std::vector<std::string>& mending,
+                              std::string_view newest) {
+  CopyWarningsTold result;
   std::vector<UserReason> mended;
-  long long cutAgain = 0;
-  std::size_t toolkitCut = mending.size();
-  for (std::size_t k = 0; k < mending.size(); ++k) {
-    mended.push_back(UserWarning(mending[k], newest));
-    if (const long long count = ToolkitTextsDrawnCut(mending[k]); count > 0 && toolkitCut == mending.size()) {
-      toolkitCut = k;
-      cutAgain = count;
-    }
-  }
-  std::vector<UserReason> told;
-  for (const std::string& warning : kitWarnings) {
-    UserReason reason = UserWarning(warning, newest);
-    if (reason.sentence == kTextDrawnCut && cutAgain > 0) {
-      --cutAgain;
-      mended[toolkitCut].details += "\nDetails: " + reason.details;
+  long long drawnCut = 0;
+  std::size_t namesCut = mending.size();
+  for (const std::string& warning : mending) {
+    if (const long long count = ToolkitTextsDrawnCut(warning); count > 0 && result.textsDrawnCut.empty()) {
+      result.textsDrawnCut = warning;
+      drawnCut = count;
       continue;
     }
-    told.push_back(std::move(reason));
+    if (namesCut == mending.size() && TellsNamesCut(warning)) namesCut = mended.size();
+    mended.push_back(UserWarning(warning, newest));
   }
-  for (UserReason& reason : mended) told.push_back(std::move(reason));
-  return told;
+  for (const std::string& warning : kitWarnings) {
+    const KitTextCut cut = KitTextCutOf(warning);
+    if (cut == KitTextCut::drawn && drawnCut > 0) {
+      --drawnCut;
+      result.textsDrawnCutDetails += "\nDetails: " + warning;
+    } else if (cut == KitTextCut::name && namesCut < mended.size()) {
+      mended[namesCut].details += "\nDetails: " + warning;
+    } else {
+      result.told.push_back(UserWarning(warning, newest));
+    }
+  }
+  for (UserReason& reason : mended) result.told.push_back(std::move(reason));
+  return result;
 }
 
 std::vector<std::string> OncePerDrawing(std::vector<std::string> warnings) {

@@ -55,12 +55,21 @@ inline constexpr std::string_view kNewerSolidsCopyNotWritten =
 // newer format names.
 UserReason UserWarning(std::string_view warning, std::string_view newest);
 
-// The warnings of a drawing opened from the kit's copy, in a user's words: the kit's
-// (kitWarnings), then what the copy needed mending for (mending, the drawing source's). A text
-// the kit cut in the copy is cut again by the toolkit, whose line tells what the page shows: the
-// kit's words of as many texts as that line counts join its details and are not told apart.
-std::vector<UserReason> CopyWarnings(const std::vector<std::string>& kitWarnings,
-                                     const std::vector<std::string>& mending, std::string_view newest);
+// The warnings of a drawing opened from the kit's copy, in a user's words (told): the kit's
+// (kitWarnings), then what the copy needed mending for (mending, the drawing source's), but for
+// the source's line of texts drawn cut short, held back (textsDrawnCut) to be joined with the
+// draws' (JoinTextsDrawnCut). A text the kit cut in the copy is cut again by the toolkit, whose
+// lines tell what the page shows: the kit's words of as many texts entities draw as the line of
+// texts drawn cut short counts are kept for its details (textsDrawnCutDetails, each after
+// "\nDetails: "), and the kit's words of every name it cut (a shape's or a class's) join
+// the details of the line of names cut; neither is told apart.
+struct CopyWarningsTold {
+  std::vector<UserReason> told;
+  std::string textsDrawnCut;
+  std::string textsDrawnCutDetails;
+};
+CopyWarningsTold CopyWarnings(const std::vector<std::string>& kitWarnings, const std::vector<std::string>& mending,
+                              std::string_view newest);
 
 // Whether a drawing warning tells of a page that shows nothing because the layers of all it
 // holds are off, frozen or set not to plot ("the layout \"X\" shows nothing: its entities lie

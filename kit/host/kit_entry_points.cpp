@@ -6,6 +6,7 @@
 #include "kit/host/replacing_output.h"
 #include "kit/host/static_module_map.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/filers/dxf_real_precision.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/rx/file_buf.h"
 #include "kit/rx/raise.h"
@@ -72,10 +73,14 @@ void QvKitHostSession::writeCopy(QvDbDatabase& database, const QvString& output,
 
 void QvKitHostSession::writeInto(QvDbDatabase& database, QvReplacingOutput& target, std::int32_t version,
                                  int fileType, bool keepDatabase) {
+  // A private copy is read back by this program alone: its text DXF keeps every bit of every
+  // real (the shortest text that reads back as the same double) instead of a kept file's 16
+  // digits, so that the copy holds what the drawing holds, as a DWG copy does.
+  const int precision = target.use() == QvOutputUse::kPrivateCopy ? kQvDxfShortestPrecision : 16;
   if (keepDatabase)
-    database.writeFile(&target.stream(), fileType, QvDbFileVersion(version), false);
+    database.writeFile(&target.stream(), fileType, QvDbFileVersion(version), false, precision);
   else
-    database.writeFileKeepingPreparation(&target.stream(), fileType, QvDbFileVersion(version), false);
+    database.writeFileKeepingPreparation(&target.stream(), fileType, QvDbFileVersion(version), false, precision);
 }
 
 void QvKitHostSession::readAuditWrite(const QvString& input, const QvString& output, std::int32_t version,

@@ -29,6 +29,7 @@ class QvReplacingOutput {
 
   // The stream over the temporary.
   QvWrFileBuf& stream() { return stream_; }
+  QvOutputUse use() const { return use_; }
   // Whether a written file may take the output's place: empty when it may, else why not.
   using Check = std::function<std::string(const std::string& path)>;
   // Writes out what waits, flushes the temporary to disk (a kept output) and renames it over the

@@ -57,32 +57,49 @@ class QvDxfOutSatStream : public QvStreamBuf {
   QvDxfOutSatStream(QvDbDxfFiler* filer, bool encode) : filer_(filer), encode_(encode) {}
   ~QvDxfOutSatStream() override { flush(kLineGroup); }
 
-  void putByte(std::uint8_t byte) override { put(byte); }
+  void putByte(std::uint8_t byte) override { putBytes(&byte, 1); }
+  // A line end ends the line (an empty one writes nothing); the bytes between go into the line
+  // a run at a time.
   void putBytes(const void* source, std::uint32_t count) override {
     const auto* bytes = static_cast<const std::uint8_t*>(source);
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const bool lineEnd = bytes[i] == '\n' || bytes[i] == '\r';
-      put(bytes[i]);
-      if (lineEnd && i + 1 < count && (bytes[i + 1] == '\n' || bytes[i + 1] == '\r')) ++i;
+    const std::uint8_t* const end = bytes + count;
+    while (bytes != end) {
+      const std::uint8_t* const lineEnd = std::find_if(bytes, end, [](std::uint8_t byte) { return byte == '\n' || byte == '\r'; });
+      putRun(bytes, lineEnd);
+      if (lineEnd == end) return;
+      flush(kLineGroup);
+      bytes = lineEnd + 1;
     }
   }
   void flush(int group) {
     if (line_.empty()) return;
-    std::u16string wide(line_.size(), u'\0');
-    qvWidenToUnits(line_.data(), line_.size(), wide.data());
-    filer_->writeString(group, QvString(wide.c_str(), int(wide.size())));
+    const int count = int(line_.size());
+    if (qvPlainAsciiBytes(line_.data(), line_.size())) {
+      filer_->writeString(group, QvString::fromPlainAscii(line_.data(), count));
+    } else {
+      std::u16string wide(line_.size(), u'\0');
+      qvWidenToUnits(line_.data(), line_.size(), wide.data());
+      filer_->writeString(group, QvString(wide.c_str(), count));
+    }
     line_.clear();
   }
 
  private:
-  void put(std::uint8_t byte) {
-    if (byte == '\n' || byte == '\r') {
-      flush(kLineGroup);
-      return;
+  // The bytes from bytes to end (no line end among them) added to the line, blanks as spaces and
+  // the others encoded when encode_ is set; a line that holds kPieceSize bytes is written as a
+  // piece before a byte more is added.
+  void putRun(const std::uint8_t* bytes, const std::uint8_t* end) {
+    while (bytes != end) {
+      if (line_.size() >= kPieceSize) flush(kPieceGroup);
+      const std::size_t count = std::min<std::size_t>(std::size_t(end - bytes), kPieceSize - line_.size());
+      const std::size_t at = line_.size();
+      line_.resize(at + count);
+      std::transform(bytes, bytes + count, line_.begin() + std::ptrdiff_t(at), [this](std::uint8_t byte) {
+        const bool blank = byte == ' ' || byte == '\t';
+        return char(blank ? ' ' : encode_ ? encodeForDxf(byte) : byte);
+      });
+      bytes += count;
     }
-    if (line_.size() >= kPieceSize) flush(kPieceGroup);
-    const bool blank = byte == ' ' || byte == '\t';
-    line_.push_back(char(blank ? ' ' : encode_ ? encodeForDxf(byte) : byte));
   }
 
   QvDbDxfFiler* filer_;

@@ -2,7 +2,6 @@
 // selection marker and what the overrides give it, or the wire form: at level 0 the control
 // edges (a mesh storing none its faces' sides), above it the edges the subdivision reports.
 #include <algorithm>
-#include <set>
 #include <utility>
 
 #include "kit/db/core/ids/object_id.h"
@@ -45,16 +44,7 @@ int qvSubDMeshDrawLevel(std::size_t faceListLength, int level) {
 std::vector<std::int32_t> QvDbSubDMeshImpl::drawnEdges() const {
   if (!edges.empty()) return edges;
   if (!facesSound()) qvRaise(eQvInvalidIndex);
-  std::vector<std::int32_t> sides;
-  std::set<std::pair<std::int32_t, std::int32_t>> listed;
-  for (std::size_t at = 0; at < faceList.size(); at += std::size_t(faceList[at]) + 1) {
-    const std::size_t count = std::size_t(faceList[at]);
-    for (std::size_t k = 0; k < count; ++k) {
-      const std::int32_t from = faceList[at + 1 + k], to = faceList[at + 1 + (k + 1) % count];
-      if (listed.insert({std::min(from, to), std::max(from, to)}).second) sides.insert(sides.end(), {from, to});
-    }
-  }
-  return sides;
+  return meshFaceSides(faceList);
 }
 
 QvDbSubDMeshImpl::DrawMesh QvDbSubDMeshImpl::drawMesh(std::uint32_t defaultColor, QvDbStub* defaultMaterial,

@@ -1,5 +1,9 @@
 #include "kit/rx/text_escapes.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kit/rx/code_page_table.h"
 
 int qvHexQuad(const char* text) {
@@ -20,12 +24,40 @@ char* qvWriteHexQuad(char* out, unsigned value) {
   return out;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// The digits of sixteen nibbles (0 to 15 each): '0' added, and 7 more to those above 9.
+__m128i hexDigitsOf(__m128i nibbles) {
+  const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '0' - 10));
+  return _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letters);
+}
+#endif
+
+}  // namespace
+
+char* qvWriteHexOfBytes(char* out, const std::uint8_t* bytes, std::size_t count) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: their high and low nibbles made digits and interleaved.
+  for (; count - i >= 16; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const __m128i high = hexDigitsOf(_mm_and_si128(_mm_srli_epi16(block, 4), _mm_set1_epi8(0x0F)));
+    const __m128i low = hexDigitsOf(_mm_and_si128(block, _mm_set1_epi8(0x0F)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi8(high, low));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 16), _mm_unpackhi_epi8(high, low));
+  }
+#endif
+  for (; i < count; ++i) {
+    out[2 * i] = kHexDigits[bytes[i] >> 4];
+    out[2 * i + 1] = kHexDigits[bytes[i] & 0x0F];
+  }
+  return out + 2 * count;
+}
+
 std::string qvHexOfBytes(const std::uint8_t* bytes, std::size_t count) {
   std::string hex(2 * count, '0');
-  for (std::size_t i = 0; i < count; ++i) {
-    hex[2 * i] = kHexDigits[bytes[i] >> 4];
-    hex[2 * i + 1] = kHexDigits[bytes[i] & 0x0F];
-  }
+  qvWriteHexOfBytes(hex.data(), bytes, count);
   return hex;
 }
 

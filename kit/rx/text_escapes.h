@@ -27,6 +27,8 @@ char* qvWriteHexQuad(char* out, unsigned value);
 // count bytes as two upper-case hexadecimal digits each ("0A1B..."), as binary chunks are
 // written.
 std::string qvHexOfBytes(const std::uint8_t* bytes, std::size_t count);
+// The same digits written at out (2 * count bytes); the position after them.
+char* qvWriteHexOfBytes(char* out, const std::uint8_t* bytes, std::size_t count);
 // The unit of a "\U+XXXX" escape (U either case) starting at bytes[at] of count bytes, or -1.
 // "\U+0000" is no escape: a 0 unit would end the text.
 int qvUnicodeEscapeAt(const char* bytes, int at, int count);

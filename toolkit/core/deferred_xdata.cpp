@@ -13,6 +13,7 @@
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
+#include "toolkit/core/kept_names.h"
 #include "toolkit/core/record_store.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
@@ -173,9 +174,12 @@ HctHandle referencedRecord(HctDrawing* drawing, int16_t kind, int16_t form, cons
                            const HctHandle& given) {
   HctHandle found = kHctNullHandle;
   if (form == kByName) {
-    const bool ok = kind == kRefApplication ? hctFindAppIdByName(drawing, name.c_str(), &found)
-                                            : hctFindLayerByName(drawing, name.c_str(), &found);
-    return ok ? found : kHctNullHandle;
+    if (kind == kRefApplication) return hctFindAppIdByName(drawing, name.c_str(), &found) ? found : kHctNullHandle;
+    if (hctFindLayerByName(drawing, name.c_str(), &found)) return found;
+    // A layer's name too long for an item, kept shorter there than its record keeps it.
+    char layer[kHctRecordNameCapacity];
+    const bool again = hctKeepNameAgain(drawing, name.c_str(), layer, sizeof layer) == 1;
+    return again && hctFindLayerByName(drawing, layer, &found) ? found : kHctNullHandle;
   }
   if (hctHandleIsNull(given)) return kHctNullHandle;
   if (kind == kRefApplication) {

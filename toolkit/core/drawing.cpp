@@ -10,6 +10,7 @@
 #include "toolkit/core/font.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/header.h"
+#include "toolkit/core/kept_names.h"
 #include "toolkit/core/list.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/block_lookup.h"
@@ -114,6 +115,7 @@ int hctFreeDrawing(HctDrawing* drawing) {
   hctReleaseBlob(&drawing->deferredBlob);
   hctFreePendingXdata(drawing);
   hctFreeEntitiesTextsCounted(drawing);
+  hctFreeKeptNames(drawing);
   if (drawing->textState != nullptr && drawing->freeTextState != nullptr) drawing->freeTextState(drawing);
   hctStreamFree(drawing->objectMapStream);
   hctReleaseBlob(&drawing->objectMapBlob);

@@ -20,6 +20,7 @@ struct HctList;
 struct HctListNode;
 struct HctPendingXdataList;
 struct HctEntitiesTextsCounted;
+struct HctKeptNames;
 struct HctReaderTable;
 struct HctStream;
 struct HctTextState;
@@ -135,9 +136,12 @@ struct HctDrawing {
   uint8_t assignSpaceHandles;  // give new handles to model- and paper-space entities
   uint8_t assignBlockHandles;  // ... to block entities
   uint32_t renamedHandles;     // entities given a fresh handle because theirs was in use
+  uint32_t transparentEntities;  // entities read with a transparency (by block or by alpha), which
+                                 // is not drawn
   HctTextCuts textCuts;        // texts of the file its load kept only the beginning of, then
                                // those its draws and its external references' loads kept so
   HctEntitiesTextsCounted* textsCounted;  // entities whose graphics' cut texts are counted
+  HctKeptNames* keptNames;     // names too long for a record and the names kept for them (kept_names.h)
   uint32_t solidsStored;       // REGION, 3DSOLID and BODY records stored (deletions keep it)
   uint32_t classEntitiesStored;  // entities of classes and proxies stored (deletions keep it)
 

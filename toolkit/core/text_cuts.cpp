@@ -7,14 +7,16 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/handle.h"
+#include "toolkit/core/runtime.h"
 
-struct HctEntitiesTextsCounted {
-  std::unordered_set<uint64_t> handles;
+// The keys met so far: of entities by handle, of texts by hash.
+struct HctKeysMet {
+  std::unordered_set<uint64_t> keys;
 };
 
-struct HctLoadTextsCut {
-  std::unordered_set<uint64_t> hashes;
-};
+struct HctEntitiesTextsCounted : HctKeysMet {};
+
+struct HctLoadTextsCut : HctKeysMet {};
 
 namespace {
 
@@ -23,6 +25,31 @@ namespace {
 HctDrawing* toldDrawing(HctDrawing* drawing) {
   while (drawing->xrefParent != nullptr) drawing = drawing->xrefParent;
   return drawing;
+}
+
+// Whether key is met for the first time in *record, which is made on first use in the run-time's
+// memory. True too without room to tell keys apart: each is counted then, perhaps twice, never
+// dropped.
+template <typename Record>
+bool firstMet(Record*& record, uint64_t key) {
+  if (record == nullptr) {
+    void* room = hctSysMalloc(sizeof(Record));
+    if (room == nullptr) return true;
+    record = new (room) Record;
+  }
+  try {
+    return record->keys.insert(key).second;
+  } catch (const std::bad_alloc&) {
+    return true;
+  }
+}
+
+template <typename Record>
+void freeRecord(Record*& record) {
+  if (record == nullptr) return;
+  record->~Record();
+  hctSysFree(record);
+  record = nullptr;
 }
 
 }  // namespace
@@ -36,15 +63,7 @@ void hctNoteTextCut(HctTextKind kind) {
 void hctNoteNameCut(std::string_view name) {
   HctContext* context = hctContext();
   if (context == nullptr) return;
-  if (context->loadTextsCut == nullptr) context->loadTextsCut = new (std::nothrow) HctLoadTextsCut;
-  // Without room to tell names apart, each one counts.
-  if (context->loadTextsCut != nullptr) {
-    try {
-      if (!context->loadTextsCut->hashes.insert(std::hash<std::string_view>{}(name)).second) return;
-    } catch (const std::bad_alloc&) {
-    }
-  }
-  ++context->loadTextCuts.other;
+  if (firstMet(context->loadTextsCut, std::hash<std::string_view>{}(name))) ++context->loadTextCuts.other;
 }
 
 HctTextCuts hctLoadTextCuts() {
@@ -59,21 +78,11 @@ void hctResetLoadTextCuts() {
   hctFreeLoadTextsCut(context);
 }
 
-void hctFreeLoadTextsCut(HctContext* context) {
-  delete context->loadTextsCut;
-  context->loadTextsCut = nullptr;
-}
+void hctFreeLoadTextsCut(HctContext* context) { freeRecord(context->loadTextsCut); }
 
 void hctCountEntityTextCuts(HctDrawing* drawing, const HctHandle& entity, uint32_t cuts) {
   if (drawing == nullptr || cuts == 0) return;
-  if (drawing->textsCounted == nullptr) drawing->textsCounted = new (std::nothrow) HctEntitiesTextsCounted;
-  if (drawing->textsCounted == nullptr) return;
-  try {
-    if (!drawing->textsCounted->handles.insert(hctHandleToU64(entity)).second) return;
-  } catch (const std::bad_alloc&) {
-    return;
-  }
-  toldDrawing(drawing)->textCuts.drawn += cuts;
+  if (firstMet(drawing->textsCounted, hctHandleToU64(entity))) toldDrawing(drawing)->textCuts.drawn += cuts;
 }
 
 void hctJoinXrefTextCuts(HctDrawing* xref) {
@@ -83,7 +92,4 @@ void hctJoinXrefTextCuts(HctDrawing* xref) {
   told.other += xref->textCuts.other;
 }
 
-void hctFreeEntitiesTextsCounted(HctDrawing* drawing) {
-  delete drawing->textsCounted;
-  drawing->textsCounted = nullptr;
-}
+void hctFreeEntitiesTextsCounted(HctDrawing* drawing) { freeRecord(drawing->textsCounted); }

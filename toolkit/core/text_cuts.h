@@ -28,7 +28,8 @@ void hctNoteTextCut(HctTextKind kind);
 
 // Counts name, a name cut to its field, once in the load now running however often it comes: a
 // name records give by name (a layer's, named again by every entity on it) is one text cut, as
-// where only its record holds it. Names are told apart by a 64-bit hash of their bytes.
+// where only its record holds it. Names are told apart by a 64-bit hash of their bytes; without
+// room to tell them apart, each one counts.
 void hctNoteNameCut(std::string_view name);
 
 // The texts the load now running (or the last load) cut so far; zero without a context.
@@ -43,7 +44,7 @@ void hctFreeLoadTextsCut(HctContext* context);
 // Adds cuts, the texts of an entity's graphics (a proxy's or a custom object's) that were longer
 // than their records hold, to the drawn texts cut of the drawing that is told (for the drawing
 // of an external reference, the drawing that opened it), once for the entity however often its
-// graphics are drawn or exploded.
+// graphics are drawn or exploded; without room to tell entities apart, each time.
 void hctCountEntityTextCuts(HctDrawing* drawing, const HctHandle& entity, uint32_t cuts);
 
 // Adds the texts the load of an external reference's drawing cut to those of the drawing told

@@ -98,6 +98,7 @@ int hctDecodeBlockRecord(int16_t versionIndex, const HctTableFrame& frame, HctDw
   walk->blockEntity = walk->firstEntity = walk->lastEntity = walk->endBlockEntity = HctHandle{};
   const bool r2000 = versionIndex >= kAC1015;
   std::memcpy(out->name, frame.name, sizeof(out->name));
+  std::memcpy(walk->name, frame.name, sizeof(walk->name));
   out->flags = frame.flags;
   out->xrefIndex = frame.xrefIndex;
   out->handle = frame.handle;

@@ -113,8 +113,8 @@ void hctReadDimStyleFieldsR13(HctDrawing* drawing, HctDimStyleRecord* out) {
   readRows(kR13Head, out);
   HctHandle* arrows[3] = {&out->dimblk, &out->dimblk1, &out->dimblk2};
   for (HctHandle* arrow : arrows) {
-    char name[1025];
-    hctReadText(name, 1024);
+    char name[kHctRecordNameCapacity];
+    hctReadRecordName(drawing, name, sizeof name);
     *arrow = hctArrowBlockByName(drawing, name);
   }
   out->dimclrd = hctReadBitShort();

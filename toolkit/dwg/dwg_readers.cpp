@@ -93,8 +93,9 @@ int32_t readHeader(HctDrawing* drawing, void*, void*, void*) {
   if (drawing->versionIndex >= 0 && drawing->versionIndex < 5) return hctR12BeginReading(drawing);
   if (drawing->versionIndex < 5 || drawing->versionIndex > 7) return 0;
   s.drawing = drawing;
-  if (hctDwgFileBegin(&s.dwg, drawing->file, drawing->versionIndex) != 1 ||
-      hctWalkDwgFile(&s.dwg, drawing->header, &s.walk) != 1) {
+  const bool begun = hctDwgFileBegin(&s.dwg, drawing->file, drawing->versionIndex) == 1;
+  s.dwg.drawing = drawing;
+  if (!begun || hctWalkDwgFile(&s.dwg, drawing->header, &s.walk) != 1) {
     if (hctGetLastError() == kHctErrNone) hctSetLastError(kHctErrDxfVersion);
     endReading(drawing, nullptr, nullptr, nullptr);
     return 0;
@@ -220,6 +221,7 @@ int32_t beginBlockEntities(HctDrawing* drawing, void*, void*, void*) {
   completeFileInfo(drawing, s);
   std::memcpy(&s->info.blockBasePoint, s->blocks.basePoint, sizeof s->blocks.basePoint);
   s->info.blockXrefPath = s->blocks.xrefPath;
+  s->info.blockName = s->blocks.name;
   s->entities = HctEntityWalk{};
   hctBeginBlockWalk(&s->entities, s->blocks.blockEntity, s->blocks.firstEntity, s->blocks.lastEntity,
                     s->blocks.endBlockEntity);

@@ -8,6 +8,7 @@
 #include "toolkit/dwg/detail/entity_fields.h"
 #include "toolkit/dwg/detail/entity_decoding.h"
 #include "toolkit/dwg/detail/entity_solid.h"
+#include "toolkit/dwg/detail/table_frame.h"
 
 namespace {
 
@@ -240,7 +241,9 @@ void cutAnonymousName(char* name) {
 
 void decodeBlock(const Info& info, HctEntityRead* st, HctEntityHeader* h, HctEntityData* d) {
   HctBlockData& b = d->block;
-  hctReadText(b.name, kHctNameCapacity - 1);
+  // A name too long is told once with its record's.
+  const uint32_t length = hctReadRecordName(nullptr, b.name, sizeof b.name);
+  if (length >= sizeof b.name && info.blockName != nullptr) std::memcpy(b.name, info.blockName, sizeof b.name);
   cutAnonymousName(b.name);
   hctReadEntityHandles(info, st, h);
   b.basePoint = info.blockBasePoint;

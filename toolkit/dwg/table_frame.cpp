@@ -1,9 +1,11 @@
 #include "toolkit/dwg/detail/table_frame.h"
 
 #include <cstring>
+#include <string>
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/default_records.h"
+#include "toolkit/core/kept_names.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/codec/bit_reader.h"
 #include "toolkit/dwg/detail/classes_section.h"
@@ -29,17 +31,29 @@ uint16_t startObject(HctDwgFile* dwg, const HctHandle& entry, uint8_t* xdataFlag
 }
 
 int readFrame(HctDwgFile* dwg, uint16_t type, HctTableFrame* frame) {
-  return hctReadTableFrame(type, dwg->currentObject, static_cast<int32_t>(dwg->reader.reactorCount), frame);
+  return hctReadTableFrame(type, dwg->currentObject, static_cast<int32_t>(dwg->reader.reactorCount), frame,
+                           dwg->drawing);
 }
 
 }  // namespace
 
-int hctReadTableFrame(uint16_t type, const HctHandle& handle, int32_t reactorCount, HctTableFrame* frame) {
+uint32_t hctReadRecordName(HctDrawing* drawing, char* field, size_t capacity) {
+  // A text's length is 16 bits: the buffer holds any, and is made once per thread.
+  constexpr uint32_t kLongestText = 65535;
+  thread_local std::string whole;
+  whole.resize(kLongestText + 1);
+  const uint32_t length = hctReadText(whole.data(), kLongestText);
+  hctKeepName(drawing, field, capacity, whole.c_str());
+  return length;
+}
+
+int hctReadTableFrame(uint16_t type, const HctHandle& handle, int32_t reactorCount, HctTableFrame* frame,
+                      HctDrawing* drawing) {
   *frame = HctTableFrame{};
   frame->type = type;
   frame->handle = handle;
   frame->reactorCount = reactorCount;
-  hctReadText(frame->name, kHctRecordNameCapacity - 1);
+  hctReadRecordName(drawing, frame->name, sizeof frame->name);
   if (hctReadBit() != 0) frame->flags |= kHctTableXrefDependent;
   frame->xrefIndex = static_cast<int16_t>(hctReadBitShort() - 1);
   if (hctReadBit() != 0) frame->flags |= kHctTableXrefResolved;

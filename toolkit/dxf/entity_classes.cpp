@@ -14,6 +14,7 @@
 #include "toolkit/core/colour_palette.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/handle_ops.h"
+#include "toolkit/core/kept_names.h"
 #include "toolkit/core/names.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/dxf/detail/dxf_state.h"
@@ -577,7 +578,7 @@ bool rtextGroup(HctDxfState* state, HctEntityData* data, HctDxfClassCollector* c
   switch (g.code) {
     case 1: hctDxfCopyText(rt.contents, sizeof rt.contents, g.text, HctTextKind::drawn); break;
     case 7:  // the style name in upper case
-      hctDxfCopyText(state->textStyleName, kHctDxfNameCapacity, g.text);
+      hctKeepName(state->drawing, state->textStyleName, kHctDxfNameCapacity, g.text);
       for (char* p = state->textStyleName; *p != '\0'; ++p) {
         if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
       }
@@ -605,7 +606,7 @@ bool arcTextGroup(HctDxfState* state, HctEntityData* data, HctDxfClassCollector*
     case 1: hctDxfCopyText(at.text, sizeof at.text, g.text, HctTextKind::drawn); break;
     case 2: hctDxfCopyText(at.fontName, sizeof at.fontName, g.text, HctTextKind::other); break;
     case 3: hctDxfCopyText(at.bigFontName, sizeof at.bigFontName, g.text, HctTextKind::other); break;
-    case 7: hctDxfCopyText(state->textStyleName, kHctDxfNameCapacity, g.text); break;
+    case 7: hctKeepName(state->drawing, state->textStyleName, kHctDxfNameCapacity, g.text); break;
     case 10: at.center.x = g.real; break;
     case 20: at.center.y = g.real; break;
     case 30: at.center.z = g.real; break;

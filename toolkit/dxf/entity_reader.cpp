@@ -23,6 +23,7 @@
 #include "toolkit/core/entity_field_table.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/header.h"
+#include "toolkit/core/kept_names.h"
 #include "toolkit/core/load_driver.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/core/entity_records.h"
@@ -101,6 +102,7 @@ using D = HctEntityData;
   HctDxfMapEntry { code, HctDxfField::name, offsetof(D, member), sizeof(D::member) }
 #define POINT3(code, member) REAL(code, member.x), REAL(code + 10, member.y), REAL(code + 20, member.z)
 
+// The BLOCK's name, as its block record keeps it.
 constexpr HctDxfMapEntry kBlockMap[] = {TEXT(1, block.xrefPath), NAME(2, block.name), NAME(3, block.name),
                                         REAL(10, block.basePoint.x), REAL(20, block.basePoint.y),
                                         REAL(30, block.basePoint.z)};
@@ -359,6 +361,7 @@ void setDefaults(HctDxfState* state, uint16_t type, HctEntityHeader* header, Hct
   state->mlineStyleName[0] = '\0';
   state->lastElevation = 0.0;
   state->entityTrueColour = -1;
+  state->entityTransparent = false;
   if (hctSetRowDefaults(type, data, HctRowDefaults::dxf)) return;
   switch (type) {
     case kHctEntAttdef: data->attdef.base.widthFactor = 1.0; break;
@@ -415,8 +418,8 @@ void setElevation(const TypeInfo* info, HctEntityData* data, double elevation) {
   const HctDxfGroup& g = state->reader.group;
   switch (g.code) {
     case 5: header->handle = g.handle; return true;
-    case 6: hctDxfCopyText(state->entityLinetypeName, kHctDxfNameCapacity, g.text); return true;
-    case 8: hctDxfCopyText(state->entityLayerName, kHctDxfNameCapacity, g.text); return true;
+    case 6: hctKeepName(state->drawing, state->entityLinetypeName, kHctDxfNameCapacity, g.text); return true;
+    case 8: hctKeepName(state->drawing, state->entityLayerName, kHctDxfNameCapacity, g.text); return true;
     case 38:
       state->lastElevation = hctDxfGroupReal(g);
       setElevation(info, data, state->lastElevation);
@@ -433,6 +436,10 @@ void setElevation(const TypeInfo* info, HctEntityData* data, double elevation) {
     case 420:  // the true colour, taken when the entity ends (takeTrueColour)
       state->entityTrueColour = hctDxfGroupInt32(g) & 0xFFFFFF;
       return false;  // still the kind's own to read: an undecoded class keeps it in its data
+    case 440:  // the transparency, not drawn: counted when the entity is kept (its method byte
+               // 0 is by layer)
+      state->entityTransparent = (static_cast<uint32_t>(hctDxfGroupInt32(g)) >> 24) != 0;
+      return false;  // still the kind's own to read, as group 420
     case 210: header->extrusion.x = hctDxfGroupReal(g); header->flags |= kHctEntFlagExtruded; return true;
     case 220: header->extrusion.y = hctDxfGroupReal(g); header->flags |= kHctEntFlagExtruded; return true;
     case 230: header->extrusion.z = hctDxfGroupReal(g); header->flags |= kHctEntFlagExtruded; return true;
@@ -544,11 +551,12 @@ std::string keptSolidText(const std::string& text, int16_t versionIndex) {
   if (versionIndex != 7) return text;
   std::string closed;
   closed.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == ' ' && i > 0 && text[i - 1] == 'A') continue;
-    closed.push_back(text[i]);
+  size_t from = 0;
+  for (size_t at = text.find("A "); at != std::string::npos; at = text.find("A ", at + 2)) {
+    closed.append(text, from, at + 1 - from);
+    from = at + 2;
   }
-  return closed;
+  return closed.append(text, from, std::string::npos);
 }
 
 // Solid-model text of groups 1 and 3 (hctDxfAppendSolidText). The first other group ends the
@@ -612,8 +620,8 @@ bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collect
       hctDxfCopyText(state->shapeName, kHctDxfNameCapacity, g.text);
       return true;
     case kHctEntDimension:
-      if (g.code == 2) hctDxfCopyText(state->blockName, kHctDxfNameCapacity, g.text);
-      else if (g.code == 3) hctDxfCopyText(state->dimStyleName, kHctDxfNameCapacity, g.text);
+      if (g.code == 2) hctKeepName(state->drawing, state->blockName, kHctDxfNameCapacity, g.text);
+      else if (g.code == 3) hctKeepName(state->drawing, state->dimStyleName, kHctDxfNameCapacity, g.text);
       else if (g.code == 12 || g.code == 22 || g.code == 32) {
         data->dimension.point12Given = 1;
         return false;  // the map stores the value
@@ -627,7 +635,7 @@ bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collect
       return true;
     case kHctEntLeader:
       if (g.code == 3) {
-        hctDxfCopyText(state->dimStyleName, kHctDxfNameCapacity, g.text);
+        hctKeepName(state->drawing, state->dimStyleName, kHctDxfNameCapacity, g.text);
         return true;
       }
       if (g.code == 76) {
@@ -640,7 +648,7 @@ bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collect
       return true;
     case kHctEntMLine:
       if (g.code == 2) {
-        hctDxfCopyText(state->mlineStyleName, kHctDxfNameCapacity, g.text);
+        hctKeepName(state->drawing, state->mlineStyleName, kHctDxfNameCapacity, g.text);
         return true;
       }
       if (g.code != 11) return false;
@@ -650,17 +658,17 @@ bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collect
       return true;
     case kHctEntTolerance:
       if (g.code != 3) return false;
-      hctDxfCopyText(state->dimStyleName, kHctDxfNameCapacity, g.text);
+      hctKeepName(state->drawing, state->dimStyleName, kHctDxfNameCapacity, g.text);
       // The style table is loaded before any entity: the name becomes its record's handle
       // here (a name not found leaves the null handle).
-      hctFindDimStyleByName(state->drawing, g.text, &data->tolerance.dimStyle);
+      hctFindDimStyleByName(state->drawing, state->dimStyleName, &data->tolerance.dimStyle);
       return true;
     case kHctEntText:
     case kHctEntAttdef:
     case kHctEntAttrib:
     case kHctEntMText:
       if (g.code == 7) {
-        hctDxfCopyText(state->textStyleName, kHctDxfNameCapacity, g.text);
+        hctKeepName(state->drawing, state->textStyleName, kHctDxfNameCapacity, g.text);
         return true;
       }
       if (g.code == 101) {
@@ -695,7 +703,7 @@ bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collect
       return false;
     case kHctEntInsert:
       if (g.code != 2) return false;
-      hctDxfCopyText(state->blockName, kHctDxfNameCapacity, g.text);
+      hctKeepName(state->drawing, state->blockName, kHctDxfNameCapacity, g.text);
       return true;
     case kHctEntBlock:
       if (g.code == 4)
@@ -1136,9 +1144,11 @@ bool skipEntity(HctDxfState* state) {
   do {
     if (hctDxfReadGroup(&state->reader) != kHctDxfReadOk) return false;
     if (group.code == 5 && !std::exchange(handleRead, true)) handle = group.handle;
-    if (group.code == 8 && entity && !std::exchange(layerRead, true) &&
-        !hctFindLayerByName(state->drawing, group.text, &layer))
-      layer = kHctNullHandle;
+    if (group.code == 8 && entity && !std::exchange(layerRead, true)) {
+      char kept[kHctDxfNameCapacity];
+      hctKeepName(state->drawing, kept, sizeof kept, group.text);
+      if (!hctFindLayerByName(state->drawing, kept, &layer)) layer = kHctNullHandle;
+    }
     if (group.code == 67) paperSpace = hctDxfGroupInt16(group) != 0;
   } while (group.code != 0);
   if (entity)
@@ -1347,7 +1357,8 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   }
   if (table && !finishTable(state, *header, data, tableDirection))
     return refuseEntity(state, kTableName, header, data, false);
-  if (mleader) return hctDxfFinishMLeader(state, header, data, &*mleaderCollected) ? header->type : kRefusedEntity;
+  if (mleader && !hctDxfFinishMLeader(state, header, data, &*mleaderCollected)) return kRefusedEntity;
+  if (state->entityTransparent) ++drawing->transparentEntities;
   return header->type;
 }
 

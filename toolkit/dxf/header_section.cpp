@@ -12,6 +12,7 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/header.h"
+#include "toolkit/core/kept_names.h"
 #include "toolkit/core/names.h"
 #include "toolkit/core/version.h"
 #include "toolkit/dxf/detail/dxf_state.h"
@@ -136,7 +137,7 @@ void storeScalar(HctDxfState* state, const HctHeaderItemInfo& info, HctHeaderIte
       break;
     }
     default:  // table references: kept as names until the tables are loaded
-      if (char* name = nameBuffer(state, item)) hctDxfCopyText(name, kHctDxfNameCapacity, group.text);
+      if (char* name = nameBuffer(state, item)) hctKeepName(state->drawing, name, kHctDxfNameCapacity, group.text);
       break;
   }
 }

@@ -4,10 +4,13 @@
 #include "toolkit/dxf/detail/mesh_entity.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <initializer_list>
+#include <unordered_map>
 #include <utility>
 
+#include "common/meshes/mesh_subdivision.h"
 #include "toolkit/dxf/detail/mpolygon_entity.h"
 
 namespace {
@@ -127,9 +130,9 @@ void appendFace(const int32_t* items, int32_t count, std::vector<HctDxfMeshRecor
 
 bool validIndex(int32_t index, size_t vertexCount) { return index >= 0 && static_cast<size_t>(index) < vertexCount; }
 
-// The face list's faces as face records; false at a face of no vertices, one running past the
-// list or an index out of range.
-bool appendFaces(const HctDxfMeshCollector& mesh, std::vector<HctDxfMeshRecord>* records) {
+// Whether every face of the face list has vertices, all within the list and naming vertices
+// there are.
+bool facesSound(const HctDxfMeshCollector& mesh) {
   const std::vector<int32_t>& items = mesh.faceItems;
   for (size_t at = 0; at < items.size(); at += static_cast<size_t>(items[at]) + 1) {
     const int32_t count = items[at];
@@ -137,7 +140,16 @@ bool appendFaces(const HctDxfMeshCollector& mesh, std::vector<HctDxfMeshRecord>*
     for (int32_t k = 1; k <= count; ++k) {
       if (!validIndex(items[at + static_cast<size_t>(k)], mesh.vertices.size())) return false;
     }
-    appendFace(&items[at + 1], count, records);
+  }
+  return true;
+}
+
+// The face list's faces as face records; false when they are not sound.
+bool appendFaces(const HctDxfMeshCollector& mesh, std::vector<HctDxfMeshRecord>* records) {
+  if (!facesSound(mesh)) return false;
+  const std::vector<int32_t>& items = mesh.faceItems;
+  for (size_t at = 0; at < items.size(); at += static_cast<size_t>(items[at]) + 1) {
+    appendFace(&items[at + 1], items[at], records);
   }
   return true;
 }
@@ -159,7 +171,54 @@ bool countsMatch(const HctDxfMeshCollector& mesh) {
   };
   return matches(mesh.vertexClaim, mesh.vertices.size(), 1) && matches(mesh.faceItemClaim, mesh.faceItems.size(), 1) &&
          matches(mesh.edgeClaim, mesh.edgeItems.size(), 2) &&
-         matches(mesh.creaseClaim, static_cast<size_t>(mesh.creaseCount), 1);
+         matches(mesh.creaseClaim, mesh.creases.size(), 1);
+}
+
+// The edges the mesh draws, each as two vertex indices: those of the edge list, else every
+// side of its sound faces once.
+std::vector<int32_t> drawnEdges(const HctDxfMeshCollector& mesh) {
+  return mesh.edgeItems.empty() ? meshFaceSides(mesh.faceItems) : mesh.edgeItems;
+}
+
+bool finite(const HctPoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// The smoothed mesh's images of the drawn edges (the pieces of each, as the subdivision keeps
+// them under the edge's id) into records: the vertices the pieces use, then a face record per
+// piece whose edge back is invisible; the vertices' count into vertexCount. False when the
+// steps cannot take the mesh.
+bool appendSmoothed(const HctDxfMeshCollector& mesh, const std::vector<int32_t>& edges, int32_t level,
+                    std::vector<HctDxfMeshRecord>* records, size_t* vertexCount) {
+  if (!std::all_of(mesh.vertices.begin(), mesh.vertices.end(), finite)) return false;
+  MeshCreases creases, pieces;
+  const size_t edgeCount = edges.size() / 2;
+  for (size_t i = 0; i < edgeCount; ++i) {
+    creases.ids.push_back(static_cast<int32_t>(i + 1));
+    creases.values.push_back(i < mesh.creases.size() ? mesh.creases[i] : 0.0);
+  }
+  creases.vertexPairs = edges;
+  std::vector<HctPoint3d> vertices;
+  std::vector<int32_t> faces;
+  if (!subdivideMesh(mesh.vertices, mesh.faceItems, creases, vertices, faces, nullptr, level, pieces)) return false;
+  std::unordered_map<int32_t, int16_t> numbers;  // 1-based polyface numbers of the vertices used
+  std::vector<HctDxfMeshRecord> faceRecords;
+  const auto number = [&](int32_t vertex) {
+    const auto [at, added] = numbers.try_emplace(vertex, static_cast<int16_t>(numbers.size() + 1));
+    if (added) {
+      HctDxfMeshRecord record{kHctEntVertex, {}, {}};
+      record.vertex.position = vertices[static_cast<size_t>(vertex)];
+      record.vertex.flags = kCoordinateVertex;
+      records->push_back(record);
+    }
+    return at->second;
+  };
+  for (size_t i = 0; i < pieces.ids.size(); ++i) {
+    if (pieces.ids[i] == 0) continue;
+    const int16_t from = number(pieces.vertexPairs[2 * i]), to = number(pieces.vertexPairs[2 * i + 1]);
+    faceRecords.push_back(faceRecord({from, -to}));
+  }
+  *vertexCount = numbers.size();
+  records->insert(records->end(), faceRecords.begin(), faceRecords.end());
+  return true;
 }
 
 }  // namespace
@@ -181,25 +240,52 @@ void hctDxfMeshGroup(const HctDxfGroup& group, HctDxfMeshCollector* mesh) {
     case 30: takeCoordinate(group, mesh); break;
     case 90: takeItem(group, mesh); break;
     case 140:
-      if (mesh->list == List::creases) ++mesh->creaseCount;
+      if (mesh->list == List::creases && mesh->creases.size() < kMaxEdgeItems / 2) mesh->creases.push_back(hctDxfGroupReal(group));
       else mesh->damaged = true;
       break;
-    default: break;  // 71 version, 72 blend crease, 91 subdivision level
+    case 91:
+      if (mesh->list == List::none) mesh->level = hctDxfGroupInt32(group);
+      else mesh->damaged = true;
+      break;
+    default: break;  // 71 version, 72 blend crease
   }
+}
+
+int32_t hctDxfMeshDrawnLevel(size_t faceItems, size_t vertices, size_t edges, int32_t level) {
+  const auto fits = [&](int32_t steps) {
+    const size_t pieces = edges << steps;
+    return pieces <= size_t{kMaxPolyfaceItems} && vertices + pieces - edges <= size_t{kMaxPolyfaceItems} &&
+           faceItems << (2 * steps) <= kHctDxfMeshMostSmoothedItems;
+  };
+  while (level > 0 && !fits(level)) --level;
+  return level;
 }
 
 bool hctDxfMeshPolyface(const HctDxfMeshCollector& mesh, HctPolylineData* polyline,
                         std::vector<HctDxfMeshRecord>* records) {
-  const size_t vertexCount = mesh.vertices.size();
-  if (mesh.damaged || !countsMatch(mesh) || vertexCount == 0 || vertexCount > size_t{kMaxPolyfaceItems}) return false;
+  if (mesh.damaged || !countsMatch(mesh) || mesh.vertices.empty() || mesh.vertices.size() > size_t{kMaxPolyfaceItems} ||
+      mesh.level < 0 || mesh.level > kMeshMostLevels)
+    return false;
   std::vector<HctDxfMeshRecord> made;
-  for (const HctPoint3d& point : mesh.vertices) {
-    HctDxfMeshRecord record{kHctEntVertex, {}, {}};
-    record.vertex.position = point;
-    record.vertex.flags = kCoordinateVertex;
-    made.push_back(record);
+  size_t vertexCount = mesh.vertices.size();
+  int32_t level = 0;
+  std::vector<int32_t> edges;
+  if (mesh.level > 0 && !mesh.faceItems.empty()) {  // an edge list alone has nothing to smooth
+    if (!facesSound(mesh)) return false;
+    edges = drawnEdges(mesh);
+    level = hctDxfMeshDrawnLevel(mesh.faceItems.size(), mesh.vertices.size(), edges.size() / 2, mesh.level);
   }
-  if (!(mesh.edgeItems.empty() ? appendFaces(mesh, &made) : appendEdges(mesh, &made))) return false;
+  if (level > 0) {
+    if (!appendSmoothed(mesh, edges, level, &made, &vertexCount)) return false;
+  } else {
+    for (const HctPoint3d& point : mesh.vertices) {
+      HctDxfMeshRecord record{kHctEntVertex, {}, {}};
+      record.vertex.position = point;
+      record.vertex.flags = kCoordinateVertex;
+      made.push_back(record);
+    }
+    if (!(mesh.edgeItems.empty() ? appendFaces(mesh, &made) : appendEdges(mesh, &made))) return false;
+  }
   const size_t faceCount = made.size() - vertexCount;
   if (faceCount > size_t{kMaxPolyfaceItems}) return false;
   made.push_back({kHctEntSeqEnd, {}, {}});

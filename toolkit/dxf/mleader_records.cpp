@@ -13,6 +13,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
+#include "toolkit/core/kept_names.h"
 #include "toolkit/core/names.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
@@ -164,7 +165,7 @@ bool hctDxfTakeMLeaderEntity(HctDxfState* state, HctEntityHeader* header, HctEnt
   }
   const HctDxfMLeaderRecord& record = takeRecord(header);
   std::memcpy(data, &record.data, sizeof *data);
-  hctDxfCopyText(state->entityLinetypeName, kHctDxfNameCapacity, record.linetype.c_str());
+  hctKeepName(state->drawing, state->entityLinetypeName, kHctDxfNameCapacity, record.linetype.c_str());
   if (record.type == kHctEntSpline) data->spline.data = realsBlob(record.values);
   if (record.type == kHctEntMText) takeText(state, record.text, &data->mtext);
   return true;

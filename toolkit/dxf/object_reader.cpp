@@ -11,6 +11,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/group_item.h"
 #include "toolkit/core/handle_ops.h"
+#include "toolkit/core/kept_names.h"
 #include "toolkit/core/names.h"
 #include "toolkit/core/object_access.h"
 #include "toolkit/core/stream.h"
@@ -182,6 +183,8 @@ using R = HctObjectRecord;
   HctDxfMapEntry { code, HctDxfField::kind, offsetof(R, member), sizeof(R::member) }
 #define OBJ_TEXT(code, member) \
   HctDxfMapEntry { code, HctDxfField::text, offsetof(R, member), sizeof(static_cast<R*>(nullptr)->member) }
+#define OBJ_NAME(code, member) \
+  HctDxfMapEntry { code, HctDxfField::name, offsetof(R, member), sizeof(static_cast<R*>(nullptr)->member) }
 #define OBJ_REAL(code, member) OBJ(code, real, member)
 
 // Plot settings, inside PLOTSETTINGS and LAYOUT objects (sorted by code).
@@ -387,8 +390,8 @@ void readLayerIndex(ObjectReading& r) {
       return true;
     }
     if (o.group().code != 8) return false;
-    char name[kHctNameCapacity];
-    hctDxfCopyText(name, sizeof name, o.group().text);
+    char name[kHctRecordNameCapacity];
+    hctKeepName(o.state->drawing, name, sizeof name, o.group().text);
     if (!advanceWithin(o)) return true;
     const HctHandle handle = o.group().handle;
     if (!advanceWithin(o)) return true;
@@ -737,7 +740,7 @@ void readKnownObject(ObjectReading& r, int16_t known) {
 
 #define M data.mlineStyle
 constexpr HctDxfMapEntry kMlineStyleMap[] = {
-    OBJ(2, name, M.name), OBJ_TEXT(3, M.description), OBJ(5, handle, handle), OBJ(51, angle, M.startAngle),
+    OBJ_NAME(2, M.name), OBJ_TEXT(3, M.description), OBJ(5, handle, handle), OBJ(51, angle, M.startAngle),
     OBJ(52, angle, M.endAngle), OBJ(62, int16Value, M.fillColour), OBJ(70, int16Value, M.flags),
     OBJ(71, byteValue, M.lineCount), OBJ(330, handle, owner), OBJ(360, handle, extensionDictionary)};
 #undef M

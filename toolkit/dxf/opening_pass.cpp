@@ -11,6 +11,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/header.h"
+#include "toolkit/core/kept_names.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/dxf/detail/dxf_state.h"
 #include "toolkit/dxf/detail/entity_reader.h"
@@ -135,6 +136,8 @@ bool scanTable(HctDxfState* state) {
       return true;
     }
     if (table == nullptr && group.code == 0) ++unknownRecords;
+    // A record's name a name kept for a longer one is not to take.
+    if (group.code == 2) hctReserveName(drawing, group.text);
     if (table != nullptr && group.code == 0 && std::strcmp(group.text, table->name) == 0) {
       HctDxfTablePlace& place = state->tables[table->table];
       if (place.count++ == 0) place.firstRecord = groupPosition(state);
@@ -406,6 +409,8 @@ bool walkSections(HctDxfState* state) {
 }
 
 void finish(HctDxfState* state, HctDrawing* drawing) {
+  // A header name kept before the tables were walked follows its name kept now.
+  for (char* name : state->headerNames) hctMovedName(drawing, name, kHctDxfNameCapacity);
   if (!(state->tablePresent & kHctDxfHeaderPresent) && drawing->versionIndex < 0) {
     drawing->versionIndex = 4;
     drawing->noHandles = 1;

@@ -11,21 +11,28 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/handle_ops.h"
+#include "toolkit/core/kept_names.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
 
 namespace {
 
-constexpr int kMaxXdataText = 255;
+constexpr int kMaxXdataText = kHctDxfXdataNameCapacity - 1;
+
+// The handle of the block named name, as the drawing keeps the name; null when none is.
+HctHandle blockNamed(HctDrawing* drawing, const char* name) {
+  char kept[kHctDxfNameCapacity];
+  hctKeepName(drawing, kept, sizeof kept, name);
+  HctHandle handle = kHctNullHandle;
+  if (!hctFindBlockByName(drawing, kept, &handle)) handle = kHctNullHandle;
+  return handle;
+}
 
 // The handle of the block named name, else of "_" + name; null when neither exists.
 HctHandle arrowBlock(HctDrawing* drawing, const char* name) {
-  HctHandle handle = kHctNullHandle;
-  if (name[0] == '\0' || drawing == nullptr) return handle;
-  if (hctFindBlockByName(drawing, name, &handle)) return handle;
-  const std::string underscored = std::string("_") + name;
-  if (!hctFindBlockByName(drawing, underscored.c_str(), &handle)) handle = kHctNullHandle;
-  return handle;
+  if (name[0] == '\0' || drawing == nullptr) return kHctNullHandle;
+  const HctHandle handle = blockNamed(drawing, name);
+  return hctHandleIsNull(handle) ? blockNamed(drawing, (std::string("_") + name).c_str()) : handle;
 }
 
 }  // namespace
@@ -64,7 +71,7 @@ void hctDxfStoreField(HctDxfState* state, const HctDxfMapEntry& entry, void* rec
       hctDxfCopyText(reinterpret_cast<char*>(field), entry.size, group.text, kind);
       break;
     case HctDxfField::name:
-      hctDxfCopyText(reinterpret_cast<char*>(field), entry.size, group.text, HctTextKind::name);
+      hctKeepName(state->drawing, reinterpret_cast<char*>(field), entry.size, group.text);
       break;
     case HctDxfField::handle:
       std::memcpy(field, &group.handle, sizeof group.handle);
@@ -131,13 +138,20 @@ bool appendPoint(HctDxfState* state, bool* readAhead) {
 bool appendValue(HctDxfState* state, bool* readAhead) {
   const HctDxfGroup& group = state->reader.group;
   const uint16_t code = group.code;
-  if (code == 1000 || code == 1001 || code == 1003) {
-    // A text item's length is one byte: a longer text keeps its first bytes and is counted cut,
-    // an application's or a layer's name once however many entities name it, a string each time.
+  if (code == 1001 || code == 1003) {
+    // A name is kept within a text item's one-byte length as the drawing keeps long names,
+    // so that the item still finds its record: an application's as its record keeps it, a
+    // layer's as a name its layer's kept name is found by (hctKeepNameAgain).
+    char name[kHctDxfXdataNameCapacity];
+    hctKeepName(state->drawing, name, sizeof name, group.text);
+    return appendBytes(state, reinterpret_cast<const uint8_t*>(name), std::strlen(name));
+  }
+  if (code == 1000) {
+    // A text item's length is one byte: a longer string keeps its first bytes and is counted
+    // cut each time.
     const size_t whole = std::strlen(group.text);
     const size_t length = std::min(whole, static_cast<size_t>(kMaxXdataText));
-    if (length < whole && code == 1000) hctNoteTextCut(HctTextKind::other);
-    if (length < whole && code != 1000) hctNoteNameCut(std::string_view(group.text, whole));
+    if (length < whole) hctNoteTextCut(HctTextKind::other);
     return appendBytes(state, reinterpret_cast<const uint8_t*>(group.text), length);
   }
   if (code == 1002) {

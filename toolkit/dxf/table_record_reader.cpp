@@ -9,6 +9,7 @@
 #include "toolkit/core/blob.h"
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/handle_ops.h"
+#include "toolkit/core/kept_names.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/table_access.h"
 #include "toolkit/dxf/detail/dxf_state.h"
@@ -97,7 +98,8 @@ constexpr HctDxfMapEntry kVportMap[] = {
 
 using AppId = HctAppIdRecord;
 constexpr HctDxfMapEntry kAppIdMap[] = {
-    NAME(AppId, 2, name), HANDLE(AppId, 5, handle), NUM(AppId, 70, flags), HANDLE(AppId, 360, extensionDictionary),
+    HctDxfMapEntry{2, HctDxfField::name, offsetof(AppId, name), kHctDxfXdataNameCapacity},
+    HANDLE(AppId, 5, handle), NUM(AppId, 70, flags), HANDLE(AppId, 360, extensionDictionary),
 };
 
 using Ucs = HctUcsRecord;
@@ -247,7 +249,7 @@ HctDxfHookResult linetypeGroup(HctDxfState* state, void* record, void* context) 
 
 HctDxfHookResult layerGroup(HctDxfState* state, void*, void*) {
   if (state->reader.group.code != 6) return kHctDxfHookPass;
-  hctDxfCopyText(state->layerLinetypeName, kHctDxfNameCapacity, state->reader.group.text);
+  hctKeepName(state->drawing, state->layerLinetypeName, kHctDxfNameCapacity, state->reader.group.text);
   return kHctDxfHookConsumed;
 }
 

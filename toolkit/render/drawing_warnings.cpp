@@ -5,7 +5,7 @@
 #include <functional>
 #include <new>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 
 #include "toolkit/core/handle.h"
@@ -13,8 +13,11 @@
 #include "toolkit/render/render_state.h"
 
 struct HctWarningList {
-  std::vector<std::string> lines;      // lines kept since the last take
-  std::unordered_set<uint64_t> told;   // hashes of the lines the drawing's pages kept or counted
+  std::vector<std::string> lines;  // lines kept since the last take
+  std::vector<std::string> kept;   // every line the drawing's pages kept, in their order
+  // The hashes of the lines the drawing's pages kept or counted: a kept line's index in kept,
+  // or kCountedOnly for a line only counted.
+  std::unordered_multimap<uint64_t, int32_t> told;
   size_t listed = 0;                   // entities' lines kept since the drawing's warnings began
   size_t summaries = 0;                // summary lines kept since then
   int64_t unlisted = 0;                // lines past the bound since then, each counted once
@@ -43,20 +46,31 @@ HctWarningList* warningList() {
 // Most lines a drawing's warnings tell apart by their hashes; past them each new line counts.
 constexpr size_t kMostTold = size_t{1} << 18;
 
+// The index told holds for a line counted past the bound, whose text is not kept.
+constexpr int32_t kCountedOnly = -1;
+
 // A measuring pass tells nothing: the pass drawn after it leaves out the same.
 bool measuring() {
   const HctRenderState* state = hctRenderState();
   return state != nullptr && state->measuringPass != 0;
 }
 
-// Whether line is new to the drawing's warnings: not kept or counted before. Lines are told
-// apart by a 64-bit hash of their bytes; without room to tell them apart, each one is new.
-bool firstTelling(HctWarningList& list, std::string_view line) {
-  if (list.told.size() >= kMostTold) return true;
+// Whether line was kept or counted before by the drawing's warnings. A kept line is compared
+// whole, so two lines of one hash are told apart; a line only counted is known by its hash.
+bool toldBefore(const HctWarningList& list, uint64_t hash, std::string_view line) {
+  const auto [first, last] = list.told.equal_range(hash);
+  for (auto at = first; at != last; ++at)
+    if (at->second == kCountedOnly || list.kept[static_cast<size_t>(at->second)] == line) return true;
+  return false;
+}
+
+// Notes that the line of hash was kept at index (or counted only); without room to note it,
+// it will count again when met again.
+void noteTold(HctWarningList& list, uint64_t hash, int32_t index) {
+  if (list.told.size() >= kMostTold) return;
   try {
-    return list.told.insert(std::hash<std::string_view>{}(line)).second;
+    list.told.emplace(hash, index);
   } catch (const std::bad_alloc&) {
-    return true;
   }
 }
 
@@ -64,17 +78,28 @@ bool firstTelling(HctWarningList& list, std::string_view line) {
 // its kind it is counted instead.
 void keep(std::string line, bool summary) {
   HctWarningList* list = warningList();
-  if (list == nullptr || !firstTelling(*list, line)) return;
-  size_t& kept = summary ? list->summaries : list->listed;
-  if (kept >= kHctMostWarningsKept) {
+  if (list == nullptr) return;
+  const uint64_t hash = std::hash<std::string_view>{}(line);
+  if (toldBefore(*list, hash, line)) return;
+  size_t& count = summary ? list->summaries : list->listed;
+  if (count >= kHctMostWarningsKept) {
     ++list->unlisted;
+    noteTold(*list, hash, kCountedOnly);
+    return;
+  }
+  try {
+    list->kept.push_back(line);
+  } catch (const std::bad_alloc&) {
     return;
   }
   try {
     list->lines.push_back(std::move(line));
-    ++kept;
   } catch (const std::bad_alloc&) {
+    list->kept.pop_back();
+    return;
   }
+  ++count;
+  noteTold(*list, hash, static_cast<int32_t>(list->kept.size() - 1));
 }
 
 }  // namespace

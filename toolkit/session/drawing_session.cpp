@@ -378,6 +378,10 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
     warnings_.push_back(renamed == 1 ? "1 entity carried a handle already in use and was given a new one"
                                      : std::to_string(renamed) +
                                            " entities carried handles already in use and were given new ones");
+  if (const uint32_t transparent = drawing->transparentEntities; transparent > 0)
+    warnings_.push_back(transparent == 1 ? "1 entity has a transparency, which the toolkit does not draw"
+                                         : std::to_string(transparent) +
+                                               " entities have a transparency, which the toolkit does not draw");
   for (std::string& line : TextCutLines(drawing->textCuts)) warnings_.push_back(std::move(line));
   toldDrawnCuts_ = drawing->textCuts.drawn;
   toldOtherCuts_ = drawing->textCuts.other;

@@ -395,8 +395,20 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
                                "draws from holds. Such texts are not drawn: the page needs nothing done.";
   const std::string drawnCut = "a text was drawn cut short: it is longer than the copy this program draws from "
                                "holds. Split it into shorter texts in your CAD program and convert the drawing again.";
+  // A name an entity gives (a shape's) is no text to split.
+  const std::string nameCut = "a name of the drawing was cut short: it is longer than the copy this program draws "
+                              "from holds. If the page misses what it names, shorten it in your CAD program and "
+                              "convert the drawing again.";
   const std::pair<const char*, const std::string*> longTexts[] = {
       {"String too long: Object with handle 30", &notDrawn},
+      {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"aaa...\" of entity "
+       "AcDbShape(2F), cut to 2049 units", &nameCut},
+      {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"AcDbShape(...\" of entity "
+       "AcDbText(2F), cut to 2049 units", &drawnCut},
+      {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"aaa...\" of entity "
+       "AcDbShapeOfMine(2F), cut to 2049 units", &drawnCut},
+      {"String too long: a text of 70000 bytes in the file's code page (a DWG text holds at most 65535), \"aaa...\", "
+       "in the class list, cut to 65535 bytes", &nameCut},
       {"String too long: a text of 70000 units (a DWG text holds at most 65535), \"aaa...\" of record "
        "AcDbXrecord(2A), cut to 65535 units", &notDrawn},
       {"String too long: a text of 65561 bytes in the file's code page (a DWG text holds at most 65535), "
@@ -415,13 +427,21 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "AcDbXrecord(32), cut to 2049 units", &notDrawn},
       {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"aaa...\", in the header "
        "variables or the class list, cut to 2049 units", &notDrawn},
+      // An entity's extended-data text is no text drawn, whatever its beginning says.
+      {"String too long: a text of 300 bytes in the file's code page (an extended-data text of this version holds "
+       "at most 255 bytes), \"ccc...\" of entity AcDbLine(30), cut to 255 bytes", &notDrawn},
+      {"String too long: a text of 281 bytes in the file's code page (this field of an R12 file holds at most 255 "
+       "bytes), \"ccc...\", field extended data (1000) of entity AcDbLine(30), cut to 255 bytes", &notDrawn},
+      {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \" (an extended-data text "
+       "...\" of entity AcDbText(2F), cut to 2049 units", &drawnCut},
   };
   for (const auto& [warning, sentence] : longTexts) {
     SCOPED_TRACE(warning);
     EXPECT_EQ(UserWarning(warning, "DWG 2010").sentence, *sentence);
   }
   // Texts the toolkit keeps cut short, one line a drawing for each kind: those entities draw are
-  // told drawn cut (their count when more than one), names and other texts told cut.
+  // told drawn cut (their count when more than one), names and other texts told cut; and the
+  // transparency no page draws.
   const std::pair<const char*, const char*> toolkitCuts[] = {
       {"1 text was longer than the toolkit's record of its entity holds and is drawn cut short",
        "a text was drawn cut short: it is longer than this program draws. Split it into shorter texts in your CAD "
@@ -435,6 +455,20 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       {"2 names or other texts were longer than the toolkit's records hold and were cut short",
        "2 names or other texts of the drawing were cut short: they are longer than this program keeps. If the page "
        "misses what they name, shorten them in your CAD program and convert the drawing again."},
+      // The copy's lost transparency changes nothing drawn: no repair advice, the count told; the
+      // toolkit's own read draws none either, told alike.
+      {"12 entities saved without their transparency: a file of this version has no place for it",
+       "the copy this program draws from holds no transparency of 12 entities. This program draws no transparency: "
+       "the page needs nothing done."},
+      {"1 entity saved without its transparency: a file of this version has no place for it",
+       "the copy this program draws from holds no transparency of 1 entity. This program draws no transparency: the "
+       "page needs nothing done."},
+      {"12 entities have a transparency, which the toolkit does not draw",
+       "12 entities were drawn without their transparency. This program draws no transparency: the page needs "
+       "nothing done."},
+      {"1 entity has a transparency, which the toolkit does not draw",
+       "1 entity was drawn without its transparency. This program draws no transparency: the page needs nothing "
+       "done."},
   };
   for (const auto& [warning, sentence] : toolkitCuts) {
     SCOPED_TRACE(warning);
@@ -448,15 +482,6 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "1 more warning of the drawing was not listed: this program lists at most 1000 for a drawing."},
   };
   for (const auto& [warning, sentence] : unlisted) EXPECT_EQ(UserWarning(warning, "DWG 2010").sentence, sentence);
-  // The copy's lost transparency changes nothing drawn: no repair advice, the count told.
-  EXPECT_EQ(UserWarning("12 entities saved without their transparency: a file of this version has no place for it",
-                        "DWG 2010").sentence,
-            "the copy this program draws from holds no transparency of 12 entities. This program draws no "
-            "transparency: the page needs nothing done.");
-  EXPECT_EQ(UserWarning("1 entity saved without its transparency: a file of this version has no place for it",
-                        "DWG 2010").sentence,
-            "the copy this program draws from holds no transparency of 1 entity. This program draws no "
-            "transparency: the page needs nothing done.");
   // Of what the DXF writer cuts to fit a line, a dimension's text is drawn cut, a layer's name
   // not; records it renames are told as renamed, by their count.
   const std::string renamedMany =
@@ -598,15 +623,24 @@ TEST(UserWarningTest, WarningsOfADrawingsPagesAreToldOnce) {
 
 // A text the kit cut in its copy and the toolkit cut again is told once, by the toolkit's line
 // (what the page shows), the kit's words among its details: as many of the kit's as the
-// toolkit's line counts; the rest, and every other warning, told as they were, the kit's first.
+// toolkit's line of texts drawn cut counts, held back with that line to be joined with the
+// draws'; every shape or class name the kit cut joins the toolkit's line of names cut. The rest, and every
+// other warning, told as they were, the kit's first.
 TEST(UserWarningTest, ATextCutInTheCopyAndAgainIsToldOnce) {
   const std::string kitCut = "String too long: a text of 65547 bytes in the file's code page (a DWG text holds at "
                              "most 65535), \"aaa...\" of entity AcDbText(2F), cut to 65530 bytes";
   const std::string kitCut2 = "String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"bbb...\" "
                               "of entity AcDbAttribute(30), cut to 2049 units";
+  const std::string shapeCut = "String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"sss...\" "
+                               "of entity AcDbShape(33), cut to 2049 units";
+  const std::string shapeCut2 = "String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"sss...\" "
+                                "of entity AcDbShape(34), cut to 2049 units";
+  const std::string classCut = "String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"ccc...\", "
+                               "in the class list, cut to 2049 units";
   const std::string kitOther = "String too long: Object with handle 31";
   const std::string one = "1 text was longer than the toolkit's record of its entity holds and is drawn cut short";
   const std::string two = "2 texts were longer than the toolkit's records of their entities hold and are drawn cut short";
+  const std::string name = "1 name or other text was longer than the toolkit's record holds and was cut short";
   const std::string renamed = "1 entity carried a handle already in use and was given a new one";
   const auto words = [](const std::string& warning) { return UserWarning(warning, "DWG 2010"); };
   const auto with = [](UserReason reason, const std::string& kit) {
@@ -617,19 +651,30 @@ TEST(UserWarningTest, ATextCutInTheCopyAndAgainIsToldOnce) {
     const char* name;
     std::vector<std::string> kit, mending;
     std::vector<UserReason> told;
+    std::string held, heldDetails;
   } cases[] = {
-      {"one text cut twice", {kitCut, kitOther}, {renamed, one}, {words(kitOther), words(renamed), with(words(one), kitCut)}},
-      {"two texts the toolkit counts", {kitCut, kitCut2}, {two}, {with(with(words(two), kitCut), kitCut2)}},
-      {"more the kit cut than the toolkit counts", {kitCut, kitCut2}, {one}, {words(kitCut2), with(words(one), kitCut)}},
-      {"none the toolkit cut", {kitCut}, {renamed}, {words(kitCut), words(renamed)}},
-      {"none the kit cut", {kitOther}, {one}, {words(kitOther), words(one)}},
+      {"one text cut twice", {kitCut, kitOther}, {renamed, one}, {words(kitOther), words(renamed)}, one,
+       "\nDetails: " + kitCut},
+      {"two texts the toolkit counts", {kitCut, kitCut2}, {two}, {}, two, "\nDetails: " + kitCut + "\nDetails: " + kitCut2},
+      {"more the kit cut than the toolkit counts", {kitCut, kitCut2}, {one}, {words(kitCut2)}, one,
+       "\nDetails: " + kitCut},
+      {"none the toolkit cut", {kitCut}, {renamed}, {words(kitCut), words(renamed)}, "", ""},
+      {"none the kit cut", {kitOther}, {one}, {words(kitOther)}, one, ""},
+      {"a shape's name cut twice", {shapeCut}, {renamed, name}, {words(renamed), with(words(name), shapeCut)}, "", ""},
+      {"two shapes of one name beside a text", {shapeCut, kitCut, shapeCut2}, {name, one},
+       {with(with(words(name), shapeCut), shapeCut2)}, one, "\nDetails: " + kitCut},
+      {"a shape's name only the kit cut", {shapeCut}, {one}, {words(shapeCut)}, one, ""},
+      {"a class name cut twice", {classCut}, {name}, {with(words(name), classCut)}, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> told, expected;
-    for (const UserReason& reason : CopyWarnings(c.kit, c.mending, "DWG 2010")) told.push_back(reason.Text());
+    const CopyWarningsTold told = CopyWarnings(c.kit, c.mending, "DWG 2010");
+    std::vector<std::string> texts, expected;
+    for (const UserReason& reason : told.told) texts.push_back(reason.Text());
     for (const UserReason& reason : c.told) expected.push_back(reason.Text());
-    EXPECT_EQ(told, expected);
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(told.textsDrawnCut, c.held);
+    EXPECT_EQ(told.textsDrawnCutDetails, c.heldDetails);
   }
 }
 
@@ -925,15 +970,32 @@ TEST_F(ConversionTest, ResavedCopyThatStillCannotBeOpenedFailsWithoutDocument) {
             std::string::npos);
 }
 
+// The pages kept tell what they left out, once, after what the open left out and before the
+// drawing's problem, which fails for another reason than what was skipped.
 TEST_F(ConversionTest, LayoutThatCannotBeDrawnFailsTheDrawingButKeepsItsPages) {
   settings_.outputPdfFileOpt = 2;
   settings_.outputLayout = 1;
   source_.undrawable = {"Layout1"};
+  source_.pageWarnings = {"3DSOLID 2A: its SAT version 20800 is not supported"};
+  source_.openWarnings = {"MESH 30: this program does not read entities of its kind, and it is left out"};
+  source_.openLeftOut = source_.openWarnings;
   const ConversionSummary summary = RunCommandLine({"a.dwg"});
   EXPECT_EQ(summary.states, std::vector<DrawingState>{DrawingState::Failed});
   EXPECT_EQ(summary.written, std::vector<fs::path>{out_ / "a.pdf"});
   pdftest::ExpectQpdfClean(out_ / "a.pdf");
   EXPECT_EQ(PageCount(out_ / "a.pdf"), 3);
+  ASSERT_EQ(sink_.messages.size(), 3u);
+  const std::size_t named = In("a.dwg").string().size() + 2;
+  EXPECT_EQ(sink_.messages[0].kind, MessageKind::Warning);
+  EXPECT_NE(sink_.messages[0].text.find("Details: " + source_.openWarnings[0]), std::string::npos);
+  EXPECT_EQ(sink_.messages[1].kind, MessageKind::Warning);
+  EXPECT_NE(sink_.messages[1].text.find("a 3D solid of a newer format was left out."), std::string::npos);
+  EXPECT_EQ(summary.warnings,
+            (std::vector<std::vector<std::string>>{
+                {sink_.messages[0].text.substr(named), sink_.messages[1].text.substr(named)}}));
+  EXPECT_EQ(sink_.messages[2].kind, MessageKind::Error);
+  EXPECT_NE(sink_.messages[2].text.find("Failed: the layout \"Layout1\" could not be drawn"), std::string::npos);
+  EXPECT_EQ(sink_.messages[2].text.find("MESH"), std::string::npos);
 }
 
 // What drawing left out is named once per drawing, however many of its pages left it out,
@@ -955,33 +1017,40 @@ TEST_F(ConversionTest, WhatDrawingLeftOutIsWarnedAboutOncePerDrawing) {
 
 // The texts drawn cut short that the open told of and those the pages' draws cut are told in
 // one line for the drawing, counting both; names cut stay a line of their own. A drawing whose
-// page fails still tells the open's.
+// page fails tells them alike, and so does one drawn from the kit's copy, the kit's words of the
+// texts it cut in the copy among the line's details.
 TEST_F(ConversionTest, TextsCutByTheOpenAndByTheDrawsAreToldInOneLine) {
   const std::string one = "1 text was longer than the toolkit's record of its entity holds and is drawn cut short";
   const auto texts = [](int n) {
     return std::to_string(n) + " texts were longer than the toolkit's records of their entities hold and are drawn cut short";
   };
   const std::string names = "2 names or other texts were longer than the toolkit's records hold and were cut short";
+  const std::string kitCut = "String too long: a text of 65547 bytes in the file's code page (a DWG text holds at "
+                             "most 65535), \"aaa...\" of entity AcDbText(2F), cut to 65530 bytes";
   const struct Case {
     const char* what;
     std::vector<std::string> open, drawn;
     bool pageFails;
     std::vector<std::string> told;  // the details of the warnings of texts cut, in order
+    std::vector<std::string> kit = {};  // what the kit warns of: the drawing is drawn from its copy
   } cases[] = {
       {"one of each", {one}, {one}, false, {texts(2)}},
       {"the open's many and the draws' one", {texts(3)}, {one}, false, {texts(4)}},
       {"the open's only", {texts(3)}, {}, false, {texts(3)}},
       {"the draws' only", {}, {texts(2)}, false, {texts(2)}},
       {"names beside them", {names, one}, {one}, false, {names, texts(2)}},
-      {"a page that fails", {one}, {one}, true, {one}},
+      {"a page that fails", {one}, {one}, true, {texts(2)}},
+      {"the copy's", {one}, {one}, false, {texts(2) + "\nDetails: " + kitCut}, {kitCut}},
+      {"the copy's open only", {one}, {}, false, {one + "\nDetails: " + kitCut}, {kitCut}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     source_.openWarnings = c.open;
     source_.pageWarnings = c.drawn;
     source_.undrawable = c.pageFails ? std::set<std::string>{"Model"} : std::set<std::string>{};
+    kit_.warnings = c.kit;
     sink_.messages.clear();
-    const ConversionSummary summary = RunCommandLine({"a.dwg"});
+    const ConversionSummary summary = RunCommandLine({c.kit.empty() ? "a.dwg" : "new.dwg"});
     EXPECT_EQ(summary.states, std::vector<DrawingState>{c.pageFails ? DrawingState::Failed : DrawingState::Completed});
     std::vector<std::string> told;
     for (const auto& message : sink_.messages)

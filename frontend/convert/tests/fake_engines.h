@@ -170,6 +170,9 @@ class FakeKit : public KitOperations {
   std::vector<KitOutputKind> kinds;
   bool inputExisted = true;  // every attempt's input existed
   bool outputExisted = false;  // some attempt's output was there before it wrote it
+  std::vector<std::string> warnings;  // what every attempt that writes its copy warns about
+
+  std::vector<std::string> TakeWarnings() override { return warnings; }
 
   bool Available() const override { return available; }
   bool Start(std::string& reason) override {

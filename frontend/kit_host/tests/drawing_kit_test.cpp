@@ -23,7 +23,11 @@
 #include "kit/host/fuzz/road_drawings.h"
 #include "kit/host/ex_host_app_services.h"
 #include "kit/host/kit_entry_points.h"
+#include "kit/db/blocks/block_table_record.h"
+#include "kit/db/core/database/database.h"
+#include "kit/db/core/database/symbol_lookup_ops.h"
 #include "kit/db/core/filers/filer.h"
+#include "kit/db/core/xdata/res_buf.h"
 #include "kit/rx/file_path.h"
 #include "tests/oracle/oracle_command.h"
 #include "tests/support/test_paths.h"
@@ -33,6 +37,7 @@
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/core/xdata_item.h"
+#include "toolkit/session/tests/long_record_names.h"
 
 namespace {
 
@@ -467,6 +472,78 @@ TEST(DrawingKit, ExtendedDataTextsPastTheirItemAreCutWholeInTheCopy) {
                                              std::string(255, 'c'), "3", std::string(250, 'd'), "4", "end"}));
   EXPECT_EQ(toolkit.Warnings(0, toolkit.Layouts().size()), std::vector<std::string>{});
   toolkit.Close();
+}
+
+// Opens path in the toolkit, started for it alone, and checks the drawing read.
+template <class Check>
+void CheckInToolkit(const std::filesystem::path& path, Check check) {
+  HctStartFailure failure;
+  ASSERT_TRUE(HctSession::Start(nullptr, &failure)) << failure.text;
+  {
+    HctSession toolkit;
+    std::string reason;
+    EXPECT_TRUE(toolkit.Open(path.string(), reason)) << reason;
+    if (reason.empty()) check(toolkit);
+  }
+  HctSession::Stop();
+}
+
+// Layers, blocks and text styles whose names are alike in their first 640 bytes stay apart in
+// the drawing the toolkit reads from the kit's copy, each entity finding its own record there:
+// an R2000 text DXF (names of up to 2,049 bytes, referred to by name) and an R2000 DWG (names
+// whole, referred to by handle).
+TEST(DrawingKit, LongRecordNamesStayApartThroughTheCopy) {
+  std::optional<PrivateTempFolder> temp = EmptyFolder();
+  ASSERT_TRUE(temp);
+  for (const auto& [file, fileType] : {std::pair{"copy.dxf", 1}, std::pair{"copy.dwg", 0}}) {
+    SCOPED_TRACE(file);
+    const std::filesystem::path output = temp->path() / file;
+    {
+      QvKitHostSession session;
+      session.start();
+      session.readAuditWrite(qvPathFromUtf8(longRecordNamesDrawing()), qvPathFromUtf8(output.string()),
+                             kQvDwgVersionR2000, {}, nullptr, QvOutputUse::kPrivateCopy, fileType);
+      session.stop();
+    }
+    CheckInToolkit(output, [](HctSession& toolkit) {
+      // Each name cut told once, however many records and entities name it.
+      EXPECT_EQ(toolkit.warnings(), (std::vector<std::string>{"7 names or other texts were longer than the "
+                                                               "toolkit's records hold and were cut short"}));
+      expectLongRecordNamesKeptApart(toolkit);
+    });
+  }
+}
+
+// Extended data of applications with long names (300 bytes, and two alike in their first 600)
+// keeps its application through the kit's DXF writer and reader, and through the toolkit's
+// reader of the copy: each line's data stands under an application record of its own.
+TEST(DrawingKit, LongApplicationNamesKeepTheirDataThroughTheCopy) {
+  std::optional<PrivateTempFolder> temp = EmptyFolder();
+  ASSERT_TRUE(temp);
+  const std::filesystem::path output = temp->path() / "copy.dxf";
+  {
+    QvKitHostSession session;
+    session.start();
+    session.readAuditWrite(qvPathFromUtf8(longApplicationNamesDrawing()), qvPathFromUtf8(output.string()),
+                           kQvDwgVersionR2000, {}, nullptr, QvOutputUse::kPrivateCopy, 1);
+    QvDbDatabasePtr copy = session.readAndAudit(qvPathFromUtf8(output.string()));
+    std::vector<std::pair<int, std::u16string>> found;  // the value and its application's name
+    QvDbBlockTableRecordPtr space(copy->modelSpaceId().safeOpenObject(kQvDbForRead));
+    for (QvDbObjectIteratorPtr it = space->newEntityIterator(); !it->done(); it->step()) {
+      const QvResBufPtr data = it->entity(kQvDbForRead)->xData();
+      ASSERT_FALSE(data.isNull());
+      ASSERT_FALSE(data->next().isNull());
+      const QvString name = data->getString();
+      EXPECT_FALSE(qvRegAppIdOfName(copy.get(), name).isNull());
+      found.emplace_back(data->next()->getInt16(), std::u16string(name.c_str(), std::size_t(name.length())));
+    }
+    const std::u16string b600(600, u'B');
+    EXPECT_EQ(found, (std::vector<std::pair<int, std::u16string>>{
+                         {1, std::u16string(300, u'A')}, {2, b600 + u"1"}, {3, b600 + u"2"}}));
+    copy.release();
+    session.stop();
+  }
+  CheckInToolkit(output, [](HctSession& toolkit) { expectApplicationsFound(toolkit.drawing()); });
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "kit/db/dwg/dwg_r21_file_split_stream.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/database/symbol_lookup_ops.h"
+#include "kit/db/core/filers/text_too_long_words.h"
 #include "kit/db/dwg/dwg_text_too_long.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
@@ -456,6 +457,9 @@ void QvDwgFileWriter::writeClasses() {
   QvDwgFileSplitStream plain;
   QvDwgR21FileSplitStream wide;
   QvDwgFileSplitStream& bits = beginSectionStream(plain, wide, data, handles, texts);
+  // A name longer than a DWG text holds is cut and told, as a header variable's text is.
+  std::vector<QvDwgCutText> cuts;
+  bits.cutLongTextsInto(&cuts);
   const int version = dwgVersion();
   if (version > kQvDwgVersionR2000) {
     bits.writeInt32(std::int32_t(QvDbDwgClassMap::kFirstFileClassNumber + fileClasses_.classes().size()) - 1);
@@ -484,6 +488,7 @@ void QvDwgFileWriter::writeClasses() {
     }
   }
   bits.finishBuffer();
+  warnOfCutTexts(cuts, database_, [](QvDwgTextTooLongContext& context) { context.setPlace(kQvClassListPlace); });
   locators[kClasses] = writeFramed(kQvDwgClassesStart, kQvDwgClassesEnd, data, 0, version > kQvDwgVersionR2000);
 }
 

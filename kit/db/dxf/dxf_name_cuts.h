@@ -16,8 +16,8 @@ struct QvDxfTableRenames {
 };
 
 // For the live records of the tables given, each name that filer cannot write whole is
-// replaced by its beginning that fits with "~N" after it: N from 1 up, the first that names no
-// record of those tables (case aside) and no other replacement, so that it names its record
-// alone in every table. The replacements go to filer (replaceNames); answers the count of
+// replaced by its beginning that fits with "~N" after it (qvDxfNamesApart): N from 1 up, the
+// first that names no record of those tables (case aside) and no other replacement, so that it
+// names its record alone in every table. The replacements go to filer (replaceNames); answers the count of
 // renamed records of each table that has any, in the tables' order.
 std::vector<QvDxfTableRenames> qvReplaceLongDxfNames(QvDbDxfFiler& filer, const std::vector<QvDbObjectId>& tables);

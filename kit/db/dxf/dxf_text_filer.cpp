@@ -30,6 +30,7 @@
 #include "kit/rx/code_page.h"
 #include "kit/rx/code_page_table.h"
 #include "kit/rx/error.h"
+#include "kit/rx/plain_ascii.h"
 #include "kit/rx/raise.h"
 #include "kit/rx/real_digits.h"
 #include "kit/rx/real_format.h"
@@ -399,11 +400,27 @@ QvString decodeCarets(const QvString& text) {
   return QvString(out.c_str(), int(out.size()));
 }
 
+// Whether a text's byte is written escaped: a control byte or a caret.
+bool escapedByte(char c) { return std::uint8_t(c) < 32 || c == '^'; }
+
+// Whether one of count bytes below 128 is escapedByte, sixteen looked at together where the
+// processor allows.
+bool holdsEscapedAscii(const char* bytes, std::size_t count) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; count - i >= 16; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const __m128i escaped = _mm_or_si128(_mm_cmplt_epi8(block, _mm_set1_epi8(32)), _mm_cmpeq_epi8(block, _mm_set1_epi8('^')));
+    if (_mm_movemask_epi8(escaped) != 0) return true;
+  }
+#endif
+  return std::any_of(bytes + i, bytes + count, escapedByte);
+}
+
 // Control bytes written as "^X", a caret as "^ "; double-byte characters of codePage passed whole.
 std::string encodeCarets(const std::string& bytes, std::uint32_t codePage) {
   // Most texts hold no byte to escape: they are written as they are.
-  const auto escaped = [](char c) { return std::uint8_t(c) < 32 || c == '^'; };
-  if (std::none_of(bytes.begin(), bytes.end(), escaped)) return bytes;
+  if (std::none_of(bytes.begin(), bytes.end(), escapedByte)) return bytes;
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -461,18 +478,35 @@ void trimZeros(std::string& text) {
   text.resize(end);
 }
 
-// The fewest digits that read back as the same double: fixed where that stays short, with an
+// The fewest digits that read back as the same double: fixed where that stays short (the
+// shortest digits that std::to_chars finds, a point and a 0 after a whole number), with an
 // exponent for the very large and very small.
-std::string shortestRealText(double value) {
-  if (value == 0.0 || std::isnan(value)) return "0.0";
-  if (std::isinf(value)) value = std::copysign(std::numeric_limits<double>::max(), value);
-  const QvRealDigits shortest = qvRealDigits(value, 0, 0);
-  const int count = int(shortest.digits.size());
-  if (std::fabs(value) < 1e-6 || std::fabs(value) >= 1e16) return qvFormatExponentText('E', value, count - 1);
-  std::string text = qvFormatFixedText(value, count > shortest.decpt ? count - shortest.decpt : 0);
-  if (text.find('.') == std::string::npos) text += ".0";
-  return text;
-}
+class ShortestReal {
+ public:
+  explicit ShortestReal(double value) {
+    if (value == 0.0 || std::isnan(value)) {
+      exponent_ = "0.0";
+      return;
+    }
+    if (std::isinf(value)) value = std::copysign(std::numeric_limits<double>::max(), value);
+    if (std::fabs(value) < 1e-6 || std::fabs(value) >= 1e16) {
+      const QvRealDigits shortest = qvRealDigits(value, 0, 0);
+      exponent_ = qvFormatExponentText('E', value, int(shortest.digits.size()) - 1);
+      return;
+    }
+    char* end = std::to_chars(text_, text_ + sizeof text_ - 2, value, std::chars_format::fixed).ptr;
+    if (std::find(text_, end, '.') == end) end = std::copy_n(".0", 2, end);
+    length_ = std::size_t(end - text_);
+  }
+  operator std::string_view() const { return length_ != 0 ? std::string_view(text_, length_) : exponent_; }
+
+ private:
+  // Below 1e16 the fixed text takes at most 16 digits before the point and, from 1e-6 on, 23
+  // after it with the sign; room is kept for ".0".
+  char text_[48];
+  std::size_t length_ = 0;
+  std::string exponent_;
+};
 
 // The digits before the point of size, at least 1 and below 1e16: counted against the powers of
 // ten, which doubles hold exactly (a logarithm rounds 999.9999999999999 up to 3 and gives 4).
@@ -587,6 +621,7 @@ std::uint64_t QvDbAsciiDxfFiler::tell() const {
 
 void QvDbAsciiDxfFiler::setPrecision(int digits) {
   precision_ = digits;
+  if (digits == kQvDxfShortestPrecision) return;  // no rounding step: every real exact
   step_ = 5e-17;
   if (digits <= 16) step_ = 0.5 * std::pow(10.0, -double(digits < 0 ? 0 : digits));
   for (int extra = 16; extra < digits; ++extra) step_ *= 0.1;
@@ -901,21 +936,61 @@ std::optional<QvDbAsciiDxfFiler::ChunkLine> QvDbAsciiDxfFiler::chunkLineInBlockA
 // Writing.
 
 namespace {
-// value in decimal, spaces before it to width characters (as printf's "%*lld").
-std::string rightAligned(long long value, int width) {
-  char digits[24];
-  const std::size_t length = std::size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-  std::string text(length < std::size_t(width) ? std::size_t(width) - length : 0, ' ');
-  return text.append(digits, length);
-}
+// value in decimal, spaces before it to width characters (as printf's "%*lld"); width is at
+// most kWidest.
+class RightAligned {
+ public:
+  static constexpr int kWidest = 18;
+  RightAligned(long long value, int width) {
+    char digits[24];
+    const auto count = std::size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    const std::size_t spaces = count < std::size_t(width) ? std::size_t(width) - count : 0;
+    std::memset(text_, ' ', spaces);
+    std::memcpy(text_ + spaces, digits, count);
+    length_ = spaces + count;
+  }
+  operator std::string_view() const { return {text_, length_}; }
+
+ private:
+  char text_[kWidest + 24];
+  std::size_t length_;
+};
 }  // namespace
 
-void QvDbAsciiDxfFiler::putLine(const std::string& text) {
-  putBytes(text.data(), std::uint32_t(text.size()));
-  putBytes("\r\n", 2);
+void QvDbAsciiDxfFiler::putLine(std::string_view text) {
+  group_.append(text).append("\r\n");
+  putBytes(group_.data(), std::uint32_t(group_.size()));
+  group_.clear();
 }
 
-void QvDbAsciiDxfFiler::putCode(int code) { putLine(rightAligned(code, 3)); }
+void QvDbAsciiDxfFiler::putCode(int code) {
+  // Codes 0 to 999, nearly all of a file's, are their digits in three columns.
+  if (code >= 0 && code < 1000) {
+    char line[] = {' ', ' ', char('0' + code % 10), '\r', '\n'};
+    if (code >= 10) line[1] = char('0' + code / 10 % 10);
+    if (code >= 100) line[0] = char('0' + code / 100);
+    group_.append(line, sizeof line);
+    return;
+  }
+  group_.append(RightAligned(code, 3)).append("\r\n");
+}
+
+bool QvDbAsciiDxfFiler::putPlainLine(const QvString& value, bool carets) {
+  static_assert(std::endian::native == std::endian::little, "the units narrowed are little-endian");
+  const int count = value.length();
+  if (std::size_t(count) > kQvDxfLongestValueLine) return false;
+  const std::size_t start = group_.size();
+  group_.resize(start + std::size_t(count));
+  char* const bytes = group_.data() + start;
+  if (!qvNarrowPlainUnits(reinterpret_cast<const std::uint8_t*>(value.c_str()), std::size_t(count),
+                          reinterpret_cast<std::uint8_t*>(bytes)) ||
+      (carets && holdsEscapedAscii(bytes, std::size_t(count)))) {
+    group_.resize(start);
+    return false;
+  }
+  putLine({});
+  return true;
+}
 
 std::string QvDbAsciiDxfFiler::fittedLine(const QvString& value, bool carets) {
   return fittedBytes(value, [this, carets](const QvString& text) {
@@ -925,12 +1000,13 @@ std::string QvDbAsciiDxfFiler::fittedLine(const QvString& value, bool carets) {
 
 void QvDbAsciiDxfFiler::writeName(int code, const QvString& name) {
   putCode(code);
-  putLine(fittedLine(nameToWrite(name), false));
+  const QvString& written = nameToWrite(name);
+  if (!putPlainLine(written, false)) putLine(fittedLine(written, false));
 }
 
 void QvDbAsciiDxfFiler::writeString(int code, const QvString& value) {
   putCode(code);
-  putLine(fittedLine(value, true));
+  if (!putPlainLine(value, true)) putLine(fittedLine(value, true));
 }
 
 
@@ -939,28 +1015,30 @@ void QvDbAsciiDxfFiler::writeInt8(int code, std::int8_t value) { writeInt16(code
 void QvDbAsciiDxfFiler::writeUInt8(int code, std::uint8_t value) { writeUInt16(code, value); }
 void QvDbAsciiDxfFiler::writeInt16(int code, std::int16_t value) {
   putCode(code);
-  putLine(rightAligned(value, 6));
+  putLine(RightAligned(value, 6));
 }
 void QvDbAsciiDxfFiler::writeUInt16(int code, std::uint16_t value) {
   putCode(code);
-  putLine(rightAligned(value, 6));
+  putLine(RightAligned(value, 6));
 }
 void QvDbAsciiDxfFiler::writeInt32(int code, std::int32_t value) {
   putCode(code);
-  putLine(rightAligned(value, 9));
+  putLine(RightAligned(value, 9));
 }
 void QvDbAsciiDxfFiler::writeUInt32(int code, std::uint32_t value) { writeInt32(code, std::int32_t(value)); }
 void QvDbAsciiDxfFiler::writeInt64(int code, std::int64_t value) {
   putCode(code);
-  putLine(rightAligned(value, 18));
+  putLine(RightAligned(value, 18));
 }
 void QvDbAsciiDxfFiler::writeUInt64(int code, std::uint64_t value) { writeInt64(code, std::int64_t(value)); }
 
 void QvDbAsciiDxfFiler::writeHandle(int code, QvDbHandle value) {
+  // Upper-case hexadecimal digits, as printf's "%llX".
   char text[24];
-  std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(value));
+  char* const end = std::to_chars(text, text + sizeof text, std::uint64_t(value), 16).ptr;
+  std::transform(text, end, text, [](char c) { return c >= 'a' ? char(c - 'a' + 'A') : c; });
   putCode(code);
-  putLine(text);
+  putLine({text, std::size_t(end - text)});
 }
 
 void QvDbAsciiDxfFiler::writeObjectId(int code, QvDbObjectId id) {
@@ -969,7 +1047,8 @@ void QvDbAsciiDxfFiler::writeObjectId(int code, QvDbObjectId id) {
 }
 
 void QvDbAsciiDxfFiler::putReal(double value, int precision) {
-  if (precision == kQvDxfShortestPrecision) return putLine(shortestRealText(value));
+  if (precision == kQvDxfShortestPrecision || precision_ == kQvDxfShortestPrecision)
+    return putLine(ShortestReal(value));
   const int digits = precision < 0 ? precision_ : precision;
   if (std::fabs(value) < roundingStep(precision, precision_, step_) || std::isnan(value)) return putLine("0.0");
   if (std::fabs(value) >= 1e16) {
@@ -988,6 +1067,7 @@ void QvDbAsciiDxfFiler::putReal(double value, int precision) {
 }
 
 void QvDbAsciiDxfFiler::putVectorComponent(double value) {
+  if (precision_ == kQvDxfShortestPrecision) return putLine(ShortestReal(value));
   // Not a number is written as 0 and an infinity as the largest double, as a real is.
   if (value == 0.0 || std::isnan(value)) return putLine("0.0");
   if (std::isinf(value)) value = std::copysign(std::numeric_limits<double>::max(), value);
@@ -1050,7 +1130,10 @@ void QvDbAsciiDxfFiler::writeBinaryChunk(int code, const std::uint8_t* data, std
   do {
     const std::uint32_t count = std::min(kChunkBytes, length - done);
     putCode(code);
-    putLine(qvHexOfBytes(data + done, count));
+    const std::size_t at = group_.size();
+    group_.resize(at + 2 * std::size_t(count));
+    qvWriteHexOfBytes(group_.data() + at, data + done, count);
+    putLine({});
     done += count;
   } while (done < length);
 }

@@ -25,6 +25,8 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   // there reads it again.
   std::uint64_t tell() const override;
   int precision() const override { return precision_; }
+  // kQvDxfShortestPrecision makes every real and vector component the shortest text that reads
+  // back as the same double, whatever precision its writer asks for: a copy that keeps every bit.
   void setPrecision(int digits) override;
   bool atSubclassDataEnd() override;
   bool atObjectEnd() override;
@@ -131,9 +133,16 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   // Whether the current value reads as text (readString's text, without building it for plain
   // ASCII).
   bool valueReadsAs(std::u16string_view text);
-  void putLine(const std::string& text);
+  // The value line text after the code line putCode began, the group written in one piece.
+  void putLine(std::string_view text);
   // The value line of value (caret escapes written when carets is set), fitted (fittedBytes).
   std::string fittedLine(const QvString& value, bool carets);
+  // The value line of a value of plain ASCII units (qvNarrowPlainUnits: the bytes every code
+  // page and UTF-8 write for them are the units' low bytes) that fits a line and, with carets,
+  // holds no byte to escape, as putLine(fittedLine(value, carets)) writes it; false, with
+  // nothing written, for any other value. Most texts of a drawing are such.
+  bool putPlainLine(const QvString& value, bool carets);
+  // The code line of a group, held until putLine writes the group.
   void putCode(int code);
   void putReal(double value, int precision);
   void putVectorComponent(double value);
@@ -146,6 +155,9 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   std::string_view value_;
   std::string valueLine_;
   std::string line_;
+  // The group being written: its code line and then its value line, which puts it to the
+  // stream in one write.
+  std::string group_;
   int precision_ = 16;
   double step_ = 5e-17;
 };

@@ -9,6 +9,7 @@
 #include "kit/db/core/ids/stub_btree.h"
 #include "kit/db/core/database/file_class_registration.h"
 #include "kit/db/core/filers/dxf_block_writing.h"
+#include "kit/db/core/filers/dxf_real_precision.h"
 #include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/core/filers/text_too_long_words.h"
 #include "kit/db/core/ids/handle_text.h"
@@ -156,7 +157,7 @@ void QvDbDxfWriter::writeSections() {
   renameLongNames();
   qvWriteDxfHeader(*filer_, *database());
   if (version_ > kQvDwgVersionR12) writeClasses();
-  qvWarnOfDxfCutTexts(*filer_, appServices(), nullptr);  // header variables and class names
+  qvWarnOfDxfCutTexts(*filer_, appServices(), nullptr, kQvClassListPlace);  // the header told its own
   writeTables();
   writeBlocks();
   writeEntities();
@@ -324,7 +325,7 @@ void qvDxfWriteFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion
   QvSmartPtr<QvDbDxfFiler> filer;
   if (fileType == 1) {
     filer = QvSmartPtr<QvDbDxfFiler>::adopt(new QvRxObjectImpl<QvDbAsciiDxfFiler>(stream));
-    if (precision >= 0) filer->setPrecision(precision);
+    if (precision >= 0 || precision == kQvDxfShortestPrecision) filer->setPrecision(precision);
   } else {
     stream->putBytes(kQvBinaryDxfSentinel, kQvBinaryDxfSentinelLength);
     filer = QvSmartPtr<QvDbDxfFiler>::adopt(new QvRxObjectImpl<QvDbBinaryDxfFiler>(stream));

@@ -77,7 +77,8 @@ class QvDbDxfWriter : public QvDbFilerController {
 
 // The database's DXF entry point: database prepared for version (maintenance release
 // maintenance) and written to stream as text
-// (fileType 1, reals with precision digits; a negative precision keeps the filer's 16) or binary
+// (fileType 1, reals with precision digits; kQvDxfShortestPrecision writes each real exact, any
+// other negative precision keeps the filer's 16) or binary
 // (fileType 2, after the sentinel); code 5 for another file type.
 void qvDxfWriteFile(QvDbDatabase* database, QvStreamBuf* stream, QvDbFileVersion version, int maintenance,
                     int fileType, bool preview, int precision);

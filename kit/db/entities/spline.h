@@ -162,7 +162,9 @@ class QvDbSpline : public QvDbCurve {
 
  protected:
   // The DWG items of the spline's own part, for a class that reads the entity part before it.
-  QvResultCode readSplineDwgPart(QvDbDwgFiler* filer);
+  // itemsRead is set when its items were all read, so that the filer stands after the part
+  // even when the data they hold is refused (thrown) and the spline keeps its curve.
+  QvResultCode readSplineDwgPart(QvDbDwgFiler* filer, bool* itemsRead);
 
  private:
   // 3 for a spline of fit data only, 147 without knots or control points, else 0.

@@ -56,6 +56,7 @@ struct SplineRecord {
   QvGePoint3dArray points;
   QvGeDoubleArray weights;
   QvGePoint3dArray fitPoints;
+  bool dataRead = false;  // DWG: the data items read to their end
 
   bool fit() const { return scenario == kFitScenario || !fitPoints.isEmpty(); }
   bool rational() const { return !weights.isEmpty(); }
@@ -228,6 +229,7 @@ void readData(Context& context, QvDbDwgFiler* filer) {
   } else {
     qvRaise(eQvObjectImproperlyRead);
   }
+  context.impl.dataRead = true;
 }
 
 // ---- DXF: groups written only when their list is there, and the lists
@@ -357,6 +359,15 @@ const QvRowFiling<SplineRecord> kSplineFiling{
 
 QV_ROW_FILING(QvDbSpline, QvDbEntity, newSplineRecord, kSplineFiling)
 
-QvResultCode QvDbSpline::readSplineDwgPart(QvDbDwgFiler* filer) {
-  return kSplineFiling.readDwg(*newSplineRecord(), this, filer);
+QvResultCode QvDbSpline::readSplineDwgPart(QvDbDwgFiler* filer, bool* itemsRead) {
+  const std::unique_ptr<SplineRecord> record = newSplineRecord();
+  *itemsRead = false;
+  try {
+    const QvResultCode code = kSplineFiling.readDwg(*record, this, filer);
+    *itemsRead = record->dataRead;
+    return code;
+  } catch (...) {
+    *itemsRead = record->dataRead;
+    throw;
+  }
 }

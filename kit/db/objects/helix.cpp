@@ -81,24 +81,10 @@ bool isFinite(const QvGeVector3d& v) { return std::isfinite(v.x) && std::isfinit
 
 QvGePoint3d moved(QvGePoint3d point, const QvGeTransform3d& matrix) { return point.applyTransform(matrix); }
 
-// The helix's curve built from its parameters in place of a spline part the reader refused
-// (why in reason), reported as a repair of the read.
-void reportCurveRebuilt(const QvDbFiler* filer, const QvDbHelix* helix, const QvString& reason) {
-  QvDbHostAppServices* services = qvFilerServices(filer);
-  qvReportReadRepair(filer, helix, qvAuditMessage(services, eQvHelixSplineDataText, reason),
-                     qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvHelixCurveRebuiltText));
-}
-
-// A spline part of neither control nor fit data holds no curve of the helix: refused (83), as
-// one that does not make a curve.
-void refuseEmptySplinePart(const QvDbHelixImpl& impl) {
-  if (impl.storedControlPoints().isEmpty() && impl.storedFitPoints().isEmpty()) qvRaise(eQvObjectImproperlyRead);
-}
-
-// A spline part the DWG reader refused (why in reason), the helix kept without it: told to the
+// A spline part the reader refused (why in reason), told with what was done (fix): to the
 // filer's audit record, else as a warning of the filer's or, when it has none (a DWG file
 // reading), of the helix's database's host services.
-void reportSplinePartIgnored(const QvDbFiler* filer, const QvDbHelix* helix, const QvString& reason) {
+void reportSplinePart(const QvDbFiler* filer, const QvDbHelix* helix, const QvString& reason, QvResultCode fix) {
   QvDbHostAppServices* services = qvFilerServices(filer);
   const QvDbDatabase* database = helix->database();
   if (filer->auditRecord() == nullptr && services == nullptr && database != nullptr) {
@@ -107,7 +93,13 @@ void reportSplinePartIgnored(const QvDbFiler* filer, const QvDbHelix* helix, con
     return;
   }
   qvReportReadRepair(filer, helix, qvAuditMessage(services, eQvHelixSplineDataText, reason),
-                     qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, eQvIgnoredText));
+                     qvAuditMessage(services, eQvInvalidText), qvAuditMessage(services, fix));
+}
+
+// A spline part of neither control nor fit data holds no curve of the helix: refused (83), as
+// one that does not make a curve.
+void refuseEmptySplinePart(const QvDbHelixImpl& impl) {
+  if (impl.storedControlPoints().isEmpty() && impl.storedFitPoints().isEmpty()) qvRaise(eQvObjectImproperlyRead);
 }
 
 // Parameters no curve can be built from, so that only those the file gives build one.
@@ -219,18 +211,44 @@ QvResultCode QvDbHelix::rebuildCurve() {
 
 QV_ROW_FILING_DWG_WRITE(QvDbHelix, QvDbSpline, helixImpl, kHelixFiling)
 
-// The row filing's reader with a refused spline part: the spline's reader may have stopped
-// part-way, so the helix part after it is not read either and the parameters stay as they were.
+namespace {
+
+// The helix part read after a refused spline part (why in reason) by readHelixPart, and the
+// curve built from the parameters it gives, reported as a repair of the read; false, with
+// nothing told, when the part gives no parameters that build a curve.
+template <class ReadHelixPart>
+bool rebuiltFromParameters(const QvDbFiler* filer, QvDbHelix* helix, const QvString& reason,
+                           ReadHelixPart readHelixPart) {
+  QvDbHelixImpl& impl = *helix->helixImpl();
+  forgetParameters(impl);
+  if (readHelixPart() != eQvOk || !impl.parametersValid || impl.buildCurve() != eQvOk) return false;
+  reportSplinePart(filer, helix, reason, eQvHelixCurveRebuiltText);
+  return true;
+}
+
+}  // namespace
+
+// The row filing's reader with a refused spline part: when the spline's reader read the
+// part's items to their end, the helix part follows and its parameters build the curve again
+// (rebuiltFromParameters). When it stopped part-way, the helix part after it is not read
+// either, and when that part's parameters build no curve they are not taken: the helix keeps
+// the parameters it had, without a curve, the spline part told as ignored.
 QvResultCode QvDbHelix::readDwgFields(QvDbDwgFiler* filer) {
   kHelixFiling.enterReading(this);
   if (const QvResultCode code = QvDbEntity::readDwgFields(filer); code != eQvOk) return code;
+  bool itemsRead = false;
   try {
-    if (const QvResultCode code = readSplineDwgPart(filer); code != eQvOk) return code;
+    if (const QvResultCode code = readSplineDwgPart(filer, &itemsRead); code != eQvOk) return code;
     refuseEmptySplinePart(*helixImpl());
   } catch (const QvError& error) {
     if (error.code() == eQvOutOfMemory) throw;
+    const QvHelixParameters had = helixImpl()->parameters();
+    if (itemsRead &&
+        rebuiltFromParameters(filer, this, error.description(), [&] { return kHelixFiling.readDwg(*helixImpl(), this, filer); }))
+      return eQvOk;
+    helixImpl()->storeParameters(had);
     helixImpl()->parametersValid = false;
-    reportSplinePartIgnored(filer, this, error.description());
+    reportSplinePart(filer, this, error.description(), eQvIgnoredText);
     return eQvOk;
   }
   return kHelixFiling.readDwg(*helixImpl(), this, filer);
@@ -254,11 +272,9 @@ QvResultCode QvDbHelix::readDxfFields(QvDbDxfFiler* filer) {
     while (!filer->atSubclassDataEnd()) qvSkipDxfGroup(filer);
   }
   if (!refused) return kHelixFiling.readDxf(impl, this, filer);
-  forgetParameters(impl);
-  if (kHelixFiling.readDxf(impl, this, filer) != eQvOk || !impl.parametersValid || impl.buildCurve() != eQvOk)
-    return eQvObjectImproperlyRead;
-  reportCurveRebuilt(filer, this, reason);
-  return eQvOk;
+  return rebuiltFromParameters(filer, this, reason, [&] { return kHelixFiling.readDxf(impl, this, filer); })
+             ? eQvOk
+             : eQvObjectImproperlyRead;
 }
 
 QvResultCode QvDbHelix::applyTransform(const QvGeTransform3d& matrix) {

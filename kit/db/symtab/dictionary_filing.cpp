@@ -1,9 +1,14 @@
 // A dictionary's entries in DWG form (files and the in-memory filers) and in DXF form (its
 // groups as rows).
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/dwg_filer.h"
 #include "kit/db/core/filers/dxf_filer.h"
+#include "kit/db/core/filers/dxf_names_apart.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
@@ -11,6 +16,7 @@
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"
 #include "kit/db/symtab/dictionary_iterator.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
 
@@ -89,16 +95,36 @@ QV_FIELD_ROWS_END(kDictionaryFields)
 
 int groupOf(const char* member) { return qvRowGroupOf(kDictionaryFields, member); }
 
+// A file's write tells the host of the entries whose names it renamed, once for the dictionary.
+void tellRenamedEntries(const Context& context, const QvDbDxfFiler* filer, int count) {
+  const QvDbDatabase* database = context.record != nullptr ? context.record->database() : nullptr;
+  QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr;
+  if (count == 0 || filer->controller() == nullptr || services == nullptr) return;
+  const QvString dictionary = qvAuditObjectText(context.record);
+  services->warnText(count == 1 ? qvAuditMessage(services, eQvDxfEntryNameCutText, dictionary)
+                                : qvAuditMessage(services, eQvDxfEntryNamesCutText, count, dictionary));
+}
+
+// The entries, each name a line cannot hold written cut to fit with a suffix that keeps it
+// apart from the dictionary's other names (qvDxfNamesApart).
 void writeEntries(const Context& context, QvDbDxfFiler* filer, int group) {
   static const int softGroup = groupOf("softOwnedEntry");
   static const int hardGroup = groupOf("hardOwnedEntry");
   const auto* dictionary = static_cast<const QvDbDictionary*>(context.record);
+  std::vector<QvString> names;
+  std::vector<QvDbObjectId> ids;
   for (QvDbDictionaryIteratorPtr entries = dictionary->createIterator(); !entries->done(); entries->next()) {
-    const QvString name = entries->name();
-    filer->writeName(group, name);
-    const bool owner = context.impl.hardOwnership || isHardOwnedDxfName(name);
-    filer->writeObjectId(owner ? hardGroup : softGroup, entries->objectId());
+    names.push_back(entries->name());
+    ids.push_back(entries->objectId());
   }
+  const QvDxfNamesApart apart = qvDxfNamesApart(*filer, {names});
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const auto renamed = apart.replacements.find(std::u16string(names[i].c_str(), std::size_t(names[i].length())));
+    filer->writeName(group, renamed != apart.replacements.end() ? renamed->second : names[i]);
+    const bool owner = context.impl.hardOwnership || isHardOwnedDxfName(names[i]);
+    filer->writeObjectId(owner ? hardGroup : softGroup, ids[i]);
+  }
+  tellRenamedEntries(context, filer, apart.counts[0]);
 }
 
 // The DWG form: the count of entries, after R14 the merge style, after R13 the hard-owner

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <string_view>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/filer.h"
@@ -127,6 +129,20 @@ bool qvXrecordCodesValidFor(const QvDbXrecord& xrecord, int version) {
 }
 
 // ---- audit and save
+
+namespace {
+
+std::size_t unitsHash(const QvString& text) {
+  return std::hash<std::u16string_view>{}(std::u16string_view(text.c_str(), std::size_t(text.length())));
+}
+
+}  // namespace
+
+void QvDbXrecordImpl::noteReadCut(const QvString& kept) { readCuts_.push_back(unitsHash(kept)); }
+
+bool QvDbXrecordImpl::toldReadCut(const QvString& text) const {
+  return std::find(readCuts_.begin(), readCuts_.end(), unitsHash(text)) != readCuts_.end();
+}
 
 std::uint64_t QvDbXrecordImpl::nextChange() {
   static std::atomic<std::uint64_t> made = 0;

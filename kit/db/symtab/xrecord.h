@@ -5,6 +5,7 @@
 #pragma once
 
 #include <utility>
+#include <vector>
 
 #include "kit/db/core/object/object.h"
 #include "kit/db/core/object/object_impl.h"
@@ -26,6 +27,7 @@ class QvDbXrecordImpl : public QvDbObjectImpl {
   QvXrecordBytes& changeItems() {
     status_.known = false;
     rewritten_ = {};
+    readCuts_.clear();
     change_ = nextChange();
     return items_;
   }
@@ -52,6 +54,12 @@ class QvDbXrecordImpl : public QvDbObjectImpl {
     return rewritten_.held && rewritten_.from == form && rewritten_.to == to ? &rewritten_.bytes : nullptr;
   }
 
+  // Notes a text the items' read kept cut (kept, the units it kept) and told: a writer that cuts
+  // it again does not tell it twice (toldReadCut). Dropped when the items change.
+  void noteReadCut(const QvString& kept);
+  // Whether text, an item's, is one noteReadCut noted.
+  bool toldReadCut(const QvString& text) const;
+
   // Bits 0-3 the merge style, bit 7 the translate-references flag.
   std::uint8_t flags = 0x81;
   QvXrecordForm form = QvXrecordForm::kWide;
@@ -76,6 +84,8 @@ class QvDbXrecordImpl : public QvDbObjectImpl {
     QvXrecordBytes bytes;
   };
   RewrittenItems rewritten_;
+  // The texts the items' read kept cut, by a hash of their units.
+  std::vector<std::size_t> readCuts_;
 };
 
 class QvDbXrecordIterator;

@@ -1,6 +1,7 @@
 // The xrecord's DWG and DXF fields.
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "kit/db/core/database/database.h"
@@ -140,7 +141,8 @@ bool writeConvertedItems(const QvDbXrecord& xrecord, const QvDbXrecordImpl& impl
   QvXrecordBytes rewritten;
   const std::vector<QvXrecordPiece> pieces = qvXrecordConvertPieces(
       impl.items(), impl.form, target, rewritten, [&](std::uint32_t bytes, std::uint32_t kept, const QvString& text) {
-        warnOfCutText(xrecord, filer->database(), bytes, kept, text, true);
+        // A text the read cut was told then.
+        if (!impl.toldReadCut(text)) warnOfCutText(xrecord, filer->database(), bytes, kept, text, true);
       });
   std::size_t size = 0;
   for (const QvXrecordPiece& piece : pieces) size += piece.size;
@@ -224,8 +226,15 @@ QvResultCode writeDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
   const int style = xrecord.mergeStyle();
   if (version > kQvDwgVersionR14 && style != 0) filer->writeInt8(groupOf("mergeStyle"), std::int8_t(style));
   const QvDbXrecordImpl& impl = context.impl;
+  // One buffer takes each item in turn.
+  const QvResBufPtr item = QvResBuf::create(0);
   for (QvXrecordItemCursor cursor(&impl.items(), impl.form); !cursor.atEnd(); cursor.next()) {
-    const QvResBufPtr item = cursor.currentAsResBuf();
+    // A binary chunk (most of a drawing's round-trip data) is written from where it is stored.
+    if (const std::optional<std::span<const std::uint8_t>> chunk = cursor.currentChunk()) {
+      filer->writeBinaryChunk(cursor.groupCode(), chunk->data(), std::uint32_t(chunk->size()));
+      continue;
+    }
+    cursor.currentInto(*item);
     if (namesNoObject(filer, *item) || writeLongText(filer, xrecord, *item)) continue;
     filer->writeResBuf(item.get());
   }
@@ -249,6 +258,7 @@ QvResultCode readDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
   xrecord.setMergeStyle(style);
   qvXrecordReadDxfItems(impl.changeItems(), impl.form, *filer, [&](std::uint32_t units, std::uint32_t kept, const QvString& text) {
     warnOfCutText(xrecord, filer->database(), units, kept, text);
+    impl.noteReadCut(text.leftChars(int(kept)));
   });
   // The read appends each item whole, laid out as its code is stepped over: the items read
   // need no walk to be known whole.

@@ -1053,6 +1053,13 @@ double QvXrecordItemCursor::currentReal() const {
   return kind == kQvDxfReal || kind == kQvDxfAngle ? saneReal(valueAt(8)) : 0.0;
 }
 
+std::optional<std::span<const std::uint8_t>> QvXrecordItemCursor::currentChunk() const {
+  if (qvDxfValueKind(groupCode()) != kQvDxfBinaryChunk) return std::nullopt;
+  const std::uint32_t size = dataSize();  // the length byte and the bytes
+  const std::uint8_t* at = valueAt(size);
+  return std::span<const std::uint8_t>(at + 1, size - 1);
+}
+
 QvResBufPtr QvXrecordItemCursor::currentAsResBuf() const {
   QvResBufPtr buffer = QvResBuf::create(groupCode());
   currentInto(*buffer);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <type_traits>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,9 @@ class QvXrecordItemCursor {
   double currentReal() const;
   // The current item's handle, read where it is stored; 0 for an item of no reference kind.
   std::uint64_t currentHandle() const;
+  // The bytes of the current item's binary chunk where they are stored (those currentInto
+  // copies); nothing for an item of another kind.
+  std::optional<std::span<const std::uint8_t>> currentChunk() const;
   // Appends the current item in form with no result buffer between: the bytes
   // qvXrecordAppendItem makes of currentAsResBuf(), errors included (an item that fails
   // appends nothing).

@@ -1,5 +1,7 @@
 #include "kit/gi/fonts/style_font_services.h"
 
+#include <algorithm>
+
 #include "kit/gi/fonts/shx_big_font.h"
 #include "kit/gi/text_style.h"
 #include "kit/rx/host_app_services.h"
@@ -109,10 +111,22 @@ class TextFontSearch {
     const QvString path = search_.locate(file, kQvFindTrueTypeFont);
     return take(table().createTrueTypeFont(path, d_), path);
   }
+  // A TrueType file no search found names the face of its family ("arial" for
+  // "arial.ttf"), which the engine opens by that description alone (the catalogue's stand-in
+  // when it lacks the family), as the converter's drawing of the text does: its measure is
+  // then that of the face the text is drawn in, not that of the alternate shape font.
   bool byFileAsFace() {
     if (fileName_.isEmpty() || !typeface_.isEmpty() || qvHasFontSuffix(fileName_, u".SHX"))
       return false;
-    return take(table().createTrueTypeFont(fileName_, {d_.word, d_.fileName, fileName_}), QvString());
+    if (take(table().createTrueTypeFont(fileName_, {d_.word, d_.fileName, fileName_}), QvString())) return true;
+    if (!qvHasFontSuffix(fileName_, u".TTF") && !qvHasFontSuffix(fileName_, u".TTC")) return false;
+    return take(table().createTrueTypeFont(QvString(), {d_.word, d_.fileName, familyOfFile(fileName_)}), QvString());
+  }
+  // The file's base name without its folders and extension.
+  static QvString familyOfFile(const QvString& file) {
+    const int folder = std::max(file.findLastChar(u'/'), file.findLastChar(u'\\'));
+    const QvString base = file.substringFrom(folder + 1);
+    return base.substring(0, base.length() - 4);
   }
   bool bySubstitute() {
     QvString name;

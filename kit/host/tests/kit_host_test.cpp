@@ -499,6 +499,26 @@ TEST(KitHostSession, OnlyAKeptOutputIsFlushedToDisk) {
   EXPECT_EQ(fileBytes(folder / "private.dwg").size(), kept.size());
 }
 
+// A private text DXF copy keeps every bit of its reals, a kept one the 16 digits of a file for
+// other programs: a coordinate of 17 significant digits and a small one of 17 past six zeros.
+TEST(KitHostSession, APrivateDxfCopyKeepsEveryBitOfItsReals) {
+  QvKitHostSession session;
+  session.start();
+  QvTestFolder folder;
+  const std::string drawing = folder / "line.dxf";
+  std::ofstream(drawing, std::ios::binary) << "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n"
+                                              "0.30000000000000004\n 20\n0.000012345678901234568\n 30\n0.0\n"
+                                              " 11\n1.0\n 21\n1.0\n 31\n0.0\n  0\nENDSEC\n  0\nEOF\n";
+  const auto copyOf = [&](const char* name, QvOutputUse use) {
+    session.readAuditWrite(qvPathFromUtf8(drawing), qvPathFromUtf8(folder / name), 23, {}, nullptr, use, 1);
+    return fileBytes(folder / name);
+  };
+  const std::string exact = copyOf("private.dxf", QvOutputUse::kPrivateCopy);
+  EXPECT_NE(exact.find(" 10\r\n0.30000000000000004\r\n 20\r\n0.000012345678901234568\r\n"), std::string::npos);
+  const std::string kept = copyOf("kept.dxf", QvOutputUse::kKept);
+  EXPECT_NE(kept.find(" 10\r\n0.3\r\n 20\r\n0.0000123456789012\r\n"), std::string::npos);
+}
+
 // A private copy takes a name nothing has, or the place of the empty file that reserved its
 // name, without a rename over it (which makes some file systems write the copy out at once);
 // a file with content at its name, and any kept output, is replaced by the rename, so that

@@ -330,6 +330,23 @@ TEST_F(ModelerRecordTest, SatLinesOfDxfComeBackWholeWithLongLinesInPieces) {
   }
 }
 
+// Every line end ends a line, of either kind and in any number (an empty line writes no
+// group), and a tab is written as a space.
+TEST_F(ModelerRecordTest, SatLinesOfDxfEndAtEveryLineEndAndTakeTabsAsSpaces) {
+  QvDbModelerGeometryImpl record;
+  record.modelerGeometry = modelerBody("400 0 1 0\r\nx\ty\n\n\r\rz \r\n" + std::string(255, 'w') + "\nEnd-of-ACIS-data\n");
+  MarkerDxfFiler filer;
+  filer.kind = kQvCopyFiler;
+  filer.version = 23;
+  record.dxfOutFields(&filer);
+  std::vector<std::pair<int, QvString>> lines;
+  for (const RecordedItem& item : filer.items)
+    if (item.code == 1 || item.code == 3) lines.emplace_back(item.code, item.text);
+  const std::vector<std::pair<int, QvString>> expected = {
+      {1, u"400 0 1 0"}, {1, u"x y"}, {1, u"z "}, {1, QvString(u'w', 255)}, {1, u"End-of-ACIS-data"}};
+  EXPECT_EQ(lines, expected);
+}
+
 // The SAT lines read from DXF groups in the simple form: each value narrowed (a character
 // beyond a byte as "?"), pieces joined to their line, decoded in files, then cut at every line
 // end with empty lines left out.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kit/rx/error.h"
 #include "kit/rx/text_escapes.h"
@@ -63,5 +64,27 @@ TEST(TextEscapes, HexDigitsEscapesAndDoubleBytePages) {
     const bool expected = id == 22 || id == 24 || id == 25 || id == 26 || id == 31 ||
                           (id >= 38 && id <= 42);
     EXPECT_EQ(qvIsDoubleByteCodePage(id), expected) << id;
+  }
+}
+
+// Every byte value, at every place of runs long and short, is its two upper-case digits.
+TEST(TextEscapes, BytesOfEveryValueAtEveryPlaceAreTheirTwoDigits) {
+  std::vector<std::uint8_t> bytes(256 + 37);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 7 + i / 256);
+  const auto expected = [&](std::size_t from, std::size_t count) {
+    std::string hex;
+    for (std::size_t i = from; i < from + count; ++i) {
+      hex += "0123456789ABCDEF"[bytes[i] >> 4];
+      hex += "0123456789ABCDEF"[bytes[i] & 0xF];
+    }
+    return hex;
+  };
+  for (std::size_t from : {0, 1, 15}) {
+    for (std::size_t count : {0, 1, 15, 16, 17, 127, 256}) {
+      EXPECT_EQ(qvHexOfBytes(bytes.data() + from, count), expected(from, count)) << from << " " << count;
+      std::string out(2 * count + 1, '#');
+      EXPECT_EQ(qvWriteHexOfBytes(out.data(), bytes.data() + from, count), out.data() + 2 * count);
+      EXPECT_EQ(out, expected(from, count) + "#");
+    }
   }
 }

@@ -26,13 +26,14 @@ struct HctDwgBlockWalk {
   uint32_t cacheCount = 0;  // valid cache entries
   uint32_t recordsRead = 0;
   uint32_t controlReads = 0;  // times the control object was read (diagnostics, tests)
-  // The block record read last: its entity handles, base point and xref path.
+  // The block record read last: its entity handles, base point, xref path and name.
   HctHandle blockEntity{};
   HctHandle firstEntity{};
   HctHandle lastEntity{};
   HctHandle endBlockEntity{};
   double basePoint[3] = {};
   char xrefPath[kHctXrefPathCapacity] = {};
+  char name[kHctRecordNameCapacity] = {};
 };
 
 // Starts a walk over the count entries of the block control object control (index 0,

@@ -15,8 +15,11 @@
 // Size of the extended-data buffer the object start fills.
 inline constexpr uint32_t kHctObjectXdataSize = 32768;
 
+struct HctDrawing;
+
 struct HctDwgFile {
   HctFile* file = nullptr;  // not owned
+  HctDrawing* drawing = nullptr;  // the drawing being loaded, which keeps long names apart (not owned)
   int16_t versionIndex = -1;
   HctDwgFileHeader header;
   HctObjectMap map;

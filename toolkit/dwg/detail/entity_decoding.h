@@ -25,9 +25,11 @@ struct HctEntityFileInfo {
   uint8_t entityClassesKnown = 0;
   uint8_t entityClasses[(kHctClassNumberCount + 7) / 8] = {};
   // Block record being read (block mode): base point and external-reference path that a
-  // BLOCK entity takes over. Null path: empty.
+  // BLOCK entity takes over, and the name it takes for a name of its own too long for it (as
+  // the drawing keeps the record's). Null path or name: empty.
   HctPoint3d blockBasePoint{};
   const char* blockXrefPath = nullptr;
+  const char* blockName = nullptr;
   // 1 when a layer record with the handle exists (VIEWPORT frozen layers). Null: every
   // handle is kept.
   int (*layerExists)(const HctHandle& layer, void* user) = nullptr;

@@ -2,6 +2,7 @@
 // reactor count, the name, the external-reference bits and the xref index.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "toolkit/core/handle.h"
@@ -27,15 +28,23 @@ struct HctTableFrame {
 // Seeks to entry and starts its object. kHctFrameAbsent when the entry is not in the object
 // map; kHctFrameFailed when the object cannot be started, its type is not type (0: any
 // type is accepted) or the frame runs past the data; else kHctFrameRead with the bit reader
-// on the record's own fields. A name longer than the field is cut (the reader stays
-// aligned). For type 71 (viewport entity header) the "on" bit is read as well.
+// on the record's own fields. A name longer than the field is kept as dwg's drawing keeps it
+// (hctReadRecordName). For type 71 (viewport entity header) the "on" bit is read as well.
 int hctBeginTableFrame(HctDwgFile* dwg, const HctHandle& entry, uint16_t type, uint8_t* xdataFlag,
                        HctTableFrame* frame);
 
 // Reads the frame of a record of type with handle and reactorCount from the current bit
-// reader: name (cut to the field), xref bits and index (and the "on" bit for type 71).
-// kHctFrameRead; kHctFrameFailed when the data ran out.
-int hctReadTableFrame(uint16_t type, const HctHandle& handle, int32_t reactorCount, HctTableFrame* frame);
+// reader: name (hctReadRecordName, in drawing, which may be null), xref bits and index (and
+// the "on" bit for type 71). kHctFrameRead; kHctFrameFailed when the data ran out.
+int hctReadTableFrame(uint16_t type, const HctHandle& handle, int32_t reactorCount, HctTableFrame* frame,
+                      HctDrawing* drawing = nullptr);
+
+// T from the current bit reader: a record's name, or a name that refers to one, read whole
+// into field of capacity bytes: a longer one becomes the name drawing keeps for it
+// (hctKeepName), so that names alike in their beginnings stay apart and a name that refers to
+// a record finds it. Without a drawing a long name is cut at a whole character. Answers the
+// name's stored length.
+uint32_t hctReadRecordName(HctDrawing* drawing, char* field, size_t capacity);
 
 // As hctBeginTableFrame for application ids: type 67, or plainClass when it is not 0 (the
 // number of the class "SYMBOL_TABLE_RECORD").

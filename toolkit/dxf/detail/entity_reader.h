@@ -2,7 +2,9 @@
 // the ENTITIES section (slot 23).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "toolkit/dxf/group_reader.h"
@@ -41,10 +43,13 @@ int32_t hctDxfNextEntity(HctDrawing* drawing, void* header, void* data, void* ha
 // above 32 but 127 becomes 159 minus it, and a group 1 ends a line (CR LF). Inlined where the
 // text is kept.
 [[gnu::always_inline]] inline void hctDxfAppendSolidText(const HctDxfGroup& group, std::string* text) {
-  for (const char* p = group.text; *p != '\0'; ++p) {
-    const auto ch = static_cast<uint8_t>(*p);
-    text->push_back(ch > 32 && ch != 127 ? static_cast<char>(159 - ch) : static_cast<char>(ch));
-  }
+  const size_t length = std::strlen(group.text);
+  const size_t at = text->size();
+  text->resize(at + length);
+  std::transform(group.text, group.text + length, text->data() + at, [](char c) {
+    const auto ch = static_cast<uint8_t>(c);
+    return ch > 32 && ch != 127 ? static_cast<char>(159 - ch) : c;
+  });
   if (group.code == 1) *text += "\r\n";
 }
 

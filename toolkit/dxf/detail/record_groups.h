@@ -17,6 +17,11 @@ struct HctDrawing;
 // An extended-data buffer that would reach kHctDxfXdataCapacity bytes fails with
 // kHctErrTextBuffer.
 
+// Bytes a name is kept in (its NUL included) where extended data names it, an application's
+// or a layer's: a text item of extended data holds at most 255 bytes. An application's record
+// keeps its name so too.
+inline constexpr size_t kHctDxfXdataNameCapacity = 256;
+
 // How a mapped group is stored.
 enum class HctDxfField : uint8_t {
   byteValue,   // low byte of the 16-bit value
@@ -26,9 +31,11 @@ enum class HctDxfField : uint8_t {
   real,        // 64-bit real (also one element of a point)
   angle,       // degrees read, radians stored
   text,        // cut to the field's size - 1 characters, a text of the kind the record's reader gives
-  name,        // a text that is a name (HctTextKind::name), cut as a text
+  name,        // a record's name or a reference to one by name: a longer name is replaced by
+               // the name the drawing keeps for it (hctKeepName)
   handle,      // 8-byte handle
-  arrowBlock,  // a block name stored as the handle of that block or of "_" + name
+  arrowBlock,  // a block name (kept as name keeps it) stored as the handle of that block or of
+               // "_" + name
 };
 
 // One group of a record's map: its code, how it is stored and where.

@@ -843,10 +843,11 @@ TEST(DxfEntities, SolidModelTextIsDecoded) {
     const char* version;
     const char* text;
   };
-  // "^ ]" decodes to "A B", "^" to "A", "n" to "1"; R2000 files close up "A " pairs.
-  for (const Case& c : {Case{"AC1015", "AB\r\nA1\r\n"}, Case{"AC1014", "A B\r\nA1\r\n"}}) {
+  // "^ ]" decodes to "A B", "^" to "A", "n" to "1"; R2000 files close up "A " pairs (of "A  "
+  // one space goes, and one of a line's end).
+  for (const Case& c : {Case{"AC1015", "AB\r\nA1\r\nA AA\r\n"}, Case{"AC1014", "A B\r\nA1\r\nA  AA \r\n"}}) {
     DxfDrawing d = withEntities({"0", "3DSOLID", "100", "AcDbModelerGeometry", "70", "1", "1", "^ ]", "3", "^", "1",
-                                 "n", "62", "1", "1", "after"},
+                                 "n", "1", "^  ^^ ", "62", "1", "1", "after"},
                                 c.version);
     Read solid = next(d);
     ASSERT_EQ(solid.type, kHctEnt3dSolid) << c.version;

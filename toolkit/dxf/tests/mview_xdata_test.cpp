@@ -248,7 +248,8 @@ std::string table(const char* name, const std::vector<std::string>& records) {
   return t;
 }
 
-std::string r12Drawing(const std::string& blockEntities, const std::string& entities) {
+std::string r12Drawing(const std::string& blockEntities, const std::string& entities,
+                       const std::vector<std::string>& layers = {"0", "A", "B"}) {
   std::string t;
   group(&t, 0, "SECTION");
   group(&t, 2, "HEADER");
@@ -257,7 +258,7 @@ std::string r12Drawing(const std::string& blockEntities, const std::string& enti
   group(&t, 0, "ENDSEC");
   group(&t, 0, "SECTION");
   group(&t, 2, "TABLES");
-  t += table("LAYER", {"0", "A", "B"});
+  t += table("LAYER", layers);
   t += table("APPID", {"ACAD", "OTHER"});
   group(&t, 0, "ENDSEC");
   group(&t, 0, "SECTION");
@@ -409,6 +410,25 @@ TEST_F(MviewText, BlocksBecomeFieldsAndLeaveTheExtendedData) {
   const Viewport& inBlock = *byNumber.at(5);
   EXPECT_TRUE(inBlock.xdata.empty());
   EXPECT_EQ(inBlock.data.viewHeight, 77.0);
+  hctFreeDrawing(d);
+}
+
+// Frozen layers named by more than an item holds (300 bytes; 600 alike and one more) freeze
+// their own layers.
+TEST_F(MviewText, FrozenLayersOfLongNamesAreTheirOwn) {
+  const std::string p(600, 'P');
+  const std::string q(300, 'Q');
+  Mview m;
+  m.frozen = {p + "B", q};
+  HctDrawing* d = hctOpenDrawing(write(r12Drawing("", viewport(1, mviewGroups(m)), {"0", p + "A", p + "B", q})).c_str(), 1, 1);
+  ASSERT_NE(d, nullptr) << hctGetLastError();
+  std::vector<HctHandle> layers;  // in the table's order: 0, A, B, Q
+  HctLayerRecord layer;
+  for (hctRewindLayers(d); hctNextLayer(d, &layer);) layers.push_back(layer.handle);
+  ASSERT_EQ(layers.size(), 4u);
+  const std::vector<Viewport> vps = viewportsOf(d);
+  ASSERT_EQ(vps.size(), 1u);
+  EXPECT_EQ(vps[0].frozen, (std::vector<HctHandle>{layers[2], layers[3]}));
   hctFreeDrawing(d);
 }
 

@@ -255,7 +255,10 @@ void hctDrawEllipseEntity(HctWalk* walk);
 void hctDrawSolidEntity(HctWalk* walk);
 
 // POINT with its PDMODE figure (point_figures.cpp); one that reaches no record is left
-// undrawn (its figure is thin segments and a circle, as above).
+// undrawn (its figure is thin segments and a circle, as above). Only a layer named exactly
+// "DEFPOINTS" keeps its points to a dot: the name is compared with its case here, apart
+// from hctLayerLeftOff's "Defpoints" in any case, so that in the measuring pass (the one
+// pass that draws such a layer) a point on "Defpoints" is framed with its figure.
 void hctDrawPointEntity(HctWalk* walk);
 
 // Half-size of the point figure: PDSIZE when positive; from the view height of record 0

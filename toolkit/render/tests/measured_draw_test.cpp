@@ -225,6 +225,60 @@ TEST_F(MeasuredDraw, LayersThatDoNotPlotAreFramedButLeftOffThePage) {
   }
 }
 
+// Points on a layer named "DEFPOINTS" exactly are a dot, whatever PDMODE says (beyond 1,
+// nothing); on any other layer, "Defpoints" and "defpoints" among them, bit 0 of PDMODE
+// takes the dot away and PDMODE & 7 and its circle and square bits give a figure. The
+// measuring pass frames each point as it would be drawn, so the frame reaches the X's
+// corners only off that one layer; the page leaves every point on "Defpoints" (in any case)
+// off, and draws the others. The point at x 200 with PDSIZE 50 beside a plotted line
+// 0..100: a dot makes the frame 200 wide, an X 200 + 50 sqrt(2)/2, nothing 100, and the
+// line spans 100 / that of the device's 1000.
+TEST_F(MeasuredDraw, PointsFollowTheFigureRuleOfTheirLayersNameInBothPasses) {
+  struct Case {
+    const char* layer;
+    int16_t pdmode;
+    double framedWidth;
+    bool onThePage;
+  };
+  const double dot = 200, figure = 200 + 50 * std::sqrt(0.5), none = 100;
+  const Case cases[] = {
+      {"DEFPOINTS", 0, dot, false},   {"DEFPOINTS", 1, none, false},   {"DEFPOINTS", 3, dot, false},
+      {"DEFPOINTS", 35, dot, false},  {"Defpoints", 0, dot, false},    {"Defpoints", 1, none, false},
+      {"Defpoints", 3, figure, false}, {"Defpoints", 35, figure, false}, {"defpoints", 0, dot, false},
+      {"defpoints", 1, none, false},  {"defpoints", 3, figure, false}, {"defpoints", 35, figure, false},
+      {"Other", 0, dot, true},        {"Other", 1, none, false},      {"Other", 3, figure, true},
+      {"Other", 35, figure, true},
+  };
+  HctLayerRecord layer;
+  hctInitLayerRecord(built, &layer);
+  std::strcpy(layer.name, "Other");
+  ASSERT_EQ(hctNewHandle(built, &layer.handle), 1);
+  ASSERT_EQ(hctAddLayer(built, &layer), 1);
+  addLine(built->modelSpace, {0, -10, 0}, {100, 10, 0}, 1);
+  addEntity(built->modelSpace, kHctEntPoint, [&](HctEntityHeader& h, HctEntityData& d) {
+    h.layer = layer.handle;
+    h.colour = 3;
+    d.point.position = {200, 0, 0};
+  });
+  built->header->pdsize = 50;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.layer) + " PDMODE " + std::to_string(c.pdmode));
+    std::strcpy(layer.name, c.layer);
+    ASSERT_EQ(hctUpdateLayer(built, &layer), 1);
+    built->header->pdmode = c.pdmode;
+    beginModel({0, 0, 0}, {100, 100, 0}, rect);
+    device.clear();
+    ASSERT_EQ(drawMeasured(kHctMeasureAlways), 1);
+    // The line is drawn first, one stroke, across the frame's share of the device that is its
+    // own; the point's dot or figure are more strokes.
+    const std::vector<RecordedCall> moves = device.callsNamed("moveTo"), lines = device.callsNamed("lineTo");
+    ASSERT_FALSE(moves.empty());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NEAR(lines[0].values[0] - moves[0].values[0], 1000 * 100 / c.framedWidth, 2);
+    EXPECT_EQ(moves.size() > 1, c.onThePage);
+  }
+}
+
 // A failed measuring pass draws nothing more and leaves the host's procedures in place;
 // missing arguments or view state are error 2.
 TEST_F(MeasuredDraw, FailuresDrawNothing) {

@@ -4,9 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <numbers>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -943,6 +945,33 @@ TEST_F(TextLine, EachWarningIsKeptOnceAndThosePastTheMostKeptAreCountedOnce) {
   hctBeginDrawingWarnings();
   hctAddDrawingWarning("warning 0");
   EXPECT_EQ(hctTakeDrawingWarnings(), std::vector<std::string>{"warning 0"});
+}
+
+// Two lines of one hash are both kept: a kept line is compared whole.
+TEST_F(TextLine, TwoWarningsOfOneHashAreBothKept) {
+  const std::string first = "HATCH 1F6685D700ABCDEF: a pattern family without spacing was left out";
+  const std::string second = "HATCH 902F2CE9A0ABCDEF: a pattern family without spacing was left out";
+  if (std::hash<std::string_view>{}(first) != std::hash<std::string_view>{}(second))
+    GTEST_SKIP() << "this library's string hash does not make the two lines collide";
+  hctBeginDrawingWarnings();
+  for (int i = 0; i < 2; ++i) {
+    hctAddDrawingWarning(first);
+    hctAddDrawingWarning(second);
+  }
+  EXPECT_EQ(hctTakeDrawingWarnings(), (std::vector<std::string>{first, second}));
+}
+
+// Past the most lines told apart, a line kept before is still known: its repeats count nothing.
+TEST_F(TextLine, ALineKeptIsNotCountedAgainPastTheMostToldApart) {
+  hctBeginDrawingWarnings();
+  hctAddDrawingWarning("the line kept");
+  const int past = (1 << 18) + 10;
+  for (int i = 0; i < past; ++i) hctAddDrawingWarning("warning " + std::to_string(i));
+  for (int i = 0; i < 1000; ++i) hctAddDrawingWarning("the line kept");
+  const std::vector<std::string> taken = hctTakeDrawingWarnings();
+  ASSERT_FALSE(taken.empty());
+  EXPECT_EQ(taken.front(), "the line kept");
+  EXPECT_EQ(taken.back(), std::to_string(past - 999) + " more warnings of the drawing were not listed: at most 1000 are");
 }
 
 TEST_F(TextLine, FreeingTheDrawingForgetsItsMissingFonts) {

@@ -173,6 +173,40 @@ TEST_F(SessionTest, TextsKeptCutShortAreToldOncePerKind) {
   }
 }
 
+// The entities whose group 440 gives a transparency (by block or by alpha, opaque too: not by
+// layer) are told by their count, each once, those of blocks too: the toolkit draws no transparency.
+TEST_F(SessionTest, EntitiesWithATransparencyAreToldByTheirCount) {
+  const auto line = [](const char* transparency) {
+    std::string groups = "0\nLINE\n8\n0\n";
+    if (transparency != nullptr) groups += std::string("440\n") + transparency + "\n";
+    return groups + "10\n0\n20\n0\n11\n1\n21\n1\n";
+  };
+  const auto dxf = [](const std::string& blockEntities, const std::string& entities) {
+    return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1018\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n70\n0\n"
+           "10\n0\n20\n0\n3\nB\n" +
+           blockEntities + "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+  };
+  const std::string byLayer = line("0"), byBlock = line("16777216"), half = line("33554559"),
+                    opaque = line("33554687"), none = line(nullptr);
+  const std::string twice = "0\nLINE\n440\n33554559\n440\n33554559\n10\n0\n20\n0\n11\n1\n21\n1\n";
+  struct Case {
+    const char* name;
+    std::string drawing;
+    std::vector<std::string> told;
+  } const cases[] = {
+      {"none or by layer", dxf(byLayer, none + byLayer), {}},
+      {"one by alpha", dxf("", none + half), {"1 entity has a transparency, which the toolkit does not draw"}},
+      {"by block, by alpha, opaque and in a block", dxf(half, byBlock + half + opaque + byLayer),
+       {"4 entities have a transparency, which the toolkit does not draw"}},
+      {"one entity giving it twice", dxf("", twice), {"1 entity has a transparency, which the toolkit does not draw"}},
+  };
+  HctSession session;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sortedWarningsOf(session, c.drawing), c.told);
+  }
+}
+
 // An extended-data text is kept to the 255 bytes its item's length byte holds: a longer one keeps
 // its first 255 bytes, is told among the names and other texts cut, and the items after it stay
 // in step; one of 255 bytes is kept whole and not told.

@@ -1,7 +1,7 @@
 // MESH and HELIX entities of a DXF file, as other programs write them without graphics of
 // their own, drawn on the device: a mesh's control mesh as its outline edges (a face of more
 // than four vertices without the edges its cutting adds) or, given an edge list, those edges,
-// each once; a helix by its spline.
+// each once, and above level 0 those edges smoothed; a helix by its spline.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,11 +31,12 @@ std::vector<std::array<double, 2>> polygon(int n, double cx, double cy, double r
   return corners;
 }
 
-// A MESH of the corners, in colour, with one face of them all and the edges given.
+// A MESH of the corners, in colour, with one face of them all and the edges given, at the
+// smoothness level.
 void addMesh(Groups* g, int colour, const std::vector<std::array<double, 2>>& corners,
-             const std::vector<int>& edgeItems) {
+             const std::vector<int>& edgeItems, int level = 0) {
   g->insert(g->end(), {{0, "MESH"}, {62, std::to_string(colour)}, {100, "AcDbEntity"}, {100, "AcDbSubDMesh"},
-                       {71, "2"}, {72, "0"}, {91, "0"}, {92, std::to_string(corners.size())}});
+                       {71, "2"}, {72, "0"}, {91, std::to_string(level)}, {92, std::to_string(corners.size())}});
   for (const auto& [x, y] : corners) addPoint(g, 10, x, y);
   g->insert(g->end(), {{93, std::to_string(corners.size() + 1)}, {90, std::to_string(corners.size())}});
   for (size_t k = 0; k < corners.size(); ++k) g->push_back({90, std::to_string(k)});
@@ -154,6 +155,32 @@ TEST_F(MeshHelixDrawing, MeshFacesAndEdgeListsAreDrawnOnce) {
     expectSameSegments(segmentsOf(device_, 1), expected(corners, c.drawn));
     EXPECT_TRUE(session_.warnings().empty()) << session_.warnings().front();
   }
+}
+
+// Above level 0 a MESH is drawn smoothed: a square of one face at level 1 keeps its corners
+// and draws each side in two halves. A level past the most steps a mesh is smoothed by is
+// refused, and told.
+TEST_F(MeshHelixDrawing, MeshesAboveLevelZeroAreDrawnSmoothed) {
+  const std::vector<std::array<double, 2>> square = {{20, 20}, {80, 20}, {80, 80}, {20, 80}};
+  std::vector<std::array<double, 2>> points = square;
+  for (size_t k = 0; k < 4; ++k) {
+    const auto& a = square[k];
+    const auto& b = square[(k + 1) % 4];
+    points.push_back({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2});
+  }
+  Groups g;
+  addMesh(&g, 1, square, {}, 1);
+  ASSERT_TRUE(draw(g));
+  expectSameSegments(segmentsOf(device_, 1), expected(points, {0, 4, 4, 1, 1, 5, 5, 2, 2, 6, 6, 3, 3, 7, 7, 0}));
+  EXPECT_TRUE(session_.warnings().empty()) << session_.warnings().front();
+
+  Groups hostile;
+  addMesh(&hostile, 1, square, {}, 30);
+  device_.segments.clear();
+  ASSERT_TRUE(draw(hostile));
+  EXPECT_TRUE(segmentsOf(device_, 1).empty());
+  ASSERT_EQ(session_.warnings().size(), 1u);
+  EXPECT_NE(session_.warnings().front().find("MESH"), std::string::npos) << session_.warnings().front();
 }
 
 TEST_F(MeshHelixDrawing, HelixIsDrawnByItsSpline) {

@@ -46,6 +46,9 @@ QvTextTooLongPlace qvTextTooLongPlaceOf(const QvDbObject& object);
 QvString qvTextTooLongWords(std::uint32_t units, const QvString& text, bool narrow, const char* holder,
                             const QvTextTooLongPlace& where);
 
+// Where the class names a file lists stand, as the words of one cut name it.
+inline constexpr const char16_t* kQvClassListPlace = u"the class list";
+
 // Warns services (none: nothing) of each text of cuts, cut to what holder holds, in record (an
 // entity when entity; none for the header and the class list, named as their place: place,
 // else "the header variables or the class list").

@@ -825,6 +825,53 @@ TEST_F(DxfLoaderTest, AnXrecordTextLongerThanANarrowItemHoldsIsCutInADwgFileWith
   EXPECT_EQ(services_.warnings, expected);
 }
 
+// An xrecord text the read cut to the units an item holds, and whose narrow form an R2000 DWG
+// file cuts again, is told once, as the read told it; a text only the write cuts is still told.
+TEST_F(DxfLoaderTest, AnXrecordTextCutByTheReadAndAgainByTheWriteIsToldOnce) {
+  std::string readCut, writeCut;
+  for (int i = 0; i < 70000; ++i) readCut += "\\U+4E2D";
+  for (int i = 0; i < 20000; ++i) writeCut += "\\U+4E8C";
+  const std::string file = newDrawingWith(loaderItems({{0, "XRECORD"}, {5, "7F0"}, {100, "AcDbXrecord"}, {1, readCut.c_str()},
+                                                      {1, writeCut.c_str()}}));
+  services_.warnings.clear();
+  QvDbDatabasePtr database = read(file);
+  QvMemoryStreamPtr stream = QvMemoryStream::newStream(1024);
+  EXPECT_EQ(qvCodeThrownBy([&] { database->writeFile(stream.get(), 0, QvDbFileVersion(23)); }), eQvOk);
+  const std::vector<std::u16string> expected = {
+      u"String too long: a text of 70000 units (an xrecord item holds at most 65535), \""
+      + std::u16string(32, char16_t(0x4E2D)) + u"...\" of record AcDbXrecord(7F0), cut to 65535 units",
+      u"String too long: a text of 140000 bytes in the file's code page (an xrecord item holds at most 65535), \""
+      + std::u16string(32, char16_t(0x4E8C)) + u"...\" of record AcDbXrecord(7F0), cut to 65534 bytes"};
+  EXPECT_EQ(services_.warnings, expected);
+}
+
+// A class name longer than a file's text holds is written as its beginning that fits and told
+// once in the kit's words of a cut text, in the class list: an R2000 DWG file is written, not
+// refused, and its DXF alike.
+TEST_F(DxfLoaderTest, AClassNameLongerThanAFileHoldsIsCutAndToldInTheClassList) {
+  const std::string name(70000, 'C');
+  const std::string file = newDrawingWith(
+      "", loaderItems({{0, "CLASS"}, {1, "MYTHING"}, {2, name.c_str()}, {3, "App"}, {90, "0"}, {280, "0"}, {281, "1"}}));
+  const std::u16string shown = u"\"" + std::u16string(32, u'C') + u"...\", in the class list, cut to ";
+  const struct {
+    const char* kind;
+    int fileType;
+    std::u16string told;
+  } cases[] = {
+      {"DWG", 0, u"String too long: a text of 70000 bytes in the file's code page (a DWG text holds at most 65535), " + shown +
+                     u"65535 bytes"},
+      {"DXF", 1, u"String too long: a text of 70000 units (a DXF line holds at most 2049 bytes), " + shown + u"2049 units"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    QvDbDatabasePtr database = read(file);
+    services_.warnings.clear();
+    QvMemoryStreamPtr stream = QvMemoryStream::newStream(1024);
+    EXPECT_EQ(qvCodeThrownBy([&] { database->writeFile(stream.get(), c.fileType, QvDbFileVersion(23)); }), eQvOk);
+    EXPECT_EQ(services_.warnings, std::vector<std::u16string>{c.told});
+  }
+}
+
 TEST_F(DxfLoaderTest, WithoutAHeaderAFileReadsAsR12AndRecordsGetNewHandles) {
   QvDbDatabasePtr database = read(section("ENTITIES", r12Line() + r12Line()) + kEof);
   EXPECT_EQ(modelSpaceCount(*database), 2);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/core/filers/dxf_real_precision.h"
 #include "kit/rx/file_buf.h"
 #include "kit/rx/file_path.h"
 #include "kit/rx/real_digits.h"
@@ -599,6 +600,22 @@ TEST_F(DxfTextFilerTest, WritesTheExactLineFormats) {
       {"handle", [](QvDbDxfFiler& f) { f.writeHandle(5, 0x1A2B); }, "  5\r\n1A2B\r\n"},
       {"null id", [](QvDbDxfFiler& f) { f.writeObjectId(330, QvDbObjectId()); }, "330\r\n0\r\n"},
       {"escapes", [](QvDbDxfFiler& f) { f.writeString(1, u"a\nb^"); }, "  1\r\na^Jb^ \r\n"},
+      {"plain text", [](QvDbDxfFiler& f) { f.writeString(1, u"Plain {text} 12"); }, "  1\r\nPlain {text} 12\r\n"},
+      {"caret past sixteen bytes", [](QvDbDxfFiler& f) { f.writeString(1, u"0123456789abcdef0123^x"); },
+       "  1\r\n0123456789abcdef0123^ x\r\n"},
+      {"control byte among sixteen", [](QvDbDxfFiler& f) { f.writeString(1, u"0123456789abc\u001fef0123456789"); },
+       "  1\r\n0123456789abc^_ef0123456789\r\n"},
+      {"empty text", [](QvDbDxfFiler& f) { f.writeString(1, u""); }, "  1\r\n\r\n"},
+      {"backslash", [](QvDbDxfFiler& f) { f.writeString(1, u"C:\\a"); }, "  1\r\nC:\\a\r\n"},
+      {"code-page byte", [](QvDbDxfFiler& f) { f.writeString(1, u"caf\u00e9"); }, "  1\r\ncaf\xe9\r\n"},
+      {"UTF-8", [](QvDbDxfFiler& f) { f.writeString(1, u"caf\u00e9"); }, "  1\r\ncaf\xc3\xa9\r\n", 27},
+      {"name keeps its carets", [](QvDbDxfFiler& f) { f.writeName(2, u"a^b"); }, "  2\r\na^b\r\n"},
+      {"name of a control character", [](QvDbDxfFiler& f) { f.writeName(2, u"a\tb"); }, "  2\r\na\tb\r\n"},
+      {"handle of sixteen digits", [](QvDbDxfFiler& f) { f.writeHandle(5, 0xABCDEF0123456789ull); },
+       "  5\r\nABCDEF0123456789\r\n"},
+      {"int64", [](QvDbDxfFiler& f) { f.writeInt64(160, -5); }, "160\r\n                -5\r\n"},
+      {"widest int64", [](QvDbDxfFiler& f) { f.writeInt64(160, std::numeric_limits<std::int64_t>::min()); },
+       "160\r\n-9223372036854775808\r\n"},
       {"vector", [](QvDbDxfFiler& f) { f.writeVector3d(210, {0, 1e-5, 1}); },
        "210\r\n0.0\r\n220\r\n1.000000000000000E-5\r\n230\r\n1.0\r\n"},
       {"empty chunk", [](QvDbDxfFiler& f) { f.writeBinaryChunk(310, nullptr, 0); }, "310\r\n\r\n"},
@@ -751,6 +768,63 @@ TEST_F(DxfTextFilerTest, ChunksReadAsTheirPairsWhereverAByteIsNoDigit) {
 // Reals of sixteen significant digits from 1 up to 1e16 read back as the same double, as real
 // and as vector component: the nines just below each power of ten (where a logarithm counts a
 // digit too many before the point) and random ones of every width before the point.
+// With the shortest precision every real, point, vector and scale reads back as the same
+// double whatever precision its writer asks for, in the shortest text that does: fixed from
+// 1e-6 to below 1e16, with an exponent beyond.
+TEST_F(DxfTextFilerTest, RealsOfTheShortestPrecisionReadBackToTheBit) {
+  const struct {
+    double value;
+    const char* text;
+  } forms[] = {{1.0, "1.0"},
+               {0.1, "0.1"},
+               {-0.30000000000000004, "-0.30000000000000004"},
+               {1.2345678901234568e-5, "0.000012345678901234568"},
+               {9007199254740993.0, "9007199254740992.0"},
+               {123456789012345.67, "123456789012345.67"},
+               {1e-17, "1.E-017"},
+               {2.5e16, "2.5E+016"}};
+  for (const auto& form : forms) {
+    TextFiler out(23);
+    out.filer->setPrecision(kQvDxfShortestPrecision);
+    out.filer->writeDouble(40, form.value, 3);
+    EXPECT_EQ(out.output(), std::string(" 40\r\n") + form.text + "\r\n") << form.value;
+  }
+  std::mt19937_64 random(17);
+  std::vector<double> values = {std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                                std::numeric_limits<double>::denorm_min(), 1e-6, 1e16, 0.5e-6, 9.999999999999998e15};
+  for (int k = 0; k < 600; ++k) {
+    double value;
+    do {
+      value = std::bit_cast<double>(random());
+    } while (!std::isfinite(value));
+    // A spread over every exponent, and as many values near the drawings' sizes.
+    values.push_back(k % 2 == 0 ? value : std::ldexp(double(random() >> 11), -53) * std::pow(10.0, k % 24 - 8));
+  }
+  for (const double value : values) {
+    TextFiler out(23);
+    out.filer->setPrecision(kQvDxfShortestPrecision);
+    out.filer->writeDouble(40, value);
+    out.filer->writeDouble(41, value, 6);
+    out.filer->writePoint3d(10, {value, -value, 0.0}, 16);
+    out.filer->writeVector3d(210, {value, 0.0, 1.0});
+    out.filer->writeScale3d(42, {value, 1.0, 1.0});
+    TextFiler in(out.output());
+    std::vector<double> back;
+    for (int item = 0; item < 2; ++item) {
+      in.filer->nextGroupCode();
+      back.push_back(in.filer->readDouble());
+    }
+    in.filer->nextGroupCode();
+    const QvGePoint3d point = in.filer->readPoint3d();
+    in.filer->nextGroupCode();
+    const QvGeVector3d vector = in.filer->readVector3d();
+    in.filer->nextGroupCode();
+    const QvGeScale3d scale = in.filer->readScale3d();
+    for (const double read : {back[0], back[1], point.x, -point.y, vector.x, scale.sx})
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(value)) << value << "\n" << out.output();
+  }
+}
+
 TEST_F(DxfTextFilerTest, RealsOfSixteenSignificantDigitsReadBackAsTheSameDouble) {
   std::vector<std::string> texts;
   for (int before = 1; before <= 16; ++before) {

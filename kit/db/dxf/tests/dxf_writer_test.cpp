@@ -16,6 +16,7 @@
 #include "kit/db/core/database/file_class_registration.h"
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/core/ids/stub.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/editor.h"
 #include "kit/db/core/object/proxy_class.h"
 #include "kit/db/core/tests/recording_services.h"
@@ -307,6 +308,51 @@ TEST_F(DxfWriterTest, NamesLongerThanALineAreCutApartAndEveryReferenceFollows) {
   }
   EXPECT_EQ(longNames.size(), 3u);
   EXPECT_EQ(longNames.count(layers[2].name), 1u);
+}
+
+// Keys of one dictionary longer than a line holds, alike in their first 3,000 characters, are
+// written cut to fit with suffixes that keep them apart from each other and from a key already
+// named as a first suffix would name one; read back, each key leads to its own object, and the
+// dictionary's renamed keys are told once.
+TEST_F(DxfWriterTest, DictionaryKeysLongerThanALineAreCutApart) {
+  QvDbDatabasePtr database = newDrawing();
+  const std::u16string stem(3000, u'K');
+  const std::u16string keys[] = {stem + u"1", stem + u"2", std::u16string(2047, u'K') + u"~1"};
+  QvString dictionaryText;
+  {
+    QvDbDictionaryPtr named(database->namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
+    QvDbDictionaryPtr keyed = QvDbDictionary::newInstance();
+    named->putEntry(u"LONG_KEYS", keyed.get());
+    int child = 0;
+    for (const std::u16string& key : keys) {
+      // Each entry a dictionary holding one entry named by the key's place.
+      QvDbDictionaryPtr entry = QvDbDictionary::newInstance();
+      keyed->putEntry(QvString(key.c_str(), int(key.size())), entry.get());
+      entry->putEntry(QvString(std::to_string(++child).c_str()), QvDbDictionary::newInstance().get());
+    }
+    dictionaryText = qvAuditObjectText(keyed.get());
+  }
+  services_.warnings.clear();
+  const std::string text = write(*database);
+  EXPECT_EQ(services_.warnings,
+            (std::vector<std::u16string>{u"2 entries of " + std::u16string(dictionaryText.c_str()) +
+                                         u" renamed in the DXF file: their names are longer than a line holds, each "
+                                         u"cut to fit and given a suffix that keeps it unique"}));
+  for (const auto& [code, value] : itemsOf(text)) EXPECT_LE(value.size(), kQvDxfLongestValueLine) << code;
+  QvDbDatabasePtr copy = read(text);
+  QvDbDictionaryPtr named(copy->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+  QvDbDictionaryPtr keyed(named->lookupId(u"LONG_KEYS").safeOpenObject(kQvDbForRead));
+  std::set<std::u16string> names, children;
+  for (QvDbDictionaryIteratorPtr it = keyed->createIterator(); !it->done(); it->next()) {
+    const QvString name = it->name();
+    names.insert(std::u16string(name.c_str(), std::size_t(name.length())));
+    QvDbDictionaryPtr entry(it->objectId().safeOpenObject(kQvDbForRead));
+    for (QvDbDictionaryIteratorPtr child = entry->createIterator(); !child->done(); child->next())
+      children.insert(std::u16string(child->name().c_str()));
+  }
+  EXPECT_EQ(names, (std::set<std::u16string>{std::u16string(2047, u'K') + u"~1", std::u16string(2047, u'K') + u"~2",
+                                             std::u16string(2047, u'K') + u"~3"}));
+  EXPECT_EQ(children, (std::set<std::u16string>{u"1", u"2", u"3"}));
 }
 
 // A binary file writes a layer's name longer than a string holds cut to fit with a suffix, the

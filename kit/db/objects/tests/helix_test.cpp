@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -232,24 +233,89 @@ TEST_F(HelixTest, ADxfSplinePartWithoutControlPointsIsBuiltFromTheParameters) {
   }
 }
 
-// A DWG record whose entity part does not read is refused as any entity's is; one whose spline
-// part is refused keeps the helix without a curve and with the parameters it had, which file
-// again as finite values.
-TEST_F(HelixTest, ADwgSplinePartAloneIsPassedOverWhenRefused) {
+// A DWG record whose entity part does not read is refused as any entity's is.
+TEST_F(HelixTest, ADwgRecordWhoseEntityPartDoesNotReadIsRefused) {
   KindedCopyFiler damaged(kQvCopyFiler, kR2000);
   damaged.writeInt32(-1);  // the object part's reactor count, past the record's end
   damaged.seek(0, 0);
   EXPECT_THROW(add<QvDbHelix>()->readDwgFields(&damaged), QvError);
+}
 
-  KindedCopyFiler curveless(kQvCopyFiler, kR2000);
-  ASSERT_EQ(add<QvDbHelix>()->writeDwgFields(&curveless), 0u);
-  curveless.seek(0, 0);
-  QvDbHelixPtr read = helix(2, 3, 2, 4);
-  ASSERT_EQ(read->readDwgFields(&curveless), 0u);
-  EXPECT_FALSE(read->helixImpl()->parametersValid);
-  EXPECT_DOUBLE_EQ(read->radius(), 3.0);
-  EXPECT_TRUE(near(read->helixStartPoint(), {2, 0, 0}));
-  EXPECT_TRUE(near(read->axisVector(), QvGeVector3d(0, 0, 1)));
+// A DWG spline part the reader refuses after reading its items to their end (data that make
+// no curve) is followed by the helix part, whose parameters build the curve again, the repair
+// told. One the reader stops in part-way leaves the helix part unread, and parameters that
+// build no curve are not taken: the helix keeps the parameters it had, without a curve, told
+// as ignored. The helix part written: three turns of 1.5 from (2, 0, 0) about z, radius 2.
+TEST_F(HelixTest, ADwgSplinePartRefusedIsBuiltFromTheParametersWhenTheHelixPartCanBeRead) {
+  using Part = std::function<void(QvDbDwgFiler&)>;
+  const auto control = [](std::int32_t knots, std::int32_t points) {
+    return [=](QvDbDwgFiler& f) {
+      f.writeInt16(1);  // control data, degree 3
+      f.writeInt16(3);
+      for (const bool flag : {false, false, false}) f.writeBoolean(flag);
+      f.writeDouble(1e-10);
+      f.writeDouble(1e-10);
+      f.writeInt32(knots);
+      f.writeInt32(points);
+      f.writeBoolean(false);
+      for (std::int32_t i = 0; i < knots && i < 8; ++i) f.writeDouble(i < 4 ? 0.0 : 1.0);
+      for (std::int32_t i = 0; i < points && i < 4; ++i) f.writePoint3d({double(i), double(i % 2), 0});
+    };
+  };
+  enum Outcome { kRebuilt, kPassedOver };
+  const struct {
+    const char* name;
+    Part spline;
+    double turns;
+    Outcome outcome;
+  } cases[] = {
+      {"no control points or knots", control(0, 0), 3, kRebuilt},
+      {"one knot short", control(7, 4), 3, kRebuilt},
+      {"no control points, turns that build no curve", control(0, 0), 0, kPassedOver},
+      {"point count beyond the record", control(8, 0x10000000), 3, kPassedOver},
+      {"unknown kind of data", [](QvDbDwgFiler& f) { f.writeInt16(3); f.writeInt16(3); }, 3, kPassedOver},
+  };
+  QvDbHelixPtr source = add<QvDbHelix>();
+  for (const auto& c : cases) {
+    for (const bool audited : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (audited ? ", audited" : ", warned"));
+      QvStaticRxObject<RecordingServices> services;
+      QvDbAuditInfo audit;
+      TestController controller;
+      controller.services = &services;
+      controller.setAuditRecord(audited ? &audit : nullptr);
+      KindedCopyFiler filer(kQvCopyFiler, kR2000);
+      filer.setController(&controller);
+      ASSERT_EQ(source->QvDbEntity::writeDwgFields(&filer), 0u);
+      c.spline(filer);
+      filer.writeInt32(27);
+      filer.writeInt32(1);
+      filer.writePoint3d({0, 0, 0});
+      filer.writePoint3d({2, 0, 0});
+      filer.writeVector3d({0, 0, 1});
+      for (const double value : {2.0, c.turns, 1.5}) filer.writeDouble(value);
+      filer.writeBoolean(true);
+      filer.writeUInt8(0);
+      filer.seek(0, 0);
+      QvDbHelixPtr read = helix(1, 3, 2, 4);
+      ASSERT_EQ(read->readDwgFields(&filer), 0u);
+      EXPECT_EQ(read->helixImpl()->parametersValid, c.outcome == kRebuilt);
+      if (c.outcome == kRebuilt) {
+        EXPECT_TRUE(near(start(*read), {2, 0, 0}));
+        EXPECT_TRUE(near(end(*read), {2, 0, 4.5}));
+        EXPECT_TRUE(onCurve(*read, {0, 2, 0.375}));
+      } else {
+        EXPECT_DOUBLE_EQ(read->radius(), 3.0);
+        EXPECT_DOUBLE_EQ(read->turns(), 2.0);
+        EXPECT_TRUE(near(read->helixStartPoint(), {1, 0, 0}));
+      }
+      EXPECT_EQ(audit.errorsFoundCount(), audited ? 1 : 0);
+      ASSERT_EQ(services.warnings.size(), audited ? 0u : 1u);
+      if (!audited) {
+        EXPECT_NE(services.warnings[0].find(u"Spline data of the helix"), std::u16string::npos);
+      }
+    }
+  }
 }
 
 TEST_F(HelixTest, ExplodesIntoASplineWithItsCurve) {

@@ -511,6 +511,12 @@ TEST_F(XrecordItems, TextsAndNumbersReadInPlaceAreTheResultBuffersValues) {
       EXPECT_EQ(cursor.currentInteger(), integer ? buffer->getInt64() : 0);
       EXPECT_EQ(cursor.currentHandle(), qvIsReferenceKind(kind) ? buffer->getHandle() : 0u);
       EXPECT_EQ(cursor.currentReal(), kind == kQvDxfReal || kind == kQvDxfAngle ? buffer->getDouble() : 0.0);
+      const std::optional<std::span<const std::uint8_t>> chunk = cursor.currentChunk();
+      ASSERT_EQ(chunk.has_value(), kind == kQvDxfBinaryChunk);
+      if (chunk) {
+        const QvBinaryData& bytes = buffer->getBinaryChunk();
+        EXPECT_EQ(std::vector<std::uint8_t>(chunk->begin(), chunk->end()), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+      }
       // The text compared and copied where it is stored is the result buffer's.
       const QvString text = qvIsTextKind(kind) ? buffer->getString() : QvString();
       std::u16string units = u"left over";

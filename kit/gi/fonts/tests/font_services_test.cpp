@@ -109,7 +109,10 @@ TEST_F(FontServicesTest, TheSearchOrderFindsTheFontOfEachStyle) {
 // A style naming a TrueType file that is nowhere and a typeface the catalogue lacks ("Arial",
 // as r2000-text.dwg's styles do): the host knows no file for the typeface, so the engine opens
 // the face by its description, and the catalogue's stand-in for "Arial" is DejaVu Sans. A file
-// that is found but holds no face passes the search on the same way.
+// that is found but holds no face passes the search on the same way. Without a typeface, a
+// TrueType file that is nowhere names the face of its family, its folders and extension
+// dropped ("DejaVu Serif" for "DejaVu Serif.ttf"; the stand-in for "arial"), not the
+// alternate shape font.
 TEST_F(FontServicesTest, ATypefaceWithoutAFileOpensTheFaceTheCatalogueOffers) {
   writeFile(testScratchPath("acad") + "/notaface.ttf", {'n', 'o', ' ', 'f', 'a', 'c', 'e'});
   QvStaticRxObject<QvFreeTypeEngine> engine;
@@ -124,6 +127,9 @@ TEST_F(FontServicesTest, ATypefaceWithoutAFileOpensTheFaceTheCatalogueOffers) {
       {(1u << 25) | 34, u"arialbd.ttf", u"Arial", "DejaVu Sans"},
       {0, u"", u"DejaVu Serif", "DejaVu Serif"},
       {2, u"notaface.ttf", u"Arial", "DejaVu Sans"},  // another key: not the first row's font
+      {0, u"arial.ttf", u"", "DejaVu Sans"},
+      {1u << 25, u"C:\\Fonts\\DejaVu Serif.ttf", u"", "DejaVu Serif"},
+      {0, u"/fonts/DejaVu Serif.TTC", u"", "DejaVu Serif"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.family);
