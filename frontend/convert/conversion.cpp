@@ -1,5 +1,6 @@
 #include "frontend/convert/conversion.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -134,14 +135,18 @@ class ConversionRun {
   bool OpenResavedCopy(std::size_t i, TemporaryCopy& copy, std::string& reason);
   void RefuseDrawing(const std::string& reason, const std::string& kitReason,
                      DrawingState& refusal);
-  void Warn(std::size_t i, const std::string& warning);
   // Shows a warning already in a user's words (text, with its details) for drawing i.
   void Tell(std::size_t i, const std::string& text);
   void WarnAboutMending(std::size_t i);
+  // Holds back a warning of the open (the engine's line, raw, and its words, text).
+  void HoldOpenWarning(const std::string& raw, std::string text);
+  void HoldOpenWarning(const std::string& raw);
+  void TellOpenWarnings(std::size_t i, const std::vector<std::string>& named);
   std::pair<std::size_t, std::size_t> LayoutsToConvert(const std::vector<std::string>& layouts) const;
-  std::vector<std::string> WarnAboutDrawing(std::size_t i);
+  std::vector<std::string> DrawingWarnings();
+  bool TellDrawingWarnings(std::size_t i, bool judged);
   std::vector<std::string> LeftOutOfDrawing(std::vector<std::string> pageLeftOut) const;
-  bool NothingWasDrawn(std::vector<std::string> pageLeftOut);
+  bool NothingWasDrawn(std::vector<std::string> pageLeftOut, std::vector<std::string>& named);
   bool Finish(OutputDocument& document);
   bool MakeResavedCopy(const std::filesystem::path& input, TemporaryCopy& copy,
                        std::string& reason, std::vector<std::string>& kitWarnings,
@@ -170,6 +175,14 @@ class ConversionRun {
   // those its pages' draws cut, and the kit's words of those it cut in its copy (details).
   std::string openTextCut_;
   std::string openTextCutDetails_;
+  // A warning of the current drawing's open: the engine's line and its words for the user.
+  struct HeldWarning {
+    std::string raw;
+    std::string text;
+  };
+  // The open's warnings, held back until the pages are drawn: a drawing that fails for what it
+  // left out names that in its failure alone.
+  std::vector<HeldWarning> openWarnings_;
   // The source holds the re-saved copy open: its check opened it, so it is not opened again.
   bool copyOpen_ = false;
   // The copy's check opened something in the source: what it held before is closed.
@@ -409,7 +422,8 @@ bool ConversionRun::OpenDrawnDrawing(std::size_t i, TemporaryCopy& copy, std::st
       // Why the solids the copy keeps are left out: the kit's or the system's own reason (a
       // surface left out is told by its own line).
       if (services_.source.ResaveKeepsNewerSolids())
-        Warn(i, std::string(copyNotWritten ? kNewerSolidsCopyNotWritten : kNewerSolidsCopyNotMade) + ": " + kitReason);
+        HoldOpenWarning(std::string(copyNotWritten ? kNewerSolidsCopyNotWritten : kNewerSolidsCopyNotMade) + ": " +
+                        kitReason);
     }
   }
   WarnAboutMending(i);
@@ -423,7 +437,7 @@ bool ConversionRun::OpenResavedCopy(std::size_t i, TemporaryCopy& copy, std::str
   const auto [first, last] = LayoutsToConvert(services_.source.Layouts());
   const std::string_view newest = NewestReadRelease(services_.kit.Available()).name;
   CopyWarningsTold warnings = CopyWarnings(kitWarnings_, services_.source.Warnings(first, last), newest);
-  for (const UserReason& reason : warnings.told) Tell(i, reason.Text());
+  for (const UserReason& reason : warnings.told) HoldOpenWarning(reason.details, reason.Text());
   openTextCut_ = std::move(warnings.textsDrawnCut);
   openTextCutDetails_ = std::move(warnings.textsDrawnCutDetails);
   return true;
@@ -443,12 +457,8 @@ void ConversionRun::RefuseDrawing(const std::string& reason, const std::string& 
     problem_ += ReadingRefusal(reason, kitReason, NewestReadRelease(kit).name).Text();
 }
 
-// One warning about drawing i, from an engine's warning, in a user's words with the engine's
-// as details: on its row when the observer shows it, else on the sink, naming the drawing.
-void ConversionRun::Warn(std::size_t i, const std::string& warning) {
-  Tell(i, UserWarning(warning, NewestReadRelease(services_.kit.Available()).name).Text());
-}
-
+// One warning about drawing i in a user's words (text, with the engine's as details): on its row
+// when the observer shows it, else on the sink, naming the drawing.
 void ConversionRun::Tell(std::size_t i, const std::string& text) {
   messages_.NoteWarning(text);
   if (services_.observer && services_.observer->DrawingWarning(i, text)) return;
@@ -456,14 +466,29 @@ void ConversionRun::Tell(std::size_t i, const std::string& text) {
 }
 
 // One warning per thing the open drawing i needed mending for, the entities left out told of
-// the pages the run converts only; the texts drawn cut short are told after the pages, with
-// those the draws cut.
-void ConversionRun::WarnAboutMending(std::size_t i) {
+// the pages the run converts only, held back until the pages are drawn; the texts drawn cut
+// short are told after the pages, with those the draws cut.
+void ConversionRun::WarnAboutMending(std::size_t) {
   const auto [first, last] = LayoutsToConvert(services_.source.Layouts());
   for (const std::string& warning : services_.source.Warnings(first, last)) {
     if (openTextCut_.empty() && ToolkitTextsDrawnCut(warning) > 0) openTextCut_ = warning;
-    else Warn(i, warning);
+    else HoldOpenWarning(warning);
   }
+}
+
+void ConversionRun::HoldOpenWarning(const std::string& raw, std::string text) {
+  openWarnings_.push_back({raw, std::move(text)});
+}
+
+void ConversionRun::HoldOpenWarning(const std::string& raw) {
+  HoldOpenWarning(raw, UserWarning(raw, NewestReadRelease(services_.kit.Available()).name).Text());
+}
+
+// Tells the open's warnings held back for drawing i, in their order, but those its failure
+// names (named).
+void ConversionRun::TellOpenWarnings(std::size_t i, const std::vector<std::string>& named) {
+  for (const HeldWarning& warning : std::exchange(openWarnings_, {}))
+    if (std::find(named.begin(), named.end(), warning.raw) == named.end()) Tell(i, warning.text);
 }
 
 // The entries [first, last) of layouts the run converts: the one layout chosen (a name the
@@ -477,18 +502,31 @@ std::pair<std::size_t, std::size_t> ConversionRun::LayoutsToConvert(const std::v
   return {run_.layoutChoice == LayoutChoice::PaperOnly ? 1 : 0, layouts.size()};
 }
 
-// One warning per thing drawing i's pages left out; a thing left out of several pages is
-// named once (with the largest count a page gave). Returns the warnings shown.
-std::vector<std::string> ConversionRun::WarnAboutDrawing(std::size_t i) {
-  std::vector<std::string> leftOut =
-      JoinTextsDrawnCut(OncePerDrawing(services_.source.TakeDrawingWarnings()), std::exchange(openTextCut_, {}));
+// One warning per thing the drawing's pages left out; a thing left out of several pages is
+// named once (with the largest count a page gave), the open's line of texts drawn cut short
+// joined to the pages' own.
+std::vector<std::string> ConversionRun::DrawingWarnings() {
+  return JoinTextsDrawnCut(OncePerDrawing(services_.source.TakeDrawingWarnings()), std::exchange(openTextCut_, {}));
+}
+
+// Tells what drawing i's open and pages left out, whether or not the drawing failed (its written
+// pages hold what they drew without it): all of it, but what a failure for nothing drawn names,
+// which its failure tells once; the kit's words of the texts it cut in its copy join the details
+// of the line of texts drawn cut short. With judged, whether the drawing fails so
+// (NothingWasDrawn); false without.
+bool ConversionRun::TellDrawingWarnings(std::size_t i, bool judged) {
+  const std::vector<std::string> drawing = DrawingWarnings();
+  std::vector<std::string> named;
+  const bool nothingDrawn = judged && NothingWasDrawn(drawing, named);
+  TellOpenWarnings(i, named);
   const std::string kitCuts = std::exchange(openTextCutDetails_, {});
-  for (const std::string& warning : leftOut) {
+  for (const std::string& warning : drawing) {
+    if (std::find(named.begin(), named.end(), warning) != named.end()) continue;
     UserReason reason = UserWarning(warning, NewestReadRelease(services_.kit.Available()).name);
     if (ToolkitTextsDrawnCut(warning) > 0) reason.details += kitCuts;
     Tell(i, reason.Text());
   }
-  return leftOut;
+  return nothingDrawn;
 }
 
 // What the open drawing left out: the entities its open told of leaving out of the pages
@@ -499,13 +537,25 @@ std::vector<std::string> ConversionRun::LeftOutOfDrawing(std::vector<std::string
   return leftOut;
 }
 
+// The engine's lines of what a drawing that drew nothing skipped, as its failure's details: the
+// first kSkippedLinesListed of them, then how many more there were.
+constexpr std::size_t kSkippedLinesListed = 10;
+
+std::string SkippedDetails(const std::vector<std::string>& lines) {
+  std::string details;
+  for (std::size_t k = 0; k < lines.size() && k < kSkippedLinesListed; ++k) details += (k == 0 ? "" : "; ") + lines[k];
+  if (lines.size() > kSkippedLinesListed)
+    details += "; and " + std::to_string(lines.size() - kSkippedLinesListed) + " more lines";
+  return details;
+}
+
 // True, with the drawing's problem, when its pages got no mark while the open or the pages
 // left out something of them (what the open left out of them, and pageLeftOut); its PDF
-// stays written. The reason is what was left out, unless the pages, leaving out nothing
-// themselves, drew what they hold where they show it and it lay outside their sheets and
-// viewports. A drawing that is empty, whose layers hide what it holds, or whose draws only
-// kept texts cut short, is not a problem.
-bool ConversionRun::NothingWasDrawn(std::vector<std::string> pageLeftOut) {
+// stays written. The reason is what was left out (those warnings into named), unless the
+// pages, leaving out nothing themselves, drew what they hold where they show it and it lay
+// outside their sheets and viewports. A drawing that is empty, whose layers hide what it
+// holds, or whose draws only kept texts cut short, is not a problem.
+bool ConversionRun::NothingWasDrawn(std::vector<std::string> pageLeftOut, std::vector<std::string>& named) {
   if (context_.inked) return false;
   std::erase_if(pageLeftOut,
                 [](const std::string& warning) { return TellsPageHiddenByLayers(warning) || TellsTextsKeptCut(warning); });
@@ -514,9 +564,12 @@ bool ConversionRun::NothingWasDrawn(std::vector<std::string> pageLeftOut) {
   const bool drewOffThePages = pageLeftOut.empty() && services_.source.DrewOnPages();
   const std::vector<std::string> leftOut = LeftOutOfDrawing(std::move(pageLeftOut));
   if (leftOut.empty()) return false;
-  const UserReason reason = drewOffThePages
-                                ? NothingOnThePages()
-                                : NothingDrawn(leftOut, NewestReadRelease(services_.kit.Available()).name);
+  UserReason reason = drewOffThePages ? NothingOnThePages()
+                                      : NothingDrawn(leftOut, NewestReadRelease(services_.kit.Available()).name);
+  if (!drewOffThePages) {
+    reason.details = SkippedDetails(leftOut);
+    named = leftOut;
+  }
   problem_ = std::string(DrawingStateText(DrawingState::Failed)) + ": " + reason.Text();
   return true;
 }
@@ -568,7 +621,11 @@ DrawingState ConversionRun::ConvertOne(std::size_t i) {
   DrawingState refusal = DrawingState::Failed;
   openTextCut_.clear();
   openTextCutDetails_.clear();
-  if (!OpenDrawing(i, copy, refusal)) return refusal;
+  openWarnings_.clear();
+  if (!OpenDrawing(i, copy, refusal)) {
+    TellOpenWarnings(i, {});
+    return refusal;
+  }
   context_.inked = false;
   layoutsConverted_ = {};
   // The document is created only for a drawing that opened, so a drawing that cannot be
@@ -583,10 +640,7 @@ DrawingState ConversionRun::ConvertOne(std::size_t i) {
       drawingDocument.AddEmptyPage(setup_);
     success = Finish(drawingDocument) && success;
   }
-  // What the pages left out is told whether or not the drawing failed: its written pages
-  // hold what they drew without it.
-  const std::vector<std::string> pageLeftOut = WarnAboutDrawing(i);
-  if (success && NothingWasDrawn(pageLeftOut)) success = false;
+  if (TellDrawingWarnings(i, success)) success = false;
   services_.source.Close();
   return success ? DrawingState::Completed : DrawingState::Failed;
 }

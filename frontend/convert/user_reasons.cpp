@@ -454,7 +454,7 @@ constexpr const char* kNameCut =
     "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
     "page misses what it names, shorten it in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 40> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 41> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -595,6 +595,9 @@ constexpr std::array<DrawingWarningRow, 40> kDrawingWarnings = {{
     {"left out: a file of this version has no record of its class",
      "something the drawing keeps for other programs has no place in the copy this program draws from and "
      "was left out of it. It is not drawn: the page needs nothing done."},
+    // A table of a name no reader knows (the toolkit's or the kit's) holds nothing drawn.
+    {"skipped: no such table", "the drawing's table % was left out with its records: this program knows no table "
+                               "of that name. Nothing drawn depends on it: the page needs nothing done."},
 }};
 static_assert(EveryRowFilled(kDrawingWarnings));
 

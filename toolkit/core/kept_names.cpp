@@ -118,7 +118,7 @@ const std::string* keptName(HctDrawing* drawing, HctKeptNames* names, std::strin
   const std::string key = keyOf(name, capacity);
   if (const auto found = names->byName.find(key); found != names->byName.end()) return &found->second;
   const std::string* kept = chooseKept(drawing, names, key, std::string(name), capacity);
-  if (kept != nullptr) hctNoteOtherTextCut(name);
+  if (kept != nullptr) hctNoteNameCut(name);
   return kept;
 }
 
@@ -159,7 +159,7 @@ void hctKeepName(HctDrawing* drawing, char* field, size_t capacity, const char* 
     copyCut(field, kept->c_str(), kept->size());
     return;
   }
-  hctNoteOtherTextCut({name, whole});
+  hctNoteNameCut({name, whole});
   copyCut(field, name, wholeCut(name, capacity - 1, drawing != nullptr ? codePageOf(drawing) : hctCurrentCodePage()));
 }
 

@@ -17,9 +17,9 @@ struct HctDrawing;
 // a UTF-8 sequence) with "~N" after it, N from 1 up across the drawing, the first that gives a
 // name no other kept name has, no record of the drawing's tables holds when it is chosen and
 // no name reserved (hctReserveName) is.
-// Each name kept is counted once as a text the load cut (hctNoteOtherTextCut). Without a
+// Each name kept is counted once as a text the load cut (hctNoteNameCut). Without a
 // drawing, or with no memory for the map, the name is cut plainly at a whole character (and
-// counted as hctNoteOtherTextCut counts it).
+// counted as hctNoteNameCut counts it).
 void hctKeepName(HctDrawing* drawing, char* field, size_t capacity, const char* name);
 
 // Records that the drawing's file names a record name (before the record is read), which no

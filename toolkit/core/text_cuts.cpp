@@ -60,10 +60,10 @@ void hctNoteTextCut(HctTextKind kind) {
   ++(kind == HctTextKind::drawn ? context->loadTextCuts.drawn : context->loadTextCuts.other);
 }
 
-void hctNoteOtherTextCut(std::string_view text) {
+void hctNoteNameCut(std::string_view name) {
   HctContext* context = hctContext();
   if (context == nullptr) return;
-  if (firstMet(context->loadTextsCut, std::hash<std::string_view>{}(text))) ++context->loadTextCuts.other;
+  if (firstMet(context->loadTextsCut, std::hash<std::string_view>{}(name))) ++context->loadTextCuts.other;
 }
 
 HctTextCuts hctLoadTextCuts() {

@@ -11,9 +11,10 @@ struct HctDrawing;
 struct HctHandle;
 
 // What a text read into a fixed field is: a text an entity draws (a TEXT's, an attribute's
-// value, tag or prompt, a dimension's or a tolerance's text), or any other (a name, a path, a
-// description, a header value).
-enum class HctTextKind : uint8_t { other, drawn };
+// value, tag or prompt, a dimension's or a tolerance's text), a name a DXF record gives by name
+// (a record's own name or one that names another record: a layer's, a block's, a style's), or
+// any other (a path, a description, a pattern's name, a header value), each record's own.
+enum class HctTextKind : uint8_t { other, drawn, name };
 
 // The texts one load cut to their fields, by kind.
 struct HctTextCuts {
@@ -22,14 +23,14 @@ struct HctTextCuts {
 };
 
 // Counts one text cut to its field in the load now running (kept by the context; nothing
-// without one).
+// without one), a name among the other texts.
 void hctNoteTextCut(HctTextKind kind);
 
-// Counts text, a name or other text cut to its field, once in the load now running however
-// often it comes: a name records give by name (a layer's, named again by every entity on it)
-// is one text cut, as where only its record holds it. Texts are told apart by a 64-bit hash of
-// their bytes; without room to tell them apart, each one counts.
-void hctNoteOtherTextCut(std::string_view text);
+// Counts name, a name cut to its field, once in the load now running however often it comes: a
+// name records give by name (a layer's, named again by every entity on it) is one text cut, as
+// where only its record holds it. Names are told apart by a 64-bit hash of their bytes; without
+// room to tell them apart, each one counts.
+void hctNoteNameCut(std::string_view name);
 
 // The texts the load now running (or the last load) cut so far; zero without a context.
 HctTextCuts hctLoadTextCuts();

@@ -473,7 +473,7 @@ bool hatchGroup(Sequence& s, HctEntityData* data, HctDxfClassCollector* c) {
   HctHatchData& h = data->hatch;
   const HctDxfGroup& g = s.group();
   switch (g.code) {
-    case 2: hctDxfCopyText(h.patternName, sizeof h.patternName, g.text); break;
+    case 2: hctDxfCopyText(h.patternName, sizeof h.patternName, g.text, HctTextKind::other); break;
     case 10: h.elevation.x = g.real; break;
     case 20: h.elevation.y = g.real; break;
     case 30: h.elevation.z = g.real; break;
@@ -611,8 +611,8 @@ bool arcTextGroup(HctDxfState* state, HctEntityData* data, HctDxfClassCollector*
   else if (g.code >= 70 && g.code <= 79) at.settings[g.code - 70] = hctDxfGroupInt16(g);
   else switch (g.code) {
     case 1: hctDxfCopyText(at.text, sizeof at.text, g.text, HctTextKind::drawn); break;
-    case 2: hctDxfCopyText(at.fontName, sizeof at.fontName, g.text); break;
-    case 3: hctDxfCopyText(at.bigFontName, sizeof at.bigFontName, g.text); break;
+    case 2: hctDxfCopyText(at.fontName, sizeof at.fontName, g.text, HctTextKind::other); break;
+    case 3: hctDxfCopyText(at.bigFontName, sizeof at.bigFontName, g.text, HctTextKind::other); break;
     case 7: hctKeepName(state->drawing, state->textStyleName, kHctDxfNameCapacity, g.text); break;
     case 10: at.center.x = g.real; break;
     case 20: at.center.y = g.real; break;

@@ -721,7 +721,8 @@ bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collect
       hctKeepName(state->drawing, state->blockName, kHctDxfNameCapacity, g.text);
       return true;
     case kHctEntBlock:
-      if (g.code == 4) hctDxfCopyText(state->blockDescription, sizeof state->blockDescription, g.text);
+      if (g.code == 4)
+        hctDxfCopyText(state->blockDescription, sizeof state->blockDescription, g.text, HctTextKind::other);
       if (g.code == 71) state->block71 = hctDxfGroupInt16(g);
       return g.code == 4 || g.code == 71;
     case kHctEntVertex:

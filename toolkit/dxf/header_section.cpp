@@ -114,7 +114,7 @@ void storeScalar(HctDxfState* state, const HctHeaderItemInfo& info, HctHeaderIte
       *static_cast<double*>(field) = hctDxfGroupReal(group) * std::numbers::pi / 180.0;
       break;
     case HctHeaderKind::text:
-      hctDxfCopyText(static_cast<char*>(field), info.size, group.text);
+      hctDxfCopyText(static_cast<char*>(field), info.size, group.text, HctTextKind::other);
       break;
     case HctHeaderKind::date: {
       const HctJulianPair pair = julianPair(hctDxfGroupReal(group));

@@ -299,7 +299,7 @@ bool xrecordGroup(ObjectReading& r) {
   bool readOn = false;
   bool hexDigits = false;
   if ((code >= 1 && code <= 9) || code == 102) {
-    hctDxfCopyText(item.value.text, sizeof item.value.text, g.text);
+    hctDxfCopyText(item.value.text, sizeof item.value.text, g.text, HctTextKind::other);
     // A text file writes a control character of a text as a caret and a letter ("^J" a line feed).
     if (r.reader->binary == 0) hctDxfDecodeCarets(item.value.text, r.reader->textCodePage);
   } else if (code >= 10 && code <= 19) {
@@ -367,7 +367,7 @@ void readDictionaryVar(ObjectReading& r) {
   if (r.atEnd()) return;
   var.schema = hctDxfGroupInt16(r.group());
   if (!advanceWithin(r)) return;
-  hctDxfCopyText(var.value, sizeof var.value, r.group().text);
+  hctDxfCopyText(var.value, sizeof var.value, r.group().text, HctTextKind::other);
   skipRest(r);
 }
 

@@ -113,19 +113,29 @@ bool atEndSec(const HctDxfState* state) {
 int32_t groupPosition(const HctDxfState* state) { return static_cast<int32_t>(state->reader.groupStart); }
 
 // One TABLE of the TABLES section, the reader at its 0 "TABLE" group. Leaves the group
-// after its ENDTAB (or its ENDSEC) current.
+// after its ENDTAB (or its ENDSEC) current. A table of a name the reader knows no table of is
+// passed over and noted with the count of its records (hctDxfNoteSkippedTable).
 bool scanTable(HctDxfState* state) {
   const HctDxfGroup& group = state->reader.group;
   if (!next(state, kHctErrDxfTables)) return false;
   const TableName* table = group.code == 2 ? findTable(group.text) : nullptr;
+  const std::string unknown = table == nullptr && group.code == 2 ? group.text : "";
   if (group.code == 2 && !next(state, kHctErrDxfTables)) return false;
+  size_t unknownRecords = 0;
+  const auto noteUnknown = [&] {
+    if (table == nullptr) hctDxfNoteSkippedTable(unknown.c_str(), unknownRecords);
+  };
   HctDrawing* drawing = state->drawing;
   if (table != nullptr && drawing->versionIndex >= 5 && hctDxfValueKind(group.code, false) == HctDxfValueKind::handle) {
     drawing->tableControls[table->table] = group.handle;
     if (!next(state, kHctErrDxfTables)) return false;
   }
   while (!hctDxfGroupIs(&state->reader, 0, "ENDTAB")) {
-    if (atEndSec(state)) return true;
+    if (atEndSec(state)) {
+      noteUnknown();
+      return true;
+    }
+    if (table == nullptr && group.code == 0) ++unknownRecords;
     // A record's name a name kept for a longer one is not to take.
     if (group.code == 2) hctReserveName(drawing, group.text);
     if (table != nullptr && group.code == 0 && std::strcmp(group.text, table->name) == 0) {
@@ -135,6 +145,7 @@ bool scanTable(HctDxfState* state) {
     }
     if (!next(state, kHctErrDxfTables)) return false;
   }
+  noteUnknown();
   return next(state, kHctErrDxfTables);
 }
 

@@ -197,7 +197,7 @@ void hctDxfCopyText(char* field, size_t capacity, const char* text, HctTextKind 
   const size_t whole = std::strlen(text);
   const size_t length = std::min(whole, capacity - 1);
   if (length < whole) {
-    if (kind == HctTextKind::other) hctNoteOtherTextCut({text, whole});
+    if (kind == HctTextKind::name) hctNoteNameCut({text, whole});
     else hctNoteTextCut(kind);
   }
   std::memcpy(field, text, length);

@@ -14,6 +14,7 @@ std::unordered_map<std::string, size_t> g_indexOfPlace;    // block, name, layer
 std::unordered_map<std::string, size_t> g_unlistedOfName;   // name, part: its entry of blocks not listed
 std::unordered_set<std::string> g_namesKept;
 HctDxfSkippedNotKept g_notKept;
+std::vector<HctDxfSkippedTable> g_skippedTables;
 
 void addEntry(std::unordered_map<std::string, size_t>& index, std::string key, HctDxfSkippedEntity entry) {
   index.emplace(std::move(key), g_skipped.size());
@@ -90,4 +91,12 @@ void hctDxfForgetSkippedEntities() {
   g_unlistedOfName = {};
   g_namesKept = {};
   g_notKept = {};
+  g_skippedTables = {};
+}
+
+const std::vector<HctDxfSkippedTable>& hctDxfSkippedTables() { return g_skippedTables; }
+
+void hctDxfNoteSkippedTable(const char* name, size_t records) {
+  if (g_skippedTables.size() >= kHctDxfSkippedNamesKept) return;
+  g_skippedTables.push_back({std::string(name, strnlen(name, kHctDxfSkippedNameKept)), records});
 }

@@ -91,5 +91,15 @@ void hctDxfNoteMissingBlockReference(const char* name, const char* block, const 
 // over, in an entry of its own; its name is always kept.
 void hctDxfNotePartLeftOut(const char* name, const char* block, const HctHandle& handle, const HctHandle& layer,
                            bool paperSpace, HctDxfPartLeftOut part);
-// Forgets them: the opening pass of every DXF load begins so.
+// A table of a name the reader knows no table of, passed over with its records: its name (cut
+// to kHctDxfSkippedNameKept bytes) and how many records it held.
+struct HctDxfSkippedTable {
+  std::string name;
+  size_t records = 0;
+};
+// The tables the last DXF load passed over, in the file's order.
+const std::vector<HctDxfSkippedTable>& hctDxfSkippedTables();
+// Notes one passed over, up to kHctDxfSkippedNamesKept tables (those past them are not kept).
+void hctDxfNoteSkippedTable(const char* name, size_t records);
+// Forgets them and the tables passed over: the opening pass of every DXF load begins so.
 void hctDxfForgetSkippedEntities();

@@ -367,6 +367,7 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
   for (const HctEntityLeftOut& entity : layouts_->noGraphics) warnings_.push_back(entity.line);
   if (drawing->isDxf) TellSkippedEntities();
   leftOutLines_ = warnings_.size() - leftOutAt_;
+  if (drawing->isDxf) TellSkippedTables();
   try {
     BuildLayoutList();
   } catch (const std::bad_alloc&) {
@@ -403,6 +404,14 @@ void HctSession::TellSkippedEntities() {
   for (std::string& line : hctSkippedEntityLines(layouts_->skipped,
                                                  notKept.inModelSpace + notKept.inPaperSpace + notKept.inBlocks, shown))
     warnings_.push_back(std::move(line));
+}
+
+// Each table the DXF reader passed over is told with the count of its records: "Table \"ROOMS\"
+// skipped: no such table (records left out: 2)".
+void HctSession::TellSkippedTables() {
+  for (const HctDxfSkippedTable& table : hctDxfSkippedTables())
+    warnings_.push_back("Table \"" + table.name + "\" skipped: no such table (records left out: " +
+                        std::to_string(table.records) + ")");
 }
 
 bool HctSession::LayerHides(const HctDxfSkippedEntity& group) const {

@@ -371,6 +371,7 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "1 entity saved without its transparency: a file of this version has no place for it",
       "12 entities saved without their transparency: a file of this version has no place for it",
       "SUN 23 left out: a file of this version has no record of its class",
+      "Table \"ROOMS\" skipped: no such table (records left out: 2)",
   };
   for (const char* warning : warnings) {
     SCOPED_TRACE(warning);
@@ -390,6 +391,10 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   EXPECT_EQ(UserWarning("SUN 23 left out: a file of this version has no record of its class", "DWG 2010").sentence,
             "something the drawing keeps for other programs has no place in the copy this program draws from and "
             "was left out of it. It is not drawn: the page needs nothing done.");
+  // A table of no known name holds nothing drawn, whichever reader passed it over.
+  EXPECT_EQ(UserWarning("Table \"ROOMS\" skipped: no such table (records left out: 2)", "DWG 2010").sentence,
+            "the drawing's table \"ROOMS\" was left out with its records: this program knows no table of that name. "
+            "Nothing drawn depends on it: the page needs nothing done.");
   // An xrecord text the DXF copy keeps in pieces changes nothing drawn.
   EXPECT_EQ(UserWarning("String too long: Object of class AcDbXrecord, handle 32", "DWG 2010").sentence,
             UserWarning("String too long: Object with handle 30", "DWG 2010").sentence);
@@ -1074,23 +1079,32 @@ TEST_F(ConversionTest, ResavedCopyThatStillCannotBeOpenedFailsWithoutDocument) {
             std::string::npos);
 }
 
-// The pages kept tell what they left out, once, before the drawing's problem.
+// The pages kept tell what they left out, once, after what the open left out and before the
+// drawing's problem, which fails for another reason than what was skipped.
 TEST_F(ConversionTest, LayoutThatCannotBeDrawnFailsTheDrawingButKeepsItsPages) {
   settings_.outputPdfFileOpt = 2;
   settings_.outputLayout = 1;
   source_.undrawable = {"Layout1"};
   source_.pageWarnings = {"3DSOLID 2A: its SAT version 20800 is not supported"};
+  source_.openWarnings = {"MESH 30: this program does not read entities of its kind, and it is left out"};
+  source_.openLeftOut = source_.openWarnings;
   const ConversionSummary summary = RunCommandLine({"a.dwg"});
   EXPECT_EQ(summary.states, std::vector<DrawingState>{DrawingState::Failed});
   EXPECT_EQ(summary.written, std::vector<fs::path>{out_ / "a.pdf"});
   pdftest::ExpectQpdfClean(out_ / "a.pdf");
   EXPECT_EQ(PageCount(out_ / "a.pdf"), 3);
-  ASSERT_EQ(sink_.messages.size(), 2u);
+  ASSERT_EQ(sink_.messages.size(), 3u);
+  const std::size_t named = In("a.dwg").string().size() + 2;
   EXPECT_EQ(sink_.messages[0].kind, MessageKind::Warning);
-  EXPECT_NE(sink_.messages[0].text.find("a 3D solid of a newer format was left out."), std::string::npos);
-  EXPECT_EQ(summary.warnings, std::vector<std::vector<std::string>>{{sink_.messages[0].text.substr(In("a.dwg").string().size() + 2)}});
-  EXPECT_EQ(sink_.messages[1].kind, MessageKind::Error);
-  EXPECT_NE(sink_.messages[1].text.find("Failed: the layout \"Layout1\" could not be drawn"), std::string::npos);
+  EXPECT_NE(sink_.messages[0].text.find("Details: " + source_.openWarnings[0]), std::string::npos);
+  EXPECT_EQ(sink_.messages[1].kind, MessageKind::Warning);
+  EXPECT_NE(sink_.messages[1].text.find("a 3D solid of a newer format was left out."), std::string::npos);
+  EXPECT_EQ(summary.warnings,
+            (std::vector<std::vector<std::string>>{
+                {sink_.messages[0].text.substr(named), sink_.messages[1].text.substr(named)}}));
+  EXPECT_EQ(sink_.messages[2].kind, MessageKind::Error);
+  EXPECT_NE(sink_.messages[2].text.find("Failed: the layout \"Layout1\" could not be drawn"), std::string::npos);
+  EXPECT_EQ(sink_.messages[2].text.find("MESH"), std::string::npos);
 }
 
 // What drawing left out is named once per drawing, however many of its pages left it out,
@@ -1266,13 +1280,23 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
     const ConversionSummary summary = RunCommandLine({"a.dwg"});
     const DrawingState expected = c.reason.empty() ? DrawingState::Completed : DrawingState::Failed;
     EXPECT_EQ(summary.states, std::vector<DrawingState>{expected});
-    EXPECT_EQ(summary.problems, std::vector<std::string>{c.reason});
+    // A failure for what was skipped names it, the engine's lines (the open's first) as its
+    // details, and it is told there alone; anything else stays a warning of its own, the
+    // reason last.
+    const bool namesLeftOut = !c.reason.empty() && c.reason != offThePages;
+    std::string details;
+    if (namesLeftOut)
+      for (const std::vector<std::string>* lines : {&c.openLeftOut, &c.leftOut})
+        for (const std::string& line : *lines) details += (details.empty() ? "\nDetails: " : "; ") + line;
+    EXPECT_EQ(summary.problems, std::vector<std::string>{c.reason + details});
     EXPECT_EQ(PageCount(out_ / "a.pdf"), 3);  // Model, Layout1, Layout2
-    // Each thing left out stays a warning of its own, the reason comes last.
-    ASSERT_EQ(sink_.messages.size(), source_.openWarnings.size() + c.leftOut.size() + (c.reason.empty() ? 0 : 1));
+    const std::size_t warnings =
+        c.mended.size() + (namesLeftOut ? 0 : c.openLeftOut.size() + c.leftOut.size());
+    ASSERT_EQ(sink_.messages.size(), warnings + (c.reason.empty() ? 0 : 1));
+    for (std::size_t k = 0; k < warnings; ++k) EXPECT_EQ(sink_.messages[k].kind, MessageKind::Warning);
     if (!c.reason.empty()) {
       EXPECT_EQ(sink_.messages.back().kind, MessageKind::Error);
-      EXPECT_EQ(sink_.messages.back().text, In("a.dwg").string() + ": " + c.reason);
+      EXPECT_EQ(sink_.messages.back().text, In("a.dwg").string() + ": " + c.reason + details);
       ExpectUsersWords(c.reason.substr(0, c.reason.find('\n')));
     }
   }

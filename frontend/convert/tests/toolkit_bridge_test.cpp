@@ -561,7 +561,14 @@ TEST_F(ToolkitBridgeTest, DrawingsOfEntitiesTheDxfReaderPassesOverFailAsNothingD
     converttest::RecordingSink sink;
     const ConversionSummary summary = ConvertFromCommandLine({path}, {folder_.file("passed-over.pdf")},
                                                              folder_.file(""), nullptr, false, settings, Source(), kit, sink);
-    EXPECT_EQ(summary.problems, std::vector<std::string>{c.reason});
+    ASSERT_EQ(summary.problems.size(), 1u);
+    EXPECT_EQ(summary.problems[0].substr(0, summary.problems[0].find("\nDetails: ")), c.reason);
+    // The details list the first ten lines of what was skipped, then count the rest.
+    if (std::string(c.what) == "more kinds than the kinds named")
+      EXPECT_TRUE(summary.problems[0].ends_with("KIND9: this program does not read entities of its kind, and it is "
+                                                "left out; and " + std::to_string(kHctDxfSkippedNamesKept - 9) +
+                                                " more lines"))
+          << summary.problems[0];
     ASSERT_FALSE(summary.warnings.empty());
     for (const std::string& warning : summary.warnings[0]) {
       EXPECT_EQ(warning.find("something the drawing holds"), std::string::npos) << warning;
@@ -612,25 +619,21 @@ TEST_F(ToolkitBridgeTest, NothingDrawnCountsWhatTheLayoutsConvertedLeftOut) {
                                   "into ") +
            "plain entities in your CAD program and convert the drawing again.";
   };
-  // The warnings told of the LIGHTs left out name those of the pages converted only.
-  const std::string one = "an entity was left out: this program does not read entities of its kind. To have it on "
-                          "the page, turn it into plain entities in your CAD program and convert the drawing again.";
-  const std::string two = "2 entities were left out: this program does not read entities of their kind. To have "
-                          "them on the page, turn them into plain entities in your CAD program and convert the "
-                          "drawing again.";
+  // The LIGHTs left out of the pages converted are told by the failure alone, their lines its
+  // details: no warning names them besides.
   const struct {
     const char* file;
     int outputLayout;
     const char* layoutName;
     std::string reason;
-    std::vector<std::string> told;
+    std::size_t lights;  // the LIGHT lines of the failure's details
   } cases[] = {
-      {"spaces.dxf", 0, "", "", {}},  // model space, its entity on the paper layout
-      {"spaces.dxf", 3, "", skipped("1 entity"), {one}},
-      {"spaces.dxf", 1, "", skipped("1 entity"), {one}},
-      {"views.dxf", 2, "Freezes", "", {}},
-      {"views.dxf", 2, "Shows", skipped("2 entities"), {two}},
-      {"views.dxf", 2, "Bare", "", {}},
+      {"spaces.dxf", 0, "", "", 0},  // model space, its entity on the paper layout
+      {"spaces.dxf", 3, "", skipped("1 entity"), 1},
+      {"spaces.dxf", 1, "", skipped("1 entity"), 1},
+      {"views.dxf", 2, "Freezes", "", 0},
+      {"views.dxf", 2, "Shows", skipped("2 entities"), 1},
+      {"views.dxf", 2, "Bare", "", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.outputLayout) + " " + c.layoutName);
@@ -641,14 +644,16 @@ TEST_F(ToolkitBridgeTest, NothingDrawnCountsWhatTheLayoutsConvertedLeftOut) {
     converttest::RecordingSink sink;
     const ConversionSummary summary = ConvertFromCommandLine({folder_.file(c.file)}, {folder_.file("out.pdf")},
                                                              folder_.file(""), nullptr, false, settings, Source(), kit, sink);
-    EXPECT_EQ(summary.problems, std::vector<std::string>{c.reason});
-    std::vector<std::string> told;
-    const std::string drawing = folder_.file(c.file).string() + ": ";
+    ASSERT_EQ(summary.problems.size(), 1u);
+    const std::string& problem = summary.problems[0];
+    const std::size_t details = problem.find("\nDetails: ");
+    EXPECT_EQ(problem.substr(0, details), c.reason);
+    const std::string named = details == std::string::npos ? "" : problem.substr(details);
+    std::size_t lights = 0;
+    for (std::size_t at = named.find("LIGHT "); at != std::string::npos; at = named.find("LIGHT ", at + 1)) ++lights;
+    EXPECT_EQ(lights, c.lights);
     for (const converttest::RecordingSink::Message& message : sink.messages)
-      if (message.kind == MessageKind::Warning && message.text.find("LIGHT") != std::string::npos &&
-          message.text.rfind(drawing, 0) == 0)
-        told.push_back(message.text.substr(drawing.size(), message.text.find('\n') - drawing.size()));
-    EXPECT_EQ(told, c.told);
+      if (message.kind == MessageKind::Warning) EXPECT_EQ(message.text.find("LIGHT"), std::string::npos) << message.text;
   }
 }
 

@@ -20,6 +20,7 @@
 #include "kit/db/dxf/dxf_messages.h"
 #include "kit/db/dxf/dxf_record_names.h"
 #include "kit/db/dxf/registered_class_casts.h"
+#include "kit/db/symtab/symtab_messages.h"
 #include "kit/db/versions/version_messages.h"
 #include "kit/db/versions/version_preparation.h"
 #include "kit/rx/class_registration.h"
@@ -238,9 +239,20 @@ void QvDbDxfLoader::readSections() {
       readObjects();
     } else if (name == u"THUMBNAILIMAGE") {
       readPreview();
+    } else if (!(qvUpperRecordName(name) == u"HEADER")) {
+      tellSkippedSection(name);
     }
     stepProgress();
   }
+}
+
+// A section of a name the loader reads none of is passed over whole, and told (the header, read
+// before the sections, is passed over here without a word).
+void QvDbDxfLoader::tellSkippedSection(const QvString& name) {
+  QvDbHostAppServices* services = appServices();
+  if (services == nullptr) return;
+  const QvFormatArg args[] = {QvFormatArg(name)};
+  services->warnText(services->formatMessageArgs(eQvUnknownDxfSectionText, QvFormatArgs(args)));
 }
 
 QvString QvDbDxfLoader::nextSection() {
@@ -364,20 +376,7 @@ void QvDbDxfLoader::readTable(const QvString& tableName) {
   QvDbDatabaseImpl& impl = *database()->databaseImpl();
   const TableKind* kind = tableNamed(tableName);
   QvDbObjectPtr table;
-  if (kind == nullptr) {
-    if (QvAuditInfo* info = auditRecord(); info != nullptr && appServices() != nullptr) {
-      const QvFormatArg args[] = {QvFormatArg(tableName)};
-      info->countErrorsFound(1);
-      info->countErrorsFixed(1);
-      info->printError(u"TABLES", appServices()->formatMessageArgs(eQvUnknownDxfTableText, QvFormatArgs(args)),
-                       appServices()->messageText(eQvInvalidText), QvString());
-    }
-    for (;;) {
-      while (filer_->nextGroupCode() != kQvDxfRecordStart) {
-      }
-      if (recordNameOfItem() == u"ENDTAB") return;
-    }
-  }
+  if (kind == nullptr) return skipUnknownTable(tableName);
   QvDbObjectId& slot = impl.*(kind->slot);
   if (!slot.isNull()) {
     table = slot.safeOpenObject(kQvDbForWrite);
@@ -390,6 +389,30 @@ void QvDbDxfLoader::readTable(const QvString& tableName) {
   }
   currentId_ = table->objectId();
   table->readDxf(filer_.get());
+}
+
+// A table no kind of the kit's is passed over up to its ENDTAB, and told with the number of
+// records it held through the host's warnings whatever the audit; an audit record also counts it
+// found and fixed under "Database".
+void QvDbDxfLoader::skipUnknownTable(const QvString& tableName) {
+  std::int32_t records = 0;
+  for (;;) {
+    while (filer_->nextGroupCode() != kQvDxfRecordStart) {
+    }
+    if (recordNameOfItem() == u"ENDTAB") break;
+    ++records;
+  }
+  QvDbHostAppServices* services = appServices();
+  if (services == nullptr) return;
+  const QvFormatArg args[] = {QvFormatArg(tableName), QvFormatArg(records)};
+  services->warnText(services->formatMessageArgs(eQvUnknownDxfTableText, QvFormatArgs(args)));
+  if (QvAuditInfo* info = auditRecord()) {
+    info->countErrorsFound(1);
+    info->countErrorsFixed(1);
+    info->printError(services->messageText(eQvDatabaseText),
+                     services->formatMessageArgs(eQvUnknownSymbolTableText, QvFormatArgs(args)),
+                     services->messageText(eQvInvalidText), services->messageText(eQvIgnoredText));
+  }
 }
 
 // The handle of the record that starts here: group 5 or 105 right after the name from R13 on;

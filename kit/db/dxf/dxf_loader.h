@@ -86,6 +86,8 @@ class QvDbDxfLoader : public QvDbFilerController {
   void tellFixedError(const QvString& where, const QvString& text);
   void readTables();
   void readTable(const QvString& tableName);
+  void skipUnknownTable(const QvString& tableName);
+  void tellSkippedSection(const QvString& name);
   void readBlocks();
   // False when a second BLOCK ends the section.
   bool readBlock();

@@ -24,6 +24,7 @@
 #include "kit/db/symtab/record_names.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
+#include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/versions/dictionary_variables.h"
 #include "kit/db/versions/header_round_trips.h"
 #include "kit/db/versions/header_variables_in_dictionary.h"
@@ -166,6 +167,47 @@ class LongDependentNames {
   std::vector<QvDbStub*> marked_;
 };
 
+// The names of the tables' records before an R12 or R14 save shortens them, taken in capitals
+// (a name those files keep only in capitals is not renamed); each table whose records were
+// renamed is told once, with their count.
+class RecordRenames {
+ public:
+  explicit RecordRenames(const std::array<QvDbObjectId, 9>& tables) {
+    for (const QvDbObjectId& id : tables) {
+      const QvDbSymbolTablePtr table = QvDbSymbolTablePtr::cast(id.openObject(kQvDbForRead).get());
+      if (!table) continue;
+      Table& names = tables_.emplace_back(Table{table->tableImpl()->tableName(), {}});
+      for (QvDbSymbolTableIteratorPtr it = table->createIterator(); !it->done(); it->step())
+        names.records.emplace_back(it->getRecordId(), capitalNameOf(it->getRecordId()));
+    }
+  }
+
+  void tell(QvDbHostAppServices* services) const {
+    if (services == nullptr) return;
+    for (const Table& table : tables_) {
+      const auto renamed = std::count_if(table.records.begin(), table.records.end(), [](const auto& record) {
+        return !(capitalNameOf(record.first) == record.second);
+      });
+      if (renamed == 1)
+        services->warnText(qvAuditMessage(services, eQvTableRecordRenamedText, table.name));
+      else if (renamed > 1)
+        services->warnText(qvAuditMessage(services, eQvTableRecordsRenamedText, std::int32_t(renamed), table.name));
+    }
+  }
+
+ private:
+  struct Table {
+    QvString name;
+    std::vector<std::pair<QvDbObjectId, QvString>> records;
+  };
+  static QvString capitalNameOf(QvDbObjectId id) {
+    QvString name = qvRecordNameOfId(id);
+    name.makeUpper();
+    return name;
+  }
+  std::vector<Table> tables_;
+};
+
 void prepareOpened(QvDbObjectId id, int fileType, int version) {
   if (id.isErased()) return;
   QvDbObjectPtr object = id.safeOpenObject(kQvDbForWrite);
@@ -294,7 +336,10 @@ void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version)
   if (version > kQvDwgVersionR12 && version <= kQvDwgVersionR2000)
     if (const auto toDwgProps = qvDbServices().summaryInfo.toDwgProps) toDwgProps(database);
   QvDbDatabaseImpl& impl = *database->databaseImpl();
+  std::optional<RecordRenames> renames;
+  if (version <= kQvDwgVersionR14) renames.emplace(tablesOf(impl));
   for (QvDbObjectId table : tablesOf(impl)) prepareOpened(table, fileType, version);
+  if (renames) renames->tell(database->appServices());
   if (version <= kQvDwgVersionR12) tellTableRecordsXDataLeftOut(*database);
   if (!impl.namedObjectsDictId.isErased()) {
     QvDbDictionaryPtr named(impl.namedObjectsDictId.safeOpenObject(kQvDbForWrite));

@@ -286,14 +286,20 @@ TEST_F(KittoolResaveR12, ExtendedDataHandlesR12CannotHoldAreToldAtTheSave) {
 
 namespace {
 
-// The warning lines of a kitresave run, each without the file it names (the text after it).
+// The warning lines of a kitresave run, each without the file it names (the text after it). A
+// line of a table's records renamed is taken as the table's name alone ("renamed LAYER"): a
+// re-save renames again a name its reader gave back whole, which its count then tells apart.
 std::set<std::string> warningLinesOf(const std::string& said, const std::string& file) {
   std::set<std::string> lines;
   std::istringstream in(said);
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("kitresave: ", 0) != 0) continue;
     const std::size_t at = line.find(file);
-    lines.insert(at == std::string::npos ? line : line.substr(at + file.size()));
+    std::string told = at == std::string::npos ? line : line.substr(at + file.size());
+    const std::size_t table = told.find(" of the "), renamed = told.find(" table renamed: ");
+    if (table != std::string::npos && renamed != std::string::npos && table < renamed)
+      told = "renamed " + told.substr(table + 8, renamed - table - 8);
+    lines.insert(told);
   }
   return lines;
 }

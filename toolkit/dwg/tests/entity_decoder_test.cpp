@@ -610,4 +610,31 @@ TEST_F(EntityTextCut, ABlockNamePastItsFieldIsCountedAsAName) {
   EXPECT_EQ(hctLoadTextCuts().other, 1u);
 }
 
+// A pattern's name past its field counts in each hatch that holds it: two hatches of one
+// pattern are two texts cut, as a DXF file's are.
+TEST_F(EntityTextCut, APatternNamePastItsFieldCountsInEachHatch) {
+  hctResetLoadTextCuts();
+  const std::string pattern(600, 'P');
+  for (int hatch = 0; hatch < 2; ++hatch) {
+    const auto r = decode(kR2000, 498, [&] {
+      hctWriteBitLong(501);
+      hctWriteBitLong(0);
+      hctWriteBit(0);
+      hctWriteBitDouble(0.0);
+      hctWriteBitPoint3d(0, 0, 1);
+      hctWriteBitText(pattern.c_str());
+      hctWriteBit(1);
+      hctWriteBit(0);
+      hctWriteBitLong(0);
+      hctWriteBitShort(0);
+      hctWriteBitShort(1);
+      hctWriteBitLong(0);
+    });
+    ASSERT_EQ(r->result, HctEntityResult::kDecoded);
+    EXPECT_EQ(std::string(r->d->hatch.patternName), pattern.substr(0, 511));
+  }
+  EXPECT_EQ(hctLoadTextCuts().other, 2u);
+  EXPECT_EQ(hctLoadTextCuts().drawn, 0u);
+}
+
 }  // namespace

@@ -30,7 +30,7 @@ enum class HctDxfField : uint8_t {
   int32Value,  // 32-bit
   real,        // 64-bit real (also one element of a point)
   angle,       // degrees read, radians stored
-  text,        // cut to the field's size - 1 characters
+  text,        // cut to the field's size - 1 characters, a text of the kind the record's reader gives
   name,        // a record's name or a reference to one by name: a longer name is replaced by
                // the name the drawing keeps for it (hctKeepName)
   handle,      // 8-byte handle
@@ -114,9 +114,9 @@ inline const HctDxfMapEntry* hctDxfFindEntry(const HctDxfRecordMap& map, uint16_
 
 // Copies text into a field of capacity bytes, cut to capacity - 1 characters and
 // NUL-terminated (nothing for capacity 0). A text cut is counted as a text of kind the load
-// cut: each drawn text (hctNoteTextCut), each distinct name or other text once, however many
-// records name it (hctNoteOtherTextCut).
-void hctDxfCopyText(char* field, size_t capacity, const char* text, HctTextKind kind = HctTextKind::other);
+// cut: each drawn or other text each time (hctNoteTextCut), each distinct name once, however
+// many records name it (hctNoteNameCut).
+void hctDxfCopyText(char* field, size_t capacity, const char* text, HctTextKind kind = HctTextKind::name);
 
 // Empties the extended-data buffer.
 void hctDxfClearXdata(HctDxfState* state);

@@ -1613,4 +1613,34 @@ TEST_F(DxfTextCuts, ANameCutCountsOnceHoweverManyEntitiesNameIt) {
   }
 }
 
+// A text that is no name counts in each record that holds it, as a DWG file's records count it,
+// though another record holds the same; a name counts once however many records give it.
+TEST_F(DxfTextCuts, EachRecordsOwnTextCountsThoughAnotherHoldsTheSame) {
+  const std::string pattern(600, 'P');
+  const std::string block(600, 'B');
+  const auto hatch = [](const std::string& layer, const std::string& name) {
+    return dxfText({"0", "HATCH", "8", layer.c_str(), "2", name.c_str(), "70", "1", "91", "0", "75", "0", "76", "1",
+                    "98", "0"});
+  };
+  const auto insert = [&] { return dxfText({"0", "INSERT", "8", "0", "2", block.c_str(), "10", "0", "20", "0"}); };
+  const struct {
+    const char* name;
+    std::string groups;
+    uint32_t others;
+  } cases[] = {
+      {"one pattern's name in two hatches", hatch("0", pattern) + hatch("0", pattern), 2},
+      {"two patterns' names", hatch("0", pattern) + hatch("0", std::string(600, 'Q')), 2},
+      {"a layer two hatches name", hatch(pattern, "SOLID") + hatch(pattern, "SOLID"), 1},
+      {"a block two references name", insert() + insert(), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hctResetLoadTextCuts();
+    DxfDrawing d = withEntityText(c.groups, "AC1015", "");
+    for (Read r = next(d); r.type != 0; r = next(d)) hctFreeEntityData(d.get(), &r.header, &r.data);
+    EXPECT_EQ(hctLoadTextCuts().other, c.others);
+    EXPECT_EQ(hctLoadTextCuts().drawn, 0u);
+  }
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include "toolkit/core/stream.h"
 #include "toolkit/dxf/detail/dxf_state.h"
 #include "toolkit/dxf/detail/group_index.h"
+#include "toolkit/dxf/skipped_entities.h"
 #include "toolkit/dxf/tests/dxf_drawings.h"
 
 namespace {
@@ -123,6 +124,10 @@ TEST(DxfOpeningPass, RecordsWhereTablesBlocksEntitiesAndObjectsBegin) {
   EXPECT_EQ(s->tables[kHctDxfLayerTable].count, 2);
   EXPECT_EQ(text.compare(s->tables[kHctDxfLayerTable].firstRecord, 11, "0\nLAYER\n2\nA"), 0);
   EXPECT_EQ(s->tables[kHctDxfLtypeTable].count, 0);
+  // The table of no known name is passed over and noted with its one record.
+  ASSERT_EQ(hctDxfSkippedTables().size(), 1u);
+  EXPECT_EQ(hctDxfSkippedTables()[0].name, "MYSTERY");
+  EXPECT_EQ(hctDxfSkippedTables()[0].records, 1u);
   EXPECT_EQ(s->tablePresent, kHctDxfHeaderPresent | 0x0004);
   EXPECT_EQ(hctHandleToU64(d.get()->tableControls[kHctDxfLayerTable]), 2u);
   EXPECT_EQ(hctHandleToU64(d.get()->tableControls[kHctDxfLtypeTable]), 5u);

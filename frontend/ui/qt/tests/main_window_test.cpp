@@ -232,7 +232,9 @@ TEST_F(MainWindowTest, WarningsWaitInTheRowsAndStopAnswersDuringTheRun) {
   EXPECT_TRUE(boxes.seen[0].text.startsWith(QString::fromStdString(
       "Stopped after 2 of 3 drawings: " + counts + ".\n\n3dsolids.dxf: ") + kNothingDrawn))
       << boxes.seen[0].text.toStdString();
-  EXPECT_EQ(boxes.seen[0].text.count("3dsolids.dxf: a 3D solid of a newer format was left out"), 4);
+  // The solids the drawing failed for are told once, in its failure, not again as warnings.
+  EXPECT_EQ(boxes.seen[0].text.count("3dsolids.dxf: a 3D solid of a newer format was left out"), 0)
+      << boxes.seen[0].text.toStdString();
   EXPECT_EQ(boxes.seen[1].icon, QMessageBox::Question);
   EXPECT_TRUE(boxes.seen[1].text.startsWith(QString::fromStdString(
       "Stopped after 2 of 3 drawings. Do you want to open the output folder now?\n\nOutput "

@@ -495,6 +495,76 @@ TEST_F(DxfLoaderTest, RecordsNoClassReadsAreToldOncePerName) {
   EXPECT_NE(services_.warnings[0].find(u"2 records named NOSUCHRECORD"), std::u16string::npos);
 }
 
+// A table of a name no table of the kit's has is passed over with its records, up to its
+// ENDTAB (the tables after it read), and told once with how many records it held through the
+// host's warnings, with an audit record or without; the audit record counts it found and fixed.
+TEST_F(DxfLoaderTest, ATableOfNoKnownNameIsToldWithItsRecordsWhateverTheAudit) {
+  struct TablesAudit : QvDbAuditInfo {
+    void printError(const QvString& name, const QvString& value, const QvString& validation,
+                    const QvString& defaultValue) override {
+      lines.push_back(narrowOf(name) + "|" + narrowOf(value) + "|" + narrowOf(validation) + "|" + narrowOf(defaultValue));
+    }
+    std::vector<std::string> lines;
+  };
+  const auto table = [](const char* name, std::initializer_list<std::pair<int, const char*>> records) {
+    return loaderItems({{0, "TABLE"}, {2, name}, {70, "2"}}) + loaderItems(records) + loaderItems({{0, "ENDTAB"}});
+  };
+  const std::string layers = table("LAYER", {{0, "LAYER"}, {2, "WALLS"}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"}});
+  const struct {
+    const char* what;
+    std::string tables;
+    bool audit;
+    const char* told;  // the one warning
+  } cases[] = {
+      {"two records", table("ROOMS", {{0, "ROOM"}, {2, "HALL"}, {0, "ROOM"}, {2, "KITCHEN"}}) + layers, false,
+       "Table \"ROOMS\" skipped: no such table (records left out: 2)"},
+      {"an empty table, after the layers", layers + table("rooms", {}), false,
+       "Table \"ROOMS\" skipped: no such table (records left out: 0)"},
+      {"with an audit record", table("ROOMS", {{0, "ROOM"}, {2, "HALL"}}) + layers, true,
+       "Table \"ROOMS\" skipped: no such table (records left out: 1)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    services_.warnings.clear();
+    TablesAudit audit;
+    QvDbDatabasePtr database = read(section("TABLES", c.tables) + section("ENTITIES", r12Line()) + kEof,
+                                    c.audit ? &audit : nullptr);
+    ASSERT_EQ(services_.warnings.size(), 1u);
+    EXPECT_EQ(narrowOf(QvString(services_.warnings[0].c_str())), c.told);
+    EXPECT_EQ(audit.lines, c.audit ? std::vector<std::string>{"Database|Unknown Symbol Table ROOMS|Invalid|Ignored"}
+                                   : std::vector<std::string>{});
+    EXPECT_EQ(audit.errorsFixedCount(), c.audit ? 1 : 0);
+    EXPECT_FALSE(QvDbSymbolTablePtr(database->layerTableId().safeOpenObject(kQvDbForRead))->lookupRecordId(u"WALLS").isNull());
+    EXPECT_EQ(modelSpaceCount(*database), 1);
+  }
+}
+
+// A section of a name the loader reads none of (its names compared exactly) is passed over whole
+// and told once; the header, whatever its case, is read before the sections and told of by none.
+TEST_F(DxfLoaderTest, ASectionOfNoKnownNameIsPassedOverAndTold) {
+  const struct {
+    const char* what;
+    std::string file;
+    int lines;
+    std::vector<std::u16string> warnings;
+  } cases[] = {
+      {"a section of its own", section("MYSECTION", r12Line()) + section("ENTITIES", r12Line()) + kEof, 1,
+       {u"Section \"MYSECTION\" skipped: no such section"}},
+      {"the entities' name in lower case", section("entities", r12Line()) + kEof, 0,
+       {u"Section \"entities\" skipped: no such section"}},
+      {"the header in lower case", section("header", loaderItems({{9, "$ACADVER"}, {1, "AC1009"}})) +
+                                       section("ENTITIES", r12Line()) + kEof,
+       1, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    services_.warnings.clear();
+    QvDbDatabasePtr database = read(c.file);
+    EXPECT_EQ(modelSpaceCount(*database), c.lines);
+    EXPECT_EQ(services_.warnings, c.warnings);
+  }
+}
+
 // Record and section names read in any case and spelling: plain, with an escape of the code
 // page, with a byte beyond ASCII. The class and the count of unknown names go by the upper-cased
 // name; a record no class reads is told under its name as the file spells it.
