@@ -56,7 +56,7 @@ class CatalogFontFiles : public FontAnswerStore {
 // The kit's warnings, kept until the converter takes them. Each step of the kit's meter (an
 // object read, prepared or written) hears the converter's stop: a stop ends the re-save with
 // "User break". The font folders come from the converter's font catalog.
-class ConverterServices : public QvKitServices {
+class ConverterKitServices : public QvKitServices {
  public:
   void warnText(const QvString& text) override { warnings.push_back(qvWarningLine(text)); }
   void stepMeter() override {
@@ -110,8 +110,8 @@ class DrawingKit : public KitOperations {
   ~DrawingKit() override { qvSetFaceMatchKeeper(nullptr); }  // a kit left without Stop
   bool Start(std::string& reason) override {
     try {
-      QvKitServicesPtr services = qvNewKitServicesOf<ConverterServices>();
-      services_ = static_cast<ConverterServices*>(services.get());
+      QvKitServicesPtr services = qvNewKitServicesOf<ConverterKitServices>();
+      services_ = static_cast<ConverterKitServices*>(services.get());
       session_.start(services);
       qvSetFaceMatchKeeper(&faceMatches_);
       return true;
@@ -164,7 +164,7 @@ class DrawingKit : public KitOperations {
 
  private:
   QvKitHostSession session_;
-  ConverterServices* services_ = nullptr;  // held by session_ while it is started
+  ConverterKitServices* services_ = nullptr;  // held by session_ while it is started
   CatalogFaceMatches faceMatches_;  // the process's keeper while the kit is started
   KitCopyCheck check_;
 };
