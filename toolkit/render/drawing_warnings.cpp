@@ -17,8 +17,8 @@
 constexpr size_t kReferenceLeftOutKinds = size_t(HctReferenceLeftOut::countOutOfRange) + 1;
 
 struct HctWarningList {
-  std::vector<std::string> lines;  // lines kept since the last take
-  std::vector<std::string> kept;   // every line the drawing's pages kept, in their order
+  std::vector<std::string> kept;  // every line the drawing's pages kept, in their order
+  size_t taken = 0;               // of them, those a take gave already
   // The hashes of the lines the drawing's pages kept or counted: a kept line's index in kept,
   // or kCountedOnly for a line only counted.
   std::unordered_multimap<uint64_t, int32_t> told;
@@ -93,14 +93,8 @@ void keep(std::string line, bool summary) {
     return;
   }
   try {
-    list->kept.push_back(line);
+    list->kept.push_back(std::move(line));
   } catch (const std::bad_alloc&) {
-    return;
-  }
-  try {
-    list->lines.push_back(std::move(line));
-  } catch (const std::bad_alloc&) {
-    list->kept.pop_back();
     return;
   }
   ++count;
@@ -222,7 +216,8 @@ std::vector<std::string> hctTakeDrawingWarnings() {
   HctRenderState* state = hctRenderState();
   if (state == nullptr || state->warnings == nullptr) return {};
   HctWarningList& list = *state->warnings;
-  std::vector<std::string> lines = std::exchange(list.lines, {});
+  std::vector<std::string> lines(list.kept.begin() + std::ptrdiff_t(list.taken), list.kept.end());
+  list.taken = list.kept.size();
   if (list.unlisted > list.unlistedTold) {
     list.unlistedTold = list.unlisted;
     lines.push_back(hctUnlistedWarningsLine(list.unlisted));

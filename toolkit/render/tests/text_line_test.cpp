@@ -987,8 +987,8 @@ TEST_F(TextLine, EachWarningIsKeptOnceAndThosePastTheMostKeptAreCountedOnce) {
 TEST_F(TextLine, TwoWarningsOfOneHashAreBothKept) {
   const std::string first = "HATCH 1F6685D700ABCDEF: a pattern family without spacing was left out";
   const std::string second = "HATCH 902F2CE9A0ABCDEF: a pattern family without spacing was left out";
-  if (std::hash<std::string_view>{}(first) != std::hash<std::string_view>{}(second))
-    GTEST_SKIP() << "this library's string hash does not make the two lines collide";
+  ASSERT_EQ(std::hash<std::string_view>{}(first), std::hash<std::string_view>{}(second))
+      << "the two lines no longer share a hash in this library: find two that do for the test";
   hctBeginDrawingWarnings();
   for (int i = 0; i < 2; ++i) {
     hctAddDrawingWarning(first);
