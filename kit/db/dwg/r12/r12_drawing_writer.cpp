@@ -47,6 +47,12 @@ void QvR12DrawingWriter::fixedText(QvR12ByteSink& out, std::string_view text, st
   out.fixedText(text.substr(0, keptBytes(text, width, field, record, table)), width);
 }
 
+void QvR12DrawingWriter::entityText(QvR12ByteSink& out, const QvR12DxfRecord& entity, int code, std::size_t width,
+                                    const char* field) const {
+  const std::string text = entity.text(code);
+  out.text(std::string_view(text).substr(0, keptBytes(text, width, field, &entity)));
+}
+
 void QvR12ByteSink::text(std::string_view value) {
   constexpr std::size_t kLongest = 32767;
   const std::string_view kept = value.substr(0, std::min(value.size(), kLongest));

@@ -122,6 +122,10 @@ class QvR12DrawingWriter {
   // out's fixed text of width bytes: the bytes keptBytes keeps, then zero bytes.
   void fixedText(QvR12ByteSink& out, std::string_view text, std::size_t width, const char* field,
                  const QvR12DxfRecord* record = nullptr, int table = 0) const;
+  // out's counted text of entity's group code, cut to the width bytes the field holds at most
+  // (as keptBytes cuts, told as filed for field of entity).
+  void entityText(QvR12ByteSink& out, const QvR12DxfRecord& entity, int code, std::size_t width,
+                  const char* field) const;
   // The shared part of a table record of table: flags, the name (stored as name) and no
   // external reference.
   void writeRecordCommon(QvR12ByteSink& out, int table, const QvR12DxfRecord& record, std::string_view name) const;

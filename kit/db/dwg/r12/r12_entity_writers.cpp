@@ -19,6 +19,14 @@ constexpr std::uint8_t kColour = 0x01, kLinetype = 0x02, kElevation = 0x04, kThi
 constexpr std::uint8_t kExtendedData = 0x02, kPaperSpace = 0x04;
 constexpr std::size_t kFraming = 6;  // kind, flag, length and check value
 constexpr std::size_t kLongestItemText = 255;
+// The longest texts an R12 record's counted fields hold, in bytes, as R12 readers take them: a
+// longer text makes readers refuse the whole record, so it is cut (and told).
+constexpr std::size_t kLongestText = 2047;            // TEXT
+constexpr std::size_t kLongestDefinitionText = 1023;  // ATTDEF default value, prompt and tag
+constexpr std::size_t kLongestAttributeValue = 2048;  // ATTRIB value
+constexpr std::size_t kLongestAttributeTag = 512;     // ATTRIB tag
+constexpr std::size_t kLongestDimensionText = 1023;   // DIMENSION text
+constexpr std::size_t kLongestPath = 511;             // a block's external-reference path
 constexpr int kLargestByteIndex = 255;
 constexpr std::uint8_t kPolyline3d = 0x08, kPolygonMeshLine = 0x10, kPolyfaceMesh = 0x40;
 constexpr std::uint8_t kFaceRecord = 0x80, kMeshVertex = 0x40, k3dVertex = 0x20;
@@ -94,10 +102,9 @@ void QvR12DrawingWriter::writeBlockBegin(const QvR12DxfRecord& block, QvR12ByteS
   QvR12ByteSink body;
   body.real(block.real(10));
   body.real(block.real(20));
-  const std::string path = block.text(1);
-  if (!path.empty()) {
+  if (!block.text(1).empty()) {
     record.option |= 0x0002;
-    body.text(path);
+    entityText(body, block, 1, kLongestPath, "external reference path");
   }
   writeRecord(12, 0, record, body.bytes(), block, out);
 }
@@ -313,7 +320,7 @@ void QvR12DrawingWriter::writeText(const QvR12DxfRecord& e, Record& r, QvR12Byte
   out.real(e.real(10));
   out.real(e.real(20));
   out.real(e.real(40));
-  out.text(e.text(1));
+  entityText(out, e, 1, kLongestText, "text");
   writeTextOptions(e, r, out, 0x0001, 73);
 }
 
@@ -330,9 +337,14 @@ void QvR12DrawingWriter::writeAttributeFields(const QvR12DxfRecord& e, Record& r
   out.real(e.real(10));
   out.real(e.real(20));
   out.real(e.real(40));
-  out.text(e.text(1));
-  if (definition) out.text(e.text(3));
-  out.text(e.text(2));
+  if (definition) {
+    entityText(out, e, 1, kLongestDefinitionText, "default value");
+    entityText(out, e, 3, kLongestDefinitionText, "prompt");
+    entityText(out, e, 2, kLongestDefinitionText, "tag");
+  } else {
+    entityText(out, e, 1, kLongestAttributeValue, "value");
+    entityText(out, e, 2, kLongestAttributeTag, "tag");
+  }
   out.u8(std::uint8_t(e.integer(70)));
   if (e.integer(73) != 0) {
     r.option |= 0x0001;
@@ -497,7 +509,7 @@ void QvR12DrawingWriter::writeDimension(const QvR12DxfRecord& e, Record& r, QvR1
   out.u8(std::uint8_t(e.integer(70)));
   if (!e.text(1).empty()) {
     r.option |= 0x0004;
-    out.text(e.text(1));
+    entityText(out, e, 1, kLongestDimensionText, "dimension text");
   }
   for (const int code : {13, 14, 15}) {
     const double x = e.real(code), y = e.real(code + 10), z = e.real(code + 20);

@@ -322,6 +322,72 @@ TEST(R12DrawingWriter, ATextCutToItsFieldIsTold) {
   }
 }
 
+// An entity's counted text longer than R12 readers take (a longer one makes them refuse the
+// whole record) is cut to whole characters of the drawing's code page and told; one that fits
+// is written whole.
+TEST(R12DrawingWriter, AnEntityTextLongerThanReadersTakeIsCutAndTold) {
+  const struct {
+    const char* name;
+    std::function<void(BinaryDxf&, const std::string&)> entity;  // an entity of handle 2B holding text
+    int code;
+    const char* kind;
+    std::size_t width;
+    const char* field;
+  } cases[] = {
+      {"text", [](BinaryDxf& d, const std::string& t) { d.text(0, "TEXT").text(5, "2B").text(8, "0").point(10, 0, 0, 0).real(40, 1).text(1, t); },
+       1, "TEXT", 2047, "text"},
+      {"attribute value",
+       [](BinaryDxf& d, const std::string& t) {
+         d.text(0, "INSERT").text(5, "2C").text(8, "0").integer(66, 1).text(2, "DOOR").point(10, 0, 0, 0);
+         d.text(0, "ATTRIB").text(5, "2B").text(8, "0").point(10, 0, 0, 0).real(40, 1).text(1, t).text(2, "TAG").integer(70, 0);
+         d.text(0, "SEQEND").text(5, "2D").text(8, "0");
+       },
+       1, "ATTRIB", 2048, "value"},
+      {"attribute tag",
+       [](BinaryDxf& d, const std::string& t) {
+         d.text(0, "INSERT").text(5, "2C").text(8, "0").integer(66, 1).text(2, "DOOR").point(10, 0, 0, 0);
+         d.text(0, "ATTRIB").text(5, "2B").text(8, "0").point(10, 0, 0, 0).real(40, 1).text(1, "v").text(2, t).integer(70, 0);
+         d.text(0, "SEQEND").text(5, "2D").text(8, "0");
+       },
+       2, "ATTRIB", 512, "tag"},
+      {"definition prompt",
+       [](BinaryDxf& d, const std::string& t) {
+         d.text(0, "ATTDEF").text(5, "2B").text(8, "0").point(10, 0, 0, 0).real(40, 1).text(1, "v").text(3, t);
+         d.text(2, "TAG").integer(70, 0);
+       },
+       3, "ATTDEF", 1023, "prompt"},
+      {"dimension text",
+       [](BinaryDxf& d, const std::string& t) {
+         d.text(0, "DIMENSION").text(5, "2B").text(8, "0").text(2, "DOOR").point(10, 0, 0, 0).point(11, 0, 0, 0);
+         d.integer(70, 0).text(1, t).point(13, 0, 0, 0).point(14, 1, 0, 0);
+       },
+       1, "DIMENSION", 1023, "dimension text"},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t length : {c.width, c.width + 1, c.width + 500}) {
+      SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(length));
+      const std::string text(length, 't');
+      std::vector<std::string> told;
+      const std::string dwg = qvR12DxfToDwg(drawing([&](BinaryDxf& d) { c.entity(d, text); }),
+                                            qvR12CheckValueTest().fold, {}, [&](const QvR12CutText& cut) {
+                                              told.push_back(cut.field + " " + cut.entity + " " + cut.handle + ": " +
+                                                             std::to_string(cut.text.size()) + " > " +
+                                                             std::to_string(cut.width) + " = " +
+                                                             std::to_string(cut.kept));
+                                            });
+      const std::vector<std::string> expected =
+          length <= c.width ? std::vector<std::string>{}
+                            : std::vector<std::string>{std::string(c.field) + " " + c.kind + " 2B: " +
+                                                       std::to_string(length) + " > " + std::to_string(c.width) +
+                                                       " = " + std::to_string(c.width)};
+      EXPECT_EQ(told, expected);
+      const Groups all = groupsOf(readBack(dwg));
+      const Groups kept = {{c.code, text.substr(0, c.width)}};
+      EXPECT_NE(std::search(all.begin(), all.end(), kept.begin(), kept.end()), all.end());
+    }
+  }
+}
+
 // A record whose name is longer than the name field holds (32 bytes) is renamed: its name cut
 // to whole characters of the drawing's code page with "~N" after it, N the first number that
 // names no other record, so that two names cut alike stay two records, each entity on its own;
