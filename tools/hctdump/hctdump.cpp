@@ -32,7 +32,8 @@ constexpr const char* kUsage =
     "                      answer: 0 sound, 1 damaged (also a drawing the read refuses, or entity\n"
     "                      lists it cuts short at a record it cannot read) or unreadable, the\n"
     "                      reason on standard error; 255 a kind of file the check does not\n"
-    "                      cover (DXF, DWG before R11)\n";
+    "                      cover (DXF; DWG before R11 or after R2000, which the toolkit does\n"
+    "                      not read)\n";
 
 // Starts the toolkit with both readers as the converter does; prints why when it fails.
 bool startToolkit() {
