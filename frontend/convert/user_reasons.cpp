@@ -703,15 +703,21 @@ KitTextCut KitTextCutOf(std::string_view warning) {
   return KitTextCut::drawn;
 }
 
-// The words for the kit's DXF writer's warning of the records of a table it renamed to fit a
-// line ("N records of the T table renamed in the DXF file: ..."); empty for any other warning.
+// The words for the kit's DXF writer's warning of the records of a table, or the entries of a
+// dictionary, it renamed to fit a line ("N records of the T table renamed in the DXF file: ...",
+// "N entries of AcDbDictionary(H) renamed in the DXF file: ..."); empty for any other warning.
 // A text it cuts is told as every cut text is (KitTextCutOf).
 std::string CutToFitDxfLine(std::string_view warning) {
-  constexpr std::string_view kRenamed = " table renamed in the DXF file: ";
-  if (warning.find(kRenamed) == std::string_view::npos) return {};
+  constexpr std::string_view kRenamed = " renamed in the DXF file: ";
+  const size_t at = warning.find(kRenamed);
+  if (at == std::string_view::npos) return {};
+  const bool entries = !warning.substr(0, at).ends_with(" table");
   const std::string count = DrawingWarningSubject(warning);
   const bool one = count == "1";
-  return count + (one ? " record of the drawing was" : " records of the drawing were") +
+  const char* renamed = entries ? (one ? " entry of a dictionary of the drawing was"
+                                        : " entries of dictionaries of the drawing were")
+                                : (one ? " record of the drawing was" : " records of the drawing were");
+  return count + renamed +
          " renamed in the file written: " + (one ? "its name is" : "their names are") +
          " longer than a DXF file holds, so " + (one ? "it was" : "each was") +
          " cut short and ended with a number that keeps it apart. Shorten such names in your CAD program "

@@ -508,6 +508,10 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "1 record of the drawing was renamed in the file written: its name is longer than a DXF file holds, so it "
       "was cut short and ended with a number that keeps it apart. Shorten such names in your CAD program to keep "
       "them whole.";
+  const std::string entriesRenamedMany =
+      "2 entries of dictionaries of the drawing were renamed in the file written: their names are longer than a DXF "
+      "file holds, so each was cut short and ended with a number that keeps it apart. Shorten such names in your "
+      "CAD program to keep them whole.";
   const std::pair<const char*, const std::string*> dxfCuts[] = {
       {"String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"aaa...\" of entity "
        "AcDbRotatedDimension(8B), cut to 2049 units", &drawnCut},
@@ -519,6 +523,8 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "cut to fit and given a suffix that keeps it unique", &renamedMany},
       {"1 record of the LAYER table renamed in the DXF file: its name is longer than a line holds, cut to fit and "
        "given a suffix that keeps it unique", &renamedOne},
+      {"2 entries of AcDbDictionary(30) renamed in the DXF file: their names are longer than a line holds, each cut "
+       "to fit and given a suffix that keeps it unique", &entriesRenamedMany},
   };
   for (const auto& [warning, sentence] : dxfCuts) {
     SCOPED_TRACE(warning);
