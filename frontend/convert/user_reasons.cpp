@@ -454,7 +454,7 @@ constexpr const char* kNameCut =
     "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
     "page misses what it names, shorten it in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 41> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 44> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -598,6 +598,15 @@ constexpr std::array<DrawingWarningRow, 41> kDrawingWarnings = {{
     // A table of a name no reader knows (the toolkit's or the kit's) holds nothing drawn.
     {"skipped: no such table", "the drawing's table % was left out with its records: this program knows no table "
                                "of that name. Nothing drawn depends on it: the page needs nothing done."},
+    {"skipped: no such section", "the drawing's section % was left out with what it holds: this program knows no "
+                                 "section of that name. Nothing drawn depends on it: the page needs nothing done."},
+    // A known name in small letters: DXF files write the names of tables and sections in capitals.
+    {"skipped: the file is damaged, a table's name", "the drawing's table % was left out with its records: the "
+                                                     "file is damaged, as the table's name is not written in "
+                                                     "capitals. What its records give is missing from the page.~"},
+    {"skipped: the file is damaged, a section's name", "the drawing's section % was left out with what it holds: "
+                                                       "the file is damaged, as the section's name is not written "
+                                                       "in capitals. What it holds is missing from the page.~"},
 }};
 static_assert(EveryRowFilled(kDrawingWarnings));
 

@@ -1,6 +1,7 @@
 // The entities the last DXF load passed over, whole or in part.
 #include "toolkit/dxf/skipped_entities.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -15,6 +16,7 @@ std::unordered_map<std::string, size_t> g_unlistedOfName;   // name, part: its e
 std::unordered_set<std::string> g_namesKept;
 HctDxfSkippedNotKept g_notKept;
 std::vector<HctDxfSkippedTable> g_skippedTables;
+std::vector<HctDxfSkippedSection> g_skippedSections;
 
 void addEntry(std::unordered_map<std::string, size_t>& index, std::string key, HctDxfSkippedEntity entry) {
   index.emplace(std::move(key), g_skipped.size());
@@ -92,11 +94,23 @@ void hctDxfForgetSkippedEntities() {
   g_namesKept = {};
   g_notKept = {};
   g_skippedTables = {};
+  g_skippedSections = {};
 }
 
 const std::vector<HctDxfSkippedTable>& hctDxfSkippedTables() { return g_skippedTables; }
 
-void hctDxfNoteSkippedTable(const char* name, size_t records) {
+void hctDxfNoteSkippedTable(const char* name, size_t records, bool miscased) {
   if (g_skippedTables.size() >= kHctDxfSkippedNamesKept) return;
-  g_skippedTables.push_back({std::string(name, strnlen(name, kHctDxfSkippedNameKept)), records});
+  g_skippedTables.push_back({std::string(name, strnlen(name, kHctDxfSkippedNameKept)), records, miscased});
+}
+
+const std::vector<HctDxfSkippedSection>& hctDxfSkippedSections() { return g_skippedSections; }
+
+void hctDxfNoteSkippedSection(const char* name, bool miscased) {
+  std::string kept(name, strnlen(name, kHctDxfSkippedNameKept));
+  if (g_skippedSections.size() >= kHctDxfSkippedNamesKept ||
+      std::any_of(g_skippedSections.begin(), g_skippedSections.end(),
+                  [&](const HctDxfSkippedSection& section) { return section.name == kept; }))
+    return;
+  g_skippedSections.push_back({std::move(kept), 0, miscased});
 }

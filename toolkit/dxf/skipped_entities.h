@@ -91,15 +91,23 @@ void hctDxfNoteMissingBlockReference(const char* name, const char* block, const 
 // over, in an entry of its own; its name is always kept.
 void hctDxfNotePartLeftOut(const char* name, const char* block, const HctHandle& handle, const HctHandle& layer,
                            bool paperSpace, HctDxfPartLeftOut part);
-// A table of a name the reader knows no table of, passed over with its records: its name (cut
-// to kHctDxfSkippedNameKept bytes) and how many records it held.
+// A table or section of a name the reader knows none of, passed over with what it holds: its
+// name (cut to kHctDxfSkippedNameKept bytes), how many records it held (a table's; 0 for a
+// section) and whether the name is one the reader knows written in other letter cases
+// ("layer"), which no DXF writer writes: the file is damaged.
 struct HctDxfSkippedTable {
   std::string name;
   size_t records = 0;
+  bool miscased = false;
 };
+using HctDxfSkippedSection = HctDxfSkippedTable;
 // The tables the last DXF load passed over, in the file's order.
 const std::vector<HctDxfSkippedTable>& hctDxfSkippedTables();
 // Notes one passed over, up to kHctDxfSkippedNamesKept tables (those past them are not kept).
-void hctDxfNoteSkippedTable(const char* name, size_t records);
-// Forgets them and the tables passed over: the opening pass of every DXF load begins so.
+void hctDxfNoteSkippedTable(const char* name, size_t records, bool miscased = false);
+// The sections the last DXF load passed over, each name once, in the file's order.
+const std::vector<HctDxfSkippedSection>& hctDxfSkippedSections();
+// Notes one passed over, unless one of its name was (up to kHctDxfSkippedNamesKept names).
+void hctDxfNoteSkippedSection(const char* name, bool miscased);
+// Forgets them and the tables and sections passed over: the opening pass of every DXF load begins so.
 void hctDxfForgetSkippedEntities();

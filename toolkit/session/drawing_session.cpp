@@ -367,7 +367,7 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
   for (const HctEntityLeftOut& entity : layouts_->noGraphics) warnings_.push_back(entity.line);
   if (drawing->isDxf) TellSkippedEntities();
   leftOutLines_ = warnings_.size() - leftOutAt_;
-  if (drawing->isDxf) TellSkippedTables();
+  if (drawing->isDxf) TellSkippedTablesAndSections();
   try {
     BuildLayoutList();
   } catch (const std::bad_alloc&) {
@@ -407,11 +407,20 @@ void HctSession::TellSkippedEntities() {
 }
 
 // Each table the DXF reader passed over is told with the count of its records: "Table \"ROOMS\"
-// skipped: no such table (records left out: 2)".
-void HctSession::TellSkippedTables() {
+// skipped: no such table (records left out: 2)"; each section once: "Section \"NOTES\" skipped:
+// no such section". One whose name is a known one in other letter cases is told as damage:
+// "Table \"layer\" skipped: the file is damaged, a table's name is written in capitals
+// (records left out: 2)".
+void HctSession::TellSkippedTablesAndSections() {
+  const auto why = [](const HctDxfSkippedTable& skipped, const char* kind) {
+    return skipped.miscased ? std::string("the file is damaged, a ") + kind + "'s name is written in capitals"
+                            : std::string("no such ") + kind;
+  };
   for (const HctDxfSkippedTable& table : hctDxfSkippedTables())
-    warnings_.push_back("Table \"" + table.name + "\" skipped: no such table (records left out: " +
-                        std::to_string(table.records) + ")");
+    warnings_.push_back("Table \"" + table.name + "\" skipped: " + why(table, "table") +
+                        " (records left out: " + std::to_string(table.records) + ")");
+  for (const HctDxfSkippedSection& section : hctDxfSkippedSections())
+    warnings_.push_back("Section \"" + section.name + "\" skipped: " + why(section, "section"));
 }
 
 bool HctSession::LayerHides(const HctDxfSkippedEntity& group) const {

@@ -142,6 +142,29 @@ TEST_F(SessionTest, EntitiesTheDxfReaderPassesOverAreToldAsLeftOut) {
   }
 }
 
+// A table or section of no name the DXF reader knows is told with its name, a section once
+// however often it comes; one whose name is a known one in small letters is told as damage
+// (its records lost); the preview image's section is passed over without a word.
+TEST_F(SessionTest, TablesAndSectionsTheDxfReaderPassesOverAreTold) {
+  const std::string dxf =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nlayer\n70\n2\n0\nLAYER\n2\nA\n70\n0\n62\n1\n0\nLAYER\n2\nB\n"
+      "70\n0\n62\n2\n0\nENDTAB\n0\nTABLE\n2\nROOMS\n0\nROOM\n2\nHALL\n0\nENDTAB\n0\nENDSEC\n"
+      "0\nSECTION\n2\nNOTES\n0\nNOTE\n1\nfirst\n0\nENDSEC\n0\nSECTION\n2\nNOTES\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTHUMBNAILIMAGE\n90\n1\n310\n00\n0\nENDSEC\n"
+      "0\nSECTION\n2\nblocks\n0\nBLOCK\n2\nPART\n0\nENDBLK\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
+  HctSession session;
+  EXPECT_EQ(sortedWarningsOf(session, dxf),
+            (std::vector<std::string>{
+                "Section \"NOTES\" skipped: no such section",
+                "Section \"blocks\" skipped: the file is damaged, a section's name is written in capitals",
+                "Table \"ROOMS\" skipped: no such table (records left out: 1)",
+                "Table \"layer\" skipped: the file is damaged, a table's name is written in capitals (records left "
+                "out: 2)",
+            }));
+}
+
 // Texts the read kept cut short are told in one line for those entities draw and one for names
 // and other texts, each counting them, a text at its field's size not among them; a drawing
 // opened after it without such texts is not told of them.
