@@ -669,6 +669,21 @@ std::string PageHiddenByLayers(std::string_view warning) {
          "convert the drawing again.";
 }
 
+// The words for the toolkit's line of the entities of a kind that hold fewer items than they say
+// ("3 hatches hold fewer boundary paths than they say; what they hold is drawn"): its count and
+// kind as it gives them, why (the file was cut short or damaged) and the repair advice; empty
+// for any other warning.
+std::string FewerThanSaidSentence(std::string_view warning) {
+  constexpr std::string_view kOne = " than it says; what it holds is drawn";
+  constexpr std::string_view kMany = " than they say; what they hold is drawn";
+  const bool one = warning.ends_with(kOne);
+  if (!one && !warning.ends_with(kMany)) return {};
+  const std::string_view said = warning.substr(0, warning.size() - (one ? kOne : kMany).size());
+  return std::string(said) + (one ? " than its data say" : " than their data say") +
+         ": the file was cut short or damaged. What " + (one ? "it holds" : "they hold") + " is drawn." +
+         std::string(kRepairAdvice);
+}
+
 }  // namespace
 
 bool TellsPageHiddenByLayers(std::string_view warning) {
@@ -751,6 +766,7 @@ UserReason UserWarning(std::string_view warning, std::string_view newest) {
   if (const KitTextCut cut = KitTextCutOf(warning); cut != KitTextCut::none)
     return {cut == KitTextCut::drawn ? kTextDrawnCut : kNameCut, std::string(warning)};
   if (std::string cut = CutToFitDxfLine(warning); !cut.empty()) return {cut, std::string(warning)};
+  if (std::string fewer = FewerThanSaidSentence(warning); !fewer.empty()) return {fewer, std::string(warning)};
   if (std::string unlisted = UnlistedWarningsSentence(warning); !unlisted.empty())
     return {unlisted, std::string(warning)};
   for (const DrawingWarningRow& row : kDrawingWarnings)

@@ -17,6 +17,7 @@ std::unordered_set<std::string> g_namesKept;
 HctDxfSkippedNotKept g_notKept;
 std::vector<HctDxfSkippedTable> g_skippedTables;
 std::vector<HctDxfSkippedSection> g_skippedSections;
+std::array<size_t, kHctDxfFewerThanSaidKinds> g_fewerThanSaid{};
 
 void addEntry(std::unordered_map<std::string, size_t>& index, std::string key, HctDxfSkippedEntity entry) {
   index.emplace(std::move(key), g_skipped.size());
@@ -95,6 +96,7 @@ void hctDxfForgetSkippedEntities() {
   g_notKept = {};
   g_skippedTables = {};
   g_skippedSections = {};
+  g_fewerThanSaid = {};
 }
 
 const std::vector<HctDxfSkippedTable>& hctDxfSkippedTables() { return g_skippedTables; }
@@ -114,3 +116,7 @@ void hctDxfNoteSkippedSection(const char* name, bool miscased) {
     return;
   g_skippedSections.push_back({std::move(kept), 0, miscased});
 }
+
+const std::array<size_t, kHctDxfFewerThanSaidKinds>& hctDxfFewerThanSaid() { return g_fewerThanSaid; }
+
+void hctDxfNoteFewerThanSaid(HctDxfFewerThanSaid kind) { ++g_fewerThanSaid[static_cast<size_t>(kind)]; }

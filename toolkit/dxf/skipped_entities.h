@@ -5,6 +5,7 @@
 // hold, the HATCHes drawn without their gradients (HctDxfPartLeftOut).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -109,5 +110,24 @@ void hctDxfNoteSkippedTable(const char* name, size_t records, bool miscased = fa
 const std::vector<HctDxfSkippedSection>& hctDxfSkippedSections();
 // Notes one passed over, unless one of its name was (up to kHctDxfSkippedNamesKept names).
 void hctDxfNoteSkippedSection(const char* name, bool miscased);
+// What an entity drawn gives a count of that it holds fewer of (the file cut short or damaged):
+// a HATCH's boundary paths (91) or the edges of one of its paths (93), a SPLINE's knots (72),
+// control points (73) or fit points (74), an LWPOLYLINE's vertices (90), an MLINE's vertices
+// (72), a polyface mesh's faces (its POLYLINE's 72). What it holds is drawn.
+enum class HctDxfFewerThanSaid : uint8_t {
+  hatchPaths,
+  hatchEdges,
+  splineKnots,
+  splineControlPoints,
+  splineFitPoints,
+  polylineVertices,
+  mlineVertices,
+  polyfaceFaces,
+};
+inline constexpr size_t kHctDxfFewerThanSaidKinds = 8;
+// How many entities of the last DXF load held fewer of each than they said, by the kind's value.
+const std::array<size_t, kHctDxfFewerThanSaidKinds>& hctDxfFewerThanSaid();
+// Counts one entity that holds fewer than it says of that kind (each entity once for a kind).
+void hctDxfNoteFewerThanSaid(HctDxfFewerThanSaid kind);
 // Forgets them and the tables and sections passed over: the opening pass of every DXF load begins so.
 void hctDxfForgetSkippedEntities();

@@ -1,6 +1,7 @@
 #include "toolkit/session/drawing_session.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <cstddef>
 #include <cstring>
@@ -368,6 +369,7 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
   if (drawing->isDxf) TellSkippedEntities();
   leftOutLines_ = warnings_.size() - leftOutAt_;
   if (drawing->isDxf) TellSkippedTablesAndSections();
+  if (drawing->isDxf) TellFewerThanSaid();
   try {
     BuildLayoutList();
   } catch (const std::bad_alloc&) {
@@ -421,6 +423,35 @@ void HctSession::TellSkippedTablesAndSections() {
                         " (records left out: " + std::to_string(table.records) + ")");
   for (const HctDxfSkippedSection& section : hctDxfSkippedSections())
     warnings_.push_back("Section \"" + section.name + "\" skipped: " + why(section, "section"));
+}
+
+// The entities of each kind the DXF reader found holding fewer items than they say are told in
+// one line with their count: "3 hatches hold fewer boundary paths than they say; what they hold
+// is drawn".
+void HctSession::TellFewerThanSaid() {
+  struct Words {
+    const char* one;
+    const char* many;
+    const char* items;
+  };
+  static constexpr std::array<Words, kHctDxfFewerThanSaidKinds> kWords = {{
+      {"hatch", "hatches", "boundary paths"},
+      {"hatch", "hatches", "edges in a boundary path"},
+      {"spline", "splines", "knots"},
+      {"spline", "splines", "control points"},
+      {"spline", "splines", "fit points"},
+      {"polyline", "polylines", "vertices"},
+      {"multiline", "multilines", "vertices"},
+      {"polyface mesh", "polyface meshes", "faces"},
+  }};
+  const std::array<size_t, kHctDxfFewerThanSaidKinds>& counts = hctDxfFewerThanSaid();
+  for (size_t k = 0; k < counts.size(); ++k) {
+    if (counts[k] == 0) continue;
+    const bool one = counts[k] == 1;
+    warnings_.push_back(std::to_string(counts[k]) + " " + (one ? kWords[k].one : kWords[k].many) +
+                        (one ? " holds fewer " : " hold fewer ") + kWords[k].items +
+                        (one ? " than it says; what it holds is drawn" : " than they say; what they hold is drawn"));
+  }
 }
 
 bool HctSession::LayerHides(const HctDxfSkippedEntity& group) const {

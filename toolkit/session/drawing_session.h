@@ -234,6 +234,7 @@ class HctSession {
   bool BeginChosenView(std::size_t index, const HctDeviceRect& deviceRect);
   void TellSkippedEntities();
   void TellSkippedTablesAndSections();
+  void TellFewerThanSaid();
   // Whether the layer of the entities passed over keeps them off every page.
   bool LayerHides(const HctDxfSkippedEntity& group) const;
   // The lines of entitiesLeftOut of the entities on the pages of the entries [first, last).

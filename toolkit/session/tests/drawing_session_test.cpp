@@ -165,6 +165,23 @@ TEST_F(SessionTest, TablesAndSectionsTheDxfReaderPassesOverAreTold) {
             }));
 }
 
+// Entities holding fewer items than their counts say are told in one line for each kind, with
+// how many of them there are.
+TEST_F(SessionTest, EntitiesHoldingFewerItemsThanTheySayAreToldByKind) {
+  const std::string hatch =
+      "0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n91\n2\n92\n2\n72\n0\n73\n1\n93\n3\n"
+      "10\n0\n20\n0\n10\n4\n20\n0\n10\n4\n20\n4\n97\n0\n75\n0\n76\n1\n98\n0\n";
+  const std::string polyline = "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n0\n10\n0\n20\n0\n10\n5\n20\n0\n";
+  const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+                          hatch + hatch + polyline + "0\nENDSEC\n0\nEOF\n";
+  HctSession session;
+  EXPECT_EQ(sortedWarningsOf(session, dxf),
+            (std::vector<std::string>{
+                "1 polyline holds fewer vertices than it says; what it holds is drawn",
+                "2 hatches hold fewer boundary paths than they say; what they hold is drawn",
+            }));
+}
+
 // Texts the read kept cut short are told in one line for those entities draw and one for names
 // and other texts, each counting them, a text at its field's size not among them; a drawing
 // opened after it without such texts is not told of them.
