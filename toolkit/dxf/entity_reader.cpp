@@ -1222,6 +1222,24 @@ void noteFewerThanSaid(uint16_t type, uint16_t lwClass, const Collected& c, cons
   for (const HctDxfFewerThanSaid kind : kinds) hctDxfNoteFewerThanSaid(kind);
 }
 
+// Follows the polyface meshes read, by the entity just read (of type, with its data; not a
+// MESH read as one): a POLYLINE of one begins it, its face records (VERTEX entities of bit 7
+// without bit 6) count, and anything else ends it, noted when it held fewer faces than its
+// POLYLINE said.
+void followPolyface(HctDxfState* state, uint16_t type, const HctEntityData& data) {
+  constexpr int16_t kVertexCoordinate = 0x40;
+  if (type == kHctEntVertex) {
+    if (state->polyfaceOpen && (data.vertex.flags & kHctVertexFaceRecord) && !(data.vertex.flags & kVertexCoordinate))
+      ++state->polyfaceFaces;
+    return;
+  }
+  if (state->polyfaceOpen && state->polyfaceFacesSaid > state->polyfaceFaces)
+    hctDxfNoteFewerThanSaid(HctDxfFewerThanSaid::polyfaceFaces);
+  state->polyfaceOpen = type == kHctEntPolyline && (data.polyline.flags & kHctPolylinePolyface) != 0;
+  state->polyfaceFacesSaid = state->polyfaceOpen ? data.polyline.nVertexCount : 0;
+  state->polyfaceFaces = 0;
+}
+
 // Notes the entity just read as passed over for why, frees what it holds and answers that it
 // was refused.
 int32_t refuseEntity(HctDxfState* state, const char* name, HctEntityHeader* header, HctEntityData* data, Refusal why) {
@@ -1441,6 +1459,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   if (mleader && !hctDxfFinishMLeader(state, header, data, &*mleaderCollected)) return kRefusedEntity;
   if (state->entityTransparent) ++drawing->transparentEntities;
   noteFewerThanSaid(type, lwClass, collected, classCollected, hatch);
+  if (!mesh) followPolyface(state, header->type, *data);
   return header->type;
 }
 

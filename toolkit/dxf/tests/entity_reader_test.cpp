@@ -162,6 +162,45 @@ TEST(DxfEntities, PolylineVerticesFacesAndTheirEnd) {
   EXPECT_EQ(face.data.face3d.invisibleEdges, 15);
 }
 
+// A polyface mesh whose POLYLINE says more faces (72) than its face records give is counted
+// once, its records read as they are; one whose faces are all there, and a polygon mesh
+// of other counts, are not.
+TEST(DxfEntities, PolyfaceMeshesOfFewerFacesThanTheySayAreCounted) {
+  const auto mesh = [](const char* flags, const char* faces, int records) {
+    std::vector<const char*> g = {"0", "POLYLINE", "66", "1", "70", flags, "71", "3", "72", faces,
+                                  "0", "VERTEX", "70", "192", "10", "0", "20", "0",
+                                  "0", "VERTEX", "70", "192", "10", "1", "20", "0",
+                                  "0", "VERTEX", "70", "192", "10", "0", "20", "1"};
+    for (int k = 0; k < records; ++k) g.insert(g.end(), {"0", "VERTEX", "70", "128", "71", "1", "72", "2", "73", "3"});
+    g.insert(g.end(), {"0", "SEQEND"});
+    std::string text;
+    for (size_t k = 0; k < g.size(); k += 2) text += dxfText({g[k], g[k + 1]});
+    return text;
+  };
+  const struct Case {
+    const char* name;
+    std::string groups;
+    size_t counted;
+    size_t records;
+  } cases[] = {
+      {"faces past its records", mesh("64", "2", 1), 1, 6},
+      {"its faces all there", mesh("64", "2", 2), 0, 7},
+      {"two short, the second ended by the next entity",
+       mesh("64", "3", 1) + mesh("64", "4", 2).substr(0, mesh("64", "4", 2).rfind("0\nSEQEND")) +
+           dxfText({"0", "LINE", "10", "9"}),
+       2, 13},
+      {"a polygon mesh", mesh("16", "9", 0), 0, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DxfDrawing d = withEntityText(c.groups, "AC1015");
+    size_t records = 0;
+    for (Read r = next(d); r.type != 0; r = next(d), ++records) hctFreeEntityData(d.get(), &r.header, &r.data);
+    EXPECT_EQ(records, c.records);
+    EXPECT_EQ(hctDxfFewerThanSaid()[static_cast<size_t>(HctDxfFewerThanSaid::polyfaceFaces)], c.counted);
+  }
+}
+
 TEST(DxfEntities, AttributesTolerancesAndRays) {
   DxfDrawing d = withEntities({
       "0", "ATTRIB", "1", "42", "2", "NUMBER", "7", "Notes", "10", "1", "20", "2", "40", "3", "70", "8", "73", "5",
