@@ -61,13 +61,10 @@ const TableName* findTable(const char* name) {
 // sections and tables in capitals, and the reader matches them exactly, so such a name tells
 // of a damaged file.
 template <typename Names, typename NameOf>
-bool miscased(const char* name, const Names& names, NameOf nameOf) {
-  return std::any_of(std::begin(names), std::end(names),
-                     [&](const auto& entry) { return hctStrCmpNoCase(nameOf(entry), name) == 0; });
-}
-
-bool miscasedTable(const char* name) {
-  return miscased(name, kTableNames, [](const TableName& entry) { return entry.name; });
+HctDxfSkipReason unknownNameReason(const char* name, const Names& names, NameOf nameOf) {
+  const bool miscased = std::any_of(std::begin(names), std::end(names),
+                                    [&](const auto& entry) { return hctStrCmpNoCase(nameOf(entry), name) == 0; });
+  return miscased ? HctDxfSkipReason::miscasedName : HctDxfSkipReason::unknownName;
 }
 
 // The sections the pass reads or passes over knowingly: THUMBNAILIMAGE holds only the preview
@@ -149,7 +146,9 @@ bool scanTable(HctDxfState* state) {
   if (group.code == 2 && !next(state, kHctErrDxfTables)) return false;
   size_t unknownRecords = 0;
   const auto noteUnknown = [&] {
-    if (table == nullptr) hctDxfNoteSkippedTable(unknown.c_str(), unknownRecords, miscasedTable(unknown.c_str()));
+    const auto nameOf = [](const TableName& known) { return known.name; };
+    if (table == nullptr)
+      hctDxfNoteSkippedTable(unknown.c_str(), unknownRecords, unknownNameReason(unknown.c_str(), kTableNames, nameOf));
   };
   HctDrawing* drawing = state->drawing;
   if (table != nullptr && drawing->versionIndex >= 5 && hctDxfValueKind(group.code, false) == HctDxfValueKind::handle) {
@@ -374,6 +373,11 @@ bool readSection(HctDxfState* state) {
     state->tablesSeen = 1;
     return scanTables(state);
   }
+  // Only the first TABLES and CLASSES sections are read: a second one is passed over, told.
+  if ((std::strcmp(name, "TABLES") == 0) || (std::strcmp(name, "CLASSES") == 0 && state->classesStart != 0)) {
+    hctDxfNoteSkippedSection(name, HctDxfSkipReason::repeated);
+    return true;
+  }
   if (std::strcmp(name, "BLOCKS") == 0) return scanBlocks(state);
   if (std::strcmp(name, "ENTITIES") == 0) return scanEntities(state);
   if (std::strcmp(name, "OBJECTS") == 0) return scanObjects(state);
@@ -384,7 +388,7 @@ bool readSection(HctDxfState* state) {
   // Other sections are passed over by the caller's walk; one of a name the pass knows none of
   // is noted, once for its name.
   if (!knownSection(name))
-    hctDxfNoteSkippedSection(name, miscased(name, kSectionNames, [](const char* known) { return known; }));
+    hctDxfNoteSkippedSection(name, unknownNameReason(name, kSectionNames, [](const char* known) { return known; }));
   return true;
 }
 

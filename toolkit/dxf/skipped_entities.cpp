@@ -101,20 +101,20 @@ void hctDxfForgetSkippedEntities() {
 
 const std::vector<HctDxfSkippedTable>& hctDxfSkippedTables() { return g_skippedTables; }
 
-void hctDxfNoteSkippedTable(const char* name, size_t records, bool miscased) {
+void hctDxfNoteSkippedTable(const char* name, size_t records, HctDxfSkipReason why) {
   if (g_skippedTables.size() >= kHctDxfSkippedNamesKept) return;
-  g_skippedTables.push_back({std::string(name, strnlen(name, kHctDxfSkippedNameKept)), records, miscased});
+  g_skippedTables.push_back({std::string(name, strnlen(name, kHctDxfSkippedNameKept)), records, why});
 }
 
 const std::vector<HctDxfSkippedSection>& hctDxfSkippedSections() { return g_skippedSections; }
 
-void hctDxfNoteSkippedSection(const char* name, bool miscased) {
+void hctDxfNoteSkippedSection(const char* name, HctDxfSkipReason why) {
   std::string kept(name, strnlen(name, kHctDxfSkippedNameKept));
   if (g_skippedSections.size() >= kHctDxfSkippedNamesKept ||
       std::any_of(g_skippedSections.begin(), g_skippedSections.end(),
                   [&](const HctDxfSkippedSection& section) { return section.name == kept; }))
     return;
-  g_skippedSections.push_back({std::move(kept), 0, miscased});
+  g_skippedSections.push_back({std::move(kept), 0, why});
 }
 
 const std::array<size_t, kHctDxfFewerThanSaidKinds>& hctDxfFewerThanSaid() { return g_fewerThanSaid; }

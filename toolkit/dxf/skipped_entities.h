@@ -92,24 +92,26 @@ void hctDxfNoteMissingBlockReference(const char* name, const char* block, const 
 // over, in an entry of its own; its name is always kept.
 void hctDxfNotePartLeftOut(const char* name, const char* block, const HctHandle& handle, const HctHandle& layer,
                            bool paperSpace, HctDxfPartLeftOut part);
-// A table or section of a name the reader knows none of, passed over with what it holds: its
-// name (cut to kHctDxfSkippedNameKept bytes), how many records it held (a table's; 0 for a
-// section) and whether the name is one the reader knows written in other letter cases
-// ("layer"), which no DXF writer writes: the file is damaged.
+// Why a table or section was passed over: its name is none the reader knows, or one it knows
+// written in other letter cases ("layer"), which no DXF writer writes (the file is damaged), or
+// it is a second section of a name the reader reads once (TABLES, CLASSES).
+enum class HctDxfSkipReason : uint8_t { unknownName, miscasedName, repeated };
+// A table or section passed over with what it holds: its name (cut to kHctDxfSkippedNameKept
+// bytes), how many records it held (a table's; 0 for a section) and why.
 struct HctDxfSkippedTable {
   std::string name;
   size_t records = 0;
-  bool miscased = false;
+  HctDxfSkipReason why = HctDxfSkipReason::unknownName;
 };
 using HctDxfSkippedSection = HctDxfSkippedTable;
 // The tables the last DXF load passed over, in the file's order.
 const std::vector<HctDxfSkippedTable>& hctDxfSkippedTables();
 // Notes one passed over, up to kHctDxfSkippedNamesKept tables (those past them are not kept).
-void hctDxfNoteSkippedTable(const char* name, size_t records, bool miscased = false);
+void hctDxfNoteSkippedTable(const char* name, size_t records, HctDxfSkipReason why = HctDxfSkipReason::unknownName);
 // The sections the last DXF load passed over, each name once, in the file's order.
 const std::vector<HctDxfSkippedSection>& hctDxfSkippedSections();
 // Notes one passed over, unless one of its name was (up to kHctDxfSkippedNamesKept names).
-void hctDxfNoteSkippedSection(const char* name, bool miscased);
+void hctDxfNoteSkippedSection(const char* name, HctDxfSkipReason why);
 // What an entity drawn gives a count of that it holds fewer of (the file cut short or damaged):
 // a HATCH's boundary paths (91) or the edges of one of its paths (93), a SPLINE's knots (72),
 // control points (73) or fit points (74), an LWPOLYLINE's vertices (90), an MLINE's vertices

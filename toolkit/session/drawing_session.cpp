@@ -412,11 +412,17 @@ void HctSession::TellSkippedEntities() {
 // skipped: no such table (records left out: 2)"; each section once: "Section \"NOTES\" skipped:
 // no such section". One whose name is a known one in other letter cases is told as damage:
 // "Table \"layer\" skipped: the file is damaged, a table's name is written in capitals
-// (records left out: 2)".
+// (records left out: 2)"; a second TABLES or CLASSES section: "Section \"TABLES\" skipped: the
+// file holds a second one, and the first is read".
 void HctSession::TellSkippedTablesAndSections() {
   const auto why = [](const HctDxfSkippedTable& skipped, const char* kind) {
-    return skipped.miscased ? std::string("the file is damaged, a ") + kind + "'s name is written in capitals"
-                            : std::string("no such ") + kind;
+    switch (skipped.why) {
+      case HctDxfSkipReason::miscasedName:
+        return std::string("the file is damaged, a ") + kind + "'s name is written in capitals";
+      case HctDxfSkipReason::repeated: return std::string("the file holds a second one, and the first is read");
+      case HctDxfSkipReason::unknownName: break;
+    }
+    return std::string("no such ") + kind;
   };
   for (const HctDxfSkippedTable& table : hctDxfSkippedTables())
     warnings_.push_back("Table \"" + table.name + "\" skipped: " + why(table, "table") +

@@ -377,6 +377,7 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "3 polyface meshes hold fewer faces than they say; what they hold is drawn",
       "Table \"layer\" skipped: the file is damaged, a table's name is written in capitals (records left out: 2)",
       "Section \"entities\" skipped: the file is damaged, a section's name is written in capitals",
+      "Section \"TABLES\" skipped: the file holds a second one, and the first is read",
   };
   for (const char* warning : warnings) {
     SCOPED_TRACE(warning);

@@ -144,7 +144,8 @@ TEST_F(SessionTest, EntitiesTheDxfReaderPassesOverAreToldAsLeftOut) {
 
 // A table or section of no name the DXF reader knows is told with its name, a section once
 // however often it comes; one whose name is a known one in small letters is told as damage
-// (its records lost); the preview image's section is passed over without a word.
+// (its records lost), so is a second TABLES or CLASSES section; the preview image's section is
+// passed over without a word.
 TEST_F(SessionTest, TablesAndSectionsTheDxfReaderPassesOverAreTold) {
   const std::string dxf =
       "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
@@ -152,12 +153,16 @@ TEST_F(SessionTest, TablesAndSectionsTheDxfReaderPassesOverAreTold) {
       "70\n0\n62\n2\n0\nENDTAB\n0\nTABLE\n2\nROOMS\n0\nROOM\n2\nHALL\n0\nENDTAB\n0\nENDSEC\n"
       "0\nSECTION\n2\nNOTES\n0\nNOTE\n1\nfirst\n0\nENDSEC\n0\nSECTION\n2\nNOTES\n0\nENDSEC\n"
       "0\nSECTION\n2\nTHUMBNAILIMAGE\n90\n1\n310\n00\n0\nENDSEC\n"
+      "0\nSECTION\n2\nCLASSES\n0\nENDSEC\n0\nSECTION\n2\nCLASSES\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nC\n70\n0\n62\n3\n0\nENDTAB\n0\nENDSEC\n"
       "0\nSECTION\n2\nblocks\n0\nBLOCK\n2\nPART\n0\nENDBLK\n0\nENDSEC\n"
       "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
   HctSession session;
   EXPECT_EQ(sortedWarningsOf(session, dxf),
             (std::vector<std::string>{
+                "Section \"CLASSES\" skipped: the file holds a second one, and the first is read",
                 "Section \"NOTES\" skipped: no such section",
+                "Section \"TABLES\" skipped: the file holds a second one, and the first is read",
                 "Section \"blocks\" skipped: the file is damaged, a section's name is written in capitals",
                 "Table \"ROOMS\" skipped: no such table (records left out: 1)",
                 "Table \"layer\" skipped: the file is damaged, a table's name is written in capitals (records left "
