@@ -57,9 +57,9 @@ const TableName* findTable(const char* name) {
   return nullptr;
 }
 
-// Whether name is one of names written in other letter cases: DXF writers write the names of
-// sections and tables in capitals, and the reader matches them exactly, so such a name tells
-// of a damaged file.
+// Why a name of a table or section the reader knows none of was passed over: it is one of
+// names (nameOf gives each) in other letter cases, which tells of a damaged file, as DXF
+// writers write them in capitals and the reader matches them exactly; else it is unknown.
 template <typename Names, typename NameOf>
 HctDxfSkipReason unknownNameReason(const char* name, const Names& names, NameOf nameOf) {
   const bool miscased = std::any_of(std::begin(names), std::end(names),
