@@ -454,7 +454,7 @@ constexpr const char* kNameCut =
     "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
     "page misses what it names, shorten it in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 41> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 45> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -598,6 +598,18 @@ constexpr std::array<DrawingWarningRow, 41> kDrawingWarnings = {{
     // A table of a name no reader knows (the toolkit's or the kit's) holds nothing drawn.
     {"skipped: no such table", "the drawing's table % was left out with its records: this program knows no table "
                                "of that name. Nothing drawn depends on it: the page needs nothing done."},
+    {"skipped: no such section", "the drawing's section % was left out with what it holds: this program knows no "
+                                 "section of that name. Nothing drawn depends on it: the page needs nothing done."},
+    // A known name in small letters: DXF files write the names of tables and sections in capitals.
+    {"skipped: the file is damaged, a table's name", "the drawing's table % was left out with its records: the "
+                                                     "file is damaged, as the table's name is not written in "
+                                                     "capitals. What its records give is missing from the page.~"},
+    {"skipped: the file holds a second one, and the first is read",
+     "the drawing holds the section % twice: this program reads the first, and what the second holds is missing from "
+     "the page.~"},
+    {"skipped: the file is damaged, a section's name", "the drawing's section % was left out with what it holds: "
+                                                       "the file is damaged, as the section's name is not written "
+                                                       "in capitals. What it holds is missing from the page.~"},
 }};
 static_assert(EveryRowFilled(kDrawingWarnings));
 
@@ -658,6 +670,21 @@ std::string PageHiddenByLayers(std::string_view warning) {
   return "the page of the layout " + DrawingWarningSubject(warning) + " is empty: everything on it lies on layers "
          "that are " + std::string(states) + ". To have it on the page, " + remedy + " in your CAD program and "
          "convert the drawing again.";
+}
+
+// The words for the toolkit's line of the entities of a kind that hold fewer items than they say
+// ("3 hatches hold fewer boundary paths than they say; what they hold is drawn"): its count and
+// kind as it gives them, why (the file was cut short or damaged) and the repair advice; empty
+// for any other warning.
+std::string FewerThanSaidSentence(std::string_view warning) {
+  constexpr std::string_view kOne = " than it says; what it holds is drawn";
+  constexpr std::string_view kMany = " than they say; what they hold is drawn";
+  const bool one = warning.ends_with(kOne);
+  if (!one && !warning.ends_with(kMany)) return {};
+  const std::string_view said = warning.substr(0, warning.size() - (one ? kOne : kMany).size());
+  return std::string(said) + (one ? " than its data say" : " than their data say") +
+         ": the file was cut short or damaged. What " + (one ? "it holds" : "they hold") + " is drawn." +
+         std::string(kRepairAdvice);
 }
 
 }  // namespace
@@ -748,6 +775,7 @@ UserReason UserWarning(std::string_view warning, std::string_view newest) {
   if (const KitTextCut cut = KitTextCutOf(warning); cut != KitTextCut::none)
     return {cut == KitTextCut::drawn ? kTextDrawnCut : kNameCut, std::string(warning)};
   if (std::string cut = CutToFitDxfLine(warning); !cut.empty()) return {cut, std::string(warning)};
+  if (std::string fewer = FewerThanSaidSentence(warning); !fewer.empty()) return {fewer, std::string(warning)};
   if (std::string unlisted = UnlistedWarningsSentence(warning); !unlisted.empty())
     return {unlisted, std::string(warning)};
   for (const DrawingWarningRow& row : kDrawingWarnings)

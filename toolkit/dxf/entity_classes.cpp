@@ -389,8 +389,18 @@ bool readPath(Sequence& s, HctDxfClassCollector* c, PathBuild* path) {
   } else {
     int32_t edges = 0;
     if (!s.int32(&edges)) return false;
+    const size_t edgesAt = path->bytes.size();
     put(&path->bytes, count(edges));
     for (int32_t i = 0; i < count(edges); ++i) {
+      // Each edge begins with its type (72): a HATCH path whose count of edges runs past them
+      // keeps those it holds, told, where its count of objects (97) follows them; elsewhere
+      // its last edge took groups not its own. An MPOLYGON's loop cannot be drawn so.
+      if (s.valid && s.group().code != 72) {
+        if (c->mpolygon || s.group().code != 97) return false;
+        c->fewerEdges = true;
+        std::memcpy(path->bytes.data() + edgesAt, &i, sizeof i);
+        break;
+      }
       const bool last = i + 1 == count(edges);
       lastSpline = s.valid && hctDxfGroupInt32(s.group()) == kHctHatchEdgeSpline;
       lastFit = {};
@@ -398,6 +408,7 @@ bool readPath(Sequence& s, HctDxfClassCollector* c, PathBuild* path) {
       if (!hatchEdge(s, path, last && !c->mpolygon, &lastFit)) return false;
       // A HATCH's last edge's fit data are put once the path's count of objects is told apart.
       if (lastSpline && (!last || c->mpolygon)) putFitData(path, lastFit);
+      if (!last) lastSpline = false;  // its fit data are put
     }
   }
   int32_t objects = 0;
@@ -495,9 +506,14 @@ bool hatchGroup(Sequence& s, HctEntityData* data, HctDxfClassCollector* c) {
     case 78: readItems(s, [c](Sequence& q) { return definitionLine(q, c); }); return true;
     case 91:
       readItems(s, [c](Sequence& q) {
-        const bool begun = q.valid && q.group().code == 92;
+        // Each path begins with its flags (92): a count of paths past them ends them, told
+        // for a HATCH (an MPOLYGON checks its loops against its count itself).
+        if (!q.valid || q.group().code != 92) {
+          if (!c->mpolygon) c->fewerPaths = true;
+          return false;
+        }
         if (hatchPath(q, c)) return true;
-        if (begun) c->pathDamaged = true;
+        c->pathDamaged = true;
         return false;
       });
       return true;

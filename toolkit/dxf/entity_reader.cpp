@@ -315,6 +315,10 @@ struct Collected {
   bool solidHeadJudged = false;  // the head ends the load: the rest of the text is passed over
   std::vector<uint8_t> mlineVertices;
   int32_t mlineVertexCount = 0;
+  // The counts a SPLINE gives of its knots (72), control points (73) and fit points (74), and
+  // an LWPOLYLINE of its vertices (90); -1 while none was read.
+  int32_t knotsSaid = -1, controlPointsSaid = -1, fitPointsSaid = -1, lwVerticesSaid = -1;
+  bool fewerMlineVertices = false;  // an MLINE's count of vertices (72) ran past them
   std::vector<HctHandle> frozenLayers;
   int32_t mtextBackgroundTrueColour = -1;  // an MTEXT's 421, taken over its 63 at the end
   bool embeddedObject = false;  // an MTEXT's or a multiline attribute's group 101 was read
@@ -740,6 +744,9 @@ bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collect
     case kHctEntSpline:
       if (g.code == 70) {
         data->spline.flags = static_cast<uint8_t>(hctDxfGroupInt16(g) & 0xFF);
+      } else if (g.code >= 72 && g.code <= 74) {
+        int32_t* said[] = {&collected->knotsSaid, &collected->controlPointsSaid, &collected->fitPointsSaid};
+        *said[g.code - 72] = hctDxfGroupInt32(g);
       } else if (g.code == 40) {
         if (collected->knots.size() < kMaxSplineValues) collected->knots.push_back(g.real);
       } else if (g.code == 41) {
@@ -776,6 +783,7 @@ void lwPolylineGroup(HctDxfState* state, HctEntityData* data, Collected* collect
       if (g.real != 0.0) lw.flags |= kHctLwConstantWidthGiven;
       break;
     case 38: lw.elevation = g.real; break;
+    case 90: collected->lwVerticesSaid = hctDxfGroupInt32(g); break;
     case 10: collected->lwVertices.push_back({g.real, 0.0, 0.0, 0.0, 0.0}); break;
     case 20: if (vertex) vertex->y = g.real; break;
     case 40: if (vertex) vertex->startWidth = g.real; break;
@@ -922,6 +930,7 @@ bool finishEntity(HctDxfState* state, HctEntityHeader* header, HctEntityData* da
     case kHctEnt3dSolid:
     case kHctEntBody: ok = finishSolidModel(*header, data, c, state->drawing->versionIndex) && ok; break;
     case kHctEntMLine:
+      c->fewerMlineVertices = data->mline.vertexCount > c->mlineVertexCount;
       data->mline.vertexCount = c->mlineVertexCount;
       ok = writeValues(&data->mline.vertices, c->mlineVertices) && ok;
       break;
@@ -1191,6 +1200,46 @@ namespace {
 // Why an entity read is passed over.
 enum class Refusal { unread, damaged, missingBlock };
 
+// Notes the counts the entity just read (of type, a HATCH when hatch) gives of more items than it
+// holds: its file was cut short or damaged, and what it holds is drawn.
+void noteFewerThanSaid(uint16_t type, uint16_t lwClass, const Collected& c, const HctDxfClassCollector& hatch,
+                       bool isHatch) {
+  const auto fewer = [](int32_t said, size_t held) { return said >= 0 && static_cast<size_t>(said) > held; };
+  std::vector<HctDxfFewerThanSaid> kinds;
+  if (isHatch && hatch.fewerPaths) kinds.push_back(HctDxfFewerThanSaid::hatchPaths);
+  if (isHatch && hatch.fewerEdges) kinds.push_back(HctDxfFewerThanSaid::hatchEdges);
+  if (type == kHctEntSpline) {
+    // Values past kMaxSplineValues are not kept: only a count past a list shorter than that is told.
+    const auto held = [](size_t kept) { return kept < kMaxSplineValues ? kept : SIZE_MAX; };
+    if (fewer(c.knotsSaid, held(c.knots.size()))) kinds.push_back(HctDxfFewerThanSaid::splineKnots);
+    if (fewer(c.controlPointsSaid, held(c.controlPoints.size())))
+      kinds.push_back(HctDxfFewerThanSaid::splineControlPoints);
+    if (fewer(c.fitPointsSaid, held(c.fitPoints.size()))) kinds.push_back(HctDxfFewerThanSaid::splineFitPoints);
+  }
+  if (lwClass != 0 && type == lwClass && fewer(c.lwVerticesSaid, c.lwVertices.size()))
+    kinds.push_back(HctDxfFewerThanSaid::polylineVertices);
+  if (type == kHctEntMLine && c.fewerMlineVertices) kinds.push_back(HctDxfFewerThanSaid::mlineVertices);
+  for (const HctDxfFewerThanSaid kind : kinds) hctDxfNoteFewerThanSaid(kind);
+}
+
+// Follows the polyface meshes read, by the entity just read (of type, with its data; not a
+// MESH read as one): a POLYLINE of one begins it, its face records (VERTEX entities of bit 7
+// without bit 6) count, and anything else ends it, noted when it held fewer faces than its
+// POLYLINE said.
+void followPolyface(HctDxfState* state, uint16_t type, const HctEntityData& data) {
+  constexpr int16_t kVertexCoordinate = 0x40;
+  if (type == kHctEntVertex) {
+    if (state->polyfaceOpen && (data.vertex.flags & kHctVertexFaceRecord) && !(data.vertex.flags & kVertexCoordinate))
+      ++state->polyfaceFaces;
+    return;
+  }
+  if (state->polyfaceOpen && state->polyfaceFacesSaid > state->polyfaceFaces)
+    hctDxfNoteFewerThanSaid(HctDxfFewerThanSaid::polyfaceFaces);
+  state->polyfaceOpen = type == kHctEntPolyline && (data.polyline.flags & kHctPolylinePolyface) != 0;
+  state->polyfaceFacesSaid = state->polyfaceOpen ? data.polyline.nVertexCount : 0;
+  state->polyfaceFaces = 0;
+}
+
 // Notes the entity just read as passed over for why, frees what it holds and answers that it
 // was refused.
 int32_t refuseEntity(HctDxfState* state, const char* name, HctEntityHeader* header, HctEntityData* data, Refusal why) {
@@ -1385,7 +1434,10 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     return refuseEntity(state, kMeshName, header, data, Refusal::damaged);
   if (mpolygon && !mpolygonSound) return refuseEntity(state, kMPolygonName, header, data, Refusal::damaged);
   // A hatch that lost a boundary path is drawn with the paths kept, told; with none, refused.
-  if (kind == HctDxfEntityClass::hatch && !mpolygon && classCollected.pathDamaged) {
+  const bool hatch = kind == HctDxfEntityClass::hatch && !mpolygon;
+  if (hatch && classCollected.fewerPaths && classCollected.pathCount == 0)
+    return refuseEntity(state, kHatchName, header, data, Refusal::damaged);
+  if (hatch && classCollected.pathDamaged) {
     if (classCollected.pathCount == 0) return refuseEntity(state, kHatchName, header, data, Refusal::damaged);
     hctDxfNotePartLeftOut(kHatchName, state->blockEntitiesMode ? state->currentBlockName : "", header->handle,
                           hctDxfEntityLayer(state), (header->flags & kHctEntFlagPaperSpace) != 0,
@@ -1406,6 +1458,8 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
     return refuseEntity(state, "INSERT", header, data, Refusal::missingBlock);
   if (mleader && !hctDxfFinishMLeader(state, header, data, &*mleaderCollected)) return kRefusedEntity;
   if (state->entityTransparent) ++drawing->transparentEntities;
+  noteFewerThanSaid(type, lwClass, collected, classCollected, hatch);
+  if (!mesh) followPolyface(state, header->type, *data);
   return header->type;
 }
 

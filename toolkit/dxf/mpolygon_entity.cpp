@@ -119,10 +119,12 @@ void shiftOutline(HctPoint2d offset, HctDxfOutline* o) {
   for (HctDxfOutlineEllipse& e : o->ellipses) shift(offset, &e.centre);
 }
 
-// The fill colour: its index, else the palette entry nearest its true colour, else by layer.
-int16_t fillColour(const HctDxfMPolygonCollector& m) {
-  if (m.fillColour == kHctColourByLayer && m.fillRgb >= 0)
+// The fill colour: its index, else the palette entry nearest its true colour; a file giving
+// neither leaves the fill in the entity's own colour (ownColour), as a user expects.
+int16_t fillColour(const HctDxfMPolygonCollector& m, int16_t ownColour) {
+  if ((!m.fillColourGiven || m.fillColour == kHctColourByLayer) && m.fillRgb >= 0)
     return hctNearestPaletteIndex(static_cast<uint32_t>(m.fillRgb));
+  if (!m.fillColourGiven) return ownColour;
   return m.fillColour == kHctColourByLayer ? m.fillColour : static_cast<int16_t>(m.fillColour & 0xFF);
 }
 
@@ -140,6 +142,7 @@ bool hctDxfMPolygonGroup(HctDxfState* state, HctEntityData* data, HctDxfClassCol
     case 63:
       if (m->gradientColours) break;
       m->fillColour = hctDxfGroupInt16(g);
+      m->fillColourGiven = true;
       return false;
     case 421:
       if (m->gradientColours) break;
@@ -163,7 +166,7 @@ void hctDxfMPolygonHatch(HctEntityHeader* header, HctEntityData* data, HctDxfCla
     hctDxfShiftPaths(c, m.offset);
     shiftOutline(m.offset, &c->outline);
   }
-  header->colour = fillColour(m);
+  header->colour = fillColour(m, header->colour);
 }
 
 bool hctDxfOutlineRecord(const HctDxfOutline& outline, double elevation, HctDxfOutlineCursor* at,

@@ -1,6 +1,7 @@
 // The opening pass: sections, HEADER, and the positions the record slots seek to later.
 #include "toolkit/dxf/detail/opening_pass.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "toolkit/core/errors.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/kept_names.h"
+#include "toolkit/core/names.h"
 #include "toolkit/core/stream.h"
 #include "toolkit/dxf/detail/dxf_state.h"
 #include "toolkit/dxf/detail/entity_reader.h"
@@ -53,6 +55,26 @@ const TableName* findTable(const char* name) {
     if (std::strcmp(entry.name, name) == 0) return &entry;
   }
   return nullptr;
+}
+
+// Why a name of a table or section the reader knows none of was passed over: it is one of
+// names (nameOf gives each) in other letter cases, which tells of a damaged file, as DXF
+// writers write them in capitals and the reader matches them exactly; else it is unknown.
+template <typename Names, typename NameOf>
+HctDxfSkipReason unknownNameReason(const char* name, const Names& names, NameOf nameOf) {
+  const bool miscased = std::any_of(std::begin(names), std::end(names),
+                                    [&](const auto& entry) { return hctStrCmpNoCase(nameOf(entry), name) == 0; });
+  return miscased ? HctDxfSkipReason::miscasedName : HctDxfSkipReason::unknownName;
+}
+
+// The sections the pass reads or passes over knowingly: THUMBNAILIMAGE holds only the preview
+// image other programs show, which no page draws.
+constexpr const char* kSectionNames[] = {"HEADER",  "TABLES",   "BLOCKS",  "ENTITIES",
+                                         "OBJECTS", "ACDSDATA", "CLASSES", "THUMBNAILIMAGE"};
+
+bool knownSection(const char* name) {
+  return std::any_of(std::begin(kSectionNames), std::end(kSectionNames),
+                     [&](const char* known) { return std::strcmp(known, name) == 0; });
 }
 
 void reportProgress(HctDxfState* state) {
@@ -114,7 +136,8 @@ int32_t groupPosition(const HctDxfState* state) { return static_cast<int32_t>(st
 
 // One TABLE of the TABLES section, the reader at its 0 "TABLE" group. Leaves the group
 // after its ENDTAB (or its ENDSEC) current. A table of a name the reader knows no table of is
-// passed over and noted with the count of its records (hctDxfNoteSkippedTable).
+// passed over and noted with the count of its records (hctDxfNoteSkippedTable), and whether its
+// name is a known one in other letter cases.
 bool scanTable(HctDxfState* state) {
   const HctDxfGroup& group = state->reader.group;
   if (!next(state, kHctErrDxfTables)) return false;
@@ -123,7 +146,9 @@ bool scanTable(HctDxfState* state) {
   if (group.code == 2 && !next(state, kHctErrDxfTables)) return false;
   size_t unknownRecords = 0;
   const auto noteUnknown = [&] {
-    if (table == nullptr) hctDxfNoteSkippedTable(unknown.c_str(), unknownRecords);
+    const auto nameOf = [](const TableName& known) { return known.name; };
+    if (table == nullptr)
+      hctDxfNoteSkippedTable(unknown.c_str(), unknownRecords, unknownNameReason(unknown.c_str(), kTableNames, nameOf));
   };
   HctDrawing* drawing = state->drawing;
   if (table != nullptr && drawing->versionIndex >= 5 && hctDxfValueKind(group.code, false) == HctDxfValueKind::handle) {
@@ -348,6 +373,11 @@ bool readSection(HctDxfState* state) {
     state->tablesSeen = 1;
     return scanTables(state);
   }
+  // Only the first TABLES and CLASSES sections are read: a second one is passed over, told.
+  if ((std::strcmp(name, "TABLES") == 0) || (std::strcmp(name, "CLASSES") == 0 && state->classesStart != 0)) {
+    hctDxfNoteSkippedSection(name, HctDxfSkipReason::repeated);
+    return true;
+  }
   if (std::strcmp(name, "BLOCKS") == 0) return scanBlocks(state);
   if (std::strcmp(name, "ENTITIES") == 0) return scanEntities(state);
   if (std::strcmp(name, "OBJECTS") == 0) return scanObjects(state);
@@ -355,7 +385,11 @@ bool readSection(HctDxfState* state) {
   if (std::strcmp(name, "CLASSES") == 0 && state->classesStart == 0) {
     state->classesStart = static_cast<int32_t>(hctDxfTell(&state->reader));
   }
-  return true;  // other sections are passed over by the caller's walk
+  // Other sections are passed over by the caller's walk; one of a name the pass knows none of
+  // is noted, once for its name.
+  if (!knownSection(name))
+    hctDxfNoteSkippedSection(name, unknownNameReason(name, kSectionNames, [](const char* known) { return known; }));
+  return true;
 }
 
 bool prepare(HctDrawing* drawing, HctDxfState* state) {

@@ -1,6 +1,7 @@
 // The entities the last DXF load passed over, whole or in part.
 #include "toolkit/dxf/skipped_entities.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -15,6 +16,8 @@ std::unordered_map<std::string, size_t> g_unlistedOfName;   // name, part: its e
 std::unordered_set<std::string> g_namesKept;
 HctDxfSkippedNotKept g_notKept;
 std::vector<HctDxfSkippedTable> g_skippedTables;
+std::vector<HctDxfSkippedSection> g_skippedSections;
+std::array<size_t, kHctDxfFewerThanSaidKinds> g_fewerThanSaid{};
 
 void addEntry(std::unordered_map<std::string, size_t>& index, std::string key, HctDxfSkippedEntity entry) {
   index.emplace(std::move(key), g_skipped.size());
@@ -92,11 +95,28 @@ void hctDxfForgetSkippedEntities() {
   g_namesKept = {};
   g_notKept = {};
   g_skippedTables = {};
+  g_skippedSections = {};
+  g_fewerThanSaid = {};
 }
 
 const std::vector<HctDxfSkippedTable>& hctDxfSkippedTables() { return g_skippedTables; }
 
-void hctDxfNoteSkippedTable(const char* name, size_t records) {
+void hctDxfNoteSkippedTable(const char* name, size_t records, HctDxfSkipReason why) {
   if (g_skippedTables.size() >= kHctDxfSkippedNamesKept) return;
-  g_skippedTables.push_back({std::string(name, strnlen(name, kHctDxfSkippedNameKept)), records});
+  g_skippedTables.push_back({std::string(name, strnlen(name, kHctDxfSkippedNameKept)), records, why});
 }
+
+const std::vector<HctDxfSkippedSection>& hctDxfSkippedSections() { return g_skippedSections; }
+
+void hctDxfNoteSkippedSection(const char* name, HctDxfSkipReason why) {
+  std::string kept(name, strnlen(name, kHctDxfSkippedNameKept));
+  if (g_skippedSections.size() >= kHctDxfSkippedNamesKept ||
+      std::any_of(g_skippedSections.begin(), g_skippedSections.end(),
+                  [&](const HctDxfSkippedSection& section) { return section.name == kept; }))
+    return;
+  g_skippedSections.push_back({std::move(kept), 0, why});
+}
+
+const std::array<size_t, kHctDxfFewerThanSaidKinds>& hctDxfFewerThanSaid() { return g_fewerThanSaid; }
+
+void hctDxfNoteFewerThanSaid(HctDxfFewerThanSaid kind) { ++g_fewerThanSaid[static_cast<size_t>(kind)]; }

@@ -5,6 +5,7 @@
 // hold, the HATCHes drawn without their gradients (HctDxfPartLeftOut).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -91,15 +92,44 @@ void hctDxfNoteMissingBlockReference(const char* name, const char* block, const 
 // over, in an entry of its own; its name is always kept.
 void hctDxfNotePartLeftOut(const char* name, const char* block, const HctHandle& handle, const HctHandle& layer,
                            bool paperSpace, HctDxfPartLeftOut part);
-// A table of a name the reader knows no table of, passed over with its records: its name (cut
-// to kHctDxfSkippedNameKept bytes) and how many records it held.
+// Why a table or section was passed over: its name is none the reader knows, or one it knows
+// written in other letter cases ("layer"), which no DXF writer writes (the file is damaged), or
+// it is a second section of a name the reader reads once (TABLES, CLASSES).
+enum class HctDxfSkipReason : uint8_t { unknownName, miscasedName, repeated };
+// A table or section passed over with what it holds: its name (cut to kHctDxfSkippedNameKept
+// bytes), how many records it held (a table's; 0 for a section) and why.
 struct HctDxfSkippedTable {
   std::string name;
   size_t records = 0;
+  HctDxfSkipReason why = HctDxfSkipReason::unknownName;
 };
+using HctDxfSkippedSection = HctDxfSkippedTable;
 // The tables the last DXF load passed over, in the file's order.
 const std::vector<HctDxfSkippedTable>& hctDxfSkippedTables();
 // Notes one passed over, up to kHctDxfSkippedNamesKept tables (those past them are not kept).
-void hctDxfNoteSkippedTable(const char* name, size_t records);
-// Forgets them and the tables passed over: the opening pass of every DXF load begins so.
+void hctDxfNoteSkippedTable(const char* name, size_t records, HctDxfSkipReason why = HctDxfSkipReason::unknownName);
+// The sections the last DXF load passed over, each name once, in the file's order.
+const std::vector<HctDxfSkippedSection>& hctDxfSkippedSections();
+// Notes one passed over, unless one of its name was (up to kHctDxfSkippedNamesKept names).
+void hctDxfNoteSkippedSection(const char* name, HctDxfSkipReason why);
+// What an entity drawn gives a count of that it holds fewer of (the file cut short or damaged):
+// a HATCH's boundary paths (91) or the edges of one of its paths (93), a SPLINE's knots (72),
+// control points (73) or fit points (74), an LWPOLYLINE's vertices (90), an MLINE's vertices
+// (72), a polyface mesh's faces (its POLYLINE's 72). What it holds is drawn.
+enum class HctDxfFewerThanSaid : uint8_t {
+  hatchPaths,
+  hatchEdges,
+  splineKnots,
+  splineControlPoints,
+  splineFitPoints,
+  polylineVertices,
+  mlineVertices,
+  polyfaceFaces,
+};
+inline constexpr size_t kHctDxfFewerThanSaidKinds = 8;
+// How many entities of the last DXF load held fewer of each than they said, by the kind's value.
+const std::array<size_t, kHctDxfFewerThanSaidKinds>& hctDxfFewerThanSaid();
+// Counts one entity that holds fewer than it says of that kind (each entity once for a kind).
+void hctDxfNoteFewerThanSaid(HctDxfFewerThanSaid kind);
+// Forgets them and the tables and sections passed over: the opening pass of every DXF load begins so.
 void hctDxfForgetSkippedEntities();

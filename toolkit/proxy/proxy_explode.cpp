@@ -509,7 +509,10 @@ int hctExplodeProxyGraphics(HctDrawing* drawing, const HctEntityHeader* header, 
     explodeRecord(&st, record.get());
     // A body that ran past its record leaves the stream without a sound next record.
     if (hctStreamTell(st.stream) > record->end || hctSkipProxyRecord(st.stream, *record) != 1) break;
+    const int32_t at = hctStreamTell(st.stream);
     going = hctNextProxyPrimitive(st.stream, record.get()) == 1;
+    // A stream ending inside a record (one whose size runs past its bytes) is damaged.
+    if (!going && !hctProxyStreamEndsSound(st.stream, at)) ++st.damage.damagedRecords;
   }
   hctCountEntityTextCuts(drawing, header->handle, st.textCuts);
   hctStreamFree(st.stream);

@@ -1,5 +1,6 @@
 #include "toolkit/proxy/proxy_stream.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -277,6 +278,15 @@ int hctReadProxyHeader(HctStream* stream) {
   }
   uint8_t header[kRecordHeaderSize];
   return hctStreamRead(stream, header, sizeof header);
+}
+
+bool hctProxyStreamEndsSound(HctStream* stream, int32_t at) {
+  if (!stream || hctStreamSeek(stream, at) != 1) return false;
+  const int32_t left = remainingIn(stream);
+  if (left >= kRecordHeaderSize) return false;
+  uint8_t tail[kRecordHeaderSize] = {};
+  if (left > 0 && hctStreamRead(stream, tail, static_cast<size_t>(left)) != 1) return false;
+  return std::all_of(tail, tail + left, [](uint8_t byte) { return byte == 0; });
 }
 
 int32_t hctProxyBytesLeft(const HctStream* stream, const HctProxyPrimitive& record) {

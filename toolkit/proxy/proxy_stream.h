@@ -97,6 +97,13 @@ int hctReadProxyHeader(HctStream* stream);
 // and types above 38 are returned with the cursor at their end and no values read.
 int hctNextProxyPrimitive(HctStream* stream, HctProxyPrimitive* out);
 
+// Whether a stream in which hctNextProxyPrimitive found no record at position at (where that
+// read began) ends there soundly: at its end, or at trailing bytes too few for a record's header
+// that are all zero (padding). A record too short for its header, whose size runs past the
+// stream or whose values run past its size, or trailing bytes of another value, are damage.
+// Leaves the cursor at the stream's end.
+bool hctProxyStreamEndsSound(HctStream* stream, int32_t at);
+
 // Bytes of the record left after the cursor (0 when the cursor is past its end).
 int32_t hctProxyBytesLeft(const HctStream* stream, const HctProxyPrimitive& record);
 

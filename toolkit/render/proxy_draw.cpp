@@ -23,6 +23,7 @@
 #include "toolkit/proxy/proxy_stream.h"
 #include "toolkit/render/detail/arc_output.h"
 #include "toolkit/render/detail/clip_stack.h"
+#include "toolkit/render/detail/damaged_entities.h"
 #include "toolkit/render/detail/entity_walk.h"
 #include "toolkit/render/detail/primitive_output.h"
 #include "toolkit/render/detail/solid_fill.h"
@@ -376,10 +377,17 @@ void drawRecord(ProxyPen& pen, HctProxyPrimitive& r) {
   }
 }
 
+// Draws the stream's records up to its end; one ending inside a record (its size past the
+// stream's bytes) is told damaged, what came before it drawn.
 void drawStream(ProxyPen& pen) {
   auto record = std::make_unique<HctProxyPrimitive>();
   if (hctReadProxyHeader(pen.stream) != 1) return;
-  while (hctNextProxyPrimitive(pen.stream, record.get()) == 1) {
+  for (;;) {
+    const int32_t at = hctStreamTell(pen.stream);
+    if (hctNextProxyPrimitive(pen.stream, record.get()) != 1) {
+      if (!hctProxyStreamEndsSound(pen.stream, at)) hctNoteDamagedEntity();
+      return;
+    }
     drawRecord(pen, *record);
     if (hctStreamTell(pen.stream) > record->end || hctSkipProxyRecord(pen.stream, *record) != 1) return;
   }

@@ -1,6 +1,7 @@
 #include "toolkit/session/drawing_session.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <cstddef>
 #include <cstring>
@@ -367,7 +368,8 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
   for (const HctEntityLeftOut& entity : layouts_->noGraphics) warnings_.push_back(entity.line);
   if (drawing->isDxf) TellSkippedEntities();
   leftOutLines_ = warnings_.size() - leftOutAt_;
-  if (drawing->isDxf) TellSkippedTables();
+  if (drawing->isDxf) TellSkippedTablesAndSections();
+  if (drawing->isDxf) TellFewerThanSaid();
   try {
     BuildLayoutList();
   } catch (const std::bad_alloc&) {
@@ -407,11 +409,55 @@ void HctSession::TellSkippedEntities() {
 }
 
 // Each table the DXF reader passed over is told with the count of its records: "Table \"ROOMS\"
-// skipped: no such table (records left out: 2)".
-void HctSession::TellSkippedTables() {
+// skipped: no such table (records left out: 2)"; each section once: "Section \"NOTES\" skipped:
+// no such section". One whose name is a known one in other letter cases is told as damage:
+// "Table \"layer\" skipped: the file is damaged, a table's name is written in capitals
+// (records left out: 2)"; a second TABLES or CLASSES section: "Section \"TABLES\" skipped: the
+// file holds a second one, and the first is read".
+void HctSession::TellSkippedTablesAndSections() {
+  const auto why = [](const HctDxfSkippedTable& skipped, const char* kind) {
+    switch (skipped.why) {
+      case HctDxfSkipReason::miscasedName:
+        return std::string("the file is damaged, a ") + kind + "'s name is written in capitals";
+      case HctDxfSkipReason::repeated: return std::string("the file holds a second one, and the first is read");
+      case HctDxfSkipReason::unknownName: break;
+    }
+    return std::string("no such ") + kind;
+  };
   for (const HctDxfSkippedTable& table : hctDxfSkippedTables())
-    warnings_.push_back("Table \"" + table.name + "\" skipped: no such table (records left out: " +
-                        std::to_string(table.records) + ")");
+    warnings_.push_back("Table \"" + table.name + "\" skipped: " + why(table, "table") +
+                        " (records left out: " + std::to_string(table.records) + ")");
+  for (const HctDxfSkippedSection& section : hctDxfSkippedSections())
+    warnings_.push_back("Section \"" + section.name + "\" skipped: " + why(section, "section"));
+}
+
+// The entities of each kind the DXF reader found holding fewer items than they say are told in
+// one line with their count: "3 hatches hold fewer boundary paths than they say; what they hold
+// is drawn".
+void HctSession::TellFewerThanSaid() {
+  struct Words {
+    const char* one;
+    const char* many;
+    const char* items;
+  };
+  static constexpr std::array<Words, kHctDxfFewerThanSaidKinds> kWords = {{
+      {"hatch", "hatches", "boundary paths"},
+      {"hatch", "hatches", "edges in a boundary path"},
+      {"spline", "splines", "knots"},
+      {"spline", "splines", "control points"},
+      {"spline", "splines", "fit points"},
+      {"polyline", "polylines", "vertices"},
+      {"multiline", "multilines", "vertices"},
+      {"polyface mesh", "polyface meshes", "faces"},
+  }};
+  const std::array<size_t, kHctDxfFewerThanSaidKinds>& counts = hctDxfFewerThanSaid();
+  for (size_t k = 0; k < counts.size(); ++k) {
+    if (counts[k] == 0) continue;
+    const bool one = counts[k] == 1;
+    warnings_.push_back(std::to_string(counts[k]) + " " + (one ? kWords[k].one : kWords[k].many) +
+                        (one ? " holds fewer " : " hold fewer ") + kWords[k].items +
+                        (one ? " than it says; what it holds is drawn" : " than they say; what they hold is drawn"));
+  }
 }
 
 bool HctSession::LayerHides(const HctDxfSkippedEntity& group) const {

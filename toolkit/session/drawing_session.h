@@ -233,7 +233,8 @@ class HctSession {
   // Begins the view of entry index's block on deviceRect; whether it was set up.
   bool BeginChosenView(std::size_t index, const HctDeviceRect& deviceRect);
   void TellSkippedEntities();
-  void TellSkippedTables();
+  void TellSkippedTablesAndSections();
+  void TellFewerThanSaid();
   // Whether the layer of the entities passed over keeps them off every page.
   bool LayerHides(const HctDxfSkippedEntity& group) const;
   // The lines of entitiesLeftOut of the entities on the pages of the entries [first, last).

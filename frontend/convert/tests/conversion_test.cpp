@@ -372,6 +372,12 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "12 entities saved without their transparency: a file of this version has no place for it",
       "SUN 23 left out: a file of this version has no record of its class",
       "Table \"ROOMS\" skipped: no such table (records left out: 2)",
+      "Section \"NOTES\" skipped: no such section",
+      "1 hatch holds fewer boundary paths than it says; what it holds is drawn",
+      "3 polyface meshes hold fewer faces than they say; what they hold is drawn",
+      "Table \"layer\" skipped: the file is damaged, a table's name is written in capitals (records left out: 2)",
+      "Section \"entities\" skipped: the file is damaged, a section's name is written in capitals",
+      "Section \"TABLES\" skipped: the file holds a second one, and the first is read",
   };
   for (const char* warning : warnings) {
     SCOPED_TRACE(warning);
@@ -395,6 +401,21 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   EXPECT_EQ(UserWarning("Table \"ROOMS\" skipped: no such table (records left out: 2)", "DWG 2010").sentence,
             "the drawing's table \"ROOMS\" was left out with its records: this program knows no table of that name. "
             "Nothing drawn depends on it: the page needs nothing done.");
+  // A section of no known name likewise; one of a known name in small letters is damage, with the repair advice.
+  EXPECT_EQ(UserWarning("Section \"NOTES\" skipped: no such section", "DWG 2010").sentence,
+            "the drawing's section \"NOTES\" was left out with what it holds: this program knows no section of that "
+            "name. Nothing drawn depends on it: the page needs nothing done.");
+  EXPECT_EQ(UserWarning("Table \"layer\" skipped: the file is damaged, a table's name is written in capitals "
+                        "(records left out: 2)", "DWG 2010").sentence,
+            "the drawing's table \"layer\" was left out with its records: the file is damaged, as the table's name "
+            "is not written in capitals. What its records give is missing from the page. Open the drawing in your "
+            "CAD program, let it repair the drawing (audit or recover), save it and convert it again.");
+  // Entities holding fewer items than they say: the damage, what is drawn and the repair advice.
+  EXPECT_EQ(UserWarning("3 splines hold fewer control points than they say; what they hold is drawn", "DWG 2010")
+                .sentence,
+            "3 splines hold fewer control points than their data say: the file was cut short or damaged. What they "
+            "hold is drawn. Open the drawing in your CAD program, let it repair the drawing (audit or recover), save "
+            "it and convert it again.");
   // An xrecord text the DXF copy keeps in pieces changes nothing drawn.
   EXPECT_EQ(UserWarning("String too long: Object of class AcDbXrecord, handle 32", "DWG 2010").sentence,
             UserWarning("String too long: Object with handle 30", "DWG 2010").sentence);

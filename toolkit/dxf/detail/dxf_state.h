@@ -117,6 +117,11 @@ struct HctDxfState {
   bool entityTransparent;    // the entity's group 440 gives a transparency other than by layer
   char blockDescription[1024];
   int16_t block71;
+  // The polyface mesh whose vertices are being read (polyfaceOpen): the count of faces its
+  // POLYLINE gives (72) and the face records read since.
+  bool polyfaceOpen;
+  int16_t polyfaceFacesSaid;
+  int32_t polyfaceFaces;
 
   // Extended data of the record just read, in the text-drawing form: its first xdataLength
   // bytes. The buffer comes last, so that hctDxfClearState leaves it alone.

@@ -67,10 +67,13 @@ struct HctDxfOutline {
 struct HctDxfClassCollector {
   std::vector<uint8_t> paths;  // HATCH boundary paths, complete ones only
   int32_t pathCount = 0;
-  // A HATCH path begun (its 92) that its groups do not hold whole (a count of vertices or
-  // edges past them): left out with what it swallowed, told. A count of paths past the paths
-  // present ends them.
+  // A HATCH path begun (its 92) that its groups do not hold whole (a count of vertices past
+  // them, an edge cut short): left out with what it swallowed, told. A count of paths past the
+  // paths present ends them, a count of edges past a path's edges ends its edges: the HATCH
+  // holds fewer than it says (fewerPaths, fewerEdges), told.
   bool pathDamaged = false;
+  bool fewerPaths = false;
+  bool fewerEdges = false;
   // The loops of an MPOLYGON: a polyline loop gives its closed flag before or after its
   // has-bulges flag, and no loop ends with a count of boundary objects. Each whole loop is
   // also kept in its outline, and where each of its points (2D, an offset moves) lies in paths.

@@ -21,6 +21,7 @@ struct HctDxfState;
 struct HctDxfMPolygonCollector {
   bool solid = false;
   int16_t fillColour = kHctColourByLayer;
+  bool fillColourGiven = false;
   int64_t fillRgb = -1;
   bool gradientColours = false;
   HctPoint2d offset{};
@@ -36,9 +37,9 @@ bool hctDxfMPolygonGroup(HctDxfState* state, HctEntityData* data, HctDxfClassCol
 bool hctDxfMPolygonSound(const HctDxfClassCollector& c, const HctDxfMPolygonCollector& m);
 
 // Makes the hatch of a sound MPOLYGON: solid or patterned as its 71 says, its loops (and their
-// outline in c) moved by the offset, and its colour the fill colour: the index 63 (by layer
-// when none), else the palette entry nearest the true colour 421. The hatch's own rule for a
-// gradient's colour follows when its blobs are made (hctDxfClassFinish).
+// outline in c) moved by the offset, and its colour the fill colour: the index 63, else the
+// palette entry nearest the true colour 421, else (neither given) the entity's own colour. The
+// hatch's own rule for a gradient's colour follows when its blobs are made (hctDxfClassFinish).
 void hctDxfMPolygonHatch(HctEntityHeader* header, HctEntityData* data, HctDxfClassCollector* c,
                          const HctDxfMPolygonCollector& m);
 

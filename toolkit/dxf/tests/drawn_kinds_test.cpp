@@ -169,7 +169,8 @@ TEST_F(DrawnKindsTest, MPolygonFillColourAndKind) {
     int16_t colour;
     int16_t solid;
   } cases[] = {
-      {"no fill colour: by layer", {"76", "1"}, kHctColourByLayer, 1},
+      {"no fill colour: the entity's own", {"76", "1"}, 5, 1},
+      {"by layer", {"63", "256"}, kHctColourByLayer, 1},
       {"its index", {"63", "3"}, 3, 1},
       {"a true colour alone: the nearest index", {"421", "16711680"}, 1, 1},
       {"a one-colour gradient: its colour",

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -159,6 +160,45 @@ TEST(DxfEntities, PolylineVerticesFacesAndTheirEnd) {
   ASSERT_EQ(face.type, kHctEnt3dFace);
   EXPECT_DOUBLE_EQ(face.data.face3d.corners[3].z, 5.0);
   EXPECT_EQ(face.data.face3d.invisibleEdges, 15);
+}
+
+// A polyface mesh whose POLYLINE says more faces (72) than its face records give is counted
+// once, its records read as they are; one whose faces are all there, and a polygon mesh
+// of other counts, are not.
+TEST(DxfEntities, PolyfaceMeshesOfFewerFacesThanTheySayAreCounted) {
+  const auto mesh = [](const char* flags, const char* faces, int records) {
+    std::vector<const char*> g = {"0", "POLYLINE", "66", "1", "70", flags, "71", "3", "72", faces,
+                                  "0", "VERTEX", "70", "192", "10", "0", "20", "0",
+                                  "0", "VERTEX", "70", "192", "10", "1", "20", "0",
+                                  "0", "VERTEX", "70", "192", "10", "0", "20", "1"};
+    for (int k = 0; k < records; ++k) g.insert(g.end(), {"0", "VERTEX", "70", "128", "71", "1", "72", "2", "73", "3"});
+    g.insert(g.end(), {"0", "SEQEND"});
+    std::string text;
+    for (size_t k = 0; k < g.size(); k += 2) text += dxfText({g[k], g[k + 1]});
+    return text;
+  };
+  const struct Case {
+    const char* name;
+    std::string groups;
+    size_t counted;
+    size_t records;
+  } cases[] = {
+      {"faces past its records", mesh("64", "2", 1), 1, 6},
+      {"its faces all there", mesh("64", "2", 2), 0, 7},
+      {"two short, the second ended by the next entity",
+       mesh("64", "3", 1) + mesh("64", "4", 2).substr(0, mesh("64", "4", 2).rfind("0\nSEQEND")) +
+           dxfText({"0", "LINE", "10", "9"}),
+       2, 13},
+      {"a polygon mesh", mesh("16", "9", 0), 0, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DxfDrawing d = withEntityText(c.groups, "AC1015");
+    size_t records = 0;
+    for (Read r = next(d); r.type != 0; r = next(d), ++records) hctFreeEntityData(d.get(), &r.header, &r.data);
+    EXPECT_EQ(records, c.records);
+    EXPECT_EQ(hctDxfFewerThanSaid()[static_cast<size_t>(HctDxfFewerThanSaid::polyfaceFaces)], c.counted);
+  }
 }
 
 TEST(DxfEntities, AttributesTolerancesAndRays) {
@@ -479,6 +519,40 @@ TEST(DxfEntities, SplineWeightsGiveOneBlobWhereverTheyStand) {
   EXPECT_EQ(reals(b.data.spline.data), expected);
 }
 
+// A spline whose count of knots (72), control points (73) or fit points (74) runs past those it
+// holds keeps those it holds and is counted once for each such count; a count at or below them
+// is none.
+TEST(DxfEntities, SplineCountsPastTheirValuesAreCounted) {
+  using enum HctDxfFewerThanSaid;
+  const struct Case {
+    const char* name;
+    const char *knots, *controls, *fits;
+    std::vector<HctDxfFewerThanSaid> fewer;
+  } cases[] = {
+      {"counts of what it holds", "4", "2", "2", {}},
+      {"fewer knots", "6", "2", "2", {splineKnots}},
+      {"fewer control points", "4", "3", "1", {splineControlPoints}},
+      {"fewer of all three", "5", "9", "3", {splineKnots, splineControlPoints, splineFitPoints}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DxfDrawing d = withEntities({"0", "SPLINE", "70", "8", "71", "1", "72", c.knots, "73", c.controls, "74", c.fits,
+                                 "40", "0", "40", "0", "40", "1", "40", "1", "10", "0", "20", "0", "30", "0", "10",
+                                 "1", "20", "1", "30", "0", "11", "0", "21", "0", "31", "0", "11", "1", "21", "1",
+                                 "31", "0", "0", "LINE", "10", "9"});
+    Read spline = next(d);
+    ASSERT_EQ(spline.type, kHctEntSpline);
+    EXPECT_EQ(spline.data.spline.knotCount, 4);
+    EXPECT_EQ(spline.data.spline.controlCount, 2);
+    EXPECT_EQ(spline.data.spline.fitCount, 2);
+    hctFreeEntityData(d.get(), &spline.header, &spline.data);
+    EXPECT_EQ(next(d).type, kHctEntLine);
+    std::array<size_t, kHctDxfFewerThanSaidKinds> fewer{};
+    for (const HctDxfFewerThanSaid kind : c.fewer) fewer[static_cast<size_t>(kind)] = 1;
+    EXPECT_EQ(hctDxfFewerThanSaid(), fewer);
+  }
+}
+
 TEST(DxfEntities, LightweightPolylinesAndUndeclaredClasses) {
   DxfDrawing d = withEntities({
       "0", "MYSTERY", "5", "1", "10", "0", "5", "2",  // no class declares it: skipped, its first handle kept
@@ -491,7 +565,8 @@ TEST(DxfEntities, LightweightPolylinesAndUndeclaredClasses) {
   Read lw = next(d);
   ASSERT_EQ(lw.type, lwClass);
   const HctLwPolylineData& data = lw.data.lwPolyline;
-  EXPECT_EQ(data.vertexCount, 3);  // the vertices read, not the count the file claims
+  EXPECT_EQ(data.vertexCount, 3);  // the vertices read, not the count the file claims, counted
+  EXPECT_EQ(hctDxfFewerThanSaid()[static_cast<size_t>(HctDxfFewerThanSaid::polylineVertices)], 1u);
   EXPECT_EQ(data.flags, kHctLwClosed | kHctLwBulges);
   EXPECT_DOUBLE_EQ(data.elevation, 2.0);
   EXPECT_EQ(reals(lw.data.lwPolyline.vertices), (std::vector<double>{0, 0, 0.5, 1, 0, 0, 1, 1, 0}));
@@ -914,7 +989,8 @@ TEST(DxfEntities, MultilinesAndLongSingleMText) {
   const HctDxfState* s = hctDxfStateFor(d.get());
   Read mline = next(d);
   ASSERT_EQ(mline.type, kHctEntMLine);
-  EXPECT_EQ(mline.data.mline.vertexCount, 1);
+  EXPECT_EQ(mline.data.mline.vertexCount, 1);  // of 2 said: counted
+  EXPECT_EQ(hctDxfFewerThanSaid()[static_cast<size_t>(HctDxfFewerThanSaid::mlineVertices)], 1u);
   EXPECT_EQ(mline.data.mline.lineCount, 2);
   EXPECT_STREQ(s->mlineStyleName, "STANDARD");
   EXPECT_EQ(hctHandleToU64(mline.data.mline.style), 0x17u);
@@ -1071,6 +1147,10 @@ TEST(DxfEntities, HatchSplineEdgesWithAndWithoutFitData) {
 // A hatch path whose count of vertices or edges runs past the groups it holds is damaged: left
 // out and told, a hatch left without paths passed over as damaged. A count of paths past those
 // present ends them: the paths read are drawn.
+// A hatch path cut short (its vertices past its groups) is left out and told, the hatch drawn
+// with the paths kept, or passed over as damaged with none kept; a count of paths or of a
+// path's edges past those present keeps what is present, the hatch told as holding fewer than
+// it says, the groups after them (its style, its seeds) read as the hatch's.
 TEST(DxfEntities, HatchesOfPathsCutShortAreToldDamaged) {
   const std::vector<const char*> square = {"10", "1", "20", "1", "10", "9", "20", "1", "10", "9", "20", "9"};
   const std::vector<const char*> edges = {"72", "1", "10", "1", "20", "1", "11", "9", "21", "1",
@@ -1082,16 +1162,22 @@ TEST(DxfEntities, HatchesOfPathsCutShortAreToldDamaged) {
     const std::vector<const char*>* items;
     int32_t paths;  // -1: passed over as damaged
     bool pathTold;  // a path left out told, the hatch drawn
+    std::vector<HctDxfFewerThanSaid> fewer = {};
   };
+  using enum HctDxfFewerThanSaid;
   const std::vector<Case> cases = {
       {"whole", {"91", "1", "92", "2", "72", "0", "73", "1", "93", "3"}, &square, 1, false},
       {"vertices past the path's", {"91", "1", "92", "2", "72", "0", "73", "1", "93", "2000000000"}, &square, -1, false},
-      {"edges past the path's", {"91", "1", "92", "1", "93", "2000000000"}, &edges, -1, false},
-      {"paths past those present", {"91", "2000000000", "92", "1", "93", "3"}, &edges, 1, false},
+      {"edges past the path's", {"91", "1", "92", "1", "93", "2000000000"}, &edges, 1, false, {hatchEdges}},
+      {"paths past those present", {"91", "2000000000", "92", "1", "93", "3"}, &edges, 1, false, {hatchPaths}},
+      {"paths and edges past those present", {"91", "3", "92", "1", "93", "4"}, &edges, 1, false,
+       {hatchPaths, hatchEdges}},
+      {"a count of paths and none", {"91", "2"}, &square, -1, false},
       {"a whole path, then one cut short",
-       {"91", "2", "92", "2", "72", "0", "73", "1", "93", "3", "10", "1", "20", "1", "10", "9", "20", "1", "10", "9",
-        "20", "9", "97", "0", "92", "1", "93", "2000000000"},
-       &edges, 1, true},
+       {"91", "2", "92", "1", "93", "3", "72", "1", "10", "1", "20", "1", "11", "9", "21", "1", "72", "1", "10", "9",
+        "20", "1", "11", "9", "21", "9", "72", "1", "10", "9", "20", "9", "11", "1", "21", "1", "97", "0",
+        "92", "2", "72", "0", "73", "1", "93", "2000000000"},
+       &square, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1099,21 +1185,27 @@ TEST(DxfEntities, HatchesOfPathsCutShortAreToldDamaged) {
                                   "2", "SOLID", "70", "1", "71", "0"};
     g.insert(g.end(), c.head.begin(), c.head.end());
     g.insert(g.end(), c.items->begin(), c.items->end());
-    g.insert(g.end(), {"97", "0", "75", "0", "76", "1", "98", "0", "0", "LINE", "10", "9", "20", "0", "11", "9", "21", "1"});
+    g.insert(g.end(), {"97", "0", "75", "1", "76", "1", "98", "0", "0", "LINE", "10", "9", "20", "0", "11", "9", "21", "1"});
     std::string text;
     for (size_t k = 0; k < g.size(); k += 2) text += dxfText({g[k], g[k + 1]});
     DxfDrawing d = withEntityText(text, "AC1015");
     const uint16_t hatchClass = hctClassHatch(d.get());
     std::vector<int32_t> paths;  // of each hatch read; the LINE after them is read too
+    int16_t style = 0;
     bool lineRead = false;
     for (Read r = next(d); r.type != 0; r = next(d)) {
       if (r.type == hatchClass) paths.push_back(r.data.hatch.pathCount);
+      if (r.type == hatchClass) style = r.data.hatch.style;
       lineRead = lineRead || r.type == kHctEntLine;
       hctFreeEntityData(d.get(), &r.header, &r.data);
     }
     EXPECT_TRUE(lineRead);
+    std::array<size_t, kHctDxfFewerThanSaidKinds> fewer{};
+    for (const HctDxfFewerThanSaid kind : c.fewer) fewer[static_cast<size_t>(kind)] = 1;
+    EXPECT_EQ(hctDxfFewerThanSaid(), fewer);
     if (c.paths >= 0) {
       EXPECT_EQ(paths, (std::vector<int32_t>{c.paths}));
+      if (!c.pathTold) EXPECT_EQ(style, 1);
       EXPECT_EQ(hctDxfSkippedEntities().size(), c.pathTold ? 1u : 0u);
       if (c.pathTold && !hctDxfSkippedEntities().empty())
         EXPECT_EQ(hctDxfSkippedEntities()[0].part, HctDxfPartLeftOut::boundaryPath);

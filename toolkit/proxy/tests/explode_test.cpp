@@ -637,7 +637,9 @@ TEST(ProxyExplode, TransformsApplyToPointsAndTextHeights) {
 
 // Damaged streams keep what was made before the damage and never read past a body. A record
 // whose count of points, vertices or faces its bytes do not hold is left out and counted, with
-// the entities made, for the explode's caller to tell.
+// the entities made, for the explode's caller to tell; so is a stream ending inside a record
+// (its size past the bytes, below a header's, or its values past its size), where padding of
+// zeros too short for a header is a sound end.
 TEST(ProxyExplode, DamagedStreamsKeepWhatCameBefore) {
   struct Case {
     const char* name;
@@ -659,14 +661,24 @@ TEST(ProxyExplode, DamagedStreamsKeepWhatCameBefore) {
   hugePolyline.begin(kHctProxyPolyline).putLong(2000000000).putPoint({0, 0, 0}).putPoint({1, 0, 0}).end();
   ProxyStreamBuilder hugePolygon = ProxyStreamBuilder().circle({0, 0, 0}, 1);
   hugePolygon.begin(kHctProxyPolygon).putLong(4).putPoint({0, 0, 0}).putPoint({1, 0, 0}).end();
+  const auto followedBy = [](std::vector<uint8_t> bytes, const std::vector<uint8_t>& tail) {
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+  };
+  const std::vector<uint8_t> oneCircle = ProxyStreamBuilder().circle({0, 0, 0}, 1).bytes();
   const Case cases[] = {
-      {"cut mid-record", cut, {kProxy, kCircle}},
-      {"record size below 8", shortSize.bytes(), {kProxy, kCircle}},
+      {"cut mid-record", cut, {kProxy, kCircle}, 1},
+      {"record size below 8", shortSize.bytes(), {kProxy, kCircle}, 1},
+      {"padding of zeros shorter than a header", followedBy(oneCircle, {0, 0, 0, 0}), {kProxy, kCircle}},
+      {"trailing bytes shorter than a header, not zeros", followedBy(oneCircle, {0, 1, 0}), {kProxy, kCircle}, 1},
+      {"zeros as long as a header", followedBy(oneCircle, std::vector<uint8_t>(8, 0)), {kProxy, kCircle}, 1},
+      {"a circle whose record ends inside its values",
+       followedBy(oneCircle, {16, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), {kProxy, kCircle}, 1},
       {"mesh larger than its record", hugeMesh.bytes(), {kProxy, kCircle}, 1},
       {"shell larger than its record makes nothing", hugeShell.bytes(), {kProxy, kCircle, kCircle}, 1},
       {"polyline points past its record", hugePolyline.bytes(), {kProxy}, 1},
       {"polygon corners past its record", hugePolygon.bytes(), {kProxy, kCircle}, 1},
-      {"clip point count larger than its record", hugeClip.bytes(), {kProxy, kCircle}},
+      {"clip point count larger than its record", hugeClip.bytes(), {kProxy, kCircle}, 1},
       {"shell index outside the vertices",
        ProxyStreamBuilder().shell(kSquare, {3, 0, 1, 9, 3, 0, 2, 3}).bytes(),
        {kProxy, kPoly, kVertex, kVertex, kVertex, kVertex, kVertex, kSeqEnd}},

@@ -2,9 +2,11 @@
 // fill mode, mesh edges by their own visibility, rays, and the stream's colour state.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "toolkit/core/classes.h"
 #include "toolkit/proxy/tests/proxy_stream_builder.h"
+#include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/tests/dispatch_fixture.h"
 
 namespace {
@@ -53,6 +55,40 @@ TEST_F(ProxyDrawTest, TextsPastTheirFieldAreCountedOncePerEntity) {
   add(list, entityOf(ProxyStreamBuilder().text({0, 40, 0}, past)));
   ASSERT_EQ(draw(list), 1);
   EXPECT_EQ(dwg()->textCuts.drawn, 3u);
+}
+
+// A stream ending inside a record is drawn up to it and told damaged; padding of zeros too
+// short for a record's header ends it soundly.
+TEST_F(ProxyDrawTest, AStreamEndingInsideARecordIsToldDamaged) {
+  const struct Case {
+    const char* name;
+    std::vector<uint8_t> tail;
+    bool told;
+  } cases[] = {
+      {"its end", {}, false},
+      {"zeros too short for a header", {0, 0, 0, 0}, false},
+      {"a record's size past the bytes", {64, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hctTakeDrawingWarnings();
+    device.clear();
+    std::vector<uint8_t> bytes = ProxyStreamBuilder().points(6, {{100, 100, 0}, {300, 100, 0}}).bytes();
+    bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
+    HctList* list = nullptr;
+    block(("TAIL" + std::to_string(&c - cases)).c_str(), &list);
+    TestEntity e = make(kHctEntProxy);
+    e.data->proxy.marker = kHctEntProxy;
+    e.data->proxy.graphics = makeBlob(bytes);
+    add(list, e);
+    ASSERT_EQ(draw(list), 1);
+    EXPECT_EQ(segments().size(), 1u);
+    const std::vector<std::string> warnings = hctTakeDrawingWarnings();
+    const bool told = std::any_of(warnings.begin(), warnings.end(), [](const std::string& w) {
+      return w.ends_with(": its data is damaged; what is sound is drawn");
+    });
+    EXPECT_EQ(told, c.told);
+  }
 }
 
 TEST_F(ProxyDrawTest, ArcsThroughThreePointsPassTheirMiddlePoint) {

@@ -142,6 +142,51 @@ TEST_F(SessionTest, EntitiesTheDxfReaderPassesOverAreToldAsLeftOut) {
   }
 }
 
+// A table or section of no name the DXF reader knows is told with its name, a section once
+// however often it comes; one whose name is a known one in small letters is told as damage
+// (its records lost), so is a second TABLES or CLASSES section; the preview image's section is
+// passed over without a word.
+TEST_F(SessionTest, TablesAndSectionsTheDxfReaderPassesOverAreTold) {
+  const std::string dxf =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nlayer\n70\n2\n0\nLAYER\n2\nA\n70\n0\n62\n1\n0\nLAYER\n2\nB\n"
+      "70\n0\n62\n2\n0\nENDTAB\n0\nTABLE\n2\nROOMS\n0\nROOM\n2\nHALL\n0\nENDTAB\n0\nENDSEC\n"
+      "0\nSECTION\n2\nNOTES\n0\nNOTE\n1\nfirst\n0\nENDSEC\n0\nSECTION\n2\nNOTES\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTHUMBNAILIMAGE\n90\n1\n310\n00\n0\nENDSEC\n"
+      "0\nSECTION\n2\nCLASSES\n0\nENDSEC\n0\nSECTION\n2\nCLASSES\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nC\n70\n0\n62\n3\n0\nENDTAB\n0\nENDSEC\n"
+      "0\nSECTION\n2\nblocks\n0\nBLOCK\n2\nPART\n0\nENDBLK\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
+  HctSession session;
+  EXPECT_EQ(sortedWarningsOf(session, dxf),
+            (std::vector<std::string>{
+                "Section \"CLASSES\" skipped: the file holds a second one, and the first is read",
+                "Section \"NOTES\" skipped: no such section",
+                "Section \"TABLES\" skipped: the file holds a second one, and the first is read",
+                "Section \"blocks\" skipped: the file is damaged, a section's name is written in capitals",
+                "Table \"ROOMS\" skipped: no such table (records left out: 1)",
+                "Table \"layer\" skipped: the file is damaged, a table's name is written in capitals (records left "
+                "out: 2)",
+            }));
+}
+
+// Entities holding fewer items than their counts say are told in one line for each kind, with
+// how many of them there are.
+TEST_F(SessionTest, EntitiesHoldingFewerItemsThanTheySayAreToldByKind) {
+  const std::string hatch =
+      "0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n91\n2\n92\n2\n72\n0\n73\n1\n93\n3\n"
+      "10\n0\n20\n0\n10\n4\n20\n0\n10\n4\n20\n4\n97\n0\n75\n0\n76\n1\n98\n0\n";
+  const std::string polyline = "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n0\n10\n0\n20\n0\n10\n5\n20\n0\n";
+  const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+                          hatch + hatch + polyline + "0\nENDSEC\n0\nEOF\n";
+  HctSession session;
+  EXPECT_EQ(sortedWarningsOf(session, dxf),
+            (std::vector<std::string>{
+                "1 polyline holds fewer vertices than it says; what it holds is drawn",
+                "2 hatches hold fewer boundary paths than they say; what they hold is drawn",
+            }));
+}
+
 // Texts the read kept cut short are told in one line for those entities draw and one for names
 // and other texts, each counting them, a text at its field's size not among them; a drawing
 // opened after it without such texts is not told of them.
