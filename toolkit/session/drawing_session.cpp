@@ -662,17 +662,30 @@ bool HctSession::Draw(HctHost& host) {
   const HctRect rect{deviceRect_.x0, deviceRect_.y0, deviceRect_.x1, deviceRect_.y1};
   const HctMTextLayoutScope mtexts(layouts_->mtexts);
   const HctHatchKeepScope hatches(layouts_->hatches);
-  const bool drawn = hctDrawViewMeasured(drawing_, &layouts_->extents, &rect, measure,
-                                         measuring.userValue()) == 1;
+  bool drawn = false;
+  try {
+    drawn = hctDrawViewMeasured(drawing_, &layouts_->extents, &rect, measure, measuring.userValue()) == 1;
+  } catch (...) {
+    // A host that ends the draw by throwing is told what the draw kept so far with that
+    // failure, so that no line is noted told and never told.
+    drawing_->userValue = nullptr;
+    TellDrawWarnings(host);
+    throw;
+  }
   drawing_->userValue = nullptr;
   stopped_ = hctDrawWasStopped() != 0;
   const HctViewState* view = hctViewOf(drawing_);
   if (drawn && !stopped_ && view != nullptr && view->paperMode)
     layouts_->entries[chosen_].recordsOnPage = hctViewRecordsOnPage(drawing_);
-  for (const std::string& warning : hctTakeDrawingWarnings()) host.Warning(warning);
+  TellDrawWarnings(host);
   const HctLayerTally layers = hctTakeLayerTally();
   drewOnPage_ = drawn && layers.drawn;
   if (drawn && !stopped_ && !layers.drawn && layers.hidden() && LeftOutOfLayouts(chosen_, chosen_ + 1).empty())
     host.Warning(hctHiddenLayoutLine(LayoutName(chosen_), layers));
   return drawn && !stopped_;
+}
+
+void HctSession::TellDrawWarnings(HctHost& host) {
+  const std::vector<std::string> lines = hctTakeDrawingWarnings();
+  for (const std::string& line : lines) host.Warning(line);
 }

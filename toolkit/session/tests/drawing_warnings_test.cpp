@@ -2,11 +2,12 @@
 // entity is drawn (by the measuring pass, by a block inserted many times, by another page);
 // at most 1,000 lines of entities for all the drawing's pages together, the lines past them
 // counted once each in one line that gives the drawing's count; the line of a missing font
-// told beside them.
+// told beside them. A draw its host ends by throwing tells what it kept with that failure.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,10 @@ class DrawingWarnings : public ::testing::Test {
   }
   void TearDown() override { HctSession::Stop(); }
 
-  // Opens in session_ a drawing of hatches whose one pattern line has no spacing (the
-  // script's kind and count).
-  void open(const std::string& kind, int count) {
+  // Opens in session (session_ by default) a drawing of hatches whose one pattern line has no
+  // spacing (the script's kind and count).
+  void open(const std::string& kind, int count) { open(session_, kind, count); }
+  void open(HctSession& session, const std::string& kind, int count) {
     const std::string path = folder_.path() + "/" + kind + std::to_string(count) + ".dxf";
     const std::string command = "/usr/bin/python3 '" + testDataDir() + "/ezdxf_unspaced_hatches.py' '" + path +
                                 "' " + kind + " " + std::to_string(count) + " 2>&1";
@@ -36,18 +38,22 @@ class DrawingWarnings : public ::testing::Test {
     const std::string output = commandOutput(command, &status);
     ASSERT_EQ(status, 0) << output;
     std::string reason;
-    ASSERT_TRUE(session_.Open(path, reason)) << reason;
-    session_.SetDeviceRect({0, 0, 2000, 1000});
+    ASSERT_TRUE(session.Open(path, reason)) << reason;
+    session.SetDeviceRect({0, 0, 2000, 1000});
   }
 
   // The warnings of the layouts drawn one after another, each page's in turn.
-  std::vector<std::string> draw(const std::vector<std::string>& layouts) {
+  std::vector<std::string> draw(const std::vector<std::string>& layouts) { return draw(session_, layouts); }
+  static std::vector<std::string> draw(HctSession& session, const std::vector<std::string>& layouts) {
     CountingHost host;
-    for (const std::string& layout : layouts) {
-      EXPECT_TRUE(session_.SelectLayoutByName(layout)) << layout;
-      EXPECT_TRUE(session_.Draw(host)) << layout;
-    }
+    draw(session, layouts, host);
     return host.warnings;
+  }
+  static void draw(HctSession& session, const std::vector<std::string>& layouts, HctHost& host) {
+    for (const std::string& layout : layouts) {
+      EXPECT_TRUE(session.SelectLayoutByName(layout)) << layout;
+      EXPECT_TRUE(session.Draw(host)) << layout;
+    }
   }
 
   TempFolder folder_;
@@ -107,6 +113,64 @@ TEST_F(DrawingWarnings, ADrawingOpenedAgainTellsItsLinesAgain) {
   for (int round = 0; round < 2; ++round) {
     ASSERT_NO_FATAL_FAILURE(open("distinct", 3));
     EXPECT_EQ(draw({"Model"}).size(), 3u) << round;
+  }
+}
+
+// A host that throws from its progress call number throwAt (counting from 1), so ending the
+// draw; it counts those calls.
+class ThrowingHost final : public HctHost {
+ public:
+  void MoveTo(int32_t, int32_t) override {}
+  void LineTo(int32_t, int32_t) override {}
+  void Polygon(uint16_t, uint16_t, std::span<const HctHostPoint>) override {}
+  void PolyPolygon(std::span<const HctHostPoint>, std::span<const int32_t>) override {}
+  void TriangleStrip(std::span<const HctHostPoint>) override {}
+  void Color(int16_t) override {}
+  void LineWidth(double) override {}
+  void Progress(int32_t) override {
+    if (++progressCalls == throwAt) throw std::runtime_error("the host ends the draw");
+  }
+  void Warning(const std::string& text) override { warnings.push_back(text); }
+
+  int progressCalls = 0;
+  int throwAt = 0;
+  std::vector<std::string> warnings;
+};
+
+// A draw its host ends by throwing, at the end of the measuring pass (its text asked for the
+// missing font) or in the pass drawn after it, hands that host the lines it kept so far; drawn
+// again, the page tells the rest, so that every line of the drawing is told once, and the page
+// draws what it draws whole.
+TEST_F(DrawingWarnings, ADrawEndedByAThrowTellsWhatItKeptAndTheNextDrawTheRest) {
+  ASSERT_NO_FATAL_FAILURE(open("font", 60));
+  ThrowingHost counted;
+  draw(session_, {"Model"}, counted);
+  // Model space is measured, then drawn: the same calls of progress in each pass.
+  ASSERT_EQ(counted.warnings.size(), 61u);
+  ASSERT_GE(counted.progressCalls, 8);
+  const std::set<std::string> all(counted.warnings.begin(), counted.warnings.end());
+  const struct Case {
+    const char* what;
+    int throwAt;
+  } cases[] = {
+      {"at the end of the measuring pass", counted.progressCalls / 2},
+      {"in the pass drawn after it", counted.progressCalls * 3 / 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(open("font", 60));
+    ThrowingHost thrown;
+    thrown.throwAt = c.throwAt;
+    ASSERT_TRUE(session_.SelectLayout(0));
+    EXPECT_THROW(session_.Draw(thrown), std::runtime_error);
+    ThrowingHost again;
+    draw(session_, {"Model"}, again);
+    EXPECT_EQ(again.progressCalls, counted.progressCalls);
+    std::vector<std::string> told = thrown.warnings;
+    told.insert(told.end(), again.warnings.begin(), again.warnings.end());
+    EXPECT_EQ(told.size(), all.size());
+    EXPECT_EQ(std::set<std::string>(told.begin(), told.end()), all);
+    EXPECT_FALSE(thrown.warnings.empty());
   }
 }
 
