@@ -2,7 +2,9 @@
 // entity is drawn (by the measuring pass, by a block inserted many times, by another page);
 // at most 1,000 lines of entities for all the drawing's pages together, the lines past them
 // counted once each in one line that gives the drawing's count; the line of a missing font
-// told beside them. A draw its host ends by throwing tells what it kept with that failure.
+// told beside them. Each session's drawing keeps its own: other sessions opened, drawn or
+// closed between its pages tell nothing of it, and a draw its host ends by throwing tells what
+// it kept with that failure.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,6 +115,39 @@ TEST_F(DrawingWarnings, ADrawingOpenedAgainTellsItsLinesAgain) {
   for (int round = 0; round < 2; ++round) {
     ASSERT_NO_FATAL_FAILURE(open("distinct", 3));
     EXPECT_EQ(draw({"Model"}).size(), 3u) << round;
+  }
+}
+
+// Two sessions hold one drawing and a third opens another, draws it and closes it between
+// their pages: each of the two tells its drawing's lines on its first page, the lines past the
+// 1,000 listed counted once, and nothing on its second; none of the third's lines reach them.
+TEST_F(DrawingWarnings, EachSessionTellsItsOwnDrawingsLinesOnceWhateverOtherSessionsDo) {
+  const struct Case {
+    int count;
+    size_t lines;      // the lines of the first page
+    std::string last;  // its last line
+  } cases[] = {
+      {3, 3, ""},
+      {1005, 1001, "5 more warnings of the drawing were not listed: at most 1000 are"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    HctSession other;
+    ASSERT_NO_FATAL_FAILURE(open("distinct", c.count));
+    ASSERT_NO_FATAL_FAILURE(open(other, "distinct", c.count));
+    const std::vector<std::string> first = draw({"Model"});
+    ASSERT_EQ(first.size(), c.lines);
+    if (!c.last.empty()) EXPECT_EQ(first.back(), c.last);
+    EXPECT_EQ(draw(other, {"Model"}), first);
+    {
+      HctSession third;
+      ASSERT_NO_FATAL_FAILURE(open(third, "font", 2));
+      const std::vector<std::string> thirds = draw(third, {"Model"});
+      EXPECT_EQ(std::count(thirds.begin(), thirds.end(), kMissingFont), 1);
+      third.Close();
+    }
+    EXPECT_EQ(draw({"Model"}), std::vector<std::string>{});
+    EXPECT_EQ(draw(other, {"Model"}), std::vector<std::string>{});
   }
 }
 
