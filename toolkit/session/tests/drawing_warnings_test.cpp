@@ -151,34 +151,13 @@ TEST_F(DrawingWarnings, EachSessionTellsItsOwnDrawingsLinesOnceWhateverOtherSess
   }
 }
 
-// A host that throws from its progress call number throwAt (counting from 1), so ending the
-// draw; it counts those calls.
-class ThrowingHost final : public HctHost {
- public:
-  void MoveTo(int32_t, int32_t) override {}
-  void LineTo(int32_t, int32_t) override {}
-  void Polygon(uint16_t, uint16_t, std::span<const HctHostPoint>) override {}
-  void PolyPolygon(std::span<const HctHostPoint>, std::span<const int32_t>) override {}
-  void TriangleStrip(std::span<const HctHostPoint>) override {}
-  void Color(int16_t) override {}
-  void LineWidth(double) override {}
-  void Progress(int32_t) override {
-    if (++progressCalls == throwAt) throw std::runtime_error("the host ends the draw");
-  }
-  void Warning(const std::string& text) override { warnings.push_back(text); }
-
-  int progressCalls = 0;
-  int throwAt = 0;
-  std::vector<std::string> warnings;
-};
-
 // A draw its host ends by throwing, at the end of the measuring pass (its text asked for the
 // missing font) or in the pass drawn after it, hands that host the lines it kept so far; drawn
 // again, the page tells the rest, so that every line of the drawing is told once, and the page
 // draws what it draws whole.
 TEST_F(DrawingWarnings, ADrawEndedByAThrowTellsWhatItKeptAndTheNextDrawTheRest) {
   ASSERT_NO_FATAL_FAILURE(open("font", 60));
-  ThrowingHost counted;
+  CountingHost counted;
   draw(session_, {"Model"}, counted);
   // Model space is measured, then drawn: the same calls of progress in each pass.
   ASSERT_EQ(counted.warnings.size(), 61u);
@@ -194,13 +173,14 @@ TEST_F(DrawingWarnings, ADrawEndedByAThrowTellsWhatItKeptAndTheNextDrawTheRest) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_NO_FATAL_FAILURE(open("font", 60));
-    ThrowingHost thrown;
-    thrown.throwAt = c.throwAt;
+    CountingHost thrown;
+    thrown.throwAtProgress = c.throwAt;
     ASSERT_TRUE(session_.SelectLayout(0));
     EXPECT_THROW(session_.Draw(thrown), std::runtime_error);
-    ThrowingHost again;
+    CountingHost again;
     draw(session_, {"Model"}, again);
     EXPECT_EQ(again.progressCalls, counted.progressCalls);
+    EXPECT_EQ(again.lines, counted.lines);
     std::vector<std::string> told = thrown.warnings;
     told.insert(told.end(), again.warnings.begin(), again.warnings.end());
     EXPECT_EQ(told.size(), all.size());
