@@ -23,7 +23,7 @@ struct HctWarningList;
 inline constexpr size_t kHctMostWarningsKept = 1000;
 
 // Keeps one line about an entity in the list in force, once since it began
-// (hctBeginDrawingWarnings): a line kept or counted before for it, by one of its pages or by
+// (hctBeginDrawingWarnings): a line kept or counted before in it, by one of its pages or by
 // the same block entity drawn again, adds nothing. New lines past the first
 // kHctMostWarningsKept are counted, not kept, so a drawing of many damaged entities cannot
 // grow the list without bound: a take after new ones were counted ends with the drawing's
@@ -146,8 +146,8 @@ void hctCountHiddenByLayer(HctLayerHiding why);
 // without a renderer).
 HctLayerTally hctTakeLayerTally();
 
-// The lines kept since the last call, taken (none without a renderer), then the count of
-// those not kept where it grew since then, then the counts of this take.
+// The lines the list in force kept since the last take, taken (none without a renderer), then
+// the count of those not kept where it grew since then, then the counts of this take.
 std::vector<std::string> hctTakeDrawingWarnings();
 
 // Frees the list of a renderer state that ends.
