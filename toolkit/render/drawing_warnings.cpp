@@ -37,7 +37,8 @@ struct HctWarningList {
 
 namespace {
 
-// The warning list of the renderer, made when first needed; null without a renderer or memory.
+// The warning list in force (the drawing's whose pages are in force, drawing_pages.h, else the
+// renderer's own), made when first needed; null without a renderer or memory.
 HctWarningList* warningList() {
   HctRenderState* state = hctRenderState();
   if (state == nullptr) return nullptr;
@@ -256,9 +257,11 @@ std::vector<std::string> hctTakeDrawingWarnings() {
 
 void hctFreeDrawingWarnings(HctRenderState* state) {
   if (state == nullptr) return;
-  delete state->warnings;
+  hctFreeWarningList(state->warnings);
   state->warnings = nullptr;
 }
+
+void hctFreeWarningList(HctWarningList* list) { delete list; }
 
 std::string hctUnlistedWarningsLine(int64_t count) {
   char text[128];

@@ -1,8 +1,10 @@
 // The lines the renderer keeps about what a drawing's pages left out or drew only in part
 // (solids the solid renderer refuses, hatches, images and damaged entities), each naming the
-// entity ("HATCH 2A: ..."). They are kept in the renderer state for the open drawing, each
-// line once for all its pages; after each draw the session takes those new since the last and
-// hands them to the host of that draw through its warning call.
+// entity ("HATCH 2A: ..."). They are kept in the list in force, each line once for all the
+// pages of its drawing: the list of the drawing whose pages are in force (drawing_pages.h: a
+// session holds one for its open drawing), else the renderer's own. After each draw the session
+// takes those new since the last and hands them to the host of that draw through its warning
+// call.
 #pragma once
 
 #include <cstddef>
@@ -14,13 +16,14 @@
 struct HctHandle;
 struct HctLayerRecord;
 struct HctRenderState;
+struct HctWarningList;
 
 // The most lines of entities the pages of one drawing keep, and apart from them the most
 // summary lines (hctAddDrawingSummary).
 inline constexpr size_t kHctMostWarningsKept = 1000;
 
-// Keeps one line about an entity, once for the drawing whose warnings began last
-// (hctBeginDrawingWarnings): a line kept or counted before for it, by one of its pages or by
+// Keeps one line about an entity in the list in force, once since it began
+// (hctBeginDrawingWarnings): a line kept or counted before in it, by one of its pages or by
 // the same block entity drawn again, adds nothing. New lines past the first
 // kHctMostWarningsKept are counted, not kept, so a drawing of many damaged entities cannot
 // grow the list without bound: a take after new ones were counted ends with the drawing's
@@ -34,9 +37,9 @@ void hctAddDrawingWarning(std::string line);
 // of its own; also during a measuring pass, whose caller tells it only once.
 void hctAddDrawingSummary(std::string line);
 
-// Begins the warnings of another drawing: every line is new again and none is counted (a
-// session begins them as it opens a drawing and as it closes it). Nothing without a
-// renderer.
+// Begins the list in force again, as for another drawing: every line is new again and none is
+// counted (a session begins its drawing's as it opens a drawing and as it closes it,
+// HctDrawingPages::Begin). Nothing without a renderer.
 void hctBeginDrawingWarnings();
 
 // The line counting the lines a drawing's pages did not keep: "N more warnings of the
@@ -143,12 +146,15 @@ void hctCountHiddenByLayer(HctLayerHiding why);
 // without a renderer).
 HctLayerTally hctTakeLayerTally();
 
-// The lines kept since the last call, taken (none without a renderer), then the count of
-// those not kept where it grew since then, then the counts of this take.
+// The lines the list in force kept since the last take, taken (none without a renderer), then
+// the count of those not kept where it grew since then, then the counts of this take.
 std::vector<std::string> hctTakeDrawingWarnings();
 
 // Frees the list of a renderer state that ends.
 void hctFreeDrawingWarnings(HctRenderState* state);
+
+// Frees a list (null: nothing).
+void hctFreeWarningList(HctWarningList* list);
 
 // A type name and a handle in upper-case hexadecimal without leading zeros, as the lines
 // begin: "LEADER 2A".

@@ -137,6 +137,25 @@ void cleanUp(HctWalk* walk) {
   hctWalkFreeOrder(walk);
 }
 
+// Ends a walk that was set up, as it returns or as a host it calls throws: the view, the
+// drawing's header and the renderer get back what the walk changed, the walk outside it is
+// the innermost again, and the walk is freed.
+class WalkEnd {
+ public:
+  explicit WalkEnd(HctWalk* walk) : walk_(walk) {}
+  ~WalkEnd() {
+    walk_->view->skipMask = walk_->call->skipMask;
+    cleanUp(walk_);
+    hctRenderState()->innermostWalk = walk_->outer;
+    hctSysFree(walk_);
+  }
+  WalkEnd(const WalkEnd&) = delete;
+  WalkEnd& operator=(const WalkEnd&) = delete;
+
+ private:
+  HctWalk* walk_;
+};
+
 // Progress at depth 0: the reported value rises in steps of 5 up to 100.
 void reportProgress(HctWalk* walk) {
   HctViewState* view = walk->view;
@@ -498,6 +517,7 @@ int32_t hctDrawEntity(const HctDrawCall& call) {
   if (walk->outer == nullptr) hctForgetBlockDrawOrders();
   state->innermostWalk = walk;
   setUp(walk);
+  const WalkEnd end(walk);
   int32_t result = 1;
   if (call.sortTable && call.sortTable->count > 0 && call.sortTable->entries) {
     if (!hctWalkOrderNodes(walk, call.sortTable)) result = 0;
@@ -520,9 +540,5 @@ int32_t hctDrawEntity(const HctDrawCall& call) {
     if (next == Next::fail) result = 0;
     if (next == Next::endList) break;
   }
-  view->skipMask = call.skipMask;
-  cleanUp(walk);
-  state->innermostWalk = walk->outer;
-  hctSysFree(walk);
   return result;
 }

@@ -29,8 +29,14 @@ void reportNoMemory(int32_t code) {
   hctReportFatal(2);
 }
 
-// The work records of one walk, freed together.
+// The work records of one walk, freed together (as the walk ends, whether it returns or a
+// host it calls throws).
 struct WalkBuffers {
+  WalkBuffers() = default;
+  WalkBuffers(const WalkBuffers&) = delete;
+  WalkBuffers& operator=(const WalkBuffers&) = delete;
+  ~WalkBuffers() { release(); }
+
   HctPendingXref* pending = nullptr;
   HctLinetypeRecord* linetype = nullptr;  // the first linetype record
   HctList* deferred = nullptr;
@@ -62,8 +68,39 @@ struct WalkBuffers {
     hctSysFree(linetype);
     hctFreePendingXrefList(deferred);
     if (pathChain) hctBlobFree(pathChain);
-    *this = WalkBuffers{};
+    pending = nullptr;
+    linetype = nullptr;
+    deferred = nullptr;
+    pathChain = nullptr;
   }
+};
+
+// What the walk of a layout block sets in the renderer and the view while it lasts, given back
+// as it ends, whether it returns or a host it calls throws.
+class LayoutWalkScope {
+ public:
+  LayoutWalkScope(HctRenderState* state, HctViewState* view, HctDrawing* drawing)
+      : state_(state), view_(view), drawing_(drawing), previousDrawing_(state->currentDrawing),
+        previousPending_(state->pendingXref), paperMode_(view->paperMode) {
+    state->currentDrawing = drawing;
+  }
+  ~LayoutWalkScope() {
+    view_->deferredXrefs = nullptr;
+    state_->pendingXref = previousPending_;
+    view_->layoutBlockFlag = 0;
+    hctSetPaperSpaceMode(drawing_, paperMode_);
+    state_->currentDrawing = previousDrawing_;
+  }
+  LayoutWalkScope(const LayoutWalkScope&) = delete;
+  LayoutWalkScope& operator=(const LayoutWalkScope&) = delete;
+
+ private:
+  HctRenderState* state_;
+  HctViewState* view_;
+  HctDrawing* drawing_;
+  HctDrawing* previousDrawing_;
+  HctPendingXref* previousPending_;
+  uint8_t paperMode_;
 };
 
 // Pending-record defaults: colour 7, depth 0, line weight 0, nothing skipped.
@@ -95,15 +132,9 @@ int32_t hctDrawEntityList(HctDrawing* drawing, HctList* entityList, const HctSor
     return 0;
   }
   WalkBuffers buffers;
-  if (!buffers.allocate(drawing)) {
-    buffers.release();
-    return 0;
-  }
+  if (!buffers.allocate(drawing)) return 0;
   hctSelectColor(drawing, -1);
-  HctDrawing* previousDrawing = state->currentDrawing;
-  HctPendingXref* previousPending = state->pendingXref;
-  state->currentDrawing = drawing;
-  const uint8_t paperMode = view->paperMode;
+  const LayoutWalkScope scope(state, view, drawing);
   const HctHeader* header = hctHeaderOf(drawing);
   view->storedLtscale = header ? header->ltscale : 1.0;
   state->xrefName[0] = '\0';
@@ -130,13 +161,6 @@ int32_t hctDrawEntityList(HctDrawing* drawing, HctList* entityList, const HctSor
                          sortTable, 0};
   const int32_t result = hctDrawEntity(call);
   if (hctListCount(entityList) > 0) hctDrawDeferredXrefs(drawing, buffers.deferred);
-
-  view->deferredXrefs = nullptr;
-  state->pendingXref = previousPending;
-  buffers.release();
-  view->layoutBlockFlag = 0;
-  hctSetPaperSpaceMode(drawing, paperMode);
-  state->currentDrawing = previousDrawing;
   return result;
 }
 

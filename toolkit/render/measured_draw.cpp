@@ -14,38 +14,55 @@
 
 namespace {
 
-// Draws the layout with the drawing's calls reaching the measuring user value, so that only
-// its bounds are gathered. The colour and line weight it selected never reached the host of
-// the real pass, so that pass selects them anew. Glyphs are filled as their hulls there, so
-// what the pass recorded into the display-list cache is never replayed. Kept out of line,
-// so that a profile shows the pass apart from the draw after it. The hulls its glyphs ask
-// for are kept for the whole pass: a text whose glyphs all have theirs kept may be told to
-// add nothing to the bounds (detail/measured_text_skip.h).
-[[gnu::noinline]] int32_t measuringPass(HctDrawing* drawing, HctViewState* view, void* measuringUser) {
-  void* const host = drawing->userValue;
-  drawing->userValue = measuringUser;
-  HctRenderState* state = hctRenderState();
-  // The pass spends nothing of the drawing's budget: the pass drawn after it spends.
-  const double piecesLeft = state->hatchBudget.piecesLeft;
-  const int64_t cellsDrawn = state->cellsDrawn;
-  hctQuietHatchBudget(true);
-  state->measuringPass = 1;
-  hctForgetBlockFrames();
-  int32_t result = 0;
-  {
-    const HctGlyphHullScope hulls;
-    result = hctDrawView(drawing);
+// Sets the renderer up for a measuring pass of drawing and, as it ends (whether the pass
+// returns or a host it calls throws), gives the drawing and the renderer back as they were:
+// the pass spends nothing of the drawing's budget (the pass drawn after it spends) and leaves
+// no pass in progress, which would keep every later draw from telling what it leaves out. The
+// colour and line weight it selected never reached the host of the real pass, so that pass
+// selects them anew. Glyphs are filled as their hulls there, so what the pass recorded into
+// the display-list cache is never replayed.
+class MeasuringPassState {
+ public:
+  MeasuringPassState(HctDrawing* drawing, HctViewState* view, void* measuringUser)
+      : drawing_(drawing), view_(view), state_(hctRenderState()), host_(drawing->userValue),
+        piecesLeft_(state_->hatchBudget.piecesLeft), cellsDrawn_(state_->cellsDrawn) {
+    drawing->userValue = measuringUser;
+    hctQuietHatchBudget(true);
+    state_->measuringPass = 1;
+    hctForgetBlockFrames();
   }
-  hctForgetBlockFrames();
-  state->measuringPass = 0;
-  hctQuietHatchBudget(false);
-  state->hatchBudget.piecesLeft = piecesLeft;
-  state->cellsDrawn = cellsDrawn;
-  hctInvalidateViewCache(drawing);
-  drawing->userValue = host;
-  view->lastColor = -1;
-  view->lastLineweight = -1;
-  return result;
+  ~MeasuringPassState() {
+    hctForgetBlockFrames();
+    state_->measuringPass = 0;
+    hctQuietHatchBudget(false);
+    state_->hatchBudget.piecesLeft = piecesLeft_;
+    state_->cellsDrawn = cellsDrawn_;
+    hctInvalidateViewCache(drawing_);
+    drawing_->userValue = host_;
+    view_->lastColor = -1;
+    view_->lastLineweight = -1;
+  }
+  MeasuringPassState(const MeasuringPassState&) = delete;
+  MeasuringPassState& operator=(const MeasuringPassState&) = delete;
+
+ private:
+  HctDrawing* drawing_;
+  HctViewState* view_;
+  HctRenderState* state_;
+  void* host_;
+  double piecesLeft_;
+  int64_t cellsDrawn_;
+};
+
+// Draws the layout with the drawing's calls reaching the measuring user value, so that only
+// its bounds are gathered. Kept out of line, so that a profile shows the pass apart from the
+// draw after it. The hulls its glyphs ask for are kept for the whole pass: a text whose
+// glyphs all have theirs kept may be told to add nothing to the bounds
+// (detail/measured_text_skip.h).
+[[gnu::noinline]] int32_t measuringPass(HctDrawing* drawing, HctViewState* view, void* measuringUser) {
+  const MeasuringPassState pass(drawing, view, measuringUser);
+  const HctGlyphHullScope hulls;
+  return hctDrawView(drawing);
 }
 
 }  // namespace

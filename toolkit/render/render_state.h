@@ -95,15 +95,17 @@ struct HctRenderState {
   char xrefName[512];                          // "" in the root drawing
   // Linetype pattern walk and wide pieces of every viewport record (primitive_output.cpp).
   HctPatternWork pattern;
-  // What the hatches of the drawing have laid (hatch_budget.cpp).
+  // What the hatches of the drawing have laid (hatch_budget.cpp); its pieces left are the
+  // drawing's whose pages are in force (drawing_pages.h), else the renderer's own.
   HctHatchBudget hatchBudget;
   // Block-reference pieces drawn since the drawing's budget began: per cell one and its
-  // block's entities (block_reference.cpp).
+  // block's entities (block_reference.cpp); as the pieces left.
   int64_t cellsDrawn;
   // The host's stop procedure and whether it stopped the draw in progress (draw_budget.h).
   HctStopProc stopProc;
   uint8_t drawStopped;
-  // The warning lines of the draw in progress (drawing_warnings.cpp); null until the first.
+  // The warning list in force (drawing_warnings.cpp): the drawing's whose pages are in force
+  // (drawing_pages.h), else the renderer's own; null until its first line.
   HctWarningList* warnings;
   // What the draw in progress drew and left out for its layers (drawing_warnings.cpp).
   HctLayerTally layerTally;

@@ -32,6 +32,7 @@
 #include "toolkit/core/text_utf8.h"
 #include "toolkit/dxf/skipped_entities.h"
 #include "toolkit/render/draw_budget.h"
+#include "toolkit/render/drawing_pages.h"
 #include "toolkit/render/drawing_warnings.h"
 #include "toolkit/render/hatch_keep_scope.h"
 #include "toolkit/render/layout_viewports.h"
@@ -61,6 +62,7 @@ struct HctSession::Layouts {
   HctDeviceExtents extents{};  // the selected view's
   HctMTextLayoutKeep mtexts;   // the MText layouts of the open drawing, from one draw to the next
   HctHatchKeep hatches;        // so the fills and pattern pieces of its hatches
+  HctDrawingPages pages;       // the warning list and budget of work its pages share
   // What the open left out whole, for entitiesLeftOut: the entities holding no graphics, and
   // those the DXF reader passed over with the count of those of names it did not keep.
   std::vector<HctEntityLeftOut> noGraphics;
@@ -319,7 +321,7 @@ void HctSession::Close() {
   layouts_->skippedNotKept = {};
   viewSelected_ = false;
   viewPending_ = false;
-  hctBeginDrawingWarnings();
+  layouts_->pages.Begin();
 }
 
 bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
@@ -356,8 +358,10 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
     return false;
   }
   drawing_ = drawing;
-  hctBeginDrawingBudget();  // the drawing's pages share one budget of work
-  hctBeginDrawingWarnings();  // and one list of warnings, each line told once
+  // The drawing's pages share one budget of work and one list of warnings, each line told
+  // once, from here on: what the open keeps is told with the first page.
+  const HctDrawingPagesScope pages(layouts_->pages);
+  layouts_->pages.Begin();
   hctSetSizeFactor(kDrawingSizeFactor);
   hctSetLineweightScale(0.0);
   hctSetCurveSegments(kDrawingCurveSegments);
@@ -680,6 +684,7 @@ bool HctSession::BeginChosenView(std::size_t index, const HctDeviceRect& deviceR
 bool HctSession::SelectLayout(int32_t index) {
   const std::lock_guard lock(ToolkitLock());
   if (!drawing_ || index < 0 || index >= static_cast<int32_t>(layoutCount())) return false;
+  const HctDrawingPagesScope pages(layouts_->pages);
   hctEndView(drawing_);
   viewSelected_ = false;
   return BeginLayoutView(static_cast<std::size_t>(index));
@@ -693,6 +698,7 @@ bool HctSession::Draw(HctHost& host) {
   const std::lock_guard lock(ToolkitLock());
   stopped_ = false;
   drewOnPage_ = false;
+  const HctDrawingPagesScope pages(layouts_->pages);
   if (drawing_ && viewPending_) BeginChosenView(0, pendingViewRect_);
   if (!drawing_ || !viewSelected_) return false;
   // Model space is framed by what it draws: stored extents are often stale (programs write
@@ -702,23 +708,35 @@ bool HctSession::Draw(HctHost& host) {
   HctBoundsHost bounds(host);
   HctHostBinding measuring(bounds, drawing_);
   drawing_->userValue = binding.userValue();
-  hctTakeDrawingWarnings();  // another drawing's, left by a draw that stopped midway
   hctTakeLayerTally();
   const int32_t measure = modelSelected_ ? kHctMeasureAlways : kHctMeasureWhenDefault;
   const HctRect rect{deviceRect_.x0, deviceRect_.y0, deviceRect_.x1, deviceRect_.y1};
   const HctMTextLayoutScope mtexts(layouts_->mtexts);
   const HctHatchKeepScope hatches(layouts_->hatches);
-  const bool drawn = hctDrawViewMeasured(drawing_, &layouts_->extents, &rect, measure,
-                                         measuring.userValue()) == 1;
+  bool drawn = false;
+  try {
+    drawn = hctDrawViewMeasured(drawing_, &layouts_->extents, &rect, measure, measuring.userValue()) == 1;
+  } catch (...) {
+    // A host that ends the draw by throwing is told what the draw kept so far with that
+    // failure, so that no line is noted told and never told.
+    drawing_->userValue = nullptr;
+    TellDrawWarnings(host);
+    throw;
+  }
   drawing_->userValue = nullptr;
   stopped_ = hctDrawWasStopped() != 0;
   const HctViewState* view = hctViewOf(drawing_);
   if (drawn && !stopped_ && view != nullptr && view->paperMode)
     layouts_->entries[chosen_].recordsOnPage = hctViewRecordsOnPage(drawing_);
-  for (const std::string& warning : hctTakeDrawingWarnings()) host.Warning(warning);
+  TellDrawWarnings(host);
   const HctLayerTally layers = hctTakeLayerTally();
   drewOnPage_ = drawn && layers.drawn;
   if (drawn && !stopped_ && !layers.drawn && layers.hidden() && LeftOutOfLayouts(chosen_, chosen_ + 1).empty())
     host.Warning(hctHiddenLayoutLine(LayoutName(chosen_), layers));
   return drawn && !stopped_;
+}
+
+void HctSession::TellDrawWarnings(HctHost& host) {
+  const std::vector<std::string> lines = hctTakeDrawingWarnings();
+  for (const std::string& line : lines) host.Warning(line);
 }

@@ -206,7 +206,11 @@ class HctSession {
   // host is bound to this drawing for the time of the call only. False without a drawing or
   // a selected view, when the renderer fails, or when host.StopRequested() stopped the draw
   // (Stopped() then says so). The pages drawn since Open share one budget of work
-  // (toolkit/render/draw_budget.h): what a page leaves out past it reaches host.Warning.
+  // (toolkit/render/draw_budget.h): what a page leaves out past it reaches host.Warning. The
+  // budget and the lines told are this session's drawing's alone (drawing_pages.h): other
+  // sessions opening, drawing or closing between its pages neither begin, spend nor tell
+  // them. A draw its host ends by throwing hands host the lines it kept so far, then the
+  // exception goes on.
   // A layout that draws no entity and outlines no viewport while it holds entities left out
   // for their layers (off, frozen, set not to plot) is told so by one line more: "the layout
   // \"Layout1\" shows nothing: its entities lie on layers that are set not to plot"; not when
@@ -226,6 +230,8 @@ class HctSession {
 
   // Sets the tile-mode flag and the kind of view Draw frames for entry index.
   void ChooseLayout(std::size_t index);
+  // Hands host the lines the drawing's pages kept since the last take, one Warning each.
+  void TellDrawWarnings(HctHost& host);
   // The name of entry index in UTF-8.
   std::string LayoutName(std::size_t index) const;
   // ChooseLayout, then BeginChosenView on the device rectangle.

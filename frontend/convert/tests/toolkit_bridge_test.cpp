@@ -421,6 +421,36 @@ TEST_F(ToolkitBridgeTest, AnImageIsToldAsItsFrameAndItsMissingFileByName) {
   EXPECT_NE(trace.text().find("lineTo"), std::string::npos) << "the frame is drawn";
 }
 
+// A batch of two drawings that leave out the same things (two hatches of a pattern line
+// without spacing, a text in a font no search finds): each drawing tells each of them.
+TEST_F(ToolkitBridgeTest, EachDrawingOfABatchTellsWhatItLeavesOutAlikeTheOther) {
+  std::vector<fs::path> inputs, outputs;
+  for (const char* name : {"first", "second"}) {
+    inputs.push_back(folder_.file(std::string(name) + ".dxf"));
+    outputs.push_back(folder_.file(std::string(name) + ".pdf"));
+    int status = -1;
+    const std::string output = commandOutput("/usr/bin/python3 '" + std::string(testSourceDir()) +
+                                                 "/toolkit/session/tests/data/ezdxf_unspaced_hatches.py' '" +
+                                                 inputs.back().string() + "' font 2 2>&1",
+                                             &status);
+    ASSERT_EQ(status, 0) << output;
+  }
+  SettingsSnapshot settings;
+  converttest::FakeKit kit;
+  converttest::RecordingSink sink;
+  const ConversionSummary summary =
+      ConvertFromCommandLine(inputs, outputs, folder_.file(""), nullptr, false, settings, Source(), kit, sink);
+  ASSERT_EQ(summary.warnings.size(), 2u);
+  const std::vector<std::string>& first = summary.warnings[0];
+  ASSERT_EQ(first.size(), 3u);
+  for (const char* told : {"HATCH 2F", "HATCH 30", "nosuchfont.shx"})
+    EXPECT_EQ(std::count_if(first.begin(), first.end(),
+                            [&](const std::string& line) { return line.find(told) != std::string::npos; }),
+              1)
+        << told;
+  EXPECT_EQ(summary.warnings[1], first);
+}
+
 // The toolkit source with its first open always whole: the road a conversion takes without
 // the open that ends at the first solid of a newer format.
 class WholeOpenSource final : public DrawingSource {

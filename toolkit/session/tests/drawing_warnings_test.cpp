@@ -2,11 +2,14 @@
 // entity is drawn (by the measuring pass, by a block inserted many times, by another page);
 // at most 1,000 lines of entities for all the drawing's pages together, the lines past them
 // counted once each in one line that gives the drawing's count; the line of a missing font
-// told beside them.
+// told beside them. Each session's drawing keeps its own: other sessions opened, drawn or
+// closed between its pages tell nothing of it, and a draw its host ends by throwing tells what
+// it kept with that failure.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,9 +29,10 @@ class DrawingWarnings : public ::testing::Test {
   }
   void TearDown() override { HctSession::Stop(); }
 
-  // Opens in session_ a drawing of hatches whose one pattern line has no spacing (the
-  // script's kind and count).
-  void open(const std::string& kind, int count) {
+  // Opens in session (session_ by default) a drawing of hatches whose one pattern line has no
+  // spacing (the script's kind and count).
+  void open(const std::string& kind, int count) { open(session_, kind, count); }
+  void open(HctSession& session, const std::string& kind, int count) {
     const std::string path = folder_.path() + "/" + kind + std::to_string(count) + ".dxf";
     const std::string command = "/usr/bin/python3 '" + testDataDir() + "/ezdxf_unspaced_hatches.py' '" + path +
                                 "' " + kind + " " + std::to_string(count) + " 2>&1";
@@ -36,18 +40,22 @@ class DrawingWarnings : public ::testing::Test {
     const std::string output = commandOutput(command, &status);
     ASSERT_EQ(status, 0) << output;
     std::string reason;
-    ASSERT_TRUE(session_.Open(path, reason)) << reason;
-    session_.SetDeviceRect({0, 0, 2000, 1000});
+    ASSERT_TRUE(session.Open(path, reason)) << reason;
+    session.SetDeviceRect({0, 0, 2000, 1000});
   }
 
   // The warnings of the layouts drawn one after another, each page's in turn.
-  std::vector<std::string> draw(const std::vector<std::string>& layouts) {
+  std::vector<std::string> draw(const std::vector<std::string>& layouts) { return draw(session_, layouts); }
+  static std::vector<std::string> draw(HctSession& session, const std::vector<std::string>& layouts) {
     CountingHost host;
-    for (const std::string& layout : layouts) {
-      EXPECT_TRUE(session_.SelectLayoutByName(layout)) << layout;
-      EXPECT_TRUE(session_.Draw(host)) << layout;
-    }
+    draw(session, layouts, host);
     return host.warnings;
+  }
+  static void draw(HctSession& session, const std::vector<std::string>& layouts, HctHost& host) {
+    for (const std::string& layout : layouts) {
+      EXPECT_TRUE(session.SelectLayoutByName(layout)) << layout;
+      EXPECT_TRUE(session.Draw(host)) << layout;
+    }
   }
 
   TempFolder folder_;
@@ -107,6 +115,77 @@ TEST_F(DrawingWarnings, ADrawingOpenedAgainTellsItsLinesAgain) {
   for (int round = 0; round < 2; ++round) {
     ASSERT_NO_FATAL_FAILURE(open("distinct", 3));
     EXPECT_EQ(draw({"Model"}).size(), 3u) << round;
+  }
+}
+
+// Two sessions hold one drawing and a third opens another, draws it and closes it between
+// their pages: each of the two tells its drawing's lines on its first page, the lines past the
+// 1,000 listed counted once, and nothing on its second; none of the third's lines reach them.
+TEST_F(DrawingWarnings, EachSessionTellsItsOwnDrawingsLinesOnceWhateverOtherSessionsDo) {
+  const struct Case {
+    int count;
+    size_t lines;      // the lines of the first page
+    std::string last;  // its last line
+  } cases[] = {
+      {3, 3, ""},
+      {1005, 1001, "5 more warnings of the drawing were not listed: at most 1000 are"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    HctSession other;
+    ASSERT_NO_FATAL_FAILURE(open("distinct", c.count));
+    ASSERT_NO_FATAL_FAILURE(open(other, "distinct", c.count));
+    const std::vector<std::string> first = draw({"Model"});
+    ASSERT_EQ(first.size(), c.lines);
+    if (!c.last.empty()) EXPECT_EQ(first.back(), c.last);
+    EXPECT_EQ(draw(other, {"Model"}), first);
+    {
+      HctSession third;
+      ASSERT_NO_FATAL_FAILURE(open(third, "font", 2));
+      const std::vector<std::string> thirds = draw(third, {"Model"});
+      EXPECT_EQ(std::count(thirds.begin(), thirds.end(), kMissingFont), 1);
+      third.Close();
+    }
+    EXPECT_EQ(draw({"Model"}), std::vector<std::string>{});
+    EXPECT_EQ(draw(other, {"Model"}), std::vector<std::string>{});
+  }
+}
+
+// A draw its host ends by throwing, at the end of the measuring pass (its text asked for the
+// missing font) or in the pass drawn after it, hands that host the lines it kept so far; drawn
+// again, the page tells the rest, so that every line of the drawing is told once, and the page
+// draws what it draws whole.
+TEST_F(DrawingWarnings, ADrawEndedByAThrowTellsWhatItKeptAndTheNextDrawTheRest) {
+  ASSERT_NO_FATAL_FAILURE(open("font", 60));
+  CountingHost counted;
+  draw(session_, {"Model"}, counted);
+  // Model space is measured, then drawn: the same calls of progress in each pass.
+  ASSERT_EQ(counted.warnings.size(), 61u);
+  ASSERT_GE(counted.progressCalls, 8);
+  const std::set<std::string> all(counted.warnings.begin(), counted.warnings.end());
+  const struct Case {
+    const char* what;
+    int throwAt;
+  } cases[] = {
+      {"at the end of the measuring pass", counted.progressCalls / 2},
+      {"in the pass drawn after it", counted.progressCalls * 3 / 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(open("font", 60));
+    CountingHost thrown;
+    thrown.throwAtProgress = c.throwAt;
+    ASSERT_TRUE(session_.SelectLayout(0));
+    EXPECT_THROW(session_.Draw(thrown), std::runtime_error);
+    CountingHost again;
+    draw(session_, {"Model"}, again);
+    EXPECT_EQ(again.progressCalls, counted.progressCalls);
+    EXPECT_EQ(again.lines, counted.lines);
+    std::vector<std::string> told = thrown.warnings;
+    told.insert(told.end(), again.warnings.begin(), again.warnings.end());
+    EXPECT_EQ(told.size(), all.size());
+    EXPECT_EQ(std::set<std::string>(told.begin(), told.end()), all);
+    EXPECT_FALSE(thrown.warnings.empty());
   }
 }
 
