@@ -454,7 +454,7 @@ constexpr const char* kNameCut =
     "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
     "page misses what it names, shorten it in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 41> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 43> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -575,6 +575,14 @@ constexpr std::array<DrawingWarningRow, 41> kDrawingWarnings = {{
     {"entities saved without their transparency", "the copy this program draws from holds no transparency of % "
                                                   "entities. This program draws no transparency: the page needs "
                                                   "nothing done."},
+    // The kit's copy (an R2000 file) has no gradients: each gradient hatch is filled in its
+    // first colour, as the toolkit's own read of a gradient fills it.
+    {"1 hatch saved filled in the first colour of its gradient", "1 hatch was filled in the first colour of its "
+                                                                 "gradient: this program draws no colour gradients. "
+                                                                 "The drawing needs nothing done."},
+    {"hatches saved filled in the first colours of their gradients", "% hatches were filled in the first colours of "
+                                                                     "their gradients: this program draws no colour "
+                                                                     "gradients. The drawing needs nothing done."},
     // The toolkit's own read of a drawing whose entities have a transparency.
     {"1 entity has a transparency, which the toolkit", "1 entity was drawn without its transparency. This program "
                                                        "draws no transparency: the page needs nothing done."},

@@ -370,6 +370,9 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "2 names or other texts were longer than the toolkit's records hold and were cut short",
       "1 entity saved without its transparency: a file of this version has no place for it",
       "12 entities saved without their transparency: a file of this version has no place for it",
+      "1 hatch saved filled in the first colour of its gradient: a file of this version has no place for gradients",
+      "3 hatches saved filled in the first colours of their gradients: a file of this version has no place for "
+      "gradients",
       "SUN 23 left out: a file of this version has no record of its class",
       "Table \"ROOMS\" skipped: no such table (records left out: 2)",
   };
@@ -479,6 +482,15 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       {"1 entity saved without its transparency: a file of this version has no place for it",
        "the copy this program draws from holds no transparency of 1 entity. This program draws no transparency: the "
        "page needs nothing done."},
+      // The copy's gradients are filled in their first colours, told as the toolkit's own read
+      // of a gradient tells it.
+      {"1 hatch saved filled in the first colour of its gradient: a file of this version has no place for gradients",
+       "1 hatch was filled in the first colour of its gradient: this program draws no colour gradients. The drawing "
+       "needs nothing done."},
+      {"3 hatches saved filled in the first colours of their gradients: a file of this version has no place for "
+       "gradients",
+       "3 hatches were filled in the first colours of their gradients: this program draws no colour gradients. The "
+       "drawing needs nothing done."},
       {"12 entities have a transparency, which the toolkit does not draw",
        "12 entities were drawn without their transparency. This program draws no transparency: the page needs "
        "nothing done."},
