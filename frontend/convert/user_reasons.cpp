@@ -144,7 +144,7 @@ struct EntityWords {
 
 // Every kind a warning may name (what is left out, or a damaged entity of any kind), by the
 // words a user knows.
-constexpr std::array<EntityWords, 40> kEntityWords = {{
+constexpr std::array<EntityWords, 41> kEntityWords = {{
     {"3DSOLID", "3D solid", "3D solids"},
     {"REGION", "region", "regions"},
     {"BODY", "body", "bodies"},
@@ -185,6 +185,7 @@ constexpr std::array<EntityWords, 40> kEntityWords = {{
     {"SWEPTSURFACE", "swept surface", "swept surfaces"},
     {"PLANESURFACE", "planar surface", "planar surfaces"},
     {"NURBSURFACE", "NURBS surface", "NURBS surfaces"},
+    {"LIGHT", "light", "lights"},
 }};
 
 // The words of an entity type, or null for a type no table knows.
@@ -356,6 +357,25 @@ std::string AnEntity(std::string_view type) {
 std::string Entities(std::string_view type, long long count) {
   const EntityWords* words = WordsFor(type);
   return std::to_string(count) + " " + (words ? std::string(words->many) : "entities");
+}
+
+// The kinds that never plot (a light lights rendered views only): left out, whatever the reason,
+// they take nothing from a page. "%" stands for the entities as in the rows below.
+struct NeverPlottedKind {
+  std::string_view type;
+  std::string_view one;
+  std::string_view many;
+};
+
+constexpr std::array<NeverPlottedKind, 1> kNeverPlotted = {{
+    {"LIGHT", "% was not drawn: a light lights the drawing's rendered views and never plots. The page needs nothing done.",
+     "% were not drawn: lights light the drawing's rendered views and never plot. The page needs nothing done."},
+}};
+
+const NeverPlottedKind* NeverPlottedKindOf(std::string_view type) {
+  for (const NeverPlottedKind& kind : kNeverPlotted)
+    if (kind.type == type) return &kind;
+  return nullptr;
 }
 
 // The words of a warning about one entity ("<TYPE> <handle>: <text>"), by what its text holds:
@@ -674,6 +694,11 @@ bool TellsPageHiddenByLayers(std::string_view warning) {
   return warning.find(kLayersHidePage) != std::string_view::npos;
 }
 
+bool TellsNeverPlotted(std::string_view warning) {
+  const EntitySubject subject = SubjectOf(warning);
+  return subject.count > 0 && NeverPlottedKindOf(subject.type) != nullptr;
+}
+
 bool TellsTextsKeptCut(std::string_view warning) {
   return warning.find(" longer than the toolkit's record") != std::string_view::npos;
 }
@@ -738,6 +763,10 @@ std::string UnlistedWarningsSentence(std::string_view warning) {
 
 UserReason UserWarning(std::string_view warning, std::string_view newest) {
   if (const EntitySubject subject = SubjectOf(warning); subject.count > 0) {
+    if (const NeverPlottedKind* kind = NeverPlottedKindOf(subject.type)) {
+      const std::string entities = subject.count > 1 ? Entities(subject.type, subject.count) : AnEntity(subject.type);
+      return {Sentence(subject.count > 1 ? kind->many : kind->one, entities, newest), std::string(warning)};
+    }
     const std::string_view text = warning.substr(warning.find(": ") + 2);
     for (const EntityWarningRow& row : kEntityWarnings) {
       if (text.find(row.holds) == std::string_view::npos) continue;

@@ -394,6 +394,25 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   EXPECT_EQ(UserWarning("SUN 23 left out: a file of this version has no record of its class", "DWG 2010").sentence,
             "something the drawing keeps for other programs has no place in the copy this program draws from and "
             "was left out of it. It is not drawn: the page needs nothing done.");
+  // A light never plots: left out by either road, it is told as not drawn, without advice.
+  const std::pair<const char*, const char*> lights[] = {
+      {"LIGHT 2F: it holds no graphics to draw it by and is left out",
+       "a light was not drawn: a light lights the drawing's rendered views and never plots. The page needs nothing "
+       "done."},
+      {"LIGHT 2F: this program does not read entities of its kind, and it is left out",
+       "a light was not drawn: a light lights the drawing's rendered views and never plots. The page needs nothing "
+       "done."},
+      {"LIGHT 2F and 9 more: this program does not read entities of their kind, and they are left out",
+       "10 lights were not drawn: lights light the drawing's rendered views and never plot. The page needs nothing "
+       "done."},
+  };
+  for (const auto& [warning, sentence] : lights) {
+    SCOPED_TRACE(warning);
+    EXPECT_EQ(UserWarning(warning, "DWG 2010").sentence, sentence);
+    EXPECT_TRUE(TellsNeverPlotted(warning));
+  }
+  EXPECT_FALSE(TellsNeverPlotted("MESH 30: it is damaged and is left out"));
+  EXPECT_FALSE(TellsNeverPlotted("the layout \"LIGHT 2F: x\" has no block record and is skipped"));
   // A table of no known name holds nothing drawn, whichever reader passed it over.
   EXPECT_EQ(UserWarning("Table \"ROOMS\" skipped: no such table (records left out: 2)", "DWG 2010").sentence,
             "the drawing's table \"ROOMS\" was left out with its records: this program knows no table of that name. "
