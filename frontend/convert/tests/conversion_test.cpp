@@ -348,6 +348,7 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "MESH 2F and 11998 more: this program does not read entities of their kind, and they are left out",
       "3 entities of further kinds this program does not read were left out",
       "Invalid group code: Object of class AcDbTable, handle 528.",
+      "Dwg object improperly read: Object of class AcDbMLeaderObjectContextData, handle 2F",
       "String too long: Object with handle 30",
       "String too long: a text of 65561 bytes in the file's code page (a DWG text holds at most 65535), \"aaa...\" "
       "of entity AcDbText(2F), cut to 65530 bytes",
