@@ -617,6 +617,10 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "an extruded surface was left out: the drawing holds no picture of it that this program can draw. To have it "
        "on the page, turn it into plain entities in your CAD program and convert the drawing again."},
       {"MESH 2F and 1 more: they are damaged and are left out", "2 entities with damaged data were left out." + repair},
+      // The kit's copy leaves out a mesh above the levels drawn as the toolkit's own read does.
+      {"MESH 2F: its smoothness level is above 4, the highest a mesh is drawn at: it is damaged and left out",
+       "an entity with damaged data was left out." + repair},
+      {"MESH 2F: it is damaged and is left out", "an entity with damaged data was left out." + repair},
       // Block references and dimensions the renderer could not draw, one line of each kind.
       {"1 block reference naming a block the drawing does not hold left out",
        "1 block reference was left out: the drawing lacks the block it names." + repair},
