@@ -554,7 +554,8 @@ std::string SkippedDetails(const std::vector<std::string>& lines) {
 // stays written. The reason is what was left out (those warnings into named), unless the
 // pages, leaving out nothing themselves, drew what they hold where they show it and it lay
 // outside their sheets and viewports. A drawing that is empty, whose layers hide what it
-// holds, or whose draws only kept texts cut short, is not a problem.
+// holds, whose draws only kept texts cut short, or that left out only what never plots, is
+// not a problem.
 bool ConversionRun::NothingWasDrawn(std::vector<std::string> pageLeftOut, std::vector<std::string>& named) {
   if (context_.inked) return false;
   std::erase_if(pageLeftOut,
@@ -562,8 +563,14 @@ bool ConversionRun::NothingWasDrawn(std::vector<std::string> pageLeftOut, std::v
   // What a page drew may be what it left out (a solid it could not read): only pages that
   // left out nothing themselves show that what they drew lay off them.
   const bool drewOffThePages = pageLeftOut.empty() && services_.source.DrewOnPages();
-  const std::vector<std::string> leftOut = LeftOutOfDrawing(std::move(pageLeftOut));
+  std::vector<std::string> leftOut = LeftOutOfDrawing(std::move(pageLeftOut));
   if (leftOut.empty()) return false;
+  // What never plots (a light) takes nothing from a page: its lines are told on their own, and
+  // a drawing that left out nothing else has pages that are empty as the drawing holds them.
+  if (!drewOffThePages) {
+    std::erase_if(leftOut, [](const std::string& warning) { return TellsNeverPlotted(warning); });
+    if (leftOut.empty()) return false;
+  }
   UserReason reason = drewOffThePages ? NothingOnThePages()
                                       : NothingDrawn(leftOut, NewestReadRelease(services_.kit.Available()).name);
   if (!drewOffThePages) {

@@ -144,7 +144,7 @@ struct EntityWords {
 
 // Every kind a warning may name (what is left out, or a damaged entity of any kind), by the
 // words a user knows.
-constexpr std::array<EntityWords, 40> kEntityWords = {{
+constexpr std::array<EntityWords, 41> kEntityWords = {{
     {"3DSOLID", "3D solid", "3D solids"},
     {"REGION", "region", "regions"},
     {"BODY", "body", "bodies"},
@@ -185,6 +185,7 @@ constexpr std::array<EntityWords, 40> kEntityWords = {{
     {"SWEPTSURFACE", "swept surface", "swept surfaces"},
     {"PLANESURFACE", "planar surface", "planar surfaces"},
     {"NURBSURFACE", "NURBS surface", "NURBS surfaces"},
+    {"LIGHT", "light", "lights"},
 }};
 
 // The words of an entity type, or null for a type no table knows.
@@ -358,6 +359,25 @@ std::string Entities(std::string_view type, long long count) {
   return std::to_string(count) + " " + (words ? std::string(words->many) : "entities");
 }
 
+// The kinds that never plot (a light lights rendered views only): left out, whatever the reason,
+// they take nothing from a page. "%" stands for the entities as in the rows below.
+struct NeverPlottedKind {
+  std::string_view type;
+  std::string_view one;
+  std::string_view many;
+};
+
+constexpr std::array<NeverPlottedKind, 1> kNeverPlotted = {{
+    {"LIGHT", "% was not drawn: a light lights the drawing's rendered views and never plots. The page needs nothing done.",
+     "% were not drawn: lights light the drawing's rendered views and never plot. The page needs nothing done."},
+}};
+
+const NeverPlottedKind* NeverPlottedKindOf(std::string_view type) {
+  for (const NeverPlottedKind& kind : kNeverPlotted)
+    if (kind.type == type) return &kind;
+  return nullptr;
+}
+
 // The words of a warning about one entity ("<TYPE> <handle>: <text>"), by what its text holds:
 // "%" stands for the entity ("a 3D solid"), "@" for the newest release read; many, where a
 // warning may name several entities ("<TYPE> <handle> and <N> more: <text>"), the words for
@@ -454,7 +474,7 @@ constexpr const char* kNameCut =
     "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
     "page misses what it names, shorten it in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 45> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 47> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -575,6 +595,14 @@ constexpr std::array<DrawingWarningRow, 45> kDrawingWarnings = {{
     {"entities saved without their transparency", "the copy this program draws from holds no transparency of % "
                                                   "entities. This program draws no transparency: the page needs "
                                                   "nothing done."},
+    // The kit's copy (an R2000 file) has no gradients: each gradient hatch is filled in its
+    // first colour, as the toolkit's own read of a gradient fills it.
+    {"1 hatch saved filled in the first colour of its gradient", "1 hatch was filled in the first colour of its "
+                                                                 "gradient: this program draws no colour gradients. "
+                                                                 "The drawing needs nothing done."},
+    {"hatches saved filled in the first colours of their gradients", "% hatches were filled in the first colours of "
+                                                                     "their gradients: this program draws no colour "
+                                                                     "gradients. The drawing needs nothing done."},
     // The toolkit's own read of a drawing whose entities have a transparency.
     {"1 entity has a transparency, which the toolkit", "1 entity was drawn without its transparency. This program "
                                                        "draws no transparency: the page needs nothing done."},
@@ -693,6 +721,11 @@ bool TellsPageHiddenByLayers(std::string_view warning) {
   return warning.find(kLayersHidePage) != std::string_view::npos;
 }
 
+bool TellsNeverPlotted(std::string_view warning) {
+  const EntitySubject subject = SubjectOf(warning);
+  return subject.count > 0 && NeverPlottedKindOf(subject.type) != nullptr;
+}
+
 bool TellsTextsKeptCut(std::string_view warning) {
   return warning.find(" longer than the toolkit's record") != std::string_view::npos;
 }
@@ -763,6 +796,10 @@ std::string UnlistedWarningsSentence(std::string_view warning) {
 
 UserReason UserWarning(std::string_view warning, std::string_view newest) {
   if (const EntitySubject subject = SubjectOf(warning); subject.count > 0) {
+    if (const NeverPlottedKind* kind = NeverPlottedKindOf(subject.type)) {
+      const std::string entities = subject.count > 1 ? Entities(subject.type, subject.count) : AnEntity(subject.type);
+      return {Sentence(subject.count > 1 ? kind->many : kind->one, entities, newest), std::string(warning)};
+    }
     const std::string_view text = warning.substr(warning.find(": ") + 2);
     for (const EntityWarningRow& row : kEntityWarnings) {
       if (text.find(row.holds) == std::string_view::npos) continue;

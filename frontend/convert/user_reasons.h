@@ -84,6 +84,10 @@ CopyWarningsTold CopyWarnings(const std::vector<std::string>& kitWarnings, const
 // on layers that are set not to plot"): the drawing asks for that, nothing was left out.
 bool TellsPageHiddenByLayers(std::string_view warning);
 
+// Whether a drawing warning tells of entities left out of a kind that never plots ("LIGHT 2F:
+// it holds no graphics to draw it by and is left out"): the page misses nothing for them.
+bool TellsNeverPlotted(std::string_view warning);
+
 // Whether a drawing warning tells of texts the toolkit kept cut short ("2 texts were longer than
 // the toolkit's records of their entities hold ..."): nothing was left out for them.
 bool TellsTextsKeptCut(std::string_view warning);

@@ -111,7 +111,14 @@ std::vector<QvString> qvFolderTrees(const std::vector<std::string>& tops, Folder
 
 ExHostAppServices::ExHostAppServices() : fonts_(std::make_unique<QvFontConfiguration>()) {}
 
-ExHostAppServices::~ExHostAppServices() = default;
+ExHostAppServices::~ExHostAppServices() { destroyMembers(); }
+
+void ExHostAppServices::destroyMembers() {
+  releaseManagers();
+  setMeterPrefix(QvString());
+  QvDbHostAppServices::writeFONTALT(QvString());
+  QvDbHostAppServices::writeLOCALROOTPREFIX(QvString());
+}
 
 std::vector<QvString> ExHostAppServices::systemFontFolders() {
   std::lock_guard<std::mutex> guard(answersLock_);

@@ -38,6 +38,11 @@ class ExHostAppServices : public QvDbHostAppServices {
   // does not load, is no graphics-system module or makes no device, the answer is null and
   // the failure is told once through warnText for the services' life.
   QvRxObjectPtr gsBitmapDevice();
+  // Releases what the services hold of the shared managers and texts: the hatch pattern
+  // manager, the meter prefix, the password cache, the page-setup validator, the layout manager
+  // and the FONTALT and LOCALROOTPREFIX texts (left empty). The destructor calls it, while the
+  // services still answer as themselves to a manager let go.
+  void destroyMembers();
 
  private:
   using FaceAsked = std::tuple<std::u16string, bool, bool>;

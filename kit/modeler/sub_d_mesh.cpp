@@ -8,8 +8,12 @@
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/rows/row_lookup.h"
+#include "kit/db/core/object/object_left_out.h"
+#include "kit/db/entities/file_graphics.h"
 #include "kit/db/entities/version_explode.h"
 #include "kit/ge/extents3d.h"
+#include "kit/modeler/mesh_subdivision.h"
+#include "kit/modeler/modeler_messages.h"
 #include "kit/modeler/modeler_wire.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/raise.h"
@@ -20,7 +24,15 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSubDMesh, QvDbSubDMeshImpl)
 
 void QvDbSubDMeshImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
-  qvExplodedForR12Save(object, version);
+  if (qvExplodedForR12Save(object, version)) return;
+  // A file older than the class holds the mesh by the graphics it draws; above the levels a
+  // mesh is drawn at it draws nothing, and without graphics of its DWG file to carry it is told
+  // damaged and left out of the file (its undo gives it back).
+  const auto& mesh = static_cast<const QvDbSubDMesh&>(*object);
+  if (version < kQvDwgVersionR2010 && level > kQvMeshMostLevels && !qvKeepsDwgGraphics(mesh)) {
+    qvTellObjectLeftOut(*object, eQvMeshLevelLeftOutText);
+    object->erase(true);
+  }
 }
 
 QvSubDProperty::QvSubDProperty(const QvSubDProperty& other)

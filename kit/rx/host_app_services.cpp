@@ -310,6 +310,13 @@ QvHatchPatternManager* QvDbHostAppServices::hatchPatternManager() {
   return manager;
 }
 
+void QvDbHostAppServices::releaseManagers() {
+  hatchPatternManager_.release();
+  passwordCache_.release();
+  plotSettingsValidator_.release();
+  layoutManager_.release();
+}
+
 QvRxClass* QvDbHostAppServices::databaseClass() const {
   if (!qvSystemRegistryOrNull()) return nullptr;
   QvRxDictionaryPtr classes = qvClassDictionary();

@@ -210,6 +210,10 @@ class QvDbHostAppServices : public QvDbBaseHostAppServices, public QvDbHostAppPr
   // The listings of the folders locateFile searches, kept for the services' life; a walk of
   // the font folders may give them their entries.
   FolderListings& folderListings() { return folderListings_; }
+  // Gives up the services' references to the shared managers made so far, in this order: the
+  // hatch pattern manager, the password cache, the page-setup validator, the layout manager.
+  // A later call makes each again.
+  void releaseManagers();
 
  private:
   void loadFontMap();

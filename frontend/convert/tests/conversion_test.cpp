@@ -348,6 +348,7 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "MESH 2F and 11998 more: this program does not read entities of their kind, and they are left out",
       "3 entities of further kinds this program does not read were left out",
       "Invalid group code: Object of class AcDbTable, handle 528.",
+      "Dwg object improperly read: Object of class AcDbMLeaderObjectContextData, handle 2F",
       "String too long: Object with handle 30",
       "String too long: a text of 65561 bytes in the file's code page (a DWG text holds at most 65535), \"aaa...\" "
       "of entity AcDbText(2F), cut to 65530 bytes",
@@ -370,6 +371,9 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "2 names or other texts were longer than the toolkit's records hold and were cut short",
       "1 entity saved without its transparency: a file of this version has no place for it",
       "12 entities saved without their transparency: a file of this version has no place for it",
+      "1 hatch saved filled in the first colour of its gradient: a file of this version has no place for gradients",
+      "3 hatches saved filled in the first colours of their gradients: a file of this version has no place for "
+      "gradients",
       "SUN 23 left out: a file of this version has no record of its class",
       "Table \"ROOMS\" skipped: no such table (records left out: 2)",
       "Section \"NOTES\" skipped: no such section",
@@ -397,6 +401,25 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   EXPECT_EQ(UserWarning("SUN 23 left out: a file of this version has no record of its class", "DWG 2010").sentence,
             "something the drawing keeps for other programs has no place in the copy this program draws from and "
             "was left out of it. It is not drawn: the page needs nothing done.");
+  // A light never plots: left out by either road, it is told as not drawn, without advice.
+  const std::pair<const char*, const char*> lights[] = {
+      {"LIGHT 2F: it holds no graphics to draw it by and is left out",
+       "a light was not drawn: a light lights the drawing's rendered views and never plots. The page needs nothing "
+       "done."},
+      {"LIGHT 2F: this program does not read entities of its kind, and it is left out",
+       "a light was not drawn: a light lights the drawing's rendered views and never plots. The page needs nothing "
+       "done."},
+      {"LIGHT 2F and 9 more: this program does not read entities of their kind, and they are left out",
+       "10 lights were not drawn: lights light the drawing's rendered views and never plot. The page needs nothing "
+       "done."},
+  };
+  for (const auto& [warning, sentence] : lights) {
+    SCOPED_TRACE(warning);
+    EXPECT_EQ(UserWarning(warning, "DWG 2010").sentence, sentence);
+    EXPECT_TRUE(TellsNeverPlotted(warning));
+  }
+  EXPECT_FALSE(TellsNeverPlotted("MESH 30: it is damaged and is left out"));
+  EXPECT_FALSE(TellsNeverPlotted("the layout \"LIGHT 2F: x\" has no block record and is skipped"));
   // A table of no known name holds nothing drawn, whichever reader passed it over.
   EXPECT_EQ(UserWarning("Table \"ROOMS\" skipped: no such table (records left out: 2)", "DWG 2010").sentence,
             "the drawing's table \"ROOMS\" was left out with its records: this program knows no table of that name. "
@@ -500,6 +523,15 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       {"1 entity saved without its transparency: a file of this version has no place for it",
        "the copy this program draws from holds no transparency of 1 entity. This program draws no transparency: the "
        "page needs nothing done."},
+      // The copy's gradients are filled in their first colours, told as the toolkit's own read
+      // of a gradient tells it.
+      {"1 hatch saved filled in the first colour of its gradient: a file of this version has no place for gradients",
+       "1 hatch was filled in the first colour of its gradient: this program draws no colour gradients. The drawing "
+       "needs nothing done."},
+      {"3 hatches saved filled in the first colours of their gradients: a file of this version has no place for "
+       "gradients",
+       "3 hatches were filled in the first colours of their gradients: this program draws no colour gradients. The "
+       "drawing needs nothing done."},
       {"12 entities have a transparency, which the toolkit does not draw",
        "12 entities were drawn without their transparency. This program draws no transparency: the page needs "
        "nothing done."},
@@ -612,6 +644,10 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "an extruded surface was left out: the drawing holds no picture of it that this program can draw. To have it "
        "on the page, turn it into plain entities in your CAD program and convert the drawing again."},
       {"MESH 2F and 1 more: they are damaged and are left out", "2 entities with damaged data were left out." + repair},
+      // The kit's copy leaves out a mesh above the levels drawn as the toolkit's own read does.
+      {"MESH 2F: its smoothness level is above 4, the highest a mesh is drawn at: it is damaged and left out",
+       "an entity with damaged data was left out." + repair},
+      {"MESH 2F: it is damaged and is left out", "an entity with damaged data was left out." + repair},
       // Block references and dimensions the renderer could not draw, one line of each kind.
       {"1 block reference naming a block the drawing does not hold left out",
        "1 block reference was left out: the drawing lacks the block it names." + repair},

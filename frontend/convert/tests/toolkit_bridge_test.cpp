@@ -639,9 +639,18 @@ TEST_F(ToolkitBridgeTest, PagesShowingModelSpaceThroughViewportsOnHiddenLayersFa
 // A drawing that draws nothing fails for what was left out of the pages converted only: an
 // entity passed over on a layout not converted, or in model space where a layout converted
 // views it through a viewport freezing its layer, leaves the drawing completed (its pages
-// empty for their layers).
+// empty for their layers). Lights, which never plot, are no failure: each line of them left
+// out of the pages converted is told on its own, as not drawn.
 TEST_F(ToolkitBridgeTest, NothingDrawnCountsWhatTheLayoutsConvertedLeftOut) {
   ASSERT_TRUE(WriteSessionDrawings("ezdxf_left_out_sheets.py", folder_.file("")));
+  // The same drawings with a kind this program does not read (and that would plot) in the
+  // LIGHTs' place.
+  for (const char* file : {"spaces.dxf", "views.dxf"}) {
+    std::string text = converttest::FileText(folder_.file(file));
+    for (std::size_t at = text.find("  0\nLIGHT\n"); at != std::string::npos; at = text.find("  0\nLIGHT\n", at))
+      text.replace(at, 11, "  0\nWIDGET\n");
+    std::ofstream(folder_.file(std::string("widget-") + file), std::ios::binary) << text;
+  }
   const auto skipped = [](const std::string& count) {
     return "Failed: nothing could be drawn: " + count + " this program does not read " +
            (count == "1 entity" ? "was skipped, so the PDF holds empty pages. To have it on the page, turn it into "
@@ -649,14 +658,12 @@ TEST_F(ToolkitBridgeTest, NothingDrawnCountsWhatTheLayoutsConvertedLeftOut) {
                                   "into ") +
            "plain entities in your CAD program and convert the drawing again.";
   };
-  // The LIGHTs left out of the pages converted are told by the failure alone, their lines its
-  // details: no warning names them besides.
   const struct {
     const char* file;
     int outputLayout;
     const char* layoutName;
-    std::string reason;
-    std::size_t lights;  // the LIGHT lines of the failure's details
+    std::string reason;  // of the drawing with WIDGETs; the one with LIGHTs has none
+    std::size_t lines;   // the lines of the kind left out: the failure's details, or the LIGHTs' warnings
   } cases[] = {
       {"spaces.dxf", 0, "", "", 0},  // model space, its entity on the paper layout
       {"spaces.dxf", 3, "", skipped("1 entity"), 1},
@@ -666,24 +673,38 @@ TEST_F(ToolkitBridgeTest, NothingDrawnCountsWhatTheLayoutsConvertedLeftOut) {
       {"views.dxf", 2, "Bare", "", 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.outputLayout) + " " + c.layoutName);
-    SettingsSnapshot settings;
-    settings.outputLayout = c.outputLayout;
-    settings.outputLayoutName = c.layoutName;
-    converttest::FakeKit kit;
-    converttest::RecordingSink sink;
-    const ConversionSummary summary = ConvertFromCommandLine({folder_.file(c.file)}, {folder_.file("out.pdf")},
-                                                             folder_.file(""), nullptr, false, settings, Source(), kit, sink);
-    ASSERT_EQ(summary.problems.size(), 1u);
-    const std::string& problem = summary.problems[0];
-    const std::size_t details = problem.find("\nDetails: ");
-    EXPECT_EQ(problem.substr(0, details), c.reason);
-    const std::string named = details == std::string::npos ? "" : problem.substr(details);
-    std::size_t lights = 0;
-    for (std::size_t at = named.find("LIGHT "); at != std::string::npos; at = named.find("LIGHT ", at + 1)) ++lights;
-    EXPECT_EQ(lights, c.lights);
-    for (const converttest::RecordingSink::Message& message : sink.messages)
-      if (message.kind == MessageKind::Warning) EXPECT_EQ(message.text.find("LIGHT"), std::string::npos) << message.text;
+    for (const std::string kind : {"WIDGET", "LIGHT"}) {
+      const bool lights = kind == "LIGHT";
+      SCOPED_TRACE(kind + " " + c.file + " " + std::to_string(c.outputLayout) + " " + c.layoutName);
+      SettingsSnapshot settings;
+      settings.outputLayout = c.outputLayout;
+      settings.outputLayoutName = c.layoutName;
+      converttest::FakeKit kit;
+      converttest::RecordingSink sink;
+      const fs::path input = folder_.file((lights ? "" : "widget-") + std::string(c.file));
+      const ConversionSummary summary = ConvertFromCommandLine({input}, {folder_.file("out.pdf")}, folder_.file(""),
+                                                               nullptr, false, settings, Source(), kit, sink);
+      ASSERT_EQ(summary.problems.size(), 1u);
+      const std::string& problem = summary.problems[0];
+      const std::size_t details = problem.find("\nDetails: ");
+      EXPECT_EQ(problem.substr(0, details), lights ? "" : c.reason);
+      // The WIDGETs left out of the pages converted are told by the failure alone, their lines
+      // its details: no warning names them besides.
+      const std::string named = details == std::string::npos ? "" : problem.substr(details);
+      std::size_t failureLines = 0;
+      for (std::size_t at = named.find(kind + " "); at != std::string::npos; at = named.find(kind + " ", at + 1))
+        ++failureLines;
+      std::size_t warned = 0;
+      for (const converttest::RecordingSink::Message& message : sink.messages) {
+        if (message.kind != MessageKind::Warning || message.text.find(kind) == std::string::npos) continue;
+        ++warned;
+        EXPECT_TRUE(lights) << message.text;
+        EXPECT_NE(message.text.find(" not drawn: "), std::string::npos) << message.text;
+        EXPECT_NE(message.text.find("never plot"), std::string::npos) << message.text;
+        EXPECT_EQ(message.text.find("plain entities"), std::string::npos) << message.text;
+      }
+      EXPECT_EQ(lights ? warned : failureLines, c.lines);
+    }
   }
 }
 

@@ -24,6 +24,7 @@
 #include "kit/rx/class_registration.h"
 #include "kit/rx/common_messages.h"
 #include "kit/rx/error.h"
+#include "kit/rx/host_app_services.h"
 #include "kit/rx/likely_type_cast.h"
 #include "kit/rx/rx_class_impl.h"
 #include "kit/db/core/object/core_messages.h"
@@ -176,6 +177,14 @@ bool enterListedClass(QvDbDatabase& database, QvProxyClass& listed, int number, 
   // A name listed again (a writer's way of keeping numbers in place) enters its first class.
   const QvRxClass* filed = qvDatabaseFileClass(database, number - QvDbDwgClassMap::kFirstFileClassNumber);
   return filed != nullptr && (filed == entered || listsTheSameClass(*filed, listed));
+}
+
+// The host hears of an object kept as far as its reader read it, by the code the reader
+// answered, the object named by its class and handle.
+void tellRecordNotRead(const QvDbObject& object, QvResultCode code) {
+  const QvDbDatabase* database = object.database();
+  if (QvDbHostAppServices* services = database != nullptr ? database->appServices() : nullptr)
+    services->warnCodeForObject(code, object.objectId().handle(), object.runtimeClass()->className());
 }
 
 }  // namespace
@@ -664,19 +673,48 @@ void QvDwgFileLoader::keepEntityLinks(QvDbStub* stub, QvDwgFileSplitStream& in, 
   }
 }
 
-void QvDwgFileLoader::makeObject(QvDbStub* stub, RecordBuffers& record, std::uint64_t handleBits) {
+QvDwgFileLoader::OpenedRecord QvDwgFileLoader::openRecord(RecordBuffers& record, std::uint64_t handleBits) {
   const QvDwgFileFacts file = facts();
-  const int version = file.version;
   QvDwgFileSplitStream* opened = nullptr;
   const auto readHead = [&](auto& in) {
     opened = &in;
-    return readObjectHead(in, version);
+    return readObjectHead(in, file.version);
   };
   const auto [type, handle] =
       record.streams.openAs(record.data, record.size, file, record.size * 8 - handleBits, readHead);
+  opened->setCurrentHandle(handle);
+  return {opened, type, handle};
+}
+
+QvResultCode QvDwgFileLoader::readRecordInto(QvDbObject& open, QvDwgFileSplitStream& in, bool entity, int version) {
+  open.impl()->setOpenMode(kQvDbForWrite);
+  open.impl()->readDwgXData(&open, &in);
+  if (entity) readGraphics(in, version, open.impl()->graphicsBytes());
+  if (version <= kQvDwgVersionR14) in.beginObject();
+  return open.readDwgFields(&in);
+}
+
+QvDbObjectPtr QvDwgFileLoader::proxyInPlaceOf(QvDbObjectPtr first, const QvRxClass& cls, bool entity,
+                                              RecordBuffers& record, std::uint64_t handleBits) {
+  QvRxObjectPtr made = qvCreateObjectByClassName(QvString(entity ? u"AcDbProxyEntity" : u"AcDbProxyObject"));
+  QvDbObjectPtr proxy = qvDbTakeHeldObject(made);
+  QvProxyClassLink* link = proxy ? proxy->impl()->proxyStuff() : nullptr;
+  if (link == nullptr) needsRecovery();  // no proxy class to read the record
+  link->setOriginalClass(const_cast<QvRxClass*>(&cls));
+  // The proxy reads the extended data, extension dictionary and reactors anew.
+  first->transferIdentityTo(proxy.get(), false, false);
+  first.release();
+  const OpenedRecord again = openRecord(record, handleBits);
+  const QvResultCode read = readRecordInto(*proxy, *again.in, entity, dwgVersion());
+  if (read != eQvOk) tellRecordNotRead(*proxy, read);
+  return proxy;
+}
+
+void QvDwgFileLoader::makeObject(QvDbStub* stub, RecordBuffers& record, std::uint64_t handleBits) {
+  const int version = dwgVersion();
+  const auto [opened, type, handle] = openRecord(record, handleBits);
   QvDwgFileSplitStream& in = *opened;
   if (handle != stub->handle()) needsRecovery();
-  in.setCurrentHandle(handle);
   const QvRxClass* cls = classOfType(std::int16_t(type));
   const ClassFacts kind = classFacts(cls);
   // Raised before the object is made: its last reference, and so its close, goes inside.
@@ -698,10 +736,10 @@ void QvDwgFileLoader::makeObject(QvDbStub* stub, RecordBuffers& record, std::uin
   // veto, refused as that open refuses it.
   if (const QvResultCode code = qvDbOpenCode(*open, kQvDbForWrite); code != eQvOk)
     throw QvDbObjectId(stub).openFailure(code);
-  open->impl()->setOpenMode(kQvDbForWrite);
-  open->impl()->readDwgXData(open.get(), &in);
-  if (kind.entities) readGraphics(in, version, open->impl()->graphicsBytes());
-  if (version <= kQvDwgVersionR14) in.beginObject();
-  open->readDwgFields(&in);
+  const QvResultCode read = readRecordInto(*open, in, kind.entities, version);
+  if (read == eQvMakeMeProxy)
+    open = proxyInPlaceOf(std::move(open), *cls, kind.entities, record, handleBits);
+  else if (read != eQvOk)
+    tellRecordNotRead(*open, read);
   open->impl()->convertForVersion(open.get(), kDwgFormat, version);
 }

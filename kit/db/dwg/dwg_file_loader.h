@@ -154,7 +154,26 @@ class QvDwgFileLoader : public QvDwgInController {
     std::uint32_t size = 0;
   };
   // The object of the record read into record; handleBits bounds the data part of 2010 records.
+  // An object whose reader answers 1 ("Make me proxy") gives its place to a proxy of its kind
+  // ("AcDbProxyEntity" for entities, "AcDbProxyObject" otherwise) standing for its class, which
+  // reads the record anew; one whose reader answers another code is kept as far as it was read
+  // and the host services are told the code for it (warnCodeForObject).
   void makeObject(QvDbStub* stub, RecordBuffers& record, std::uint64_t handleBits);
+  // Opens record's streams at the record's start and reads its head: the stream, the record's
+  // type number and the handle it carries.
+  struct OpenedRecord {
+    QvDwgFileSplitStream* in;
+    int type;
+    QvDbHandle handle;
+  };
+  OpenedRecord openRecord(RecordBuffers& record, std::uint64_t handleBits);
+  // Reads the record's parts after its head into open (made and open for write in its stub):
+  // extended data, graphics for an entity, the fields. The fields reader's answer.
+  QvResultCode readRecordInto(QvDbObject& open, QvDwgFileSplitStream& in, bool entity, int version);
+  // The proxy that takes first's place in its stub for a record whose class cls cannot read it,
+  // open for write, having read the record anew (stub's handle its current one).
+  QvDbObjectPtr proxyInPlaceOf(QvDbObjectPtr first, const QvRxClass& cls, bool entity, RecordBuffers& record,
+                               std::uint64_t handleBits);
   // The class of an object's type number, looking up only its own file class (169 when none).
   const QvRxClass* classOfType(std::int16_t number) const;
   // What makeObject asks of the class of each record: the class as a file's proxy class (null

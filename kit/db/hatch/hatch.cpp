@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/hatch/hatch_block_substitute.h"
@@ -90,6 +91,10 @@ bool QvDbHatchImpl::hasDerivedLoop() const {
 
 void QvDbHatchImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   if (preparedForSave()) return;
+  // A file up to R2000 has no gradients: the hatch is filled in the gradient's first colour
+  // there, counted for the preparation to tell.
+  if (version <= kQvDwgVersionR2000 && gradientFill && database() != nullptr)
+    ++database()->databaseImpl()->gradientsLeftOut;
   if (version <= kQvDwgVersionR2000 && gradientFill && !gradientColors.isEmpty()) {
     // The index nearest to the first colour: the gradient's true colours travel in its
     // round-trip xrecord, so the entity's colour needs no round-trip items of its own.

@@ -1,8 +1,8 @@
 #include "kit/db/module/graphics_to_write.h"
 
 #include "kit/db/core/database/database.h"
-#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/object/object_impl.h"
+#include "kit/db/entities/file_graphics.h"
 #include "kit/db/entities/polyline.h"
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/proxy/graphics_recorder.h"
@@ -11,16 +11,6 @@
 #include "kit/rx/rx_class.h"
 
 namespace {
-
-// The source format of a drawing read by a DXF loader.
-constexpr std::int8_t kReadFromDxf = 1;
-
-// Graphics the entity keeps from a DWG file (a DXF file's are left to its drawing).
-bool fromDwg(const QvDbEntity& entity, const QvArray<std::uint8_t>* graphics) {
-  if (graphics == nullptr || graphics->length() <= 8) return false;
-  const QvDbDatabase* database = entity.database();
-  return database == nullptr || database->databaseImpl()->sourceFormat != kReadFromDxf;
-}
 
 // Whether graphics kept from database's file may go out as they are in a file of version: not
 // when that file is newer than the one written (its records older files draw by other rules).
@@ -38,7 +28,7 @@ bool versionsKeepGraphics(const QvDbDatabase* database, int version) {
 bool proxyKeepsItsGraphics(const QvDbEntity& entity, int version) {
   if (!versionsKeepGraphics(entity.impl()->database(), version)) return false;
   const auto* proxy = dynamic_cast<const QvDbProxyEntity*>(&entity);
-  return proxy != nullptr && fromDwg(*proxy, &proxy->proxyImpl()->graphics);
+  return proxy != nullptr && qvGraphicsFromDwg(*proxy, &proxy->proxyImpl()->graphics);
 }
 
 // A table of a newer file goes out with what it draws: the save writes its "*T" block, made
@@ -58,7 +48,7 @@ bool qvGraphicsToWrite(const QvDbObject& object, int version, QvArray<std::uint8
   // it was read with (those its own program drew; from a newer file, recorded again for this
   // one, a table's drawn again), else with what it draws.
   const QvArray<std::uint8_t>* kept = object.impl()->graphicsBytes();
-  if (cls->classVersion() > version && fromDwg(*entity, kept)) {
+  if (cls->classVersion() > version && qvGraphicsFromDwg(*entity, kept)) {
     if (versionsKeepGraphics(entity->database(), version)) return false;
     if (!drawsItsOwnBlock(cls)) {
       out = qvRecordStoredGraphics(*entity, version);

@@ -248,15 +248,22 @@ void restoreAfterDxfLoad(QvDbDatabase& database) {
   if (version < kQvDwgVersionR2000) impl.dimtmove = 2;
 }
 
-// The entities the preparation met with a transparency the file's version has no place for,
-// told once with their count.
-void tellTransparenciesLeftOut(QvDbDatabase& database) {
-  const std::int64_t count = std::exchange(database.databaseImpl()->transparenciesLeftOut, 0);
+// What the preparation counted of something the file's version has no place for (counted, set
+// back to 0), told once: one's text, or many's with the count.
+void tellCountLeftOut(QvDbDatabase& database, std::int64_t& counted, QvResultCode one, QvResultCode many) {
+  const std::int64_t count = std::exchange(counted, 0);
   QvDbHostAppServices* services = database.appServices();
   if (count == 0 || services == nullptr) return;
-  services->warnText(count == 1 ? qvAuditMessage(services, eQvTransparencyLeftOutText)
-                                : qvAuditMessage(services, eQvTransparenciesLeftOutText,
-                                                 std::int32_t(std::min<std::int64_t>(count, INT32_MAX))));
+  services->warnText(count == 1 ? qvAuditMessage(services, one)
+                                : qvAuditMessage(services, many, std::int32_t(std::min<std::int64_t>(count, INT32_MAX))));
+}
+
+// The entities the preparation met with a transparency the file's version has no place for,
+// and the hatches whose gradients it has none for, each told once with their count.
+void tellCountsLeftOut(QvDbDatabase& database) {
+  QvDbDatabaseImpl& impl = *database.databaseImpl();
+  tellCountLeftOut(database, impl.transparenciesLeftOut, eQvTransparencyLeftOutText, eQvTransparenciesLeftOutText);
+  tellCountLeftOut(database, impl.gradientsLeftOut, eQvGradientLeftOutText, eQvGradientsLeftOutText);
 }
 
 // Whether object carries extended data of any application.
@@ -313,6 +320,7 @@ void qvPrepareDatabaseForVersion(QvDbDatabase* database, int version, int fileTy
 
 void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version) {
   database->databaseImpl()->transparenciesLeftOut = 0;
+  database->databaseImpl()->gradientsLeftOut = 0;
   // DWG files up to R2000 carry the viewport entity header table of the current layout.
   if (const QvDbVXTableRebuild rebuild = qvDbServices().vxTableRebuild; fileType == 0 && version <= kQvDwgVersionR2000 && rebuild)
     rebuild(*database);
@@ -354,7 +362,7 @@ void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version)
     named->impl()->prepareForSave(named.get(), fileType, version);
   }
   prepareTheRest(*database, fileType, version);
-  tellTransparenciesLeftOut(*database);
+  tellCountsLeftOut(*database);
 }
 
 void qvRegisterVersionClasses(QvDbDatabase* database, int version) {

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -209,6 +211,46 @@ TEST_F(KitHost, TheHostServicesRunUnderTheClassTheRootModuleRegisters) {
   EXPECT_EQ(QvDbBaseHostAppServices::staticClass(), nullptr);
   EXPECT_EQ(own->runtimeClass(), QvRxObject::staticClass());
   EXPECT_EQ(qvCodeThrownBy([] { QvDbHostAppServices::registerClass(); }), eQvNotInitializedYet);
+}
+
+// The services' destruction lets go of the managers they made and of their texts: each manager
+// is left with the references of its other holders, and the texts are empty.
+TEST_F(KitHost, DestroyingTheServicesReleasesTheirManagersAndTexts) {
+  qvStartDrawingKit(system());
+  ExHostAppServices& host = *services;
+  const QvRxObjectPtr layouts = host.layoutManager();
+  const QvRxObjectPtr validator(host.plotSettingsValidator());
+  const QvRxObjectPtr patterns(host.hatchPatternManager());
+  const QvRxObjectPtr passwords(host.passwordCache().get());
+  const QvRxObjectPtr held[] = {layouts, validator, patterns, passwords};
+  for (const QvRxObjectPtr& manager : held) {
+    ASSERT_FALSE(manager.isNull());
+    EXPECT_EQ(manager->referenceCount(), 3) << "the services', the array's and the name's";
+  }
+  host.writeFONTALT(u"txt.shx");
+  host.writeLOCALROOTPREFIX(u"/home/someone/cad");
+  host.setMeterPrefix(u"kit: ");
+  host.destroyMembers();
+  for (const QvRxObjectPtr& manager : held) EXPECT_EQ(manager->referenceCount(), 2);
+  EXPECT_EQ(qvText(host.readFONTALT()), u"");
+  EXPECT_EQ(qvText(host.readLOCALROOTPREFIX()), u"");
+  char* printed = nullptr;
+  std::size_t size = 0;
+  std::FILE* output = ::open_memstream(&printed, &size);
+  ASSERT_NE(output, nullptr);
+  host.setMeterOutput(output);
+  host.startMeter(u"Loading");
+  std::fclose(output);
+  host.setMeterOutput(stdout);
+  EXPECT_EQ(std::string(printed, size), "------- Started Loading\n") << "no prefix before the line";
+  std::free(printed);
+  // A manager asked for again is made anew.
+  EXPECT_NE(host.layoutManager().get(), layouts.get());
+  // The destruction itself lets go of what was made since.
+  const QvRxObjectPtr again(host.hatchPatternManager());
+  qvStopDrawingKit();
+  services = nullptr;
+  EXPECT_EQ(again->referenceCount(), 1);
 }
 
 TEST_F(KitHost, ServicesAnswerAsSystemAndHostAndFindSystemFonts) {

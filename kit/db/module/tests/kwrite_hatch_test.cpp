@@ -5,6 +5,7 @@
 // again when the file is read. R12 saves, replacing hatches and MTexts, leave the drawing as
 // it was.
 #include "kit/db/core/filers/dwg_copy_filer.h"
+#include "kit/db/core/tests/recording_services.h"
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/hatch/hatch.h"
@@ -99,6 +100,55 @@ TEST_F(KwriteHatchTest, PatternAndGradientHatchesReachTheToolkitAsR2000) {
     EXPECT_EQ(hatch->loopCount(), 1);
   }
   EXPECT_EQ(hatches, 2);
+}
+
+// A file up to R2000 has no gradients: each save tells the gradient hatches it fills in their
+// first colours once, with their count; a file of 2004 keeps them and tells nothing.
+TEST_F(KwriteHatchTest, ASaveWithoutGradientsTellsTheGradientHatchesOnce) {
+  const std::u16string one =
+      u"1 hatch saved filled in the first colour of its gradient: a file of this version has no place for gradients";
+  const std::u16string two = u"2 hatches saved filled in the first colours of their gradients: a file of this "
+                             u"version has no place for gradients";
+  const struct {
+    const char* name;
+    int version;
+    int fileType;  // 0 DWG, 1 DXF
+    int gradients;
+    std::u16string told;  // empty: none told
+  } cases[] = {
+      {"R2000 DWG", kQvDwgVersionR2000, 0, 2, two},
+      {"R2000 DXF", kQvDwgVersionR2000, 1, 2, two},
+      {"R14 DWG, one", kQvDwgVersionR14, 0, 1, one},
+      {"R2000 DWG, none", kQvDwgVersionR2000, 0, 0, u""},
+      {"R2004 DWG", kQvDwgVersionR2004, 0, 2, u""},
+  };
+  QvArray<QvCmColor> colors;
+  QvArray<double> values;
+  twoGradientColors(colors, values);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvStaticRxObject<RecordingServices> services;
+    QvDbDatabasePtr database = kwriteNewDrawing(&services);
+    {
+      QvDbBlockTableRecordPtr model(database->modelSpaceId().safeOpenObject(kQvDbForWrite));
+      for (int i = 0; i < 3; ++i) {
+        QvSmartPtr<QvDbHatch> hatch = i < c.gradients ? QvDbHatch::newInstance() : minePattern(20.0 * i);
+        if (i < c.gradients) {
+          hatch->assignGradient(u"LINEAR", colors, values);
+          addSquare(*hatch, 20.0 * i);
+        }
+        model->appendEntity(hatch.get());
+      }
+    }
+    if (c.fileType == 0)
+      kwriteBytes(*database, c.version);
+    else
+      kwriteDxfBytes(*database, c.version);
+    std::vector<std::u16string> told;
+    for (const std::u16string& warning : services.warnings)
+      if (warning.find(u"gradient") != std::u16string::npos) told.push_back(warning);
+    EXPECT_EQ(told, c.told.empty() ? std::vector<std::u16string>{} : std::vector<std::u16string>{c.told});
+  }
 }
 
 // A gradient saved as R2000 keeps its gradient in the round-trip xrecord (one 123-byte chunk

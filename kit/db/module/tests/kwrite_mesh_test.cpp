@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/db/core/ids/handle_text.h"
+#include "kit/db/core/tests/recording_services.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/module/tests/kwrite_recorded_graphics.h"
 #include "kit/db/core/tests/marker_dxf_filer.h"
@@ -146,6 +148,48 @@ TEST_F(KwriteMeshTest, MeshesWrittenByEzdxfReadAndResave) {
   EXPECT_EQ(kwriteRecordedCalls(*entities[0], "polyline"), 12 + 8);  // edges and vertex dots
   // Two steps halve each of the eight control edges twice.
   EXPECT_EQ(kwriteRecordedCalls(*entities[1], "polyline"), 8 * 4);
+}
+
+// A mesh above the levels a mesh is drawn at draws nothing: a file older than the class, which
+// holds it by the graphics it draws, leaves it out and tells it damaged; the drawing keeps it,
+// and a file of 2010, which holds the mesh itself, keeps it untold, as an older file keeps one
+// of level 4.
+TEST_F(KwriteMeshTest, AMeshAboveTheDrawnLevelsIsLeftOutOfAnOlderFileAndTold) {
+  const struct {
+    const char* what;
+    std::uint8_t level;
+    int version;
+    bool told;
+  } cases[] = {
+      {"level 5 as R2000", 5, kQvDwgVersionR2000, true},
+      {"level 200 as R2004", 200, kQvDwgVersionR2004, true},
+      {"level 4 as R2000", 4, kQvDwgVersionR2000, false},
+      {"level 5 as 2010", 5, kQvDwgVersionR2010, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvStaticRxObject<RecordingServices> services;
+    QvDbDatabasePtr database = kwriteNewDrawing(&services);
+    QvDbObjectId id;
+    {
+      QvDbSubDMeshPtr mesh = QvDbSubDMesh::newInstance();
+      mesh->applyDatabaseDefaults(database.get());
+      QvDbSubDMeshImpl& impl = *mesh->meshImpl();
+      for (int i = 0; i < 4; ++i) impl.vertices.emplace_back(double(i & 1) * 4, double(i >> 1) * 4, 0.0);
+      impl.faceList = {4, 0, 1, 3, 2};
+      impl.level = c.level;
+      QvDbBlockTableRecordPtr model(database->modelSpaceId().safeOpenObject(kQvDbForWrite));
+      id = model->appendEntity(mesh.get());
+    }
+    std::vector<std::uint8_t> bytes = kwriteBytes(*database, c.version);
+    const std::u16string told =
+        u"MESH " + qvText(qvHandleHexText(id.handle())) +
+        u": its smoothness level is above 4, the highest a mesh is drawn at: it is damaged and left out";
+    EXPECT_EQ(services.warnings, c.told ? std::vector<std::u16string>{told} : std::vector<std::u16string>{});
+    EXPECT_FALSE(id.isErased()) << "the drawing keeps it";
+    QvDbDatabasePtr read = loaderRead(bytes, false);
+    EXPECT_EQ(kwriteModelEntities(*read).size(), c.told ? 0u : 1u);
+  }
 }
 
 }  // namespace
