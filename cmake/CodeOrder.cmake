@@ -2,7 +2,8 @@
 # the kernel maps code into memory a block around each page first run: spread over the whole
 # program, those few functions keep several times their own size resident. Compiled one function
 # a section, the program is linked by LLD with the functions a conversion runs placed side by
-# side at the front of its code, in the order they first run (cmake/code-order.txt, made by
+# side at the front of its code, grouped by the small drawings that run them so that each
+# drawing's code lies in few stretches (cmake/code-order.txt, made by
 # scripts/make_code_order.py from runs over shared drawings). A function the list does not name
 # (new, or renamed since the list was made) keeps the plain placement after the listed ones.
 # The list goes on with the data the small drawings' conversions touch: their sections are

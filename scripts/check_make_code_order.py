@@ -78,6 +78,33 @@ ORDER_CASES = [
 for what, traces, wanted in ORDER_CASES:
     expect(what, make_code_order.function_order(ROWS, traces), wanted)
 
+# (what, traces, measured traces, the functions listed)
+GROUPED_CASES = [
+    ("what both measured runs run first, in first-run order; then the first's own, the "
+     "second's own; then what only the other traces run",
+     [[0x401010, 0x401040]], [[0x401030, 0x401000, 0x401040], [0x401000, 0x401030]],
+     ["helper", "main", "inline_one", "_ZN1AC1Ev", "_ZN1AC2Ev"]),
+    ("a measured run's functions before those of the other traces, though those ran first",
+     [[0x401000, 0x401030]], [[0x401030]], ["helper", "main"]),
+]
+for what, traces, measured, wanted in GROUPED_CASES:
+    expect(what, make_code_order.function_order(ROWS, traces, measured), wanted)
+
+
+def stretches(order, run):
+    """The stretches of consecutive places of order that run holds."""
+    return sum(1 for number, place in enumerate(order)
+               if place in run and (number == 0 or order[number - 1] not in run))
+
+
+# Every group of three runs (places 1 to 7, the bits of a place naming the runs holding it):
+# ranked, the first run's places lie in one stretch, the second's in two, the third's in three
+# (a plain binary rank would leave four).
+RUNS = [{place for place in range(1, 8) if place >> bit & 1} for bit in range(3)]
+RANKED = sorted(range(1, 8), key=lambda place: make_code_order.group_rank(place, RUNS))
+expect("the groups of three runs ranked: the group of all first",
+       [RANKED[0], [stretches(RANKED, run) for run in RUNS]], [7, [1, 2, 3]])
+
 # Defined in another order than they run and are read; unused_d and word_unused never do.
 TOY = r"""
 #include <cstdio>

@@ -6,17 +6,23 @@
 
 The program must be a Release build with the ordered layout (one function a section); any
 earlier order file serves, the list names functions, not places. Each drawing (by default the
-list below, every road a conversion takes: DXF and R2000 DWG, text and no text, the kit's copy
-of a DWG 2004-2010 and of a DXF with newer solids) is converted twice under Valgrind's Lackey,
-first in a fresh home (the font catalogue is made) and then warm in the same one. Lackey names
-every block of code as it first runs; each block is mapped to the function holding it (the
-program's symbol table) and the functions are listed in the order they first ran, the first
-run's before those only a later run reaches. Start-up and the static initialisers run first
-and so come first. The warm run of each small drawing (and of every drawing named on the
+small drawings of the folder, the kit's road first, then the large ones of each road) is
+converted twice under Valgrind's Lackey, first in a fresh home (the font catalogue is made)
+and then warm in the same one. Lackey names every block of code as it first runs; each block
+is mapped to the function holding it (the program's symbol table). The functions the warm runs
+of the small drawings run come first, grouped by the set of those drawings that run them: a
+drawing's peak memory is mostly the blocks of code it runs, so each drawing's functions should
+lie in few runs, not scattered among other drawings' functions. The groups follow the
+reflected Gray code over the drawings (see group_rank): the group every small drawing runs
+first, the first drawing's functions in one run, the second's in two, the third's in three, the
+n-th's in at most 2^(n-2) + 1 (most groups are empty); within a group, functions keep the order
+they first ran. The
+functions only other runs reach (a fresh home's catalogue, the large drawings) follow in the
+order they first ran. The warm run of each small drawing (and of every drawing named on the
 command line) also traces the program's data: the variables, tables and virtual tables it
-reads or writes are listed after the functions, in the order first touched, so that the link
-places them side by side at the front of their sections too (the kernel maps data, like code,
-a block around each page first touched).
+reads or writes are listed after the functions, grouped and ordered the same way, so that the
+link places them side by side at the front of their sections too (the kernel maps data, like
+code, a block around each page first touched).
 """
 
 import argparse
@@ -30,23 +36,21 @@ import tempfile
 
 SOURCE_DIR = pathlib.Path(__file__).resolve().parent.parent
 
-# Shared drawings (relative to the drawings folder) whose conversions make the order. A
-# drawing's code lies side by side only where the drawings before it did not run other code in
-# between: the small drawings, whose peak memory is mostly the code they run, come first, the
-# small ones of the kit's road (3dsolids.dxf, then a small DWG of each newer version) before
-# the large ones, whose own code (the toolkit's reading of large drawings) they do not run.
-SMALL_DRAWINGS = [
-    "dxf/text_in_viewports.dxf",
-    "dxf/mtext_complex_inline_codes.dxf",
-    "dxf/text_alignments.dxf",
-    "dxf/hatches_1.dxf",
-    "dxf/3dface.dxf",
-    "dxf/ASCII_R12.dxf",
-    "dxf/3dsolids.dxf",
-    "dwg/r2004-line.dwg",
-    "dwg/r2007-arc.dwg",
+# The drawings whose peak memory is watched (bench/small_drawing_memory.sh): the shared ones
+# under this size. Their warm runs make the order of the front of the code and data.
+SMALL_SIZE = 300 * 1024
+# The small drawings of the kit's road (its copy of a DWG 2004-2010 and of a DXF with newer
+# solids), relative to the drawings folder: they run the most code, and come first among the
+# small drawings, so that their code lies in the fewest runs. The folder's other small
+# drawings follow by name.
+KIT_DRAWINGS = [
     "dwg/r2010-text.dwg",
+    "dwg/r2007-arc.dwg",
+    "dwg/r2004-line.dwg",
+    "dxf/3dsolids.dxf",
 ]
+# Large drawings of each road, whose own code (the toolkit's reading of large drawings) the
+# small drawings do not run: placed after theirs.
 LARGE_DRAWINGS = [
     "dxf/sample_AC1015_ascii.dxf",
     "dwg/r2000-sample.dwg",
@@ -55,10 +59,11 @@ LARGE_DRAWINGS = [
 ]
 
 HEADER = """\
-# The functions a conversion runs, in the order they first run, then the data it touches, in
-# the order first touched: the Release link places them side by side at the front of the
-# program's code and data. Made by scripts/make_code_order.py (see its header); names
-# missing from the program are passed over.
+# The functions the small drawings' conversions run, grouped by the drawings that run them,
+# then those only other conversions run, in the order they first run; then the data the small
+# drawings' conversions touch, grouped the same way: the Release link places them side by side
+# at the front of the program's code and data. Made by scripts/make_code_order.py (see its
+# header); names missing from the program are passed over.
 """
 
 CODE_TYPES = set("tTwWiu")
@@ -179,21 +184,51 @@ def kept_log(log_fd, span):
         return blocks_and_touches(keep.stdout, span)
 
 
-def function_order(rows, traces):
-    """The names of the functions holding the traces' blocks, each once: the first trace's in
-    the order they first ran, then what each later trace adds. Blocks outside every row (shared
-    libraries, the loader) are passed over."""
+def row_places(rows, blocks):
+    """The places (indexes into rows) of the rows holding the blocks, each once, in the order of
+    their first block. Blocks outside every row (shared libraries, the loader) are passed over."""
     starts = [row[0] for row in rows]
-    listed = set()
-    names = []
+    seen = {}
+    for address in blocks:
+        place = bisect.bisect_right(starts, address) - 1
+        if place >= 0 and address < rows[place][1]:
+            seen.setdefault(place, None)
+    return list(seen)
+
+
+def group_rank(place, runs):
+    """The rank of the group of the row at place: the set of runs (sets of places) holding it, as
+    a word of one bit per run (first run first, a bit set where the run lacks the row), read as
+    a reflected Gray code. Ranked so, the rows every run holds come first and each run's rows
+    lie in few stretches: the first run's in one, the second's in two, the n-th's in at most
+    2^(n-2) + 1 (a plain binary rank would leave 2^(n-1))."""
+    rank = bit = 0
+    for run in runs:
+        bit ^= place not in run
+        rank = rank * 2 + bit
+    return rank
+
+
+def function_order(rows, traces, measured=()):
+    """The names of the functions holding the blocks of the traces and of the measured traces,
+    each once. The measured traces' functions come first, grouped by the set of measured traces
+    running them (group_rank), each group in the order the measured traces first ran them (the
+    first one's order, then what each later one adds); the functions only the other traces run
+    follow in the same first-run order. Without measured traces, that is plain first-run order."""
+    measured_runs = [row_places(rows, blocks) for blocks in measured]
+    first = {}
+    for run in measured_runs:
+        for place in run:
+            first.setdefault(place, len(first))
+    sets = [set(run) for run in measured_runs]
+    order = sorted(first, key=lambda place: (group_rank(place, sets), first[place]))
+    listed = set(order)
     for blocks in traces:
-        for address in blocks:
-            place = bisect.bisect_right(starts, address) - 1
-            if place < 0 or address >= rows[place][1] or place in listed:
-                continue
-            listed.add(place)
-            names.extend(rows[place][2])
-    return names
+        for place in row_places(rows, blocks):
+            if place not in listed:
+                listed.add(place)
+                order.append(place)
+    return [name for place in order for name in rows[place][2]]
 
 
 def data_span(rows):
@@ -203,7 +238,7 @@ def data_span(rows):
 
 def drawing_runs(program, drawing, folder, span):
     """The code traces of a fresh-home run and a warm run of drawing (in folder, a home of its
-    own), and the data trace of the warm run when span is given (else an empty one)."""
+    own), and the data trace of the warm run when span is given (else None)."""
     home = folder / "home"
     home.mkdir(parents=True)
     env = dict(os.environ, HOME=str(home), XDG_CACHE_HOME=str(home / ".cache"))
@@ -212,23 +247,30 @@ def drawing_runs(program, drawing, folder, span):
     fresh = trace(command, env)
     print(f"warm: {drawing}", file=sys.stderr)
     if span is None:
-        return [fresh, trace(command, env)], []
+        return fresh, trace(command, env), None
     warm, touches = trace(command, env, span)
-    return [fresh, warm], touches
+    return fresh, warm, touches
 
 
-def drawing_traces(program, drawings, span, data_drawings):
-    """The code traces (a fresh-home run and a warm run of each drawing, in the list's order)
-    and the data traces (of the warm runs of data_drawings, within span)."""
+def drawing_traces(program, drawings, span, measured):
+    """The runs (drawing_runs) of each drawing, in the list's order; the warm runs of the
+    measured drawings trace the data within span."""
     with tempfile.TemporaryDirectory(prefix="code-order-") as scratch:
         with concurrent.futures.ThreadPoolExecutor(PARALLEL_RUNS) as pool:
             runs = [pool.submit(drawing_runs, program, drawing,
                                 pathlib.Path(scratch) / f"run-{number}",
-                                span if drawing in data_drawings else None)
+                                span if drawing in measured else None)
                     for number, drawing in enumerate(drawings)]
-            results = [run.result() for run in runs]
-    return ([code for codes, _ in results for code in codes],
-            [touches for _, touches in results if touches])
+            return [run.result() for run in runs]
+
+
+def small_drawings(folder):
+    """The small drawings of the folder: the kit's (KIT_DRAWINGS), then the other files of its
+    dwg/ and dxf/ folders under SMALL_SIZE, by name."""
+    kit = [folder / name for name in KIT_DRAWINGS]
+    others = sorted(path for sub in ("dwg", "dxf") for path in (folder / sub).iterdir()
+                    if path.is_file() and path.stat().st_size < SMALL_SIZE and path not in kit)
+    return kit + others
 
 
 def main():
@@ -239,16 +281,18 @@ def main():
     parser.add_argument("drawing", nargs="*", help="drawings to run (default: the list above)")
     args = parser.parse_args()
     folder = pathlib.Path(args.drawings)
-    drawings = args.drawing or [folder / name for name in SMALL_DRAWINGS + LARGE_DRAWINGS]
-    data_drawings = args.drawing or [folder / name for name in SMALL_DRAWINGS]
+    measured = [pathlib.Path(name) for name in args.drawing] or small_drawings(folder)
+    drawings = measured + ([] if args.drawing else [folder / name for name in LARGE_DRAWINGS])
     data_rows = data_symbols(args.program)
-    code_traces, data_traces = drawing_traces(args.program, drawings, data_span(data_rows),
-                                              data_drawings)
-    names = function_order(text_symbols(args.program), code_traces)
+    runs = drawing_traces(args.program, drawings, data_span(data_rows), measured)
+    names = function_order(text_symbols(args.program),
+                           [code for fresh, warm, _ in runs for code in (fresh, warm)],
+                           [warm for _, warm, touches in runs if touches is not None])
     if not names:
         sys.exit(f"no function of {args.program} ran: a position-independent program? (the "
                  "trace's addresses must be the symbol table's)")
-    data_names = function_order(data_rows, data_traces)
+    data_names = function_order(data_rows, [], [touches for _, _, touches in runs
+                                                if touches is not None])
     pathlib.Path(args.out).write_text(HEADER + "".join(name + "\n" for name in names + data_names))
     print(f"{len(names)} functions and {len(data_names)} data into {args.out}", file=sys.stderr)
 
