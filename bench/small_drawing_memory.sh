@@ -62,7 +62,7 @@ status=0
 over=0
 printf '%-36s %9s %s\n' drawing "peak KiB" "(goal $limit KiB)"
 for drawing in "${drawings[@]}"; do
-  name=${drawing#"$root/../shared/drawings/"}
+  name=$(basename "$(dirname "$drawing")")/$(basename "$drawing")
   if ! convert "$drawing"; then
     printf '%-36s %9s\n' "$name" failed
     status=1
