@@ -51,6 +51,22 @@ expect("data rows of the nm listing", make_code_order.symbol_rows(NM_LISTING, ma
     (0x404000, 0x404004, ["data_word"]),
 ])
 
+# An unsized code symbol reaches to the next symbol, unless a sized one starts at its place;
+# an unsized variable is no row.
+expect("rows of unsized symbols", make_code_order.symbol_rows("""\
+0000000000401000 0000000000000010 T main
+0000000000401010 t frame_dummy
+0000000000401000 t main_label
+0000000000401030 0000000000000008 t helper
+0000000000404000 D data_start
+0000000000404008 0000000000000004 D data_word
+"""), [(0x401000, 0x401010, ["main"]), (0x401010, 0x401030, ["frame_dummy"]),
+       (0x401030, 0x401038, ["helper"])])
+
+expect("stand-ins listed right after the function they stand in for, each name once",
+       make_code_order.with_stand_ins(["b", "a", "wide_b", "c"], {"b": ["wide_b"], "c": ["wide_c"]}),
+       ["b", "wide_b", "a", "c", "wide_c"])
+
 # Blocks and touches of one trace: each once, first first; instructions, lines of another kind
 # and accesses outside the span passed over.
 expect("blocks and touches of a memory trace", make_code_order.blocks_and_touches(

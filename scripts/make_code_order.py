@@ -58,6 +58,14 @@ LARGE_DRAWINGS = [
     "dwg/r2010-sample.dwg",
 ]
 
+# Functions a conversion runs in place of a traced one where the processor has what Valgrind's
+# lacks (512-bit carry-less products): listed right after the function they stand in for.
+STAND_INS = {
+    "_ZN12_GLOBAL__N_116foldCarrylessAvxERKNS_18CarrylessConstantsEjPKhm":
+        ["_ZN12_GLOBAL__N_117foldCarrylessWideERKNS_18CarrylessConstantsEjPKhm"],
+    "_ZN12_GLOBAL__N_113foldReflectedEmPKhm": ["_ZN12_GLOBAL__N_117foldReflectedWideEmPKhm"],
+}
+
 HEADER = """\
 # The functions the small drawings' conversions run, grouped by the drawings that run them,
 # then those only other conversions run, in the order they first run; then the data the small
@@ -99,15 +107,29 @@ def loaded_start(program):
 def symbol_rows(listing, types=CODE_TYPES):
     """Rows (start, end, names) of the sized symbols of an nm -S listing whose type is one of
     types (by default the code's); names of one place (aliases such as a constructor's
-    complete and base forms) share a row."""
+    complete and base forms) share a row. A code symbol nm gives no size (the C runtime's
+    start-up functions, which every run runs) reaches to the next symbol of the listing, unless
+    a sized symbol starts at its place."""
     places = {}
+    unsized = []
+    starts = set()
     for line in listing.splitlines():
         fields = line.split()
+        if len(fields) in (3, 4):
+            starts.add(int(fields[0], 16))
+        if len(fields) == 3 and fields[1] in types & CODE_TYPES:
+            unsized.append((int(fields[0], 16), fields[2]))
         if len(fields) != 4 or fields[2] not in types:
             continue
         start, size = int(fields[0], 16), int(fields[1], 16)
         if size > 0:
             places.setdefault((start, start + size), set()).add(fields[3])
+    sized = {start for start, _ in places}
+    following = sorted(starts)
+    for start, name in unsized:
+        place = bisect.bisect_right(following, start)
+        if start not in sized and place < len(following):
+            places.setdefault((start, following[place]), set()).add(name)
     return [(start, end, sorted(names)) for (start, end), names in sorted(places.items())]
 
 
@@ -231,6 +253,19 @@ def function_order(rows, traces, measured=()):
     return [name for place in order for name in rows[place][2]]
 
 
+def with_stand_ins(names, stand_ins=STAND_INS):
+    """names, each followed by the functions standing in for it (stand_ins), each name once, at
+    its first place."""
+    seen = set()
+    order = []
+    for name in names:
+        for listed in [name] + stand_ins.get(name, []):
+            if listed not in seen:
+                seen.add(listed)
+                order.append(listed)
+    return order
+
+
 def data_span(rows):
     """The span (start, end) of the data rows, or None when there are none."""
     return (rows[0][0], max(row[1] for row in rows)) if rows else None
@@ -285,9 +320,9 @@ def main():
     drawings = measured + ([] if args.drawing else [folder / name for name in LARGE_DRAWINGS])
     data_rows = data_symbols(args.program)
     runs = drawing_traces(args.program, drawings, data_span(data_rows), measured)
-    names = function_order(text_symbols(args.program),
-                           [code for fresh, warm, _ in runs for code in (fresh, warm)],
-                           [warm for _, warm, touches in runs if touches is not None])
+    names = with_stand_ins(function_order(text_symbols(args.program),
+                                          [code for fresh, warm, _ in runs for code in (fresh, warm)],
+                                          [warm for _, warm, touches in runs if touches is not None]))
     if not names:
         sys.exit(f"no function of {args.program} ran: a position-independent program? (the "
                  "trace's addresses must be the symbol table's)")
