@@ -14,6 +14,7 @@
 # or a drawing is not found.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/bench_checks.sh"
 runs=3
 limit=10240
 while [ $# -gt 0 ]; do
@@ -25,11 +26,7 @@ while [ $# -gt 0 ]; do
 done
 bin=${1:-$root/build/release/bin}
 shift || true
-program=$bin/mireval
-if [ ! -x "$program" ]; then
-  echo "small_drawing_memory: no program $program (build the release programs first)" >&2
-  exit 2
-fi
+release_program small_drawing_memory "$bin"
 if [ ! -x /usr/bin/time ]; then
   echo "small_drawing_memory: needs /usr/bin/time" >&2
   exit 2
@@ -39,12 +36,7 @@ if [ ${#drawings[@]} -eq 0 ]; then
   folder=$root/../shared/drawings
   mapfile -t drawings < <(find "$folder/dwg" "$folder/dxf" -type f -size -300k | sort)
 fi
-for drawing in "${drawings[@]}"; do
-  if [ ! -f "$drawing" ]; then
-    echo "small_drawing_memory: no drawing $drawing" >&2
-    exit 2
-  fi
-done
+drawings_present small_drawing_memory "${drawings[@]}"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
