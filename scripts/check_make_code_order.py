@@ -107,6 +107,18 @@ for what, traces, measured, wanted in GROUPED_CASES:
     expect(what, make_code_order.function_order(ROWS, traces, measured), wanted)
 
 
+# The drawings leading the grouping: the leading ones as given, then by functions run (not
+# blocks: the last trace runs two blocks of one function), most first, ties as given.
+BY_CODE_CASES = [
+    ("one leading", 1, [0, 2, 1, 3]),
+    ("none leading", 0, [2, 1, 3, 0]),
+]
+for what, leading, wanted in BY_CODE_CASES:
+    expect(f"drawings by code run, {what}", make_code_order.by_code_run(
+        ROWS, [[0x401000], [0x401000, 0x401030], [0x401000, 0x401030, 0x401040],
+               [0x401010, 0x401040, 0x401044]], leading), wanted)
+
+
 def stretches(order, run):
     """The stretches of consecutive places of order that run holds."""
     return sum(1 for number, place in enumerate(order)

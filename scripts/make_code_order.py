@@ -6,23 +6,23 @@
 
 The program must be a Release build with the ordered layout (one function a section); any
 earlier order file serves, the list names functions, not places. Each drawing (by default the
-small drawings of the folder, the kit's road first, then the large ones of each road) is
-converted twice under Valgrind's Lackey, first in a fresh home (the font catalogue is made)
-and then warm in the same one. Lackey names every block of code as it first runs; each block
-is mapped to the function holding it (the program's symbol table). The functions the warm runs
-of the small drawings run come first, grouped by the set of those drawings that run them: a
-drawing's peak memory is mostly the blocks of code it runs, so each drawing's functions should
-lie in few runs, not scattered among other drawings' functions. The groups follow the
-reflected Gray code over the drawings (see group_rank): the group every small drawing runs
-first, the first drawing's functions in one run, the second's in two, the third's in three, the
-n-th's in at most 2^(n-2) + 1 (most groups are empty); within a group, functions keep the order
-they first ran. The
-functions only other runs reach (a fresh home's catalogue, the large drawings) follow in the
-order they first ran. The warm run of each small drawing (and of every drawing named on the
-command line) also traces the program's data: the variables, tables and virtual tables it
-reads or writes are listed after the functions, grouped and ordered the same way, so that the
-link places them side by side at the front of their sections too (the kernel maps data, like
-code, a block around each page first touched).
+small drawings of the folder, then the large ones of each road) is converted twice under
+Valgrind's Lackey, first in a fresh home (the font catalogue is made) and then warm in the same
+one. Lackey names every block of code as it first runs; each block is mapped to the function
+holding it (the program's symbol table). The functions the warm runs of the small drawings run
+come first, grouped by the set of those drawings that run them: a drawing's peak memory is
+mostly the blocks of code it runs, so each drawing's functions should lie in few runs, not
+scattered among other drawings' functions. The groups follow the reflected Gray code over the
+drawings (see group_rank), the kit's road first, then those running the most functions (the
+drawings named on the command line in their order): the group every small drawing runs first,
+the first drawing's functions in one run, the second's in two, the third's in three, the
+n-th's in at most 2^(n-2) + 1 (most groups are empty); within a group, functions keep the
+order they first ran. The functions only other runs reach (a fresh home's catalogue, the large
+drawings) follow in the order they first ran. The warm run of each small drawing (and of every
+drawing named on the command line) also traces the program's data: the variables, tables and
+virtual tables it reads or writes are listed after the functions, grouped and ordered the same
+way, so that the link places them side by side at the front of their sections too (the kernel
+maps data, like code, a block around each page first touched).
 """
 
 import argparse
@@ -40,9 +40,9 @@ SOURCE_DIR = pathlib.Path(__file__).resolve().parent.parent
 # under this size. Their warm runs make the order of the front of the code and data.
 SMALL_SIZE = 300 * 1024
 # The small drawings of the kit's road (its copy of a DWG 2004-2010 and of a DXF with newer
-# solids), relative to the drawings folder: they run the most code, and come first among the
+# solids), relative to the drawings folder: they run the most code, and lead the order of the
 # small drawings, so that their code lies in the fewest runs. The folder's other small
-# drawings follow by name.
+# drawings follow, those whose warm run runs the most functions first (by_code_run).
 KIT_DRAWINGS = [
     "dwg/r2010-text.dwg",
     "dwg/r2007-arc.dwg",
@@ -299,6 +299,14 @@ def drawing_traces(program, drawings, span, measured):
             return [run.result() for run in runs]
 
 
+def by_code_run(rows, warm_runs, leading):
+    """The indexes of warm_runs (code traces) in the order their drawings lead the grouping: the
+    first `leading` as given, then the others by the number of functions (rows) they run, most
+    first (a drawing running more code is nearer its memory goal), ties as given."""
+    counts = [len(row_places(rows, blocks)) for blocks in warm_runs]
+    return list(range(leading)) + sorted(range(leading, len(warm_runs)), key=lambda n: -counts[n])
+
+
 def small_drawings(folder):
     """The small drawings of the folder: the kit's (KIT_DRAWINGS), then the other files of its
     dwg/ and dxf/ folders under SMALL_SIZE, by name."""
@@ -320,14 +328,18 @@ def main():
     drawings = measured + ([] if args.drawing else [folder / name for name in LARGE_DRAWINGS])
     data_rows = data_symbols(args.program)
     runs = drawing_traces(args.program, drawings, data_span(data_rows), measured)
-    names = with_stand_ins(function_order(text_symbols(args.program),
+    code_rows = text_symbols(args.program)
+    measured_runs = [(warm, touches) for _, warm, touches in runs if touches is not None]
+    leading = len(args.drawing) or len(KIT_DRAWINGS)
+    ranked = [measured_runs[n] for n in by_code_run(code_rows, [warm for warm, _ in measured_runs],
+                                                     leading)]
+    names = with_stand_ins(function_order(code_rows,
                                           [code for fresh, warm, _ in runs for code in (fresh, warm)],
-                                          [warm for _, warm, touches in runs if touches is not None]))
+                                          [warm for warm, _ in ranked]))
     if not names:
         sys.exit(f"no function of {args.program} ran: a position-independent program? (the "
                  "trace's addresses must be the symbol table's)")
-    data_names = function_order(data_rows, [], [touches for _, _, touches in runs
-                                                if touches is not None])
+    data_names = function_order(data_rows, [], [touches for _, touches in ranked])
     pathlib.Path(args.out).write_text(HEADER + "".join(name + "\n" for name in names + data_names))
     print(f"{len(names)} functions and {len(data_names)} data into {args.out}", file=sys.stderr)
 
