@@ -22,3 +22,15 @@ drawings_present() {
     fi
   done
 }
+
+# tools_present NAME TOOL...: every tool (a command, or a program's path) can be run.
+tools_present() {
+  local name=$1 tool
+  shift
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "$name: needs $tool" >&2
+      exit 2
+    fi
+  done
+}

@@ -17,10 +17,7 @@ source "$root/bench/bench_checks.sh"
 bin=${1:-$root/build/release/bin}
 shift || true
 release_program conversion_cost "$bin"
-if ! command -v valgrind >/dev/null || [ ! -x /usr/bin/time ]; then
-  echo "conversion_cost: needs valgrind and /usr/bin/time" >&2
-  exit 2
-fi
+tools_present conversion_cost valgrind /usr/bin/time
 drawings=("$@")
 if [ ${#drawings[@]} -eq 0 ]; then
   folder=$root/../shared/drawings/dwg

@@ -43,10 +43,7 @@ done
 bin=${1:-$root/build/release/bin}
 shift || true
 release_program paired_cpu_bench "$bin"
-if [ ! -x /usr/bin/python3 ]; then
-  echo "paired_cpu_bench: needs /usr/bin/python3" >&2
-  exit 2
-fi
+tools_present paired_cpu_bench /usr/bin/python3
 if [ -n "$kit" ]; then
   :
 elif command -v dxf2pdf >/dev/null; then

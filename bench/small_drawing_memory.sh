@@ -27,10 +27,7 @@ done
 bin=${1:-$root/build/release/bin}
 shift || true
 release_program small_drawing_memory "$bin"
-if [ ! -x /usr/bin/time ]; then
-  echo "small_drawing_memory: needs /usr/bin/time" >&2
-  exit 2
-fi
+tools_present small_drawing_memory /usr/bin/time
 drawings=("$@")
 if [ ${#drawings[@]} -eq 0 ]; then
   folder=$root/../shared/drawings
