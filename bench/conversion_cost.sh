@@ -13,17 +13,11 @@
 # Paths named are taken from the folder the script is run in.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/bench_checks.sh"
 bin=${1:-$root/build/release/bin}
 shift || true
-program=$bin/mireval
-if [ ! -x "$program" ]; then
-  echo "conversion_cost: no program $program (build the release programs first)" >&2
-  exit 2
-fi
-if ! command -v valgrind >/dev/null || [ ! -x /usr/bin/time ]; then
-  echo "conversion_cost: needs valgrind and /usr/bin/time" >&2
-  exit 2
-fi
+release_program conversion_cost "$bin"
+tools_present conversion_cost valgrind /usr/bin/time
 drawings=("$@")
 if [ ${#drawings[@]} -eq 0 ]; then
   folder=$root/../shared/drawings/dwg
@@ -32,12 +26,7 @@ if [ ${#drawings[@]} -eq 0 ]; then
 else
   echo "conversion_cost: the drawings named"
 fi
-for drawing in "${drawings[@]}"; do
-  if [ ! -f "$drawing" ]; then
-    echo "conversion_cost: no drawing $drawing" >&2
-    exit 2
-  fi
-done
+drawings_present conversion_cost "${drawings[@]}"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

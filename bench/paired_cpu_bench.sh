@@ -26,6 +26,7 @@
 # drawing or a tool is not found, or -k is given a drawing without its twin.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/bench_checks.sh"
 pairs=5
 limit=300
 fonts=
@@ -41,15 +42,8 @@ while [ $# -gt 0 ]; do
 done
 bin=${1:-$root/build/release/bin}
 shift || true
-program=$bin/mireval
-if [ ! -x "$program" ]; then
-  echo "paired_cpu_bench: no program $program (build the release programs first)" >&2
-  exit 2
-fi
-if [ ! -x /usr/bin/python3 ]; then
-  echo "paired_cpu_bench: needs /usr/bin/python3" >&2
-  exit 2
-fi
+release_program paired_cpu_bench "$bin"
+tools_present paired_cpu_bench /usr/bin/python3
 if [ -n "$kit" ]; then
   :
 elif command -v dxf2pdf >/dev/null; then
@@ -72,12 +66,7 @@ if [ -n "$kit" ] && [ $((${#drawings[@]} % 2)) -ne 0 ]; then
   echo "paired_cpu_bench: -k takes each drawing with its R2000 twin" >&2
   exit 2
 fi
-for drawing in "${drawings[@]}"; do
-  if [ ! -f "$drawing" ]; then
-    echo "paired_cpu_bench: no drawing $drawing" >&2
-    exit 2
-  fi
-done
+drawings_present paired_cpu_bench "${drawings[@]}"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -2,15 +2,16 @@
 # the kernel maps code into memory a block around each page first run: spread over the whole
 # program, those few functions keep several times their own size resident. Compiled one function
 # a section, the program is linked by LLD with the functions a conversion runs placed side by
-# side at the front of its code, in the order they first run (cmake/code-order.txt, made by
+# side at the front of its code, grouped by the small drawings that run them so that each
+# drawing's code lies in few stretches (cmake/code-order.txt, made by
 # scripts/make_code_order.py from runs over shared drawings). A function the list does not name
 # (new, or renamed since the list was made) keeps the plain placement after the listed ones.
-# The list goes on with the data the small drawings' conversions touch: their sections are
-# placed at the front of the program's data the same way, since the kernel maps data that is
-# read, like code, a block around each page.
+# The list goes on with the data the small drawings' conversions touch: compiled one variable
+# a section too, they are placed at the front of the program's data the same way, since the
+# kernel maps data that is read, like code, a block around each page.
 # Without LLD, or in the sanitizer and fuzz builds, the program is linked as before.
 set(MIREVAL_CODE_ORDER_FILE ${CMAKE_SOURCE_DIR}/cmake/code-order.txt)
-set(MIREVAL_CODE_ORDER_COMPILE -ffunction-sections)
+set(MIREVAL_CODE_ORDER_COMPILE -ffunction-sections -fdata-sections)
 # The link options that place the code in the order of the list in file ORDER_FILE.
 set(MIREVAL_CODE_ORDER_LINK_FORM -fuse-ld=lld -Wl,--symbol-ordering-file=ORDER_FILE
                                  -Wl,--no-warn-symbol-ordering)

@@ -51,6 +51,22 @@ expect("data rows of the nm listing", make_code_order.symbol_rows(NM_LISTING, ma
     (0x404000, 0x404004, ["data_word"]),
 ])
 
+# An unsized code symbol reaches to the next symbol, unless a sized one starts at its place;
+# an unsized variable is no row.
+expect("rows of unsized symbols", make_code_order.symbol_rows("""\
+0000000000401000 0000000000000010 T main
+0000000000401010 t frame_dummy
+0000000000401000 t main_label
+0000000000401030 0000000000000008 t helper
+0000000000404000 D data_start
+0000000000404008 0000000000000004 D data_word
+"""), [(0x401000, 0x401010, ["main"]), (0x401010, 0x401030, ["frame_dummy"]),
+       (0x401030, 0x401038, ["helper"])])
+
+expect("stand-ins listed right after the function they stand in for, each name once",
+       make_code_order.with_stand_ins(["b", "a", "wide_b", "c"], {"b": ["wide_b"], "c": ["wide_c"]}),
+       ["b", "wide_b", "a", "c", "wide_c"])
+
 # Blocks and touches of one trace: each once, first first; instructions, lines of another kind
 # and accesses outside the span passed over.
 expect("blocks and touches of a memory trace", make_code_order.blocks_and_touches(
@@ -77,6 +93,45 @@ ORDER_CASES = [
 ]
 for what, traces, wanted in ORDER_CASES:
     expect(what, make_code_order.function_order(ROWS, traces), wanted)
+
+# (what, traces, measured traces, the functions listed)
+GROUPED_CASES = [
+    ("what both measured runs run first, in first-run order; then the first's own, the "
+     "second's own; then what only the other traces run",
+     [[0x401010, 0x401040]], [[0x401030, 0x401000, 0x401040], [0x401000, 0x401030]],
+     ["helper", "main", "inline_one", "_ZN1AC1Ev", "_ZN1AC2Ev"]),
+    ("a measured run's functions before those of the other traces, though those ran first",
+     [[0x401000, 0x401030]], [[0x401030]], ["helper", "main"]),
+]
+for what, traces, measured, wanted in GROUPED_CASES:
+    expect(what, make_code_order.function_order(ROWS, traces, measured), wanted)
+
+
+# The drawings leading the grouping: the leading ones as given, then by functions run (not
+# blocks: the last trace runs two blocks of one function), most first, ties as given.
+BY_CODE_CASES = [
+    ("one leading", 1, [0, 2, 1, 3]),
+    ("none leading", 0, [2, 1, 3, 0]),
+]
+for what, leading, wanted in BY_CODE_CASES:
+    expect(f"drawings by code run, {what}", make_code_order.by_code_run(
+        ROWS, [[0x401000], [0x401000, 0x401030], [0x401000, 0x401030, 0x401040],
+               [0x401010, 0x401040, 0x401044]], leading), wanted)
+
+
+def stretches(order, run):
+    """The stretches of consecutive places of order that run holds."""
+    return sum(1 for number, place in enumerate(order)
+               if place in run and (number == 0 or order[number - 1] not in run))
+
+
+# Every group of three runs (places 1 to 7, the bits of a place naming the runs holding it):
+# ranked, the first run's places lie in one stretch, the second's in two, the third's in three
+# (a plain binary rank would leave four).
+RUNS = [{place for place in range(1, 8) if place >> bit & 1} for bit in range(3)]
+RANKED = sorted(range(1, 8), key=lambda place: make_code_order.group_rank(place, RUNS))
+expect("the groups of three runs ranked: the group of all first",
+       [RANKED[0], [stretches(RANKED, run) for run in RUNS]], [7, [1, 2, 3]])
 
 # Defined in another order than they run and are read; unused_d and word_unused never do.
 TOY = r"""

@@ -6,17 +6,23 @@
 
 The program must be a Release build with the ordered layout (one function a section); any
 earlier order file serves, the list names functions, not places. Each drawing (by default the
-list below, every road a conversion takes: DXF and R2000 DWG, text and no text, the kit's copy
-of a DWG 2004-2010 and of a DXF with newer solids) is converted twice under Valgrind's Lackey,
-first in a fresh home (the font catalogue is made) and then warm in the same one. Lackey names
-every block of code as it first runs; each block is mapped to the function holding it (the
-program's symbol table) and the functions are listed in the order they first ran, the first
-run's before those only a later run reaches. Start-up and the static initialisers run first
-and so come first. The warm run of each small drawing (and of every drawing named on the
-command line) also traces the program's data: the variables, tables and virtual tables it
-reads or writes are listed after the functions, in the order first touched, so that the link
-places them side by side at the front of their sections too (the kernel maps data, like code,
-a block around each page first touched).
+small drawings of the folder, then the large ones of each road) is converted twice under
+Valgrind's Lackey, first in a fresh home (the font catalogue is made) and then warm in the same
+one. Lackey names every block of code as it first runs; each block is mapped to the function
+holding it (the program's symbol table). The functions the warm runs of the small drawings run
+come first, grouped by the set of those drawings that run them: a drawing's peak memory is
+mostly the blocks of code it runs, so each drawing's functions should lie in few runs, not
+scattered among other drawings' functions. The groups follow the reflected Gray code over the
+drawings (see group_rank), the kit's road first, then those running the most functions (the
+drawings named on the command line in their order): the group every small drawing runs first,
+the first drawing's functions in one run, the second's in two, the third's in three, the
+n-th's in at most 2^(n-2) + 1 (most groups are empty); within a group, functions keep the
+order they first ran. The functions only other runs reach (a fresh home's catalogue, the large
+drawings) follow in the order they first ran. The warm run of each small drawing (and of every
+drawing named on the command line) also traces the program's data: the variables, tables and
+virtual tables it reads or writes are listed after the functions, grouped and ordered the same
+way, so that the link places them side by side at the front of their sections too (the kernel
+maps data, like code, a block around each page first touched).
 """
 
 import argparse
@@ -30,23 +36,21 @@ import tempfile
 
 SOURCE_DIR = pathlib.Path(__file__).resolve().parent.parent
 
-# Shared drawings (relative to the drawings folder) whose conversions make the order. A
-# drawing's code lies side by side only where the drawings before it did not run other code in
-# between: the small drawings, whose peak memory is mostly the code they run, come first, the
-# small ones of the kit's road (3dsolids.dxf, then a small DWG of each newer version) before
-# the large ones, whose own code (the toolkit's reading of large drawings) they do not run.
-SMALL_DRAWINGS = [
-    "dxf/text_in_viewports.dxf",
-    "dxf/mtext_complex_inline_codes.dxf",
-    "dxf/text_alignments.dxf",
-    "dxf/hatches_1.dxf",
-    "dxf/3dface.dxf",
-    "dxf/ASCII_R12.dxf",
-    "dxf/3dsolids.dxf",
-    "dwg/r2004-line.dwg",
-    "dwg/r2007-arc.dwg",
+# The drawings whose peak memory is watched (bench/small_drawing_memory.sh): the shared ones
+# under this size. Their warm runs make the order of the front of the code and data.
+SMALL_SIZE = 300 * 1024
+# The small drawings of the kit's road (its copy of a DWG 2004-2010 and of a DXF with newer
+# solids), relative to the drawings folder: they run the most code, and lead the order of the
+# small drawings, so that their code lies in the fewest runs. The folder's other small
+# drawings follow, those whose warm run runs the most functions first (by_code_run).
+KIT_DRAWINGS = [
     "dwg/r2010-text.dwg",
+    "dwg/r2007-arc.dwg",
+    "dwg/r2004-line.dwg",
+    "dxf/3dsolids.dxf",
 ]
+# Large drawings of each road, whose own code (the toolkit's reading of large drawings) the
+# small drawings do not run: placed after theirs.
 LARGE_DRAWINGS = [
     "dxf/sample_AC1015_ascii.dxf",
     "dwg/r2000-sample.dwg",
@@ -54,11 +58,20 @@ LARGE_DRAWINGS = [
     "dwg/r2010-sample.dwg",
 ]
 
+# Functions a conversion runs in place of a traced one where the processor has what Valgrind's
+# lacks (512-bit carry-less products): listed right after the function they stand in for.
+STAND_INS = {
+    "_ZN12_GLOBAL__N_116foldCarrylessAvxERKNS_18CarrylessConstantsEjPKhm":
+        ["_ZN12_GLOBAL__N_117foldCarrylessWideERKNS_18CarrylessConstantsEjPKhm"],
+    "_ZN12_GLOBAL__N_113foldReflectedEmPKhm": ["_ZN12_GLOBAL__N_117foldReflectedWideEmPKhm"],
+}
+
 HEADER = """\
-# The functions a conversion runs, in the order they first run, then the data it touches, in
-# the order first touched: the Release link places them side by side at the front of the
-# program's code and data. Made by scripts/make_code_order.py (see its header); names
-# missing from the program are passed over.
+# The functions the small drawings' conversions run, grouped by the drawings that run them,
+# then those only other conversions run, in the order they first run; then the data the small
+# drawings' conversions touch, grouped the same way: the Release link places them side by side
+# at the front of the program's code and data. Made by scripts/make_code_order.py (see its
+# header); names missing from the program are passed over.
 """
 
 CODE_TYPES = set("tTwWiu")
@@ -94,15 +107,29 @@ def loaded_start(program):
 def symbol_rows(listing, types=CODE_TYPES):
     """Rows (start, end, names) of the sized symbols of an nm -S listing whose type is one of
     types (by default the code's); names of one place (aliases such as a constructor's
-    complete and base forms) share a row."""
+    complete and base forms) share a row. A code symbol nm gives no size (the C runtime's
+    start-up functions, which every run runs) reaches to the next symbol of the listing, unless
+    a sized symbol starts at its place."""
     places = {}
+    unsized = []
+    starts = set()
     for line in listing.splitlines():
         fields = line.split()
+        if len(fields) in (3, 4):
+            starts.add(int(fields[0], 16))
+        if len(fields) == 3 and fields[1] in types & CODE_TYPES:
+            unsized.append((int(fields[0], 16), fields[2]))
         if len(fields) != 4 or fields[2] not in types:
             continue
         start, size = int(fields[0], 16), int(fields[1], 16)
         if size > 0:
             places.setdefault((start, start + size), set()).add(fields[3])
+    sized = {start for start, _ in places}
+    following = sorted(starts)
+    for start, name in unsized:
+        place = bisect.bisect_right(following, start)
+        if start not in sized and place < len(following):
+            places.setdefault((start, following[place]), set()).add(name)
     return [(start, end, sorted(names)) for (start, end), names in sorted(places.items())]
 
 
@@ -179,21 +206,64 @@ def kept_log(log_fd, span):
         return blocks_and_touches(keep.stdout, span)
 
 
-def function_order(rows, traces):
-    """The names of the functions holding the traces' blocks, each once: the first trace's in
-    the order they first ran, then what each later trace adds. Blocks outside every row (shared
-    libraries, the loader) are passed over."""
+def row_places(rows, blocks):
+    """The places (indexes into rows) of the rows holding the blocks, each once, in the order of
+    their first block. Blocks outside every row (shared libraries, the loader) are passed over."""
     starts = [row[0] for row in rows]
-    listed = set()
-    names = []
+    seen = {}
+    for address in blocks:
+        place = bisect.bisect_right(starts, address) - 1
+        if place >= 0 and address < rows[place][1]:
+            seen.setdefault(place, None)
+    return list(seen)
+
+
+def group_rank(place, runs):
+    """The rank of the group of the row at place: the set of runs (sets of places) holding it, as
+    a word of one bit per run (first run first, a bit set where the run lacks the row), read as
+    a reflected Gray code. Ranked so, the rows every run holds come first and each run's rows
+    lie in few stretches: the first run's in one, the second's in two, the n-th's in at most
+    2^(n-2) + 1 (a plain binary rank would leave 2^(n-1))."""
+    rank = bit = 0
+    for run in runs:
+        bit ^= place not in run
+        rank = rank * 2 + bit
+    return rank
+
+
+def function_order(rows, traces, measured=()):
+    """The names of the functions holding the blocks of the traces and of the measured traces,
+    each once. The measured traces' functions come first, grouped by the set of measured traces
+    running them (group_rank), each group in the order the measured traces first ran them (the
+    first one's order, then what each later one adds); the functions only the other traces run
+    follow in the same first-run order. Without measured traces, that is plain first-run order."""
+    measured_runs = [row_places(rows, blocks) for blocks in measured]
+    first = {}
+    for run in measured_runs:
+        for place in run:
+            first.setdefault(place, len(first))
+    sets = [set(run) for run in measured_runs]
+    order = sorted(first, key=lambda place: (group_rank(place, sets), first[place]))
+    listed = set(order)
     for blocks in traces:
-        for address in blocks:
-            place = bisect.bisect_right(starts, address) - 1
-            if place < 0 or address >= rows[place][1] or place in listed:
-                continue
-            listed.add(place)
-            names.extend(rows[place][2])
-    return names
+        for place in row_places(rows, blocks):
+            if place not in listed:
+                listed.add(place)
+                order.append(place)
+    return [name for place in order for name in rows[place][2]]
+
+
+def with_stand_ins(names, stand_ins=STAND_INS):
+    """names, each followed by the functions standing in for it (stand_ins), each name once, at
+    its first place."""
+    seen = set()
+    order = []
+    for name in names:
+        for listed in [name] + stand_ins.get(name, []):
+            if listed not in seen:
+                seen.add(listed)
+                order.append(listed)
+    return order
 
 
 def data_span(rows):
@@ -203,7 +273,7 @@ def data_span(rows):
 
 def drawing_runs(program, drawing, folder, span):
     """The code traces of a fresh-home run and a warm run of drawing (in folder, a home of its
-    own), and the data trace of the warm run when span is given (else an empty one)."""
+    own), and the data trace of the warm run when span is given (else None)."""
     home = folder / "home"
     home.mkdir(parents=True)
     env = dict(os.environ, HOME=str(home), XDG_CACHE_HOME=str(home / ".cache"))
@@ -212,23 +282,38 @@ def drawing_runs(program, drawing, folder, span):
     fresh = trace(command, env)
     print(f"warm: {drawing}", file=sys.stderr)
     if span is None:
-        return [fresh, trace(command, env)], []
+        return fresh, trace(command, env), None
     warm, touches = trace(command, env, span)
-    return [fresh, warm], touches
+    return fresh, warm, touches
 
 
-def drawing_traces(program, drawings, span, data_drawings):
-    """The code traces (a fresh-home run and a warm run of each drawing, in the list's order)
-    and the data traces (of the warm runs of data_drawings, within span)."""
+def drawing_traces(program, drawings, span, measured):
+    """The runs (drawing_runs) of each drawing, in the list's order; the warm runs of the
+    measured drawings trace the data within span."""
     with tempfile.TemporaryDirectory(prefix="code-order-") as scratch:
         with concurrent.futures.ThreadPoolExecutor(PARALLEL_RUNS) as pool:
             runs = [pool.submit(drawing_runs, program, drawing,
                                 pathlib.Path(scratch) / f"run-{number}",
-                                span if drawing in data_drawings else None)
+                                span if drawing in measured else None)
                     for number, drawing in enumerate(drawings)]
-            results = [run.result() for run in runs]
-    return ([code for codes, _ in results for code in codes],
-            [touches for _, touches in results if touches])
+            return [run.result() for run in runs]
+
+
+def by_code_run(rows, warm_runs, leading):
+    """The indexes of warm_runs (code traces) in the order their drawings lead the grouping: the
+    first `leading` as given, then the others by the number of functions (rows) they run, most
+    first (a drawing running more code is nearer its memory goal), ties as given."""
+    counts = [len(row_places(rows, blocks)) for blocks in warm_runs]
+    return list(range(leading)) + sorted(range(leading, len(warm_runs)), key=lambda n: -counts[n])
+
+
+def small_drawings(folder):
+    """The small drawings of the folder: the kit's (KIT_DRAWINGS), then the other files of its
+    dwg/ and dxf/ folders under SMALL_SIZE, by name."""
+    kit = [folder / name for name in KIT_DRAWINGS]
+    others = sorted(path for sub in ("dwg", "dxf") for path in (folder / sub).iterdir()
+                    if path.is_file() and path.stat().st_size < SMALL_SIZE and path not in kit)
+    return kit + others
 
 
 def main():
@@ -239,16 +324,22 @@ def main():
     parser.add_argument("drawing", nargs="*", help="drawings to run (default: the list above)")
     args = parser.parse_args()
     folder = pathlib.Path(args.drawings)
-    drawings = args.drawing or [folder / name for name in SMALL_DRAWINGS + LARGE_DRAWINGS]
-    data_drawings = args.drawing or [folder / name for name in SMALL_DRAWINGS]
+    measured = [pathlib.Path(name) for name in args.drawing] or small_drawings(folder)
+    drawings = measured + ([] if args.drawing else [folder / name for name in LARGE_DRAWINGS])
     data_rows = data_symbols(args.program)
-    code_traces, data_traces = drawing_traces(args.program, drawings, data_span(data_rows),
-                                              data_drawings)
-    names = function_order(text_symbols(args.program), code_traces)
+    runs = drawing_traces(args.program, drawings, data_span(data_rows), measured)
+    code_rows = text_symbols(args.program)
+    measured_runs = [(warm, touches) for _, warm, touches in runs if touches is not None]
+    leading = len(args.drawing) or len(KIT_DRAWINGS)
+    ranked = [measured_runs[n] for n in by_code_run(code_rows, [warm for warm, _ in measured_runs],
+                                                     leading)]
+    names = with_stand_ins(function_order(code_rows,
+                                          [code for fresh, warm, _ in runs for code in (fresh, warm)],
+                                          [warm for warm, _ in ranked]))
     if not names:
         sys.exit(f"no function of {args.program} ran: a position-independent program? (the "
                  "trace's addresses must be the symbol table's)")
-    data_names = function_order(data_rows, data_traces)
+    data_names = function_order(data_rows, [], [touches for _, touches in ranked])
     pathlib.Path(args.out).write_text(HEADER + "".join(name + "\n" for name in names + data_names))
     print(f"{len(names)} functions and {len(data_names)} data into {args.out}", file=sys.stderr)
 
