@@ -383,8 +383,9 @@ std::uint64_t parseHex(std::string_view text) {
   return value;
 }
 
-// Caret escapes decoded: "^ " is a caret, "^@" to "^_" the control character 64 below the second
-// one; a caret before any other character, or at the end, stays as written.
+// Caret escapes decoded: "^ " is a caret, "^A" to "^_" the control character 64 below the second
+// one; "^@" (a text holds no zero character), a caret before any other character and one at the
+// end stay as written.
 QvString decodeCarets(const QvString& text) {
   if (text.findChar(u'^') < 0) return text;
   std::u16string out;
@@ -395,7 +396,7 @@ QvString decodeCarets(const QvString& text) {
     if (c == u'^' && next == u' ') {
       out += u'^';
       ++i;
-    } else if (c == u'^' && next >= u'@' && next <= u'_') {
+    } else if (c == u'^' && next >= u'A' && next <= u'_') {
       out += char16_t(next - u'@');
       ++i;
     } else {
@@ -422,7 +423,9 @@ bool holdsEscapedAscii(const char* bytes, std::size_t count) {
   return std::any_of(bytes + i, bytes + count, escapedByte);
 }
 
-// Control bytes written as "^X", a caret as "^ "; double-byte characters of codePage passed whole.
+// Control bytes written as "^X", a caret as "^ " but before "@", which decodeCarets keeps as
+// written (so that "^@" read from a file is written back as it was); double-byte characters of
+// codePage passed whole.
 std::string encodeCarets(const std::string& bytes, std::uint32_t codePage) {
   // Most texts hold no byte to escape: they are written as they are.
   if (std::none_of(bytes.begin(), bytes.end(), escapedByte)) return bytes;
@@ -437,7 +440,7 @@ std::string encodeCarets(const std::string& bytes, std::uint32_t codePage) {
       out += '^';
       out += char(byte + 64);
     } else if (byte == '^') {
-      out += "^ ";
+      out += i + 1 < bytes.size() && bytes[i + 1] == '@' ? "^" : "^ ";
     } else {
       out += char(byte);
     }
@@ -777,6 +780,11 @@ void QvDbAsciiDxfFiler::readString(QvString& value) {
     return;
   }
   value = decodeCarets(text);
+}
+
+void QvDbAsciiDxfFiler::readName(QvString& name) {
+  bool byteForUnit = false;
+  name = textOfBytes(value_.data(), value_.size(), byteForUnit);
 }
 
 std::optional<std::string_view> QvDbAsciiDxfFiler::plainTextBytes() {

@@ -37,6 +37,7 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   void pushBackItem() override { pending_ = true; }
 
   void readString(QvString& value) override;
+  void readName(QvString& name) override;
   bool readBool() override;
   std::int8_t readInt8() override;
   std::int16_t readInt16() override;

@@ -79,6 +79,12 @@ QvString QvDbDxfFiler::readStringValue() {
   return value;
 }
 
+QvString QvDbDxfFiler::readNameValue() {
+  QvString name;
+  readName(name);
+  return name;
+}
+
 std::size_t QvDbDxfFiler::appendBinaryChunk(std::vector<std::uint8_t>& bytes) {
   QvBinaryData chunk;
   readBinaryChunk(chunk);

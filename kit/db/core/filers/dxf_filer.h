@@ -91,6 +91,10 @@ class QvDbDxfFiler : public QvDbFiler {
   virtual QvGeVector3d readVector3d() = 0;
   virtual QvGeScale3d readScale3d() = 0;
   virtual void readBinaryChunk(QvBinaryData& value) = 0;
+  // The current item's value as a name, the reader of what writeName wrote: as readString,
+  // except that a text file's names are taken as written, carets and all, as writeName writes
+  // them without caret escapes.
+  virtual void readName(QvString& name) { readString(name); }
   // The current item's binary chunk, as readBinaryChunk reads it, appended to bytes; answers
   // how many bytes were appended.
   virtual std::size_t appendBinaryChunk(std::vector<std::uint8_t>& bytes);
@@ -146,6 +150,7 @@ class QvDbDxfFiler : public QvDbFiler {
 
   void writeSubclassMarker(const QvString& name) { writeString(kQvDxfSubclassMarker, name); }
   QvString readStringValue();
+  QvString readNameValue();
   void writeBinaryValue(int code, const QvBinaryData& bytes);
 
   // Each writes its item unless the value equals the default (the low byte for 8-bit, the
