@@ -63,6 +63,18 @@ void giveBackName(QvDbLayerTableRecord* layer, const QvString& name) {
   layer->layerImpl()->invalidateOwnerIndex();
 }
 
+// The special name a save in an older version took away, given back with the lights layer's
+// marks cleared.
+void giveBackSpecialName(QvDbLayerTableRecord* layer) {
+  const QvString loaded = layer->layerImpl()->name();
+  if (loaded == kDynamicConstraintLayer) {
+    giveBackName(layer, qvConcat(u"*", QvString(kConstraintsLayer)));
+  } else if (loaded == kLightsLayer || loaded == kConstraintsLayer) {
+    markLightsLayer(layer, false);
+    giveBackName(layer, qvConcat(u"*", loaded));
+  }
+}
+
 using Layer = QvDbLayerTableRecord;
 
 Impl& implOf(const Layer& layer) { return *layer.layerImpl(); }
@@ -172,13 +184,8 @@ void QvDbLayerTableRecordImpl::convertForVersion(QvDbObject* object, int context
 
 void QvDbLayerTableRecordImpl::restoreAfterLoad(QvDbObject* object, int, int version) {
   auto* layer = static_cast<QvDbLayerTableRecord*>(object);
-  const QvString loaded = name();
-  if (loaded == kDynamicConstraintLayer) {
-    giveBackName(layer, qvConcat(u"*", QvString(kConstraintsLayer)));
-  } else if (loaded == kLightsLayer || loaded == kConstraintsLayer) {
-    markLightsLayer(layer, false);
-    giveBackName(layer, qvConcat(u"*", loaded));
-  }
+  // An R12 file's names are kept as read: the file holds them, and so does an R12 copy.
+  if (version > kQvDwgVersionR12) giveBackSpecialName(layer);
   restoreRoundTripValues(*layer);
   layer->releaseExtensionDictionary();
 }

@@ -55,8 +55,9 @@ class QvDbLayerTableRecordImpl : public QvPlotStyleRef<QvDbSymbolTableRecordImpl
   // 21, a true colour up to 23, the material) in the round-trip xrecord while SAVEROUNDTRIP is on.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
   // After a load: the special names an older save gave ("ADSK_SYSTEM_LIGHTS",
-  // "ADSK_CONSTRAINTS", "*LayerNameForDynamicConstraint") are given back, and so are the
-  // round-trip xrecord's values, which leave it (code 68 for a key without its value).
+  // "ADSK_CONSTRAINTS", "*LayerNameForDynamicConstraint") are given back, but not after an R12
+  // load, whose names are kept as the file holds them; and so are the round-trip xrecord's
+  // values, which leave it (code 68 for a key without its value).
   void restoreAfterLoad(QvDbObject* object, int fileKind, int version);
   // The after-load step: the record base's, then restoreAfterLoad (not while being saved).
   void convertForVersion(QvDbObject* object, int context, int version) override;

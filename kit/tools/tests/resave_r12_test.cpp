@@ -286,20 +286,14 @@ TEST_F(KittoolResaveR12, ExtendedDataHandlesR12CannotHoldAreToldAtTheSave) {
 
 namespace {
 
-// The warning lines of a kitresave run, each without the file it names (the text after it). A
-// line of a table's records renamed is taken as the table's name alone ("renamed LAYER"): a
-// re-save renames again a name its reader gave back whole, which its count then tells apart.
+// The warning lines of a kitresave run, each without the file it names (the text after it).
 std::set<std::string> warningLinesOf(const std::string& said, const std::string& file) {
   std::set<std::string> lines;
   std::istringstream in(said);
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("kitresave: ", 0) != 0) continue;
     const std::size_t at = line.find(file);
-    std::string told = at == std::string::npos ? line : line.substr(at + file.size());
-    const std::size_t table = told.find(" of the "), renamed = told.find(" table renamed: ");
-    if (table != std::string::npos && renamed != std::string::npos && table < renamed)
-      told = "renamed " + told.substr(table + 8, renamed - table - 8);
-    lines.insert(told);
+    lines.insert(at == std::string::npos ? line : line.substr(at + file.size()));
   }
   return lines;
 }
@@ -311,7 +305,8 @@ std::set<std::string> warningLinesOf(const std::string& said, const std::string&
 // can only give by its number in a drawing of two shape-file styles; a leader's arrowhead
 // override by handle, which the R12 pieces it explodes into keep null; a shape a DXF file gave
 // by a name its missing font cannot resolve, which a DWG record cannot hold; a viewport
-// record's sun, which R2000 DXF and R12 files have no record of.
+// record's sun, which R2000 DXF and R12 files have no record of; the names of records an R12
+// file cannot hold, renamed once (the lights layer's among them: its R12 name is kept as read).
 TEST_F(KittoolResaveR12, WhatACopyCannotHoldIsToldAtTheSaveAndNotAgain) {
   struct Case {
     const char* input;
