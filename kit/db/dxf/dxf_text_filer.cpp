@@ -45,7 +45,6 @@ constexpr std::size_t kCodeLineLimit = 256;
 constexpr std::size_t kUnterminatedLineLimit = 256;
 constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kRadiansToDegrees = 57.29577951308232;
-constexpr std::uint32_t kChunkBytes = 127;
 
 // qvHexDigitValue of every byte, looked up by the binary chunks' many digits.
 constexpr auto kHexValues = [] {
@@ -1141,7 +1140,7 @@ void QvDbAsciiDxfFiler::writeScale3d(int code, const QvGeScale3d& value, int pre
 void QvDbAsciiDxfFiler::writeBinaryChunk(int code, const std::uint8_t* data, std::uint32_t length) {
   std::uint32_t done = 0;
   do {
-    const std::uint32_t count = std::min(kChunkBytes, length - done);
+    const std::uint32_t count = std::min(kQvDxfChunkItemBytes, length - done);
     putCode(code);
     const std::size_t at = group_.size();
     group_.resize(at + 2 * std::size_t(count));

@@ -34,7 +34,6 @@
 namespace {
 
 constexpr std::uint32_t kProxyFlagR13Only = 32768;
-constexpr std::uint32_t kThumbnailChunk = 127;
 
 // Class-record groups.
 enum ClassGroup : int {
@@ -164,6 +163,20 @@ void QvDbDxfWriter::writeSections() {
   if (version_ >= kQvDwgVersionR13) writeObjects();
   if (version_ >= kQvDwgVersionR2000) writeThumbnail();
   filer_->writeString(kQvDxfRecordStart, u"EOF");
+  tellSplitItems();
+}
+
+void QvDbDxfWriter::tellSplitItems() {
+  const std::uint32_t split = filer_->takeSplitItemCount();
+  QvDbHostAppServices* services = appServices();
+  if (split == 0 || services == nullptr) return;
+  if (split == 1) {
+    const QvFormatArg args[] = {QvFormatArg(kQvDxfChunkItemBytes)};
+    services->warnText(services->formatMessageArgs(eQvDxfBinaryItemSplitText, QvFormatArgs(args)));
+    return;
+  }
+  const QvFormatArg args[] = {QvFormatArg(std::int32_t(split)), QvFormatArg(kQvDxfChunkItemBytes)};
+  services->warnText(services->formatMessageArgs(eQvDxfBinaryItemsSplitText, QvFormatArgs(args)));
 }
 
 void QvDbDxfWriter::beginSection(const char16_t* name) {
@@ -293,8 +306,8 @@ void QvDbDxfWriter::writeThumbnail() {
   beginSection(u"THUMBNAILIMAGE");
   const auto total = std::uint32_t(preview_.length());
   filer_->writeInt32(kThumbnailSize, std::int32_t(total));
-  for (std::uint32_t start = 0; start < total; start += kThumbnailChunk)
-    filer_->writeBinaryChunk(kThumbnailBytes, preview_.begin() + start, std::min(kThumbnailChunk, total - start));
+  for (std::uint32_t start = 0; start < total; start += kQvDxfChunkItemBytes)
+    filer_->writeBinaryChunk(kThumbnailBytes, preview_.begin() + start, std::min(kQvDxfChunkItemBytes, total - start));
   endSection();
 }
 

@@ -51,6 +51,9 @@ class QvDbDxfWriter : public QvDbFilerController {
   // file by names cut to fit and kept unique (qvReplaceLongDxfNames); each table's renamed
   // records told in one warning.
   void renameLongNames();
+  // The binary items the save wrote in several (their data longer than a line holds), told
+  // once with their count.
+  void tellSplitItems();
   void writeClasses();
   void writeClass(const QvRxClass* cls);
   void writeTables();

@@ -34,6 +34,10 @@ inline constexpr int kQvDxfFilerPrecision = -1;
 // toolkit's reader a line of 2,051 characters or more) and longer strings of a binary DXF.
 inline constexpr std::size_t kQvDxfLongestValueLine = 2049;
 
+// The bytes of binary data one DXF item holds (a line of 254 hexadecimal digits in a text
+// file, as many bytes in a binary one): longer data are written as several items.
+inline constexpr std::uint32_t kQvDxfChunkItemBytes = 127;
+
 // Names a DXF filer writes in place of others, keyed by the units of the name each replaces.
 using QvDxfNameReplacements = std::unordered_map<std::u16string, QvString>;
 
@@ -147,6 +151,15 @@ class QvDbDxfFiler : public QvDbFiler {
   virtual void writeScale3d(int code, const QvGeScale3d& value,
                             int precision = kQvDxfFilerPrecision) = 0;
   virtual void writeBinaryChunk(int code, const std::uint8_t* data, std::uint32_t length) = 0;
+  // The data of one item (of extended data or of an xrecord) as writeBinaryChunk writes them; a
+  // filer whose lines hold fewer bytes writes the item as several and counts it among those
+  // split.
+  virtual void writeBinaryItem(int code, const std::uint8_t* data, std::uint32_t length) {
+    writeBinaryChunk(code, data, length);
+  }
+  // The items writeBinaryItem split since the last call (none for filers that write any
+  // length); the count starts again at 0.
+  virtual std::uint32_t takeSplitItemCount() { return 0; }
 
   void writeSubclassMarker(const QvString& name) { writeString(kQvDxfSubclassMarker, name); }
   QvString readStringValue();

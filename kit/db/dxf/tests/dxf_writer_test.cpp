@@ -32,6 +32,7 @@
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"
 #include "kit/rx/memory.h"
@@ -404,6 +405,82 @@ TEST_F(DxfWriterTest, ABinaryFileReadsBack) {
     EXPECT_NE(cls->className(), u"AcDbLayerTableRecord");
     EXPECT_NE(cls->className(), u"AcDbBlockTableRecord");
     EXPECT_NE(cls->className(), u"AcDbDictionary");
+  }
+}
+
+// A binary item of extended data or of an xrecord longer than a DXF line holds (127 bytes) goes
+// out as several items, whose bytes read back in order are the item's; the save tells how many
+// items it split, once, in text and binary files alike.
+TEST_F(DxfWriterTest, BinaryItemsLongerThanALineAreSplitAndToldOnce) {
+  // Item i of count bytes: i, i + 1, ... (wrapping at 256).
+  const auto itemBytes = [](int count, std::size_t i) {
+    QvBinaryData bytes;
+    for (int at = 0; at < count; ++at) bytes.append(std::uint8_t(int(i) + at));
+    return bytes;
+  };
+  // The bytes of the items of code in a chain, one after another.
+  const auto joined = [](const QvResBuf* item, int code) {
+    std::vector<std::uint8_t> all;
+    for (; item != nullptr; item = item->next().get())
+      if (item->typeCode() == code) {
+        const QvBinaryData chunk = item->getBinaryChunk();
+        all.insert(all.end(), chunk.begin(), chunk.end());
+      }
+    return all;
+  };
+  // A chain of items of code, the lengths given, after head when there is one.
+  const auto chainOf = [&](QvResBufPtr head, int code, const std::vector<int>& lengths) {
+    QvResBuf* last = head.get();
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+      QvResBufPtr item = QvResBuf::create(code);
+      item->setBinaryChunk(itemBytes(lengths[i], i));
+      if (last == nullptr) head = item;
+      else last->setNext(item.get());
+      last = item.get();
+    }
+    return head;
+  };
+  struct Case {
+    std::vector<int> xdata, xrecord;  // the lengths of the items
+    const char16_t* told;             // nullptr: nothing
+  };
+  const Case cases[] = {
+      {{200, 127}, {255, 3}, u"2 binary items split in the DXF file: their data are longer than a line holds (127 bytes), "
+                             u"each written as several items of at most that many bytes"},
+      {{128}, {}, u"1 binary item split in the DXF file: its data are longer than a line holds (127 bytes), written as "
+                  u"several items of at most that many bytes"},
+      {{127}, {127}, nullptr},
+  };
+  for (const Case& c : cases) {
+    QvDbDatabasePtr database = newDrawing();
+    ASSERT_TRUE(database->registerApplication(u"CHUNKS"));
+    QvResBufPtr app = QvResBuf::create(1001);
+    app->setString(u"CHUNKS");
+    const QvResBufPtr xdata = chainOf(app, 1004, c.xdata);
+    const QvResBufPtr items = chainOf(QvResBufPtr(), 310, c.xrecord);
+    {
+      QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+      line->applyDatabaseDefaults(database.get());
+      line->setXData(xdata.get());
+      QvDbBlockTableRecordPtr(database->modelSpaceId().safeOpenObject(kQvDbForWrite))->appendEntity(line.get());
+      QvDbXrecordPtr xrecord = QvDbXrecord::newInstance();
+      xrecord->assignData(items.get());
+      QvDbDictionaryPtr(database->namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite))->putEntry(u"CHUNKS", xrecord.get());
+    }
+    for (const int fileType : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << c.xdata.size() << " extended-data items, file type " << fileType);
+      services_.warnings.clear();
+      const std::string bytes = write(*database, fileType);
+      EXPECT_EQ(services_.warnings, c.told != nullptr ? std::vector<std::u16string>(1, c.told) : std::vector<std::u16string>());
+      QvDbDatabasePtr copy = read(bytes);
+      QvDbBlockTableRecordPtr space(copy->modelSpaceId().safeOpenObject(kQvDbForRead));
+      QvDbObjectIteratorPtr it = space->newEntityIterator();
+      ASSERT_FALSE(it->done());
+      EXPECT_EQ(joined(it->entity(kQvDbForRead)->xData(u"CHUNKS").get(), 1004), joined(xdata.get(), 1004));
+      QvDbDictionaryPtr named(copy->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+      QvDbXrecordPtr xrecord(named->lookupId(u"CHUNKS").safeOpenObject(kQvDbForRead));
+      EXPECT_EQ(joined(xrecord->dataAsResBufChain().get(), 310), joined(items.get(), 310));
+    }
   }
 }
 
