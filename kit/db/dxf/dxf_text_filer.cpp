@@ -1013,7 +1013,18 @@ std::string QvDbAsciiDxfFiler::fittedLine(const QvString& value, bool carets) {
 void QvDbAsciiDxfFiler::writeName(int code, const QvString& name) {
   putCode(code);
   const QvString& written = nameToWrite(name);
-  if (!putPlainLine(written, false)) putLine(fittedLine(written, false));
+  if (written.findChar(u'\n') < 0 && written.findChar(u'\r') < 0) {
+    if (!putPlainLine(written, false)) putLine(fittedLine(written, false));
+    return;
+  }
+  std::u16string escaped;
+  for (int i = 0; i < written.length(); ++i) {
+    const char16_t c = written.charAt(i);
+    if (c == u'\n' || c == u'\r') escaped += {u'^', char16_t(c + u'@')};
+    else escaped += c;
+  }
+  namesWithLineBreaks_.push_back(QvString(escaped.c_str(), int(escaped.size())));
+  putLine(fittedLine(namesWithLineBreaks_.back(), false));
 }
 
 void QvDbAsciiDxfFiler::writeString(int code, const QvString& value) {

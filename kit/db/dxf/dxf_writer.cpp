@@ -13,6 +13,7 @@
 #include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/core/filers/text_too_long_words.h"
 #include "kit/db/core/ids/handle_text.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/editor.h"
@@ -157,6 +158,7 @@ void QvDbDxfWriter::writeSections() {
   qvWriteDxfHeader(*filer_, *database());
   if (version_ > kQvDwgVersionR12) writeClasses();
   qvWarnOfDxfCutTexts(*filer_, appServices(), nullptr, kQvClassListPlace);  // the header told its own
+  tellNamesWithLineBreaks(nullptr);
   writeTables();
   writeBlocks();
   writeEntities();
@@ -321,6 +323,18 @@ void QvDbDxfWriter::writeObject(QvDbObjectId id) {
   if (opened != eQvOk) return reportLeftOut(id, opened);
   if (const QvResultCode written = object->writeDxf(filer_.get()); written != eQvOk) qvRaise(written);
   qvWarnOfDxfCutTexts(*filer_, appServices(), object.get());
+  tellNamesWithLineBreaks(object.get());
+}
+
+void QvDbDxfWriter::tellNamesWithLineBreaks(const QvDbObject* object) {
+  const std::vector<QvString> names = filer_->takeNamesWithLineBreaks();
+  QvDbHostAppServices* services = appServices();
+  if (names.empty() || services == nullptr) return;
+  const QvString place = object != nullptr ? qvAuditObjectText(object) : QvString(kQvHeaderOrClassListPlace);
+  for (const QvString& name : names) {
+    const QvFormatArg args[] = {QvFormatArg(place), QvFormatArg(name)};
+    services->warnText(services->formatMessageArgs(eQvDxfNameLineBreaksText, QvFormatArgs(args)));
+  }
 }
 
 void QvDbDxfWriter::reportLeftOut(QvDbObjectId id, QvResultCode code) {

@@ -119,6 +119,10 @@ class QvDbDxfFiler : public QvDbFiler {
   // of whole characters whose line leaves room for spare bytes more; nothing for a name that
   // fits (every name, for filers that write any length).
   virtual std::optional<QvString> nameCutToFit(const QvString& /*name*/, std::size_t /*spare*/) { return std::nullopt; }
+  // The names writeName wrote since the last call with their line breaks in caret form ("^M"
+  // for a carriage return, "^J" for a line feed), as written: a text file's line holds no line
+  // break (names are read as written, so the name comes back so); the list starts again empty.
+  virtual std::vector<QvString> takeNamesWithLineBreaks() { return {}; }
   // The names writeName writes in place of others from now on (a save's records renamed to
   // fit its lines), each keyed by the name it replaces; filers that write any length take none.
   virtual void replaceNames(QvDxfNameReplacements /*names*/) {}

@@ -356,6 +356,40 @@ TEST_F(DxfWriterTest, DictionaryKeysLongerThanALineAreCutApart) {
   EXPECT_EQ(children, (std::set<std::u16string>{u"1", u"2", u"3"}));
 }
 
+// A name holding a line break (a dictionary's key may) goes to a text file with its line breaks
+// in caret form, which a line can hold, told for the record that holds it, and reads back so; a
+// binary file keeps it as it is.
+TEST_F(DxfWriterTest, NamesWithLineBreaksGoOutInCaretFormAndTold) {
+  QvDbDatabasePtr database = newDrawing();
+  QvString dictionaryText;
+  {
+    QvDbDictionaryPtr named(database->namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
+    QvDbDictionaryPtr keyed = QvDbDictionary::newInstance();
+    named->putEntry(u"BREAKS", keyed.get());
+    for (const char16_t* key : {u"A\nB", u"C\r\nD", u"E"}) keyed->putEntry(key, QvDbDictionary::newInstance().get());
+    dictionaryText = qvAuditObjectText(keyed.get());
+  }
+  const auto keysOf = [](QvDbDatabase& copy) {
+    QvDbDictionaryPtr named(copy.namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+    QvDbDictionaryPtr keyed(named->lookupId(u"BREAKS").safeOpenObject(kQvDbForRead));
+    std::set<std::u16string> keys;
+    for (QvDbDictionaryIteratorPtr it = keyed->createIterator(); !it->done(); it->next())
+      keys.insert(std::u16string(it->name().c_str(), std::size_t(it->name().length())));
+    return keys;
+  };
+  services_.warnings.clear();
+  QvDbDatabasePtr text = read(write(*database));
+  const std::u16string place(dictionaryText.c_str());
+  EXPECT_EQ(services_.warnings,
+            (std::vector<std::u16string>{place + u": a name written in the DXF file as \"A^JB\", its line breaks in caret form: a line holds none",
+                                         place + u": a name written in the DXF file as \"C^M^JD\", its line breaks in caret form: a line holds none"}));
+  EXPECT_EQ(keysOf(*text), (std::set<std::u16string>{u"A^JB", u"C^M^JD", u"E"}));
+  services_.warnings.clear();
+  QvDbDatabasePtr binary = read(write(*database, 2));
+  EXPECT_TRUE(services_.warnings.empty());
+  EXPECT_EQ(keysOf(*binary), (std::set<std::u16string>{u"A\nB", u"C\r\nD", u"E"}));
+}
+
 // A binary file writes a layer's name longer than a string holds cut to fit with a suffix, the
 // same where a line names it, and tells the one renamed record as one.
 TEST_F(DxfWriterTest, ABinaryFileRenamesALongNameAndEveryReferenceFollows) {
