@@ -558,9 +558,9 @@ TEST(DrawingKit, LongApplicationNamesKeepTheirDataThroughTheCopy) {
 
 // TEXTs holding a caret before each printable character, written as ezdxf writes them (the
 // caret as it is): the kit reads "^ " as a caret, "^A" to "^_" as the control character 64
-// below and keeps any other pair, and the toolkit reads the same texts from the kit's DWG copy
-// and from its DXF copy, where each caret goes out escaped. ("^@" is left out: the zero it
-// gives ends a text in the toolkit's records.)
+// below and keeps any other pair ("^@" among them: a text holds no zero), and the toolkit reads
+// the same texts from the kit's DWG copy and from its DXF copy, where each caret goes out
+// escaped (but before "@", which both readers keep as written).
 TEST(DrawingKit, CaretsOfTextsReadAlikeThroughTheKitsCopies) {
   std::optional<PrivateTempFolder> temp = EmptyFolder();
   ASSERT_TRUE(temp);
@@ -569,15 +569,13 @@ TEST(DrawingKit, CaretsOfTextsReadAlikeThroughTheKitsCopies) {
   const std::string script =
       "import ezdxf,sys\n"
       "d=ezdxf.new('R2010')\n"
-      "[d.modelspace().add_text('a^'+chr(b)+'z') for b in range(32,127) if b!=64]\n"
+      "[d.modelspace().add_text('a^'+chr(b)+'z') for b in range(32,127)]\n"
       "d.saveas(sys.argv[1])\n";
   int status = 0;
   runCommand("/usr/bin/python3 -c \"" + script + "\" '" + input.string() + "' 2>&1", &status);
   ASSERT_EQ(status, 0);
   std::vector<std::string> expected;
-  for (char second = 0x20; second <= 0x7E; ++second) {
-    if (second != '@') expected.push_back("a" + caretPairRead(second) + "z");
-  }
+  for (char second = 0x20; second <= 0x7E; ++second) expected.push_back("a" + caretPairRead(second) + "z");
   for (const int fileType : {0, 1}) {
     SCOPED_TRACE(fileType == 0 ? "DWG copy" : "DXF copy");
     const std::filesystem::path output = temp->path() / (fileType == 0 ? "copy.dwg" : "copy.dxf");

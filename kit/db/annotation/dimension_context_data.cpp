@@ -33,11 +33,11 @@ constexpr std::uint8_t kDimtoflOverride = 1;
 void writeBlockNameDxf(const Context& context, QvDbDxfFiler* filer, int group) {
   const QvDbObjectId id = context.impl.blockId;
   if (id.isNull() || id.isErased()) return;
-  filer->writeString(group, qvRecordNameOfId(id));
+  filer->writeName(group, qvRecordNameOfId(id));
 }
 bool readBlockNameDxf(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  const QvString name = filer->readStringValue();
+  const QvString name = filer->readNameValue();
   context.impl.blockId = QvDbObjectId();
   QvDbDatabase* database = filer->database();
   if (database == nullptr) return true;

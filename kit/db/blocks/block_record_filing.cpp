@@ -175,7 +175,7 @@ bool readDxfPreview(Context& context, QvDbDxfFiler* filer, int group, int code) 
 // later name the block by it.
 bool readDxfName(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  context.impl.storeLoadedName(filer->readStringValue(), filer->dwgVersion());
+  context.impl.storeLoadedName(filer->readNameValue(), filer->dwgVersion());
   return true;
 }
 

@@ -113,7 +113,7 @@ void writeDxfBlockName(const Context& context, QvDbDxfFiler* filer, int group) {
 }
 bool readDxfBlockName(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  const QvString name = filer->readStringValue();
+  const QvString name = filer->readNameValue();
   QvDbDatabase* database = context.record->database() != nullptr ? context.record->database() : filer->database();
   const QvDbObjectId found = blockNamed(database, name);
   context.impl.setBlockRecordId(context.record, found);

@@ -65,7 +65,7 @@ void writePlotViewDxf(const Context& context, QvDbDxfFiler* filer, int group) {
 }
 bool readPlotViewDxf(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  context.impl.plotViewId = viewNamed(filer->database(), filer->readStringValue());
+  context.impl.plotViewId = viewNamed(filer->database(), filer->readNameValue());
   return true;
 }
 void writeShadePlotDwg(Impl& impl, QvDbDwgFiler* filer) { filer->writeSoftPointer(impl.shadePlotId); }

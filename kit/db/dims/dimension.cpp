@@ -417,5 +417,5 @@ QvDbObjectId qvDimStyleIdByName(const QvString& name, QvDbDatabase* database) {
 
 QvDbObjectId qvDimStyleIdOfGroup(QvDbDxfFiler* filer, QvDbDatabase* database) {
   if (database == nullptr) qvRaise(eQvNoDatabase);
-  return qvDimStyleIdByName(filer->readStringValue(), database);
+  return qvDimStyleIdByName(filer->readNameValue(), database);
 }

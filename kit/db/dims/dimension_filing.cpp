@@ -145,7 +145,7 @@ void writeDxfBlockName(const Context& context, QvDbDxfFiler* filer, int group) {
 }
 bool readDxfBlockName(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  context.impl.blockId = blockByName(databaseOf(context, filer), filer->readStringValue());
+  context.impl.blockId = blockByName(databaseOf(context, filer), filer->readNameValue());
   return true;
 }
 
@@ -157,7 +157,7 @@ void writeDxfStyleName(const Context& context, QvDbDxfFiler* filer, int group) {
 bool readDxfStyleName(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
   context.impl.dimStyleId = context.r12 ? qvDimStyleIdOfGroup(filer, context.record->database())
-                                        : qvDimStyleIdByName(filer->readStringValue(), databaseOf(context, filer));
+                                        : qvDimStyleIdByName(filer->readNameValue(), databaseOf(context, filer));
   return true;
 }
 

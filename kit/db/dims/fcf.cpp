@@ -67,7 +67,7 @@ void writeTextDxf(const Context& context, QvDbDxfFiler* filer, int group) {
 // DXF names the dimension style; a name is looked up in the record's database (122, thrown,
 // without one).
 void writeStyleName(const Context& context, QvDbDxfFiler* filer, int group) {
-  filer->writeString(group, qvRecordNameOfId(context.impl.dimStyleId));
+  filer->writeName(group, qvRecordNameOfId(context.impl.dimStyleId));
 }
 bool readStyleName(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;

@@ -18,7 +18,6 @@ namespace {
 
 constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kRadiansToDegrees = 57.29577951308232;
-constexpr std::uint32_t kChunkBytes = 127;
 
 // The little-endian number of the count bytes at at: one load on a little-endian machine.
 template <std::size_t count>
@@ -553,7 +552,7 @@ void QvDbBinaryDxfFiler::writeScale3d(int code, const QvGeScale3d& value, int) {
 
 void QvDbBinaryDxfFiler::writeBinaryChunk(int code, const std::uint8_t* data, std::uint32_t length) {
   for (std::uint32_t done = 0; done < length;) {
-    const std::uint32_t count = std::min(kChunkBytes, length - done);
+    const std::uint32_t count = std::min(kQvDxfChunkItemBytes, length - done);
     putCode(code);
     putByte(std::uint8_t(count));
     putBytes(data + done, count);

@@ -196,6 +196,11 @@ std::optional<QvString> QvDbCommonDxfFiler::nameCutToFit(const QvString& name, s
   return name.substring(0, fittingUnits(name, encode, room));
 }
 
+void QvDbCommonDxfFiler::writeBinaryItem(int code, const std::uint8_t* data, std::uint32_t length) {
+  if (length > kQvDxfChunkItemBytes) ++splitItems_;
+  writeBinaryChunk(code, data, length);
+}
+
 const QvString& QvDbCommonDxfFiler::nameToWrite(const QvString& name) const {
   if (replacedNames_.empty()) return name;
   const auto replaced = replacedNames_.find(std::u16string(name.c_str(), std::size_t(name.length())));

@@ -35,6 +35,8 @@ class QvDbCommonDxfFiler : public QvDbDxfFiler {
   // textCodePage are longer than kQvDxfLongestValueLine.
   std::optional<QvString> nameCutToFit(const QvString& name, std::size_t spare) override;
   void replaceNames(QvDxfNameReplacements names) override { replacedNames_ = std::move(names); }
+  void writeBinaryItem(int code, const std::uint8_t* data, std::uint32_t length) override;
+  std::uint32_t takeSplitItemCount() override { return std::exchange(splitItems_, 0); }
   QvStreamBuf* stream() const { return stream_.get(); }
   // Bytes past the end of the read block that may be loaded (and are never used): room for a
   // 16-byte load at any place of the block.
@@ -105,6 +107,7 @@ class QvDbCommonDxfFiler : public QvDbDxfFiler {
   QvDbFilerController* controller_ = nullptr;
   std::vector<QvCutText> cutTexts_;
   QvDxfNameReplacements replacedNames_;
+  std::uint32_t splitItems_ = 0;
   std::unique_ptr<char[]> block_;
   std::size_t blockAt_ = 0;
   std::size_t blockEnd_ = 0;

@@ -121,7 +121,7 @@ void reportUnknown(QvDbDxfFiler& filer, QvDbDatabase& database, const std::strin
 }
 
 template <class T>
-T readValue(QvDbDxfFiler& filer) {
+T readValue(QvDbDxfFiler& filer, int code) {
   if constexpr (std::is_same_v<T, double>) {
     return filer.readDouble();
   } else if constexpr (std::is_same_v<T, QvGePoint3d>) {
@@ -131,7 +131,8 @@ T readValue(QvDbDxfFiler& filer) {
   } else if constexpr (std::is_same_v<T, QvGeVector3d>) {
     return filer.readVector3d();
   } else if constexpr (std::is_same_v<T, QvString>) {
-    return filer.readStringValue();
+    // The writer puts a text of a name's group as a name.
+    return qvDxfValueKind(code) == kQvDxfName ? filer.readNameValue() : filer.readStringValue();
   } else {
     return T(filer.readInt32());
   }
@@ -139,7 +140,7 @@ T readValue(QvDbDxfFiler& filer) {
 
 template <class T, class Check>
 void readChecked(HeaderContext& context, const char* name, T& field, Check check) {
-  const T value = readValue<T>(context.filer);
+  const T value = readValue<T>(context.filer, context.code);
   try {
     qvCheckHeaderValue(&context.database, name, value, check);
   } catch (const QvError& error) {
@@ -178,7 +179,7 @@ void readChecked(HeaderContext& context, const char* name, QvDbObjectId& field, 
     field = context.database.idFromHandle(handle, true);
     return;
   }
-  context.pending.recordNames.emplace_back(context.row, context.filer.readStringValue());
+  context.pending.recordNames.emplace_back(context.row, context.filer.readNameValue());
 }
 
 // A date is a real Julian date, a timer a real count of days; a value that is none (a NaN, a
@@ -340,8 +341,8 @@ constexpr HandVariable kHandVariables[] = {
     {"$DIMUNIT", [](HeaderContext& c) { c.database.storeLegacyDIMUNIT(c.filer.readInt16()); }},
     {"$MEASUREMENT", readMeasurement},
     {"$XCLIPFRAME", readClipFrame},
-    {"$UCSORTHOREF", [](HeaderContext& c) { c.pending.modelUcsOrthoRef = c.filer.readStringValue(); }},
-    {"$PUCSORTHOREF", [](HeaderContext& c) { c.pending.paperUcsOrthoRef = c.filer.readStringValue(); }},
+    {"$UCSORTHOREF", [](HeaderContext& c) { c.pending.modelUcsOrthoRef = c.filer.readNameValue(); }},
+    {"$PUCSORTHOREF", [](HeaderContext& c) { c.pending.paperUcsOrthoRef = c.filer.readNameValue(); }},
     {"$ATTDIA", passOver}, {"$ATTREQ", passOver}, {"$AXISMODE", passOver}, {"$AXISUNIT", passOver},
     {"$BLIPMODE", passOver}, {"$COORDS", passOver}, {"$DRAGMODE", passOver}, {"$DELOBJ", passOver},
     {"$HANDLING", passOver}, {"$OSMODE", passOver}, {"$PICKSTYLE", passOver}, {"$SAVEIMAGES", passOver},

@@ -136,7 +136,7 @@ void putValue(HeaderOut& out, int group, Form form, const QvGeVector3d& value) {
 }
 void putValue(HeaderOut& out, int group, Form form, const QvDbObjectId& value) {
   if (qvIsReferenceKind(qvDxfValueKind(group))) return out.filer.writeObjectId(group, value);
-  putText(out, group, recordName(out, value, form));
+  out.filer.writeName(group, recordName(out, value, form));
 }
 void putValue(HeaderOut& out, int group, Form, const QvCmColor& value) {
   out.filer.writeInt16(group, value.colorIndex());

@@ -301,7 +301,7 @@ void QvDbDxfLoader::readClasses() {
     for (int code = filer_->nextGroupCode(); code != kQvDxfRecordStart; code = filer_->nextGroupCode()) {
       switch (code) {
         case 1: made->setDxfRecordName(filer_->readStringValue()); break;
-        case 2: made->setClassName(filer_->readStringValue()); break;
+        case 2: made->setClassName(filer_->readNameValue()); break;
         case 3: made->setApplicationName(filer_->readStringValue()); break;
         case 90: made->setProxyFlags(std::uint32_t(filer_->readInt32())); break;
         case 280: made->setZombie(filer_->readInt16() != 0); break;
@@ -532,7 +532,7 @@ QvString peekBlockName(QvDbDxfFiler& filer, bool wholeRecord) {
   const std::uint64_t start = filer.tell();
   QvString name;
   while (name.isEmpty() && !(wholeRecord ? filer.atObjectEnd() : filer.atSubclassDataEnd()))
-    if (filer.nextGroupCode() == kQvDxfEntryName) name = filer.readStringValue();
+    if (filer.nextGroupCode() == kQvDxfEntryName) name = filer.readNameValue();
   filer.seek(std::int64_t(start), kQvSeekFromStart);
   return name;
 }

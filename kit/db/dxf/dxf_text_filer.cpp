@@ -45,7 +45,6 @@ constexpr std::size_t kCodeLineLimit = 256;
 constexpr std::size_t kUnterminatedLineLimit = 256;
 constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kRadiansToDegrees = 57.29577951308232;
-constexpr std::uint32_t kChunkBytes = 127;
 
 // qvHexDigitValue of every byte, looked up by the binary chunks' many digits.
 constexpr auto kHexValues = [] {
@@ -383,8 +382,9 @@ std::uint64_t parseHex(std::string_view text) {
   return value;
 }
 
-// Caret escapes decoded: "^ " is a caret, "^@" to "^_" the control character 64 below the second
-// one; a caret before any other character, or at the end, stays as written.
+// Caret escapes decoded: "^ " is a caret, "^A" to "^_" the control character 64 below the second
+// one; "^@" (a text holds no zero character), a caret before any other character and one at the
+// end stay as written.
 QvString decodeCarets(const QvString& text) {
   if (text.findChar(u'^') < 0) return text;
   std::u16string out;
@@ -395,7 +395,7 @@ QvString decodeCarets(const QvString& text) {
     if (c == u'^' && next == u' ') {
       out += u'^';
       ++i;
-    } else if (c == u'^' && next >= u'@' && next <= u'_') {
+    } else if (c == u'^' && next >= u'A' && next <= u'_') {
       out += char16_t(next - u'@');
       ++i;
     } else {
@@ -422,7 +422,9 @@ bool holdsEscapedAscii(const char* bytes, std::size_t count) {
   return std::any_of(bytes + i, bytes + count, escapedByte);
 }
 
-// Control bytes written as "^X", a caret as "^ "; double-byte characters of codePage passed whole.
+// Control bytes written as "^X", a caret as "^ " but before "@", which decodeCarets keeps as
+// written (so that "^@" read from a file is written back as it was); double-byte characters of
+// codePage passed whole.
 std::string encodeCarets(const std::string& bytes, std::uint32_t codePage) {
   // Most texts hold no byte to escape: they are written as they are.
   if (std::none_of(bytes.begin(), bytes.end(), escapedByte)) return bytes;
@@ -437,7 +439,7 @@ std::string encodeCarets(const std::string& bytes, std::uint32_t codePage) {
       out += '^';
       out += char(byte + 64);
     } else if (byte == '^') {
-      out += "^ ";
+      out += i + 1 < bytes.size() && bytes[i + 1] == '@' ? "^" : "^ ";
     } else {
       out += char(byte);
     }
@@ -779,6 +781,11 @@ void QvDbAsciiDxfFiler::readString(QvString& value) {
   value = decodeCarets(text);
 }
 
+void QvDbAsciiDxfFiler::readName(QvString& name) {
+  bool byteForUnit = false;
+  name = textOfBytes(value_.data(), value_.size(), byteForUnit);
+}
+
 std::optional<std::string_view> QvDbAsciiDxfFiler::plainTextBytes() {
   if (!plainBytesWithoutCarets(value_.data(), value_.size())) return std::nullopt;
   return std::string_view(value_);
@@ -1006,7 +1013,18 @@ std::string QvDbAsciiDxfFiler::fittedLine(const QvString& value, bool carets) {
 void QvDbAsciiDxfFiler::writeName(int code, const QvString& name) {
   putCode(code);
   const QvString& written = nameToWrite(name);
-  if (!putPlainLine(written, false)) putLine(fittedLine(written, false));
+  if (written.findChar(u'\n') < 0 && written.findChar(u'\r') < 0) {
+    if (!putPlainLine(written, false)) putLine(fittedLine(written, false));
+    return;
+  }
+  std::u16string escaped;
+  for (int i = 0; i < written.length(); ++i) {
+    const char16_t c = written.charAt(i);
+    if (c == u'\n' || c == u'\r') escaped += {u'^', char16_t(c + u'@')};
+    else escaped += c;
+  }
+  namesWithLineBreaks_.push_back(QvString(escaped.c_str(), int(escaped.size())));
+  putLine(fittedLine(namesWithLineBreaks_.back(), false));
 }
 
 void QvDbAsciiDxfFiler::writeString(int code, const QvString& value) {
@@ -1133,7 +1151,7 @@ void QvDbAsciiDxfFiler::writeScale3d(int code, const QvGeScale3d& value, int pre
 void QvDbAsciiDxfFiler::writeBinaryChunk(int code, const std::uint8_t* data, std::uint32_t length) {
   std::uint32_t done = 0;
   do {
-    const std::uint32_t count = std::min(kChunkBytes, length - done);
+    const std::uint32_t count = std::min(kQvDxfChunkItemBytes, length - done);
     putCode(code);
     const std::size_t at = group_.size();
     group_.resize(at + 2 * std::size_t(count));

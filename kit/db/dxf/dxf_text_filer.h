@@ -37,6 +37,7 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   void pushBackItem() override { pending_ = true; }
 
   void readString(QvString& value) override;
+  void readName(QvString& name) override;
   bool readBool() override;
   std::int8_t readInt8() override;
   std::int16_t readInt16() override;
@@ -63,8 +64,9 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   std::size_t appendChunkRun(QvXrecordBytes& bytes, int code) override;
 
   // A name replaced (replaceNames) is written as its replacement; each as fittedLine makes its
-  // line.
+  // line, its line breaks in caret form.
   void writeName(int code, const QvString& name) override;
+  std::vector<QvString> takeNamesWithLineBreaks() override { return std::exchange(namesWithLineBreaks_, {}); }
   void writeString(int code, const QvString& value) override;
   void writeBool(int code, bool value) override;
   void writeInt8(int code, std::int8_t value) override;
@@ -147,6 +149,7 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   void putReal(double value, int precision);
   void putVectorComponent(double value);
 
+  std::vector<QvString> namesWithLineBreaks_;
   bool pending_ = false;
   std::uint64_t itemStart_ = 0;
   int code_ = 0;

@@ -13,6 +13,7 @@
 #include "kit/db/core/filers/file_entry_points.h"
 #include "kit/db/core/filers/text_too_long_words.h"
 #include "kit/db/core/ids/handle_text.h"
+#include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/editor.h"
@@ -34,7 +35,6 @@
 namespace {
 
 constexpr std::uint32_t kProxyFlagR13Only = 32768;
-constexpr std::uint32_t kThumbnailChunk = 127;
 
 // Class-record groups.
 enum ClassGroup : int {
@@ -158,12 +158,27 @@ void QvDbDxfWriter::writeSections() {
   qvWriteDxfHeader(*filer_, *database());
   if (version_ > kQvDwgVersionR12) writeClasses();
   qvWarnOfDxfCutTexts(*filer_, appServices(), nullptr, kQvClassListPlace);  // the header told its own
+  tellNamesWithLineBreaks(nullptr);
   writeTables();
   writeBlocks();
   writeEntities();
   if (version_ >= kQvDwgVersionR13) writeObjects();
   if (version_ >= kQvDwgVersionR2000) writeThumbnail();
   filer_->writeString(kQvDxfRecordStart, u"EOF");
+  tellSplitItems();
+}
+
+void QvDbDxfWriter::tellSplitItems() {
+  const std::uint32_t split = filer_->takeSplitItemCount();
+  QvDbHostAppServices* services = appServices();
+  if (split == 0 || services == nullptr) return;
+  if (split == 1) {
+    const QvFormatArg args[] = {QvFormatArg(kQvDxfChunkItemBytes)};
+    services->warnText(services->formatMessageArgs(eQvDxfBinaryItemSplitText, QvFormatArgs(args)));
+    return;
+  }
+  const QvFormatArg args[] = {QvFormatArg(std::int32_t(split)), QvFormatArg(kQvDxfChunkItemBytes)};
+  services->warnText(services->formatMessageArgs(eQvDxfBinaryItemsSplitText, QvFormatArgs(args)));
 }
 
 void QvDbDxfWriter::beginSection(const char16_t* name) {
@@ -293,8 +308,8 @@ void QvDbDxfWriter::writeThumbnail() {
   beginSection(u"THUMBNAILIMAGE");
   const auto total = std::uint32_t(preview_.length());
   filer_->writeInt32(kThumbnailSize, std::int32_t(total));
-  for (std::uint32_t start = 0; start < total; start += kThumbnailChunk)
-    filer_->writeBinaryChunk(kThumbnailBytes, preview_.begin() + start, std::min(kThumbnailChunk, total - start));
+  for (std::uint32_t start = 0; start < total; start += kQvDxfChunkItemBytes)
+    filer_->writeBinaryChunk(kThumbnailBytes, preview_.begin() + start, std::min(kQvDxfChunkItemBytes, total - start));
   endSection();
 }
 
@@ -308,6 +323,18 @@ void QvDbDxfWriter::writeObject(QvDbObjectId id) {
   if (opened != eQvOk) return reportLeftOut(id, opened);
   if (const QvResultCode written = object->writeDxf(filer_.get()); written != eQvOk) qvRaise(written);
   qvWarnOfDxfCutTexts(*filer_, appServices(), object.get());
+  tellNamesWithLineBreaks(object.get());
+}
+
+void QvDbDxfWriter::tellNamesWithLineBreaks(const QvDbObject* object) {
+  const std::vector<QvString> names = filer_->takeNamesWithLineBreaks();
+  QvDbHostAppServices* services = appServices();
+  if (names.empty() || services == nullptr) return;
+  const QvString place = object != nullptr ? qvAuditObjectText(object) : QvString(kQvHeaderOrClassListPlace);
+  for (const QvString& name : names) {
+    const QvFormatArg args[] = {QvFormatArg(place), QvFormatArg(name)};
+    services->warnText(services->formatMessageArgs(eQvDxfNameLineBreaksText, QvFormatArgs(args)));
+  }
 }
 
 void QvDbDxfWriter::reportLeftOut(QvDbObjectId id, QvResultCode code) {

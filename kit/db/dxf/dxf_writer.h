@@ -51,6 +51,12 @@ class QvDbDxfWriter : public QvDbFilerController {
   // file by names cut to fit and kept unique (qvReplaceLongDxfNames); each table's renamed
   // records told in one warning.
   void renameLongNames();
+  // The binary items the save wrote in several (their data longer than a line holds), told
+  // once with their count.
+  void tellSplitItems();
+  // The names the filer wrote with their line breaks in caret form since the last call, each
+  // told with object (the header or the class list for none).
+  void tellNamesWithLineBreaks(const QvDbObject* object);
   void writeClasses();
   void writeClass(const QvRxClass* cls);
   void writeTables();

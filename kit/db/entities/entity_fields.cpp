@@ -69,7 +69,7 @@ void writeLayerName(const Context& context, QvDbDxfFiler* filer, int group) {
 // the drawing's standard layer 0.
 bool readLayerName(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  const QvString name = filer->readStringValue();
+  const QvString name = filer->readNameValue();
   QvDbDatabase* database = filer->database();
   if (database == nullptr) database = context.impl.database();
   if (database == nullptr) throw QvError(eQvNoDatabase);
@@ -100,7 +100,7 @@ void writeLinetypeName(const Context& context, QvDbDxfFiler* filer, int group) {
 // A name the linetype table does not have gives ByLayer, reported through the audit record.
 bool readLinetypeName(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  const QvString name = filer->readStringValue();
+  const QvString name = filer->readNameValue();
   QvDbDatabase* database = filer->database();
   if (database == nullptr) database = context.impl.database();
   if (database == nullptr) throw QvError(eQvNoDatabase);

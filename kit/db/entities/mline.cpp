@@ -150,7 +150,7 @@ void writeStyleName(const Context& context, QvDbDxfFiler* filer, int group) {
   const QvDbObjectId id = context.impl.style;
   if (id.isNull()) qvRaise(eQvInvalidMlineStyle);
   const QvDbObjectPtr style = id.safeOpenObject(kQvDbForRead);
-  filer->writeString(group, qvMlineStyleView(style.get()).styleName());
+  filer->writeName(group, qvMlineStyleView(style.get()).styleName());
 }
 
 // A count only announces the vertices: room is reserved for a few, the vertices come from their

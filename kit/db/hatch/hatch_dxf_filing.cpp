@@ -57,6 +57,11 @@ void storeElevation(Context& context, QvFieldValue value, const QvDbFiler*) {
 void writePatternName(const Context& context, QvDbDxfFiler* filer, int group) {
   filer->writeName(group, context.impl.solidFill ? QvString(kSolidName) : context.impl.patternName);
 }
+bool readPatternName(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.patternName = filer->readNameValue();
+  return true;
+}
 
 // The colour index the record may hold in its own part (one outside 0-257 passed over).
 bool readColorIndex(Context& context, QvDbDxfFiler* filer, int group, int code) {
@@ -209,7 +214,7 @@ bool readGradientValue(Context& context, QvDbDxfFiler* filer, int group, int cod
 QV_FIELD_ROWS_BEGIN(QvDbHatchImpl)
     {.member = "elevation", .get = elevationOf, .set = storeElevation, .type = QvFieldType::kPoint3d, .dxf = 10},
     {QV_MEMBER(planeNormal), .type = QvFieldType::kNormal, .dxf = 210},
-    {QV_MEMBER(patternName), .type = QvFieldType::kText, .dxf = 2, .hand = {.writeDxf = writePatternName}},
+    {QV_MEMBER(patternName), .type = QvFieldType::kText, .dxf = 2, .hand = {.writeDxf = writePatternName, .readDxf = readPatternName}},
     {QV_HATCH_FLAG(solidFill), .dxf = 70},
     {QV_HATCH_FLAG(associative), .dxf = 71},
     {.member = "boundaryLoops", .dxf = 91, .hand = {.writeDxf = writeLoops, .readDxf = readLoopCount}},

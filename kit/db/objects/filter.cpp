@@ -48,12 +48,12 @@ void readDwgLayers(LayerContext& context, QvDbDwgFiler* filer) {
   for (std::int32_t i = 0; i < count; ++i) layers.push_back(filer->readString());
 }
 void writeDxfLayers(const LayerContext& context, QvDbDxfFiler* filer, int group) {
-  for (const QvString& name : context.impl.layers) filer->writeString(group, name);
+  for (const QvString& name : context.impl.layers) filer->writeName(group, name);
 }
 // A name read is added to those held.
 bool readDxfLayer(LayerContext& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  context.impl.layers.push_back(filer->readStringValue());
+  context.impl.layers.push_back(filer->readNameValue());
   return true;
 }
 

@@ -66,6 +66,11 @@ QvSmartPtr<QvDbSymbolTable> linetypeTable(QvDbDatabase* database) {
 // ---- hand code of the rows
 
 void writeName(const Context& context, QvDbDxfFiler* filer, int group) { filer->writeName(group, context.impl.name); }
+bool readName(Context& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.name = filer->readNameValue();
+  return true;
+}
 
 void writeDwgFlags(Impl& impl, QvDbDwgFiler* filer) {
   filer->writeInt16(std::int16_t(qvMlineStyleFlagsToDwg(impl.flags)));
@@ -154,7 +159,7 @@ bool readDxfElements(Context& context, QvDbDxfFiler* filer, int group, int code)
     QvDbObjectId linetype;
     if (!filer->atSubclassDataEnd()) {
       filer->nextGroupCode();
-      linetype = table->lookupRecordId(filer->readStringValue());
+      linetype = table->lookupRecordId(filer->readNameValue());
     }
     context.impl.appendElement(offset, color, linetype);
   }
@@ -162,7 +167,7 @@ bool readDxfElements(Context& context, QvDbDxfFiler* filer, int group, int code)
 }
 
 const QvFieldHand<Impl> kNoHand{};
-const QvFieldHand<Impl> kNameHand{nullptr, nullptr, writeName, nullptr};
+const QvFieldHand<Impl> kNameHand{nullptr, nullptr, writeName, readName};
 const QvFieldHand<Impl> kFlagsHand{writeDwgFlags, readDwgFlags, nullptr, nullptr};
 const QvFieldHand<Impl> kFillColorHand{writeDwgFill, readDwgFill, writeDxfFill, readDxfFill};
 const QvFieldHand<Impl> kElementsHand{writeDwgElements, readDwgElements, writeDxfElements, readDxfElements};

@@ -199,7 +199,7 @@ QvResultCode readDxfEntries(Context& context, QvDbDxfFiler* filer) {
     const int code = filer->nextGroupCode();
     if (kDictionaryFields.readDxf(context, filer, code)) continue;
     if (code == nameGroup) {
-      name = dictionary.anonymousName(filer->readStringValue());
+      name = dictionary.anonymousName(filer->readNameValue());
     } else if (code == softGroup || code == hardGroup) {
       // An entry's object without a name before it takes the last name read.
       if (const QvDbObjectId id = filer->readObjectId(); !id.isNull()) dictionary.appendEntry(name, id);

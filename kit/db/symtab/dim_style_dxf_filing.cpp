@@ -167,12 +167,12 @@ QvResultCode QvDbDimStyleTableRecord::readDxfFields(QvDbDxfFiler* filer) {
     const int code = filer->nextGroupCode();
     switch (code) {
       case 2:
-        style->storeName(filer->readStringValue());
+        style->storeName(filer->readNameValue());
         break;
       case 5:
       case 6:
       case 7: {
-        const QvString name = filer->readStringValue();
+        const QvString name = filer->readNameValue();
         if (!blocksExist)
           pending[code - 5] = name;
         else if (!name.isEmpty())
@@ -243,11 +243,11 @@ QvResultCode QvDbDimStyleTableRecord::readDxfR12Fields(QvDbDxfFiler* filer) {
   while (!filer->atObjectEnd() && !filer->atExtendedData()) {
     const int code = filer->nextGroupCode();
     if (code == 2) {
-      style->storeName(filer->readStringValue());
+      style->storeName(filer->readNameValue());
     } else if (code == 70) {
       style->setFlags(std::uint8_t(filer->readInt16()));
     } else if (code >= 5 && code <= 7) {
-      arrowNames[code - 5] = filer->readStringValue();
+      arrowNames[code - 5] = filer->readNameValue();
     } else if (isR12Group(code)) {
       readVariableGroup(filer, code, *style);
     }

@@ -110,7 +110,7 @@ bool readDxfFlags(Context& context, QvDbDxfFiler* filer, int group, int code) {
 
 bool readDxfName(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  context.impl.storeName(filer->readStringValue());
+  context.impl.storeName(filer->readNameValue());
   return true;
 }
 
@@ -194,7 +194,7 @@ void writeDxfLinetype(const Context& context, QvDbDxfFiler* filer, int group) {
 // the whole file is read. The R12 form looks the name up alone.
 bool readDxfLinetype(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  const QvString name = filer->readStringValue();
+  const QvString name = filer->readNameValue();
   if (context.r12) {
     context.impl.storeLinetypeId(linetypeNamed(filer, name));
     return true;

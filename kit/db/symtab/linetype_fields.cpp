@@ -209,7 +209,7 @@ void writeDxfDash(QvDbDxfFiler* filer, const QvLinetypeDash& dash) {
 
 bool readDxfName(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  context.impl.storeName(filer->readStringValue());
+  context.impl.storeName(filer->readNameValue());
   return true;
 }
 

@@ -29,7 +29,7 @@ void qvWriteRecordNameRow(const QvFieldContext<Impl>& context, QvDbDxfFiler* fil
 template <class Impl>
 bool qvReadRecordNameRow(QvFieldContext<Impl>& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
-  context.impl.storeName(filer->readStringValue());
+  context.impl.storeName(filer->readNameValue());
   return true;
 }
 

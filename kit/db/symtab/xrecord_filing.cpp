@@ -231,7 +231,7 @@ QvResultCode writeDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
   for (QvXrecordItemCursor cursor(&impl.items(), impl.form); !cursor.atEnd(); cursor.next()) {
     // A binary chunk (most of a drawing's round-trip data) is written from where it is stored.
     if (const std::optional<std::span<const std::uint8_t>> chunk = cursor.currentChunk()) {
-      filer->writeBinaryChunk(cursor.groupCode(), chunk->data(), std::uint32_t(chunk->size()));
+      filer->writeBinaryItem(cursor.groupCode(), chunk->data(), std::uint32_t(chunk->size()));
       continue;
     }
     cursor.currentInto(*item);

@@ -203,7 +203,7 @@ QvTableVariant qvReadDxfTableProperty(Kind kind, QvDbDxfFiler* filer, int group,
     case Kind::kBool: value.setBool(filer->readInt16() != 0); break;
     case Kind::kVisible: value.setBool(filer->readInt16() == 0); break;
     case Kind::kReal: value.setDouble(filer->readDouble()); break;
-    case Kind::kId: value.setObjectId(qvTableTextStyleOfName(database, filer->readStringValue())); break;
+    case Kind::kId: value.setObjectId(qvTableTextStyleOfName(database, filer->readNameValue())); break;
     case Kind::kColor: {
       QvCmColor color;
       filer->pushBackItem();
@@ -224,7 +224,7 @@ void qvWriteDxfTableProperty(Kind kind, const QvTableVariant& value, QvDbDxfFile
     case Kind::kNone: filer->writeInt16(group, value.getBool() ? 1 : 0); break;
     case Kind::kVisible: filer->writeInt16(group, value.getBool() ? 0 : 1); break;
     case Kind::kReal: filer->writeDouble(group, value.getDouble()); break;
-    case Kind::kId: filer->writeString(group, qvRecordNameOfId(value.getObjectId())); break;
+    case Kind::kId: filer->writeName(group, qvRecordNameOfId(value.getObjectId())); break;
     case Kind::kColor: value.getColor().writeDxf(filer, qvColorGroupOffset(group)); break;
     case Kind::kFormat: filer->writeString(group, value.getFormatData().text); break;
   }

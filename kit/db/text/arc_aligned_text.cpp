@@ -68,7 +68,7 @@ void readStyleDwg(Context& context, QvDbDwgFiler* filer) {
   if (!found.isNull()) context.impl.textStyleId = found;
 }
 void writeStyleDxf(const Context& context, QvDbDxfFiler* filer, int group) {
-  filer->writeString(group, styleName(context.impl));
+  filer->writeName(group, styleName(context.impl));
 }
 bool readStyleDxf(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;

@@ -21,6 +21,11 @@ using AttributeContext = QvFieldContext<QvDbAttributeImpl>;
 bool isDefinition(const QvDbAttributeImpl& impl) { return dynamic_cast<const QvDbAttributeDefinitionImpl*>(&impl) != nullptr; }
 
 void writeTag(const AttributeContext& context, QvDbDxfFiler* filer, int group) { filer->writeName(group, context.impl.tag); }
+bool readTag(AttributeContext& context, QvDbDxfFiler* filer, int group, int code) {
+  if (code != group) return false;
+  context.impl.tag = filer->readNameValue();
+  return true;
+}
 
 // The first version whose record holds the vertical mode: an attribute's every DXF version and
 // the R12 form from R10, a definition's from R13c3 and the R12 form from R11.
@@ -57,7 +62,7 @@ QV_FIELD_ROWS_BEGIN(QvDbAttributeImpl)
        static_cast<QvDbAttributeDefinitionImpl&>(context.impl).prompt = value.text;
      },
      .present = isDefinition, .type = QvFieldType::kText, .dxf = 3, .inR12 = true},
-    {QV_MEMBER(tag), .type = QvFieldType::kText, .dxf = 2, .inR12 = true, .hand = {.writeDxf = writeTag}},
+    {QV_MEMBER(tag), .type = QvFieldType::kText, .dxf = 2, .inR12 = true, .hand = {.writeDxf = writeTag, .readDxf = readTag}},
     {.member = "flags",
      .get = [](QvDbAttributeImpl& impl) { return QvFieldValue::of(std::int32_t(impl.flags & QvDbAttributeImpl::kFiledFlags)); },
      .set = [](AttributeContext& context, QvFieldValue value, const QvDbFiler*) { context.impl.storeFiledFlags(value.integer); },

@@ -253,7 +253,7 @@ QvString r12ShapeNameOf(const QvDbShape& shape) {
 
 // A name no shape font knows keeps the shape with number 0 (the audit removes it); the record's
 // end resolves it further (resolveReadName).
-void readShapeName(QvDbShape* shape, QvDbDxfFiler* filer) { shape->assignShapeName(filer->readStringValue()); }
+void readShapeName(QvDbShape* shape, QvDbDxfFiler* filer) { shape->assignShapeName(filer->readNameValue()); }
 
 // The file name without its extension, in upper case.
 std::string fileStem(std::string name) {
@@ -319,7 +319,7 @@ void writeName(const Context& context, QvDbDxfFiler* filer, int group) {
 bool readName(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;
   if (context.r12)
-    context.impl.shapeName = filer->readStringValue();
+    context.impl.shapeName = filer->readNameValue();
   else
     readShapeName(&shapeOf(context), filer);
   return true;

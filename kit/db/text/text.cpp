@@ -73,7 +73,7 @@ QvDbObjectId qvTextStyleIdByName(QvDbDatabase* database, const QvString& name) {
 }
 
 QvDbObjectId qvReadDxfTextStyle(QvDbObject* record, QvDbDxfFiler* filer, QvDbObjectId current) {
-  const QvString name = filer->readStringValue();
+  const QvString name = filer->readNameValue();
   QvDbDatabase* database = record->database() != nullptr ? record->database() : filer->database();
   if (database == nullptr) qvRaise(eQvNoDatabase);
   const QvDbObjectId found = qvTextStyleIdByName(database, name);

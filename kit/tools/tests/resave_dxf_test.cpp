@@ -18,6 +18,7 @@
 #include "kit/rx/file_path.h"
 #include "kit/tools/resave.h"
 #include "kit/tools/tests/kittool_run.h"
+#include "tests/oracle/oracle_command.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/text_dxf_groups.h"
 #include "tests/support/test_scratch.h"
@@ -393,6 +394,28 @@ TEST_F(KitresaveDxf, ABlockNamedLikeALayoutKeepsItsEntitiesInModelSpace) {
     if (record == "LINE") EXPECT_FALSE(code == "67" && value == "1") << "the line is marked as paper space";
   }
   EXPECT_EQ(lines, 1);
+}
+
+// Names and texts holding carets, as ezdxf writes them (as they are), read back by ezdxf from the
+// kit's text DXF copy as from the source, directly and through a DWG copy: a name keeps its
+// carets ("A^B", "C^ D"), a text's caret escape is decoded and written again ("x^Jy"), and "^@"
+// stays the two characters a text can hold.
+TEST_F(KitresaveDxf, NamesAndTextsOfCaretsReadAlikeFromTheSourceAndTheCopies) {
+  if (!ezdxfAvailable()) FAIL() << "python3-ezdxf is not installed";
+  const std::string script = "/usr/bin/python3 " + testDataDir() + "/caret_names.py ";
+  const std::string source = folder_ + "/carets.dxf";
+  int status = 0;
+  runCommand(script + "make " + source, &status);
+  ASSERT_EQ(status, 0);
+  const auto read = [&](const std::string& file) {
+    const std::string out = runCommand(script + file, &status);
+    EXPECT_EQ(status, 0) << file;
+    return out;
+  };
+  const std::string expected = read(source);
+  EXPECT_NE(expected.find("TEXT '^@' 'C^ D'"), std::string::npos) << expected;
+  EXPECT_EQ(read(resaved(source, "copy.dxf", false)), expected);
+  EXPECT_EQ(read(resaved(resaved(source, "copy.dwg", false), "again.dxf", false)), expected);
 }
 
 }  // namespace

@@ -45,7 +45,11 @@ void writeValueOf(QvDbDxfFiler& filer, const QvResBuf* buffer, int precision) {
     case kQvDxfReal: filer.writeDouble(code, buffer->getDouble(), precision); break;
     case kQvDxfAngle: filer.writeAngle(code, buffer->getDouble(), precision); break;
     case kQvDxfPoint: filer.writePoint3d(code, buffer->getPoint3d(), precision); break;
-    case kQvDxfBinaryChunk: filer.writeBinaryValue(code, buffer->getBinaryChunk()); break;
+    case kQvDxfBinaryChunk: {
+      const QvBinaryData& bytes = buffer->getBinaryChunk();
+      filer.writeBinaryItem(code, bytes.begin(), bytes.length());
+      break;
+    }
     case kQvDxfReference:
     case kQvDxfSoftPointer:
     case kQvDxfHardPointer:
@@ -77,6 +81,12 @@ QvString QvDbDxfFiler::readStringValue() {
   QvString value;
   readString(value);
   return value;
+}
+
+QvString QvDbDxfFiler::readNameValue() {
+  QvString name;
+  readName(name);
+  return name;
 }
 
 std::size_t QvDbDxfFiler::appendBinaryChunk(std::vector<std::uint8_t>& bytes) {

@@ -34,6 +34,10 @@ inline constexpr int kQvDxfFilerPrecision = -1;
 // toolkit's reader a line of 2,051 characters or more) and longer strings of a binary DXF.
 inline constexpr std::size_t kQvDxfLongestValueLine = 2049;
 
+// The bytes of binary data one DXF item holds (a line of 254 hexadecimal digits in a text
+// file, as many bytes in a binary one): longer data are written as several items.
+inline constexpr std::uint32_t kQvDxfChunkItemBytes = 127;
+
 // Names a DXF filer writes in place of others, keyed by the units of the name each replaces.
 using QvDxfNameReplacements = std::unordered_map<std::u16string, QvString>;
 
@@ -91,6 +95,10 @@ class QvDbDxfFiler : public QvDbFiler {
   virtual QvGeVector3d readVector3d() = 0;
   virtual QvGeScale3d readScale3d() = 0;
   virtual void readBinaryChunk(QvBinaryData& value) = 0;
+  // The current item's value as a name, the reader of what writeName wrote: as readString,
+  // except that a text file's names are taken as written, carets and all, as writeName writes
+  // them without caret escapes.
+  virtual void readName(QvString& name) { readString(name); }
   // The current item's binary chunk, as readBinaryChunk reads it, appended to bytes; answers
   // how many bytes were appended.
   virtual std::size_t appendBinaryChunk(std::vector<std::uint8_t>& bytes);
@@ -111,6 +119,10 @@ class QvDbDxfFiler : public QvDbFiler {
   // of whole characters whose line leaves room for spare bytes more; nothing for a name that
   // fits (every name, for filers that write any length).
   virtual std::optional<QvString> nameCutToFit(const QvString& /*name*/, std::size_t /*spare*/) { return std::nullopt; }
+  // The names writeName wrote since the last call with their line breaks in caret form ("^M"
+  // for a carriage return, "^J" for a line feed), as written: a text file's line holds no line
+  // break (names are read as written, so the name comes back so); the list starts again empty.
+  virtual std::vector<QvString> takeNamesWithLineBreaks() { return {}; }
   // The names writeName writes in place of others from now on (a save's records renamed to
   // fit its lines), each keyed by the name it replaces; filers that write any length take none.
   virtual void replaceNames(QvDxfNameReplacements /*names*/) {}
@@ -143,9 +155,19 @@ class QvDbDxfFiler : public QvDbFiler {
   virtual void writeScale3d(int code, const QvGeScale3d& value,
                             int precision = kQvDxfFilerPrecision) = 0;
   virtual void writeBinaryChunk(int code, const std::uint8_t* data, std::uint32_t length) = 0;
+  // The data of one item (of extended data or of an xrecord) as writeBinaryChunk writes them; a
+  // filer whose lines hold fewer bytes writes the item as several and counts it among those
+  // split.
+  virtual void writeBinaryItem(int code, const std::uint8_t* data, std::uint32_t length) {
+    writeBinaryChunk(code, data, length);
+  }
+  // The items writeBinaryItem split since the last call (none for filers that write any
+  // length); the count starts again at 0.
+  virtual std::uint32_t takeSplitItemCount() { return 0; }
 
   void writeSubclassMarker(const QvString& name) { writeString(kQvDxfSubclassMarker, name); }
   QvString readStringValue();
+  QvString readNameValue();
   void writeBinaryValue(int code, const QvBinaryData& bytes);
 
   // Each writes its item unless the value equals the default (the low byte for 8-bit, the

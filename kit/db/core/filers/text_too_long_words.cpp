@@ -55,7 +55,7 @@ void qvWarnOfCutTexts(QvDbHostAppServices* services, const std::vector<QvCutText
   if (services == nullptr) return;
   for (const QvCutText& cut : cuts) {
     QvTextTooLongPlace where{record, entity, QvString(), QvString(), cut.kept};
-    if (record.isEmpty()) where.place = !place.isEmpty() ? place : QvString(u"the header variables or the class list");
+    if (record.isEmpty()) where.place = !place.isEmpty() ? place : QvString(kQvHeaderOrClassListPlace);
     services->warnText(qvTextTooLongWords(cut.units, cut.text, cut.narrow, holder, where));
   }
 }

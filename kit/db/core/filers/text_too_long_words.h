@@ -48,6 +48,8 @@ QvString qvTextTooLongWords(std::uint32_t units, const QvString& text, bool narr
 
 // Where the class names a file lists stand, as the words of one cut name it.
 inline constexpr const char16_t* kQvClassListPlace = u"the class list";
+// Where a text that no record holds stands, as those words name it.
+inline constexpr const char16_t* kQvHeaderOrClassListPlace = u"the header variables or the class list";
 
 // Warns services (none: nothing) of each text of cuts, cut to what holder holds, in record (an
 // entity when entity; none for the header and the class list, named as their place: place,

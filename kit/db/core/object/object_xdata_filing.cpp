@@ -272,7 +272,7 @@ void QvDbObjectImpl::readDxfXData(QvDbObject* object, QvDbDxfFiler* filer, bool 
   while (filer->atExtendedData()) {
     filer->nextGroupCode();
     QvDbXDataAppEntry entry;
-    entry.appName = filer->readStringValue();
+    entry.appName = filer->readNameValue();
     // An application the table lacks is registered rather than losing the object; the record
     // found is the one the name gives the data (a record made anew is looked up again: the
     // table may have numbered its name).

@@ -302,9 +302,47 @@ TEST_F(DxfTextFilerTest, TextsDecodeCaretsAndMarkersMatchExactly) {
   EXPECT_TRUE(in.filer->atSubclassMarker(u"AcDbEntity"));
 }
 
+// A name is read as written, carets and all, as writeName writes it: write then read gives back
+// every name and text, and a text "^@" (a zero would end it) goes out and comes back as it was.
+TEST_F(DxfTextFilerTest, NamesKeepTheirCaretsAndTextsRoundTrip) {
+  struct Case {
+    const char* value;
+    const char* name;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"A^B", "A^B", "A\x02"}, {"A^ B", "A^ B", "A^B"}, {"x^Jy", "x^Jy", "x\ny"}, {"^@", "^@", "^@"},
+      {"a^@^Jb", "a^@^Jb", "a^@\nb"}, {"^", "^", "^"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    TextFiler in(std::string("  8\n") + c.value + "\n  1\n" + c.value + "\n");
+    in.filer->nextGroupCode();
+    QvString read;
+    in.filer->readName(read);
+    EXPECT_EQ(narrowOf(read), c.name);
+    in.filer->nextGroupCode();
+    in.filer->readString(read);
+    EXPECT_EQ(narrowOf(read), c.text);
+
+    TextFiler written(23);
+    const QvString name(c.name, kQvCodePageUndefined), text(c.text, kQvCodePageUndefined);
+    written.filer->writeName(8, name);
+    written.filer->writeString(1, text);
+    TextFiler back(written.output());
+    back.filer->nextGroupCode();
+    EXPECT_TRUE(back.filer->readNameValue() == name);
+    back.filer->nextGroupCode();
+    EXPECT_TRUE(back.filer->readStringValue() == text);
+  }
+  TextFiler out(23);
+  out.filer->writeString(1, u"^@");
+  EXPECT_EQ(out.output(), "  1\r\n^@\r\n");
+}
+
 // A caret before each printable character, as other writers leave it: "^ " reads as a caret,
-// "^@" to "^_" as the control character 64 below, any other pair stays as written. Written by
-// this filer and read back, every such text comes back the same.
+// "^A" to "^_" as the control character 64 below, any other pair ("^@" among them) stays as
+// written. Written by this filer and read back, every such text comes back the same.
 TEST_F(DxfTextFilerTest, CaretPairsReadByTheirSecondCharacterAndRoundTrip) {
   for (char second = 0x20; second <= 0x7E; ++second) {
     SCOPED_TRACE(testing::Message() << "caret and " << second);

@@ -32,6 +32,7 @@
 #include "kit/db/module/tests/started_module_fixture.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/dictionary_impl.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/rx/error.h"
 #include "kit/rx/flat_mem_stream.h"
 #include "kit/rx/memory.h"
@@ -355,6 +356,40 @@ TEST_F(DxfWriterTest, DictionaryKeysLongerThanALineAreCutApart) {
   EXPECT_EQ(children, (std::set<std::u16string>{u"1", u"2", u"3"}));
 }
 
+// A name holding a line break (a dictionary's key may) goes to a text file with its line breaks
+// in caret form, which a line can hold, told for the record that holds it, and reads back so; a
+// binary file keeps it as it is.
+TEST_F(DxfWriterTest, NamesWithLineBreaksGoOutInCaretFormAndTold) {
+  QvDbDatabasePtr database = newDrawing();
+  QvString dictionaryText;
+  {
+    QvDbDictionaryPtr named(database->namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
+    QvDbDictionaryPtr keyed = QvDbDictionary::newInstance();
+    named->putEntry(u"BREAKS", keyed.get());
+    for (const char16_t* key : {u"A\nB", u"C\r\nD", u"E"}) keyed->putEntry(key, QvDbDictionary::newInstance().get());
+    dictionaryText = qvAuditObjectText(keyed.get());
+  }
+  const auto keysOf = [](QvDbDatabase& copy) {
+    QvDbDictionaryPtr named(copy.namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+    QvDbDictionaryPtr keyed(named->lookupId(u"BREAKS").safeOpenObject(kQvDbForRead));
+    std::set<std::u16string> keys;
+    for (QvDbDictionaryIteratorPtr it = keyed->createIterator(); !it->done(); it->next())
+      keys.insert(std::u16string(it->name().c_str(), std::size_t(it->name().length())));
+    return keys;
+  };
+  services_.warnings.clear();
+  QvDbDatabasePtr text = read(write(*database));
+  const std::u16string place(dictionaryText.c_str());
+  EXPECT_EQ(services_.warnings,
+            (std::vector<std::u16string>{place + u": a name written in the DXF file as \"A^JB\", its line breaks in caret form: a line holds none",
+                                         place + u": a name written in the DXF file as \"C^M^JD\", its line breaks in caret form: a line holds none"}));
+  EXPECT_EQ(keysOf(*text), (std::set<std::u16string>{u"A^JB", u"C^M^JD", u"E"}));
+  services_.warnings.clear();
+  QvDbDatabasePtr binary = read(write(*database, 2));
+  EXPECT_TRUE(services_.warnings.empty());
+  EXPECT_EQ(keysOf(*binary), (std::set<std::u16string>{u"A\nB", u"C\r\nD", u"E"}));
+}
+
 // A binary file writes a layer's name longer than a string holds cut to fit with a suffix, the
 // same where a line names it, and tells the one renamed record as one.
 TEST_F(DxfWriterTest, ABinaryFileRenamesALongNameAndEveryReferenceFollows) {
@@ -404,6 +439,82 @@ TEST_F(DxfWriterTest, ABinaryFileReadsBack) {
     EXPECT_NE(cls->className(), u"AcDbLayerTableRecord");
     EXPECT_NE(cls->className(), u"AcDbBlockTableRecord");
     EXPECT_NE(cls->className(), u"AcDbDictionary");
+  }
+}
+
+// A binary item of extended data or of an xrecord longer than a DXF line holds (127 bytes) goes
+// out as several items, whose bytes read back in order are the item's; the save tells how many
+// items it split, once, in text and binary files alike.
+TEST_F(DxfWriterTest, BinaryItemsLongerThanALineAreSplitAndToldOnce) {
+  // Item i of count bytes: i, i + 1, ... (wrapping at 256).
+  const auto itemBytes = [](int count, std::size_t i) {
+    QvBinaryData bytes;
+    for (int at = 0; at < count; ++at) bytes.append(std::uint8_t(int(i) + at));
+    return bytes;
+  };
+  // The bytes of the items of code in a chain, one after another.
+  const auto joined = [](const QvResBuf* item, int code) {
+    std::vector<std::uint8_t> all;
+    for (; item != nullptr; item = item->next().get())
+      if (item->typeCode() == code) {
+        const QvBinaryData chunk = item->getBinaryChunk();
+        all.insert(all.end(), chunk.begin(), chunk.end());
+      }
+    return all;
+  };
+  // A chain of items of code, the lengths given, after head when there is one.
+  const auto chainOf = [&](QvResBufPtr head, int code, const std::vector<int>& lengths) {
+    QvResBuf* last = head.get();
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+      QvResBufPtr item = QvResBuf::create(code);
+      item->setBinaryChunk(itemBytes(lengths[i], i));
+      if (last == nullptr) head = item;
+      else last->setNext(item.get());
+      last = item.get();
+    }
+    return head;
+  };
+  struct Case {
+    std::vector<int> xdata, xrecord;  // the lengths of the items
+    const char16_t* told;             // nullptr: nothing
+  };
+  const Case cases[] = {
+      {{200, 127}, {255, 3}, u"2 binary items split in the DXF file: their data are longer than a line holds (127 bytes), "
+                             u"each written as several items of at most that many bytes"},
+      {{128}, {}, u"1 binary item split in the DXF file: its data are longer than a line holds (127 bytes), written as "
+                  u"several items of at most that many bytes"},
+      {{127}, {127}, nullptr},
+  };
+  for (const Case& c : cases) {
+    QvDbDatabasePtr database = newDrawing();
+    ASSERT_TRUE(database->registerApplication(u"CHUNKS"));
+    QvResBufPtr app = QvResBuf::create(1001);
+    app->setString(u"CHUNKS");
+    const QvResBufPtr xdata = chainOf(app, 1004, c.xdata);
+    const QvResBufPtr items = chainOf(QvResBufPtr(), 310, c.xrecord);
+    {
+      QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+      line->applyDatabaseDefaults(database.get());
+      line->setXData(xdata.get());
+      QvDbBlockTableRecordPtr(database->modelSpaceId().safeOpenObject(kQvDbForWrite))->appendEntity(line.get());
+      QvDbXrecordPtr xrecord = QvDbXrecord::newInstance();
+      xrecord->assignData(items.get());
+      QvDbDictionaryPtr(database->namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite))->putEntry(u"CHUNKS", xrecord.get());
+    }
+    for (const int fileType : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << c.xdata.size() << " extended-data items, file type " << fileType);
+      services_.warnings.clear();
+      const std::string bytes = write(*database, fileType);
+      EXPECT_EQ(services_.warnings, c.told != nullptr ? std::vector<std::u16string>(1, c.told) : std::vector<std::u16string>());
+      QvDbDatabasePtr copy = read(bytes);
+      QvDbBlockTableRecordPtr space(copy->modelSpaceId().safeOpenObject(kQvDbForRead));
+      QvDbObjectIteratorPtr it = space->newEntityIterator();
+      ASSERT_FALSE(it->done());
+      EXPECT_EQ(joined(it->entity(kQvDbForRead)->xData(u"CHUNKS").get(), 1004), joined(xdata.get(), 1004));
+      QvDbDictionaryPtr named(copy->namedObjectsDictionaryId().safeOpenObject(kQvDbForRead));
+      QvDbXrecordPtr xrecord(named->lookupId(u"CHUNKS").safeOpenObject(kQvDbForRead));
+      EXPECT_EQ(joined(xrecord->dataAsResBufChain().get(), 310), joined(items.get(), 310));
+    }
   }
 }
 

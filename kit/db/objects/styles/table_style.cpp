@@ -98,7 +98,7 @@ QvDbDatabase* databaseOf(QvDbFiler* filer, QvDbObject* record) {
 
 // The text style goes by its record's name in DXF.
 void writeTextStyleName(const RecordContext& context, QvDbDxfFiler* filer, int group) {
-  filer->writeString(group, qvRecordNameOfId(context.impl.textStyleId));
+  filer->writeName(group, qvRecordNameOfId(context.impl.textStyleId));
 }
 
 // The six lines, each as lineweight, visibility and colour: one after another in DWG, groups
@@ -340,7 +340,7 @@ QvResultCode readDxfGroups(StyleContext& context, QvDbDxfFiler* filer) {
     if (code == textStyleGroup) {
       if (std::size_t(++current) >= records.size()) qvRaise(eQvInvalidIndex);
       records[std::size_t(current)].textStyleId =
-          textStyleByName(databaseOf(filer, context.record), filer->readStringValue());
+          textStyleByName(databaseOf(filer, context.record), filer->readNameValue());
       continue;
     }
     RecordContext recordContext{records[std::size_t(std::max(current, 0))], context.record, false};
