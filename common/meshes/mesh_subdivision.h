@@ -34,6 +34,11 @@ struct MeshFaceData {
 // The most steps a subdivision runs.
 inline constexpr int kMeshMostLevels = 4;
 
+// The most face-list entries a drawing makes by subdivision (each step makes about four times
+// as many as it takes, and works through some tens of bytes per entry); a mesh whose steps
+// would make more is drawn smoothed by fewer.
+inline constexpr std::size_t kMeshMostSmoothedEntries = std::size_t{1} << 21;
+
 // Every side of the faces of a face list whose counts all stay within it, once, as two vertex
 // indices each, in the order the sides are met.
 inline std::vector<std::int32_t> meshFaceSides(const std::vector<std::int32_t>& faces) {

@@ -144,7 +144,7 @@ struct EntityWords {
 
 // Every kind a warning may name (what is left out, or a damaged entity of any kind), by the
 // words a user knows.
-constexpr std::array<EntityWords, 40> kEntityWords = {{
+constexpr std::array<EntityWords, 41> kEntityWords = {{
     {"3DSOLID", "3D solid", "3D solids"},
     {"REGION", "region", "regions"},
     {"BODY", "body", "bodies"},
@@ -185,6 +185,7 @@ constexpr std::array<EntityWords, 40> kEntityWords = {{
     {"SWEPTSURFACE", "swept surface", "swept surfaces"},
     {"PLANESURFACE", "planar surface", "planar surfaces"},
     {"NURBSURFACE", "NURBS surface", "NURBS surfaces"},
+    {"MESH", "mesh", "meshes"},
 }};
 
 // The words of an entity type, or null for a type no table knows.
@@ -381,7 +382,7 @@ constexpr std::string_view kRepairAdvice =
     " Open the drawing in your CAD program, let it repair the drawing (audit or recover), save "
     "it and convert it again.";
 
-constexpr std::array<EntityWarningRow, 22> kEntityWarnings = {{
+constexpr std::array<EntityWarningRow, 24> kEntityWarnings = {{
     {"holds no graphics", "% was left out: the drawing holds no picture of it that this program "
                           "can draw. To have it on the page, turn it into plain entities in your "
                           "CAD program and convert the drawing again."},
@@ -430,6 +431,15 @@ constexpr std::array<EntityWarningRow, 22> kEntityWarnings = {{
                       "The drawing needs nothing done.",
      "% were filled in the first colours of their gradients: this program draws no colour gradients. The drawing "
      "needs nothing done."},
+    // A mesh smoothed less than it asks: the whole of it is on the page.
+    {"too many faces", "% was drawn at a lower smoothing level than it asks: it has too many faces to smooth that "
+                       "far. The drawing needs nothing done.",
+     "% were drawn at a lower smoothing level than they ask: they have too many faces to smooth that far. The "
+     "drawing needs nothing done."},
+    {"lower smoothing level", "% was drawn at a lower smoothing level than it asks: this program smooths meshes by "
+                              "at most 4 steps. The drawing needs nothing done.",
+     "% were drawn at a lower smoothing level than they ask: this program smooths meshes by at most 4 steps. The "
+     "drawing needs nothing done."},
     {"cannot place it", "% whose size or direction cannot place it on the page was left out. "
                         "Check its size in your CAD program and convert the drawing again."},
     // Of a kind this program reads, passed over whole for its damaged data.

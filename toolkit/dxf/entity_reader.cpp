@@ -963,13 +963,17 @@ HctEntityHeader keptRecordHeader(const HctEntityHeader& header, int16_t colour) 
 
 // The records of the polyface a MESH is drawn by: the POLYLINE's fields into data, its
 // vertices, faces and SEQEND kept for the calls that follow, each under a copy of the
-// POLYLINE's header, its colour by layer (the polyline's own colour is the one drawn). False
-// for a damaged mesh.
+// POLYLINE's header, its colour by layer (the polyline's own colour is the one drawn); one
+// drawn at a lower smoothing level than its own told so. False for a damaged mesh.
 bool finishMesh(const HctDxfState* state, const HctEntityHeader& header, HctEntityData* data,
                 const HctDxfMeshCollector& mesh) {
   std::vector<HctDxfMeshRecord> records;
-  if (!hctDxfMeshPolyface(mesh, &data->polyline, &records)) return false;
+  HctDxfPartLeftOut lowered = HctDxfPartLeftOut::none;
+  if (!hctDxfMeshPolyface(mesh, &data->polyline, &records, &lowered)) return false;
   hctDxfKeepMeshRecords(std::move(records), keptRecordHeader(header, kHctColourByLayer), hctDxfTell(&state->reader));
+  if (lowered != HctDxfPartLeftOut::none)
+    hctDxfNotePartLeftOut(kMeshName, state->blockEntitiesMode ? state->currentBlockName : "", header.handle,
+                          hctDxfEntityLayer(state), (header.flags & kHctEntFlagPaperSpace) != 0, lowered);
   return true;
 }
 
