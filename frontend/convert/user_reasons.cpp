@@ -464,7 +464,7 @@ constexpr const char* kNameCut =
     "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
     "page misses what it names, shorten it in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 41> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 42> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -507,6 +507,9 @@ constexpr std::array<DrawingWarningRow, 41> kDrawingWarnings = {{
                                                                 "split them into smaller ones in your CAD program "
                                                                 "and convert the drawing again."},
     // The renderer is told only the path of an external reference it could not draw.
+    {"left out: it refers to a drawing that contains it",
+     "the external reference % was left out: it refers to a drawing that contains it, which would repeat it "
+     "without end. The drawing needs nothing done."},
     {"left out: its drawing cannot be found, read or drawn",
      "the external reference % was left out: the drawing it names cannot be found, read or drawn. Put the "
      "referenced file beside the drawing or where that path names it, check that you may read it, and convert "

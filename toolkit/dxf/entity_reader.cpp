@@ -905,8 +905,8 @@ bool finishEntity(HctDxfState* state, HctEntityHeader* header, HctEntityData* da
       for (double* scale : {&insert.xScale, &insert.yScale, &insert.zScale}) {
         if (std::fabs(*scale) < 1e-12) *scale = 1.0;
       }
-      if (insert.rowCount == 0) insert.rowCount = 1;
-      if (insert.columnCount == 0) insert.columnCount = 1;
+      // A row or column count given as 0 stays (one absent is 1): the renderer draws one row
+      // or column for it, and tells it.
       break;
     }
     case kHctEntSpline: ok = finishSpline(data, *c) && ok; break;
@@ -1214,6 +1214,7 @@ bool finishTable(HctDxfState* state, const HctEntityHeader& header, HctEntityDat
   HctHandle block{};
   if (!hctFindBlockByName(state->drawing, state->blockName, &block)) return false;
   data->insert.rotation = hctDxfTableRotation(direction, header.extrusion, data->insert.rotation);
+  data->insert.rowCount = data->insert.columnCount = 1;  // its block is drawn once
   return true;
 }
 

@@ -622,6 +622,9 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "the external reference \"/nonexistent/other.dwg\" was left out: the drawing it names cannot be found, read "
        "or drawn. Put the referenced file beside the drawing or where that path names it, check that you may read "
        "it, and convert the drawing again."},
+      {"external reference \"/drawings/a.dwg\" left out: it refers to a drawing that contains it",
+       "the external reference \"/drawings/a.dwg\" was left out: it refers to a drawing that contains it, which "
+       "would repeat it without end. The drawing needs nothing done."},
       {"CIRCLE 30: it is damaged and is left out", "a circle with damaged data was left out." + repair},
       {"ACAD_PROXY_ENTITY 30: it is damaged and is left out", "a custom object with damaged data was left out." + repair},
       {"HATCH 30: a boundary path of it that its data do not hold whole is left out, the rest drawn",

@@ -125,8 +125,9 @@ TEST(DxfEntities, CommonGroupsAndThePlainKinds) {
   EXPECT_STREQ(s->blockName, "DOOR");
   EXPECT_DOUBLE_EQ(insert.data.insert.xScale, 1.0);
   EXPECT_DOUBLE_EQ(insert.data.insert.yScale, 1.0);
-  EXPECT_EQ(insert.data.insert.rowCount, 1);
-  EXPECT_EQ(insert.data.insert.columnCount, 1);
+  // Counts of 0 stay, for the renderer to draw one row and column and tell them.
+  EXPECT_EQ(insert.data.insert.rowCount, 0);
+  EXPECT_EQ(insert.data.insert.columnCount, 0);
 
   EXPECT_EQ(next(d).type, 0);  // the section's end
 }
