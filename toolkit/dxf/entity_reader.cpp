@@ -22,6 +22,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_field_table.h"
+#include "toolkit/core/handle_map.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/kept_names.h"
@@ -1218,6 +1219,21 @@ bool finishTable(HctDxfState* state, const HctEntityHeader& header, HctEntityDat
   return true;
 }
 
+// The first handle of the records the reader makes (a MESH's polyface, a MULTILEADER's
+// entities): a range of their own, above the handles files give, so that none takes a handle a
+// later record of the file holds (a file without HANDSEED leaves the next handle low).
+constexpr uint64_t kMadeRecordHandles = uint64_t{1} << 32;
+
+// A record the reader made, handed out: one without a handle takes the next of the range that
+// no record holds yet (a file's duplicate renamed may have taken one).
+uint16_t madeRecord(HctDxfState* state, HctEntityHeader* header) {
+  if (!hctHandleIsNull(header->handle)) return header->type;
+  do {
+    header->handle = hctHandleFromU64(kMadeRecordHandles + state->madeRecords++);
+  } while (hctLocateHandle(&state->drawing->handleMap, header->handle) != nullptr);
+  return header->type;
+}
+
 int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* hasXdataOut) {
   HctDxfState* state = hctDxfStateFor(drawing);
   auto* header = static_cast<HctEntityHeader*>(headerOut);
@@ -1228,8 +1244,8 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   if (hasXdata != nullptr) *hasXdata = 0;
   state->textStyleName[0] = '\0';
   HctDxfReader* reader = &state->reader;
-  if (hctDxfTakeMeshRecord(hctDxfTell(reader), header, data)) return header->type;
-  if (hctDxfTakeMLeaderEntity(state, header, data)) return header->type;
+  if (hctDxfTakeMeshRecord(hctDxfTell(reader), header, data)) return madeRecord(state, header);
+  if (hctDxfTakeMLeaderEntity(state, header, data)) return madeRecord(state, header);
   if (!state->blockEntitiesMode && hctDxfTell(reader) >= state->entitiesEnd) return 0;
   if (hctDxfReadGroup(reader) != kHctDxfReadOk) return 0;
   const uint16_t lwClass = hctClassLwPolyline(drawing);

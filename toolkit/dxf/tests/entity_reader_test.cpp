@@ -555,7 +555,7 @@ std::vector<std::vector<int16_t>> faceRecords(const DxfDrawing& d, int vertices)
   for (Read r = next(d); r.type == kHctEntVertex; r = next(d)) {
     EXPECT_EQ(r.data.vertex.flags, kHctVertexFaceRecord);
     EXPECT_EQ(r.header.colour, kHctColourByLayer);  // the POLYLINE's, as a polyface's faces take it
-    EXPECT_TRUE(hctHandleIsNull(r.header.handle));
+    EXPECT_GE(hctHandleToU64(r.header.handle), uint64_t{1} << 32);  // of the range of the records made
     faces.emplace_back(r.data.vertex.faceIndices, r.data.vertex.faceIndices + r.data.vertex.faceIndexCount);
   }
   return faces;
