@@ -34,6 +34,11 @@ struct MeshFaceData {
 // The most steps a subdivision runs.
 inline constexpr int kMeshMostLevels = 4;
 
+// The most face-list entries a drawing makes by subdivision (each step makes about four times
+// as many as it takes, and works through some tens of bytes per entry); a mesh whose steps
+// would make more is drawn smoothed by fewer.
+inline constexpr std::size_t kMeshMostSmoothedEntries = std::size_t{1} << 21;
+
 // Every side of the faces of a face list whose counts all stay within it, once, as two vertex
 // indices each, in the order the sides are met.
 inline std::vector<std::int32_t> meshFaceSides(const std::vector<std::int32_t>& faces) {
@@ -271,7 +276,8 @@ class Step {
 
   // Each corner of each face becomes a quadrilateral of the edge point before it, the corner,
   // the edge point after it and the face point; creases go to the halves of their edges one
-  // step lower, each edge between two faces listed once.
+  // step lower (a positive value below 1 down to 0, not past it to sharp for ever), each edge
+  // between two faces listed once.
   void newFaces(Slot faceBase, Slot edgeBase, std::vector<std::int32_t>& facesOut, MeshFaceData* faceData,
                 MeshCreases& creasesOut) const {
     facesOut.clear();
@@ -279,7 +285,7 @@ class Step {
     MeshFaceData data;
     const auto lowered = [this](Slot h) {
       const double value = crease_[std::size_t(h)];
-      return value > 0 ? value - 1 : value;
+      return value > 0 ? std::max(value - 1, 0.0) : value;
     };
     const auto addCrease = [&](std::int32_t first, std::int32_t second, Slot h) {
       if (lowered(h) == 0 && id_[std::size_t(h)] == 0) return;

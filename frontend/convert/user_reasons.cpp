@@ -144,7 +144,7 @@ struct EntityWords {
 
 // Every kind a warning may name (what is left out, or a damaged entity of any kind), by the
 // words a user knows.
-constexpr std::array<EntityWords, 41> kEntityWords = {{
+constexpr std::array<EntityWords, 42> kEntityWords = {{
     {"3DSOLID", "3D solid", "3D solids"},
     {"REGION", "region", "regions"},
     {"BODY", "body", "bodies"},
@@ -186,6 +186,7 @@ constexpr std::array<EntityWords, 41> kEntityWords = {{
     {"PLANESURFACE", "planar surface", "planar surfaces"},
     {"NURBSURFACE", "NURBS surface", "NURBS surfaces"},
     {"LIGHT", "light", "lights"},
+    {"MESH", "mesh", "meshes"},
 }};
 
 // The words of an entity type, or null for a type no table knows.
@@ -401,7 +402,7 @@ constexpr std::string_view kRepairAdvice =
     " Open the drawing in your CAD program, let it repair the drawing (audit or recover), save "
     "it and convert it again.";
 
-constexpr std::array<EntityWarningRow, 22> kEntityWarnings = {{
+constexpr std::array<EntityWarningRow, 24> kEntityWarnings = {{
     {"holds no graphics", "% was left out: the drawing holds no picture of it that this program "
                           "can draw. To have it on the page, turn it into plain entities in your "
                           "CAD program and convert the drawing again."},
@@ -450,6 +451,15 @@ constexpr std::array<EntityWarningRow, 22> kEntityWarnings = {{
                       "The drawing needs nothing done.",
      "% were filled in the first colours of their gradients: this program draws no colour gradients. The drawing "
      "needs nothing done."},
+    // A mesh smoothed less than it asks: the whole of it is on the page.
+    {"too many faces", "% was drawn at a lower smoothing level than it asks: it has too many faces to smooth that "
+                       "far. The drawing needs nothing done.",
+     "% were drawn at a lower smoothing level than they ask: they have too many faces to smooth that far. The "
+     "drawing needs nothing done."},
+    {"lower smoothing level", "% was drawn at a lower smoothing level than it asks: this program smooths meshes by "
+                              "at most 4 steps. The drawing needs nothing done.",
+     "% were drawn at a lower smoothing level than they ask: this program smooths meshes by at most 4 steps. The "
+     "drawing needs nothing done."},
     {"cannot place it", "% whose size or direction cannot place it on the page was left out. "
                         "Check its size in your CAD program and convert the drawing again."},
     // Of a kind this program reads, passed over whole for its damaged data.
@@ -474,7 +484,7 @@ constexpr const char* kNameCut =
     "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
     "page misses what it names, shorten it in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 47> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 48> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -517,6 +527,9 @@ constexpr std::array<DrawingWarningRow, 47> kDrawingWarnings = {{
                                                                 "split them into smaller ones in your CAD program "
                                                                 "and convert the drawing again."},
     // The renderer is told only the path of an external reference it could not draw.
+    {"left out: it refers to a drawing that contains it",
+     "the external reference % was left out: it refers to a drawing that contains it, which would repeat it "
+     "without end. The drawing needs nothing done."},
     {"left out: its drawing cannot be found, read or drawn",
      "the external reference % was left out: the drawing it names cannot be found, read or drawn. Put the "
      "referenced file beside the drawing or where that path names it, check that you may read it, and convert "

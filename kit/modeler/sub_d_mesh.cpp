@@ -25,14 +25,11 @@ QV_DB_DEFINE_CONSTRUCT_INSTANCE(QvDbSubDMesh, QvDbSubDMeshImpl)
 void QvDbSubDMeshImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
   if (qvExplodedForR12Save(object, version)) return;
-  // A file older than the class holds the mesh by the graphics it draws; above the levels a
-  // mesh is drawn at it draws nothing, and without graphics of its DWG file to carry it is told
-  // damaged and left out of the file (its undo gives it back).
+  // A file older than the class holds the mesh by the graphics it draws; without graphics of
+  // its DWG file to carry, a mesh above the levels drawn is drawn at the most, and told so.
   const auto& mesh = static_cast<const QvDbSubDMesh&>(*object);
-  if (version < kQvDwgVersionR2010 && level > kQvMeshMostLevels && !qvKeepsDwgGraphics(mesh)) {
-    qvTellObjectLeftOut(*object, eQvMeshLevelLeftOutText);
-    object->erase(true);
-  }
+  if (version < kQvDwgVersionR2010 && level > kQvMeshMostLevels && !qvKeepsDwgGraphics(mesh))
+    qvTellObjectLeftOut(*object, eQvMeshDrawnAtMostLevelText);
 }
 
 QvSubDProperty::QvSubDProperty(const QvSubDProperty& other)

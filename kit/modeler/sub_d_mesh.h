@@ -16,14 +16,15 @@
 
 #include "kit/db/core/object/color.h"
 #include "kit/db/entities/entity.h"
+#include "common/meshes/mesh_subdivision.h"
 #include "kit/ge/point3d.h"
 
 class QvDbSubDMeshImpl;
 
 // The most face-list entries a drawing makes by subdivision, and the level a mesh whose face
-// list has faceListLength entries draws at for its own level: one step less while the steps
-// would make more (a level beyond the subdivision's most steps stays, and draws nothing).
-inline constexpr std::size_t kQvSubDMeshMostDrawnEntries = std::size_t(1) << 24;
+// list has faceListLength entries draws at for its own level: at most the subdivision's most
+// steps, one step less while the steps would make more entries.
+inline constexpr std::size_t kQvSubDMeshMostDrawnEntries = kMeshMostSmoothedEntries;
 int qvSubDMeshDrawLevel(std::size_t faceListLength, int level);
 
 // One property of a face override: its kind and the value that kind keeps.

@@ -35,9 +35,9 @@ std::uint32_t trueColorOf(const QvCmColor* color) {
 }  // namespace
 
 int qvSubDMeshDrawLevel(std::size_t faceListLength, int level) {
+  level = std::min(level, kQvMeshMostLevels);
   // Each step makes four entries of the face list of each one, about.
-  while (level > 0 && level <= kQvMeshMostLevels && (faceListLength << (2 * level)) > kQvSubDMeshMostDrawnEntries)
-    --level;
+  while (level > 0 && (faceListLength << (2 * level)) > kQvSubDMeshMostDrawnEntries) --level;
   return level;
 }
 

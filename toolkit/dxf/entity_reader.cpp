@@ -22,6 +22,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_field_table.h"
+#include "toolkit/core/handle_map.h"
 #include "toolkit/core/handle_ops.h"
 #include "toolkit/core/header.h"
 #include "toolkit/core/kept_names.h"
@@ -913,8 +914,8 @@ bool finishEntity(HctDxfState* state, HctEntityHeader* header, HctEntityData* da
       for (double* scale : {&insert.xScale, &insert.yScale, &insert.zScale}) {
         if (std::fabs(*scale) < 1e-12) *scale = 1.0;
       }
-      if (insert.rowCount == 0) insert.rowCount = 1;
-      if (insert.columnCount == 0) insert.columnCount = 1;
+      // A row or column count given as 0 stays (one absent is 1): the renderer draws one row
+      // or column for it, and tells it.
       break;
     }
     case kHctEntSpline: ok = finishSpline(data, *c) && ok; break;
@@ -972,13 +973,17 @@ HctEntityHeader keptRecordHeader(const HctEntityHeader& header, int16_t colour) 
 
 // The records of the polyface a MESH is drawn by: the POLYLINE's fields into data, its
 // vertices, faces and SEQEND kept for the calls that follow, each under a copy of the
-// POLYLINE's header, its colour by layer (the polyline's own colour is the one drawn). False
-// for a damaged mesh.
+// POLYLINE's header, its colour by layer (the polyline's own colour is the one drawn); one
+// drawn at a lower smoothing level than its own told so. False for a damaged mesh.
 bool finishMesh(const HctDxfState* state, const HctEntityHeader& header, HctEntityData* data,
                 const HctDxfMeshCollector& mesh) {
   std::vector<HctDxfMeshRecord> records;
-  if (!hctDxfMeshPolyface(mesh, &data->polyline, &records)) return false;
+  HctDxfPartLeftOut lowered = HctDxfPartLeftOut::none;
+  if (!hctDxfMeshPolyface(mesh, &data->polyline, &records, &lowered)) return false;
   hctDxfKeepMeshRecords(std::move(records), keptRecordHeader(header, kHctColourByLayer), hctDxfTell(&state->reader));
+  if (lowered != HctDxfPartLeftOut::none)
+    hctDxfNotePartLeftOut(kMeshName, state->blockEntitiesMode ? state->currentBlockName : "", header.handle,
+                          hctDxfEntityLayer(state), (header.flags & kHctEntFlagPaperSpace) != 0, lowered);
   return true;
 }
 
@@ -1259,7 +1264,23 @@ bool finishTable(HctDxfState* state, const HctEntityHeader& header, HctEntityDat
   HctHandle block{};
   if (!hctFindBlockByName(state->drawing, state->blockName, &block)) return false;
   data->insert.rotation = hctDxfTableRotation(direction, header.extrusion, data->insert.rotation);
+  data->insert.rowCount = data->insert.columnCount = 1;  // its block is drawn once
   return true;
+}
+
+// The first handle of the records the reader makes (a MESH's polyface, a MULTILEADER's
+// entities): a range of their own, above the handles files give, so that none takes a handle a
+// later record of the file holds (a file without HANDSEED leaves the next handle low).
+constexpr uint64_t kMadeRecordHandles = uint64_t{1} << 32;
+
+// A record the reader made, handed out: one without a handle takes the next of the range that
+// no record holds yet (a file's duplicate renamed may have taken one).
+uint16_t madeRecord(HctDxfState* state, HctEntityHeader* header) {
+  if (!hctHandleIsNull(header->handle)) return header->type;
+  do {
+    header->handle = hctHandleFromU64(kMadeRecordHandles + state->madeRecords++);
+  } while (hctLocateHandle(&state->drawing->handleMap, header->handle) != nullptr);
+  return header->type;
 }
 
 int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* hasXdataOut) {
@@ -1272,8 +1293,8 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   if (hasXdata != nullptr) *hasXdata = 0;
   state->textStyleName[0] = '\0';
   HctDxfReader* reader = &state->reader;
-  if (hctDxfTakeMeshRecord(hctDxfTell(reader), header, data)) return header->type;
-  if (hctDxfTakeMLeaderEntity(state, header, data)) return header->type;
+  if (hctDxfTakeMeshRecord(hctDxfTell(reader), header, data)) return madeRecord(state, header);
+  if (hctDxfTakeMLeaderEntity(state, header, data)) return madeRecord(state, header);
   if (!state->blockEntitiesMode && hctDxfTell(reader) >= state->entitiesEnd) return 0;
   if (hctDxfReadGroup(reader) != kHctDxfReadOk) return 0;
   const uint16_t lwClass = hctClassLwPolyline(drawing);

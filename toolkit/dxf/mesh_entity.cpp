@@ -221,6 +221,13 @@ bool appendSmoothed(const HctDxfMeshCollector& mesh, const std::vector<int32_t>&
   return true;
 }
 
+// Why a mesh of faces drawn at level is drawn below its own: none when it is not.
+HctDxfPartLeftOut loweredLevel(const HctDxfMeshCollector& mesh, int32_t level) {
+  if (mesh.faceItems.empty() || level >= mesh.level) return HctDxfPartLeftOut::none;
+  return level < std::min(mesh.level, int32_t{kMeshMostLevels}) ? HctDxfPartLeftOut::smoothingTooManyFaces
+                                                                 : HctDxfPartLeftOut::smoothingAboveMost;
+}
+
 }  // namespace
 
 void hctDxfMeshGroup(const HctDxfGroup& group, HctDxfMeshCollector* mesh) {
@@ -257,14 +264,15 @@ int32_t hctDxfMeshDrawnLevel(size_t faceItems, size_t vertices, size_t edges, in
     return pieces <= size_t{kMaxPolyfaceItems} && vertices + pieces - edges <= size_t{kMaxPolyfaceItems} &&
            faceItems << (2 * steps) <= kHctDxfMeshMostSmoothedItems;
   };
+  level = std::min(level, int32_t{kMeshMostLevels});
   while (level > 0 && !fits(level)) --level;
   return level;
 }
 
 bool hctDxfMeshPolyface(const HctDxfMeshCollector& mesh, HctPolylineData* polyline,
-                        std::vector<HctDxfMeshRecord>* records) {
+                        std::vector<HctDxfMeshRecord>* records, HctDxfPartLeftOut* lowered) {
   if (mesh.damaged || !countsMatch(mesh) || mesh.vertices.empty() || mesh.vertices.size() > size_t{kMaxPolyfaceItems} ||
-      mesh.level < 0 || mesh.level > kMeshMostLevels)
+      mesh.level < 0)
     return false;
   std::vector<HctDxfMeshRecord> made;
   size_t vertexCount = mesh.vertices.size();
@@ -294,6 +302,7 @@ bool hctDxfMeshPolyface(const HctDxfMeshCollector& mesh, HctPolylineData* polyli
   polyline->mVertexCount = static_cast<int16_t>(vertexCount);
   polyline->nVertexCount = static_cast<int16_t>(faceCount);
   *records = std::move(made);
+  if (lowered != nullptr) *lowered = loweredLevel(mesh, level);
   return true;
 }
 

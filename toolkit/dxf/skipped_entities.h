@@ -2,7 +2,8 @@
 // the file declares no class of that name, a MESH, MPOLYGON or MULTILEADER whose data is
 // damaged (a MULTILEADER too that draws nothing for a part it holds that cannot be made), or
 // an ACAD_TABLE whose block the drawing lacks; and the MULTILEADERs drawn without a part they
-// hold, the HATCHes drawn without their gradients (HctDxfPartLeftOut).
+// hold, the HATCHes drawn without their gradients, the MESHes drawn at a lower smoothing level
+// than their own (HctDxfPartLeftOut).
 #pragma once
 
 #include <array>
@@ -17,8 +18,8 @@
 // its block content draws labels), the multileader drawn without them.
 inline constexpr size_t kHctDxfMLeaderLabelsKept = 4096;
 
-// What an entity drawn without a part of it left out (a MULTILEADER's, a HATCH's); none for one
-// passed over whole.
+// What an entity drawn without a part of it left out (a MULTILEADER's, a HATCH's, a MESH's);
+// none for one passed over whole.
 enum class HctDxfPartLeftOut : uint8_t {
   none,
   blockContent,  // its block content, whose block the drawing lacks
@@ -27,6 +28,8 @@ enum class HctDxfPartLeftOut : uint8_t {
   arrowhead,     // an arrowhead whose block the drawing lacks, drawn as the built-in one
   boundaryPath,  // a HATCH's boundary path its data do not hold whole
   gradient,      // a HATCH's colour gradient, the hatch filled in the gradient's first colour
+  smoothingAboveMost,     // a MESH's smoothing past the most steps, the mesh drawn at the most
+  smoothingTooManyFaces,  // a MESH's smoothing past what its faces can be smoothed by, drawn lower
 };
 
 // The entities passed over of one name in one place on one layer: the name (group 0, cut to

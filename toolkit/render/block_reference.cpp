@@ -742,11 +742,12 @@ void queueXrefRecord(HctWalk* walk, const char* path, const char* entry) {
 
 // Hands the external reference of this BLOCK to the layout driver, which draws it after the
 // block in its own view. A reference to a drawing already in the path chain (one of its own
-// parents) is not drawn. The path is resolved once, for the check and the new chain. Always
-// 0: the walk of the reference's block ends here.
+// parents) is not drawn, and told. The path is resolved once, for the check and the new
+// chain. Always 0: the walk of the reference's block ends here.
 int32_t queueXref(HctWalk* walk, const char* path) {
   char* entry = hctChainEntryOf(path);
-  if (!hctChainHolds(walk->call->pathChain, entry)) queueXrefRecord(walk, path, entry);
+  if (hctChainHolds(walk->call->pathChain, entry)) hctWarnXrefCycle(path);
+  else queueXrefRecord(walk, path, entry);
   hctSysFree(entry);
   return 0;
 }
@@ -763,13 +764,13 @@ bool hctWalkMayEnterBlock(HctWalk* walk, const HctBlockRecord& block) {
     // A block that inserts itself, directly or through others: left out, and counted for
     // the drawing's warnings.
     hctSetLastError(kHctErrBlockHeaderInvalid);
-    hctCountReferenceLeftOut(HctReferenceLeftOut::ownBlock);
+    hctCountReferenceLeftOut(HctReferenceLeftOut::ownBlock, walk->drawing, walk->entity.handle);
     return false;
   }
   if (walk->call->depth >= kHctMaxBlockDepth) {
     // Nesting past the bound: left out, and counted for the drawing's warnings.
     hctSetLastError(kHctErrBlockHeaderInvalid);
-    hctCountReferenceLeftOut(HctReferenceLeftOut::tooDeep);
+    hctCountReferenceLeftOut(HctReferenceLeftOut::tooDeep, walk->drawing, walk->entity.handle);
     return false;
   }
   return true;
@@ -819,15 +820,16 @@ int32_t hctDrawBlockReference(HctWalk* walk) {
   if (!block) {
     // A reference to a block the drawing does not hold draws nothing: counted for the
     // drawing's warnings.
-    hctCountReferenceLeftOut(isInsert ? HctReferenceLeftOut::missingBlock : HctReferenceLeftOut::dimensionBlock);
+    hctCountReferenceLeftOut(isInsert ? HctReferenceLeftOut::missingBlock : HctReferenceLeftOut::dimensionBlock,
+                             walk->drawing, e.handle);
   }
   Placement placement{};
   if (draw && isInsert) {
     placement = insertPlacement(walk->data.insert);
     // A count below 1 (a file's count past the 16-bit 32767 reads so) places one row or
     // column: counted for the drawing's warnings.
-    if (walk->data.insert.rowCount < 0 || walk->data.insert.columnCount < 0)
-      hctCountReferenceLeftOut(HctReferenceLeftOut::countOutOfRange);
+    if (walk->data.insert.rowCount < 1 || walk->data.insert.columnCount < 1)
+      hctCountReferenceLeftOut(HctReferenceLeftOut::countOutOfRange, walk->drawing, e.handle);
     if (walk->data.insert.hasAttributes) {  // for the block labels among its attributes
       view->insertBlock = blockHandle;
       view->insertCell = cellMatrix(w, placement, 0, 0);
@@ -848,7 +850,7 @@ int32_t hctDrawBlockReference(HctWalk* walk) {
   }
   // A block inserting itself directly is not drawn (counted for the drawing's warnings).
   if (draw && block->entities == walk->call->entityList) {
-    hctCountReferenceLeftOut(HctReferenceLeftOut::ownBlock);
+    hctCountReferenceLeftOut(HctReferenceLeftOut::ownBlock, walk->drawing, walk->entity.handle);
   } else if (draw) {
     const PendingInsert pending(*view);
     result = drawCells(walk, *block, local, w, placement);

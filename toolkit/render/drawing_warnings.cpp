@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <new>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -27,6 +28,8 @@ struct HctWarningList {
   int64_t unlisted = 0;                // lines past the bound since then, each counted once
   int64_t unlistedTold = 0;            // that count as a take last told it
   int64_t referencesLeftOut[kReferenceLeftOutKinds] = {};  // block references left out since the last take, by why
+  // Those of them counted, by why: their drawing and handle.
+  std::set<std::pair<const HctDrawing*, uint64_t>> referencesCounted[kReferenceLeftOutKinds];
   int64_t cellsLeftOut = 0;    // block reference cells past the bound of pieces since then
   int64_t cellsAsExtents = 0;  // those drawn as their block's extents since then
   int64_t cellBound = 0;       // that bound
@@ -161,9 +164,21 @@ void hctWarnXrefFailed(const char* path) {
                        "\" left out: its drawing cannot be found, read or drawn");
 }
 
-void hctCountReferenceLeftOut(HctReferenceLeftOut why) {
-  if (measuring()) return;
-  if (HctWarningList* list = warningList()) ++list->referencesLeftOut[size_t(why)];
+void hctWarnXrefCycle(const char* path) {
+  if (path == nullptr) return;
+  hctAddDrawingSummary(std::string("external reference \"") + path +
+                       "\" left out: it refers to a drawing that contains it");
+}
+
+void hctCountReferenceLeftOut(HctReferenceLeftOut why, const HctDrawing* drawing, const HctHandle& handle) {
+  HctWarningList* list = measuring() ? nullptr : warningList();
+  if (list == nullptr) return;
+  try {
+    if (!hctHandleIsNull(handle) && !list->referencesCounted[size_t(why)].insert({drawing, hctHandleToU64(handle)}).second)
+      return;
+  } catch (const std::bad_alloc&) {
+  }
+  ++list->referencesLeftOut[size_t(why)];
 }
 
 void hctCountCellsLeftOut(int64_t cells, int64_t bound) {
@@ -224,6 +239,7 @@ std::vector<std::string> hctTakeDrawingWarnings() {
     lines.push_back(hctUnlistedWarningsLine(list.unlisted));
   }
   for (size_t why = 0; why < kReferenceLeftOutKinds; ++why) {
+    list.referencesCounted[why].clear();
     if (const int64_t count = std::exchange(list.referencesLeftOut[why], 0); count > 0) {
       lines.push_back(std::to_string(count) + referencesLeftOutWords(HctReferenceLeftOut(why), count));
     }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+struct HctDrawing;
 struct HctHandle;
 struct HctLayerRecord;
 struct HctRenderState;
@@ -56,15 +57,16 @@ enum class HctReferenceLeftOut {
   countOutOfRange,  // its rows or columns past the first: its count is below 1 (past 32767 in the file)
 };
 
-// Counts one reference left out for why; the lines taken next end with one line per why
-// giving its count: "N block reference(s) nested deeper than 32 levels left out", "N block
+// Counts the reference of that handle in drawing left out for why, once however often the
+// walk meets it (a reference of no handle each time); the lines taken next end with one line
+// per why giving its count: "N block reference(s) nested deeper than 32 levels left out", "N block
 // references naming a block the drawing does not hold left out", "N block references
 // inserting their own block left out", "N dimensions without their block left out" (for
 // one: "1 block reference naming ...", "1 block reference inserting its own block ...", "1
 // dimension without its block ..."), "N multiple block references drawn with one row or
 // column: their row or column counts are not from 1 to 32767" ("1 multiple block reference
 // ... its row or column count is ..."). No count during a measuring pass.
-void hctCountReferenceLeftOut(HctReferenceLeftOut why);
+void hctCountReferenceLeftOut(HctReferenceLeftOut why, const HctDrawing* drawing, const HctHandle& handle);
 
 // Counts cells of block references left out because the drawing's pages reached their bound
 // of block-reference pieces (bound); the lines taken next end with one line giving the
@@ -106,6 +108,11 @@ void hctWarnMissingFont(const char* name, bool trueType);
 // binding installs it as the renderer's external-reference failure procedure, so each path
 // that fails is told once for the drawing. Nothing for a null path.
 void hctWarnXrefFailed(const char* path);
+// Keeps the summary line telling that the external reference to path was not drawn because the
+// drawing it names is one of those that reference it (it would repeat without end): "external
+// reference \"PATH\" left out: it refers to a drawing that contains it". Nothing for a null
+// path.
+void hctWarnXrefCycle(const char* path);
 // While one lives, the fonts searched are those of shapes (a SHAPE entity's, the shapes of a
 // complex linetype): a font missing is told as its shapes left out (hctWarnMissingFont).
 class HctShapeFontSearch {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/meshes/mesh_subdivision.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/core/names.h"
@@ -46,6 +47,12 @@ std::string LeftOutWords(const HctDxfSkippedEntity& named) {
     case HctDxfPartLeftOut::gradient:
       return one ? ": its gradient fill is drawn in the gradient's first colour"
                  : ": their gradient fills are drawn in their gradients' first colours";
+    case HctDxfPartLeftOut::smoothingAboveMost:
+      return (one ? ": it is drawn at a lower smoothing level than it asks: " : ": they are drawn at a lower smoothing level than they ask: ") +
+             std::to_string(kMeshMostLevels) + " is the most";
+    case HctDxfPartLeftOut::smoothingTooManyFaces:
+      return one ? ": it is drawn at a lower smoothing level than it asks: too many faces"
+                 : ": they are drawn at a lower smoothing level than they ask: too many faces";
     case HctDxfPartLeftOut::none: break;
   }
   if (named.missingBlock)

@@ -600,11 +600,11 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
             "program does not read. Open the drawing in your CAD program, save it as DWG 2010 or older, "
             "and convert that file.");
   // A line naming many entities of a kind names them all, one without a handle names it alone.
-  EXPECT_EQ(UserWarning("MESH 2F and 11998 more: this program does not read entities of their kind, and they are "
+  EXPECT_EQ(UserWarning("CAMERA 2F and 11998 more: this program does not read entities of their kind, and they are "
                         "left out", "DWG 2010").sentence,
             "11999 entities were left out: this program does not read entities of their kind. To have them on the "
             "page, turn them into plain entities in your CAD program and convert the drawing again.");
-  EXPECT_EQ(UserWarning("MESH: this program does not read entities of its kind, and it is left out", "DWG 2010")
+  EXPECT_EQ(UserWarning("CAMERA: this program does not read entities of its kind, and it is left out", "DWG 2010")
                 .sentence,
             "an entity was left out: this program does not read entities of its kind. To have it on the page, turn "
             "it into plain entities in your CAD program and convert the drawing again.");
@@ -643,11 +643,21 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       {"EXTRUDEDSURFACE 8C: it holds no graphics to draw it by and is left out",
        "an extruded surface was left out: the drawing holds no picture of it that this program can draw. To have it "
        "on the page, turn it into plain entities in your CAD program and convert the drawing again."},
-      {"MESH 2F and 1 more: they are damaged and are left out", "2 entities with damaged data were left out." + repair},
-      // The kit's copy leaves out a mesh above the levels drawn as the toolkit's own read does.
-      {"MESH 2F: its smoothness level is above 4, the highest a mesh is drawn at: it is damaged and left out",
-       "an entity with damaged data was left out." + repair},
-      {"MESH 2F: it is damaged and is left out", "an entity with damaged data was left out." + repair},
+      {"MESH 2F and 1 more: they are damaged and are left out", "2 meshes with damaged data were left out." + repair},
+      {"MESH 2F: it is drawn at a lower smoothing level than it asks: too many faces",
+       "a mesh was drawn at a lower smoothing level than it asks: it has too many faces to smooth that far. The "
+       "drawing needs nothing done."},
+      {"MESH 2F and 2 more: they are drawn at a lower smoothing level than they ask: too many faces",
+       "3 meshes were drawn at a lower smoothing level than they ask: they have too many faces to smooth that far. "
+       "The drawing needs nothing done."},
+      {"MESH 2F and 1 more: they are drawn at a lower smoothing level than they ask: 4 is the most",
+       "2 meshes were drawn at a lower smoothing level than they ask: this program smooths meshes by at most 4 "
+       "steps. The drawing needs nothing done."},
+      // The kit's copy tells a mesh above the levels drawn in the toolkit's words.
+      {"MESH 2F: it is drawn at a lower smoothing level than it asks: 4 is the most",
+       "a mesh was drawn at a lower smoothing level than it asks: this program smooths meshes by at most 4 steps. "
+       "The drawing needs nothing done."},
+      {"MESH 2F: it is damaged and is left out", "a mesh with damaged data was left out." + repair},
       // Block references and dimensions the renderer could not draw, one line of each kind.
       {"1 block reference naming a block the drawing does not hold left out",
        "1 block reference was left out: the drawing lacks the block it names." + repair},
@@ -676,6 +686,9 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "the external reference \"/nonexistent/other.dwg\" was left out: the drawing it names cannot be found, read "
        "or drawn. Put the referenced file beside the drawing or where that path names it, check that you may read "
        "it, and convert the drawing again."},
+      {"external reference \"/drawings/a.dwg\" left out: it refers to a drawing that contains it",
+       "the external reference \"/drawings/a.dwg\" was left out: it refers to a drawing that contains it, which "
+       "would repeat it without end. The drawing needs nothing done."},
       {"CIRCLE 30: it is damaged and is left out", "a circle with damaged data was left out." + repair},
       {"ACAD_PROXY_ENTITY 30: it is damaged and is left out", "a custom object with damaged data was left out." + repair},
       {"HATCH 30: a boundary path of it that its data do not hold whole is left out, the rest drawn",
@@ -1149,7 +1162,7 @@ TEST_F(ConversionTest, LayoutThatCannotBeDrawnFailsTheDrawingButKeepsItsPages) {
   settings_.outputLayout = 1;
   source_.undrawable = {"Layout1"};
   source_.pageWarnings = {"3DSOLID 2A: its SAT version 20800 is not supported"};
-  source_.openWarnings = {"MESH 30: this program does not read entities of its kind, and it is left out"};
+  source_.openWarnings = {"CAMERA 30: this program does not read entities of its kind, and it is left out"};
   source_.openLeftOut = source_.openWarnings;
   const ConversionSummary summary = RunCommandLine({"a.dwg"});
   EXPECT_EQ(summary.states, std::vector<DrawingState>{DrawingState::Failed});
@@ -1167,7 +1180,7 @@ TEST_F(ConversionTest, LayoutThatCannotBeDrawnFailsTheDrawingButKeepsItsPages) {
                 {sink_.messages[0].text.substr(named), sink_.messages[1].text.substr(named)}}));
   EXPECT_EQ(sink_.messages[2].kind, MessageKind::Error);
   EXPECT_NE(sink_.messages[2].text.find("Failed: the layout \"Layout1\" could not be drawn"), std::string::npos);
-  EXPECT_EQ(sink_.messages[2].text.find("MESH"), std::string::npos);
+  EXPECT_EQ(sink_.messages[2].text.find("CAMERA"), std::string::npos);
 }
 
 // What drawing left out is named once per drawing, however many of its pages left it out,
@@ -1283,13 +1296,13 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
        "Failed: nothing could be drawn: 1 PDF underlay with no picture this program can draw and 3 entities this "
        "program does not read were skipped, so the PDF holds empty pages. To have them on the page, turn them into "
        "plain entities in your CAD program and convert the drawing again.",
-       {noGraphics, "MESH 30 and 2 more: this program does not read entities of their kind, and they are left out"},
+       {noGraphics, "CAMERA 30 and 2 more: this program does not read entities of their kind, and they are left out"},
        {"1 entity carried a handle already in use and was given a new one"}},
       {"entities of kinds past the kinds named", true, {},
        "Failed: nothing could be drawn: 5 entities this program does not read were skipped, so the PDF holds "
        "empty pages. To have them on the page, turn them into plain entities in your CAD program and convert the "
        "drawing again.",
-       {"MESH 30 and 2 more: this program does not read entities of their kind, and they are left out",
+       {"CAMERA 30 and 2 more: this program does not read entities of their kind, and they are left out",
         "2 entities of further kinds this program does not read were left out"}},
       {"an entity the open left out and a damaged one", true, {"LINE 40: its data is damaged; what is sound is drawn"},
        "Failed: nothing could be drawn: 1 PDF underlay with no picture this program can draw and 1 line with "
@@ -1305,9 +1318,9 @@ TEST_F(ConversionTest, DrawingWithNothingDrawnFailsButKeepsItsPdf) {
       {"an empty drawing the open mended", true, {}, "", {},
        {"1 entity carried a handle already in use and was given a new one"}},
       {"an empty drawing holding entities left out of no page", true, {}, "", {},
-       {"MESH 30: this program does not read entities of its kind, and it is left out"}},
+       {"CAMERA 30: this program does not read entities of its kind, and it is left out"}},
       {"what the open left out beside what the pages drew off them", true, {}, offThePages,
-       {"MESH 30: this program does not read entities of its kind, and it is left out"}, {}, true},
+       {"CAMERA 30: this program does not read entities of its kind, and it is left out"}, {}, true},
       {"a solid a page left out, drawn where the page shows it", true, {newerSolid},
        "Failed: nothing could be drawn: 1 3D solid of a newer format was skipped, so the PDF "
        "holds empty pages. Open the drawing in your CAD program, save it as DWG 2010 or older, "

@@ -78,7 +78,8 @@ TEST(MeshSubdivisionTest, CreasesStaySharpForTheirStepsAndAreLoweredEachStep) {
     double value;
     double afterOne, afterTwo;
   };
-  const Row rows[] = {{2, 1, 0}, {-1, -1, -1}};
+  // A value that is not whole falls to 0, never below it (a negative value is sharp for ever).
+  const Row rows[] = {{2, 1, 0}, {-1, -1, -1}, {0.5, 0, 0}, {1.5, 0.5, 0}, {2.5, 1.5, 0.5}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.value);
     const QvMeshCreases edge{{1}, {row.value}, {0, 1}};

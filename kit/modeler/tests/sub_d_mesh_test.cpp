@@ -380,11 +380,13 @@ TEST_F(SubDMeshTest, WireFormDrawsTheControlEdgesAtLevelZeroAndTheSubdividedEdge
     }
   }
   EXPECT_EQ(onCrease, 2);
-  // Beyond the most levels the subdivision makes nothing: nothing is drawn.
-  mesh->meshImpl()->level = 5;
-  MeshDraw beyond(6);
-  mesh->drawWorld(&beyond);
-  EXPECT_TRUE(beyond.segments.empty());
+  // Beyond the most levels the mesh is drawn at the most: every control edge in 16 pieces.
+  for (const int level : {5, 30}) {
+    mesh->meshImpl()->level = level;
+    MeshDraw beyond(6);
+    mesh->drawWorld(&beyond);
+    EXPECT_EQ(beyond.segments.size(), 12u * 16) << level;
+  }
 }
 
 TEST_F(SubDMeshTest, WireFormOfAMeshStoringNoEdgesDrawsTheSidesOfItsFaces) {
@@ -429,10 +431,12 @@ TEST_F(SubDMeshTest, AMeshTooLargeForItsLevelDrawsAtALowerOne) {
   };
   const Case cases[] = {
       {30, 4, 4},          // a cube smooths fully
-      {1 << 16, 4, 4},     // 16M entries after four steps: still drawn
-      {1 << 17, 4, 3},     // one step less
-      {1 << 24, 2, 0},     // at the limit already: the control mesh
-      {1 << 17, 5, 5},     // beyond the most steps: left for the subdivision to refuse
+      {1 << 13, 4, 4},     // 2M entries after four steps: still drawn
+      {1 << 14, 4, 3},     // one step less
+      {1 << 21, 2, 0},     // at the limit already: the control mesh
+      {30, 5, 4},          // beyond the most steps: drawn at the most
+      {30, 30, 4},
+      {1 << 14, 5, 3},
       {1 << 17, 0, 0},
   };
   for (const Case& c : cases) {

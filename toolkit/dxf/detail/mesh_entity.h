@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/meshes/mesh_subdivision.h"
 #include "toolkit/core/entity_records.h"
 #include "toolkit/dxf/detail/entity_classes.h"
 #include "toolkit/dxf/group_reader.h"
+#include "toolkit/dxf/skipped_entities.h"
 
 // What a MESH's own groups give, in the order its writer puts them: the smoothness level (91),
 // the vertices (92, then 10/20/30 points), the face list (93, then 90 items: per face a count
@@ -46,25 +48,26 @@ struct HctDxfMeshRecord {
 // into faces of at most four whose inner edges are invisible. At levels 1 to 4 the mesh
 // smoothed by that many subdivision steps (common/meshes/mesh_subdivision.h), the creases
 // taken in, drawn as the smoothed images of its edges (those of the edge list, else every
-// side of its faces once): the vertices they use, then a face record per piece. A level the
-// polyface cannot hold (its pieces or their vertices past 32,767) or that takes more than
-// kHctDxfMeshMostSmoothedItems face-list entries is drawn one step lower, down to the control
-// mesh. False, with nothing made, when the mesh is damaged: a count that is not that of the
-// items present, a face of no vertices, a vertex index out of range, more vertices or faces
-// than a polyface indexes, no vertices at all, a level outside 0 to 4, or, to be smoothed, a
-// face of fewer than three vertices or a coordinate that is not finite.
-// The most face-list entries a MESH's subdivision makes (each step makes about four times as
-// many as it takes, and works through some tens of bytes per entry): the longest face list a
-// polyface holds is smoothed by one step, a mesh of faces whose edges fit the polyface four
-// steps on by all four.
-inline constexpr size_t kHctDxfMeshMostSmoothedItems = size_t{1} << 21;
+// side of its faces once): the vertices they use, then a face record per piece. A level above
+// 4 is drawn at 4; a level the polyface cannot hold (its pieces or their vertices past
+// 32,767) or that takes more than kHctDxfMeshMostSmoothedItems face-list entries is drawn one
+// step lower, down to the control mesh. Into lowered (when given) why a mesh of faces is
+// drawn below its level (smoothingAboveMost, smoothingTooManyFaces), none when it is not.
+// False, with nothing made, when the mesh is damaged: a count that is not that of the items
+// present, a face of no vertices, a vertex index out of range, more vertices or faces than a
+// polyface indexes, no vertices at all, a level below 0, or, to be smoothed, a face of fewer
+// than three vertices or a coordinate that is not finite.
+// The most face-list entries a MESH's subdivision makes: the longest face list a polyface
+// holds is smoothed by one step, a mesh of faces whose edges fit the polyface four steps on by
+// all four.
+inline constexpr size_t kHctDxfMeshMostSmoothedItems = kMeshMostSmoothedEntries;
 
 // The level a mesh of faceItems face-list entries and the given vertices and drawn edges is
-// drawn at for its own level (1 to 4): one step lower while the steps would make more than
-// the polyface holds or kHctDxfMeshMostSmoothedItems entries.
+// drawn at for its own level (above 0): at most 4, one step lower while the steps would make
+// more than the polyface holds or kHctDxfMeshMostSmoothedItems entries.
 int32_t hctDxfMeshDrawnLevel(size_t faceItems, size_t vertices, size_t edges, int32_t level);
 bool hctDxfMeshPolyface(const HctDxfMeshCollector& mesh, HctPolylineData* polyline,
-                        std::vector<HctDxfMeshRecord>* records);
+                        std::vector<HctDxfMeshRecord>* records, HctDxfPartLeftOut* lowered = nullptr);
 
 // Keeps the records of the mesh just read, each to be handed out under header (of the type of
 // the record) while the reader stands at position, the entity after it.

@@ -126,8 +126,9 @@ TEST(DxfEntities, CommonGroupsAndThePlainKinds) {
   EXPECT_STREQ(s->blockName, "DOOR");
   EXPECT_DOUBLE_EQ(insert.data.insert.xScale, 1.0);
   EXPECT_DOUBLE_EQ(insert.data.insert.yScale, 1.0);
-  EXPECT_EQ(insert.data.insert.rowCount, 1);
-  EXPECT_EQ(insert.data.insert.columnCount, 1);
+  // Counts of 0 stay, for the renderer to draw one row and column and tell them.
+  EXPECT_EQ(insert.data.insert.rowCount, 0);
+  EXPECT_EQ(insert.data.insert.columnCount, 0);
 
   EXPECT_EQ(next(d).type, 0);  // the section's end
 }
@@ -629,7 +630,7 @@ std::vector<std::vector<int16_t>> faceRecords(const DxfDrawing& d, int vertices)
   for (Read r = next(d); r.type == kHctEntVertex; r = next(d)) {
     EXPECT_EQ(r.data.vertex.flags, kHctVertexFaceRecord);
     EXPECT_EQ(r.header.colour, kHctColourByLayer);  // the POLYLINE's, as a polyface's faces take it
-    EXPECT_TRUE(hctHandleIsNull(r.header.handle));
+    EXPECT_GE(hctHandleToU64(r.header.handle), uint64_t{1} << 32);  // of the range of the records made
     faces.emplace_back(r.data.vertex.faceIndices, r.data.vertex.faceIndices + r.data.vertex.faceIndexCount);
   }
   return faces;

@@ -87,8 +87,25 @@ MeshGroups cube(int32_t level, bool whole = true, double crease = 0) {
   return g;
 }
 
+// A mesh at level of a flat grid of n by n unit quadrilaterals.
+MeshGroups grid(int n, int32_t level) {
+  MeshGroups g;
+  g.add(91, level).add(92, (n + 1) * (n + 1));
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) g.add(10, i).add(20, j).add(30, 0);
+  g.add(93, 5 * n * n);
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int a = j * (n + 1) + i;
+      g.add(90, 4).add(90, a).add(90, a + 1).add(90, a + n + 2).add(90, a + n + 1);
+    }
+  g.add(94, 0).add(95, 0);
+  return g;
+}
+
 struct Polyface {
   bool made = false;
+  HctDxfPartLeftOut lowered = HctDxfPartLeftOut::none;
   std::vector<HctPoint3d> vertices;
   std::vector<std::pair<int, int>> pieces;  // 1-based vertex numbers; the edge back invisible
 };
@@ -97,7 +114,7 @@ Polyface polyfaceOf(const HctDxfMeshCollector& mesh) {
   Polyface out;
   HctPolylineData polyline{};
   std::vector<HctDxfMeshRecord> records;
-  out.made = hctDxfMeshPolyface(mesh, &polyline, &records);
+  out.made = hctDxfMeshPolyface(mesh, &polyline, &records, &out.lowered);
   if (!out.made) return out;
   for (const HctDxfMeshRecord& record : records) {
     if (record.type != kHctEntVertex) continue;
@@ -119,7 +136,8 @@ bool has(const std::vector<HctPoint3d>& points, double x, double y, double z) {
 // corners (two sides each) and halves its sides; the cube's corners move to 2/9 of the way
 // in, unless every edge is creased for good (a corner of three creases stays at every
 // level); creased for one step, a corner stays through the first and moves to 1/9 in the
-// second. Levels outside 0 to 4 and faces the steps cannot take are refused.
+// second. A level above 4 is drawn at 4, and says so; a level below 0 and faces the steps
+// cannot take are refused.
 TEST(MeshSmoothing, EdgesAreDrawnAsTheSmoothedMeshHasThem) {
   struct Case {
     const char* name;
@@ -127,6 +145,7 @@ TEST(MeshSmoothing, EdgesAreDrawnAsTheSmoothedMeshHasThem) {
     bool made;
     size_t vertices, pieces;
     std::optional<HctPoint3d> kept, gone;  // a vertex the polyface holds, and one it does not
+    HctDxfPartLeftOut lowered = HctDxfPartLeftOut::none;
   };
   const double moved = 2.0 / 9, creasedOnce = 1.0 / 9;
   MeshGroups twoCorners;
@@ -141,8 +160,13 @@ TEST(MeshSmoothing, EdgesAreDrawnAsTheSmoothedMeshHasThem) {
       {"the cube creased for good, at level 4", cube(4, true, -1), true, 8 + 12 * 15, 192, {{0, 0, 0}}, {}},
       {"the cube creased for one step, at level 2", cube(2, true, 1), true, 8 + 12 * 3, 48,
        {{creasedOnce, creasedOnce, creasedOnce}}, {{0, 0, 0}}},
-      {"level 5", cube(5), false, 0, 0, {}, {}},
-      {"level 30", cube(30), false, 0, 0, {}, {}},
+      {"level 5", cube(5), true, 8 + 12 * 15, 192, {}, {{0, 0, 0}}, HctDxfPartLeftOut::smoothingAboveMost},
+      {"level 30", cube(30), true, 8 + 12 * 15, 192, {}, {{0, 0, 0}}, HctDxfPartLeftOut::smoothingAboveMost},
+      // 3,280 edges in 16 pieces each pass what a polyface indexes: in 8.
+      {"a grid of 40 by 40 at level 4", grid(40, 4), true, 41 * 41 + 3280 * 7, 3280 * 8, {{0, 0, 0}}, {},
+       HctDxfPartLeftOut::smoothingTooManyFaces},
+      {"the same at level 6", grid(40, 6), true, 41 * 41 + 3280 * 7, 3280 * 8, {{0, 0, 0}}, {},
+       HctDxfPartLeftOut::smoothingTooManyFaces},
       {"level -1", cube(-1), false, 0, 0, {}, {}},
       {"a face of two corners at level 1", std::move(twoCorners), false, 0, 0, {}, {}},
   };
@@ -151,6 +175,7 @@ TEST(MeshSmoothing, EdgesAreDrawnAsTheSmoothedMeshHasThem) {
     const Polyface polyface = polyfaceOf(c.groups.mesh);
     ASSERT_EQ(polyface.made, c.made);
     if (!c.made) continue;
+    EXPECT_EQ(polyface.lowered, c.lowered);
     EXPECT_EQ(polyface.vertices.size(), c.vertices);
     if (c.pieces > 0) EXPECT_EQ(polyface.pieces.size(), c.pieces);
     if (c.kept) EXPECT_TRUE(has(polyface.vertices, c.kept->x, c.kept->y, c.kept->z));
@@ -176,6 +201,8 @@ TEST(MeshSmoothing, ALevelTooLargeToDrawIsDrawnLower) {
       {5 * 1000, 32000, 1000, 2, 0}, // the vertices of the pieces pass 32,767 at level 1
       {5 * 32767, 1000, 1, 4, 1},    // the longest face list, one edge listed: the bound
       {5 * 32767, 32767, 1, 0, 0},
+      {30, 8, 12, 5, 4},             // above the most: the most
+      {5 * 1000, 1000, 2048, 30, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.faceItems) + " " + std::to_string(c.edges) + " " + std::to_string(c.level));

@@ -605,6 +605,7 @@ TEST_F(DispatchTest, SelfReferencingBlocksEnd) {
     size_t lines;
     int32_t error;
     std::vector<std::string> warnings;
+    int tops = 1;  // the references to the first block, each walking to the same one left out
   };
   const Case cases[] = {
       {"inserts itself", 1, true, 1, 0, {"1 block reference inserting its own block left out"}},
@@ -612,6 +613,12 @@ TEST_F(DispatchTest, SelfReferencingBlocksEnd) {
        {"1 block reference inserting its own block left out"}},
       {"nested deeper than the bound", 40, false, kHctMaxBlockDepth, kHctErrBlockHeaderInvalid,
        {"1 block reference(s) nested deeper than 32 levels left out"}},
+      // One reference left out is counted once, however many times the walk meets it.
+      {"inserts itself, met three times", 1, true, 3, 0, {"1 block reference inserting its own block left out"}, 3},
+      {"through another block, met three times", 2, true, 6, kHctErrBlockHeaderInvalid,
+       {"1 block reference inserting its own block left out"}, 3},
+      {"nested deeper than the bound, met three times", 40, false, 3 * kHctMaxBlockDepth, kHctErrBlockHeaderInvalid,
+       {"1 block reference(s) nested deeper than 32 levels left out"}, 3},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -631,7 +638,7 @@ TEST_F(DispatchTest, SelfReferencingBlocksEnd) {
     }
     HctList* top = nullptr;
     block(("TOP" + std::to_string(n++)).c_str(), &top);
-    add(top, insert(handles[0]));
+    for (int k = 0; k < c.tops; ++k) add(top, insert(handles[0]));
     resetSelections();
     hctSetLastError(0);
     hctTakeDrawingWarnings();
@@ -1171,9 +1178,8 @@ TEST_F(DispatchTest, DimensionsWithoutTheirBlockAreCounted) {
   EXPECT_EQ(hctTakeDrawingWarnings(), std::vector<std::string>{"2 dimensions without their block left out"});
 }
 
-// A multiple insert's row and column counts are 16-bit: one below 1 (a file's count past
-// 32767 reads so) places one row or column, and each such reference is counted in one line; 0
-// is a plain single cell.
+// A multiple insert's row and column counts are 16-bit: one below 1 (0, or a file's count past
+// 32767 read so) places one row or column, and each such reference is counted in one line.
 TEST_F(DispatchTest, MultipleInsertCountsOutOfRangePlaceOneCellAndAreCounted) {
   HctList* content = nullptr;
   const HctHandle b = block("GRID", &content);
@@ -1189,7 +1195,9 @@ TEST_F(DispatchTest, MultipleInsertCountsOutOfRangePlaceOneCellAndAreCounted) {
       {static_cast<int16_t>(40000), 1, 1, {"1" + line}},
       {3, -32768, 3, {"1" + line}},
       {-1, -1, 1, {"1" + line}},
-      {0, 0, 1, {}},
+      {0, 0, 1, {"1" + line}},
+      {2, 0, 2, {"1" + line}},
+      {1, 1, 1, {}},
       {2, 3, 6, {}},
   };
   for (const Case& c : cases) {

@@ -314,6 +314,31 @@ TEST_F(SessionTest, DamagedMeshesAreToldAsDamaged) {
   }
 }
 
+// The records a MESH is drawn by take handles no record of the file holds: a file without
+// HANDSEED whose mesh's polyface has more records than the handles below the mesh's own and the
+// LINE after it opens without a handle renamed.
+TEST_F(SessionTest, AMeshsRecordsTakeNoHandleOfTheFile) {
+  std::string mesh = "0\nMESH\n5\n100\n100\nAcDbEntity\n8\n0\n100\nAcDbSubDMesh\n71\n2\n72\n0\n91\n0\n92\n300\n";
+  for (int k = 0; k < 300; ++k) mesh += "10\n" + std::to_string(k) + "\n20\n" + std::to_string(k % 3) + "\n30\n0\n";
+  mesh += "93\n400\n";
+  for (int k = 0; k < 300; k += 3) mesh += "90\n3\n90\n" + std::to_string(k) + "\n90\n" + std::to_string(k + 1) + "\n90\n" +
+                                         std::to_string(k + 2) + "\n";
+  mesh += "94\n0\n95\n0\n90\n0\n";
+  const std::string line = "0\nLINE\n5\n101\n8\n0\n10\n0\n20\n0\n11\n10\n21\n10\n";
+  const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+                          mesh + line + "0\nENDSEC\n0\nEOF\n";
+  HctSession session;
+  EXPECT_EQ(sortedWarningsOf(session, dxf), std::vector<std::string>{});
+  EXPECT_EQ(session.drawing()->renamedHandles, 0u);
+  HctList* model = session.drawing()->modelSpace;
+  HctEntityHeader header{};
+  std::vector<uint64_t> lines;
+  for (bool more = hctRewindEntities(model) && hctNextEntity(model, &header, nullptr); more;
+       more = hctNextEntity(model, &header, nullptr))
+    if (header.type == kHctEntLine) lines.push_back(hctHandleToU64(header.handle));
+  EXPECT_EQ(lines, std::vector<uint64_t>{0x101});
+}
+
 // A block reference naming a block the drawing does not hold is passed over and told, in an
 // entry of its own; the drawing opens with the rest of its entities.
 TEST_F(SessionTest, BlockReferencesToMissingBlocksAreToldAndTheRestKept) {

@@ -159,7 +159,7 @@ TEST_F(MeshHelixDrawing, MeshFacesAndEdgeListsAreDrawnOnce) {
 
 // Above level 0 a MESH is drawn smoothed: a square of one face at level 1 keeps its corners
 // and draws each side in two halves. A level past the most steps a mesh is smoothed by is
-// refused, and told.
+// drawn at the most, and told.
 TEST_F(MeshHelixDrawing, MeshesAboveLevelZeroAreDrawnSmoothed) {
   const std::vector<std::array<double, 2>> square = {{20, 20}, {80, 20}, {80, 80}, {20, 80}};
   std::vector<std::array<double, 2>> points = square;
@@ -174,13 +174,21 @@ TEST_F(MeshHelixDrawing, MeshesAboveLevelZeroAreDrawnSmoothed) {
   expectSameSegments(segmentsOf(device_, 1), expected(points, {0, 4, 4, 1, 1, 5, 5, 2, 2, 6, 6, 3, 3, 7, 7, 0}));
   EXPECT_TRUE(session_.warnings().empty()) << session_.warnings().front();
 
+  Groups fine;
+  addMesh(&fine, 1, square, {}, 4);
+  device_.segments.clear();
+  ASSERT_TRUE(draw(fine));
+  const std::vector<Segment> atTheMost = segmentsOf(device_, 1);
+  EXPECT_EQ(atTheMost.size(), 4u * 16);
+  EXPECT_TRUE(session_.warnings().empty()) << session_.warnings().front();
   Groups hostile;
   addMesh(&hostile, 1, square, {}, 30);
+  addMesh(&hostile, 1, square, {}, 5);
   device_.segments.clear();
   ASSERT_TRUE(draw(hostile));
-  EXPECT_TRUE(segmentsOf(device_, 1).empty());
-  ASSERT_EQ(session_.warnings().size(), 1u);
-  EXPECT_NE(session_.warnings().front().find("MESH"), std::string::npos) << session_.warnings().front();
+  EXPECT_EQ(segmentsOf(device_, 1).size(), 2 * atTheMost.size());
+  EXPECT_EQ(session_.warnings(),
+            std::vector<std::string>{"MESH and 1 more: they are drawn at a lower smoothing level than they ask: 4 is the most"});
 }
 
 TEST_F(MeshHelixDrawing, HelixIsDrawnByItsSpline) {

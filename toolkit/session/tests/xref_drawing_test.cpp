@@ -185,6 +185,37 @@ TEST_F(XrefDrawing, CyclesStopAtTheRepeatedDrawingOnly) {
   std::filesystem::current_path(before);
 }
 
+// A reference back to a drawing that contains it is told once among the drawing's warnings,
+// by its path, however many passes and pages draw it; a reference by a name relative to the
+// drawing, drawn once, is not.
+TEST_F(XrefDrawing, AReferenceBackToADrawingThatContainsItIsToldOnce) {
+  hctInstallHostProcs();
+  struct Case {
+    std::string drawing;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {folder.path() + "/top.dxf",
+       {"external reference \"" + folder.path() + "/a.dxf\" left out: it refers to a drawing that contains it"}},
+      {folder.path() + "/names/DATA.dxf", {}},
+  };
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path() + "/names");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drawing);
+    HctSession session;
+    std::string reason;
+    ASSERT_TRUE(session.Open(c.drawing, reason)) << reason;
+    session.SetDeviceRect({0, 0, 2000, 1000});
+    ASSERT_TRUE(session.SelectLayout(0));
+    CountingHost host;
+    ASSERT_TRUE(session.Draw(host));
+    ASSERT_TRUE(session.Draw(host));
+    EXPECT_EQ(host.warnings, c.warnings);
+  }
+  std::filesystem::current_path(before);
+}
+
 // A child referenced 100 times is opened once; a second draw of the layout gives the same
 // strokes and leaves the child's tables as they were read.
 TEST_F(XrefDrawing, OneChildIsOpenedOnceAndPutBackAfterEveryDraw) {

@@ -150,11 +150,10 @@ TEST_F(KwriteMeshTest, MeshesWrittenByEzdxfReadAndResave) {
   EXPECT_EQ(kwriteRecordedCalls(*entities[1], "polyline"), 8 * 4);
 }
 
-// A mesh above the levels a mesh is drawn at draws nothing: a file older than the class, which
-// holds it by the graphics it draws, leaves it out and tells it damaged; the drawing keeps it,
-// and a file of 2010, which holds the mesh itself, keeps it untold, as an older file keeps one
-// of level 4.
-TEST_F(KwriteMeshTest, AMeshAboveTheDrawnLevelsIsLeftOutOfAnOlderFileAndTold) {
+// A mesh above the levels a mesh is drawn at is drawn at the most: a file older than the class,
+// which holds it by the graphics it draws, keeps it so and tells it; a file of 2010, which holds
+// the mesh itself, keeps it untold, as an older file keeps one of level 4.
+TEST_F(KwriteMeshTest, AMeshAboveTheDrawnLevelsIsDrawnAtTheMostInAnOlderFileAndTold) {
   const struct {
     const char* what;
     std::uint8_t level;
@@ -184,11 +183,11 @@ TEST_F(KwriteMeshTest, AMeshAboveTheDrawnLevelsIsLeftOutOfAnOlderFileAndTold) {
     std::vector<std::uint8_t> bytes = kwriteBytes(*database, c.version);
     const std::u16string told =
         u"MESH " + qvText(qvHandleHexText(id.handle())) +
-        u": its smoothness level is above 4, the highest a mesh is drawn at: it is damaged and left out";
+        u": it is drawn at a lower smoothing level than it asks: 4 is the most";
     EXPECT_EQ(services.warnings, c.told ? std::vector<std::u16string>{told} : std::vector<std::u16string>{});
     EXPECT_FALSE(id.isErased()) << "the drawing keeps it";
     QvDbDatabasePtr read = loaderRead(bytes, false);
-    EXPECT_EQ(kwriteModelEntities(*read).size(), c.told ? 0u : 1u);
+    EXPECT_EQ(kwriteModelEntities(*read).size(), 1u);
   }
 }
 
