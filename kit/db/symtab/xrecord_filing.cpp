@@ -119,8 +119,9 @@ void writeStoredText(QvDbDxfFiler* filer, const QvDbXrecord& xrecord, const QvXr
 }
 
 // Writes the cursor's current item as the filer writes its result buffer (writeResBuf), read
-// where it is stored with no buffer between, when it is a text, a whole number or a real;
-// false, writing nothing, for an item of another kind.
+// where it is stored with no buffer between, when it is a text, a whole number, a real or a
+// binary chunk (most of a drawing's round-trip data); false, writing nothing, for an item of
+// another kind.
 bool writeStoredValue(QvDbDxfFiler* filer, const QvDbXrecord& xrecord, const QvXrecordItemCursor& cursor) {
   const int code = cursor.groupCode();
   switch (const QvDxfValueKind kind = qvDxfValueKind(code)) {
@@ -134,6 +135,11 @@ bool writeStoredValue(QvDbDxfFiler* filer, const QvDbXrecord& xrecord, const QvX
     case kQvDxfInt64: filer->writeInt64(code, cursor.currentInteger()); return true;
     case kQvDxfReal: filer->writeDouble(code, cursor.currentReal()); return true;
     case kQvDxfAngle: filer->writeAngle(code, cursor.currentReal()); return true;
+    case kQvDxfBinaryChunk: {
+      const std::span<const std::uint8_t> chunk = *cursor.currentChunk();
+      filer->writeBinaryChunk(code, chunk.data(), std::uint32_t(chunk.size()));
+      return true;
+    }
     default: return false;
   }
 }
@@ -259,14 +265,9 @@ QvResultCode writeDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
   const int style = xrecord.mergeStyle();
   if (version > kQvDwgVersionR14 && style != 0) filer->writeInt8(groupOf("mergeStyle"), std::int8_t(style));
   const QvDbXrecordImpl& impl = context.impl;
-  // One buffer takes each item in turn.
+  // One buffer takes each item of the other kinds in turn.
   const QvResBufPtr item = QvResBuf::create(0);
   for (QvXrecordItemCursor cursor(&impl.items(), impl.form); !cursor.atEnd(); cursor.next()) {
-    // A binary chunk (most of a drawing's round-trip data) is written from where it is stored.
-    if (const std::optional<std::span<const std::uint8_t>> chunk = cursor.currentChunk()) {
-      filer->writeBinaryChunk(cursor.groupCode(), chunk->data(), std::uint32_t(chunk->size()));
-      continue;
-    }
     if (writeStoredValue(filer, xrecord, cursor)) continue;
     cursor.currentInto(*item);
     if (namesNoObject(filer, *item)) continue;

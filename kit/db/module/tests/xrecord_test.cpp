@@ -440,8 +440,8 @@ TEST_F(XrecordTest, DxfFieldsCarryTheItemsAndTheMergeStyle) {
 }
 
 // An xrecord's items in a text or a binary DXF file, written from where they are stored in
-// either form: the lines the result buffer of each writes (writeResBuf), for every value kind,
-// plain texts, texts of a line end (a caret pair in a text file) or beyond ASCII, a text of
+// either form: the lines the result buffer of each writes (writeResBuf), for every value kind
+// (a binary chunk among them), plain texts, texts of a line end (a caret pair in a text file) or beyond ASCII, a text of
 // 2047 units in one line and one of 2048 in pieces of 255, an owner reference to no object
 // left out.
 TEST_F(XrecordTest, DxfItemsAreTheLinesTheirResultBuffersWrite) {
@@ -470,6 +470,10 @@ TEST_F(XrecordTest, DxfItemsAreTheLinesTheirResultBuffersWrite) {
   items.back()->setDouble(1.25);
   items.push_back(xrecordItem(10));
   items.back()->setPoint3d({1.0, -2.0, 3.5});
+  QvBinaryData chunk;
+  for (const std::uint8_t byte : {0x00, 0xFF, 0x10}) chunk.append(byte);
+  items.push_back(xrecordItem(310));
+  items.back()->setBinaryChunk(chunk);
   items.push_back(xrecordItem(360));
   items.back()->setHandle(0xFFFFF);
   items.push_back(text(1, u"after"));
