@@ -65,6 +65,31 @@ constexpr QvSatLineBytes satLineBytes(bool encode) {
 constexpr QvSatLineBytes kEncodedLineBytes = satLineBytes(true);
 constexpr QvSatLineBytes kPlainLineBytes = satLineBytes(false);
 
+// Puts count bytes of SAT text (no line end among them) at to as satLineBytes(encode) turns
+// each, sixteen at a time where the processor allows.
+void turnLineBytes(const std::uint8_t* from, std::size_t count, char* to, bool encode) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const auto choose = [](__m128i mask, __m128i chosen, __m128i other) {
+    return _mm_or_si128(_mm_and_si128(mask, chosen), _mm_andnot_si128(mask, other));
+  };
+  const __m128i space = _mm_set1_epi8(' ');
+  for (; count - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+    const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+    __m128i turned = bytes;
+    if (encode) {
+      // The bytes below 0x7F (as signed bytes, 0 to 0x7E) become 0x9F less themselves.
+      const __m128i below = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x7F)));
+      turned = choose(below, _mm_sub_epi8(_mm_set1_epi8(char(0x9F)), bytes), bytes);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), choose(blank, space, turned));
+  }
+#endif
+  const QvSatLineBytes& turned = encode ? kEncodedLineBytes : kPlainLineBytes;
+  for (; at < count; ++at) to[at] = char(turned[from[at]]);
+}
+
 // Where the first line end of text at or after start lies (text's size when none), one pass
 // over the bytes: sixteen at a time while they lie in the text, the last ones by a load that
 // ends with the text.
@@ -136,9 +161,7 @@ class QvDxfOutSatStream : public QvStreamBuf {
       const std::size_t count = std::min<std::size_t>(std::size_t(end - bytes), kPieceSize - line_.size());
       const std::size_t at = line_.size();
       line_.resize(at + count);
-      const QvSatLineBytes& turned = encode_ ? kEncodedLineBytes : kPlainLineBytes;
-      std::transform(bytes, bytes + count, line_.begin() + std::ptrdiff_t(at),
-                     [&turned](std::uint8_t byte) { return char(turned[byte]); });
+      turnLineBytes(bytes, count, line_.data() + at, encode_);
       bytes += count;
     }
   }

@@ -330,6 +330,34 @@ TEST_F(ModelerRecordTest, SatLinesOfDxfComeBackWholeWithLongLinesInPieces) {
   }
 }
 
+// A line of a tab and every byte of SAT text (the printable ASCII ones and those from 0x80 on,
+// which the file encoding gives back as they were), of lengths that end a block of sixteen
+// bytes anywhere, comes back from DXF as it was written, encoded in files or not, the tab as a
+// space.
+TEST_F(ModelerRecordTest, SatLinesOfEveryTextByteComeBackFromDxf) {
+  std::string bytes = "\t";
+  for (int byte = ' '; byte <= 0xFF; ++byte)
+    if (byte != 0x7F) bytes.push_back(char(byte));
+  for (const std::size_t length : {std::size_t(15), std::size_t(16), std::size_t(17), std::size_t(40), bytes.size()}) {
+    SCOPED_TRACE(length);
+    std::string line = bytes.substr(bytes.size() - length);
+    const std::string text = "400 0 1 0\n" + line + "\nEnd-of-ACIS-data\n";
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    QvDbModelerGeometryImpl record;
+    record.modelerGeometry = modelerBody(text);
+    for (const int kind : {int(kQvFileFiler), int(kQvCopyFiler)}) {
+      SCOPED_TRACE(kind);
+      MarkerDxfFiler filer;
+      filer.kind = kind;
+      filer.version = 23;
+      record.dxfOutFields(&filer);
+      QvDbModelerGeometryImpl read;
+      read.dxfInFields(&filer);
+      EXPECT_EQ(modelerWritten(*read.modelerGeometry, 0), "400 0 1 0\n" + line + "\nEnd-of-ACIS-data\n");
+    }
+  }
+}
+
 // Every line end ends a line, of either kind and in any number (an empty line writes no
 // group), and a tab is written as a space.
 TEST_F(ModelerRecordTest, SatLinesOfDxfEndAtEveryLineEndAndTakeTabsAsSpaces) {
