@@ -1018,8 +1018,7 @@ void QvDbAsciiDxfFiler::writePlainText(int code, std::string_view bytes) {
   if (bytes.size() > kQvDxfLongestValueLine || holdsEscapedAscii(bytes.data(), bytes.size()))
     return QvDbDxfFiler::writePlainText(code, bytes);
   putCode(code);
-  group_.append(bytes);
-  putLine({});
+  putLine(bytes);
 }
 
 void QvDbAsciiDxfFiler::writeBool(int code, bool value) { writeInt16(code, value ? 1 : 0); }
