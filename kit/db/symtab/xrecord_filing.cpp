@@ -105,8 +105,9 @@ bool writeLongText(QvDbDxfFiler* filer, const QvDbXrecord& xrecord, int code, co
   return true;
 }
 
-// Writes the cursor's current text item, of code of kind, as writeResBuf writes it (a long
-// text as writeLongText writes it): plain bytes as they are stored, with no string made.
+// Writes the cursor's current text item (code its code, kind that code's value kind) as
+// writeResBuf writes it, a long text as writeLongText does: plain bytes as they are stored,
+// with no string made.
 void writeStoredText(QvDbDxfFiler* filer, const QvDbXrecord& xrecord, const QvXrecordItemCursor& cursor, int code,
                      QvDxfValueKind kind) {
   if (const std::optional<std::string_view> plain = cursor.currentPlainText();
