@@ -46,10 +46,77 @@ constexpr char kEmptyBodyText[] =
 bool inFile(const QvDbFiler* filer) { return filer->filerKind() == kQvFileFiler; }
 
 // The DXF form of a byte of SAT text: bytes below 0x7F other than blanks and line ends turned.
-std::uint8_t encodeForDxf(std::uint8_t byte) {
+constexpr std::uint8_t encodeForDxf(std::uint8_t byte) {
   if (byte >= 0x7F || byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n') return byte;
   return std::uint8_t(0x9F - byte);
 }
+
+// The byte each byte of SAT text becomes in a DXF line: a blank a space, any other byte
+// encoded (encodeForDxf) or as it is.
+using QvSatLineBytes = std::array<std::uint8_t, 256>;
+constexpr QvSatLineBytes satLineBytes(bool encode) {
+  QvSatLineBytes bytes{};
+  for (unsigned byte = 0; byte < bytes.size(); ++byte) {
+    const auto value = std::uint8_t(byte);
+    bytes[byte] = value == ' ' || value == '\t' ? std::uint8_t(' ') : encode ? encodeForDxf(value) : value;
+  }
+  return bytes;
+}
+constexpr QvSatLineBytes kEncodedLineBytes = satLineBytes(true);
+constexpr QvSatLineBytes kPlainLineBytes = satLineBytes(false);
+
+// Puts count bytes of SAT text (no line end among them) at to as satLineBytes(encode) turns
+// each, sixteen at a time where the processor allows.
+void turnLineBytes(const std::uint8_t* from, std::size_t count, char* to, bool encode) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const auto choose = [](__m128i mask, __m128i chosen, __m128i other) {
+    return _mm_or_si128(_mm_and_si128(mask, chosen), _mm_andnot_si128(mask, other));
+  };
+  const __m128i space = _mm_set1_epi8(' ');
+  for (; count - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+    const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+    __m128i turned = bytes;
+    if (encode) {
+      // The bytes below 0x7F (as signed bytes, 0 to 0x7E) become 0x9F less themselves.
+      const __m128i below = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x7F)));
+      turned = choose(below, _mm_sub_epi8(_mm_set1_epi8(char(0x9F)), bytes), bytes);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), choose(blank, space, turned));
+  }
+#endif
+  const QvSatLineBytes& turned = encode ? kEncodedLineBytes : kPlainLineBytes;
+  for (; at < count; ++at) to[at] = char(turned[from[at]]);
+}
+
+// Where the first line end of text at or after start lies (text's size when none), one pass
+// over the bytes: sixteen at a time while they lie in the text, the last ones by a load that
+// ends with the text.
+std::size_t lineEndFrom(std::string_view text, std::size_t start) {
+#if defined(__SSE2__)
+  constexpr std::size_t kBlock = 16;
+  const auto endsIn = [&text](std::size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    return unsigned(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
+  };
+  if (text.size() >= kBlock) {
+    std::size_t at = start;
+    for (; text.size() - at >= kBlock; at += kBlock)
+      if (const unsigned ends = endsIn(at)) return at + std::size_t(std::countr_zero(ends));
+    if (at == text.size()) return at;
+    // The last block overlaps the one before; the bytes before at are left out of it.
+    const std::size_t last = text.size() - kBlock;
+    if (const unsigned ends = endsIn(last) >> (at - last)) return at + std::size_t(std::countr_zero(ends));
+    return text.size();
+  }
+#endif
+  for (std::size_t at = start; at < text.size(); ++at)
+    if (text[at] == '\n' || text[at] == '\r') return at;
+  return text.size();
+}
+
 
 // Turns written SAT text into groups: a line per group 1, pieces of 255 bytes as groups 3.
 class QvDxfOutSatStream : public QvStreamBuf {
@@ -61,21 +128,21 @@ class QvDxfOutSatStream : public QvStreamBuf {
   // A line end ends the line (an empty one writes nothing); the bytes between go into the line
   // a run at a time.
   void putBytes(const void* source, std::uint32_t count) override {
-    const auto* bytes = static_cast<const std::uint8_t*>(source);
-    const std::uint8_t* const end = bytes + count;
-    while (bytes != end) {
-      const std::uint8_t* const lineEnd = std::find_if(bytes, end, [](std::uint8_t byte) { return byte == '\n' || byte == '\r'; });
-      putRun(bytes, lineEnd);
-      if (lineEnd == end) return;
+    const std::string_view text(static_cast<const char*>(source), count);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t lineEnd = lineEndFrom(text, at);
+      putRun(bytes + at, bytes + lineEnd);
+      if (lineEnd == text.size()) return;
       flush(kLineGroup);
-      bytes = lineEnd + 1;
+      at = lineEnd + 1;
     }
   }
   void flush(int group) {
     if (line_.empty()) return;
     const int count = int(line_.size());
     if (qvPlainAsciiBytes(line_.data(), line_.size())) {
-      filer_->writeString(group, QvString::fromPlainAscii(line_.data(), count));
+      filer_->writePlainText(group, line_);
     } else {
       std::u16string wide(line_.size(), u'\0');
       qvWidenToUnits(line_.data(), line_.size(), wide.data());
@@ -94,10 +161,7 @@ class QvDxfOutSatStream : public QvStreamBuf {
       const std::size_t count = std::min<std::size_t>(std::size_t(end - bytes), kPieceSize - line_.size());
       const std::size_t at = line_.size();
       line_.resize(at + count);
-      std::transform(bytes, bytes + count, line_.begin() + std::ptrdiff_t(at), [this](std::uint8_t byte) {
-        const bool blank = byte == ' ' || byte == '\t';
-        return char(blank ? ' ' : encode_ ? encodeForDxf(byte) : byte);
-      });
+      turnLineBytes(bytes, count, line_.data() + at, encode_);
       bytes += count;
     }
   }
@@ -139,33 +203,6 @@ void appendValue(std::string& bytes, QvDbDxfFiler* filer, const std::optional<st
   QvString value;
   filer->readString(value);
   appendNarrow(bytes, value);
-}
-
-// Where the first line end of text at or after start lies (text's size when none), one pass
-// over the bytes: sixteen at a time while they lie in the text, the last ones by a load that
-// ends with the text.
-std::size_t lineEndFrom(std::string_view text, std::size_t start) {
-#if defined(__SSE2__)
-  constexpr std::size_t kBlock = 16;
-  const auto endsIn = [&text](std::size_t at) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-    return unsigned(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
-  };
-  if (text.size() >= kBlock) {
-    std::size_t at = start;
-    for (; text.size() - at >= kBlock; at += kBlock)
-      if (const unsigned ends = endsIn(at)) return at + std::size_t(std::countr_zero(ends));
-    if (at == text.size()) return at;
-    // The last block overlaps the one before; the bytes before at are left out of it.
-    const std::size_t last = text.size() - kBlock;
-    if (const unsigned ends = endsIn(last) >> (at - last)) return at + std::size_t(std::countr_zero(ends));
-    return text.size();
-  }
-#endif
-  for (std::size_t at = start; at < text.size(); ++at)
-    if (text[at] == '\n' || text[at] == '\r') return at;
-  return text.size();
 }
 
 // Appends text read from one DXF line to lines as lines the writer gives back alike: a line

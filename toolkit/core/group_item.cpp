@@ -1,6 +1,9 @@
 #include "toolkit/core/group_item.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
@@ -94,28 +97,55 @@ int readValue(HctStream* stream, HctGroupValueKind kind, HctGroupItem* item) {
   return 0;
 }
 
-int writeValue(HctStream* stream, HctGroupValueKind kind, const HctGroupItem* item) {
+// The bytes of little-endian value at bytes; their count.
+template <typename T>
+size_t putLittleEndian(uint8_t* bytes, T value) {
+  using Bits = std::conditional_t<sizeof(T) == 8, uint64_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint16_t>>;
+  const auto bits = std::bit_cast<Bits>(value);
+  for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+  return sizeof(T);
+}
+
+// The room an item's code and value take at most: a text's, the longest.
+constexpr size_t kItemRoom = sizeof(int16_t) + 3 + kHctGroupTextCapacity;
+
+// The stored bytes of the item's value, of kind, put at bytes (room for kItemRoom less the
+// code): a text as its length, the marker and its bytes, numbers little-endian; their count,
+// 0 for a kind of no value.
+size_t putValue(uint8_t* bytes, HctGroupValueKind kind, const HctGroupItem* item) {
   switch (kind) {
     case HctGroupValueKind::Text: {
-      size_t length = strnlen(item->value.text, kHctGroupTextCapacity - 1);
-      const uint8_t head[3] = {static_cast<uint8_t>(length & 0xFF), static_cast<uint8_t>(length >> 8), kTextMarker};
-      return hctStreamWrite(stream, head, sizeof head) && hctStreamWrite(stream, item->value.text, length);
+      const size_t length = strnlen(item->value.text, kHctGroupTextCapacity - 1);
+      bytes[0] = static_cast<uint8_t>(length & 0xFF);
+      bytes[1] = static_cast<uint8_t>(length >> 8);
+      bytes[2] = kTextMarker;
+      std::memcpy(bytes + 3, item->value.text, length);
+      return 3 + length;
     }
-    case HctGroupValueKind::Binary:
-      return hctStreamPutByte(stream, static_cast<uint8_t>(item->length)) &&
-             hctStreamWrite(stream, item->value.bytes, static_cast<size_t>(item->length));
-    case HctGroupValueKind::Point:
-      return hctStreamPutPoint3d(stream, item->value.point[0], item->value.point[1], item->value.point[2]);
-    case HctGroupValueKind::Int16: return hctStreamPutShort(stream, item->value.int16);
-    case HctGroupValueKind::Int32: return hctStreamPutLong(stream, item->value.int32);
-    case HctGroupValueKind::Real: return hctStreamPutReal(stream, item->value.real);
-    case HctGroupValueKind::Handle: return hctStreamWriteHandle(stream, &item->value.handle);
+    case HctGroupValueKind::Binary: {
+      const auto length = static_cast<size_t>(item->length);
+      bytes[0] = static_cast<uint8_t>(length);
+      std::memcpy(bytes + 1, item->value.bytes, length);
+      return 1 + length;
+    }
+    case HctGroupValueKind::Point: {
+      size_t count = 0;
+      for (const double coordinate : item->value.point) count += putLittleEndian(bytes + count, coordinate);
+      return count;
+    }
+    case HctGroupValueKind::Int16: return putLittleEndian(bytes, item->value.int16);
+    case HctGroupValueKind::Int32: return putLittleEndian(bytes, item->value.int32);
+    case HctGroupValueKind::Real: return putLittleEndian(bytes, item->value.real);
+    case HctGroupValueKind::Handle:
+      std::memcpy(bytes, item->value.handle.bytes, sizeof item->value.handle.bytes);
+      return sizeof item->value.handle.bytes;
     case HctGroupValueKind::HandleReversed: {
       HctHandle reversed = item->value.handle;
       hctReverseHandleBytes(&reversed);
-      return hctStreamWriteHandle(stream, &reversed);
+      std::memcpy(bytes, reversed.bytes, sizeof reversed.bytes);
+      return sizeof reversed.bytes;
     }
-    case HctGroupValueKind::Byte: return hctStreamPutByte(stream, static_cast<uint8_t>(item->value.int16));
+    case HctGroupValueKind::Byte: bytes[0] = static_cast<uint8_t>(item->value.int16); return 1;
     case HctGroupValueKind::Unknown: break;
   }
   return 0;
@@ -135,7 +165,10 @@ int hctWriteGroupItem(HctStream* stream, const HctGroupItem* item) {
     return 0;
   }
   if (kind == HctGroupValueKind::Binary && (item->length < 0 || item->length > kHctGroupBinaryCapacity)) return 0;
-  return hctStreamPutShort(stream, item->code) && writeValue(stream, kind, item);
+  // The code and the value go into the stream in one write.
+  uint8_t bytes[kItemRoom];
+  const size_t code = putLittleEndian(bytes, item->code);
+  return hctStreamWrite(stream, bytes, code + putValue(bytes + code, kind, item));
 }
 
 int hctReadGroupItem(HctStream* stream, HctGroupItem* item) {

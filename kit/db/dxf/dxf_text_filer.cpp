@@ -1032,6 +1032,12 @@ void QvDbAsciiDxfFiler::writeString(int code, const QvString& value) {
   if (!putPlainLine(value, true)) putLine(fittedLine(value, true));
 }
 
+void QvDbAsciiDxfFiler::writePlainText(int code, std::string_view bytes) {
+  if (bytes.size() > kQvDxfLongestValueLine || holdsEscapedAscii(bytes.data(), bytes.size()))
+    return QvDbDxfFiler::writePlainText(code, bytes);
+  putCode(code);
+  putLine(bytes);
+}
 
 void QvDbAsciiDxfFiler::writeBool(int code, bool value) { writeInt16(code, value ? 1 : 0); }
 void QvDbAsciiDxfFiler::writeInt8(int code, std::int8_t value) { writeInt16(code, value); }

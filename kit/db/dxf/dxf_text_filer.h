@@ -68,6 +68,9 @@ class QvDbAsciiDxfFiler : public QvDbCommonDxfFiler, public QvXrecordChunkRuns {
   void writeName(int code, const QvString& name) override;
   std::vector<QvString> takeNamesWithLineBreaks() override { return std::exchange(namesWithLineBreaks_, {}); }
   void writeString(int code, const QvString& value) override;
+  // The bytes go into the line as they stand, unless writeString would write their text in
+  // another form (a line too long, a caret pair to escape).
+  void writePlainText(int code, std::string_view bytes) override;
   void writeBool(int code, bool value) override;
   void writeInt8(int code, std::int8_t value) override;
   void writeUInt8(int code, std::uint8_t value) override;

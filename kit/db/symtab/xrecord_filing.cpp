@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "kit/db/core/database/database.h"
 #include "kit/db/core/filers/audit_dwg_filer.h"
@@ -87,11 +88,10 @@ bool itemsAuditedFixed(const QvDbDwgFiler* filer) {
   return audit != nullptr && audit->ownAuditFixed();
 }
 
-// A text of 2048 characters or more goes to a file as pieces of 255 under its group code.
-bool writeLongText(QvDbDxfFiler* filer, const QvDbXrecord& xrecord, const QvResBuf& item) {
-  if (filer->filerKind() != kQvFileFiler || qvDxfValueKind(item.typeCode()) != kQvDxfText) return false;
-  const QvString text = item.getString();
-  if (text.length() < kLongTextSize) return false;
+// A text of 2048 characters or more, of a code of the text kind, goes to a file as pieces of
+// 255 under that code.
+bool writeLongText(QvDbDxfFiler* filer, const QvDbXrecord& xrecord, int code, const QvString& text) {
+  if (filer->filerKind() != kQvFileFiler || text.length() < kLongTextSize) return false;
   if (QvDbDatabase* database = xrecord.database(); database != nullptr && database->appServices() != nullptr) {
     QvTextTooLongPlace where = qvTextTooLongPlaceOf(xrecord);
     where.pieces = kTextPiece;
@@ -101,8 +101,48 @@ bool writeLongText(QvDbDxfFiler* filer, const QvDbXrecord& xrecord, const QvResB
         qvTextTooLongWords(std::uint32_t(text.length()), text, false, holder.c_str(), where));
   }
   for (int at = 0; at < text.length(); at += kTextPiece)
-    filer->writeString(item.typeCode(), text.substring(at, std::min(kTextPiece, text.length() - at)));
+    filer->writeString(code, text.substring(at, std::min(kTextPiece, text.length() - at)));
   return true;
+}
+
+// Writes the cursor's current text item (code its code, kind that code's value kind) as
+// writeResBuf writes it, a long text as writeLongText does: plain bytes as they are stored,
+// with no string made.
+void writeStoredText(QvDbDxfFiler* filer, const QvDbXrecord& xrecord, const QvXrecordItemCursor& cursor, int code,
+                     QvDxfValueKind kind) {
+  if (const std::optional<std::string_view> plain = cursor.currentPlainText();
+      plain && (kind != kQvDxfText || plain->size() < std::size_t(kLongTextSize))) {
+    filer->writePlainText(code, *plain);
+    return;
+  }
+  const QvString text = cursor.currentText();
+  if (kind != kQvDxfText || !writeLongText(filer, xrecord, code, text)) filer->writeString(code, text);
+}
+
+// Writes the cursor's current item as the filer writes its result buffer (writeResBuf), read
+// where it is stored with no buffer between, when it is a text, a whole number, a real or a
+// binary chunk (most of a drawing's round-trip data); false, writing nothing, for an item of
+// another kind.
+bool writeStoredValue(QvDbDxfFiler* filer, const QvDbXrecord& xrecord, const QvXrecordItemCursor& cursor) {
+  const int code = cursor.groupCode();
+  switch (const QvDxfValueKind kind = qvDxfValueKind(code)) {
+    case kQvDxfName:
+    case kQvDxfText:
+    case kQvDxfLayerName:
+    case kQvDxfHandleText: writeStoredText(filer, xrecord, cursor, code, kind); return true;
+    case kQvDxfInt8: filer->writeInt8(code, std::int8_t(cursor.currentInteger())); return true;
+    case kQvDxfInt16: filer->writeInt16(code, std::int16_t(cursor.currentInteger())); return true;
+    case kQvDxfInt32: filer->writeInt32(code, std::int32_t(cursor.currentInteger())); return true;
+    case kQvDxfInt64: filer->writeInt64(code, cursor.currentInteger()); return true;
+    case kQvDxfReal: filer->writeDouble(code, cursor.currentReal()); return true;
+    case kQvDxfAngle: filer->writeAngle(code, cursor.currentReal()); return true;
+    case kQvDxfBinaryChunk: {
+      const std::span<const std::uint8_t> chunk = *cursor.currentChunk();
+      filer->writeBinaryItem(code, chunk.data(), std::uint32_t(chunk.size()));
+      return true;
+    }
+    default: return false;
+  }
 }
 
 // An owner reference whose handle names no object of the filer's database.
@@ -226,16 +266,12 @@ QvResultCode writeDxfGroups(XrecordContext& context, QvDbDxfFiler* filer) {
   const int style = xrecord.mergeStyle();
   if (version > kQvDwgVersionR14 && style != 0) filer->writeInt8(groupOf("mergeStyle"), std::int8_t(style));
   const QvDbXrecordImpl& impl = context.impl;
-  // One buffer takes each item in turn.
+  // One buffer takes each item of the other kinds in turn.
   const QvResBufPtr item = QvResBuf::create(0);
   for (QvXrecordItemCursor cursor(&impl.items(), impl.form); !cursor.atEnd(); cursor.next()) {
-    // A binary chunk (most of a drawing's round-trip data) is written from where it is stored.
-    if (const std::optional<std::span<const std::uint8_t>> chunk = cursor.currentChunk()) {
-      filer->writeBinaryItem(cursor.groupCode(), chunk->data(), std::uint32_t(chunk->size()));
-      continue;
-    }
+    if (writeStoredValue(filer, xrecord, cursor)) continue;
     cursor.currentInto(*item);
-    if (namesNoObject(filer, *item) || writeLongText(filer, xrecord, *item)) continue;
+    if (namesNoObject(filer, *item)) continue;
     filer->writeResBuf(item.get());
   }
   return eQvOk;

@@ -1025,13 +1025,20 @@ bool QvXrecordItemCursor::currentTextIs(const QvString& text) const {
 
 QvString QvXrecordItemCursor::currentText() const {
   if (!qvIsTextKind(qvDxfValueKind(groupCode()))) return QvString();
+  if (const std::optional<std::string_view> plain = currentPlainText())
+    return QvString::fromPlainAscii(plain->data(), int(plain->size()));
+  const std::uint32_t size = dataSize();
+  return textAt(valueAt(size), size);
+}
+
+std::optional<std::string_view> QvXrecordItemCursor::currentPlainText() const {
+  if (form_ != QvXrecordForm::kNarrow || !qvIsTextKind(qvDxfValueKind(groupCode()))) return std::nullopt;
   const std::uint32_t size = dataSize();
   const std::uint8_t* at = valueAt(size);
   // Narrow bytes of plain ASCII with no backslash (which could open an escape) read as
   // themselves in every code page: no conversion is needed.
-  if (form_ == QvXrecordForm::kNarrow && isPlainText(at, size, form_))
-    return QvString(std::u16string(at + 3, at + size).c_str(), int(size - 3));
-  return textAt(at, size);
+  if (!isPlainText(at, size, form_)) return std::nullopt;
+  return std::string_view(reinterpret_cast<const char*>(at + 3), size - 3);
 }
 
 std::uint64_t QvXrecordItemCursor::currentHandle() const {

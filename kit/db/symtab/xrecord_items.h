@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/db/core/xdata/res_buf.h"
@@ -69,6 +70,10 @@ class QvXrecordItemCursor {
   void currentInto(QvResBuf& buffer) const;
   // The current item's text, read where it is stored; empty for an item of no text kind.
   QvString currentText() const;
+  // The current item's text bytes where they are stored, when they are plain ASCII
+  // (qvPlainAsciiBytes) of the narrow form, which currentText() reads byte for unit; nothing
+  // for an item of another kind or form or a text of other bytes.
+  std::optional<std::string_view> currentPlainText() const;
   // The current item's text into units (replacing what they held), as currentText() reads it:
   // a buffer reused from item to item saves a string a text.
   void currentTextInto(std::u16string& units) const;

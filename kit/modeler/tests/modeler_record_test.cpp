@@ -309,9 +309,10 @@ TEST_F(ModelerRecordTest, ProfilesAreCheckedBeforeTheBodyIsMadeAnew) {
   }
 }
 
-TEST_F(ModelerRecordTest, SatLinesOfDxfComeBackWholeWithLongLinesInPieces) {
-  const std::string text = "400 0 1 0\n" + std::string(600, 'a') + "\n" + std::string(255, 'b') + "\n" +
-                           std::string(256, 'c') + "\nEnd-of-ACIS-data\n";
+// A body of text written into a recording DXF filer of R2000 as a file's (encoded) and as a
+// copy's; check is given the filer, the kind and the text read back from it.
+template <class Check>
+void writeSatThroughEachKind(const std::string& text, Check check) {
   QvDbModelerGeometryImpl record;
   record.modelerGeometry = modelerBody(text);
   for (const int kind : {int(kQvFileFiler), int(kQvCopyFiler)}) {
@@ -320,13 +321,40 @@ TEST_F(ModelerRecordTest, SatLinesOfDxfComeBackWholeWithLongLinesInPieces) {
     filer.kind = kind;
     filer.version = 23;
     record.dxfOutFields(&filer);
+    QvDbModelerGeometryImpl read;
+    read.dxfInFields(&filer);
+    check(filer, kind, modelerWritten(*read.modelerGeometry, 0));
+  }
+}
+
+TEST_F(ModelerRecordTest, SatLinesOfDxfComeBackWholeWithLongLinesInPieces) {
+  const std::string text = "400 0 1 0\n" + std::string(600, 'a') + "\n" + std::string(255, 'b') + "\n" +
+                           std::string(256, 'c') + "\nEnd-of-ACIS-data\n";
+  writeSatThroughEachKind(text, [&](const MarkerDxfFiler& filer, int kind, const std::string& readBack) {
     std::vector<int> codes;
     for (const RecordedItem& item : filer.items) codes.push_back(item.code);
     EXPECT_EQ(codes, (std::vector<int>{100, 70, 1, 3, 3, 1, 1, 3, 1, 1}));
     EXPECT_EQ(filer.items.back().text, kind == kQvFileFiler ? QvString(u"Z1;r09r^\\VLr;>+>") : QvString(u"End-of-ACIS-data"));
-    QvDbModelerGeometryImpl read;
-    read.dxfInFields(&filer);
-    EXPECT_EQ(modelerWritten(*read.modelerGeometry, 0), text);
+    EXPECT_EQ(readBack, text);
+  });
+}
+
+// A line of a tab and every byte of SAT text (the printable ASCII ones and those from 0x80 on,
+// which the file encoding gives back as they were), of lengths that end a block of sixteen
+// bytes anywhere, comes back from DXF as it was written, encoded in files or not, the tab as a
+// space.
+TEST_F(ModelerRecordTest, SatLinesOfEveryTextByteComeBackFromDxf) {
+  std::string bytes = "\t";
+  for (int byte = ' '; byte <= 0xFF; ++byte)
+    if (byte != 0x7F) bytes.push_back(char(byte));
+  for (const std::size_t length : {std::size_t(15), std::size_t(16), std::size_t(17), std::size_t(40), bytes.size()}) {
+    SCOPED_TRACE(length);
+    std::string line = bytes.substr(bytes.size() - length);
+    const std::string text = "400 0 1 0\n" + line + "\nEnd-of-ACIS-data\n";
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    writeSatThroughEachKind(text, [&](const MarkerDxfFiler&, int, const std::string& readBack) {
+      EXPECT_EQ(readBack, "400 0 1 0\n" + line + "\nEnd-of-ACIS-data\n");
+    });
   }
 }
 

@@ -65,6 +65,10 @@ void QvDbDxfFiler::writeResBuf(const QvResBuf* buffer) {
   writeValueOf(*this, buffer, kQvDxfFilerPrecision);
 }
 
+void QvDbDxfFiler::writePlainText(int code, std::string_view bytes) {
+  writeString(code, QvString::fromPlainAscii(bytes.data(), int(bytes.size())));
+}
+
 void QvDbDxfFiler::copyItemFrom(QvDbDxfFiler* source) {
   const int code = source->nextGroupCode();
   // References go across as ids: a handle would need a lookup in the database.

@@ -131,6 +131,9 @@ class QvDbDxfFiler : public QvDbFiler {
   // precision last (-1: the filer's); angles are given in radians.
   virtual void writeName(int code, const QvString& name) = 0;
   virtual void writeString(int code, const QvString& value) = 0;
+  // Writes bytes of plain ASCII (qvPlainAsciiBytes) as writeString writes the text they make;
+  // by default through that text, while a filer that writes them as they stand makes no string.
+  virtual void writePlainText(int code, std::string_view bytes);
   virtual void writeBool(int code, bool value) = 0;
   virtual void writeInt8(int code, std::int8_t value) = 0;
   virtual void writeUInt8(int code, std::uint8_t value) = 0;

@@ -1,13 +1,20 @@
 // Xrecords: items in and out as result buffers in both forms, their DWG fields by version, the
 // audit, the xrecords of extension dictionaries and a whole R2000 file the toolkit checks.
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 #include "kit/db/core/filers/dwg_copy_filer.h"
 #include "kit/db/core/object/audit_info.h"
-#include <functional>
-
 #include "kit/db/core/ids/stub.h"
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/tests/recording_services.h"
+#include "kit/db/dxf/tests/dxf_filer_test_support.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/symtab/xrec_dxf_filer.h"
 #include "kit/db/symtab/xrecord.h"
@@ -429,6 +436,91 @@ TEST_F(XrecordTest, DxfFieldsCarryTheItemsAndTheMergeStyle) {
     std::string sampleText = xrecordText(expected.get());
     sampleText.replace(sampleText.find("330:6699"), 8, "330:0");
     EXPECT_EQ(written, (style == 0 ? std::string() : "280:3\n") + sampleText);
+  }
+}
+
+// An xrecord's items in a text or a binary DXF file, written from where they are stored in
+// either form: the lines the result buffer of each writes (writeResBuf), for every value kind
+// (a binary chunk among them), plain texts, texts of a line end (a caret pair in a text file) or beyond ASCII, a text of
+// 2047 units in one line and one of 2048 in pieces of 255, an owner reference to no object
+// left out.
+TEST_F(XrecordTest, DxfItemsAreTheLinesTheirResultBuffersWrite) {
+  const auto text = [](int code, const std::u16string& value) {
+    QvResBufPtr item = xrecordItem(code);
+    item->setString(QvString(value.c_str(), int(value.size())));
+    return item;
+  };
+  const std::u16string lastLine(2047, u'x');
+  const std::u16string pieced(2048, u'y');
+  std::vector<QvResBufPtr> items = {text(1, u"Wall 1"), text(3, u""), text(1, u"a\nb"), text(2, u"NAME"),
+                                    text(8, u"0"), text(5, u"3F"), text(1005, u"A0"), text(1, lastLine),
+                                    text(1, pieced)};
+  for (const auto& [code, value] : std::initializer_list<std::pair<int, std::int64_t>>{
+           {70, -7}, {90, -123456}, {160, -5000000000LL}, {280, -3}, {290, 1}, {1071, 70000}}) {
+    items.push_back(xrecordItem(code));
+    if (code == 160) items.back()->setInt64(value);
+    if (code == 90 || code == 1071) items.back()->setInt32(std::int32_t(value));
+    if (code == 70) items.back()->setInt16(std::int16_t(value));
+    if (code == 280) items.back()->setInt8(std::int8_t(value));
+    if (code == 290) items.back()->setBool(value != 0);
+  }
+  items.push_back(xrecordItem(40));
+  items.back()->setDouble(2.5);
+  items.push_back(xrecordItem(50));
+  items.back()->setDouble(1.25);
+  items.push_back(xrecordItem(10));
+  items.back()->setPoint3d({1.0, -2.0, 3.5});
+  QvBinaryData chunk;
+  for (const std::uint8_t byte : {0x00, 0xFF, 0x10}) chunk.append(byte);
+  items.push_back(xrecordItem(310));
+  items.back()->setBinaryChunk(chunk);
+  items.push_back(xrecordItem(360));
+  items.back()->setHandle(0xFFFFF);
+  items.push_back(text(1, u"after"));
+  for (std::size_t i = 1; i < items.size(); ++i) items[i - 1]->setNext(items[i].get());
+  // The lines of the items as their buffers give them, the long text's in pieces.
+  const auto expected = [&](QvDbDxfFiler& out, const QvResBuf* chain) {
+    for (const QvResBuf* item = chain; item != nullptr; item = item->next().get()) {
+      if (item->typeCode() == 360) continue;
+      if (item->typeCode() != 1 || item->getString().length() != int(pieced.size())) {
+        out.writeResBuf(item);
+        continue;
+      }
+      for (int at = 0; at < item->getString().length(); at += 255)
+        out.writeString(1, item->getString().substring(at, std::min(255, item->getString().length() - at)));
+    }
+  };
+  const auto expectWritten = [&](const QvDbXrecord& xrecord, const QvResBuf* chain, auto filerKind) {
+    using Filer = typename decltype(filerKind)::type;
+    FilerOver<Filer> written(23);
+    ASSERT_EQ(xrecord.writeDxfFields(written.filer.get()), eQvOk);
+    FilerOver<Filer> wanted(23);
+    expected(*wanted.filer, chain);
+    const std::string lines = written.output();
+    const std::string items = wanted.output();
+    ASSERT_GE(lines.size(), items.size());
+    EXPECT_EQ(lines.substr(lines.size() - items.size()), items);
+  };
+  const QvDbXrecordPtr wide = newXrecord(items.front().get());
+  const QvDbXrecordPtr narrow = throughVersion(*wide, 23);
+  ASSERT_TRUE(narrow->holdsNarrowForm());
+  QvResBufPtr beyond = text(1, u"Wall \u00e9 1");
+  beyond->setNext(items.front().get());
+  const QvDbXrecordPtr wideBeyond = newXrecord(beyond.get());
+  const QvDbXrecordPtr narrowBeyond = throughVersion(*wideBeyond, 23);
+  ASSERT_TRUE(narrowBeyond->holdsNarrowForm());
+  const struct {
+    const char* what;
+    const QvDbXrecord& xrecord;
+    const QvResBuf* chain;
+  } cases[] = {{"wide", *wide, items.front().get()},
+               {"narrow", *narrow, items.front().get()},
+               {"wide, a text beyond ASCII first", *wideBeyond, beyond.get()},
+               {"narrow, a text beyond ASCII first", *narrowBeyond, beyond.get()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    expectWritten(c.xrecord, c.chain, std::type_identity<QvDbAsciiDxfFiler>{});
+    expectWritten(c.xrecord, c.chain, std::type_identity<QvDbBinaryDxfFiler>{});
   }
 }
 
