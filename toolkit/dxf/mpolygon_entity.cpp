@@ -155,7 +155,7 @@ bool hctDxfMPolygonGroup(HctDxfState* state, HctEntityData* data, HctDxfClassCol
 }
 
 bool hctDxfMPolygonSound(const HctDxfClassCollector& c, const HctDxfMPolygonCollector& m) {
-  return c.pathCount == (m.loopClaim < 0 ? 0 : m.loopClaim);
+  return m.loopClaim >= 0 && c.pathCount == m.loopClaim;
 }
 
 void hctDxfMPolygonHatch(HctEntityHeader* header, HctEntityData* data, HctDxfClassCollector* c,

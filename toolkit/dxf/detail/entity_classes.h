@@ -68,7 +68,8 @@ struct HctDxfClassCollector {
   std::vector<uint8_t> paths;  // HATCH boundary paths, complete ones only
   int32_t pathCount = 0;
   // A HATCH path begun (its 92) that its groups do not hold whole (a count of vertices past
-  // them, an edge cut short): left out with what it swallowed, told. A count of paths past the
+  // them, a negative count, an edge cut short), or the paths a negative count of paths puts
+  // before: left out with what they swallowed, told. A count of paths past the
   // paths present ends them, a count of edges past a path's edges ends its edges: the HATCH
   // holds fewer than it says (fewerPaths, fewerEdges), told.
   bool pathDamaged = false;

@@ -395,6 +395,8 @@ TEST_F(DrawnKindsTest, DamagedMPolygonsAreLeftOutAndTold) {
       {"fewer loops than claimed", {"92", "2", "73", "1", "72", "0", "93", "1", "10", "0", "20", "0"}, "2"},
       {"an unknown edge type", {"92", "1", "93", "1", "72", "9", "10", "0", "20", "0"}, "1"},
       {"more vertices than the entity holds", {"92", "2", "73", "1", "72", "0", "93", "5", "10", "0", "20", "0"}, "1"},
+      {"a negative count of loops", {}, "-2"},
+      {"a negative count of vertices", {"92", "2", "73", "1", "72", "0", "93", "-1", "10", "0", "20", "0"}, "1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1178,6 +1178,18 @@ TEST(DxfEntities, HatchesOfPathsCutShortAreToldDamaged) {
         "20", "1", "11", "9", "21", "9", "72", "1", "10", "9", "20", "9", "11", "1", "21", "1", "97", "0",
         "92", "2", "72", "0", "73", "1", "93", "2000000000"},
        &square, 1, true},
+      // A negative count is damage: the path it begins is left out.
+      {"a negative count of vertices", {"91", "1", "92", "2", "72", "0", "73", "1", "93", "-3"}, &square, -1, false},
+      {"a negative count of edges", {"91", "1", "92", "1", "93", "-7"}, &edges, -1, false},
+      {"a negative count of paths", {"91", "-1", "92", "1", "93", "3"}, &edges, -1, false},
+      {"a spline edge of a negative count of knots",
+       {"91", "1", "92", "1", "93", "1", "72", "4", "94", "3", "73", "0", "74", "0", "95", "-8", "96", "4"},
+       &square, -1, false},
+      {"a whole path, then one of a negative count of edges",
+       {"91", "2", "92", "1", "93", "3", "72", "1", "10", "1", "20", "1", "11", "9", "21", "1", "72", "1", "10", "9",
+        "20", "1", "11", "9", "21", "9", "72", "1", "10", "9", "20", "9", "11", "1", "21", "1", "97", "0",
+        "92", "1", "93", "-7"},
+       &edges, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
