@@ -479,15 +479,12 @@ void takeTrueColour(const HctDxfState* state, HctEntityHeader* header) {
 }
 
 // Whether the current real group holds a number: a binary one a finite double below the
-// largest, an ASCII one a text that does not spell nan or infinity (which read as 0) and
-// reads as one below the largest double (a text past the doubles reads as the largest).
+// largest, an ASCII one a text that spells a number (hctDxfTextIsNoNumber; those that do
+// not read as 0) and reads as one below the largest double (a text past the doubles reads
+// as the largest).
 bool finiteReal(const HctDxfReader& reader) {
   if (!(std::fabs(hctDxfGroupReal(reader.group)) < DBL_MAX)) return false;
-  if (reader.binary != 0) return true;
-  const char* text = reader.group.text;
-  while (*text == ' ' || *text == '\t') ++text;
-  if (*text == '+' || *text == '-') ++text;
-  return hctStrNCmpNoCase(text, "nan", 3) != 0 && hctStrNCmpNoCase(text, "inf", 3) != 0;
+  return reader.binary != 0 || !hctDxfTextIsNoNumber(reader.group.text);
 }
 
 double& component(HctPoint3d& point, int index) { return index == 0 ? point.x : index == 1 ? point.y : point.z; }

@@ -725,6 +725,12 @@ TEST(DxfEntities, EntitiesOfRealsThatAreNoNumbersAreToldDamaged) {
        {"0", "ARC", "5", "30", "10", "0", "20", "0", "40", "1", "50", "-1e400", "51", "90"}, "ARC"},
       {"a text's height nan", {"0", "TEXT", "5", "30", "10", "0", "20", "0", "40", "nan", "1", "A"}, "TEXT"},
       {"a huge radius that is a number", {"0", "CIRCLE", "5", "30", "10", "1", "20", "1", "40", "1e300"}, ""},
+      // The texts Microsoft's runtime writes for nan and infinity.
+      {"a circle's radius 1.#QNAN", {"0", "CIRCLE", "5", "30", "10", "1", "20", "1", "40", "1.#QNAN"}, "CIRCLE"},
+      {"a line's end -1.#IND", {"0", "LINE", "5", "30", "10", "0", "20", "0", "11", "-1.#IND", "21", "1"}, "LINE"},
+      {"a text's height 1.#INF", {"0", "TEXT", "5", "30", "10", "0", "20", "0", "40", "1.#INF", "1", "A"}, "TEXT"},
+      {"an arc's start angle 1.#SNAN",
+       {"0", "ARC", "5", "30", "10", "0", "20", "0", "40", "1", "50", "1.#SNAN", "51", "90"}, "ARC"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
