@@ -368,6 +368,7 @@ void setDefaults(HctDxfState* state, uint16_t type, HctEntityHeader* header, Hct
   state->mlineStyleName[0] = '\0';
   state->lastElevation = 0.0;
   state->entityTrueColour = -1;
+  state->entityTrueColourDamaged = false;
   state->entityTransparent = false;
   if (hctSetRowDefaults(type, data, HctRowDefaults::dxf)) return;
   switch (type) {
@@ -440,8 +441,9 @@ void setElevation(const TypeInfo* info, HctEntityData* data, double elevation) {
       return true;
     }
     case 67: setFlag(&header->flags, kHctEntFlagPaperSpace, hctDxfGroupInt16(g) != 0); return true;
-    case 420:  // the true colour, taken when the entity ends (takeTrueColour)
-      state->entityTrueColour = hctDxfGroupInt32(g) & 0xFFFFFF;
+    case 420:  // the true colour, taken when the entity ends (takeTrueColour); one that is no
+               // number leaves the colour index, noted when the entity is kept
+      if (!hctDxfGroupTrueColour(state->reader, &state->entityTrueColour)) state->entityTrueColourDamaged = true;
       return false;  // still the kind's own to read: an undecoded class keeps it in its data
     case 440:  // the transparency, not drawn: counted when the entity is kept (its method byte
                // 0 is by layer)
@@ -1456,6 +1458,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   if (mleader && !hctDxfFinishMLeader(state, header, data, &*mleaderCollected)) return kRefusedEntity;
   if (state->entityTransparent) ++drawing->transparentEntities;
   noteFewerThanSaid(type, lwClass, collected, classCollected, hatch);
+  if (state->entityTrueColourDamaged) hctDxfNoteDamagedTrueColour(HctDxfDamagedColourOwner::entity);
   if (!mesh) followPolyface(state, header->type, *data);
   return header->type;
 }

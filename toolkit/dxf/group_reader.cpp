@@ -1359,6 +1359,23 @@ bool hctDxfTextIsNoNumber(const char* text) {
   return text != digits && text[0] == '.' && text[1] == '#';
 }
 
+bool hctDxfGroupTrueColour(const HctDxfReader& reader, int32_t* rgb) {
+  const HctDxfGroup& group = reader.group;
+  if (reader.binary == 0) {
+    const char* text = group.text;
+    while (*text == ' ' || *text == '\t') ++text;
+    if (*text == '+' || *text == '-') ++text;
+    const char* digits = text;
+    while (static_cast<unsigned char>(*text - '0') <= 9) ++text;
+    const char* end = text;
+    while (*end == ' ' || *end == '\t') ++end;
+    const int64_t value = parseInteger(group.text);
+    if (text == digits || *end != '\0' || value != saturate32(value)) return false;
+  }
+  *rgb = hctDxfGroupInt32(group) & 0xFFFFFF;
+  return true;
+}
+
 double hctDxfGroupReal(const HctDxfGroup& group) {
   switch (hctDxfValueKind(group.code, false)) {
     case HctDxfValueKind::real:

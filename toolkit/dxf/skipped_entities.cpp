@@ -18,6 +18,7 @@ HctDxfSkippedNotKept g_notKept;
 std::vector<HctDxfSkippedTable> g_skippedTables;
 std::vector<HctDxfSkippedSection> g_skippedSections;
 std::array<size_t, kHctDxfFewerThanSaidKinds> g_fewerThanSaid{};
+std::array<size_t, kHctDxfDamagedColourOwners> g_damagedTrueColours{};
 
 void addEntry(std::unordered_map<std::string, size_t>& index, std::string key, HctDxfSkippedEntity entry) {
   index.emplace(std::move(key), g_skipped.size());
@@ -97,6 +98,7 @@ void hctDxfForgetSkippedEntities() {
   g_skippedTables = {};
   g_skippedSections = {};
   g_fewerThanSaid = {};
+  g_damagedTrueColours = {};
 }
 
 const std::vector<HctDxfSkippedTable>& hctDxfSkippedTables() { return g_skippedTables; }
@@ -120,3 +122,9 @@ void hctDxfNoteSkippedSection(const char* name, HctDxfSkipReason why) {
 const std::array<size_t, kHctDxfFewerThanSaidKinds>& hctDxfFewerThanSaid() { return g_fewerThanSaid; }
 
 void hctDxfNoteFewerThanSaid(HctDxfFewerThanSaid kind) { ++g_fewerThanSaid[static_cast<size_t>(kind)]; }
+
+const std::array<size_t, kHctDxfDamagedColourOwners>& hctDxfDamagedTrueColours() { return g_damagedTrueColours; }
+
+void hctDxfNoteDamagedTrueColour(HctDxfDamagedColourOwner owner) {
+  ++g_damagedTrueColours[static_cast<size_t>(owner)];
+}

@@ -131,5 +131,13 @@ inline constexpr size_t kHctDxfFewerThanSaidKinds = 8;
 const std::array<size_t, kHctDxfFewerThanSaidKinds>& hctDxfFewerThanSaid();
 // Counts one entity that holds fewer than it says of that kind (each entity once for a kind).
 void hctDxfNoteFewerThanSaid(HctDxfFewerThanSaid kind);
+// Whose true colour (420) the file gives as no number (the file is damaged): the colour index
+// (62) it gives is kept in its place.
+enum class HctDxfDamagedColourOwner : uint8_t { entity, layer };
+inline constexpr size_t kHctDxfDamagedColourOwners = 2;
+// How many entities and layers of the last DXF load had a damaged true colour, by the owner's value.
+const std::array<size_t, kHctDxfDamagedColourOwners>& hctDxfDamagedTrueColours();
+// Counts one entity or layer read whose true colour is damaged.
+void hctDxfNoteDamagedTrueColour(HctDxfDamagedColourOwner owner);
 // Forgets them and the tables and sections passed over: the opening pass of every DXF load begins so.
 void hctDxfForgetSkippedEntities();

@@ -370,6 +370,7 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
   leftOutLines_ = warnings_.size() - leftOutAt_;
   if (drawing->isDxf) TellSkippedTablesAndSections();
   if (drawing->isDxf) TellFewerThanSaid();
+  if (drawing->isDxf) TellDamagedTrueColours();
   try {
     BuildLayoutList();
   } catch (const std::bad_alloc&) {
@@ -457,6 +458,24 @@ void HctSession::TellFewerThanSaid() {
     warnings_.push_back(std::to_string(counts[k]) + " " + (one ? kWords[k].one : kWords[k].many) +
                         (one ? " holds fewer " : " hold fewer ") + kWords[k].items +
                         (one ? " than it says; what it holds is drawn" : " than they say; what they hold is drawn"));
+  }
+}
+
+// The entities and the layers whose true colour the DXF reader found damaged are told in one
+// line each with their count: "2 entities' true colours are damaged (no numbers); their colour
+// indices are used".
+void HctSession::TellDamagedTrueColours() {
+  static constexpr std::array<std::array<const char*, 2>, kHctDxfDamagedColourOwners> kOwners = {{
+      {"entity's", "entities'"},
+      {"layer's", "layers'"},
+  }};
+  const std::array<size_t, kHctDxfDamagedColourOwners>& counts = hctDxfDamagedTrueColours();
+  for (size_t k = 0; k < counts.size(); ++k) {
+    if (counts[k] == 0) continue;
+    const bool one = counts[k] == 1;
+    warnings_.push_back(std::to_string(counts[k]) + " " + kOwners[k][one ? 0 : 1] +
+                        (one ? " true colour is damaged (no number); its colour index is used"
+                             : " true colours are damaged (no numbers); their colour indices are used"));
   }
 }
 

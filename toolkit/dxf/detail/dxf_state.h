@@ -114,6 +114,7 @@ struct HctDxfState {
   char mlineStyleName[kHctDxfNameCapacity];
   double lastElevation;
   int32_t entityTrueColour;  // the entity's true colour (group 420, 0xRRGGBB), -1 without one
+  bool entityTrueColourDamaged;  // the entity's group 420 is no number
   bool entityTransparent;    // the entity's group 440 gives a transparency other than by layer
   char blockDescription[1024];
   int16_t block71;

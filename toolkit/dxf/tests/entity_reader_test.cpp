@@ -1605,13 +1605,18 @@ TEST(DxfEntities, TrueColoursTakeTheNearestPaletteEntryOverTheirIndex) {
       "0", "LINE", "420", "255", "62", "256", "10", "0", "20", "0", "11", "1", "21", "0",
       "0", "LWPOLYLINE", "420", "255", "90", "2", "10", "0", "20", "0", "10", "1", "20", "1",
       "0", "LINE", "10", "0", "20", "0", "11", "1", "21", "0",  // none of its own: by layer
+      // True colours that are no 32-bit numbers: the index stays, the entities counted.
+      "0", "LINE", "62", "3", "420", "abc", "10", "0", "20", "0", "11", "1", "21", "0",
+      "0", "LINE", "420", "99999999999", "62", "4", "10", "0", "20", "0", "11", "1", "21", "0",
+      "0", "LINE", "62", "6", "420", " 255 ", "10", "0", "20", "0", "11", "1", "21", "0",
       "0", "ENDSEC"}, "AC1018");
   std::vector<int16_t> colours;
   for (Read r = next(d); r.type != 0; r = next(d)) {
     colours.push_back(r.header.colour);
     hctFreeEntityData(d.get(), &r.header, &r.data);
   }
-  EXPECT_EQ(colours, (std::vector<int16_t>{1, 1, 1, 5, 5, 5, 5, kHctColourByLayer}));
+  EXPECT_EQ(colours, (std::vector<int16_t>{1, 1, 1, 5, 5, 5, 5, kHctColourByLayer, 3, 4, 5}));
+  EXPECT_EQ(hctDxfDamagedTrueColours()[static_cast<size_t>(HctDxfDamagedColourOwner::entity)], 2u);
 }
 
 // A gradient hatch takes its first gradient colour, as files without gradients store it.

@@ -187,6 +187,22 @@ TEST_F(SessionTest, EntitiesHoldingFewerItemsThanTheySayAreToldByKind) {
             }));
 }
 
+// Entities and layers whose true colour is no number are told in one line each with their count.
+TEST_F(SessionTest, DamagedTrueColoursAreToldByOwner) {
+  const std::string line = "0\nLINE\n8\nA\n62\n3\n420\nabc\n10\n0\n20\n0\n11\n1\n21\n1\n";
+  const std::string dxf =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1018\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nA\n70\n0\n62\n1\n420\n1.5\n"
+      "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+      line + line + "0\nENDSEC\n0\nEOF\n";
+  HctSession session;
+  EXPECT_EQ(sortedWarningsOf(session, dxf),
+            (std::vector<std::string>{
+                "1 layer's true colour is damaged (no number); its colour index is used",
+                "2 entities' true colours are damaged (no numbers); their colour indices are used",
+            }));
+}
+
 // Texts the read kept cut short are told in one line for those entities draw and one for names
 // and other texts, each counting them, a text at its field's size not among them; a drawing
 // opened after it without such texts is not told of them.
