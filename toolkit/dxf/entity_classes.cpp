@@ -505,9 +505,11 @@ bool hatchGroup(Sequence& s, HctEntityData* data, HctDxfClassCollector* c) {
     case 63:
       if (c->gradientIndex < 0) c->gradientIndex = hctDxfGroupInt16(g);
       break;
-    case 421:
-      if (c->gradientRgb < 0) c->gradientRgb = static_cast<uint32_t>(hctDxfGroupInt32(g)) & 0xFFFFFFu;
+    case 421: {
+      int32_t rgb = 0;
+      if (c->gradientRgb < 0 && hctDxfGroupTrueColour(s.state->reader, &rgb)) c->gradientRgb = rgb;
       break;
+    }
     case 78: readItems(s, [c](Sequence& q) { return definitionLine(q, c); }); return true;
     case 91:
       // A negative count of paths leaves out the paths that follow, as a damaged path would.

@@ -1424,11 +1424,13 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   if (collected.notFinite && type != kHctEntBlock && type != kHctEntEndBlk && type <= std::size(kEntityNames) &&
       kEntityNames[type - 1][0] != '\0')
     return refuseEntity(state, kEntityNames[type - 1], header, data, Refusal::damaged);
-  // A gradient is filled in its first colour (hctDxfClassFinish): the hatch is told drawn so.
+  // A gradient is filled in its first colour, or in the hatch's own when it names none
+  // (hctDxfClassFinish): the hatch is told drawn so.
   if (kind == HctDxfEntityClass::hatch && classCollected.gradient)
     hctDxfNotePartLeftOut("HATCH", state->blockEntitiesMode ? state->currentBlockName : "", header->handle,
                           hctDxfEntityLayer(state), (header->flags & kHctEntFlagPaperSpace) != 0,
-                          HctDxfPartLeftOut::gradient);
+                          classCollected.gradientNamesColour() ? HctDxfPartLeftOut::gradient
+                                                               : HctDxfPartLeftOut::gradientUncoloured);
   if (mesh && !finishMesh(state, *header, data, meshCollected))
     return refuseEntity(state, kMeshName, header, data, Refusal::damaged);
   if (mpolygon && !mpolygonSound) return refuseEntity(state, kMPolygonName, header, data, Refusal::damaged);

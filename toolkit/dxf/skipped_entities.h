@@ -27,6 +27,7 @@ enum class HctDxfPartLeftOut : uint8_t {
   arrowhead,     // an arrowhead whose block the drawing lacks, drawn as the built-in one
   boundaryPath,  // a HATCH's boundary path its data do not hold whole
   gradient,      // a HATCH's colour gradient, the hatch filled in the gradient's first colour
+  gradientUncoloured,  // a HATCH's colour gradient that names no colour, the hatch filled in its own
 };
 
 // The entities passed over of one name in one place on one layer: the name (group 0, cut to

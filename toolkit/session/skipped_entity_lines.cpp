@@ -46,6 +46,9 @@ std::string LeftOutWords(const HctDxfSkippedEntity& named) {
     case HctDxfPartLeftOut::gradient:
       return one ? ": its gradient fill is drawn in the gradient's first colour"
                  : ": their gradient fills are drawn in their gradients' first colours";
+    case HctDxfPartLeftOut::gradientUncoloured:
+      return one ? ": its gradient fill names no colour and is drawn in the hatch's own colour"
+                 : ": their gradient fills name no colours and are drawn in the hatches' own colours";
     case HctDxfPartLeftOut::none: break;
   }
   if (named.missingBlock)

@@ -89,10 +89,14 @@ struct HctDxfClassCollector {
   std::vector<double> clipVertices;  // IMAGE and WIPEOUT polygon clips
   std::vector<uint8_t> chunks;       // 310 groups: graphics, or data (OLE2FRAME)
   // A HATCH's gradient (450 not 0) and its first colour: the first 63 (colour index) and
-  // the first 421 (true colour), -1 while none was read.
+  // the first 421 that is a number (true colour), -1 while none was read.
   bool gradient = false;
   int16_t gradientIndex = -1;
   int64_t gradientRgb = -1;
+
+  // Whether the gradient names its first colour: a colour index that is a colour (1 to 255)
+  // or a true colour. A gradient that names none is filled in the hatch's own colour.
+  bool gradientNamesColour() const { return (gradientIndex >= 1 && gradientIndex <= 255) || gradientRgb >= 0; }
 };
 
 // The class's defaults over zeroed data.

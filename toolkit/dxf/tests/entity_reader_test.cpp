@@ -1625,12 +1625,18 @@ TEST(DxfEntities, GradientHatchesTakeTheirFirstColour) {
     const char* name;
     std::string gradient;
     int16_t colour;
+    HctDxfPartLeftOut told;  // none: no gradient
   };
+  using enum HctDxfPartLeftOut;
   const std::vector<Case> cases = {
       {"colour index",
-       dxfText({"450", "1", "453", "2", "463", "0", "63", "5", "421", "255", "463", "1", "63", "2"}), 5},
-      {"true colour alone", dxfText({"450", "1", "453", "1", "463", "0", "421", "16711680"}), 1},
-      {"no gradient", dxfText({"450", "0", "453", "1", "63", "5"}), 256},
+       dxfText({"450", "1", "453", "2", "463", "0", "63", "5", "421", "255", "463", "1", "63", "2"}), 5, gradient},
+      {"true colour alone", dxfText({"450", "1", "453", "1", "463", "0", "421", "16711680"}), 1, gradient},
+      {"no gradient", dxfText({"450", "0", "453", "1", "63", "5"}), 256, none},
+      // A gradient naming no colour fills the hatch in its own.
+      {"no colour", dxfText({"450", "1", "453", "0", "62", "3"}), 3, gradientUncoloured},
+      {"a true colour that is no number", dxfText({"62", "4", "450", "1", "453", "1", "421", "abc"}), 4,
+       gradientUncoloured},
   };
   for (const Case& c : cases) {
     DxfDrawing d = DxfDrawing::fromText(
@@ -1644,6 +1650,12 @@ TEST(DxfEntities, GradientHatchesTakeTheirFirstColour) {
     ASSERT_EQ(hatch.type, hctClassHatch(d.get())) << c.name;
     EXPECT_EQ(hatch.header.colour, c.colour) << c.name;
     hctFreeEntityData(d.get(), &hatch.header, &hatch.data);
+    if (c.told == none) {
+      EXPECT_TRUE(hctDxfSkippedEntities().empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(hctDxfSkippedEntities().size(), 1u) << c.name;
+    EXPECT_EQ(hctDxfSkippedEntities()[0].part, c.told) << c.name;
   }
 }
 

@@ -187,6 +187,25 @@ TEST_F(SessionTest, EntitiesHoldingFewerItemsThanTheySayAreToldByKind) {
             }));
 }
 
+// A hatch of a gradient that names no colour is told filled in its own colour, one that names
+// its first colour told filled in that one.
+TEST_F(SessionTest, GradientHatchesAreToldFilledInTheColourTheyAreFilledIn) {
+  const auto hatch = [](const char* handle, const std::string& gradient) {
+    return std::string("0\nHATCH\n5\n") + handle +
+           "\n8\n0\n62\n3\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n91\n1\n92\n2\n72\n0\n73\n1\n93\n3\n"
+           "10\n0\n20\n0\n10\n4\n20\n0\n10\n4\n20\n4\n97\n0\n75\n0\n76\n1\n98\n0\n450\n1\n453\n" + gradient;
+  };
+  const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1018\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+                          hatch("2A", "0\n") + hatch("2B", "0\n") + hatch("2C", "1\n463\n0\n63\n5\n") +
+                          "0\nENDSEC\n0\nEOF\n";
+  HctSession session;
+  EXPECT_EQ(sortedWarningsOf(session, dxf),
+            (std::vector<std::string>{
+                "HATCH 2A and 1 more: their gradient fills name no colours and are drawn in the hatches' own colours",
+                "HATCH 2C: its gradient fill is drawn in the gradient's first colour",
+            }));
+}
+
 // Entities and layers whose true colour is no number are told in one line each with their count.
 TEST_F(SessionTest, DamagedTrueColoursAreToldByOwner) {
   const std::string line = "0\nLINE\n8\nA\n62\n3\n420\nabc\n10\n0\n20\n0\n11\n1\n21\n1\n";
