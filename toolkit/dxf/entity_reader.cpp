@@ -1182,6 +1182,15 @@ bool skipEntity(HctDxfState* state) {
 
 }  // namespace
 
+bool hctDxfNamesEntityKind(const char* name) {
+  const bool fixed = std::any_of(std::begin(kEntityNames), std::end(kEntityNames), [&](const char* kind) {
+    return kind[0] != '\0' && std::strcmp(kind, "BLOCK") != 0 && std::strcmp(kind, "ENDBLK") != 0 &&
+           std::strcmp(kind, name) == 0;
+  });
+  return fixed || laterDimensionName(name) || readAsDrawnKind(name) || isProxyEntityName(name) ||
+         !std::strcmp(name, kHatchName) || !std::strcmp(name, "LWPOLYLINE");
+}
+
 int32_t hctDxfBeginEntities(HctDrawing* drawing, void*, void*, void*) {
   HctDxfState* state = hctDxfStateFor(drawing);
   if (state == nullptr) return 0;

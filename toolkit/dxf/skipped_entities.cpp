@@ -110,13 +110,17 @@ void hctDxfNoteSkippedTable(const char* name, size_t records, HctDxfSkipReason w
 
 const std::vector<HctDxfSkippedSection>& hctDxfSkippedSections() { return g_skippedSections; }
 
-void hctDxfNoteSkippedSection(const char* name, HctDxfSkipReason why) {
+void hctDxfNoteSkippedSection(const char* name, HctDxfSkipReason why, size_t entities, bool unended) {
   std::string kept(name, strnlen(name, kHctDxfSkippedNameKept));
-  if (g_skippedSections.size() >= kHctDxfSkippedNamesKept ||
-      std::any_of(g_skippedSections.begin(), g_skippedSections.end(),
-                  [&](const HctDxfSkippedSection& section) { return section.name == kept; }))
+  const auto noted = std::find_if(g_skippedSections.begin(), g_skippedSections.end(),
+                                  [&](const HctDxfSkippedSection& section) { return section.name == kept; });
+  if (noted != g_skippedSections.end()) {
+    noted->records += entities;
+    noted->unended = noted->unended || unended;
     return;
-  g_skippedSections.push_back({std::move(kept), 0, why});
+  }
+  if (g_skippedSections.size() >= kHctDxfSkippedNamesKept) return;
+  g_skippedSections.push_back({std::move(kept), entities, why, unended});
 }
 
 const std::array<size_t, kHctDxfFewerThanSaidKinds>& hctDxfFewerThanSaid() { return g_fewerThanSaid; }

@@ -98,11 +98,14 @@ void hctDxfNotePartLeftOut(const char* name, const char* block, const HctHandle&
 // it is a second section of a name the reader reads once (TABLES, CLASSES).
 enum class HctDxfSkipReason : uint8_t { unknownName, miscasedName, repeated };
 // A table or section passed over with what it holds: its name (cut to kHctDxfSkippedNameKept
-// bytes), how many records it held (a table's; 0 for a section) and why.
+// bytes), how many records it held (a table's; for a section, its records of the kinds of
+// entities the reader reads) and why. A section may also be unended: a 0 "SECTION" came
+// before its 0 "ENDSEC" (the file is damaged), and what follows it was read as a section.
 struct HctDxfSkippedTable {
   std::string name;
   size_t records = 0;
   HctDxfSkipReason why = HctDxfSkipReason::unknownName;
+  bool unended = false;
 };
 using HctDxfSkippedSection = HctDxfSkippedTable;
 // The tables the last DXF load passed over, in the file's order.
@@ -111,8 +114,10 @@ const std::vector<HctDxfSkippedTable>& hctDxfSkippedTables();
 void hctDxfNoteSkippedTable(const char* name, size_t records, HctDxfSkipReason why = HctDxfSkipReason::unknownName);
 // The sections the last DXF load passed over, each name once, in the file's order.
 const std::vector<HctDxfSkippedSection>& hctDxfSkippedSections();
-// Notes one passed over, unless one of its name was (up to kHctDxfSkippedNamesKept names).
-void hctDxfNoteSkippedSection(const char* name, HctDxfSkipReason why);
+// Notes one passed over, with the records of entity kinds it held and whether it was unended;
+// one of a name noted before takes its records and unended into that one's (up to
+// kHctDxfSkippedNamesKept names).
+void hctDxfNoteSkippedSection(const char* name, HctDxfSkipReason why, size_t entities = 0, bool unended = false);
 // What an entity drawn gives a count of that it holds fewer of (the file cut short or damaged):
 // a HATCH's boundary paths (91) or the edges of one of its paths (93), a SPLINE's knots (72),
 // control points (73) or fit points (74), an LWPOLYLINE's vertices (90), an MLINE's vertices

@@ -414,7 +414,10 @@ void HctSession::TellSkippedEntities() {
 // no such section". One whose name is a known one in other letter cases is told as damage:
 // "Table \"layer\" skipped: the file is damaged, a table's name is written in capitals
 // (records left out: 2)"; a second TABLES or CLASSES section: "Section \"TABLES\" skipped: the
-// file holds a second one, and the first is read".
+// file holds a second one, and the first is read". A section of no known name that holds
+// entities is told as damage with their count: "Section \"FOO\" skipped: the file is damaged,
+// a section of no known name holds entities (entities left out: 2)"; one a SECTION comes
+// within says so after why it was passed over.
 void HctSession::TellSkippedTablesAndSections() {
   const auto why = [](const HctDxfSkippedTable& skipped, const char* kind) {
     switch (skipped.why) {
@@ -428,8 +431,17 @@ void HctSession::TellSkippedTablesAndSections() {
   for (const HctDxfSkippedTable& table : hctDxfSkippedTables())
     warnings_.push_back("Table \"" + table.name + "\" skipped: " + why(table, "table") +
                         " (records left out: " + std::to_string(table.records) + ")");
-  for (const HctDxfSkippedSection& section : hctDxfSkippedSections())
-    warnings_.push_back("Section \"" + section.name + "\" skipped: " + why(section, "section"));
+  for (const HctDxfSkippedSection& section : hctDxfSkippedSections()) {
+    const bool heldEntities = section.records > 0 && section.why == HctDxfSkipReason::unknownName;
+    std::string line = "Section \"" + section.name + "\" skipped: " +
+                       (heldEntities ? "the file is damaged, a section of no known name holds entities (entities left "
+                                       "out: " + std::to_string(section.records) + ")"
+                                     : why(section, "section"));
+    if (section.unended)
+      line += "; the file is damaged, the section has no end, and the SECTION within it was read as a section of "
+              "its own";
+    warnings_.push_back(std::move(line));
+  }
 }
 
 // The entities of each kind the DXF reader found holding fewer items than they say are told in

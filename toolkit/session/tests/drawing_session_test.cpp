@@ -14,6 +14,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
+#include "toolkit/core/table_access.h"
 #include "toolkit/core/tests/drawing_builder.h"
 #include "toolkit/core/xdata_item.h"
 #include "toolkit/dwg/tests/damaged_copy.h"
@@ -168,6 +169,23 @@ TEST_F(SessionTest, TablesAndSectionsTheDxfReaderPassesOverAreTold) {
                 "Table \"layer\" skipped: the file is damaged, a table's name is written in capitals (records left "
                 "out: 2)",
             }));
+}
+
+// A section of no known name that holds entities is told as damage with their count, and one
+// that a SECTION comes within as damage too, the entities after that SECTION drawn.
+TEST_F(SessionTest, DamagedSectionsTheDxfReaderPassesOverAreTold) {
+  const std::string head = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n";
+  const std::string line = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n";
+  HctSession session;
+  EXPECT_EQ(sortedWarningsOf(session, head + "0\nSECTION\n2\nFOOSECT\n0\nWHATEVER\n" + line + line +
+                                          "0\nENDSEC\n0\nEOF\n"),
+            std::vector<std::string>{"Section \"FOOSECT\" skipped: the file is damaged, a section of no known name "
+                                     "holds entities (entities left out: 2)"});
+  EXPECT_EQ(sortedWarningsOf(session, head + "0\nSECTION\n2\nNOTES\n0\nNOTE\n0\nSECTION\n2\nENTITIES\n" + line +
+                                          "0\nENDSEC\n0\nEOF\n"),
+            std::vector<std::string>{"Section \"NOTES\" skipped: no such section; the file is damaged, the section has "
+                                     "no end, and the SECTION within it was read as a section of its own"});
+  EXPECT_EQ(hctCountBlockEntities(session.drawing(), session.drawing()->modelSpaceBlock), 1);
 }
 
 // Entities holding fewer items than their counts say are told in one line for each kind, with
