@@ -28,6 +28,19 @@ namespace {
 
 const std::string kDrawings = testDrawingsDir();
 
+// A DXF text of that version whose ENTITIES section holds the entities' groups.
+std::string entitiesDxf(const char* version, const std::string& entities) {
+  return std::string("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\n") + version +
+         "\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+// A solid HATCH on layer 0, its head groups first (its handle, its colour), whose count of
+// paths is paths and which holds one triangle path, then the more groups.
+std::string solidHatch(const std::string& head, const char* paths, const std::string& more = "") {
+  return "0\nHATCH\n" + head + "8\n0\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n91\n" + paths +
+         "\n92\n2\n72\n0\n73\n1\n93\n3\n10\n0\n20\n0\n10\n4\n20\n0\n10\n4\n20\n4\n97\n0\n75\n0\n76\n1\n98\n0\n" + more;
+}
+
 class SessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -191,12 +204,9 @@ TEST_F(SessionTest, DamagedSectionsTheDxfReaderPassesOverAreTold) {
 // Entities holding fewer items than their counts say are told in one line for each kind, with
 // how many of them there are.
 TEST_F(SessionTest, EntitiesHoldingFewerItemsThanTheySayAreToldByKind) {
-  const std::string hatch =
-      "0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n91\n2\n92\n2\n72\n0\n73\n1\n93\n3\n"
-      "10\n0\n20\n0\n10\n4\n20\n0\n10\n4\n20\n4\n97\n0\n75\n0\n76\n1\n98\n0\n";
+  const std::string hatch = solidHatch("", "2");
   const std::string polyline = "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n0\n10\n0\n20\n0\n10\n5\n20\n0\n";
-  const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
-                          hatch + hatch + polyline + "0\nENDSEC\n0\nEOF\n";
+  const std::string dxf = entitiesDxf("AC1015", hatch + hatch + polyline);
   HctSession session;
   EXPECT_EQ(sortedWarningsOf(session, dxf),
             (std::vector<std::string>{
@@ -209,13 +219,10 @@ TEST_F(SessionTest, EntitiesHoldingFewerItemsThanTheySayAreToldByKind) {
 // its first colour told filled in that one.
 TEST_F(SessionTest, GradientHatchesAreToldFilledInTheColourTheyAreFilledIn) {
   const auto hatch = [](const char* handle, const std::string& gradient) {
-    return std::string("0\nHATCH\n5\n") + handle +
-           "\n8\n0\n62\n3\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n91\n1\n92\n2\n72\n0\n73\n1\n93\n3\n"
-           "10\n0\n20\n0\n10\n4\n20\n0\n10\n4\n20\n4\n97\n0\n75\n0\n76\n1\n98\n0\n450\n1\n453\n" + gradient;
+    return solidHatch(std::string("5\n") + handle + "\n62\n3\n", "1", "450\n1\n453\n" + gradient);
   };
-  const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1018\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
-                          hatch("2A", "0\n") + hatch("2B", "0\n") + hatch("2C", "1\n463\n0\n63\n5\n") +
-                          "0\nENDSEC\n0\nEOF\n";
+  const std::string dxf =
+      entitiesDxf("AC1018", hatch("2A", "0\n") + hatch("2B", "0\n") + hatch("2C", "1\n463\n0\n63\n5\n"));
   HctSession session;
   EXPECT_EQ(sortedWarningsOf(session, dxf),
             (std::vector<std::string>{
