@@ -598,13 +598,18 @@ void solidModelText(const HctDxfGroup& g, Collected* c, int16_t versionIndex) {
 
 // The groups of an MTEXT (or of the multiline text an attribute embeds) that its map does
 // not store as they stand: 90 the background flags, 46 the height its columns are laid out
-// to, 421 the background's true colour (taken when the entity ends), 50 the rotation (degrees)
-// as its direction. True when the group was one of them.
-bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collected) {
+// to, 421 the background's true colour (taken when the entity ends; one that is no number
+// leaves the background's colour index, the entity's true colour noted damaged), 50 the
+// rotation (degrees) as its direction. True when the group was one of them.
+bool mtextOwnGroup(HctDxfState* state, HctMTextData* mtext, Collected* collected) {
+  const HctDxfGroup& g = state->reader.group;
   switch (g.code) {
     case 90: mtext->backgroundFlags = static_cast<uint8_t>(hctDxfGroupInt32(g) & 3); return true;
     case 46: mtext->columns.definedHeight = hctDxfGroupReal(g); return true;
-    case 421: collected->mtextBackgroundTrueColour = hctDxfGroupInt32(g) & 0xFFFFFF; return true;
+    case 421:
+      if (!hctDxfGroupTrueColour(state->reader, &collected->mtextBackgroundTrueColour))
+        state->entityTrueColourDamaged = true;
+      return true;
     case 50: {
       const double angle = hctDxfGroupReal(g) * kDegrees;
       mtext->xAxisDirection = {std::cos(angle), std::sin(angle), 0.0};
@@ -699,7 +704,7 @@ bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collect
         return true;
       }
       if (type != kHctEntMText) return false;
-      if (mtextOwnGroup(g, &data->mtext, collected)) return true;
+      if (mtextOwnGroup(state, &data->mtext, collected)) return true;
       if (g.code == 3 || (g.code == 1 && collected->longText != nullptr)) {
         if (collected->longText == nullptr) {
           data->mtext.longText = hctBlobNew(kHctDefaultChunkSize);
@@ -874,7 +879,7 @@ void embeddedAttributeGroup(HctDxfState* state, Collected* c) {
   HctMTextData& m = c->attributeMText;
   if (g.code == 1 || g.code == 3) {
     c->attributeText += g.text;
-  } else if (!mtextOwnGroup(g, &m, c)) {
+  } else if (!mtextOwnGroup(state, &m, c)) {
     if (const HctDxfMapEntry* entry = hctDxfFindEntry(kMTextRecordMap, g.code)) hctDxfStoreField(state, *entry, &m);
   }
 }

@@ -1370,7 +1370,11 @@ bool hctDxfGroupTrueColour(const HctDxfReader& reader, int32_t* rgb) {
     const char* end = text;
     while (*end == ' ' || *end == '\t') ++end;
     const int64_t value = parseInteger(group.text);
-    if (text == digits || *end != '\0' || value != saturate32(value)) return false;
+    if (text == digits || *end != '\0' || value < std::numeric_limits<int32_t>::min() ||
+        value > std::numeric_limits<uint32_t>::max())
+      return false;
+    *rgb = static_cast<int32_t>(static_cast<uint32_t>(value) & 0xFFFFFFu);
+    return true;
   }
   *rgb = hctDxfGroupInt32(group) & 0xFFFFFF;
   return true;

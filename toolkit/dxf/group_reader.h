@@ -182,8 +182,8 @@ int32_t hctDxfGroupInt32(const HctDxfGroup& group);
 int16_t hctDxfGroupInt16(const HctDxfGroup& group);
 // The current group's true colour (420, 421: 0xRRGGBB, the low 24 bits of its number) in
 // rgb; false, rgb untouched, when its value is no 32-bit integer: an ASCII text that is not
-// digits after blanks and one sign, with nothing but blanks after them, or one past 32 bits.
-// A binary file's number always is one.
+// digits after blanks and one sign, with nothing but blanks after them, or one past 32 bits
+// (signed or not: a colour word written unsigned is one). A binary file's number always is one.
 bool hctDxfGroupTrueColour(const HctDxfReader& reader, int32_t* rgb);
 
 // The bytes of a chunk group's hexadecimal text, as many as fit (hctHexToBytes).

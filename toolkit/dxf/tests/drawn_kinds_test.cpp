@@ -173,6 +173,7 @@ TEST_F(DrawnKindsTest, MPolygonFillColourAndKind) {
       {"by layer", {"63", "256"}, kHctColourByLayer, 1},
       {"its index", {"63", "3"}, 3, 1},
       {"a true colour alone: the nearest index", {"421", "16711680"}, 1, 1},
+      {"a true colour that is no number: the entity's own", {"421", "abc"}, 5, 1},
       {"a one-colour gradient: its colour",
        {"63", "4", "450", "1", "451", "0", "453", "1", "463", "0", "421", "65280"}, 3, 1},
       {"a gradient without colours: the fill colour", {"63", "4", "450", "1", "453", "0"}, 4, 1},

@@ -15,6 +15,7 @@
 #include "toolkit/core/attribute_mtext.h"
 #include "toolkit/core/blob.h"
 #include "toolkit/core/classes.h"
+#include "toolkit/core/colour_palette.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
@@ -1609,14 +1610,21 @@ TEST(DxfEntities, TrueColoursTakeTheNearestPaletteEntryOverTheirIndex) {
       "0", "LINE", "62", "3", "420", "abc", "10", "0", "20", "0", "11", "1", "21", "0",
       "0", "LINE", "420", "99999999999", "62", "4", "10", "0", "20", "0", "11", "1", "21", "0",
       "0", "LINE", "62", "6", "420", " 255 ", "10", "0", "20", "0", "11", "1", "21", "0",
+      "0", "LINE", "62", "6", "420", "3271491839", "10", "0", "20", "0", "11", "1", "21", "0",  // 0xC2FF00FF unsigned
+      // A text's background (421) likewise: its index (63) stays.
+      "0", "MTEXT", "62", "2", "90", "1", "63", "4", "421", "12x", "10", "0", "20", "0", "40", "1", "1", "A",
       "0", "ENDSEC"}, "AC1018");
   std::vector<int16_t> colours;
+  int16_t background = 0;
   for (Read r = next(d); r.type != 0; r = next(d)) {
     colours.push_back(r.header.colour);
+    if (r.type == kHctEntMText) background = r.data.mtext.backgroundColour;
     hctFreeEntityData(d.get(), &r.header, &r.data);
   }
-  EXPECT_EQ(colours, (std::vector<int16_t>{1, 1, 1, 5, 5, 5, 5, kHctColourByLayer, 3, 4, 5}));
-  EXPECT_EQ(hctDxfDamagedTrueColours()[static_cast<size_t>(HctDxfDamagedColourOwner::entity)], 2u);
+  EXPECT_EQ(colours, (std::vector<int16_t>{1, 1, 1, 5, 5, 5, 5, kHctColourByLayer, 3, 4, 5,
+                                            hctNearestPaletteIndex(0xFF00FF), 2}));
+  EXPECT_EQ(background, 4);
+  EXPECT_EQ(hctDxfDamagedTrueColours()[static_cast<size_t>(HctDxfDamagedColourOwner::entity)], 3u);
 }
 
 // A gradient hatch takes its first gradient colour, as files without gradients store it.
