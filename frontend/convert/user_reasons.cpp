@@ -402,7 +402,7 @@ constexpr std::string_view kRepairAdvice =
     " Open the drawing in your CAD program, let it repair the drawing (audit or recover), save "
     "it and convert it again.";
 
-constexpr std::array<EntityWarningRow, 24> kEntityWarnings = {{
+constexpr std::array<EntityWarningRow, 25> kEntityWarnings = {{
     {"holds no graphics", "% was left out: the drawing holds no picture of it that this program "
                           "can draw. To have it on the page, turn it into plain entities in your "
                           "CAD program and convert the drawing again."},
@@ -446,7 +446,12 @@ constexpr std::array<EntityWarningRow, 24> kEntityWarnings = {{
     {"past the first", "% was drawn without some of the labels of its block: it holds more than this program "
                        "draws.~",
      "% were drawn without some of the labels of their blocks: they hold more than this program draws.~"},
-    // A gradient drawn in one colour: the rest of the hatch is on the page.
+    // A gradient drawn in one colour: the rest of the hatch is on the page. One that names no
+    // colour is drawn in the hatch's own.
+    {"no colour", "% was filled in its own colour: its gradient names no colour, and this program draws no colour "
+                  "gradients. The drawing needs nothing done.",
+     "% were filled in their own colours: their gradients name no colours, and this program draws no colour "
+     "gradients. The drawing needs nothing done."},
     {"gradient fill", "% was filled in the first colour of its gradient: this program draws no colour gradients. "
                       "The drawing needs nothing done.",
      "% were filled in the first colours of their gradients: this program draws no colour gradients. The drawing "
@@ -484,7 +489,7 @@ constexpr const char* kNameCut =
     "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
     "page misses what it names, shorten it in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 48> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 52> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -636,6 +641,18 @@ constexpr std::array<DrawingWarningRow, 48> kDrawingWarnings = {{
     {"left out: a file of this version has no record of its class",
      "something the drawing keeps for other programs has no place in the copy this program draws from and "
      "was left out of it. It is not drawn: the page needs nothing done."},
+    // A section a SECTION comes within, however it was passed over: what follows was read.
+    {"the section has no end", "the drawing's section % has no end: the file is damaged, and what follows it was "
+                               "read as a section of its own. What the section holds is missing from the page.~"},
+    // A section of no known name that holds entities: a damaged file, its entities not drawn.
+    {"a section of no known name holds entities",
+     "the drawing's section % was left out with the entities it holds: the file is damaged, as no section of that "
+     "name holds entities. What it holds is missing from the page.~"},
+    // A true colour that is no number: the colour index the file gives is drawn.
+    {"true colour is damaged", "the true colour of an entity or a layer is damaged: the file gives no number for it, "
+                               "and its colour index is drawn instead.~"},
+    {"true colours are damaged", "% true colours of entities or layers are damaged: the file gives no numbers for "
+                                 "them, and their colour indices are drawn instead.~"},
     // A table of a name no reader knows (the toolkit's or the kit's) holds nothing drawn.
     {"skipped: no such table", "the drawing's table % was left out with its records: this program knows no table "
                                "of that name. Nothing drawn depends on it: the page needs nothing done."},

@@ -48,6 +48,9 @@ struct Sequence {
     next();
     return true;
   }
+  // A count of the items that follow, then on to the next group; false when there was none
+  // or it is negative, which no writer writes: the file is damaged.
+  bool itemCount(int32_t* value) { return int32(value) && *value >= 0; }
   bool handle(HctHandle* value) {
     if (!valid) return false;
     *value = group().handle;
@@ -323,23 +326,23 @@ bool hatchEdge(Sequence& s, PathBuild* path, bool lastEdge, FitData* fit) {
     }
     case kHctHatchEdgeSpline: {
       int32_t degree = 0, rational = 0, periodic = 0, knots = 0, controls = 0;
-      if (!s.int32(&degree) || !s.int32(&rational) || !s.int32(&periodic) || !s.int32(&knots) ||
-          !s.int32(&controls)) {
+      if (!s.int32(&degree) || !s.int32(&rational) || !s.int32(&periodic) || !s.itemCount(&knots) ||
+          !s.itemCount(&controls)) {
         return false;
       }
       put(&path->bytes, degree);
       put(&path->bytes, static_cast<int16_t>(rational));
       put(&path->bytes, static_cast<int16_t>(periodic));
-      put(&path->bytes, count(knots));
-      put(&path->bytes, count(controls));
-      splineOutline(degree, rational != 0, periodic != 0, count(knots), count(controls), path);
-      for (int32_t i = 0; i < count(knots); ++i) {  // each real is a group of the file: bounded by it
+      put(&path->bytes, knots);
+      put(&path->bytes, controls);
+      splineOutline(degree, rational != 0, periodic != 0, knots, controls, path);
+      for (int32_t i = 0; i < knots; ++i) {  // each real is a group of the file: bounded by it
         double knot = 0.0;
         if (!s.real(&knot)) return false;
         put(&path->bytes, knot);
-        if (path->outline && count(controls) != 0 && i < UINT16_MAX) path->outline->knots.push_back(knot);
+        if (path->outline && controls != 0 && i < UINT16_MAX) path->outline->knots.push_back(knot);
       }
-      for (int32_t i = 0; i < count(controls); ++i) {
+      for (int32_t i = 0; i < controls; ++i) {
         HctPoint2d point{};
         double weight = 1.0;
         if (!putPoint(s, path, &point) || (rational != 0 && !s.real(&weight))) return false;
@@ -347,7 +350,7 @@ bool hatchEdge(Sequence& s, PathBuild* path, bool lastEdge, FitData* fit) {
         if (path->outline && i < UINT16_MAX) path->outline->points.push_back({point.x, point.y, weight});
       }
       readSplineEdgeFitData(s, lastEdge, fit);
-      fit->kept = count(controls) == 0;
+      fit->kept = controls == 0;
       return true;
     }
     default: return false;  // an unknown edge type cannot be followed
@@ -363,11 +366,11 @@ bool polylineFlags(Sequence& s, int32_t* bulges, int32_t* closed) {
 
 bool polylinePath(Sequence& s, PathBuild* path) {
   int32_t bulges = 0, closed = 0, vertices = 0;
-  if (!polylineFlags(s, &bulges, &closed) || !s.int32(&vertices)) return false;
+  if (!polylineFlags(s, &bulges, &closed) || !s.itemCount(&vertices)) return false;
   put(&path->bytes, static_cast<int16_t>(bulges));
   put(&path->bytes, static_cast<int16_t>(closed));
-  put(&path->bytes, count(vertices));
-  for (int32_t i = 0; i < count(vertices); ++i) {
+  put(&path->bytes, vertices);
+  for (int32_t i = 0; i < vertices; ++i) {
     HctPoint2d point{};
     double bulge = 0.0;
     if (!putPoint(s, path, &point) || (bulges != 0 && !s.real(&bulge))) return false;
@@ -388,10 +391,10 @@ bool readPath(Sequence& s, HctDxfClassCollector* c, PathBuild* path) {
     if (!polylinePath(s, path)) return false;
   } else {
     int32_t edges = 0;
-    if (!s.int32(&edges)) return false;
+    if (!s.itemCount(&edges)) return false;
     const size_t edgesAt = path->bytes.size();
-    put(&path->bytes, count(edges));
-    for (int32_t i = 0; i < count(edges); ++i) {
+    put(&path->bytes, edges);
+    for (int32_t i = 0; i < edges; ++i) {
       // Each edge begins with its type (72): a HATCH path whose count of edges runs past them
       // keeps those it holds, told, where its count of objects (97) follows them; elsewhere
       // its last edge took groups not its own. An MPOLYGON's loop cannot be drawn so.
@@ -401,7 +404,7 @@ bool readPath(Sequence& s, HctDxfClassCollector* c, PathBuild* path) {
         std::memcpy(path->bytes.data() + edgesAt, &i, sizeof i);
         break;
       }
-      const bool last = i + 1 == count(edges);
+      const bool last = i + 1 == edges;
       lastSpline = s.valid && hctDxfGroupInt32(s.group()) == kHctHatchEdgeSpline;
       lastFit = {};
       // An MPOLYGON's loop ends with no count of objects: a 97 after its last edge is fit data.
@@ -470,14 +473,16 @@ bool definitionLine(Sequence& s, HctDxfClassCollector* c) {
   return true;
 }
 
-// A run of groups read from the current count group: the count, then that many items.
+// A run of groups read from the current count group: the count, then that many items. False
+// when the count is negative (the file is damaged): no item is read.
 template <typename Item>
-void readItems(Sequence& s, Item item) {
+bool readItems(Sequence& s, Item item) {
   int32_t items = 0;
-  if (!s.int32(&items)) return;
-  for (int32_t i = 0; i < count(items) && s.valid; ++i) {
-    if (!item(s)) return;
+  if (!s.int32(&items)) return true;
+  for (int32_t i = 0; i < items && s.valid; ++i) {
+    if (!item(s)) break;
   }
+  return items >= 0;
 }
 
 bool hatchGroup(Sequence& s, HctEntityData* data, HctDxfClassCollector* c) {
@@ -500,12 +505,15 @@ bool hatchGroup(Sequence& s, HctEntityData* data, HctDxfClassCollector* c) {
     case 63:
       if (c->gradientIndex < 0) c->gradientIndex = hctDxfGroupInt16(g);
       break;
-    case 421:
-      if (c->gradientRgb < 0) c->gradientRgb = static_cast<uint32_t>(hctDxfGroupInt32(g)) & 0xFFFFFFu;
+    case 421: {
+      int32_t rgb = 0;
+      if (c->gradientRgb < 0 && hctDxfGroupTrueColour(s.state->reader, &rgb)) c->gradientRgb = rgb;
       break;
+    }
     case 78: readItems(s, [c](Sequence& q) { return definitionLine(q, c); }); return true;
     case 91:
-      readItems(s, [c](Sequence& q) {
+      // A negative count of paths leaves out the paths that follow, as a damaged path would.
+      if (!readItems(s, [c](Sequence& q) {
         // Each path begins with its flags (92): a count of paths past them ends them, told
         // for a HATCH (an MPOLYGON checks its loops against its count itself).
         if (!q.valid || q.group().code != 92) {
@@ -515,7 +523,8 @@ bool hatchGroup(Sequence& s, HctEntityData* data, HctDxfClassCollector* c) {
         if (hatchPath(q, c)) return true;
         c->pathDamaged = true;
         return false;
-      });
+      }))
+        c->pathDamaged = true;
       return true;
     case 98:
       readItems(s, [c](Sequence& q) {

@@ -369,6 +369,7 @@ void setDefaults(HctDxfState* state, uint16_t type, HctEntityHeader* header, Hct
   state->mlineStyleName[0] = '\0';
   state->lastElevation = 0.0;
   state->entityTrueColour = -1;
+  state->entityTrueColourDamaged = false;
   state->entityTransparent = false;
   if (hctSetRowDefaults(type, data, HctRowDefaults::dxf)) return;
   switch (type) {
@@ -441,8 +442,9 @@ void setElevation(const TypeInfo* info, HctEntityData* data, double elevation) {
       return true;
     }
     case 67: setFlag(&header->flags, kHctEntFlagPaperSpace, hctDxfGroupInt16(g) != 0); return true;
-    case 420:  // the true colour, taken when the entity ends (takeTrueColour)
-      state->entityTrueColour = hctDxfGroupInt32(g) & 0xFFFFFF;
+    case 420:  // the true colour, taken when the entity ends (takeTrueColour); one that is no
+               // number leaves the colour index, noted when the entity is kept
+      if (!hctDxfGroupTrueColour(state->reader, &state->entityTrueColour)) state->entityTrueColourDamaged = true;
       return false;  // still the kind's own to read: an undecoded class keeps it in its data
     case 440:  // the transparency, not drawn: counted when the entity is kept (its method byte
                // 0 is by layer)
@@ -480,15 +482,12 @@ void takeTrueColour(const HctDxfState* state, HctEntityHeader* header) {
 }
 
 // Whether the current real group holds a number: a binary one a finite double below the
-// largest, an ASCII one a text that does not spell nan or infinity (which read as 0) and
-// reads as one below the largest double (a text past the doubles reads as the largest).
+// largest, an ASCII one a text that spells a number (hctDxfTextIsNoNumber; those that do
+// not read as 0) and reads as one below the largest double (a text past the doubles reads
+// as the largest).
 bool finiteReal(const HctDxfReader& reader) {
   if (!(std::fabs(hctDxfGroupReal(reader.group)) < DBL_MAX)) return false;
-  if (reader.binary != 0) return true;
-  const char* text = reader.group.text;
-  while (*text == ' ' || *text == '\t') ++text;
-  if (*text == '+' || *text == '-') ++text;
-  return hctStrNCmpNoCase(text, "nan", 3) != 0 && hctStrNCmpNoCase(text, "inf", 3) != 0;
+  return reader.binary != 0 || !hctDxfTextIsNoNumber(reader.group.text);
 }
 
 double& component(HctPoint3d& point, int index) { return index == 0 ? point.x : index == 1 ? point.y : point.z; }
@@ -600,13 +599,18 @@ void solidModelText(const HctDxfGroup& g, Collected* c, int16_t versionIndex) {
 
 // The groups of an MTEXT (or of the multiline text an attribute embeds) that its map does
 // not store as they stand: 90 the background flags, 46 the height its columns are laid out
-// to, 421 the background's true colour (taken when the entity ends), 50 the rotation (degrees)
-// as its direction. True when the group was one of them.
-bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collected) {
+// to, 421 the background's true colour (taken when the entity ends; one that is no number
+// leaves the background's colour index, the entity's true colour noted damaged), 50 the
+// rotation (degrees) as its direction. True when the group was one of them.
+bool mtextOwnGroup(HctDxfState* state, HctMTextData* mtext, Collected* collected) {
+  const HctDxfGroup& g = state->reader.group;
   switch (g.code) {
     case 90: mtext->backgroundFlags = static_cast<uint8_t>(hctDxfGroupInt32(g) & 3); return true;
     case 46: mtext->columns.definedHeight = hctDxfGroupReal(g); return true;
-    case 421: collected->mtextBackgroundTrueColour = hctDxfGroupInt32(g) & 0xFFFFFF; return true;
+    case 421:
+      if (!hctDxfGroupTrueColour(state->reader, &collected->mtextBackgroundTrueColour))
+        state->entityTrueColourDamaged = true;
+      return true;
     case 50: {
       const double angle = hctDxfGroupReal(g) * kDegrees;
       mtext->xAxisDirection = {std::cos(angle), std::sin(angle), 0.0};
@@ -701,7 +705,7 @@ bool mtextOwnGroup(const HctDxfGroup& g, HctMTextData* mtext, Collected* collect
         return true;
       }
       if (type != kHctEntMText) return false;
-      if (mtextOwnGroup(g, &data->mtext, collected)) return true;
+      if (mtextOwnGroup(state, &data->mtext, collected)) return true;
       if (g.code == 3 || (g.code == 1 && collected->longText != nullptr)) {
         if (collected->longText == nullptr) {
           data->mtext.longText = hctBlobNew(kHctDefaultChunkSize);
@@ -876,7 +880,7 @@ void embeddedAttributeGroup(HctDxfState* state, Collected* c) {
   HctMTextData& m = c->attributeMText;
   if (g.code == 1 || g.code == 3) {
     c->attributeText += g.text;
-  } else if (!mtextOwnGroup(g, &m, c)) {
+  } else if (!mtextOwnGroup(state, &m, c)) {
     if (const HctDxfMapEntry* entry = hctDxfFindEntry(kMTextRecordMap, g.code)) hctDxfStoreField(state, *entry, &m);
   }
 }
@@ -1188,6 +1192,15 @@ bool skipEntity(HctDxfState* state) {
 
 }  // namespace
 
+bool hctDxfNamesEntityKind(const char* name) {
+  const bool fixed = std::any_of(std::begin(kEntityNames), std::end(kEntityNames), [&](const char* kind) {
+    return kind[0] != '\0' && std::strcmp(kind, "BLOCK") != 0 && std::strcmp(kind, "ENDBLK") != 0 &&
+           std::strcmp(kind, name) == 0;
+  });
+  return fixed || laterDimensionName(name) || readAsDrawnKind(name) || isProxyEntityName(name) ||
+         !std::strcmp(name, kHatchName) || !std::strcmp(name, "LWPOLYLINE");
+}
+
 int32_t hctDxfBeginEntities(HctDrawing* drawing, void*, void*, void*) {
   HctDxfState* state = hctDxfStateFor(drawing);
   if (state == nullptr) return 0;
@@ -1446,11 +1459,13 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   if (collected.notFinite && type != kHctEntBlock && type != kHctEntEndBlk && type <= std::size(kEntityNames) &&
       kEntityNames[type - 1][0] != '\0')
     return refuseEntity(state, kEntityNames[type - 1], header, data, Refusal::damaged);
-  // A gradient is filled in its first colour (hctDxfClassFinish): the hatch is told drawn so.
+  // A gradient is filled in its first colour, or in the hatch's own when it names none
+  // (hctDxfClassFinish): the hatch is told drawn so.
   if (kind == HctDxfEntityClass::hatch && classCollected.gradient)
     hctDxfNotePartLeftOut("HATCH", state->blockEntitiesMode ? state->currentBlockName : "", header->handle,
                           hctDxfEntityLayer(state), (header->flags & kHctEntFlagPaperSpace) != 0,
-                          HctDxfPartLeftOut::gradient);
+                          classCollected.gradientNamesColour() ? HctDxfPartLeftOut::gradient
+                                                               : HctDxfPartLeftOut::gradientUncoloured);
   if (mesh && !finishMesh(state, *header, data, meshCollected))
     return refuseEntity(state, kMeshName, header, data, Refusal::damaged);
   if (mpolygon && !mpolygonSound) return refuseEntity(state, kMPolygonName, header, data, Refusal::damaged);
@@ -1480,6 +1495,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   if (mleader && !hctDxfFinishMLeader(state, header, data, &*mleaderCollected)) return kRefusedEntity;
   if (state->entityTransparent) ++drawing->transparentEntities;
   noteFewerThanSaid(type, lwClass, collected, classCollected, hatch);
+  if (state->entityTrueColourDamaged) hctDxfNoteDamagedTrueColour(HctDxfDamagedColourOwner::entity);
   if (!mesh) followPolyface(state, header->type, *data);
   return header->type;
 }

@@ -18,6 +18,7 @@
 #include "toolkit/core/context.h"
 #include "toolkit/core/errors.h"
 #include "toolkit/core/handle_ops.h"
+#include "toolkit/core/names.h"
 #include "toolkit/dxf/detail/group_index.h"
 #include "toolkit/dxf/detail/utf8_text.h"
 
@@ -110,11 +111,14 @@ void setHandleFromText(HctDxfGroup* group, size_t length) {
 // for a flag word stays the same bit pattern).
 int16_t low16(int64_t value) { return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF)); }
 
+// The real a text spells; 0 for one that spells no number (hctDxfTextIsNoNumber).
+double textReal(const char* text) { return hctDxfTextIsNoNumber(text) ? 0.0 : hctSysAtof(text); }
+
 // Converts the text of an ASCII value (length characters) by the code's kind.
 void convertText(HctDxfGroup* group, HctDxfValueKind kind, size_t length) {
   switch (kind) {
     case HctDxfValueKind::real:
-      group->real = hctSysAtof(group->text);
+      group->real = textReal(group->text);
       break;
     case HctDxfValueKind::int16:
     case HctDxfValueKind::boolean:
@@ -1346,6 +1350,36 @@ std::span<const uint8_t> hctDxfChunkBytes(const HctDxfReader& reader, HctDxfChun
   return {chunk->bytes, static_cast<size_t>(chunk->count)};
 }
 
+bool hctDxfTextIsNoNumber(const char* text) {
+  while (*text == ' ' || *text == '\t') ++text;
+  if (*text == '+' || *text == '-') ++text;
+  if (hctStrNCmpNoCase(text, "nan", 3) == 0 || hctStrNCmpNoCase(text, "inf", 3) == 0) return true;
+  const char* digits = text;
+  while (static_cast<unsigned char>(*text - '0') <= 9) ++text;
+  return text != digits && text[0] == '.' && text[1] == '#';
+}
+
+bool hctDxfGroupTrueColour(const HctDxfReader& reader, int32_t* rgb) {
+  const HctDxfGroup& group = reader.group;
+  if (reader.binary == 0) {
+    const char* text = group.text;
+    while (*text == ' ' || *text == '\t') ++text;
+    if (*text == '+' || *text == '-') ++text;
+    const char* digits = text;
+    while (static_cast<unsigned char>(*text - '0') <= 9) ++text;
+    const char* end = text;
+    while (*end == ' ' || *end == '\t') ++end;
+    const int64_t value = parseInteger(group.text);
+    if (text == digits || *end != '\0' || value < std::numeric_limits<int32_t>::min() ||
+        value > std::numeric_limits<uint32_t>::max())
+      return false;
+    *rgb = static_cast<int32_t>(static_cast<uint32_t>(value) & 0xFFFFFFu);
+    return true;
+  }
+  *rgb = hctDxfGroupInt32(group) & 0xFFFFFF;
+  return true;
+}
+
 double hctDxfGroupReal(const HctDxfGroup& group) {
   switch (hctDxfValueKind(group.code, false)) {
     case HctDxfValueKind::real:
@@ -1357,7 +1391,7 @@ double hctDxfGroupReal(const HctDxfGroup& group) {
     case HctDxfValueKind::int64:
       return group.int32;
     default:
-      return hctSysAtof(group.text);
+      return textReal(group.text);
   }
 }
 

@@ -169,11 +169,22 @@ int64_t hctDxfFirstControlByteBySixteen(const uint8_t* bytes, int64_t start, int
 // True when the group last read has that code and (when text is not null) that text.
 bool hctDxfGroupIs(const HctDxfReader* reader, uint16_t code, const char* text);
 
+// Whether the text of a real spells no number: after blanks and a sign, nan or infinity in
+// any letter case ("nan", "-INF", "infinity"), or the forms Microsoft's runtime writes for
+// them, digits, a point and "#" ("1.#QNAN", "-1.#IND", "1.#INF", "1.#SNAN"). The reader takes
+// such a real as 0; what reads an entity's places and sizes looks at the text to refuse it.
+bool hctDxfTextIsNoNumber(const char* text);
+
 // The group's value as a real, a 32-bit and a 16-bit integer, whatever its kind: numbers
-// of another kind are converted (saturating), texts parsed.
+// of another kind are converted (saturating), texts parsed (one that spells no number as 0).
 double hctDxfGroupReal(const HctDxfGroup& group);
 int32_t hctDxfGroupInt32(const HctDxfGroup& group);
 int16_t hctDxfGroupInt16(const HctDxfGroup& group);
+// The current group's true colour (420, 421: 0xRRGGBB, the low 24 bits of its number) in
+// rgb; false, rgb untouched, when its value is no 32-bit integer: an ASCII text that is not
+// digits after blanks and one sign, with nothing but blanks after them, or one past 32 bits
+// (signed or not: a colour word written unsigned is one). A binary file's number always is one.
+bool hctDxfGroupTrueColour(const HctDxfReader& reader, int32_t* rgb);
 
 // The bytes of a chunk group's hexadecimal text, as many as fit (hctHexToBytes).
 struct HctDxfChunkText {

@@ -144,10 +144,13 @@ bool hctDxfMPolygonGroup(HctDxfState* state, HctEntityData* data, HctDxfClassCol
       m->fillColour = hctDxfGroupInt16(g);
       m->fillColourGiven = true;
       return false;
-    case 421:
+    case 421: {
       if (m->gradientColours) break;
-      m->fillRgb = static_cast<uint32_t>(hctDxfGroupInt32(g)) & 0xFFFFFFu;
+      int32_t rgb = 0;  // one that is no number leaves the fill colour index, told
+      if (hctDxfGroupTrueColour(state->reader, &rgb)) m->fillRgb = rgb;
+      else state->entityTrueColourDamaged = true;
       return false;
+    }
     case 91: m->loopClaim = hctDxfGroupInt32(g); break;
     default: break;
   }
@@ -155,7 +158,7 @@ bool hctDxfMPolygonGroup(HctDxfState* state, HctEntityData* data, HctDxfClassCol
 }
 
 bool hctDxfMPolygonSound(const HctDxfClassCollector& c, const HctDxfMPolygonCollector& m) {
-  return c.pathCount == (m.loopClaim < 0 ? 0 : m.loopClaim);
+  return m.loopClaim >= 0 && c.pathCount == m.loopClaim;
 }
 
 void hctDxfMPolygonHatch(HctEntityHeader* header, HctEntityData* data, HctDxfClassCollector* c,

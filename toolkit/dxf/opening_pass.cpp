@@ -357,6 +357,29 @@ bool readSolidModels(HctDxfState* state) {
   return ok;
 }
 
+// A section the pass reads nothing of, the reader at its name group: read to its 0 "ENDSEC"
+// or to a 0 "SECTION" or "EOF" that comes first, which the reader is left before for the walk
+// to read. When noted (why given), the section is noted passed over (hctDxfNoteSkippedSection)
+// with its records of entity kinds (hctDxfNamesEntityKind), which tell, in a section of no
+// known name, of a damaged file whose entities are lost, and whether a SECTION came first (the
+// file is damaged: what follows was read as a section of its own).
+bool passOverSection(HctDxfState* state, const std::string& name, const HctDxfSkipReason* why) {
+  size_t entities = 0;
+  bool ok = true;
+  bool unended = false;
+  while ((ok = next(state, kHctErrEndOfFile)) && !atEndSec(state)) {
+    if (state->reader.group.code != 0) continue;
+    if (hctDxfGroupIs(&state->reader, 0, "SECTION") || hctDxfGroupIs(&state->reader, 0, "EOF")) {
+      unended = hctDxfGroupIs(&state->reader, 0, "SECTION");
+      hctDxfSeek(&state->reader, state->reader.groupStart);
+      break;
+    }
+    if (why != nullptr && hctDxfNamesEntityKind(state->reader.group.text)) ++entities;
+  }
+  if (ok && why != nullptr) hctDxfNoteSkippedSection(name.c_str(), *why, entities, unended);
+  return ok;
+}
+
 // One section, the reader at its name group.
 bool readSection(HctDxfState* state) {
   const char* name = state->reader.group.text;
@@ -375,8 +398,8 @@ bool readSection(HctDxfState* state) {
   }
   // Only the first TABLES and CLASSES sections are read: a second one is passed over, told.
   if ((std::strcmp(name, "TABLES") == 0) || (std::strcmp(name, "CLASSES") == 0 && state->classesStart != 0)) {
-    hctDxfNoteSkippedSection(name, HctDxfSkipReason::repeated);
-    return true;
+    const HctDxfSkipReason repeated = HctDxfSkipReason::repeated;
+    return passOverSection(state, name, &repeated);
   }
   if (std::strcmp(name, "BLOCKS") == 0) return scanBlocks(state);
   if (std::strcmp(name, "ENTITIES") == 0) return scanEntities(state);
@@ -385,11 +408,11 @@ bool readSection(HctDxfState* state) {
   if (std::strcmp(name, "CLASSES") == 0 && state->classesStart == 0) {
     state->classesStart = static_cast<int32_t>(hctDxfTell(&state->reader));
   }
-  // Other sections are passed over by the caller's walk; one of a name the pass knows none of
-  // is noted, once for its name.
-  if (!knownSection(name))
-    hctDxfNoteSkippedSection(name, unknownNameReason(name, kSectionNames, [](const char* known) { return known; }));
-  return true;
+  // Other sections are passed over; one of a name the pass knows none of is noted, once for
+  // its name.
+  if (knownSection(name)) return passOverSection(state, name, nullptr);
+  const HctDxfSkipReason unknown = unknownNameReason(name, kSectionNames, [](const char* known) { return known; });
+  return passOverSection(state, name, &unknown);
 }
 
 bool prepare(HctDrawing* drawing, HctDxfState* state) {

@@ -18,6 +18,7 @@ HctDxfSkippedNotKept g_notKept;
 std::vector<HctDxfSkippedTable> g_skippedTables;
 std::vector<HctDxfSkippedSection> g_skippedSections;
 std::array<size_t, kHctDxfFewerThanSaidKinds> g_fewerThanSaid{};
+std::array<size_t, kHctDxfDamagedColourOwners> g_damagedTrueColours{};
 
 void addEntry(std::unordered_map<std::string, size_t>& index, std::string key, HctDxfSkippedEntity entry) {
   index.emplace(std::move(key), g_skipped.size());
@@ -97,6 +98,7 @@ void hctDxfForgetSkippedEntities() {
   g_skippedTables = {};
   g_skippedSections = {};
   g_fewerThanSaid = {};
+  g_damagedTrueColours = {};
 }
 
 const std::vector<HctDxfSkippedTable>& hctDxfSkippedTables() { return g_skippedTables; }
@@ -108,15 +110,25 @@ void hctDxfNoteSkippedTable(const char* name, size_t records, HctDxfSkipReason w
 
 const std::vector<HctDxfSkippedSection>& hctDxfSkippedSections() { return g_skippedSections; }
 
-void hctDxfNoteSkippedSection(const char* name, HctDxfSkipReason why) {
+void hctDxfNoteSkippedSection(const char* name, HctDxfSkipReason why, size_t entities, bool unended) {
   std::string kept(name, strnlen(name, kHctDxfSkippedNameKept));
-  if (g_skippedSections.size() >= kHctDxfSkippedNamesKept ||
-      std::any_of(g_skippedSections.begin(), g_skippedSections.end(),
-                  [&](const HctDxfSkippedSection& section) { return section.name == kept; }))
+  const auto noted = std::find_if(g_skippedSections.begin(), g_skippedSections.end(),
+                                  [&](const HctDxfSkippedSection& section) { return section.name == kept; });
+  if (noted != g_skippedSections.end()) {
+    noted->records += entities;
+    noted->unended = noted->unended || unended;
     return;
-  g_skippedSections.push_back({std::move(kept), 0, why});
+  }
+  if (g_skippedSections.size() >= kHctDxfSkippedNamesKept) return;
+  g_skippedSections.push_back({std::move(kept), entities, why, unended});
 }
 
 const std::array<size_t, kHctDxfFewerThanSaidKinds>& hctDxfFewerThanSaid() { return g_fewerThanSaid; }
 
 void hctDxfNoteFewerThanSaid(HctDxfFewerThanSaid kind) { ++g_fewerThanSaid[static_cast<size_t>(kind)]; }
+
+const std::array<size_t, kHctDxfDamagedColourOwners>& hctDxfDamagedTrueColours() { return g_damagedTrueColours; }
+
+void hctDxfNoteDamagedTrueColour(HctDxfDamagedColourOwner owner) {
+  ++g_damagedTrueColours[static_cast<size_t>(owner)];
+}

@@ -30,6 +30,7 @@ enum class HctDxfPartLeftOut : uint8_t {
   gradient,      // a HATCH's colour gradient, the hatch filled in the gradient's first colour
   smoothingAboveMost,     // a MESH's smoothing past the most steps, the mesh drawn at the most
   smoothingTooManyFaces,  // a MESH's smoothing past what its faces can be smoothed by, drawn lower
+  gradientUncoloured,  // a HATCH's colour gradient that names no colour, the hatch filled in its own
 };
 
 // The entities passed over of one name in one place on one layer: the name (group 0, cut to
@@ -100,11 +101,14 @@ void hctDxfNotePartLeftOut(const char* name, const char* block, const HctHandle&
 // it is a second section of a name the reader reads once (TABLES, CLASSES).
 enum class HctDxfSkipReason : uint8_t { unknownName, miscasedName, repeated };
 // A table or section passed over with what it holds: its name (cut to kHctDxfSkippedNameKept
-// bytes), how many records it held (a table's; 0 for a section) and why.
+// bytes), how many records it held (a table's; for a section, its records of the kinds of
+// entities the reader reads) and why. A section may also be unended: a 0 "SECTION" came
+// before its 0 "ENDSEC" (the file is damaged), and what follows it was read as a section.
 struct HctDxfSkippedTable {
   std::string name;
   size_t records = 0;
   HctDxfSkipReason why = HctDxfSkipReason::unknownName;
+  bool unended = false;
 };
 using HctDxfSkippedSection = HctDxfSkippedTable;
 // The tables the last DXF load passed over, in the file's order.
@@ -113,8 +117,10 @@ const std::vector<HctDxfSkippedTable>& hctDxfSkippedTables();
 void hctDxfNoteSkippedTable(const char* name, size_t records, HctDxfSkipReason why = HctDxfSkipReason::unknownName);
 // The sections the last DXF load passed over, each name once, in the file's order.
 const std::vector<HctDxfSkippedSection>& hctDxfSkippedSections();
-// Notes one passed over, unless one of its name was (up to kHctDxfSkippedNamesKept names).
-void hctDxfNoteSkippedSection(const char* name, HctDxfSkipReason why);
+// Notes one passed over, with the records of entity kinds it held and whether it was unended;
+// one of a name noted before takes its records and unended into that one's (up to
+// kHctDxfSkippedNamesKept names).
+void hctDxfNoteSkippedSection(const char* name, HctDxfSkipReason why, size_t entities = 0, bool unended = false);
 // What an entity drawn gives a count of that it holds fewer of (the file cut short or damaged):
 // a HATCH's boundary paths (91) or the edges of one of its paths (93), a SPLINE's knots (72),
 // control points (73) or fit points (74), an LWPOLYLINE's vertices (90), an MLINE's vertices
@@ -134,5 +140,13 @@ inline constexpr size_t kHctDxfFewerThanSaidKinds = 8;
 const std::array<size_t, kHctDxfFewerThanSaidKinds>& hctDxfFewerThanSaid();
 // Counts one entity that holds fewer than it says of that kind (each entity once for a kind).
 void hctDxfNoteFewerThanSaid(HctDxfFewerThanSaid kind);
+// Whose true colour (420) the file gives as no number (the file is damaged): the colour index
+// (62) it gives is kept in its place.
+enum class HctDxfDamagedColourOwner : uint8_t { entity, layer };
+inline constexpr size_t kHctDxfDamagedColourOwners = 2;
+// How many entities and layers of the last DXF load had a damaged true colour, by the owner's value.
+const std::array<size_t, kHctDxfDamagedColourOwners>& hctDxfDamagedTrueColours();
+// Counts one entity or layer read whose true colour is damaged.
+void hctDxfNoteDamagedTrueColour(HctDxfDamagedColourOwner owner);
 // Forgets them and the tables and sections passed over: the opening pass of every DXF load begins so.
 void hctDxfForgetSkippedEntities();

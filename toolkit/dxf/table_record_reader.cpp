@@ -15,6 +15,7 @@
 #include "toolkit/core/table_access.h"
 #include "toolkit/dxf/detail/dxf_state.h"
 #include "toolkit/dxf/detail/record_groups.h"
+#include "toolkit/dxf/skipped_entities.h"
 
 namespace {
 
@@ -248,11 +249,13 @@ HctDxfHookResult linetypeGroup(HctDxfState* state, void* record, void* context) 
 
 // --- Layers, blocks, classes --------------------------------------------------------------
 
-// A LAYER's linetype name (6) and true colour (420, 0xRRGGBB, kept in context).
+// A LAYER's linetype name (6) and true colour (420, 0xRRGGBB, kept in context; one that is no
+// number is noted and left out, the colour index kept).
 HctDxfHookResult layerGroup(HctDxfState* state, void*, void* context) {
   const HctDxfGroup& group = state->reader.group;
   if (group.code == 420) {
-    *static_cast<int32_t*>(context) = hctDxfGroupInt32(group) & 0xFFFFFF;
+    if (!hctDxfGroupTrueColour(state->reader, static_cast<int32_t*>(context)))
+      hctDxfNoteDamagedTrueColour(HctDxfDamagedColourOwner::layer);
     return kHctDxfHookConsumed;
   }
   if (group.code != 6) return kHctDxfHookPass;

@@ -374,6 +374,7 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
   leftOutLines_ = warnings_.size() - leftOutAt_;
   if (drawing->isDxf) TellSkippedTablesAndSections();
   if (drawing->isDxf) TellFewerThanSaid();
+  if (drawing->isDxf) TellDamagedTrueColours();
   try {
     BuildLayoutList();
   } catch (const std::bad_alloc&) {
@@ -417,7 +418,10 @@ void HctSession::TellSkippedEntities() {
 // no such section". One whose name is a known one in other letter cases is told as damage:
 // "Table \"layer\" skipped: the file is damaged, a table's name is written in capitals
 // (records left out: 2)"; a second TABLES or CLASSES section: "Section \"TABLES\" skipped: the
-// file holds a second one, and the first is read".
+// file holds a second one, and the first is read". A section of no known name that holds
+// entities is told as damage with their count: "Section \"FOO\" skipped: the file is damaged,
+// a section of no known name holds entities (entities left out: 2)"; one a SECTION comes
+// within says so after why it was passed over.
 void HctSession::TellSkippedTablesAndSections() {
   const auto why = [](const HctDxfSkippedTable& skipped, const char* kind) {
     switch (skipped.why) {
@@ -431,8 +435,17 @@ void HctSession::TellSkippedTablesAndSections() {
   for (const HctDxfSkippedTable& table : hctDxfSkippedTables())
     warnings_.push_back("Table \"" + table.name + "\" skipped: " + why(table, "table") +
                         " (records left out: " + std::to_string(table.records) + ")");
-  for (const HctDxfSkippedSection& section : hctDxfSkippedSections())
-    warnings_.push_back("Section \"" + section.name + "\" skipped: " + why(section, "section"));
+  for (const HctDxfSkippedSection& section : hctDxfSkippedSections()) {
+    const bool heldEntities = section.records > 0 && section.why == HctDxfSkipReason::unknownName;
+    std::string line = "Section \"" + section.name + "\" skipped: " +
+                       (heldEntities ? "the file is damaged, a section of no known name holds entities (entities left "
+                                       "out: " + std::to_string(section.records) + ")"
+                                     : why(section, "section"));
+    if (section.unended)
+      line += "; the file is damaged, the section has no end, and the SECTION within it was read as a section of "
+              "its own";
+    warnings_.push_back(std::move(line));
+  }
 }
 
 // The entities of each kind the DXF reader found holding fewer items than they say are told in
@@ -461,6 +474,24 @@ void HctSession::TellFewerThanSaid() {
     warnings_.push_back(std::to_string(counts[k]) + " " + (one ? kWords[k].one : kWords[k].many) +
                         (one ? " holds fewer " : " hold fewer ") + kWords[k].items +
                         (one ? " than it says; what it holds is drawn" : " than they say; what they hold is drawn"));
+  }
+}
+
+// The entities and the layers whose true colour the DXF reader found damaged are told in one
+// line each with their count: "2 entities' true colours are damaged (no numbers); their colour
+// indices are used".
+void HctSession::TellDamagedTrueColours() {
+  static constexpr std::array<std::array<const char*, 2>, kHctDxfDamagedColourOwners> kOwners = {{
+      {"entity's", "entities'"},
+      {"layer's", "layers'"},
+  }};
+  const std::array<size_t, kHctDxfDamagedColourOwners>& counts = hctDxfDamagedTrueColours();
+  for (size_t k = 0; k < counts.size(); ++k) {
+    if (counts[k] == 0) continue;
+    const bool one = counts[k] == 1;
+    warnings_.push_back(std::to_string(counts[k]) + " " + kOwners[k][one ? 0 : 1] +
+                        (one ? " true colour is damaged (no number); its colour index is used"
+                             : " true colours are damaged (no numbers); their colour indices are used"));
   }
 }
 

@@ -241,6 +241,7 @@ class HctSession {
   void TellSkippedEntities();
   void TellSkippedTablesAndSections();
   void TellFewerThanSaid();
+  void TellDamagedTrueColours();
   // Whether the layer of the entities passed over keeps them off every page.
   bool LayerHides(const HctDxfSkippedEntity& group) const;
   // The lines of entitiesLeftOut of the entities on the pages of the entries [first, last).

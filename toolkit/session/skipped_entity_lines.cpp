@@ -53,6 +53,9 @@ std::string LeftOutWords(const HctDxfSkippedEntity& named) {
     case HctDxfPartLeftOut::smoothingTooManyFaces:
       return one ? ": it is drawn at a lower smoothing level than it asks: too many faces"
                  : ": they are drawn at a lower smoothing level than they ask: too many faces";
+    case HctDxfPartLeftOut::gradientUncoloured:
+      return one ? ": its gradient fill names no colour and is drawn in the hatch's own colour"
+                 : ": their gradient fills name no colours and are drawn in the hatches' own colours";
     case HctDxfPartLeftOut::none: break;
   }
   if (named.missingBlock)

@@ -382,6 +382,14 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "Table \"layer\" skipped: the file is damaged, a table's name is written in capitals (records left out: 2)",
       "Section \"entities\" skipped: the file is damaged, a section's name is written in capitals",
       "Section \"TABLES\" skipped: the file holds a second one, and the first is read",
+      "Section \"FOOSECT\" skipped: the file is damaged, a section of no known name holds entities (entities left "
+      "out: 2)",
+      "Section \"NOTES\" skipped: no such section; the file is damaged, the section has no end, and the SECTION "
+      "within it was read as a section of its own",
+      "1 layer's true colour is damaged (no number); its colour index is used",
+      "2 entities' true colours are damaged (no numbers); their colour indices are used",
+      "HATCH 2A: its gradient fill names no colour and is drawn in the hatch's own colour",
+      "HATCH 2A and 1 more: their gradient fills name no colours and are drawn in the hatches' own colours",
   };
   for (const char* warning : warnings) {
     SCOPED_TRACE(warning);
@@ -433,6 +441,17 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
             "the drawing's table \"layer\" was left out with its records: the file is damaged, as the table's name "
             "is not written in capitals. What its records give is missing from the page. Open the drawing in your "
             "CAD program, let it repair the drawing (audit or recover), save it and convert it again.");
+  // A section of no known name holding entities, and one a SECTION comes within, are damage.
+  EXPECT_EQ(UserWarning("Section \"FOOSECT\" skipped: the file is damaged, a section of no known name holds "
+                        "entities (entities left out: 2)", "DWG 2010").sentence,
+            "the drawing's section \"FOOSECT\" was left out with the entities it holds: the file is damaged, as no "
+            "section of that name holds entities. What it holds is missing from the page. Open the drawing in your "
+            "CAD program, let it repair the drawing (audit or recover), save it and convert it again.");
+  EXPECT_EQ(UserWarning("Section \"NOTES\" skipped: no such section; the file is damaged, the section has no end, "
+                        "and the SECTION within it was read as a section of its own", "DWG 2010").sentence,
+            "the drawing's section \"NOTES\" has no end: the file is damaged, and what follows it was read as a "
+            "section of its own. What the section holds is missing from the page. Open the drawing in your CAD "
+            "program, let it repair the drawing (audit or recover), save it and convert it again.");
   // Entities holding fewer items than they say: the damage, what is drawn and the repair advice.
   EXPECT_EQ(UserWarning("3 splines hold fewer control points than they say; what they hold is drawn", "DWG 2010")
                 .sentence,
@@ -640,6 +659,9 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       {"HATCH 2A and 2 more: their gradient fills are drawn in their gradients' first colours",
        "3 hatches were filled in the first colours of their gradients: this program draws no colour gradients. The "
        "drawing needs nothing done."},
+      {"HATCH 2A and 1 more: their gradient fills name no colours and are drawn in the hatches' own colours",
+       "2 hatches were filled in their own colours: their gradients name no colours, and this program draws no "
+       "colour gradients. The drawing needs nothing done."},
       {"EXTRUDEDSURFACE 8C: it holds no graphics to draw it by and is left out",
        "an extruded surface was left out: the drawing holds no picture of it that this program can draw. To have it "
        "on the page, turn it into plain entities in your CAD program and convert the drawing again."},

@@ -115,6 +115,7 @@ struct HctDxfState {
   double lastElevation;
   int32_t entityTrueColour;  // the entity's true colour (group 420, 0xRRGGBB), -1 without one
   uint64_t madeRecords;      // records the reader made (of a MESH, a MULTILEADER) given handles
+  bool entityTrueColourDamaged;  // the entity's group 420 is no number
   bool entityTransparent;    // the entity's group 440 gives a transparency other than by layer
   char blockDescription[1024];
   int16_t block71;

@@ -68,7 +68,8 @@ struct HctDxfClassCollector {
   std::vector<uint8_t> paths;  // HATCH boundary paths, complete ones only
   int32_t pathCount = 0;
   // A HATCH path begun (its 92) that its groups do not hold whole (a count of vertices past
-  // them, an edge cut short): left out with what it swallowed, told. A count of paths past the
+  // them, a negative count, an edge cut short), or the paths a negative count of paths puts
+  // before: left out with what they swallowed, told. A count of paths past the
   // paths present ends them, a count of edges past a path's edges ends its edges: the HATCH
   // holds fewer than it says (fewerPaths, fewerEdges), told.
   bool pathDamaged = false;
@@ -88,10 +89,14 @@ struct HctDxfClassCollector {
   std::vector<double> clipVertices;  // IMAGE and WIPEOUT polygon clips
   std::vector<uint8_t> chunks;       // 310 groups: graphics, or data (OLE2FRAME)
   // A HATCH's gradient (450 not 0) and its first colour: the first 63 (colour index) and
-  // the first 421 (true colour), -1 while none was read.
+  // the first 421 that is a number (true colour), -1 while none was read.
   bool gradient = false;
   int16_t gradientIndex = -1;
   int64_t gradientRgb = -1;
+
+  // Whether the gradient names its first colour: a colour index that is a colour (1 to 255)
+  // or a true colour. A gradient that names none is filled in the hatch's own colour.
+  bool gradientNamesColour() const { return (gradientIndex >= 1 && gradientIndex <= 255) || gradientRgb >= 0; }
 };
 
 // The class's defaults over zeroed data.

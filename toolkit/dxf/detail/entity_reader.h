@@ -11,6 +11,10 @@
 
 struct HctDrawing;
 
+// Whether a group 0 of that text begins an entity of a kind the reader reads (a block's own
+// BLOCK and ENDBLK are none); the classes a file declares are not looked at.
+bool hctDxfNamesEntityKind(const char* name);
+
 // Slot 23: seeks to the start of the ENTITIES section and leaves block-entities mode. 1;
 // 0 when the opening pass has not run for the drawing.
 int32_t hctDxfBeginEntities(HctDrawing* drawing, void*, void*, void*);

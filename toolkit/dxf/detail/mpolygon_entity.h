@@ -33,7 +33,8 @@ struct HctDxfMPolygonCollector {
 bool hctDxfMPolygonGroup(HctDxfState* state, HctEntityData* data, HctDxfClassCollector* c,
                          HctDxfMPolygonCollector* m);
 
-// Whether the loops read are those the MPOLYGON claims: each loop whole.
+// Whether the loops read are those the MPOLYGON claims: each loop whole, and the count of
+// loops not negative.
 bool hctDxfMPolygonSound(const HctDxfClassCollector& c, const HctDxfMPolygonCollector& m);
 
 // Makes the hatch of a sound MPOLYGON: solid or patterned as its 71 says, its loops (and their

@@ -173,6 +173,7 @@ TEST_F(DrawnKindsTest, MPolygonFillColourAndKind) {
       {"by layer", {"63", "256"}, kHctColourByLayer, 1},
       {"its index", {"63", "3"}, 3, 1},
       {"a true colour alone: the nearest index", {"421", "16711680"}, 1, 1},
+      {"a true colour that is no number: the entity's own", {"421", "abc"}, 5, 1},
       {"a one-colour gradient: its colour",
        {"63", "4", "450", "1", "451", "0", "453", "1", "463", "0", "421", "65280"}, 3, 1},
       {"a gradient without colours: the fill colour", {"63", "4", "450", "1", "453", "0"}, 4, 1},
@@ -395,6 +396,8 @@ TEST_F(DrawnKindsTest, DamagedMPolygonsAreLeftOutAndTold) {
       {"fewer loops than claimed", {"92", "2", "73", "1", "72", "0", "93", "1", "10", "0", "20", "0"}, "2"},
       {"an unknown edge type", {"92", "1", "93", "1", "72", "9", "10", "0", "20", "0"}, "1"},
       {"more vertices than the entity holds", {"92", "2", "73", "1", "72", "0", "93", "5", "10", "0", "20", "0"}, "1"},
+      {"a negative count of loops", {}, "-2"},
+      {"a negative count of vertices", {"92", "2", "73", "1", "72", "0", "93", "-1", "10", "0", "20", "0"}, "1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

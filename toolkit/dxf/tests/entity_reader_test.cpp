@@ -15,6 +15,7 @@
 #include "toolkit/core/attribute_mtext.h"
 #include "toolkit/core/blob.h"
 #include "toolkit/core/classes.h"
+#include "toolkit/core/colour_palette.h"
 #include "toolkit/core/context.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
@@ -726,6 +727,12 @@ TEST(DxfEntities, EntitiesOfRealsThatAreNoNumbersAreToldDamaged) {
        {"0", "ARC", "5", "30", "10", "0", "20", "0", "40", "1", "50", "-1e400", "51", "90"}, "ARC"},
       {"a text's height nan", {"0", "TEXT", "5", "30", "10", "0", "20", "0", "40", "nan", "1", "A"}, "TEXT"},
       {"a huge radius that is a number", {"0", "CIRCLE", "5", "30", "10", "1", "20", "1", "40", "1e300"}, ""},
+      // The texts Microsoft's runtime writes for nan and infinity.
+      {"a circle's radius 1.#QNAN", {"0", "CIRCLE", "5", "30", "10", "1", "20", "1", "40", "1.#QNAN"}, "CIRCLE"},
+      {"a line's end -1.#IND", {"0", "LINE", "5", "30", "10", "0", "20", "0", "11", "-1.#IND", "21", "1"}, "LINE"},
+      {"a text's height 1.#INF", {"0", "TEXT", "5", "30", "10", "0", "20", "0", "40", "1.#INF", "1", "A"}, "TEXT"},
+      {"an arc's start angle 1.#SNAN",
+       {"0", "ARC", "5", "30", "10", "0", "20", "0", "40", "1", "50", "1.#SNAN", "51", "90"}, "ARC"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1179,6 +1186,18 @@ TEST(DxfEntities, HatchesOfPathsCutShortAreToldDamaged) {
         "20", "1", "11", "9", "21", "9", "72", "1", "10", "9", "20", "9", "11", "1", "21", "1", "97", "0",
         "92", "2", "72", "0", "73", "1", "93", "2000000000"},
        &square, 1, true},
+      // A negative count is damage: the path it begins is left out.
+      {"a negative count of vertices", {"91", "1", "92", "2", "72", "0", "73", "1", "93", "-3"}, &square, -1, false},
+      {"a negative count of edges", {"91", "1", "92", "1", "93", "-7"}, &edges, -1, false},
+      {"a negative count of paths", {"91", "-1", "92", "1", "93", "3"}, &edges, -1, false},
+      {"a spline edge of a negative count of knots",
+       {"91", "1", "92", "1", "93", "1", "72", "4", "94", "3", "73", "0", "74", "0", "95", "-8", "96", "4"},
+       &square, -1, false},
+      {"a whole path, then one of a negative count of edges",
+       {"91", "2", "92", "1", "93", "3", "72", "1", "10", "1", "20", "1", "11", "9", "21", "1", "72", "1", "10", "9",
+        "20", "1", "11", "9", "21", "9", "72", "1", "10", "9", "20", "9", "11", "1", "21", "1", "97", "0",
+        "92", "1", "93", "-7"},
+       &edges, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1588,13 +1607,25 @@ TEST(DxfEntities, TrueColoursTakeTheNearestPaletteEntryOverTheirIndex) {
       "0", "LINE", "420", "255", "62", "256", "10", "0", "20", "0", "11", "1", "21", "0",
       "0", "LWPOLYLINE", "420", "255", "90", "2", "10", "0", "20", "0", "10", "1", "20", "1",
       "0", "LINE", "10", "0", "20", "0", "11", "1", "21", "0",  // none of its own: by layer
+      // True colours that are no 32-bit numbers: the index stays, the entities counted.
+      "0", "LINE", "62", "3", "420", "abc", "10", "0", "20", "0", "11", "1", "21", "0",
+      "0", "LINE", "420", "99999999999", "62", "4", "10", "0", "20", "0", "11", "1", "21", "0",
+      "0", "LINE", "62", "6", "420", " 255 ", "10", "0", "20", "0", "11", "1", "21", "0",
+      "0", "LINE", "62", "6", "420", "3271491839", "10", "0", "20", "0", "11", "1", "21", "0",  // 0xC2FF00FF unsigned
+      // A text's background (421) likewise: its index (63) stays.
+      "0", "MTEXT", "62", "2", "90", "1", "63", "4", "421", "12x", "10", "0", "20", "0", "40", "1", "1", "A",
       "0", "ENDSEC"}, "AC1018");
   std::vector<int16_t> colours;
+  int16_t background = 0;
   for (Read r = next(d); r.type != 0; r = next(d)) {
     colours.push_back(r.header.colour);
+    if (r.type == kHctEntMText) background = r.data.mtext.backgroundColour;
     hctFreeEntityData(d.get(), &r.header, &r.data);
   }
-  EXPECT_EQ(colours, (std::vector<int16_t>{1, 1, 1, 5, 5, 5, 5, kHctColourByLayer}));
+  EXPECT_EQ(colours, (std::vector<int16_t>{1, 1, 1, 5, 5, 5, 5, kHctColourByLayer, 3, 4, 5,
+                                            hctNearestPaletteIndex(0xFF00FF), 2}));
+  EXPECT_EQ(background, 4);
+  EXPECT_EQ(hctDxfDamagedTrueColours()[static_cast<size_t>(HctDxfDamagedColourOwner::entity)], 3u);
 }
 
 // A gradient hatch takes its first gradient colour, as files without gradients store it.
@@ -1603,12 +1634,18 @@ TEST(DxfEntities, GradientHatchesTakeTheirFirstColour) {
     const char* name;
     std::string gradient;
     int16_t colour;
+    HctDxfPartLeftOut told;  // none: no gradient
   };
+  using enum HctDxfPartLeftOut;
   const std::vector<Case> cases = {
       {"colour index",
-       dxfText({"450", "1", "453", "2", "463", "0", "63", "5", "421", "255", "463", "1", "63", "2"}), 5},
-      {"true colour alone", dxfText({"450", "1", "453", "1", "463", "0", "421", "16711680"}), 1},
-      {"no gradient", dxfText({"450", "0", "453", "1", "63", "5"}), 256},
+       dxfText({"450", "1", "453", "2", "463", "0", "63", "5", "421", "255", "463", "1", "63", "2"}), 5, gradient},
+      {"true colour alone", dxfText({"450", "1", "453", "1", "463", "0", "421", "16711680"}), 1, gradient},
+      {"no gradient", dxfText({"450", "0", "453", "1", "63", "5"}), 256, none},
+      // A gradient naming no colour fills the hatch in its own.
+      {"no colour", dxfText({"450", "1", "453", "0", "62", "3"}), 3, gradientUncoloured},
+      {"a true colour that is no number", dxfText({"62", "4", "450", "1", "453", "1", "421", "abc"}), 4,
+       gradientUncoloured},
   };
   for (const Case& c : cases) {
     DxfDrawing d = DxfDrawing::fromText(
@@ -1622,6 +1659,12 @@ TEST(DxfEntities, GradientHatchesTakeTheirFirstColour) {
     ASSERT_EQ(hatch.type, hctClassHatch(d.get())) << c.name;
     EXPECT_EQ(hatch.header.colour, c.colour) << c.name;
     hctFreeEntityData(d.get(), &hatch.header, &hatch.data);
+    if (c.told == none) {
+      EXPECT_TRUE(hctDxfSkippedEntities().empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(hctDxfSkippedEntities().size(), 1u) << c.name;
+    EXPECT_EQ(hctDxfSkippedEntities()[0].part, c.told) << c.name;
   }
 }
 

@@ -404,6 +404,31 @@ TEST(DxfAsciiGroups, IntegersTakeTheLeadingNumber) {
   }
 }
 
+// ASCII reals that spell no number, nan and infinity as C and Microsoft's runtime write them,
+// read as 0 and are told apart from numbers, whose value is read as written.
+TEST(DxfAsciiGroups, RealsThatSpellNoNumberReadAsZero) {
+  struct Case {
+    std::string value;
+    bool number;
+    double expected;
+  };
+  const Case cases[] = {
+      {"nan", false, 0.0},     {" -inf", false, 0.0},    {"Infinity", false, 0.0}, {"1.#QNAN", false, 0.0},
+      {"-1.#IND", false, 0.0}, {"1.#INF", false, 0.0},   {"+1.#SNAN", false, 0.0}, {"-1.#IND00", false, 0.0},
+      {"1.5", true, 1.5},      {"-12.25e1", true, -122.5}, {"1.", true, 1.0},    {".#", true, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(hctDxfTextIsNoNumber(c.value.c_str()), !c.number);
+    for (const uint16_t code : {40, 1}) {  // a real group, and a text read as a real
+      GroupReader r(std::to_string(code) + "\n" + c.value + "\n0\nEOF", false);
+      ASSERT_TRUE(r.opened());
+      ASSERT_EQ(r.read(), kHctDxfReadOk);
+      EXPECT_EQ(hctDxfGroupReal(r.group()), c.expected) << code;
+    }
+  }
+}
+
 // Numbers of each width keep their sign (the bytes are least significant first), 64-bit ones
 // saturate into 32 bits, reals with a zero or full exponent read as 0; a UTF-8 file's texts are
 // decoded by their length.

@@ -147,6 +147,58 @@ TEST(DxfOpeningPass, RecordsWhereTablesBlocksEntitiesAndObjectsBegin) {
   EXPECT_EQ(text.compare(s->firstMlineStyle, 12, "0\nMLINESTYLE"), 0);
 }
 
+// A section passed over is noted with its records of entity kinds and whether a SECTION
+// came within it; what follows that SECTION is read as a section of its own, so the entities
+// of an ENTITIES section that an unended section put before are read.
+TEST(DxfOpeningPass, SectionsPassedOverAreNotedWithTheirEntitiesAndTheirEnd) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> sections;
+    std::vector<HctDxfSkippedSection> noted;
+    bool lineRead;  // the LINE of an ENTITIES section is read
+  };
+  using enum HctDxfSkipReason;
+  const std::vector<Case> cases = {
+      {"no entities", {"0", "SECTION", "2", "NOTES", "0", "NOTE", "1", "a", "0", "ENDSEC"}, {{"NOTES", 0, unknownName}}, false},
+      {"entities in a section of no known name",
+       {"0", "SECTION", "2", "FOOSECT", "0", "WHATEVER", "0", "TEXT", "1", "A", "0", "LWPOLYLINE", "0", "ENDSEC"},
+       {{"FOOSECT", 2, unknownName}}, false},
+      {"a section begun within",
+       {"0", "SECTION", "2", "FOOSECT", "0", "TEXT", "0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "0",
+        "0", "ENDSEC"},
+       {{"FOOSECT", 1, unknownName, true}}, true},
+      {"a second TABLES unended",
+       {"0", "SECTION", "2", "TABLES", "0", "ENDSEC", "0", "SECTION", "2", "TABLES", "0", "SECTION", "2", "ENTITIES",
+        "0", "LINE", "8", "0", "0", "ENDSEC"},
+       {{"TABLES", 0, repeated, true}}, true},
+      {"the preview image, unended", {"0", "SECTION", "2", "THUMBNAILIMAGE", "90", "1", "0", "SECTION", "2", "ENTITIES",
+        "0", "LINE", "8", "0", "0", "ENDSEC"}, {}, true},
+      {"a section ended by the file's end", {"0", "SECTION", "2", "NOTES", "0", "TEXT"}, {{"NOTES", 1, unknownName}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<const char*> g = {"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "0", "ENDSEC"};
+    g.insert(g.end(), c.sections.begin(), c.sections.end());
+    g.insert(g.end(), {"0", "EOF"});
+    std::string text;
+    for (size_t k = 0; k < g.size(); k += 2) text += dxfText({g[k], g[k + 1]});
+    DxfDrawing d = DxfDrawing::fromText(text);
+    ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1) << hctGetLastError();
+    const std::vector<HctDxfSkippedSection>& noted = hctDxfSkippedSections();
+    ASSERT_EQ(noted.size(), c.noted.size());
+    for (size_t k = 0; k < noted.size(); ++k) {
+      EXPECT_EQ(noted[k].name, c.noted[k].name);
+      EXPECT_EQ(noted[k].records, c.noted[k].records);
+      EXPECT_EQ(noted[k].why, c.noted[k].why);
+      EXPECT_EQ(noted[k].unended, c.noted[k].unended);
+    }
+    const HctDxfState* s = hctDxfStateFor(d.get());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->entitiesStart > 0, c.lineRead);
+    if (c.lineRead) EXPECT_EQ(text.compare(s->entitiesStart, 6, "0\nLINE"), 0);
+  }
+}
+
 TEST(DxfOpeningPass, DamagedFilesFailWithTheirSectionCodes) {
   struct Case {
     std::string text;

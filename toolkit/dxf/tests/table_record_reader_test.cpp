@@ -21,6 +21,7 @@
 #include "toolkit/dxf/detail/opening_pass.h"
 #include "toolkit/dxf/detail/record_groups.h"
 #include "toolkit/dxf/detail/table_passes.h"
+#include "toolkit/dxf/skipped_entities.h"
 #include "toolkit/dxf/tests/dxf_drawings.h"
 #include "toolkit/dxf/tests/shape_file_styles.h"
 
@@ -189,7 +190,8 @@ TEST(DxfTables, DuplicateLayersMergeAndLinetypesResolveByName) {
 }
 
 // A layer's true colour (420) gives it the palette entry nearest it over its colour index,
-// before or after it; an off layer (negative index) stays off.
+// before or after it; an off layer (negative index) stays off. One that is no 32-bit number
+// leaves the index, and is counted.
 TEST(DxfTables, LayerTrueColoursTakeTheNearestPaletteEntry) {
   DxfDrawing d = opened(tablesFile(
       "AC1018", {"0", "TABLE", "2", "LAYER", "5", "2", "70", "5",
@@ -197,7 +199,10 @@ TEST(DxfTables, LayerTrueColoursTakeTheNearestPaletteEntry) {
                  "0", "LAYER", "5", "21", "2", "B", "420", "255", "62", "3",
                  "0", "LAYER", "5", "22", "2", "C", "62", "-7", "420", "16711680",
                  "0", "LAYER", "5", "23", "2", "D", "62", "4",
-                 "0", "LAYER", "5", "24", "2", "0", "62", "7", "420", "65280", "0", "ENDTAB"}));
+                 "0", "LAYER", "5", "24", "2", "0", "62", "7", "420", "65280",
+                 "0", "LAYER", "5", "25", "2", "E", "62", "2", "420", "abc",
+                 "0", "LAYER", "5", "26", "2", "F", "62", "-6", "420", "99999999999",
+                 "0", "LAYER", "5", "27", "2", "G", "420", "65280x", "62", "1", "0", "ENDTAB"}));
   HctDrawing* drawing = d.get();
   ASSERT_EQ(hctDxfLoadLinetypes(drawing), 1) << hctGetLastError();
   ASSERT_EQ(hctDxfLoadLayers(drawing), 1) << hctGetLastError();
@@ -206,7 +211,9 @@ TEST(DxfTables, LayerTrueColoursTakeTheNearestPaletteEntry) {
   const int16_t magenta = hctNearestPaletteIndex(0xC800C8);
   EXPECT_NE(magenta, 7);
   EXPECT_EQ(colours, (std::vector<std::pair<std::string, int16_t>>{
-                         {"A", magenta}, {"B", 5}, {"C", -1}, {"D", 4}, {"0", 3}}));
+                         {"A", magenta}, {"B", 5}, {"C", -1}, {"D", 4}, {"0", 3}, {"E", 2}, {"F", -6}, {"G", 1}}));
+  EXPECT_EQ(hctDxfDamagedTrueColours()[static_cast<size_t>(HctDxfDamagedColourOwner::layer)], 3u);
+  EXPECT_EQ(hctDxfDamagedTrueColours()[static_cast<size_t>(HctDxfDamagedColourOwner::entity)], 0u);
 }
 
 // Two styles of one name merge; the unnamed styles of shape files stay apart.

@@ -14,6 +14,7 @@
 #include "toolkit/core/drawing.h"
 #include "toolkit/core/entity_access.h"
 #include "toolkit/core/entity_records.h"
+#include "toolkit/core/table_access.h"
 #include "toolkit/core/tests/drawing_builder.h"
 #include "toolkit/core/xdata_item.h"
 #include "toolkit/dwg/tests/damaged_copy.h"
@@ -26,6 +27,19 @@
 namespace {
 
 const std::string kDrawings = testDrawingsDir();
+
+// A DXF text of that version whose ENTITIES section holds the entities' groups.
+std::string entitiesDxf(const char* version, const std::string& entities) {
+  return std::string("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\n") + version +
+         "\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+// A solid HATCH on layer 0, its head groups first (its handle, its colour), whose count of
+// paths is paths and which holds one triangle path, then the more groups.
+std::string solidHatch(const std::string& head, const char* paths, const std::string& more = "") {
+  return "0\nHATCH\n" + head + "8\n0\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n91\n" + paths +
+         "\n92\n2\n72\n0\n73\n1\n93\n3\n10\n0\n20\n0\n10\n4\n20\n0\n10\n4\n20\n4\n97\n0\n75\n0\n76\n1\n98\n0\n" + more;
+}
 
 class SessionTest : public ::testing::Test {
  protected:
@@ -170,20 +184,66 @@ TEST_F(SessionTest, TablesAndSectionsTheDxfReaderPassesOverAreTold) {
             }));
 }
 
+// A section of no known name that holds entities is told as damage with their count, and one
+// that a SECTION comes within as damage too, the entities after that SECTION drawn.
+TEST_F(SessionTest, DamagedSectionsTheDxfReaderPassesOverAreTold) {
+  const std::string head = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n";
+  const std::string line = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n";
+  HctSession session;
+  EXPECT_EQ(sortedWarningsOf(session, head + "0\nSECTION\n2\nFOOSECT\n0\nWHATEVER\n" + line + line +
+                                          "0\nENDSEC\n0\nEOF\n"),
+            std::vector<std::string>{"Section \"FOOSECT\" skipped: the file is damaged, a section of no known name "
+                                     "holds entities (entities left out: 2)"});
+  EXPECT_EQ(sortedWarningsOf(session, head + "0\nSECTION\n2\nNOTES\n0\nNOTE\n0\nSECTION\n2\nENTITIES\n" + line +
+                                          "0\nENDSEC\n0\nEOF\n"),
+            std::vector<std::string>{"Section \"NOTES\" skipped: no such section; the file is damaged, the section has "
+                                     "no end, and the SECTION within it was read as a section of its own"});
+  EXPECT_EQ(hctCountBlockEntities(session.drawing(), session.drawing()->modelSpaceBlock), 1);
+}
+
 // Entities holding fewer items than their counts say are told in one line for each kind, with
 // how many of them there are.
 TEST_F(SessionTest, EntitiesHoldingFewerItemsThanTheySayAreToldByKind) {
-  const std::string hatch =
-      "0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n91\n2\n92\n2\n72\n0\n73\n1\n93\n3\n"
-      "10\n0\n20\n0\n10\n4\n20\n0\n10\n4\n20\n4\n97\n0\n75\n0\n76\n1\n98\n0\n";
+  const std::string hatch = solidHatch("", "2");
   const std::string polyline = "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n0\n10\n0\n20\n0\n10\n5\n20\n0\n";
-  const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
-                          hatch + hatch + polyline + "0\nENDSEC\n0\nEOF\n";
+  const std::string dxf = entitiesDxf("AC1015", hatch + hatch + polyline);
   HctSession session;
   EXPECT_EQ(sortedWarningsOf(session, dxf),
             (std::vector<std::string>{
                 "1 polyline holds fewer vertices than it says; what it holds is drawn",
                 "2 hatches hold fewer boundary paths than they say; what they hold is drawn",
+            }));
+}
+
+// A hatch of a gradient that names no colour is told filled in its own colour, one that names
+// its first colour told filled in that one.
+TEST_F(SessionTest, GradientHatchesAreToldFilledInTheColourTheyAreFilledIn) {
+  const auto hatch = [](const char* handle, const std::string& gradient) {
+    return solidHatch(std::string("5\n") + handle + "\n62\n3\n", "1", "450\n1\n453\n" + gradient);
+  };
+  const std::string dxf =
+      entitiesDxf("AC1018", hatch("2A", "0\n") + hatch("2B", "0\n") + hatch("2C", "1\n463\n0\n63\n5\n"));
+  HctSession session;
+  EXPECT_EQ(sortedWarningsOf(session, dxf),
+            (std::vector<std::string>{
+                "HATCH 2A and 1 more: their gradient fills name no colours and are drawn in the hatches' own colours",
+                "HATCH 2C: its gradient fill is drawn in the gradient's first colour",
+            }));
+}
+
+// Entities and layers whose true colour is no number are told in one line each with their count.
+TEST_F(SessionTest, DamagedTrueColoursAreToldByOwner) {
+  const std::string line = "0\nLINE\n8\nA\n62\n3\n420\nabc\n10\n0\n20\n0\n11\n1\n21\n1\n";
+  const std::string dxf =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1018\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nA\n70\n0\n62\n1\n420\n1.5\n"
+      "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+      line + line + "0\nENDSEC\n0\nEOF\n";
+  HctSession session;
+  EXPECT_EQ(sortedWarningsOf(session, dxf),
+            (std::vector<std::string>{
+                "1 layer's true colour is damaged (no number); its colour index is used",
+                "2 entities' true colours are damaged (no numbers); their colour indices are used",
             }));
 }
 
