@@ -415,8 +415,9 @@ void QvDbAnnotativeDecompositionPE::restoreAfterLoad(QvDbObject* object) const {
   if (!qvIsKindOf(object, QvDbEntity::staticClass())) return;
   auto* entity = static_cast<QvDbEntity*>(object);
   if (entity->database() == nullptr) return;
+  // The entity's id stays in the recompose list: the list is the drawing's, and a reader of the
+  // file saved next takes it as this one was given it.
   try {
-    qvRecomposeListRemove(entity->database(), entity->objectId());
     takeScaleOfLayer(*entity);
   } catch (const QvError&) {
     // the entity stays as far as the step came

@@ -638,8 +638,8 @@ TEST_F(AnnotativeDecomposition, EveryAnnotativeKindIsSavedAsItsCopiesAndReadWhol
 // of the current scale (or the default, when the text has none of it) is the default, or with
 // visual fidelity, the text moves to the layer of that scale and is listed as decomposed;
 // otherwise it keeps its layer and saves the current scale's data as its default. Reading the
-// copy gives the text back with its scales on the layer it was saved on, and takes it off the
-// list; the drawing in memory is as before.
+// copy gives the text back with its scales on the layer it was saved on, and keeps the list as
+// the copy holds it; the drawing in memory is as before.
 TEST_F(AnnotativeDecomposition, AnEntitySavedAtOneScale) {
   struct Case {
     const char* what;
@@ -678,10 +678,11 @@ TEST_F(AnnotativeDecomposition, AnEntitySavedAtOneScale) {
     EXPECT_EQ(kwriteToolkitCheck(bytes, "annotative-one-scale.dwg"), 0);
     EXPECT_EQ(layerIn(toolkitRecords(bytes, "ENTITY TEXT " + hex(text_), true)), c.layer);
     const bool moved = c.layer != std::string("Walls");
-    EXPECT_EQ(listedIn(bytes), moved ? std::vector<std::string>{hex(text_)} : std::vector<std::string>{});
+    const std::vector<std::string> listed = moved ? std::vector<std::string>{hex(text_)} : std::vector<std::string>{};
+    EXPECT_EQ(listedIn(bytes), listed);
     QvDbDatabasePtr read = loaderRead(bytes, false);
     EXPECT_EQ(wholeOf(read->idFromHandle(text_.handle())), c.read);
-    EXPECT_EQ(listedIn(*read), std::vector<std::string>{}) << "the read takes every entity off the list";
+    EXPECT_EQ(listedIn(*read), listed) << "the read keeps the list";
   }
 }
 
