@@ -31,9 +31,11 @@ class QvDbAnnotativeDecompositionPE : public QvDbAnnotativeObjectPEImpl {
   // all that was made (the host is warned) and answers false, so that the entity is saved as it
   // is; another error takes it back and reaches the save.
   bool decomposeForSave(QvDbObject* object, int fileKind, int version) const override;
-  // After a read: the entity leaves the list of decomposed objects; one on a marked layer of a
-  // scale whose block is not anonymous takes that scale when it lacks it (its data stored) and
-  // is annotative. A QvError on the way leaves the entity as far as it came.
+  // After a read: the list of decomposed objects stays as read; an entity on a marked layer of
+  // a scale whose block is not anonymous takes that scale when it lacks it (its data stored) and
+  // is annotative, unless its own record in a file of 2007 or later says it is not annotative.
+  // A QvError on the way leaves
+  // the entity as far as it came.
   void restoreAfterLoad(QvDbObject* object) const override;
 
   static QvDbAnnotativeDecompositionPE& instance();

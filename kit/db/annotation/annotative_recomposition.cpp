@@ -21,6 +21,9 @@
 #include "kit/db/core/object/class_lookup.h"
 #include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/object_context_protocol.h"
+#include "kit/db/core/object/annotative_protocol.h"
+#include "kit/db/core/xdata/res_buf.h"
+#include "kit/db/core/xdata/xdata_codes.h"
 #include "kit/db/symtab/symbol_table.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/blocks/annotation_scale_records.h"
@@ -383,10 +386,23 @@ QvDbBlockTableRecordPtr blockOf(const QvDbEntity& entity) {
   return {};
 }
 
+// Whether the entity's "AcadAnnotative" record says it is not annotative (its flag, the fifth
+// item, is 0) in a drawing read from a file of 2007 or later, which holds annotative entities
+// as such (an older file's save at one scale leaves that flag 0 on the layer of the scale).
+bool saysNotAnnotative(const QvDbEntity& entity) {
+  if (int(entity.database()->originalFileVersion()) < kQvDwgVersionR2007) return false;
+  const QvResBufPtr chain = entity.xData(kQvAnnotativeApplication);
+  const QvResBuf* item = chain.get();
+  for (int step = 0; item != nullptr && step < 4; ++step) item = item->next().get();
+  return item != nullptr && item->typeCode() == kQvXDataInt16 && item->getInt16() == 0;
+}
+
 // An entity on a marked layer of a scale (one a save left at that scale), outside anonymous
-// blocks (the copies' blocks), takes that scale when it lacks it and is annotative.
+// blocks (the copies' blocks), takes that scale when it lacks it and is annotative; one whose
+// record in a newer file says it is not annotative stays as the file gave it.
 void takeScaleOfLayer(QvDbEntity& entity) {
   static const QvString application(kQvAnnotativeDecompositionApplication);  // made once: every entity read asks
+  if (saysNotAnnotative(entity)) return;
   QvDbObjectPtr layer;
   if (entity.layerId().openObjectWithResult(layer, kQvDbForRead) != eQvOk || !layer->hasXData(application))
     return;
@@ -415,8 +431,9 @@ void QvDbAnnotativeDecompositionPE::restoreAfterLoad(QvDbObject* object) const {
   if (!qvIsKindOf(object, QvDbEntity::staticClass())) return;
   auto* entity = static_cast<QvDbEntity*>(object);
   if (entity->database() == nullptr) return;
+  // The entity's id stays in the recompose list: the list is the drawing's, and a reader of the
+  // file saved next takes it as this one was given it.
   try {
-    qvRecomposeListRemove(entity->database(), entity->objectId());
     takeScaleOfLayer(*entity);
   } catch (const QvError&) {
     // the entity stays as far as the step came

@@ -160,12 +160,15 @@ QvDbObjectId firstViewportRecord(QvDbDatabase& database) {
 
 }  // namespace
 
+QvDbObjectId QvDbLayoutImpl::filedLastActiveViewportId() const {
+  return isModelLayout(*this) ? firstViewportRecord(*database()) : lastActiveViewportId();
+}
+
 QvDbObjectId QvDbLayout::lastActiveViewportId() const {
   requireReadAccess();
   QvDbLayoutImpl& impl = *layoutImpl();
-  if (isModelLayout(impl)) return firstViewportRecord(*database());
-  impl.syncViewportLists(this);
-  return impl.lastActiveViewportId();
+  if (!isModelLayout(impl)) impl.syncViewportLists(this);
+  return impl.filedLastActiveViewportId();
 }
 
 QvDbObjectId QvDbLayout::overallViewportId() const {

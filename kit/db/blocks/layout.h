@@ -30,6 +30,9 @@ class QvDbLayoutImpl : public QvDbPlotSettingsImpl {
 
   // The first live id of the activation order (null when none).
   QvDbObjectId lastActiveViewportId() const;
+  // The last active viewport a DXF file holds: for the model layout the first live record of
+  // the viewport table, for a paper layout lastActiveViewportId.
+  QvDbObjectId filedLastActiveViewportId() const;
   // Empties both lists and gives activationOrder one null entry: the two lists then differ in
   // length and are rebuilt from the block on their next use.
   void resetViewportLists();

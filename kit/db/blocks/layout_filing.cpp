@@ -76,7 +76,8 @@ bool readDxfTabOrder(Context& context, QvDbDxfFiler* filer, int group, int code)
 }
 
 // The last active viewport: the first live one of the activation order when written (a DWG
-// file only); read, the activation order holds it alone until the viewport lists are read.
+// file only; the model layout's is null there, as its own files hold it); read, the activation
+// order holds it alone until the viewport lists are read.
 void writeDwgLastActive(Impl& impl, QvDbDwgFiler* filer) {
   if (filer->filerKind() == kQvFileFiler) filer->writeSoftPointer(impl.lastActiveViewportId());
 }
@@ -85,7 +86,7 @@ void readDwgLastActive(Context& context, QvDbDwgFiler* filer) {
   context.impl.viewportLists.activationOrder.assign(1, keptLastActive(context.impl, filer, filer->readSoftPointer()));
 }
 void writeDxfLastActive(const Context& context, QvDbDxfFiler* filer, int group) {
-  filer->writeObjectIdOpt(group, context.impl.lastActiveViewportId());
+  filer->writeObjectIdOpt(group, context.impl.filedLastActiveViewportId());
 }
 bool readDxfLastActive(Context& context, QvDbDxfFiler* filer, int group, int code) {
   if (code != group) return false;

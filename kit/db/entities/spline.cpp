@@ -55,6 +55,18 @@ QvGeVector3d storedTangent(const QvGeVector3d& given) {
   return std::abs(length - 1.0) <= kUnitSlack ? given : given / length;
 }
 
+// Whether control data as a file gives it makes a curve: the knot count is the control points
+// + degree + 1, the weights are absent or one per control point, no knot decreases.
+bool controlDataMakesCurve(int degree, const QvGeKnotVector& knots, const QvGePoint3dArray& points,
+                           const QvGeDoubleArray& weights) {
+  const bool counted = degree >= 1 && std::int64_t(knots.length()) == std::int64_t(points.length()) + degree + 1 &&
+                       (weights.isEmpty() || weights.length() == points.length());
+  if (!counted) return false;
+  for (int i = 1; i < knots.length(); ++i)
+    if (knots.knotAt(i) < knots.knotAt(i - 1)) return false;
+  return true;
+}
+
 }  // namespace
 
 // ---- the record
@@ -108,11 +120,7 @@ void QvDbSplineImpl::storeControlData(int degree, const QvGeKnotVector& knots, c
                                       const QvGeDoubleArray& weights) {
   // A record of no data at all reads as the empty spline a new one is, which the audit removes.
   const bool empty = knots.isEmpty() && points.isEmpty() && weights.isEmpty();
-  const bool counted = degree >= 1 && std::int64_t(knots.length()) == std::int64_t(points.length()) + degree + 1 &&
-                       (weights.isEmpty() || weights.length() == points.length());
-  if (!counted && !empty) qvRaise(eQvObjectImproperlyRead);
-  for (int i = 1; i < knots.length(); ++i)
-    if (knots.knotAt(i) < knots.knotAt(i - 1)) qvRaise(eQvObjectImproperlyRead);
+  if (!empty && !controlDataMakesCurve(degree, knots, points, weights)) qvRaise(eQvObjectImproperlyRead);
   controlFromFit_ = false;
   fitPoints_.resize(0);
   flags_ &= ~unsigned(kStartTangent | kEndTangent | kPeriodic);
@@ -123,6 +131,18 @@ void QvDbSplineImpl::storeControlData(int degree, const QvGeKnotVector& knots, c
   knots_ = knots;
   controlPoints_ = points;
   weights_ = weights;
+}
+
+bool QvDbSplineImpl::storeControlBesideFit(int degree, const QvGeKnotVector& knots, const QvGePoint3dArray& points,
+                                           const QvGeDoubleArray& weights) {
+  if (!controlDataMakesCurve(degree, knots, points, weights)) return false;
+  controlFromFit_ = false;
+  interval_.makeUnbounded();
+  degree_ = degree;
+  knots_ = knots;
+  controlPoints_ = points;
+  weights_ = weights;
+  return true;
 }
 
 void QvDbSplineImpl::storeCurve(const QvGeNurbCurve3d& curve, double knotTolerance) {

@@ -1,8 +1,9 @@
 // The spline: a NURBS curve kept either by its control data (degree, knots, control points,
 // optional weights) or by its fit data (points to pass through, optional end tangents, a fit
-// tolerance). The record is itself the geometry library's NURBS curve, so the curve's data live
-// in it. A spline read from a file keeps what the file holds, bit for bit; one holding only fit
-// data keeps it as such: the control data its queries need is computed from the fit points on
+// tolerance), or by both as a DXF record of a fit spline holds them (the control data then
+// defines the curve). The record is itself the geometry library's NURBS curve, so the curve's
+// data live in it. A spline read from a file keeps what the file holds, bit for bit; one holding
+// only fit data keeps it as such: the control data its queries need is computed from the fit points on
 // first use and never filed, and a plane fitted to its points is not built yet.
 #pragma once
 
@@ -53,6 +54,11 @@ class QvDbSplineImpl : public QvDbCurveImpl, public QvGeNurbCurve3d {
   // points or weights at all make the empty spline a new one is (of a new one's degree).
   void storeControlData(int degree, const QvGeKnotVector& knots, const QvGePoint3dArray& points,
                         const QvGeDoubleArray& weights);
+  // Control data a file gives beside the fit data (an AutoCAD DXF record of a fit spline holds
+  // both): the control data then defines the curve and the fit data is kept as it stands. False,
+  // the fit data alone kept, when storeControlData would refuse the control data.
+  bool storeControlBesideFit(int degree, const QvGeKnotVector& knots, const QvGePoint3dArray& points,
+                             const QvGeDoubleArray& weights);
   // The curve's data (checked by the geometry library when it was made), with its knots'
   // tolerance.
   void storeCurve(const QvGeNurbCurve3d& curve, double knotTolerance);
@@ -74,6 +80,9 @@ class QvDbSplineImpl : public QvDbCurveImpl, public QvGeNurbCurve3d {
   void updatePlanarity();
 
   Planarity planarity = Planarity::kUndetermined;
+  // The bits of a DXF record's flags above those of closed, periodic, rational, planar and
+  // linear, written back as read.
+  std::int16_t otherDxfFlags = 0;
   double controlPointTolerance = 1e-10;
   QvGeVector3d normal{0.0, 0.0, 1.0};
 
@@ -129,11 +138,13 @@ class QvDbSpline : public QvDbCurve {
   void assignNurbs(int degree, bool rational, bool closed, bool periodic, const QvGePoint3dArray& controlPoints,
                    const QvGeKnotVector& knots, const QvGeDoubleArray& weights, double controlPointTolerance);
 
-  // DWG (every version alike): a scenario word, 1 for control data and 2 for fit data, then
-  // that data. DXF (after R12 only; nothing at all for R12): "AcDbSpline" with the normal
-  // when planar, flags, counts, tolerances, tangents, knots, control points with weights,
-  // fit points. Readers refuse control data whose counts disagree or whose knots decrease
-  // with 83, and a DWG count larger than what is left of the record likewise.
+  // DWG (every version alike): a scenario word, 1 for control data (the spline's own, when it
+  // has any) and 2 for fit data, then that data. DXF (after R12 only; nothing at all for R12):
+  // "AcDbSpline" with the normal when planar, flags (bits above 16 as read), counts,
+  // tolerances, tangents, knots, control points with weights, fit points. Readers refuse
+  // control data whose counts disagree or whose knots decrease with 83 (beside fit points the
+  // fit data alone is kept then), and a DWG count larger than what is left of the record
+  // likewise.
   QV_ROW_FILING_OVERRIDES;
 
   // As a DXF record or a fit said; 3 (thrown) while it is not determined.

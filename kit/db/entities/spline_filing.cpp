@@ -2,6 +2,7 @@
 // the spline's data says, taken before a writing; what a reading gathers, stored once it is
 // read), whose scalar fields are rows; the knot, point, weight and fit point lists, and the DWG
 // data whose items depend on the record's kind, are hand rows.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -36,11 +37,12 @@ constexpr std::uint64_t kPointUnits = 3 * kRealUnits;
 const char16_t kSplineMarker[] = u"AcDbSpline";
 
 enum Flag : std::int16_t { kClosedFlag = 1, kPeriodicFlag = 2, kRationalFlag = 4, kPlanarFlag = 8, kLinearFlag = 16 };
+constexpr std::int16_t kKnownFlags = kClosedFlag | kPeriodicFlag | kRationalFlag | kPlanarFlag | kLinearFlag;
 
 // The spline as its records file it. The counts only announce the lists: a reading takes the
 // lists as they come.
 struct SplineRecord {
-  std::int16_t scenario = 0;  // DWG: control or fit data; a DXF reading goes by the fit points
+  std::int16_t scenario = 0;  // DWG: control or fit data; a DXF record holds either or both
   QvGeVector3d normal;
   std::int16_t flags = 0;
   std::int16_t degree = 0;
@@ -119,12 +121,14 @@ SplineRecord recordOf(const QvDbSplineImpl& impl) {
   record.weights = impl.storedWeights();
   record.fitPoints = impl.storedFitPoints();
   record.knots = knots.asArray();
-  record.scenario = record.fitPoints.isEmpty() ? kControlScenario : kFitScenario;
+  // A DWG record holds one kind of data: the control data when the spline has its own, which
+  // defines the curve, else the fit data.
+  record.scenario = record.points.isEmpty() && !record.fitPoints.isEmpty() ? kFitScenario : kControlScenario;
   record.normal = impl.normal;
   // A new spline has no points yet (one made to take a record back, as undo does): not closed.
   const bool closed = !(record.points.isEmpty() && record.fitPoints.isEmpty()) && impl.isClosed();
-  record.flags = std::int16_t((closed ? kClosedFlag | kPeriodicFlag : 0) |
-                              (record.rational() ? kRationalFlag : 0) | planarityFlags(impl.planarity));
+  record.flags = std::int16_t((closed ? kClosedFlag | kPeriodicFlag : 0) | (record.rational() ? kRationalFlag : 0) |
+                              planarityFlags(impl.planarity) | (impl.otherDxfFlags & ~kKnownFlags));
   record.degree = std::int16_t(impl.storedDegree());
   record.knotCount = std::int16_t(knots.length());
   record.controlCount = std::int16_t(record.points.length());
@@ -137,13 +141,17 @@ SplineRecord recordOf(const QvDbSplineImpl& impl) {
   return record;
 }
 
-// The data read stored in the spline: fit data when the record has it, control data otherwise
-// (a record with fit points is one of fit data: its control data is dropped).
+// The data read stored in the spline: fit data when the record has it, with the control data
+// beside it when that makes a curve (the fit data alone otherwise), control data otherwise.
 void storeRead(Context& context, QvDbFiler*) {
   const SplineRecord& record = context.impl;
   QvDbSplineImpl& impl = *static_cast<QvDbSpline*>(context.record)->splineImpl();
   if (record.fit()) {
     impl.storeFitData(record.degree, record.fitPoints, record.fitTolerance, record.startTangent, record.endTangent);
+    const bool finite = std::all_of(record.knots.begin(), record.knots.end(), [](double knot) { return std::isfinite(knot); });
+    if (!record.points.isEmpty() && finite)
+      impl.storeControlBesideFit(record.degree, QvGeKnotVector(record.knots, record.knotTolerance), record.points,
+                                 record.weights);
   } else {
     impl.storeControlData(record.degree, knotsRead(record.knots, record.knotTolerance), record.points,
                           record.weights);
@@ -151,6 +159,7 @@ void storeRead(Context& context, QvDbFiler*) {
   impl.controlPointTolerance = record.controlTolerance;
   impl.normal = record.normal;
   impl.planarity = planarityOfFlags(record.flags);
+  impl.otherDxfFlags = std::int16_t(record.flags & ~kKnownFlags);
 }
 
 // ---- DWG: the data of the record's kind
@@ -181,7 +190,7 @@ void writeControlData(const SplineRecord& record, QvDbDwgFiler* filer) {
 }
 
 void writeData(SplineRecord& record, QvDbDwgFiler* filer) {
-  if (record.fit()) {
+  if (record.scenario == kFitScenario) {
     writeFitData(record, filer);
   } else {
     writeControlData(record, filer);

@@ -7,9 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kit/db/core/object/color.h"
+#include "kit/db/core/rows/field_value.h"
 #include "kit/db/core/rows/row_filing_overrides.h"
+#include "kit/db/entities/xdata_items.h"
 #include "kit/db/text/mtext_fragments.h"
 #include "kit/db/entities/entity.h"
 #include "kit/rx/shared_array.h"
@@ -134,6 +137,15 @@ class QvDbMTextImpl : public QvDbEntityImpl, public QvMTextRendererData {
   bool hasRestoredContents = false;
   QvString oldFileContents;
   QvString restoredContents;
+  // Working data of the extended data round trip: a line spacing or background block as a load
+  // took it, markers included, with the values of its pairs once read. A save writes it back in
+  // place of its own block of that kind while the values stay.
+  struct KeptBlock {
+    QvXDataItems items;
+    std::vector<QvFieldValue> values;
+  };
+  KeptBlock keptLineSpacing;
+  KeptBlock keptBackground;
 };
 
 class QvDbMText : public QvDbEntity {

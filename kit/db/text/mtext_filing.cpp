@@ -10,6 +10,7 @@
 #include "kit/db/core/rows/field_rows.h"
 #include "kit/db/core/rows/row_filing.h"
 #include "kit/db/core/rows/row_lookup.h"
+#include "kit/db/core/xdata/res_buf_dwg.h"
 #include "kit/db/entities/entity_fields.h"
 #include "kit/db/symtab/symbol_table_record.h"
 #include "kit/db/text/mtext.h"
@@ -80,6 +81,36 @@ void readOldFileContents(QvDbMTextImpl& impl, QvDbDwgFiler* filer) {
   impl.hasRestoredContents = filer->readBoolean();
   impl.oldFileContents = impl.hasRestoredContents ? filer->readString() : QvString();
   impl.restoredContents = impl.hasRestoredContents ? filer->readString() : QvString();
+}
+
+// The "ACAD" data blocks a load kept travel likewise: each as its count of items and the
+// items, then its count of values and each value's integer, real and text.
+void writeKeptBlockRecord(const QvDbMTextImpl::KeptBlock& kept, QvDbDwgFiler* filer) {
+  filer->writeInt32(std::int32_t(kept.items.size()));
+  for (const QvResBufPtr& item : kept.items) qvWriteResBufToDwg(filer, item.get());
+  filer->writeInt32(std::int32_t(kept.values.size()));
+  for (const QvFieldValue& value : kept.values) {
+    filer->writeInt32(value.integer);
+    filer->writeDouble(value.real);
+    filer->writeString(value.text);
+  }
+}
+
+// 83 (thrown) for a negative count.
+void readKeptBlockRecord(QvDbMTextImpl::KeptBlock& kept, QvDbDwgFiler* filer) {
+  kept = QvDbMTextImpl::KeptBlock();
+  const std::int32_t items = filer->readInt32();
+  if (items < 0) qvRaise(eQvObjectImproperlyRead);
+  for (std::int32_t i = 0; i < items; ++i) kept.items.push_back(qvReadResBufFromDwg(filer));
+  const std::int32_t values = filer->readInt32();
+  if (values < 0) qvRaise(eQvObjectImproperlyRead);
+  for (std::int32_t i = 0; i < values; ++i) {
+    QvFieldValue value;
+    value.integer = filer->readInt32();
+    value.real = filer->readDouble();
+    value.text = filer->readString();
+    kept.values.push_back(value);
+  }
 }
 
 // A height of 0 read from a file becomes TEXTSIZE, reported when the filer audits.
@@ -275,6 +306,8 @@ QvResultCode writeDwgRecord(const MTextContext& context, QvDbDwgFiler* filer) {
   if (filer->filerKind() != kQvFileFiler) {
     writeColumns(impl, filer);
     writeOldFileContents(impl, filer);
+    writeKeptBlockRecord(impl.keptLineSpacing, filer);
+    writeKeptBlockRecord(impl.keptBackground, filer);
   }
   return eQvOk;
 }
@@ -310,6 +343,8 @@ QvResultCode readDwgRecord(MTextContext& context, QvDbDwgFiler* filer) {
   if (filer->filerKind() != kQvFileFiler) {
     readColumns(impl, filer);
     readOldFileContents(impl, filer);
+    readKeptBlockRecord(impl.keptLineSpacing, filer);
+    readKeptBlockRecord(impl.keptBackground, filer);
   } else {
     repairHeight(impl, context.record, filer);
   }

@@ -4,7 +4,9 @@
 // columns after the first (any version), the line spacing (up to R14), the background fill (up
 // to R2000) and the defined height (any version; the record holds it from 2007). A save adds
 // the blocks, a load reads them back and takes them out; a block met where its version holds
-// the value itself is only taken out.
+// the value itself is only taken out. A line spacing or background block a load took is kept
+// and written back in place of the save's own, while the values stand.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -356,6 +358,55 @@ void readDefinedHeight(QvDbMTextImpl& impl, BlockReader& block) {
   }
 }
 
+// ---- blocks kept as a load took them
+
+using KeptBlock = QvDbMTextImpl::KeptBlock;
+
+// The kept block of a kind a save writes only for some versions or values; null for another.
+KeptBlock* keptOf(QvDbMTextImpl& impl, int block) {
+  if (block == kLineSpacing) return &impl.keptLineSpacing;
+  if (block == kBackground) return &impl.keptBackground;
+  return nullptr;
+}
+const PairRows* rowsOf(int block) { return block == kLineSpacing ? &kLineSpacingRows : &kBackgroundRows; }
+
+std::vector<QvFieldValue> pairValues(const PairRows& rows, QvDbMTextImpl& impl) {
+  std::vector<QvFieldValue> values;
+  for (const PairRows::Row& row : rows.rows())
+    if (row.type != QvFieldType::kHand && row.get != nullptr) values.push_back(row.get(impl));
+  return values;
+}
+
+bool sameValues(const std::vector<QvFieldValue>& a, const std::vector<QvFieldValue>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const QvFieldValue& x, const QvFieldValue& y) {
+    return x.integer == y.integer && x.real == y.real && x.text == y.text;
+  });
+}
+
+QvResBufPtr copyOf(const QvResBufPtr& item) {
+  QvResBufPtr copy = QvResBuf::create(item->typeCode());
+  copy->assignFrom(item.get());
+  return copy;
+}
+
+// Keeps a copy of the block's items from at to its end marker (or the end of the items), with
+// the values its pairs gave.
+void keepBlock(QvDbMTextImpl& impl, int block, const Items& items, std::size_t at, std::size_t end) {
+  KeptBlock* kept = keptOf(impl, block);
+  if (kept == nullptr) return;
+  kept->items.clear();
+  for (std::size_t i = at; i <= end && i < items.size(); ++i) kept->items.push_back(copyOf(items[i]));
+  kept->values = pairValues(*rowsOf(block), impl);
+}
+
+// A kept block written back when the values it gave still stand; whether it was.
+bool writeKeptBlock(QvDbMTextImpl& impl, BlockWriter& out, int block) {
+  const KeptBlock& kept = *keptOf(impl, block);
+  if (kept.items.empty() || !sameValues(kept.values, pairValues(*rowsOf(block), impl))) return false;
+  for (const QvResBufPtr& item : kept.items) out.items.push_back(copyOf(item));
+  return true;
+}
+
 // What a damaged block leaves behind.
 void resetBlock(QvDbMTextImpl& impl, int block) {
   switch (block) {
@@ -384,7 +435,8 @@ void resetBlock(QvDbMTextImpl& impl, int block) {
 }
 
 // Takes every block out of the items; applies those whose flag is set (a block applied once
-// clears the flags of line spacing and background). Whether any was found.
+// clears the flags of line spacing and background). A load (apply set) keeps the first line
+// spacing and background block that reads, applied or not. Whether any was found.
 bool takeBlocks(QvDbMTextImpl& impl, Items& items, int version, bool apply) {
   bool applies[kBlockCount] = {apply, apply, apply, apply && version <= kQvDwgVersionR2000,
                                apply && version <= kQvDwgVersionR2004};
@@ -392,6 +444,12 @@ bool takeBlocks(QvDbMTextImpl& impl, Items& items, int version, bool apply) {
   static constexpr Reader kReaders[kBlockCount] = {readColumnInfo, readColumnEntities, readLineSpacing, readBackground,
                                                   readDefinedHeight};
   bool found = false;
+  bool keeps[kBlockCount] = {};
+  for (int block : {kLineSpacing, kBackground}) {
+    if (!apply) continue;
+    keeps[block] = true;
+    keptOf(impl, block)->items.clear();
+  }
   for (std::size_t at = 1; at < items.size();) {
     const int block = blockOpenedBy(items[at]);
     if (block == kBlockCount) {
@@ -400,14 +458,20 @@ bool takeBlocks(QvDbMTextImpl& impl, Items& items, int version, bool apply) {
     }
     std::size_t end = at + 1;
     while (end < items.size() && !isText(items[end], kMarkers[block].end)) ++end;
+    bool read = true;
     if (applies[block]) {
       BlockReader reader{items, at + 1, end};
       try {
         kReaders[block](impl, reader);
       } catch (const QvError&) {
         resetBlock(impl, block);
+        read = false;
       }
       if (block == kLineSpacing || block == kBackground) applies[block] = false;
+    }
+    if (keeps[block] && read) {
+      keepBlock(impl, block, items, at, end);
+      keeps[block] = false;
     }
     items.erase(items.begin() + std::ptrdiff_t(at), items.begin() + std::ptrdiff_t(std::min(end + 1, items.size())));
     found = true;
@@ -552,8 +616,11 @@ void QvDbMTextImpl::prepareForSave(QvDbObject* object, int fileKind, int version
     columnEntityIds = QvArray<QvDbObjectId>();
     columnTexts = QvArray<QvString>();
   }
-  if (version <= kQvDwgVersionR14 && (lineSpacingStyle != 1 || lineSpacingFactor != 1.0)) writeRowBlock(*this, out, kLineSpacing, kLineSpacingRows);
-  if (version <= kQvDwgVersionR2000 && (backgroundFlags & 1)) writeRowBlock(*this, out, kBackground, kBackgroundRows);
+  if (!writeKeptBlock(*this, out, kLineSpacing) && version <= kQvDwgVersionR14 &&
+      (lineSpacingStyle != 1 || lineSpacingFactor != 1.0))
+    writeRowBlock(*this, out, kLineSpacing, kLineSpacingRows);
+  if (!writeKeptBlock(*this, out, kBackground) && version <= kQvDwgVersionR2000 && (backgroundFlags & 1))
+    writeRowBlock(*this, out, kBackground, kBackgroundRows);
   if (version <= kQvDwgVersionR2000) flattenForOldFile(*this, static_cast<QvDbMText&>(*object), beforeChange);
   if (std::abs(definedHeight) > kZero) writeRowBlock(*this, out, kDefinedHeight, kDefinedHeightRows);
   if (changed || items.size() != before) {

@@ -129,15 +129,17 @@ std::string scalesOf(QvDbObjectId id) {
 }
 
 // The bytes of database saved as R2000, a DWG file or a text DXF file.
-std::vector<std::uint8_t> r2000Bytes(QvDbDatabase& database, bool dxf) {
-  if (!dxf) return kwriteBytes(database, 23);
+std::vector<std::uint8_t> savedBytes(QvDbDatabase& database, bool dxf, int version) {
+  if (!dxf) return kwriteBytes(database, version);
   QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
-  database.writeFile(stream.get(), 1, QvDbFileVersion(23), false);
+  database.writeFile(stream.get(), 1, QvDbFileVersion(version), false);
   std::vector<std::uint8_t> bytes(stream->length());
   stream->seek(0, kQvSeekFromStart);
   if (!bytes.empty()) stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
   return bytes;
 }
+
+std::vector<std::uint8_t> r2000Bytes(QvDbDatabase& database, bool dxf) { return savedBytes(database, dxf, 23); }
 
 class AnnotativeDecomposition : public KwriteTest {
  protected:
@@ -638,8 +640,8 @@ TEST_F(AnnotativeDecomposition, EveryAnnotativeKindIsSavedAsItsCopiesAndReadWhol
 // of the current scale (or the default, when the text has none of it) is the default, or with
 // visual fidelity, the text moves to the layer of that scale and is listed as decomposed;
 // otherwise it keeps its layer and saves the current scale's data as its default. Reading the
-// copy gives the text back with its scales on the layer it was saved on, and takes it off the
-// list; the drawing in memory is as before.
+// copy gives the text back with its scales on the layer it was saved on, and keeps the list as
+// the copy holds it; the drawing in memory is as before.
 TEST_F(AnnotativeDecomposition, AnEntitySavedAtOneScale) {
   struct Case {
     const char* what;
@@ -678,10 +680,11 @@ TEST_F(AnnotativeDecomposition, AnEntitySavedAtOneScale) {
     EXPECT_EQ(kwriteToolkitCheck(bytes, "annotative-one-scale.dwg"), 0);
     EXPECT_EQ(layerIn(toolkitRecords(bytes, "ENTITY TEXT " + hex(text_), true)), c.layer);
     const bool moved = c.layer != std::string("Walls");
-    EXPECT_EQ(listedIn(bytes), moved ? std::vector<std::string>{hex(text_)} : std::vector<std::string>{});
+    const std::vector<std::string> listed = moved ? std::vector<std::string>{hex(text_)} : std::vector<std::string>{};
+    EXPECT_EQ(listedIn(bytes), listed);
     QvDbDatabasePtr read = loaderRead(bytes, false);
     EXPECT_EQ(wholeOf(read->idFromHandle(text_.handle())), c.read);
-    EXPECT_EQ(listedIn(*read), std::vector<std::string>{}) << "the read takes every entity off the list";
+    EXPECT_EQ(listedIn(*read), listed) << "the read keeps the list";
   }
 }
 
@@ -787,8 +790,9 @@ TEST_F(AnnotativeDecomposition, TheLayerOfAScaleIsNamedAfterTheLayersThere) {
 
 // Reading a text on a marked layer of a scale ("Walls @ 2", 1:2): outside anonymous blocks it
 // takes the scale (beside those it holds) and is annotative; in an anonymous block, on a plain
-// layer, or on a marked layer whose scale record is damaged it stays as it is, and the read goes
-// on. DWG and DXF copies alike.
+// layer, on a marked layer whose scale record is damaged, or when its own record in a 2010 file
+// says it is not annotative (in an R2000 file a save at one scale leaves it so) it stays as it
+// is, and the read goes on. DWG and DXF copies alike.
 TEST_F(AnnotativeDecomposition, AnEntityOnALayerOfAScaleTakesThatScaleWhenRead) {
   enum class On { kScaleLayer, kPlainLayer, kNoScaleNamed, kNotAScale };
   struct Case {
@@ -797,6 +801,7 @@ TEST_F(AnnotativeDecomposition, AnEntityOnALayerOfAScaleTakesThatScaleWhenRead) 
     On on;
     bool annotative;        // at 1:1 and 1:4 before the save, 1:4 current
     const char* read;
+    int saysNotAnnotativeIn = 0;  // the version of a file saved with its "AcadAnnotative" flag 0
   };
   const Case cases[] = {
       {"model space", nullptr, On::kScaleLayer, false, "AcDbText on Walls @ 2 annotative 1:2*"},
@@ -806,6 +811,8 @@ TEST_F(AnnotativeDecomposition, AnEntityOnALayerOfAScaleTakesThatScaleWhenRead) 
       {"a plain layer", nullptr, On::kPlainLayer, false, "AcDbText on Walls"},
       {"a record naming no scale", nullptr, On::kNoScaleNamed, false, "AcDbText on Walls @ 2"},
       {"a record naming a layer", nullptr, On::kNotAScale, false, "AcDbText on Walls @ 2"},
+      {"its record saying not annotative, R2000", nullptr, On::kScaleLayer, false, "AcDbText on Walls @ 2 annotative 1:2*", 23},
+      {"its record saying not annotative, 2010", nullptr, On::kScaleLayer, false, "AcDbText on Walls @ 2", 29},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -834,6 +841,10 @@ TEST_F(AnnotativeDecomposition, AnEntityOnALayerOfAScaleTakesThatScaleWhenRead) 
       }
     }
     const QvDbObjectId text = copyOn(block, onLayer, 5);
+    if (c.saysNotAnnotativeIn != 0) {
+      const QvDbEntityPtr entity(text.safeOpenObject(kQvDbForWrite));
+      ASSERT_EQ(qvAnnotativeObjectPE(entity.get()).setAnnotative(entity.get(), false), eQvOk);
+    }
     if (c.annotative) {
       // Saved without visual fidelity at 1:4, not its default: on its layer, 1:4 its default.
       const QvDbEntityPtr entity(text.safeOpenObject(kQvDbForWrite));
@@ -846,7 +857,7 @@ TEST_F(AnnotativeDecomposition, AnEntityOnALayerOfAScaleTakesThatScaleWhenRead) 
     services_.writeSAVEFIDELITY(0);
     for (const bool dxf : {false, true}) {
       SCOPED_TRACE(dxf ? "DXF" : "DWG");
-      std::vector<std::uint8_t> bytes = r2000Bytes(*database_, dxf);
+      std::vector<std::uint8_t> bytes = savedBytes(*database_, dxf, c.saysNotAnnotativeIn != 0 ? c.saysNotAnnotativeIn : 23);
       QvDbDatabasePtr read = loaderRead(bytes, false);
       EXPECT_EQ(wholeOf(read->idFromHandle(text.handle())), c.read);
     }

@@ -40,7 +40,7 @@ class KittoolResaveR12 : public ::testing::Test {
     EXPECT_EQ(dump.status, 0) << path;
     std::istringstream in(dump.out);
     std::string kept;
-    const char* const dropped[] = {" 5 ", " 330 ", " 105 ", " 340 ", " 350 ", " 360 ", " 390 ", " 347 ", "#", " 65 ",
+    const char* const dropped[] = {" 5 ", " 330 ", " 331 ", " 105 ", " 340 ", " 350 ", " 360 ", " 390 ", " 347 ", "#", " 65 ",
                                    "OBJECT ", "$ACADVER", "$ACADMAINTVER", "$HANDSEED", "$FINGERPRINTGUID",
                                    "$VERSIONGUID"};
     for (std::string line; std::getline(in, line);) {

@@ -21,6 +21,7 @@
 #include "kit/db/dims/dimension_kinds.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/hatch/hatch.h"
+#include "kit/db/objects/styles/recompose_list.h"
 #include "kit/db/objects/tests/object_test_support.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/symbol_tables.h"
@@ -247,6 +248,22 @@ TEST_F(AnnotativeProtocolTest, AnR12SaveDropsTheAnnotativeRecord) {
     database_->undo();
     text = QvSmartPtr<QvDbText>(id.safeOpenObject(kQvDbForRead));
     EXPECT_EQ(record(text.get()).size(), 6u) << "back after the undo";
+  }
+}
+
+// The load step of an annotative entity leaves its id in the drawing's recompose list, which a
+// save then writes as it was read.
+TEST_F(AnnotativeProtocolTest, LoadingAnAnnotativeEntityKeepsItInTheRecomposeList) {
+  const std::vector<QvDbEntityPtr> entities = {QvDbEntityPtr(make<QvDbText>().get()),
+                                               QvDbEntityPtr(make<QvDbMText>().get())};
+  for (const QvDbEntityPtr& entity : entities) {
+    SCOPED_TRACE(&entity == &entities.front() ? "text" : "mtext");
+    ASSERT_EQ(qvAnnotativeObjectPE(entity.get()).setAnnotative(entity.get(), true), eQvOk);
+    qvAddUniqueIdToResBufChain(database_.get(), entity->objectId());
+    for (int fileKind : {0, 1}) {
+      entity->impl()->convertForVersion(entity.get(), fileKind, 23);
+      EXPECT_TRUE(qvRecomposeListContains(database_.get(), entity->objectId())) << fileKind;
+    }
   }
 }
 

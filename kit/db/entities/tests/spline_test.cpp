@@ -2,6 +2,7 @@
 // DWG and DXF records; records whose counts disagree, whose knots decrease or whose lists
 // cannot fit in the record are refused; the closed test, the audit, transforms and the curve
 // queries.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -290,20 +291,47 @@ TEST_F(SplineTest, RepeatedFitPointsAreKeptOnceInDwgAndDxf) {
   }
 }
 
-TEST_F(SplineTest, DxfRecordsKeepFitDataOverControlDataAndRefuseDisagreeingLists) {
-  // Control data and fit points: the fit data alone is kept.
-  std::vector<RecordedItem> both = dxfItems(*withControlData(kCubic));
-  for (const std::vector<RecordedItem>& fit : {dxfItems(*withFitData({{0, 0, 0}, {5, 5, 5}}))})
-    for (const RecordedItem& item : fit)
-      if (item.code == 11) both.push_back(item);
+// A DXF record of control data and fit points (as AutoCAD writes a fit spline) keeps both:
+// the control data defines the curve and a DXF writing gives both back; a DWG record, which
+// holds one kind, takes the control data. Control data that makes no curve leaves the fit data.
+TEST_F(SplineTest, DxfRecordsKeepControlDataBesideFitDataAndRefuseDisagreeingLists) {
+  const auto withFitPoints = [&](std::vector<RecordedItem> items) {
+    for (const RecordedItem& item : dxfItems(*withFitData({{0, 0, 0}, {1, 1, 0}, {3, 0, 0}})))
+      if (item.code == 11 || item.code == 44) items.push_back(item);
+    return items;
+  };
+  const std::vector<RecordedItem> both = withFitPoints(dxfItems(*withControlData(kCubic)));
   QvDbSplinePtr read = dxfRead<QvDbSpline>(both);
-  EXPECT_TRUE(read->hasFitData());
-  EXPECT_TRUE(read->splineImpl()->storedControlPoints().isEmpty());
-  EXPECT_TRUE(read->splineImpl()->storedKnots().isEmpty());
-  // Asking for control data fits a curve through the points, which the record does not keep.
-  expectNear(read->controlPointAt(0), {0, 0, 0}, 0);
-  EXPECT_TRUE(read->splineImpl()->storedControlPoints().isEmpty());
-  EXPECT_EQ(itemOf(dxfItems(*read), 10), nullptr);
+  EXPECT_EQ(read->fitPointCount(), 3);
+  EXPECT_EQ(values(read->splineImpl()->storedKnots().asArray()), kCubic.knots);
+  ASSERT_EQ(read->splineImpl()->storedControlPoints().length(), 4u);
+  expectNear(read->controlPointAt(1), {1, 2, 0}, 0);
+  QvGePoint3d middle;
+  ASSERT_EQ(read->pointAtParameter(0.5, middle), 0u);
+  QvGePoint3d expected;
+  ASSERT_EQ(withControlData(kCubic)->pointAtParameter(0.5, expected), 0u);
+  expectNear(middle, expected, 0);
+  const std::vector<RecordedItem> again = dxfItems(*read);
+  for (int code : {10, 11, 40}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(std::count_if(again.begin(), again.end(), [&](const RecordedItem& item) { return item.code == code; }),
+              std::count_if(both.begin(), both.end(), [&](const RecordedItem& item) { return item.code == code; }));
+  }
+  expectSameData(*dxfRead<QvDbSpline>(again), *read);
+  // No tangent was given: none is written.
+  EXPECT_EQ(itemOf(again, 12), nullptr);
+  EXPECT_EQ(itemOf(again, 13), nullptr);
+  QvDbSplinePtr fromDwg = dwgCopy(*read, kR2000);
+  EXPECT_EQ(fromDwg->fitPointCount(), 0);
+  expectNear(fromDwg->controlPointAt(1), {1, 2, 0}, 0);
+
+  // A knot missing beside the fit points: the fit data alone is kept.
+  std::vector<RecordedItem> knotMissing = both;
+  knotMissing.erase(std::find_if(knotMissing.begin(), knotMissing.end(), [](const RecordedItem& item) { return item.code == 40; }));
+  QvDbSplinePtr fitOnly = dxfRead<QvDbSpline>(knotMissing);
+  EXPECT_EQ(fitOnly->fitPointCount(), 3);
+  EXPECT_TRUE(fitOnly->splineImpl()->storedControlPoints().isEmpty());
+  EXPECT_EQ(itemOf(dxfItems(*fitOnly), 10), nullptr);
 
   // Lists that do not make a curve.
   struct Case {
@@ -349,6 +377,11 @@ TEST_F(SplineTest, DxfFlagsSayWhetherTheSplineIsPlanar) {
     EXPECT_EQ(itemOf(again, 70)->integer & 24, c.written);
     EXPECT_EQ(itemOf(again, 210) != nullptr, (c.written & 8) != 0);
   }
+  // Bits the kit gives no meaning are written back as read.
+  std::vector<RecordedItem> items = dxfItems(*withControlData(kCubic));
+  for (RecordedItem& item : items)
+    if (item.code == 70) item.integer = 1024 + 128 + 8;
+  EXPECT_EQ(itemOf(dxfItems(*dxfRead<QvDbSpline>(items)), 70)->integer, 1024 + 128 + 8);
   // Read from DWG, or moved, the planarity is not known: the points answer.
   EXPECT_TRUE(dwgCopy(*withControlData(kCubic), kR2000)->liesInPlane());
   ControlData twisted = kCubic;

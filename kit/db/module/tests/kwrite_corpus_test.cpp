@@ -85,40 +85,6 @@ KwriteAllowedDifference kwriteNormalPlotStyleFound() {
   };
 }
 
-// The MText line spacing an older file keeps in "ACAD" data, as the save writes it: in R13/R14
-// only the values off their defaults (73 not 1, 44 not 1.0; 74 never), no block when none is,
-// and none at all in R2000, whose record holds them. Newer programs write the defaults too.
-// An "ACAD" that held nothing else goes with the block.
-std::string kwriteWithoutLineSpacingData(const std::string& original, int version) {
-  const std::vector<std::string> lines = kwriteLines(original);
-  const std::string app = " 1001 \"ACAD\"\n";
-  std::string out;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i] != " 1000 \"MTEXTBEGIN\"") {
-      out += lines[i] + "\n";
-      continue;
-    }
-    std::string kept;
-    std::size_t end = i + 1;
-    for (; end + 1 < lines.size() && lines[end] != " 1000 \"MTEXTEND\""; end += 2) {
-      const std::string& code = lines[end];
-      const std::string& value = lines[end + 1];
-      const bool dropped = code == " 1070 74" || (code == " 1070 73" && value == " 1070 1") ||
-                           (code == " 1070 44" && value == " 1040 1.000000000");
-      if (!dropped) kept += code + "\n" + value + "\n";
-    }
-    i = end;
-    if (version <= 21 && !kept.empty()) {
-      out += " 1000 \"MTEXTBEGIN\"\n" + kept + " 1000 \"MTEXTEND\"\n";
-      continue;
-    }
-    const bool alone = out.size() >= app.size() && out.compare(out.size() - app.size(), app.size(), app) == 0 &&
-                       (end + 1 >= lines.size() || lines[end + 1].rfind(" 10", 0) != 0);
-    if (alone) out.erase(out.size() - app.size());
-  }
-  return out;
-}
-
 // An MText character the file held as a "\U+00XX" escape the drawing's code page (Latin-1
 // part) holds as a byte: the save writes the byte.
 KwriteAllowedDifference kwriteEscapeAsByte() {
@@ -689,7 +655,7 @@ TEST_F(KwriteCorpusTest, R2000DrawingsReadAndWriteAsR2000ThroughTheBuiltClasses)
               kwriteWithoutAnonymousNumbers(kwriteWithoutDefaultShadePlot(written))));
       const auto [kept, gradients] = kwriteTakeGradientRecords(
           kwriteWithoutLayoutSelfReferences(kwriteWithoutAnonymousNumbers(
-              kwriteWithoutDefaultShadePlot(kwriteWithoutLineSpacingData(original, 23)))));
+              kwriteWithoutDefaultShadePlot(original))));
       EXPECT_EQ(copyGradients, gradients);
       EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(kept, copy, 23), allowed), "");
     }
@@ -729,7 +695,7 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirBlocksAndLinesThroughTheBuiltClas
                            "r2000-spline.dwg", "r2000-text.dwg"}) {
     SCOPED_TRACE(name);
     const auto [copy, original] = kwriteThroughScaleLayers(kwriteLoopDumps(name, 23, "kwrite_built_copy_"));
-    const std::string blocks = kwriteSection(kwriteWithoutLineSpacingData(original, 23), "BLOCKS");
+    const std::string blocks = kwriteSection(original, "BLOCKS");
     EXPECT_NE(blocks.find("ENTITY "), std::string::npos);
     // Anonymous block names carry the kit's numbers (kwriteWithoutAnonymousNumbers).
     EXPECT_EQ(kwriteUnexpectedDifferences(kwriteSection(kwriteWithoutAnonymousNumbers(copy), "BLOCKS"), blocks, allowed),
@@ -800,8 +766,8 @@ TEST_F(KwriteCorpusTest, HeavyPolylinesKeepTheirVerticesAndSequenceEndsThroughTh
 // Texts, multi-line texts and shapes are read and written by their own classes: written as
 // R2000, the toolkit finds each of them in the copy as in the original (contents bytes, heights,
 // alignment, rotation, style, the column and background data an R2000 file keeps in "ACAD"
-// data), but for the line spacing data the record holds itself (kwriteWithoutLineSpacingData),
-// an escape the drawing's code page holds as a byte (kwriteEscapeAsByte), the true-colour
+// data, and the line spacing data newer programs write there too), but for an escape the
+// drawing's code page holds as a byte (kwriteEscapeAsByte), the true-colour
 // round trip's flags and book name (kwriteRoundTripColorFlags, kwriteColorBookName) and the
 // annotative flag of a text the read gives the scale of its layer (kwriteThroughScaleLayers).
 TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirTextsThroughTheirClasses) {
@@ -812,7 +778,7 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirTextsThroughTheirClasses) {
   for (const char* name : {"r2000-text.dwg", "r2000-sample.dwg", "r2000-leader.dwg"}) {
     SCOPED_TRACE(name);
     const auto [copy, original] = kwriteThroughScaleLayers(kwriteLoopDumps(name, 23, "kwrite_text_copy_"));
-    const std::string texts = kwriteEntitiesOf(kwriteWithoutLineSpacingData(original, 23), kinds);
+    const std::string texts = kwriteEntitiesOf(original, kinds);
     EXPECT_NE(texts.find("ENTITY MTEXT "), std::string::npos) << "the drawing holds multi-line texts";
     EXPECT_EQ(kwriteUnexpectedDifferences(kwriteEntitiesOf(kwriteWithoutAnonymousNumbers(copy), kinds), texts, allowed), "");
   }
@@ -852,8 +818,8 @@ TEST_F(KwriteCorpusTest, R2000DrawingsKeepTheirTextsThroughTheirClasses) {
 //   style dictionary's entries; kwriteRestoredLongName) and the plot style the toolkit then
 //   finds by that name (kwriteNormalPlotStyleFound); the long-name groups, the layers' plot
 //   style names and the records holding only them (kwriteWithoutNameRecords);
-// - what the annotative steps change: the entities the read takes off the list of decomposed
-//   objects, the scale it gives a text on a layer of a scale (kwriteThroughScaleLayers).
+// - what the annotative steps change: the entities the save adds to the list of decomposed
+//   objects, the scale the read gives a text on a layer of a scale (kwriteThroughScaleLayers).
 TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
   std::vector<KwriteAllowedDifference> allowed = kwriteEveryResave;
   for (const char* start : {"$ATTDIA 70 ", "$OSMODE 70 ", "$DIMBLK 1 ", "dimblkHandle ", "$HANDSEED 5 "})
@@ -880,7 +846,7 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsReadAndWriteInTheirOwnVersion) {
     const auto [kept, entries] = kwriteTakeHeaderRoundTrip(keptRecords);
     EXPECT_NE(entries.find("\"LWETCUNION\""), entries.end()) << "the drawing holds header round-trip entries";
     EXPECT_EQ(kwriteRoundTripDifferences(copyEntries, entries), "");
-    EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(kwriteWithoutLineSpacingData(kept, version), copy, version),
+    EXPECT_EQ(kwriteUnexpectedDifferences(copy, kwriteWithoutLeftOut(kept, copy, version),
                                           allowed),
               "");
   }
@@ -1009,8 +975,7 @@ TEST_F(KwriteCorpusTest, HatchesTravelThroughTheHatchClass) {
 // record it cannot read, and every block of the copy holds the original's entity list (first
 // and last entity, each entity's neighbours) with every entity's groups, lines first among
 // them. Besides what the R2000 loop allows: shortened application names (kwriteShortenedName),
-// what kwriteWithoutLeftOut leaves out of the original, the MText line spacing data the R2000
-// record holds itself (kwriteWithoutLineSpacingData), an escape the code page holds as a byte
+// what kwriteWithoutLeftOut leaves out of the original, an escape the code page holds as a byte
 // (kwriteEscapeAsByte), the lineweights restored from the round-trip items
 // (kwriteWithoutLineWeightItems: 158, index 30, is by block) and the annotative flag of a text
 // the read gives the scale of its layer (kwriteThroughScaleLayers). Paper-space viewports compare by
@@ -1029,7 +994,7 @@ TEST_F(KwriteCorpusTest, R13AndR14DrawingsKeepTheirBlocksAndLinesAsR2000) {
     const auto [saved, read] = kwriteLoopDumps(name, 23, "kwrite_r2000_copy_");
     const auto [written, original] = kwriteThroughScaleLayers(saved, kwriteThroughRestoredNames(read));
     const std::string blocks = kwriteWithoutHatchStandIns(
-        kwriteWithoutLineWeightItems(kwriteSection(kwriteWithoutLineSpacingData(original, 23), "BLOCKS")));
+        kwriteWithoutLineWeightItems(kwriteSection(original, "BLOCKS")));
     const std::string copy = kwriteHeadsOnly(
         kwriteWithoutHatchStandIns(kwriteSection(kwriteWithoutAnonymousNumbers(written), "BLOCKS")), listedOnly);
     const std::string kept = kwriteHeadsOnly(kwriteWithoutLeftOut(blocks, written, 23), listedOnly);

@@ -173,29 +173,29 @@ inline const Record* entityAbove(const Dump& dump, const Record& record) {
   return nullptr;
 }
 
-// Takes out of the list (its 330 items after its version) the entities of the dump; in the
-// copy only those on a marked layer of a scale (another one listed stays, and the comparison
-// shows it).
-inline void dropListedEntities(Dump& dump, bool copy) {
-  const std::size_t list = dump.listIndex();
-  if (list == std::string::npos) return;
-  std::vector<std::string>& items = dump.records[list].lines;
-  const auto version = std::find_if(items.begin(), items.end(), [](const std::string& line) { return line.rfind(" 90 ", 0) == 0; });
-  items.erase(std::remove_if(version, items.end(),
-                             [&](const std::string& line) {
-                               const Record* entity = line.rfind(" 330 ", 0) == 0 ? dump.find(line.substr(5)) : nullptr;
-                               if (entity == nullptr || entity->head.rfind("ENTITY ", 0) != 0) return false;
-                               const Record* layer = dump.layerOf(*entity);
-                               return !copy || (layer != nullptr && isMarkedLayer(*layer));
-                             }),
-              items.end());
-}
-
 inline bool isListed(const Dump& dump, const std::string& handle) {
   const std::size_t list = dump.listIndex();
   if (list == std::string::npos) return false;
   const std::vector<std::string>& items = dump.records[list].lines;
   return std::find(items.begin(), items.end(), " 330 " + handle) != items.end();
+}
+
+// Takes out of the copy's list (its 330 items after its version) the entities the save listed:
+// those on a marked layer of a scale the original does not list (another one listed stays, and
+// the comparison shows it).
+inline void dropEntitiesTheSaveListed(Dump& copy, const Dump& original) {
+  const std::size_t list = copy.listIndex();
+  if (list == std::string::npos) return;
+  std::vector<std::string>& items = copy.records[list].lines;
+  const auto version = std::find_if(items.begin(), items.end(), [](const std::string& line) { return line.rfind(" 90 ", 0) == 0; });
+  items.erase(std::remove_if(version, items.end(),
+                             [&](const std::string& line) {
+                               const Record* entity = line.rfind(" 330 ", 0) == 0 ? copy.find(line.substr(5)) : nullptr;
+                               if (entity == nullptr || entity->head.rfind("ENTITY ", 0) != 0) return false;
+                               const Record* layer = copy.layerOf(*entity);
+                               return layer != nullptr && isMarkedLayer(*layer) && !isListed(original, line.substr(5));
+                             }),
+              items.end());
 }
 
 // The entity's annotative record with its flag (item 4) 1, as the read sets it.
@@ -267,11 +267,11 @@ inline void dropDataTheReadGave(Dump& copy, Dump& original, bool readBack, std::
 // properties) goes with its dictionary and record, and each entity the save moved there and
 // listed names its source layer again; the marker's application, new in the copy, goes; the
 // data of a scale the read gave an entity on a marked layer of a scale goes with its entry,
-// and that entity's annotative flag in the original reads 1 as the read sets it; in both, the
-// list of decomposed objects names no entities (the read takes them off; the copy's, checked to
-// be on marked layers of scales).
-// With readBack the dumps are of the kit's reads of both files (kitdump): the read took the
-// copy's entities off its list too, and the original's read gave its entities their data.
+// and that entity's annotative flag in the original reads 1 as the read sets it; the copy's
+// list of decomposed objects names no entities the save listed that the original does not (the
+// read keeps the list as the file holds it).
+// With readBack the dumps are of the kit's reads of both files (kitdump): the original's read
+// gave its entities their data.
 inline std::pair<std::string, std::string> kwriteThroughScaleLayers(const std::string& copyDump,
                                                                       const std::string& originalDump,
                                                                       bool readBack = false) {
@@ -280,8 +280,7 @@ inline std::pair<std::string, std::string> kwriteThroughScaleLayers(const std::s
   std::set<std::size_t> dropped;
   const auto renamed = movedEntities(copy, original, madeLayers(copy, original), readBack, dropped);
   dropDataTheReadGave(copy, original, readBack, dropped);
-  dropListedEntities(copy, true);
-  dropListedEntities(original, false);
+  dropEntitiesTheSaveListed(copy, original);
   for (const auto& [line, source] : renamed) *line = source;
   return {textOf(copy.records, dropped), textOf(original.records)};
 }

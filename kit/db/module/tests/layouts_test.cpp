@@ -24,6 +24,7 @@
 #include "kit/db/core/tests/marker_dxf_filer.h"
 #include "kit/db/symtab/dictionary_iterator.h"
 #include "kit/db/symtab/symbol_table.h"
+#include "kit/db/symtab/symbol_tables.h"
 #include "kit/db/symtab/xrecord.h"
 #include "kit/rx/error.h"
 #include "kit/rx/file_path.h"
@@ -606,6 +607,19 @@ TEST_F(Layouts, DxfRecordsReadBackPassingOverUnknownGroups) {
   EXPECT_EQ(r.namedUcsId, ucs) << "the group after the layout's unknown one";
   EXPECT_EQ(r.baseUcsId, ucs);
   EXPECT_EQ(filer.itemsLeft(), 0u);
+}
+
+// The model layout's record names its last active viewport, the viewport table's active
+// record, as the drawing's own files do.
+TEST_F(Layouts, TheModelLayoutsDxfRecordNamesTheActiveViewportRecord) {
+  QvDbDatabasePtr database = qvCreateDatabase(nullptr, true, 0);
+  const QvSmartPtr<QvDbViewportTable> table(database->viewportTableId().safeOpenObject(kQvDbForRead));
+  ASSERT_FALSE(table->activeRecordId().isNull());
+  MarkerDxfFiler filer;
+  ASSERT_EQ(openLayout(database->findLayout(u"Model"))->writeDxfFields(&filer), eQvOk);
+  const auto at = std::find_if(filer.items.begin(), filer.items.end(), [](const RecordedItem& item) { return item.code == 331; });
+  ASSERT_NE(at, filer.items.end());
+  EXPECT_EQ(QvDbObjectId(reinterpret_cast<QvDbStub*>(std::uintptr_t(at->integer))), table->activeRecordId());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // blocks that carry what R2000 and older files cannot hold, static columns cut into entities
 // and merged back through a written file, and the R12 save's explode.
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "kit/db/blocks/block_reference.h"
@@ -305,6 +306,93 @@ TEST_F(MTextTest, RoundTripBlocksCarryWhatTheVersionCannotHold) {
     EXPECT_EQ(read->lineSpacingStyle(), 2);
     EXPECT_EQ(read->backgroundFlags(), 3);
     EXPECT_FALSE(read->xData(u"ACAD") && read->xData(u"ACAD")->next());
+  }
+}
+
+// A line spacing or background block a file held (as AutoCAD writes them, defaults included,
+// also where the record holds the values) is written back in place of the save's own while the
+// values it gave stand, also in a copy; a changed value leaves it out, or makes the save's own
+// block.
+TEST_F(MTextTest, BlocksAFileHeldAreWrittenBackWhileTheirValuesStand) {
+  // The items of an "ACAD" chain as text: codes and values.
+  const auto itemsOf = [](const QvResBufPtr& chain) {
+    std::vector<std::string> items;
+    for (QvResBufPtr item = chain; item; item = item->next()) {
+      const int code = item->typeCode();
+      items.push_back(std::to_string(code) + " " +
+                      (code == 1070   ? std::to_string(item->getInt16())
+                       : code == 1040 ? std::to_string(item->getDouble())
+                       : code == 1071 ? std::to_string(item->getInt32())
+                                      : entityNarrow(item->getString())));
+    }
+    return items;
+  };
+  const auto chainOf = [](const std::vector<QvResBufPtr>& items) {
+    for (std::size_t i = 0; i + 1 < items.size(); ++i) items[i]->setNext(items[i + 1].get());
+    return items.front();
+  };
+  const auto text = [](int code, const char16_t* value) {
+    QvResBufPtr item = QvResBuf::create(code);
+    item->setString(value);
+    return item;
+  };
+  QvResBufPtr one = QvResBuf::create(1040);
+  one->setDouble(1.0);
+  const QvResBufPtr lineSpacing = chainOf({text(1001, u"ACAD"), text(1000, u"MTEXTBEGIN"), qvNewResBufInt16(1070, 73),
+                                          qvNewResBufInt16(1070, 1), qvNewResBufInt16(1070, 44), one,
+                                          qvNewResBufInt16(1070, 74), qvNewResBufInt16(1070, 0), text(1000, u"MTEXTEND")});
+  // The background block an R2000 save of a text with a fill writes, read from a 2004 file.
+  QvDbMTextPtr filled = richMText();
+  filled->mtextImpl()->prepareForSave(filled.get(), 0, kR2000);
+  std::vector<QvResBufPtr> background = {text(1001, u"ACAD")};
+  bool inside = false;
+  for (QvResBufPtr item = filled->xData(u"ACAD"); item; item = item->next()) {
+    const bool marker = item->typeCode() == 1000;
+    if (marker && item->getString() == QvString(u"ACAD_MTEXT_BBRT")) inside = true;
+    if (!inside) continue;
+    QvResBufPtr copy = QvResBuf::create(item->typeCode());
+    copy->assignFrom(item.get());
+    background.push_back(copy);
+    if (marker && item->getString() == QvString(u"ACAD_MTEXT_BERT")) break;
+  }
+  ASSERT_GT(background.size(), 3u);
+  struct Case {
+    const char* name;
+    QvResBufPtr chain;
+    int version;
+    std::function<void(QvDbMText&)> change;
+    std::vector<std::string> own;  // the save's own block, for a change; none when empty
+  };
+  const auto spacing = [](QvDbMText& m) { m.assignLineSpacingFactor(1.5); };
+  const Case cases[] = {
+      {"line spacing", lineSpacing, kR2000, nullptr, {}},
+      {"line spacing in R14", lineSpacing, kR14, nullptr, {}},
+      {"line spacing changed", lineSpacing, kR2000, spacing, {}},
+      {"line spacing changed in R14", lineSpacing, kR14, spacing,
+       {"1001 ACAD", "1000 MTEXTBEGIN", "1070 44", "1040 1.500000", "1000 MTEXTEND"}},
+      {"background", chainOf(background), kR2004, nullptr, {}},
+      {"background changed", chainOf(background), kR2004, [](QvDbMText& m) { m.assignBackgroundScaleFactor(2.0); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> held = itemsOf(c.chain);
+    QvDbMTextPtr read = c.version == kR2004 ? copyAs(*richMText(), kQvFileFiler, c.version) : mtext();
+    read->setXData(c.chain.get());
+    read->mtextImpl()->convertForVersion(read.get(), 0, c.version);
+    ASSERT_FALSE(read->xData(u"ACAD") && read->xData(u"ACAD")->next()) << "the load takes the block out";
+    if (c.change) c.change(*read);
+    // A copy (as an undo or a clone makes) keeps the blocks too.
+    QvDbMTextPtr copied = copyAs(*read, kQvCopyFiler, kQvDwgVersionNewest);
+    copied->mtextImpl()->prepareForSave(copied.get(), 0, c.version);
+    read->mtextImpl()->prepareForSave(read.get(), 0, c.version);
+    EXPECT_EQ(itemsOf(copied->xData(u"ACAD")), itemsOf(read->xData(u"ACAD")));
+    const std::vector<std::string> saved = itemsOf(read->xData(u"ACAD"));
+    if (!c.change)
+      EXPECT_EQ(saved, held);
+    else if (c.own.empty())
+      EXPECT_LE(saved.size(), 1u);
+    else
+      EXPECT_EQ(saved, c.own);
   }
 }
 
