@@ -474,7 +474,7 @@ constexpr const char* kNameCut =
     "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
     "page misses what it names, shorten it in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 47> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 49> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -603,6 +603,15 @@ constexpr std::array<DrawingWarningRow, 47> kDrawingWarnings = {{
     {"hatches saved filled in the first colours of their gradients", "% hatches were filled in the first colours of "
                                                                      "their gradients: this program draws no colour "
                                                                      "gradients. The drawing needs nothing done."},
+    // The kit's copy (an R2000 file) holds annotative objects as older CAD versions do: on a
+    // layer named after the annotation scale, or as a block of a copy at each scale.
+    {"1 annotative object saved as a file of this version holds it",
+     "1 annotative object was drawn as the copy this program draws from holds it, as older CAD versions keep it: on "
+     "a layer named after its annotation scale, or as a copy at each of its scales. The drawing needs nothing done."},
+    {"annotative objects saved as a file of this version holds them",
+     "% annotative objects were drawn as the copy this program draws from holds them, as older CAD versions keep "
+     "them: each on a layer named after its annotation scale, or as a copy at each of its scales. The drawing needs "
+     "nothing done."},
     // The toolkit's own read of a drawing whose entities have a transparency.
     {"1 entity has a transparency, which the toolkit", "1 entity was drawn without its transparency. This program "
                                                        "draws no transparency: the page needs nothing done."},
