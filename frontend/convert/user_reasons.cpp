@@ -474,7 +474,7 @@ constexpr const char* kNameCut =
     "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
     "page misses what it names, shorten it in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 49> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 50> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -556,6 +556,11 @@ constexpr std::array<DrawingWarningRow, 49> kDrawingWarnings = {{
                                                     "not read entities of their kinds. To have them on "
                                                     "the page, turn them into plain entities in your CAD "
                                                     "program and convert the drawing again."},
+    // A shape the drawing names by a name no shape font found here knows: its read and the copy
+    // that leaves it out tell it alike.
+    {"Can't resolve Shape name \"", "a shape was left out: no shape font found here holds a shape of its name %. "
+                                     "Install the shape fonts of the drawing, or add the folder that holds them to "
+                                     "the SHX font directories, and convert the drawing again."},
     // A shape font (not TrueType) is told for its texts and for its shapes apart.
     {"not found: its shapes are left out", "the font % was not found: its shapes were left out. Install the font, or "
                                            "add the folder that holds it to the SHX font directories, and convert the "
