@@ -489,7 +489,7 @@ constexpr const char* kNameCut =
     "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
     "page misses what it names, shorten it in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 52> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 55> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -574,6 +574,11 @@ constexpr std::array<DrawingWarningRow, 52> kDrawingWarnings = {{
                                                     "not read entities of their kinds. To have them on "
                                                     "the page, turn them into plain entities in your CAD "
                                                     "program and convert the drawing again."},
+    // A shape the drawing names by a name no shape font found here knows: its read and the copy
+    // that leaves it out tell it alike.
+    {"Can't resolve Shape name \"", "a shape was left out: no shape font found here holds a shape of its name %. "
+                                     "Install the shape fonts of the drawing, or add the folder that holds them to "
+                                     "the SHX font directories, and convert the drawing again."},
     // A shape font (not TrueType) is told for its texts and for its shapes apart.
     {"not found: its shapes are left out", "the font % was not found: its shapes were left out. Install the font, or "
                                            "add the folder that holds it to the SHX font directories, and convert the "
@@ -621,6 +626,15 @@ constexpr std::array<DrawingWarningRow, 52> kDrawingWarnings = {{
     {"hatches saved filled in the first colours of their gradients", "% hatches were filled in the first colours of "
                                                                      "their gradients: this program draws no colour "
                                                                      "gradients. The drawing needs nothing done."},
+    // The kit's copy (an R2000 file) holds annotative objects as older CAD versions do: on a
+    // layer named after the annotation scale, or as a block of a copy at each scale.
+    {"1 annotative object saved as a file of this version holds it",
+     "1 annotative object was drawn as the copy this program draws from holds it, as older CAD versions keep it: on "
+     "a layer named after its annotation scale, or as a copy at each of its scales. The drawing needs nothing done."},
+    {"annotative objects saved as a file of this version holds them",
+     "% annotative objects were drawn as the copy this program draws from holds them, as older CAD versions keep "
+     "them: each on a layer named after its annotation scale, or as a copy at each of its scales. The drawing needs "
+     "nothing done."},
     // The toolkit's own read of a drawing whose entities have a transparency.
     {"1 entity has a transparency, which the toolkit", "1 entity was drawn without its transparency. This program "
                                                        "draws no transparency: the page needs nothing done."},

@@ -374,6 +374,11 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "1 hatch saved filled in the first colour of its gradient: a file of this version has no place for gradients",
       "3 hatches saved filled in the first colours of their gradients: a file of this version has no place for "
       "gradients",
+      "1 annotative object saved as a file of this version holds it: on a layer named after its annotation scale, or "
+      "as a block of its copies at each scale",
+      "AcDbShape(889): Can't resolve Shape name \"MY-SHAPE\" (Invalid): Removed",
+      "2 annotative objects saved as a file of this version holds them: each on a layer named after its annotation "
+      "scale, or as a block of its copies at each scale",
       "SUN 23 left out: a file of this version has no record of its class",
       "Table \"ROOMS\" skipped: no such table (records left out: 2)",
       "Section \"NOTES\" skipped: no such section",
@@ -551,6 +556,26 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "gradients",
        "3 hatches were filled in the first colours of their gradients: this program draws no colour gradients. The "
        "drawing needs nothing done."},
+      // A shape no font found here names is left out, told by its name, read or removed alike.
+      {"Can't resolve Shape name \"MY-SHAPE\"",
+       "a shape was left out: no shape font found here holds a shape of its name \"MY-SHAPE\". Install the shape "
+       "fonts of the drawing, or add the folder that holds them to the SHX font directories, and convert the drawing "
+       "again."},
+      {"AcDbShape(889): Can't resolve Shape name \"MY-SHAPE\" (Invalid): Removed",
+       "a shape was left out: no shape font found here holds a shape of its name \"MY-SHAPE\". Install the shape "
+       "fonts of the drawing, or add the folder that holds them to the SHX font directories, and convert the drawing "
+       "again."},
+      // The copy's annotative objects are held as older versions hold them, the count told.
+      {"2 annotative objects saved as a file of this version holds them: each on a layer named after its annotation "
+       "scale, or as a block of its copies at each scale",
+       "2 annotative objects were drawn as the copy this program draws from holds them, as older CAD versions keep "
+       "them: each on a layer named after its annotation scale, or as a copy at each of its scales. The drawing needs "
+       "nothing done."},
+      {"1 annotative object saved as a file of this version holds it: on a layer named after its annotation scale, or "
+       "as a block of its copies at each scale",
+       "1 annotative object was drawn as the copy this program draws from holds it, as older CAD versions keep it: on "
+       "a layer named after its annotation scale, or as a copy at each of its scales. The drawing needs nothing "
+       "done."},
       {"12 entities have a transparency, which the toolkit does not draw",
        "12 entities were drawn without their transparency. This program draws no transparency: the page needs "
        "nothing done."},

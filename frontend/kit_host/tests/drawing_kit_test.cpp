@@ -355,7 +355,10 @@ TEST(DrawingKit, ResaveOfTheSampleKeepsItsSolidsAndTellsOnlyWhatTheCopyHasNoPlac
             (std::vector<std::string>{"151 entities saved without their transparency: a file of this version has no "
                                       "place for it",
                                       "2 hatches saved filled in the first colours of their gradients: a file of this "
-                                      "version has no place for gradients"}));
+                                      "version has no place for gradients",
+                                      "2 annotative objects saved as a file of this version holds them: each on a "
+                                      "layer named after its annotation scale, or as a block of its copies at each "
+                                      "scale"}));
 }
 
 

@@ -14,6 +14,7 @@
 #include "kit/db/blocks/block_explode.h"
 #include "kit/db/blocks/block_reference.h"
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/database/deep_clone.h"
 #include "kit/db/core/object/context_data_manager.h"
 #include "kit/db/core/object/object_context_manager.h"
@@ -371,12 +372,13 @@ bool visualFidelity(const QvDbDatabase& database) {
 // default's, or with visual fidelity, the entity moves to the layer of that scale (dimensions
 // and frames with the DIMSCALE override) and is listed as decomposed; otherwise that data
 // becomes the default.
-void saveAtCurrentScale(QvDbEntity& entity, bool fidelity) {
+// Answers whether the entity moved.
+bool saveAtCurrentScale(QvDbEntity& entity, bool fidelity) {
   QvDbContextDataManager* manager = nullptr;
   QvDbContextDataSet& set = loadedSet(entity, manager);
   const QvDbObjectContextDataPtr found = entity.entityImpl()->currentContextData(&entity);
   const QvDbObjectContextDataPtr standing = set.defaultEntry();
-  if (!found || !standing) return;
+  if (!found || !standing) return false;
   if (found.get() == standing.get() || fidelity) {
     const auto* data = dynamic_cast<const Data*>(found.get());
     if (data == nullptr) qvRaise(eQvNotThatKindOfClass);
@@ -384,7 +386,7 @@ void saveAtCurrentScale(QvDbEntity& entity, bool fidelity) {
     entity.requireWriteAccess();
     moveToScaleLayer(entity, *data, kind != nullptr && kind->dimensionLike);
     qvAddUniqueIdToResBufChain(entity.database(), entity.objectId());
-    return;
+    return true;
   }
   // The stored data objects take the exchange (the save's undo gives them back); the entity's
   // own copies stay as they are, so that nothing writes the exchange again after the undo.
@@ -398,12 +400,13 @@ void saveAtCurrentScale(QvDbEntity& entity, bool fidelity) {
     data->setDefaultEntry(entry.data.get() == found.get());
     stored = true;
   }
-  if (stored) return;
+  if (stored) return false;
   entity.requireWriteAccess();
   standing->setDefaultEntry(false);
   found->setDefaultEntry(true);
   const QvResultCode saved = manager->saveToObject(&entity);
   if (saved != eQvOk) qvRaise(saved);
+  return false;
 }
 
 // Whether entity (annotative or not) is one whose copies at each scale take its place: visual
@@ -459,9 +462,16 @@ bool QvDbAnnotativeDecompositionPE::decomposeForSave(QvDbObject* object, int, in
         (reference->hasXData(QvString(kQvAnnotativeDecompositionApplication)) || decomposes(*reference, fidelity)))
       return false;
   }
-  if (decomposes(*entity, fidelity))
-    return inTransaction(*database, [&] { decompose(*entity, *set, *kindOf(*entity, *set)); });
-  inTransaction(*database, [&] { saveAtCurrentScale(*entity, fidelity); });
+  // Each entity saved in the older form, on a layer of its scale or as copies at each scale,
+  // is counted for the preparation to tell.
+  std::int64_t& counted = database->databaseImpl()->annotativeObjectsDecomposed;
+  if (decomposes(*entity, fidelity)) {
+    const bool decomposed = inTransaction(*database, [&] { decompose(*entity, *set, *kindOf(*entity, *set)); });
+    counted += decomposed ? 1 : 0;
+    return decomposed;
+  }
+  bool moved = false;
+  if (inTransaction(*database, [&] { moved = saveAtCurrentScale(*entity, fidelity); }) && moved) ++counted;
   return false;
 }
 

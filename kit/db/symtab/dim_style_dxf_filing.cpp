@@ -19,12 +19,22 @@ enum DimStyleDxfGroup {
 #include "kit/db/core/header/dim_vars.def"
 };
 
+// The default a value is left out at: the imperial one, unless the drawing's measurement has
+// another default and the value is at the imperial one. So a value is left out only when it is
+// at both defaults, and a reader taking either set for a missing group reads what was written.
+template <typename V>
+const V& omittedAt(const V& value, const V& imperial, const V& ofDrawing) {
+  return value == imperial ? ofDrawing : imperial;
+}
+
 // Writes the rows of one form: the R12-R14 form writes every value, the R2000 one leaves out
-// values at their defaults.
+// values at their defaults (omittedAt).
 class DimStyleDxfWriter {
  public:
-  DimStyleDxfWriter(QvDbDxfFiler* filer, const QvDimensionInfo& info, bool optional)
-      : filer_(filer), info_(info), optional_(optional) {}
+  DimStyleDxfWriter(QvDbDxfFiler* filer, const QvDimensionInfo& info, bool optional, QvDbDatabase* database)
+      : filer_(filer), info_(info), optional_(optional) {
+    if (database != nullptr) ofDrawing_.resetDefaults(database->valueMEASUREMENT());
+  }
   // Texts go out narrowed for the code page of the style's text (files before 2007).
   void narrowTextsFor(QvDbDatabase* database) { narrowingDatabase_ = database; }
 
@@ -86,8 +96,10 @@ class DimStyleDxfWriter {
 #define QV_DIM_DXF_OLD(FIELD, ITEM, ABOVE) \
   if (version > ABOVE) ITEM(kDxfGroup_##FIELD, info_.FIELD, byDefault.FIELD);
 #define QV_DIM_DXF_OLD_ARROW(FIELD, GROUP) arrow(GROUP, info_.FIELD);
-#define QV_DIM_DXF_OLD_OPT(FIELD, ITEM) \
-  if (version > kQvDwgVersionR12) optionalRow([&] { ITEM(kDxfGroup_##FIELD, info_.FIELD, byDefault.FIELD); });
+#define QV_DIM_DXF_OLD_OPT(FIELD, ITEM)                                                               \
+  if (version > kQvDwgVersionR12) optionalRow([&] {                                                 \
+    ITEM(kDxfGroup_##FIELD, info_.FIELD, omittedAt(info_.FIELD, byDefault.FIELD, ofDrawing_.FIELD)); \
+  });
 #define QV_DIM_DXF_OLD_COMPOSITE(NAME) \
   if (version > kQvDwgVersionR12) composite##NAME();
 #include "kit/db/core/header/dim_vars.def"
@@ -95,7 +107,7 @@ class DimStyleDxfWriter {
   void walkNew(int version) {
     const QvDimensionInfo byDefault;
 #define QV_DIM_DXF(FIELD, ITEM, ABOVE) \
-  if (version > ABOVE) ITEM(kDxfGroup_##FIELD, info_.FIELD, byDefault.FIELD);
+  if (version > ABOVE) ITEM(kDxfGroup_##FIELD, info_.FIELD, omittedAt(info_.FIELD, byDefault.FIELD, ofDrawing_.FIELD));
 #include "kit/db/core/header/dim_vars.def"
   }
 
@@ -111,6 +123,8 @@ class DimStyleDxfWriter {
   QvDbDxfFiler* filer_;
   const QvDimensionInfo& info_;
   bool optional_;
+  // The defaults of the drawing's measurement (the imperial ones without a drawing).
+  QvDimensionInfo ofDrawing_;
   QvDbDatabase* narrowingDatabase_ = nullptr;
 };
 
@@ -220,7 +234,7 @@ QvResultCode QvDbDimStyleTableRecord::writeDxfFields(QvDbDxfFiler* filer) const 
   requireReadAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::writeDxfFields(filer)) return result;
   const int version = filer->dwgVersion();
-  DimStyleDxfWriter writer(filer, *dimStyleImpl(), version > kQvDwgVersionR14);
+  DimStyleDxfWriter writer(filer, *dimStyleImpl(), version > kQvDwgVersionR14, database());
   if (version < kQvDwgVersionR2007 && filer->filerKind() == kQvFileFiler) writer.narrowTextsFor(database());
   if (version > kQvDwgVersionR14)
     writer.walkNew(version);
@@ -232,7 +246,7 @@ QvResultCode QvDbDimStyleTableRecord::writeDxfFields(QvDbDxfFiler* filer) const 
 QvResultCode QvDbDimStyleTableRecord::writeDxfR12Fields(QvDbDxfFiler* filer) const {
   requireReadAccess();
   if (QvResultCode result = QvDbSymbolTableRecord::writeDxfR12Fields(filer)) return result;
-  DimStyleDxfWriter(filer, *dimStyleImpl(), false).walkOld(kQvDwgVersionR12);
+  DimStyleDxfWriter(filer, *dimStyleImpl(), false, database()).walkOld(kQvDwgVersionR12);
   return eQvOk;
 }
 

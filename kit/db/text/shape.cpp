@@ -93,8 +93,7 @@ void QvDbShapeImpl::audit(QvDbObject* object, QvAuditInfo* info) {
 
 void QvDbShapeImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
   QvDbEntityImpl::prepareForSave(object, fileKind, version);
-  constexpr int kDwgFile = 0;
-  if (fileKind != kDwgFile || shapeNumber != 0 || shapeName.isEmpty() || object->objectId().isNull()) return;
+  if (shapeNumber != 0 || shapeName.isEmpty() || object->objectId().isNull()) return;
   auto* shape = static_cast<QvDbShape*>(object);
   object->requireWriteAccess();
   const QvString name = shapeName;

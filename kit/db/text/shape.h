@@ -17,9 +17,9 @@ class QvDbShapeImpl : public QvDbEntityImpl, public QvDb2dEntityImpl {
   // The entity's audit, then a missing shape style and a shape number 0: each one error
   // ("Removed"); when fixing, the shape is erased.
   void audit(QvDbObject* object, QvAuditInfo* info) override;
-  // A DWG record holds the shape's number, not its name: a shape read by a name its font did
-  // not resolve is resolved again; one still without its number is erased for the save (the
-  // save's undo gives it back), told to the host with its class and handle.
+  // A shape read by a name its font did not resolve is resolved again; one still without its
+  // number is erased for the save, DWG or DXF (the save's undo gives it back), told to the host
+  // with its class and handle.
   void prepareForSave(QvDbObject* object, int fileKind, int version) override;
 
   QvGePoint3d position;  // entity coordinates

@@ -259,11 +259,14 @@ void tellCountLeftOut(QvDbDatabase& database, std::int64_t& counted, QvResultCod
 }
 
 // The entities the preparation met with a transparency the file's version has no place for,
-// and the hatches whose gradients it has none for, each told once with their count.
+// the hatches whose gradients it has none for and the annotative entities saved in the form it
+// holds them in, each told once with their count.
 void tellCountsLeftOut(QvDbDatabase& database) {
   QvDbDatabaseImpl& impl = *database.databaseImpl();
   tellCountLeftOut(database, impl.transparenciesLeftOut, eQvTransparencyLeftOutText, eQvTransparenciesLeftOutText);
   tellCountLeftOut(database, impl.gradientsLeftOut, eQvGradientLeftOutText, eQvGradientsLeftOutText);
+  tellCountLeftOut(database, impl.annotativeObjectsDecomposed, eQvAnnotativeObjectDecomposedText,
+                   eQvAnnotativeObjectsDecomposedText);
 }
 
 // Whether object carries extended data of any application.
@@ -321,6 +324,7 @@ void qvPrepareDatabaseForVersion(QvDbDatabase* database, int version, int fileTy
 void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version) {
   database->databaseImpl()->transparenciesLeftOut = 0;
   database->databaseImpl()->gradientsLeftOut = 0;
+  database->databaseImpl()->annotativeObjectsDecomposed = 0;
   // DWG files up to R2000 carry the viewport entity header table of the current layout.
   if (const QvDbVXTableRebuild rebuild = qvDbServices().vxTableRebuild; fileType == 0 && version <= kQvDwgVersionR2000 && rebuild)
     rebuild(*database);

@@ -359,7 +359,13 @@ TEST_F(AnnotativeDecomposition, AnR2000SaveWritesEachScalesCopyOnItsLayer) {
   for (const std::int16_t fidelity : {1, 0, 1}) {
     SCOPED_TRACE(fidelity);
     services_.writeSAVEFIDELITY(fidelity);
+    services_.warnings.clear();
     std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
+    // Decomposed or moved, the two are told once, with their count.
+    EXPECT_EQ(services_.warnings,
+              std::vector<std::u16string>{u"2 annotative objects saved as a file of this version holds them: each on a "
+                                          u"layer named after its annotation scale, or as a block of its copies at each "
+                                          u"scale"});
     if (first.empty()) first = bytes;
     EXPECT_EQ(bytes == first, fidelity == 1) << "two saves with visual fidelity give the same file";
     EXPECT_EQ(firstDifference(dumpAll(*database_), before), "") << "the save takes its decomposition back";
@@ -674,6 +680,7 @@ TEST_F(AnnotativeDecomposition, AnEntitySavedAtOneScale) {
     database_->assignCANNOSCALE(QvSmartPtr<QvRxObject>(
         database_->objectContextManager()->collectionByName(kQvAnnotationScalesCollection)->contextByName(c.current).get()));
     services_.writeSAVEFIDELITY(c.fidelity);
+    services_.warnings.clear();
     const std::string before = dumpAll(*database_);
     std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 23);
     EXPECT_EQ(firstDifference(dumpAll(*database_), before), "");
@@ -682,6 +689,10 @@ TEST_F(AnnotativeDecomposition, AnEntitySavedAtOneScale) {
     const bool moved = c.layer != std::string("Walls");
     const std::vector<std::string> listed = moved ? std::vector<std::string>{hex(text_)} : std::vector<std::string>{};
     EXPECT_EQ(listedIn(bytes), listed);
+    // Only a move is told: a text saved at another scale's values stays on its layer.
+    const std::u16string told = u"1 annotative object saved as a file of this version holds it: on a layer named "
+                                u"after its annotation scale, or as a block of its copies at each scale";
+    EXPECT_EQ(services_.warnings, moved ? std::vector<std::u16string>{told} : std::vector<std::u16string>{});
     QvDbDatabasePtr read = loaderRead(bytes, false);
     EXPECT_EQ(wholeOf(read->idFromHandle(text_.handle())), c.read);
     EXPECT_EQ(listedIn(*read), listed) << "the read keeps the list";
@@ -976,7 +987,10 @@ TEST_F(AnnotativeDecomposition, AnR14DwgSaveDecomposesToo) {
   const std::string scales = scalesOf(text_);
   services_.writeSAVEFIDELITY(1);
   std::vector<std::uint8_t> bytes = kwriteBytes(*database_, 21);
-  for (const std::u16string& warning : services_.warnings) ADD_FAILURE() << std::string(warning.begin(), warning.end());
+  EXPECT_EQ(services_.warnings,
+            std::vector<std::u16string>{u"2 annotative objects saved as a file of this version holds them: each on a "
+                                        u"layer named after its annotation scale, or as a block of its copies at each "
+                                        u"scale"});
   EXPECT_EQ(kwriteToolkitCheck(bytes, "annotative-r14.dwg"), 0);
   EXPECT_NE(toolkitRecords(bytes, "ENTITY INSERT " + hex(text_), true).find("AcadAnnotativeDecomposition"),
             std::string::npos);

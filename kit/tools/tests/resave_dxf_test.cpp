@@ -273,18 +273,20 @@ TEST_F(KitresaveDxf, MTextsKeepTheirContentsAndColumnsInDxf) {
   }
 }
 
-// A shape whose font file is missing here comes through DXF copies: one read from a DWG file
-// under its number and style (a DWG copy of the DXF copy holds it again as the original does),
-// one read from a DXF file under its name; the name no font knows is told alike from an R12 and
-// from an R2000 file, so that a copy's re-save warns of nothing new.
+// A shape whose font file is missing here comes through DXF copies under its number and style
+// when read from a DWG file (a DWG copy of the DXF copy holds it again as the original does);
+// one read from a DXF file by a name no font knows has no number, so a DXF copy leaves it out
+// as a DWG copy does, told alike from an R12 and from an R2000 file.
 TEST_F(KitresaveDxf, ShapesWithoutTheirFontComeThroughDxf) {
   const std::string folder = std::string(testDrawingsDir());
   for (const char* input : {"/dxf/sample_AC1009_ascii.dxf", "/dxf/sample_AC1015_ascii.dxf"}) {
     const KittoolRun run = kittoolRun("kitresave", folder + input + " " + folder_ + "/told.dxf");
     EXPECT_NE(run.out.find("Can't resolve Shape name \"MY-SHAPE\""), std::string::npos) << input << run.out;
+    EXPECT_NE(run.out.find(": AcDbShape(889): Can't resolve Shape name \"MY-SHAPE\" (Invalid): Removed"), std::string::npos)
+        << input << run.out;
   }
   // A name of any length is told by its beginning, in a DXF copy and in an R12 DWG copy, which
-  // leaves the shape out (no font gives its name a number).
+  // both leave the shape out (no font gives its name a number).
   {
     std::ifstream in(folder + "/dxf/sample_AC1015_ascii.dxf", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -299,7 +301,7 @@ TEST_F(KitresaveDxf, ShapesWithoutTheirFontComeThroughDxf) {
       std::string told;
     } copies[] = {
         {input + " " + folder_ + "/told_long.dxf", "Can't resolve Shape name \"" + shown + "\""},
-        {"--r12 " + input + " " + folder_ + "/told_long.dwg", "Record SHAPE " + shown + " is skipped"},
+        {"--r12 " + input + " " + folder_ + "/told_long.dwg", "Can't resolve Shape name \"" + shown + "\" (Invalid): Removed"},
     };
     for (const auto& copy : copies) {
       SCOPED_TRACE(copy.arguments.substr(0, 6));
@@ -313,9 +315,11 @@ TEST_F(KitresaveDxf, ShapesWithoutTheirFontComeThroughDxf) {
     SCOPED_TRACE(input);
     const std::string original = dump(folder + input);
     ASSERT_EQ(linesStartingWith(original, "ENTITY SHAPE ").size(), 1u);
+    const bool byName = std::string(input).starts_with("/dxf/");
     for (const bool binary : {false, true}) {
       const std::string copy = resaved(folder + input, binary ? "copy_binary.dxf" : "copy.dxf", binary);
-      EXPECT_EQ(linesStartingWith(dump(copy), "ENTITY SHAPE "), linesStartingWith(original, "ENTITY SHAPE "));
+      EXPECT_EQ(linesStartingWith(dump(copy), "ENTITY SHAPE "),
+                byName ? std::set<std::string>{} : linesStartingWith(original, "ENTITY SHAPE "));
     }
   }
   const std::string again = resaved(resaved(folder + "/dwg/r10-entities.dwg", "r10.dxf", false), "r10.dwg", false);

@@ -307,10 +307,12 @@ std::set<std::string> warningLinesOf(const std::string& said, const std::string&
 }  // namespace
 
 // What a copy's form has no place for is told at the save with what the copy loses, and the
-// copy's re-save in its own form tells nothing the first save did not: a shape an R12 DXF file
-// can only give by its number in a drawing of two shape-file styles; a leader's arrowhead
+// copy's re-save in its own form tells nothing the first save did not, but for what it then
+// leaves out of what the copy held: a shape an R12 DXF file can only give by its number in a
+// drawing of two shape-file styles (its re-save, no font resolving that number as a name, leaves
+// it out); a leader's arrowhead
 // override by handle, which the R12 pieces it explodes into keep null; a shape a DXF file gave
-// by a name its missing font cannot resolve, which a DWG record cannot hold; a viewport
+// by a name its missing font cannot resolve, which no copy holds without its number; a viewport
 // record's sun, which R2000 DXF and R12 files have no record of.
 TEST_F(KittoolResaveR12, WhatACopyCannotHoldIsToldAtTheSaveAndNotAgain) {
   struct Case {
@@ -318,16 +320,21 @@ TEST_F(KittoolResaveR12, WhatACopyCannotHoldIsToldAtTheSaveAndNotAgain) {
     const char* options;
     const char* copy;
     std::vector<std::string> told;
+    std::vector<std::string> toldAgain = {};  // what only the re-save tells
   };
   const Case cases[] = {
       {"/dwg/r2000-sample.dwg", "--r12", "shapes.dxf",
        {": Can't get Shape name without \"D:\\Albert DC\\Documents\\Visual Studio 2022\\Repos\\ACadSharp\\samples\\sample_base\\test_shape.shx\"",
-        ": Can't resolve Shape name \"1\""}},
+        ": Can't resolve Shape name \"1\""},
+       {": AcDbShape(889): Can't resolve Shape name \"1\" (Invalid): Removed"}},
       {"/dwg/r2000-leader.dwg", "--r12", "leader.dwg", {": AcDb2dPolyline(72E): XData handle (77A) (Invalid): Set to Null"}},
       {"/dwg/r2000-leader.dwg", "--r12", "leader.dxf", {": AcDb2dPolyline(72E): XData handle (77A) (Invalid): Set to Null"}},
       {"/dxf/sample_AC1015_ascii.dxf", "", "shape.dwg",
        {": AcDbShape(889): Can't resolve Shape name \"MY-SHAPE\" (Invalid): Removed"}},
-      {"/dxf/sample_AC1015_ascii.dxf", "--r12", "shape-r12.dwg", {": Record SHAPE MY-SHAPE is skipped"}},
+      {"/dxf/sample_AC1015_ascii.dxf", "", "shape.dxf",
+       {": AcDbShape(889): Can't resolve Shape name \"MY-SHAPE\" (Invalid): Removed"}},
+      {"/dxf/sample_AC1015_ascii.dxf", "--r12", "shape-r12.dwg",
+       {": AcDbShape(889): Can't resolve Shape name \"MY-SHAPE\" (Invalid): Removed"}},
       {"/dwg/r13-example.dwg", "", "sun.dxf", {": SUN 761 left out: a file of this version has no record of its class"}},
       {"/dwg/r13-example.dwg", "--binary", "sun-binary.dxf",
        {": SUN 761 left out: a file of this version has no record of its class"}},
@@ -344,7 +351,10 @@ TEST_F(KittoolResaveR12, WhatACopyCannotHoldIsToldAtTheSaveAndNotAgain) {
     for (const std::string& line : c.told) EXPECT_EQ(said.count(line), 1u) << line << "\n" << first.out;
     const KittoolRun second = kittoolRun("kitresave", std::string(c.options) + " " + copy + " " + again);
     ASSERT_EQ(second.status, 0) << second.out;
-    for (const std::string& line : warningLinesOf(second.out, copy)) EXPECT_EQ(said.count(line), 1u) << line;
+    const std::set<std::string> saidAgain = warningLinesOf(second.out, copy);
+    for (const std::string& line : saidAgain)
+      EXPECT_EQ(said.count(line) + std::count(c.toldAgain.begin(), c.toldAgain.end(), line), 1u) << line;
+    for (const std::string& line : c.toldAgain) EXPECT_EQ(saidAgain.count(line), 1u) << line << "\n" << second.out;
   }
 }
 

@@ -166,6 +166,32 @@ TEST_F(DimrestDxf, R2000OnWriteOnlyWhatDiffersFromTheDefaults) {
   EXPECT_EQ(dimrestOwnCodes(*dimstyleNew(), 29, true), all);
 }
 
+// In a metric drawing a value is left out only where both measurements' defaults agree, so a
+// reader taking either set of defaults for a missing group reads the value written.
+TEST_F(DimrestDxf, AMetricDrawingLeavesOutOnlyValuesAtBothDefaults) {
+  database_->assignMEASUREMENT(1);
+  // DIMEXO, DIMTAD, DIMTOFL, DIMDSEP differ by measurement; DIMSCALE does not.
+  const std::vector<int> differing = {42, 77, 172, 278};
+  for (int styleMeasurement : {0, 1}) {
+    const auto style = dimstyleNew();
+    style->dimStyleImpl()->resetDefaults(styleMeasurement);
+    MarkerDxfFiler filer = dimrestWrite(*style, 29);
+    const std::vector<int> codes = dimrestCodes(filer.items);
+    for (int code : differing)
+      EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code << " at " << styleMeasurement;
+    EXPECT_EQ(std::find(codes.begin(), codes.end(), 40), codes.end()) << styleMeasurement;
+    for (int readerMeasurement : {0, 1}) {
+      const auto copy = dimstyleNew();
+      copy->dimStyleImpl()->resetDefaults(readerMeasurement);
+      MarkerDxfFiler again = dimrestWrite(*style, 29);
+      ASSERT_EQ(copy->readDxfFields(&again), 0u);
+      EXPECT_EQ(dimstyleDifferences(dimstyleWithout2010(*copy->dimStyleImpl()), dimstyleWithout2010(*style->dimStyleImpl())),
+                "")
+          << styleMeasurement << " read with " << readerMeasurement;
+    }
+  }
+}
+
 // What the R2000-on writer writes, the reader reads back into the same variables; only the
 // variables the version's form lacks keep the reading style's values.
 TEST_F(DimrestDxf, EveryVariableOfTheFormRoundTripsThroughWriterAndReader) {
