@@ -922,7 +922,15 @@ CopyWarningsTold CopyWarnings(const std::vector<std::string>& kitWarnings, const
     } else if (cut == KitTextCut::name && namesCut < mended.size()) {
       mended[namesCut].details += "\nDetails: " + warning;
     } else {
-      result.told.push_back(UserWarning(warning, newest));
+      // Kit lines of one sentence (a shape the read could not resolve and the save removed)
+      // are told once, with each line's details.
+      UserReason reason = UserWarning(warning, newest);
+      const auto same = std::find_if(result.told.begin(), result.told.end(),
+                                     [&](const UserReason& told) { return told.sentence == reason.sentence; });
+      if (same == result.told.end())
+        result.told.push_back(std::move(reason));
+      else
+        same->details += "\nDetails: " + reason.details;
     }
   }
   for (UserReason& reason : mended) result.told.push_back(std::move(reason));

@@ -841,7 +841,8 @@ TEST(UserWarningTest, WarningsOfADrawingsPagesAreToldOnce) {
 // (what the page shows), the kit's words among its details: as many of the kit's as the
 // toolkit's line of texts drawn cut counts, held back with that line to be joined with the
 // draws'; every shape or class name the kit cut joins the toolkit's line of names cut. The rest, and every
-// other warning, told as they were, the kit's first.
+// other warning, told as they were, the kit's first; kit lines of one sentence told once with
+// each one's details.
 TEST(UserWarningTest, ATextCutInTheCopyAndAgainIsToldOnce) {
   const std::string kitCut = "String too long: a text of 65547 bytes in the file's code page (a DWG text holds at "
                              "most 65535), \"aaa...\" of entity AcDbText(2F), cut to 65530 bytes";
@@ -854,6 +855,8 @@ TEST(UserWarningTest, ATextCutInTheCopyAndAgainIsToldOnce) {
   const std::string classCut = "String too long: a text of 3000 units (a DXF line holds at most 2049 bytes), \"ccc...\", "
                                "in the class list, cut to 2049 units";
   const std::string kitOther = "String too long: Object with handle 31";
+  const std::string shapeUnresolved = "Can't resolve Shape name \"MY-SHAPE\"";
+  const std::string shapeRemoved = "AcDbShape(889): Can't resolve Shape name \"MY-SHAPE\" (Invalid): Removed";
   const std::string one = "1 text was longer than the toolkit's record of its entity holds and is drawn cut short";
   const std::string two = "2 texts were longer than the toolkit's records of their entities hold and are drawn cut short";
   const std::string name = "1 name or other text was longer than the toolkit's record holds and was cut short";
@@ -881,6 +884,8 @@ TEST(UserWarningTest, ATextCutInTheCopyAndAgainIsToldOnce) {
        {with(with(words(name), shapeCut), shapeCut2)}, one, "\nDetails: " + kitCut},
       {"a shape's name only the kit cut", {shapeCut}, {one}, {words(shapeCut)}, one, ""},
       {"a class name cut twice", {classCut}, {name}, {with(words(name), classCut)}, "", ""},
+      {"a shape the read could not resolve and the save removed", {shapeUnresolved, shapeRemoved}, {},
+       {with(words(shapeUnresolved), shapeRemoved)}, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
