@@ -370,6 +370,10 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "2 names or other texts were longer than the toolkit's records hold and were cut short",
       "1 entity saved without its transparency: a file of this version has no place for it",
       "12 entities saved without their transparency: a file of this version has no place for it",
+      "Header variable LATITUDE saved without its value: a file of this version has no place for it, and a reader "
+      "takes its default",
+      "2 header variables saved without their values: a file of this version has no place for LATITUDE, DIMLTYPE, "
+      "and a reader takes their defaults",
       "SUN 23 left out: a file of this version has no record of its class",
       "Table \"ROOMS\" skipped: no such table (records left out: 2)",
       "Section \"NOTES\" skipped: no such section",
@@ -500,6 +504,15 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       {"1 entity saved without its transparency: a file of this version has no place for it",
        "the copy this program draws from holds no transparency of 1 entity. This program draws no transparency: the "
        "page needs nothing done."},
+      // Nor do the settings the copy has no place for.
+      {"Header variable LATITUDE saved without its value: a file of this version has no place for it, and a reader "
+       "takes its default",
+       "the copy this program draws from holds no value of 1 setting of the drawing: a file of its version has no "
+       "place for it. Nothing drawn depends on it: the page needs nothing done."},
+      {"2 header variables saved without their values: a file of this version has no place for LATITUDE, DIMLTYPE, "
+       "and a reader takes their defaults",
+       "the copy this program draws from holds no value of 2 settings of the drawing: a file of its version has no "
+       "place for them. Nothing drawn depends on them: the page needs nothing done."},
       {"12 entities have a transparency, which the toolkit does not draw",
        "12 entities were drawn without their transparency. This program draws no transparency: the page needs "
        "nothing done."},

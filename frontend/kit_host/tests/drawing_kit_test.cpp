@@ -340,8 +340,9 @@ TEST(DrawingKit, ResavedCorpusDrawingOpensInTheToolkit) {
 
 // The re-save step hands on the kit's warnings of the attempt that wrote the copy: the 2010
 // sample's two solids and region keep their models in the R2000 copy, so it tells only the
-// entities whose transparency (by block or by value) an R2000 file has no place for.
-TEST(DrawingKit, ResaveOfTheSampleKeepsItsSolidsAndTellsOnlyTheTransparencyLeftOut) {
+// header variables and the entities' transparency (by block or by value) an R2000 file has no
+// place for.
+TEST(DrawingKit, ResaveOfTheSampleKeepsItsSolidsAndTellsOnlyTheSettingsAndTransparencyLeftOut) {
   std::optional<PrivateTempFolder> temp = EmptyFolder();
   ASSERT_TRUE(temp);
   const std::filesystem::path folder = temp->path();
@@ -350,9 +351,12 @@ TEST(DrawingKit, ResaveOfTheSampleKeepsItsSolidsAndTellsOnlyTheTransparencyLeftO
       ResaveAsOlderDwg(*kit, std::filesystem::path(testDrawingsDir()) / "dwg" / "r2010-sample.dwg",
                        folder / "out.dwg", "ACAD2000", "DWG", folder);
   ASSERT_TRUE(result.written) << result.reason;
-  EXPECT_EQ(result.warnings, std::vector<std::string>{
-                                 "151 entities saved without their transparency: a file of this version has no "
-                                 "place for it"});
+  EXPECT_EQ(result.warnings,
+            (std::vector<std::string>{
+                "8 header variables saved without their values: a file of this version has no place for SOLIDHIST, "
+                "INTERFERECOLOR, INTERFEREOBJVS, INTERFEREVPVS, DGNFRAME, DIMLTYPE, DIMLTEX1, DIMLTEX2, and a reader "
+                "takes their defaults",
+                "151 entities saved without their transparency: a file of this version has no place for it"}));
 }
 
 

@@ -28,6 +28,7 @@
 #include "kit/db/versions/dictionary_variables.h"
 #include "kit/db/versions/header_round_trips.h"
 #include "kit/db/versions/header_variables_in_dictionary.h"
+#include "kit/db/versions/header_variables_left_out.h"
 #include "kit/db/versions/r14_header_round_trip.h"
 #include "kit/db/versions/version_messages.h"
 #include "kit/rx/host_app_services.h"
@@ -325,6 +326,7 @@ void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version)
   }
   std::optional<LongDependentNames> longNames;
   if (version <= kQvDwgVersionR14) longNames.emplace(tablesOf(*database->databaseImpl()));
+  qvTellHeaderVariablesLeftOut(*database, version, savesRoundTrip(*database));
   if (!database->namedObjectsDictionaryId().isErased()) {
     if (version > kQvDwgVersionR2000)
       qvSaveHeaderVarsForNewerVersion(*database);
