@@ -1,13 +1,22 @@
 // What a save in an older version cannot keep of a drawing is told: the header variables the
 // version's header has no place for and no dictionary variable keeps, once per save with their
-// names; those a dictionary variable keeps come back when the file is read.
+// names (those a dictionary variable keeps come back when the file is read); what an R12 file
+// has no place for (objects, an entity's lineweight, linetype scale and true colour, a layer's
+// lineweight and true colour), and the true colours (up to R14 the lineweights) a DXF file of
+// R13 to R2000 keeps no round-trip data of, each kind once with its count.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/tests/recording_services.h"
+#include "kit/db/entities/line.h"
+#include "kit/db/objects/group.h"
+#include "kit/db/symtab/dictionary.h"
+#include "kit/db/symtab/layer_table_record.h"
+#include "kit/db/symtab/xrecord.h"
 #include "kit/db/module/tests/kwrite_support.h"
 
 namespace {
@@ -69,6 +78,101 @@ TEST_F(KwriteOlderVersionLossesTest, HeaderVariablesAnOlderVersionHasNoPlaceForA
     EXPECT_EQ(copy->valueSORTENTS(), 31);
     EXPECT_EQ(copy->valuePSOLWIDTH(), c.version == kQvDwgVersionR2004 ? 0.25 : 0.5);
     EXPECT_EQ(copy->valueLATITUDE(), c.version >= kQvDwgVersionR2007 ? 48.1 : 37.795);
+  }
+}
+
+// A drawing with two lines of lineweight 50, one of them with linetype scale 0.7 and a true
+// colour; layer "0" of lineweight 35 and a true colour; a dictionary of its own holding two
+// xrecords; a group of one line.
+QvDbDatabasePtr drawingR12CannotHold(QvDbHostAppServices* services) {
+  QvDbDatabasePtr database = kwriteNewDrawing(services);
+  QvDbBlockTableRecordPtr model(database->modelSpaceId().safeOpenObject(kQvDbForWrite));
+  QvCmColor rgb;
+  rgb.setRGB(1, 2, 3);
+  QvDbObjectId first;
+  for (int i = 0; i < 2; ++i) {
+    QvSmartPtr<QvDbLine> line = QvDbLine::newInstance();
+    line->applyDatabaseDefaults(database.get());
+    line->assignEndPoint({1, 1, 0});
+    line->assignLineWeight(50);
+    if (i == 0) {
+      line->assignLinetypeScale(0.7);
+      line->assignColor(rgb);
+    }
+    const QvDbObjectId id = model->appendEntity(line.get());
+    if (i == 0) first = id;
+  }
+  model.release();
+  QvSmartPtr<QvDbLayerTableRecord> layer(database->layerZeroId().safeOpenObject(kQvDbForWrite));
+  layer->setLineWeight(35);
+  layer->setColor(rgb);
+  layer.release();
+  QvDbDictionaryPtr named(database->namedObjectsDictionaryId().safeOpenObject(kQvDbForWrite));
+  QvDbDictionaryPtr own = QvDbDictionary::newInstance();
+  named->putEntry(u"MY_DATA", own.get());
+  own->putEntry(u"A", QvDbXrecord::newInstance().get());
+  own->putEntry(u"B", QvDbXrecord::newInstance().get());
+  QvDbDictionaryPtr groups(named->lookupId(u"ACAD_GROUP").safeOpenObject(kQvDbForWrite));
+  QvSmartPtr<QvDbGroup> group = QvDbGroup::newInstance();
+  groups->putEntry(u"G1", group.get());
+  group->append(first);
+  return database;
+}
+
+TEST_F(KwriteOlderVersionLossesTest, AnOlderSaveTellsEachKindItHasNoPlaceForOnceWithItsCount) {
+  const std::u16string noPlace = u": a file of this version has no place for ";
+  const std::vector<std::u16string> r12 = {
+      u"2 XRECORD objects left out" + noPlace + u"them",
+      u"1 GROUP object left out" + noPlace + u"it",
+      u"1 DICTIONARY object left out" + noPlace + u"it",
+      u"2 entities saved without their lineweight" + noPlace + u"it",
+      u"1 entity saved without its linetype scale" + noPlace + u"it",
+      u"1 entity saved without its true colour" + noPlace + u"it",
+      u"1 record of the LAYER table saved without its lineweight" + noPlace + u"it",
+      u"1 record of the LAYER table saved without its true colour" + noPlace + u"it",
+  };
+  const struct {
+    const char* name;
+    int version;
+    int fileType;  // 0 DWG, 1 DXF
+    std::vector<std::u16string> told;
+  } cases[] = {
+      {"R12 DXF", kQvDwgVersionR12, 1, r12},
+      {"R12 DWG", kQvDwgVersionR12, 0, r12},
+      {"R2000 DXF: no round-trip data keeps the true colours", kQvDwgVersionR2000, 1,
+       {u"1 entity saved without its true colour" + noPlace + u"it",
+        u"1 record of the LAYER table saved without its true colour" + noPlace + u"it"}},
+      {"R14 DXF: nor the lineweights", kQvDwgVersionR14, 1,
+       {u"2 entities saved without their lineweight" + noPlace + u"it",
+        u"1 entity saved without its true colour" + noPlace + u"it",
+        u"1 record of the LAYER table saved without its true colour" + noPlace + u"it"}},
+      {"R14 DWG keeps them in round-trip data", kQvDwgVersionR14, 0, {}},
+      {"R2000 DWG keeps them all", kQvDwgVersionR2000, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvDbDatabasePtr database = drawingR12CannotHold(&services_);
+    services_.warnings.clear();
+    std::vector<std::uint8_t> bytes =
+        c.fileType == 0 ? kwriteBytes(*database, c.version) : kwriteDxfBytes(*database, c.version);
+    std::vector<std::u16string> told;
+    for (const std::u16string& warning : services_.warnings)
+      for (const char16_t* kind : {u" left out: a file", u"lineweight", u"linetype scale", u"true colour"})
+        if (warning.find(kind) != std::u16string::npos) {
+          told.push_back(warning);
+          break;
+        }
+    EXPECT_EQ(told, c.told);
+    if (!c.told.empty()) continue;
+    // What is not told comes back.
+    QvDbDatabasePtr copy;
+    ASSERT_EQ(loaderCodeOf([&] { copy = loaderRead(bytes, false); }), 0);
+    const std::vector<QvDbEntityPtr> entities = kwriteModelEntities(*copy);
+    ASSERT_EQ(entities.size(), 2u);
+    EXPECT_EQ(entities[0]->lineWeight(), 50);
+    EXPECT_TRUE(entities[0]->color().isByColor());
+    QvSmartPtr<QvDbLayerTableRecord> layer(copy->layerZeroId().safeOpenObject(kQvDbForRead));
+    EXPECT_TRUE(layer->color().isByColor());
   }
 }
 
