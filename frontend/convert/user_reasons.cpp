@@ -454,7 +454,7 @@ constexpr const char* kNameCut =
     "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
     "page misses what it names, shorten it in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 47> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 49> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -583,6 +583,16 @@ constexpr std::array<DrawingWarningRow, 47> kDrawingWarnings = {{
     {"header variables saved without their values", "the copy this program draws from holds no value of % settings "
                                                     "of the drawing: a file of its version has no place for them. "
                                                     "Nothing drawn depends on them: the page needs nothing done."},
+    // The kit's copy gives a gradient hatch its first gradient colour in place of its own, which
+    // a gradient fill does not show.
+    {"1 gradient hatch saved in its first gradient colour", "the copy this program draws from gives 1 gradient "
+                                                            "hatch its first gradient colour in place of its own. "
+                                                            "Its gradient fill does not show that colour: the page "
+                                                            "needs nothing done."},
+    {"gradient hatches saved in their first gradient colours", "the copy this program draws from gives % gradient "
+                                                               "hatches their first gradient colours in place of "
+                                                               "their own. Their gradient fills do not show those "
+                                                               "colours: the page needs nothing done."},
     // The toolkit's own read of a drawing whose entities have a transparency.
     {"1 entity has a transparency, which the toolkit", "1 entity was drawn without its transparency. This program "
                                                        "draws no transparency: the page needs nothing done."},

@@ -270,8 +270,8 @@ TEST_F(InputRefusalTest, ProtectedDrawingIsRefusedAndAFolderRunGoesOn) {
                                 0),
             0u)
       << folder.output;
-  // The kit's copy of the sample keeps no transparency of its entities, which changes nothing
-  // drawn; the sample's PDF underlay, which holds no graphics, is named as left out, and so are
+  // The kit's copy of the sample keeps no transparency of its entities and gives its gradient
+  // hatches their first gradient colours, which changes nothing drawn; the sample's PDF underlay, which holds no graphics, is named as left out, and so are
   // the TrueType faces the system stands others in for and the shape fonts it names that are not
   // to be had, whose shapes (its linetypes') are left out; its image is drawn as its frame, its
   // picture file not found.
@@ -284,7 +284,10 @@ TEST_F(InputRefusalTest, ProtectedDrawingIsRefusedAndAFolderRunGoesOn) {
   // The second shape font is named by a path on the machine that made the drawing.
   const std::string warnings = "\nCompleted with warnings:\n  sample.dwg: the copy this program draws from holds "
                                "no transparency of 151 entities. This program draws no transparency: the page "
-                               "needs nothing done.\n  sample.dwg: a PDF underlay was left "
+                               "needs nothing done.\n  sample.dwg: the copy this program draws from gives 2 "
+                               "gradient hatches their first gradient colours in place of their own. Their "
+                               "gradient fills do not show those colours: the page needs nothing done.\n"
+                               "  sample.dwg: a PDF underlay was left "
                                "out: the drawing holds no picture of it that this program can "
                                "draw. To have it on the page, turn it into plain entities in your "
                                "CAD program and convert the drawing again.\n" +

@@ -374,6 +374,7 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "takes its default",
       "2 header variables saved without their values: a file of this version has no place for LATITUDE, DIMLTYPE, "
       "and a reader takes their defaults",
+      "1 gradient hatch saved in its first gradient colour: a file of this version has no place for its own colour",
       "SUN 23 left out: a file of this version has no record of its class",
       "Table \"ROOMS\" skipped: no such table (records left out: 2)",
       "Section \"NOTES\" skipped: no such section",
@@ -513,6 +514,10 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "and a reader takes their defaults",
        "the copy this program draws from holds no value of 2 settings of the drawing: a file of its version has no "
        "place for them. Nothing drawn depends on them: the page needs nothing done."},
+      {"2 gradient hatches saved in their first gradient colours: a file of this version has no place for their "
+       "own colours",
+       "the copy this program draws from gives 2 gradient hatches their first gradient colours in place of their "
+       "own. Their gradient fills do not show those colours: the page needs nothing done."},
       {"12 entities have a transparency, which the toolkit does not draw",
        "12 entities were drawn without their transparency. This program draws no transparency: the page needs "
        "nothing done."},

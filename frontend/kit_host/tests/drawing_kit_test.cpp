@@ -340,9 +340,9 @@ TEST(DrawingKit, ResavedCorpusDrawingOpensInTheToolkit) {
 
 // The re-save step hands on the kit's warnings of the attempt that wrote the copy: the 2010
 // sample's two solids and region keep their models in the R2000 copy, so it tells only the
-// header variables and the entities' transparency (by block or by value) an R2000 file has no
-// place for.
-TEST(DrawingKit, ResaveOfTheSampleKeepsItsSolidsAndTellsOnlyTheSettingsAndTransparencyLeftOut) {
+// header variables, the entities' transparency (by block or by value) and the gradient hatches'
+// own colours an R2000 file has no place for.
+TEST(DrawingKit, ResaveOfTheSampleKeepsItsSolidsAndTellsOnlyWhatAnR2000FileHasNoPlaceFor) {
   std::optional<PrivateTempFolder> temp = EmptyFolder();
   ASSERT_TRUE(temp);
   const std::filesystem::path folder = temp->path();
@@ -356,7 +356,9 @@ TEST(DrawingKit, ResaveOfTheSampleKeepsItsSolidsAndTellsOnlyTheSettingsAndTransp
                 "8 header variables saved without their values: a file of this version has no place for SOLIDHIST, "
                 "INTERFERECOLOR, INTERFEREOBJVS, INTERFEREVPVS, DGNFRAME, DIMLTYPE, DIMLTEX1, DIMLTEX2, and a reader "
                 "takes their defaults",
-                "151 entities saved without their transparency: a file of this version has no place for it"}));
+                "151 entities saved without their transparency: a file of this version has no place for it",
+                "2 gradient hatches saved in their first gradient colours: a file of this version has no place for "
+                "their own colours"}));
 }
 
 

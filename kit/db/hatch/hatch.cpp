@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/filers/filer.h"
 #include "kit/db/core/object/object_with_impl.h"
 #include "kit/db/hatch/hatch_block_substitute.h"
@@ -95,6 +96,8 @@ void QvDbHatchImpl::prepareForSave(QvDbObject* object, int fileKind, int version
     // round-trip xrecord, so the entity's colour needs no round-trip items of its own.
     QvCmColor first;
     first.setColorIndex(gradientColors[0].colorIndex());
+    // A hatch of a colour of its own loses it: the preparation tells how many did.
+    if (!(qvEntityColor(*this) == first) && database() != nullptr) ++database()->databaseImpl()->hatchColoursLeftOut;
     storeColor(first, false);
   }
   // Made before the object base prepares the extension dictionary, so the xrecord is

@@ -250,15 +250,22 @@ void restoreAfterDxfLoad(QvDbDatabase& database) {
   if (version < kQvDwgVersionR2000) impl.dimtmove = 2;
 }
 
-// The entities the preparation met with a transparency the file's version has no place for,
-// told once with their count.
-void tellTransparenciesLeftOut(QvDbDatabase& database) {
-  const std::int64_t count = std::exchange(database.databaseImpl()->transparenciesLeftOut, 0);
+// What the preparation counted (counter) and the file's version has no place for, told once
+// with the count: one's line or many's.
+void tellCounted(QvDbDatabase& database, std::int64_t& counter, QvResultCode one, QvResultCode many) {
+  const std::int64_t count = std::exchange(counter, 0);
   QvDbHostAppServices* services = database.appServices();
   if (count == 0 || services == nullptr) return;
-  services->warnText(count == 1 ? qvAuditMessage(services, eQvTransparencyLeftOutText)
-                                : qvAuditMessage(services, eQvTransparenciesLeftOutText,
-                                                 std::int32_t(std::min<std::int64_t>(count, INT32_MAX))));
+  services->warnText(count == 1 ? qvAuditMessage(services, one)
+                                : qvAuditMessage(services, many, std::int32_t(std::min<std::int64_t>(count, INT32_MAX))));
+}
+
+// The entities met with a transparency, and the gradient hatches saved in their first gradient
+// colour in place of their own.
+void tellCountedLeftOut(QvDbDatabase& database) {
+  QvDbDatabaseImpl& impl = *database.databaseImpl();
+  tellCounted(database, impl.transparenciesLeftOut, eQvTransparencyLeftOutText, eQvTransparenciesLeftOutText);
+  tellCounted(database, impl.hatchColoursLeftOut, eQvHatchColourLeftOutText, eQvHatchColoursLeftOutText);
 }
 
 // Whether object carries extended data of any application.
@@ -315,6 +322,7 @@ void qvPrepareDatabaseForVersion(QvDbDatabase* database, int version, int fileTy
 
 void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version) {
   database->databaseImpl()->transparenciesLeftOut = 0;
+  database->databaseImpl()->hatchColoursLeftOut = 0;
   // Counted in the drawing as it is, before the preparation adds its own round-trip records.
   std::vector<QvString> leftOut;
   if (version <= kQvDwgVersionR12)
@@ -363,7 +371,7 @@ void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version)
     named->impl()->prepareForSave(named.get(), fileType, version);
   }
   prepareTheRest(*database, fileType, version);
-  tellTransparenciesLeftOut(*database);
+  tellCountedLeftOut(*database);
   if (QvDbHostAppServices* services = database->appServices())
     for (const QvString& line : leftOut) services->warnText(line);
 }

@@ -218,6 +218,9 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   // The entities a save preparation met with a transparency the file's version has no place
   // for; the preparation tells their count when it is done.
   std::int64_t transparenciesLeftOut = 0;
+  // The gradient hatches a save preparation gave their first gradient colour in place of their
+  // own, which the file's version has no place for; told like the transparencies.
+  std::int64_t hatchColoursLeftOut = 0;
   // The preview images a DWG file holds (header data, device-independent bitmap, metafile),
   // read only when previewWanted is set before the load.
   bool previewWanted = false;

@@ -3,7 +3,8 @@
 // names (those a dictionary variable keeps come back when the file is read); what an R12 file
 // has no place for (objects, an entity's lineweight, linetype scale and true colour, a layer's
 // lineweight and true colour), and the true colours (up to R14 the lineweights) a DXF file of
-// R13 to R2000 keeps no round-trip data of, each kind once with its count.
+// R13 to R2000 keeps no round-trip data of, each kind once with its count; the gradient hatches
+// of a colour of their own an R2000 file saves in their first gradient colour, with their count.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/entities/line.h"
+#include "kit/db/hatch/hatch.h"
 #include "kit/db/objects/group.h"
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/layer_table_record.h"
@@ -20,6 +22,14 @@
 #include "kit/db/module/tests/kwrite_support.h"
 
 namespace {
+
+// A save of a version as a file type and the warnings it tells.
+struct SaveCase {
+  const char* name;
+  int version;
+  int fileType;  // 0 DWG, 1 DXF
+  std::vector<std::u16string> told;
+};
 
 class KwriteOlderVersionLossesTest : public KwriteTest {
  protected:
@@ -36,25 +46,18 @@ class KwriteOlderVersionLossesTest : public KwriteTest {
 
 TEST_F(KwriteOlderVersionLossesTest, HeaderVariablesAnOlderVersionHasNoPlaceForAreToldWithTheirNames) {
   const std::u16string noPlace = u": a file of this version has no place for ";
-  const struct {
-    const char* name;
-    int version;
-    int fileType;  // 0 DWG, 1 DXF
-    std::u16string told;  // empty: every value kept
-  } cases[] = {
-      {"R2004 DWG", kQvDwgVersionR2004, 0,
-       u"4 header variables saved without their values" + noPlace +
-           u"PSOLWIDTH, LATITUDE, LONGITUDE, DIMTXTDIRECTION, and a reader takes their defaults"},
-      {"R2004 DXF", kQvDwgVersionR2004, 1,
-       u"4 header variables saved without their values" + noPlace +
-           u"PSOLWIDTH, LATITUDE, LONGITUDE, DIMTXTDIRECTION, and a reader takes their defaults"},
+  const std::u16string four = u"4 header variables saved without their values" + noPlace +
+                              u"PSOLWIDTH, LATITUDE, LONGITUDE, DIMTXTDIRECTION, and a reader takes their defaults";
+  const SaveCase cases[] = {
+      {"R2004 DWG", kQvDwgVersionR2004, 0, {four}},
+      {"R2004 DXF", kQvDwgVersionR2004, 1, {four}},
       {"R2000 DWG: PSOLWIDTH and SORTENTS kept as dictionary variables", kQvDwgVersionR2000, 0,
-       u"3 header variables saved without their values" + noPlace +
-           u"LATITUDE, LONGITUDE, DIMTXTDIRECTION, and a reader takes their defaults"},
+       {u"3 header variables saved without their values" + noPlace +
+        u"LATITUDE, LONGITUDE, DIMTXTDIRECTION, and a reader takes their defaults"}},
       {"R2007 DXF", kQvDwgVersionR2007, 1,
-       u"Header variable DIMTXTDIRECTION saved without its value: a file of this version has no place for it, and a "
-       u"reader takes its default"},
-      {"R2010 DWG", kQvDwgVersionR2010, 0, u""},
+       {u"Header variable DIMTXTDIRECTION saved without its value: a file of this version has no place for it, and a "
+        u"reader takes its default"}},
+      {"R2010 DWG", kQvDwgVersionR2010, 0, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,9 +73,7 @@ TEST_F(KwriteOlderVersionLossesTest, HeaderVariablesAnOlderVersionHasNoPlaceForA
     services_.warnings.clear();
     std::vector<std::uint8_t> bytes =
         c.fileType == 0 ? kwriteBytes(*database, c.version) : kwriteDxfBytes(*database, c.version);
-    std::vector<std::u16string> expected;
-    if (!c.told.empty()) expected.push_back(c.told);
-    EXPECT_EQ(headerWarnings(), expected);
+    EXPECT_EQ(headerWarnings(), c.told);
     QvDbDatabasePtr copy;
     ASSERT_EQ(loaderCodeOf([&] { copy = loaderRead(bytes, false); }), 0);
     EXPECT_EQ(copy->valueSORTENTS(), 31);
@@ -131,12 +132,7 @@ TEST_F(KwriteOlderVersionLossesTest, AnOlderSaveTellsEachKindItHasNoPlaceForOnce
       u"1 record of the LAYER table saved without its lineweight" + noPlace + u"it",
       u"1 record of the LAYER table saved without its true colour" + noPlace + u"it",
   };
-  const struct {
-    const char* name;
-    int version;
-    int fileType;  // 0 DWG, 1 DXF
-    std::vector<std::u16string> told;
-  } cases[] = {
+  const SaveCase cases[] = {
       {"R12 DXF", kQvDwgVersionR12, 1, r12},
       {"R12 DWG", kQvDwgVersionR12, 0, r12},
       {"R2000 DXF: no round-trip data keeps the true colours", kQvDwgVersionR2000, 1,
@@ -173,6 +169,55 @@ TEST_F(KwriteOlderVersionLossesTest, AnOlderSaveTellsEachKindItHasNoPlaceForOnce
     EXPECT_TRUE(entities[0]->color().isByColor());
     QvSmartPtr<QvDbLayerTableRecord> layer(copy->layerZeroId().safeOpenObject(kQvDbForRead));
     EXPECT_TRUE(layer->color().isByColor());
+  }
+}
+
+// Three gradient hatches whose first gradient colour is index 3: two of colour 7, one of
+// colour 3.
+QvDbDatabasePtr drawingWithGradients(QvDbHostAppServices* services) {
+  QvDbDatabasePtr database = kwriteNewDrawing(services);
+  QvDbBlockTableRecordPtr model(database->modelSpaceId().safeOpenObject(kQvDbForWrite));
+  for (const int own : {7, 3, 7}) {
+    QvSmartPtr<QvDbHatch> hatch = QvDbHatch::newInstance();
+    hatch->applyDatabaseDefaults(database.get());
+    QvArray<QvCmColor> colors;
+    QvArray<double> values;
+    for (const int index : {3, 4}) {
+      QvCmColor color;
+      color.setColorIndex(index);
+      colors.append(color);
+      values.append(index - 3.0);
+    }
+    hatch->assignGradient(u"LINEAR", colors, values);
+    QvGePolyline2d square;
+    for (const QvGePoint2d p : {QvGePoint2d(0, 0), QvGePoint2d(10, 0), QvGePoint2d(10, 10), QvGePoint2d(0, 10)})
+      square.vertices().append(p);
+    square.setClosed(true);
+    hatch->addBoundaryLoop(QvDbHatchImpl::kExternal, square);
+    hatch->assignColorIndex(own);
+    model->appendEntity(hatch.get());
+  }
+  return database;
+}
+
+TEST_F(KwriteOlderVersionLossesTest, GradientHatchesSavedInTheirFirstGradientColourAreToldWithTheirCount) {
+  const std::u16string two =
+      u"2 gradient hatches saved in their first gradient colours: a file of this version has no place for their own "
+      u"colours";
+  const SaveCase cases[] = {
+      {"R2000 DWG", kQvDwgVersionR2000, 0, {two}},
+      {"R2000 DXF", kQvDwgVersionR2000, 1, {two}},
+      {"R2004 DWG keeps the colours", kQvDwgVersionR2004, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvDbDatabasePtr database = drawingWithGradients(&services_);
+    services_.warnings.clear();
+    c.fileType == 0 ? kwriteBytes(*database, c.version) : kwriteDxfBytes(*database, c.version);
+    std::vector<std::u16string> told;
+    for (const std::u16string& warning : services_.warnings)
+      if (warning.find(u"gradient") != std::u16string::npos) told.push_back(warning);
+    EXPECT_EQ(told, c.told);
   }
 }
 
