@@ -489,7 +489,7 @@ constexpr const char* kNameCut =
     "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
     "page misses what it names, shorten it in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 55> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 57> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -635,6 +635,14 @@ constexpr std::array<DrawingWarningRow, 55> kDrawingWarnings = {{
      "% annotative objects were drawn as the copy this program draws from holds them, as older CAD versions keep "
      "them: each on a layer named after its annotation scale, or as a copy at each of its scales. The drawing needs "
      "nothing done."},
+    // The kit's copy (an R2000 file) has no place for some settings of a newer drawing (its
+    // geographic location, the current dimension linetypes, ...), which nothing drawn depends on.
+    {"Header variable ", "the copy this program draws from holds no value of 1 setting of the drawing: a file "
+                         "of its version has no place for it. Nothing drawn depends on it: the page needs "
+                         "nothing done."},
+    {"header variables saved without their values", "the copy this program draws from holds no value of % settings "
+                                                    "of the drawing: a file of its version has no place for them. "
+                                                    "Nothing drawn depends on them: the page needs nothing done."},
     // The toolkit's own read of a drawing whose entities have a transparency.
     {"1 entity has a transparency, which the toolkit", "1 entity was drawn without its transparency. This program "
                                                        "draws no transparency: the page needs nothing done."},

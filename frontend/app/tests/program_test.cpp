@@ -107,7 +107,11 @@ TEST_F(ProgramTest, SolidsLeftOutForAKitThatCannotSaveTheirClassesSayWhy) {
   std::vector<std::string> details;
   for (const std::string& line : Lines(fromDxf.errors))
     if (line.rfind("Details: ", 0) == 0) details.push_back(line);
-  EXPECT_EQ(details, std::vector<std::string>{"Details: SUN 23 left out: a file of this version has no record of its class"})
+  // The drawing's settings the copy has no place for are told beside the sun.
+  EXPECT_EQ(details, (std::vector<std::string>{
+                         "Details: 3 header variables saved without their values: a file of this version has no "
+                         "place for SOLIDHIST, STEPSPERSEC, STEPSIZE, and a reader takes their defaults",
+                         "Details: SUN 23 left out: a file of this version has no record of its class"}))
       << fromDxf.errors;
   EXPECT_NE(fromDxf.errors.find(": something the drawing keeps for other programs has no place in the copy this "
                                 "program draws from and was left out of it. It is not drawn: the page needs nothing "

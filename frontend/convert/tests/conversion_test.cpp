@@ -379,6 +379,10 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "AcDbShape(889): Can't resolve Shape name \"MY-SHAPE\" (Invalid): Removed",
       "2 annotative objects saved as a file of this version holds them: each on a layer named after its annotation "
       "scale, or as a block of its copies at each scale",
+      "Header variable LATITUDE saved without its value: a file of this version has no place for it, and a reader "
+      "takes its default",
+      "2 header variables saved without their values: a file of this version has no place for LATITUDE, DIMLTYPE, "
+      "and a reader takes their defaults",
       "SUN 23 left out: a file of this version has no record of its class",
       "Table \"ROOMS\" skipped: no such table (records left out: 2)",
       "Section \"NOTES\" skipped: no such section",
@@ -576,6 +580,15 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
        "1 annotative object was drawn as the copy this program draws from holds it, as older CAD versions keep it: on "
        "a layer named after its annotation scale, or as a copy at each of its scales. The drawing needs nothing "
        "done."},
+      // Nor do the settings the copy has no place for.
+      {"Header variable LATITUDE saved without its value: a file of this version has no place for it, and a reader "
+       "takes its default",
+       "the copy this program draws from holds no value of 1 setting of the drawing: a file of its version has no "
+       "place for it. Nothing drawn depends on it: the page needs nothing done."},
+      {"2 header variables saved without their values: a file of this version has no place for LATITUDE, DIMLTYPE, "
+       "and a reader takes their defaults",
+       "the copy this program draws from holds no value of 2 settings of the drawing: a file of its version has no "
+       "place for them. Nothing drawn depends on them: the page needs nothing done."},
       {"12 entities have a transparency, which the toolkit does not draw",
        "12 entities were drawn without their transparency. This program draws no transparency: the page needs "
        "nothing done."},

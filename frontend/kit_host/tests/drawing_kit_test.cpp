@@ -352,13 +352,15 @@ TEST(DrawingKit, ResaveOfTheSampleKeepsItsSolidsAndTellsOnlyWhatTheCopyHasNoPlac
                        folder / "out.dwg", "ACAD2000", "DWG", folder);
   ASSERT_TRUE(result.written) << result.reason;
   EXPECT_EQ(result.warnings,
-            (std::vector<std::string>{"151 entities saved without their transparency: a file of this version has no "
-                                      "place for it",
-                                      "2 hatches saved filled in the first colours of their gradients: a file of this "
-                                      "version has no place for gradients",
-                                      "2 annotative objects saved as a file of this version holds them: each on a "
-                                      "layer named after its annotation scale, or as a block of its copies at each "
-                                      "scale"}));
+            (std::vector<std::string>{
+                "8 header variables saved without their values: a file of this version has no place for SOLIDHIST, "
+                "INTERFERECOLOR, INTERFEREOBJVS, INTERFEREVPVS, DGNFRAME, DIMLTYPE, DIMLTEX1, DIMLTEX2, and a reader "
+                "takes their defaults",
+                "151 entities saved without their transparency: a file of this version has no place for it",
+                "2 hatches saved filled in the first colours of their gradients: a file of this version has no place "
+                "for gradients",
+                "2 annotative objects saved as a file of this version holds them: each on a layer named after its "
+                "annotation scale, or as a block of its copies at each scale"}));
 }
 
 

@@ -73,10 +73,10 @@ QvString messageOf(QvDbDatabase& database, QvResultCode code, std::initializer_l
 // One problem of the header: with an audit record its four texts ("Database header", what is
 // wrong, the verdict, "Ignored"), counted found and fixed; else one warning line after
 // "Database header: ".
-void tell(QvDbDxfFiler& filer, QvDbDatabase& database, const QvString& item, const QvString& verdict,
+void tell(QvAuditInfo* info, QvDbDatabase& database, const QvString& item, const QvString& verdict,
           const QvString& line) {
   const QvString header = messageOf(database, eQvDatabaseHeaderText);
-  if (QvAuditInfo* info = filer.auditRecord()) {
+  if (info != nullptr) {
     info->countErrorsFound(1);
     info->countErrorsFixed(1);
     info->printError(header, item, verdict, messageOf(database, eQvIgnoredText));
@@ -112,12 +112,12 @@ void report(HeaderContext& context, const char* name, const QvError& error) {
   QvDbDatabase& database = context.database;
   const QvString variable = messageOf(database, eQvSystemVariableText, {QvString(name, kQvCodePageUndefined)});
   const QvString range = rangeText(database, error);
-  tell(context.filer, database, variable, range, qvConcat(qvConcat(variable, u" - "), range));
+  tell(context.filer.auditRecord(), database, variable, range, qvConcat(qvConcat(variable, u" - "), range));
 }
 
 void reportUnknown(QvDbDxfFiler& filer, QvDbDatabase& database, const std::string& name) {
   const QvString unknown = messageOf(database, eQvUnknownSysvarText, {QvString(name.c_str(), kQvCodePageUndefined)});
-  tell(filer, database, unknown, messageOf(database, eQvInvalidText), unknown);
+  tell(filer.auditRecord(), database, unknown, messageOf(database, eQvInvalidText), unknown);
 }
 
 template <class T>
@@ -161,7 +161,7 @@ void readChecked(HeaderContext& context, const char* name, QvCmColor& field, Che
     QvDbDatabase& database = context.database;
     const QvString item = messageOf(database, eQvSystemVariableText, {QvString(u"$CECOLOR")});
     const QvString value = qvConcat(qvConcat(item, u" = "), messageOf(database, eQvNotText, {index}));
-    tell(context.filer, database, item, messageOf(database, eQvNotInRangeText, {0, 256}),
+    tell(context.filer.auditRecord(), database, item, messageOf(database, eQvNotInRangeText, {0, 256}),
          qvConcat(qvConcat(value, u" - "), messageOf(database, eQvInvalidText)));
     return;
   }
@@ -684,9 +684,18 @@ void ensureActiveViewport(QvDbDatabase& database, const QvDbDxfActiveView& view)
   applyView(*record, view);
 }
 
+// A name given that no record of its table holds is told as the header's other problems: the
+// variable, the name "Is not in table", and what the variable holds instead.
+void tellNameNotFound(QvDbDatabase& database, const HeaderRow& row, const QvString& name, QvAuditInfo* audit) {
+  const QvString variable = messageOf(database, eQvSystemVariableText, {QvString(row.ownName, kQvCodePageUndefined)});
+  const QvString item = qvConcat(qvConcat(qvConcat(variable, u" \""), name), u"\"");
+  const QvString verdict = messageOf(database, eQvNotInTableText);
+  tell(audit, database, item, verdict, qvConcat(qvConcat(item, u" - "), verdict));
+}
+
 }  // namespace
 
-void qvResolveDxfHeaderValues(QvDbDatabase& database, const QvDbDxfHeaderValues& pending) {
+void qvResolveDxfHeaderValues(QvDbDatabase& database, const QvDbDxfHeaderValues& pending, QvAuditInfo* audit) {
   const QvDbNamedLookups* lookups = qvNamedLookups();
   if (lookups == nullptr) return;
   QvDbFileValues& file = database.databaseImpl()->fileValues;
@@ -695,6 +704,9 @@ void qvResolveDxfHeaderValues(QvDbDatabase& database, const QvDbDxfHeaderValues&
   for (const auto& [row, name] : pending.recordNames) {
     const HeaderRow& header = kRows[row];
     if (header.container == nullptr) continue;
+    if (header.container != &blockTable && !name.isEmpty() &&
+        entryNamed(*lookups, database, header.container, name).isNull())
+      tellNameNotFound(database, header, name, audit);
     const QvDbObjectId found = resolvedRecord(*lookups, database, header, name);
     if (!found.isNull() || takesNone(header)) header.store(database, found);
   }

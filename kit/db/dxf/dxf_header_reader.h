@@ -16,6 +16,7 @@
 #include "kit/ge/point2d.h"
 #include "kit/ge/vector3d.h"
 
+class QvAuditInfo;
 class QvDbDatabase;
 
 struct QvDbDxfHeaderScan {
@@ -82,8 +83,10 @@ void qvReadDxfHeader(QvDbDxfFiler& filer, QvDbDatabase& database, QvDbDxfHeaderV
 // (any name) and the text styles of TEXTSTYLE and DIMTXSTY (a name given), which then take the
 // first record of their table, and the UCS names and bases, which become none. A viewport table without an "*Active" record gets one: the
 // values of a new drawing's, then each view value the header gave (a snap spacing with a part
-// below 1e-13 left at its default).
-void qvResolveDxfHeaderValues(QvDbDatabase& database, const QvDbDxfHeaderValues& pending);
+// below 1e-13 left at its default). A name given that no record holds (an arrowhead's aside) is
+// told as the header's other problems are: to audit when it is not null, else as one warning line.
+void qvResolveDxfHeaderValues(QvDbDatabase& database, const QvDbDxfHeaderValues& pending,
+                              QvAuditInfo* audit = nullptr);
 
 // The number of variables the header reader knows by name.
 int qvDxfHeaderVariableCount();

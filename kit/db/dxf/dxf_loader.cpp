@@ -149,7 +149,7 @@ void QvDbDxfLoader::readWholeFile() {
   }
   ensureTablesOnce();
   ensureStandardRecordsOnce();
-  if (!existing) qvResolveDxfHeaderValues(target, header_);
+  if (!existing) qvResolveDxfHeaderValues(target, header_, auditRecord());
   runResolvers();
   bindXrefDependents();
   convertLoadedObjects();

@@ -28,6 +28,8 @@
 #include "kit/db/versions/dictionary_variables.h"
 #include "kit/db/versions/header_round_trips.h"
 #include "kit/db/versions/header_variables_in_dictionary.h"
+#include "kit/db/versions/header_variables_left_out.h"
+#include "kit/db/versions/left_out_of_older_versions.h"
 #include "kit/db/versions/r14_header_round_trip.h"
 #include "kit/db/versions/version_messages.h"
 #include "kit/rx/host_app_services.h"
@@ -325,6 +327,12 @@ void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version)
   database->databaseImpl()->transparenciesLeftOut = 0;
   database->databaseImpl()->gradientsLeftOut = 0;
   database->databaseImpl()->annotativeObjectsDecomposed = 0;
+  // Counted in the drawing as it is, before the preparation adds its own round-trip records.
+  std::vector<QvString> leftOut;
+  if (version <= kQvDwgVersionR12)
+    leftOut = qvWhatR12LeavesOut(*database);
+  else if (version <= kQvDwgVersionR2000 && (fileType != 0 || !savesRoundTrip(*database)))
+    leftOut = qvTrueColoursLeftOut(*database, version <= kQvDwgVersionR14);
   // DWG files up to R2000 carry the viewport entity header table of the current layout.
   if (const QvDbVXTableRebuild rebuild = qvDbServices().vxTableRebuild; fileType == 0 && version <= kQvDwgVersionR2000 && rebuild)
     rebuild(*database);
@@ -337,6 +345,7 @@ void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version)
   }
   std::optional<LongDependentNames> longNames;
   if (version <= kQvDwgVersionR14) longNames.emplace(tablesOf(*database->databaseImpl()));
+  qvTellHeaderVariablesLeftOut(*database, version, savesRoundTrip(*database));
   if (!database->namedObjectsDictionaryId().isErased()) {
     if (version > kQvDwgVersionR2000)
       qvSaveHeaderVarsForNewerVersion(*database);
@@ -367,6 +376,8 @@ void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version)
   }
   prepareTheRest(*database, fileType, version);
   tellCountsLeftOut(*database);
+  if (QvDbHostAppServices* services = database->appServices())
+    for (const QvString& line : leftOut) services->warnText(line);
 }
 
 void qvRegisterVersionClasses(QvDbDatabase* database, int version) {

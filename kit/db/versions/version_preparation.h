@@ -15,7 +15,8 @@ void qvPrepareDatabaseForVersion(QvDbDatabase* database, int version, int fileTy
 // every other live object prepared for the version (each object once per save); the steps
 // that wait for later parts of the kit (viewport table update, round trips, summary
 // information) do nothing. The entities a file up to R2000 keeps without their transparency
-// are told once, with their count, through the host services' warnText.
+// are told once, with their count, through the host services' warnText, and so are the header
+// variables the version has no place for and no round-trip record keeps, with their names.
 void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version);
 
 // Registers the classes the classes section of version lists (none up to R12).

@@ -117,7 +117,8 @@ TEST(KittoolKitdraw, DamagedAndHostileDrawingsAreToldOrRefusedInEveryWayOfDrawin
       {testDataDir() + "/dense-hatch.dxf", 0, ": Hatch pattern too dense: ", "", 1},
       {testDataDir() + "/huge-text.dxf", 0, "",
        ": 45 points lie at no finite place on the device and are left out of the trace", 1},
-      {damagedFont, 0, "", "", 2},
+      // The test drawing names a dimension style it does not hold.
+      {damagedFont, 0, ": Database header: System Variable \"DIMSTYLE\" \"ISO-25\" - Is not in table", "", 2},
   };
   const std::string bitmap = (folder / "out.bmp").string();
   for (const Case& c : cases) {

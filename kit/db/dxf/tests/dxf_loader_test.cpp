@@ -327,6 +327,7 @@ QvDbObjectId addRecord(QvDbObjectId tableId, QvSmartPtr<Record> record, const ch
 // A name the tables lack: the current layer and linetype take their table's first record
 // (even for an empty name), the text styles of TEXTSTYLE and DIMTXSTY too when a name was given;
 // the dimension style stays; the UCS names and bases become none. Each variable starts on a record other than its table's first.
+// A name given that the table lacks is told, naming the variable and the name.
 TEST_F(DxfLoaderTest, HeaderRecordNamesFallBackAsTheirVariablesSay) {
   struct Case {
     const char* variable;
@@ -364,8 +365,15 @@ TEST_F(DxfLoaderTest, HeaderRecordNamesFallBackAsTheirVariablesSay) {
     FilerOver<QvDbAsciiDxfFiler> over(dxfItems({{9, c.variable}, {c.code, c.name}, {0, "ENDSEC"}}));
     QvDbDxfHeaderValues pending;
     qvReadDxfHeader(*over.filer, *database, pending);
+    services_.warnings.clear();
     qvResolveDxfHeaderValues(*database, pending);
     EXPECT_EQ(recordNameOf(c.value(*database)), c.expected);
+    const std::string variable = std::string(c.variable).substr(1);
+    std::vector<std::u16string> told;
+    if (std::string(c.name) == "MISSING")
+      told.push_back(u"Database header: System Variable \"" + std::u16string(variable.begin(), variable.end()) +
+                     u"\" \"MISSING\" - Is not in table");
+    EXPECT_EQ(services_.warnings, told);
   }
 }
 
