@@ -416,7 +416,7 @@ void HctSession::TellSkippedEntities() {
 // Each table the DXF reader passed over is told with the count of its records: "Table \"ROOMS\"
 // skipped: no such table (records left out: 2)"; each section once: "Section \"NOTES\" skipped:
 // no such section". One whose name is a known one in other letter cases is told as damage:
-// "Table \"layer\" skipped: the file is damaged, a table's name is written in capitals
+// "Table \"layer\" skipped: the file is damaged, a table's name is not written in capitals
 // (records left out: 2)"; a second TABLES or CLASSES section: "Section \"TABLES\" skipped: the
 // file holds a second one, and the first is read". A section of no known name that holds
 // entities is told as damage with their count: "Section \"FOO\" skipped: the file is damaged,
@@ -426,7 +426,7 @@ void HctSession::TellSkippedTablesAndSections() {
   const auto why = [](const HctDxfSkippedTable& skipped, const char* kind) {
     switch (skipped.why) {
       case HctDxfSkipReason::miscasedName:
-        return std::string("the file is damaged, a ") + kind + "'s name is written in capitals";
+        return std::string("the file is damaged, a ") + kind + "'s name is not written in capitals";
       case HctDxfSkipReason::repeated: return std::string("the file holds a second one, and the first is read");
       case HctDxfSkipReason::unknownName: break;
     }

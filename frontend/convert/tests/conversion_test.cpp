@@ -388,8 +388,8 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "Section \"NOTES\" skipped: no such section",
       "1 hatch holds fewer boundary paths than it says; what it holds is drawn",
       "3 polyface meshes hold fewer faces than they say; what they hold is drawn",
-      "Table \"layer\" skipped: the file is damaged, a table's name is written in capitals (records left out: 2)",
-      "Section \"entities\" skipped: the file is damaged, a section's name is written in capitals",
+      "Table \"layer\" skipped: the file is damaged, a table's name is not written in capitals (records left out: 2)",
+      "Section \"entities\" skipped: the file is damaged, a section's name is not written in capitals",
       "Section \"TABLES\" skipped: the file holds a second one, and the first is read",
       "Section \"FOOSECT\" skipped: the file is damaged, a section of no known name holds entities (entities left "
       "out: 2)",
@@ -445,7 +445,7 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
   EXPECT_EQ(UserWarning("Section \"NOTES\" skipped: no such section", "DWG 2010").sentence,
             "the drawing's section \"NOTES\" was left out with what it holds: this program knows no section of that "
             "name. Nothing drawn depends on it: the page needs nothing done.");
-  EXPECT_EQ(UserWarning("Table \"layer\" skipped: the file is damaged, a table's name is written in capitals "
+  EXPECT_EQ(UserWarning("Table \"layer\" skipped: the file is damaged, a table's name is not written in capitals "
                         "(records left out: 2)", "DWG 2010").sentence,
             "the drawing's table \"layer\" was left out with its records: the file is damaged, as the table's name "
             "is not written in capitals. What its records give is missing from the page. Open the drawing in your "

@@ -177,9 +177,9 @@ TEST_F(SessionTest, TablesAndSectionsTheDxfReaderPassesOverAreTold) {
                 "Section \"CLASSES\" skipped: the file holds a second one, and the first is read",
                 "Section \"NOTES\" skipped: no such section",
                 "Section \"TABLES\" skipped: the file holds a second one, and the first is read",
-                "Section \"blocks\" skipped: the file is damaged, a section's name is written in capitals",
+                "Section \"blocks\" skipped: the file is damaged, a section's name is not written in capitals",
                 "Table \"ROOMS\" skipped: no such table (records left out: 1)",
-                "Table \"layer\" skipped: the file is damaged, a table's name is written in capitals (records left "
+                "Table \"layer\" skipped: the file is damaged, a table's name is not written in capitals (records left "
                 "out: 2)",
             }));
 }
