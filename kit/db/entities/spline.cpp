@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kit/db/core/database/database.h"
+#include "kit/db/core/database/database_impl.h"
 #include "kit/db/core/object/audit_info.h"
 #include "kit/db/core/object/core_messages.h"
 #include "kit/db/core/object/object_with_impl.h"
@@ -412,4 +413,10 @@ QvResultCode QvDbSpline::secondDerivativeAtParameter(double parameter, QvGeVecto
 void QvDbSpline::reverseDirection() {
   requireWriteAccess();
   splineImpl()->reverse();
+}
+
+void QvDbSplineImpl::prepareForSave(QvDbObject* object, int fileKind, int version) {
+  if (fileKind == 0 && fitPoints_.length() >= 2 && !holdsOnlyFitData() && database() != nullptr)
+    ++database()->databaseImpl()->splineFitDataLeftOut;
+  QvDbCurveImpl::prepareForSave(object, fileKind, version);
 }

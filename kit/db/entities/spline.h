@@ -32,6 +32,10 @@ class QvDbSplineImpl : public QvDbCurveImpl, public QvGeNurbCurve3d {
   // when fixing. A spline of fit data only is checked on its fit points (a fit through points
   // that all coincide gives coincident control points).
   void audit(QvDbObject* object, QvAuditInfo* info) override;
+  // A DWG record holds either a spline's control data or its fit data: a spline holding both
+  // (a DXF fit spline) is written with its control data, which defines the curve, and counted
+  // for the save preparation to tell its fit points left out.
+  void prepareForSave(QvDbObject* object, int fileKind, int version) override;
 
   // Whether only fit data is held (two fit points or more, and no control points but those
   // computed from them).

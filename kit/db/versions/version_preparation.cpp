@@ -261,12 +261,14 @@ void tellCountLeftOut(QvDbDatabase& database, std::int64_t& counted, QvResultCod
 }
 
 // The entities the preparation met with a transparency the file's version has no place for,
-// the hatches whose gradients it has none for and the annotative entities saved in the form it
-// holds them in, each told once with their count.
+// the hatches whose gradients it has none for, the splines whose fit data a DWG record has no
+// place for beside their control data and the annotative entities saved in the form it holds
+// them in, each told once with their count.
 void tellCountsLeftOut(QvDbDatabase& database) {
   QvDbDatabaseImpl& impl = *database.databaseImpl();
   tellCountLeftOut(database, impl.transparenciesLeftOut, eQvTransparencyLeftOutText, eQvTransparenciesLeftOutText);
   tellCountLeftOut(database, impl.gradientsLeftOut, eQvGradientLeftOutText, eQvGradientsLeftOutText);
+  tellCountLeftOut(database, impl.splineFitDataLeftOut, eQvSplineFitDataLeftOutText, eQvSplinesFitDataLeftOutText);
   tellCountLeftOut(database, impl.annotativeObjectsDecomposed, eQvAnnotativeObjectDecomposedText,
                    eQvAnnotativeObjectsDecomposedText);
 }
@@ -326,6 +328,7 @@ void qvPrepareDatabaseForVersion(QvDbDatabase* database, int version, int fileTy
 void qvConvertDatabaseForSave(QvDbDatabase* database, int fileType, int version) {
   database->databaseImpl()->transparenciesLeftOut = 0;
   database->databaseImpl()->gradientsLeftOut = 0;
+  database->databaseImpl()->splineFitDataLeftOut = 0;
   database->databaseImpl()->annotativeObjectsDecomposed = 0;
   // Counted in the drawing as it is, before the preparation adds its own round-trip records.
   std::vector<QvString> leftOut;

@@ -221,6 +221,10 @@ class QvDbDatabaseImpl : public QvDimensionInfo, public QvDbObjectImpl {
   // The gradient hatches a save preparation met for a file of a version without gradients,
   // each then filled in its gradient's first colour; the preparation tells their count.
   std::int64_t gradientsLeftOut = 0;
+  // The splines a save preparation met holding control data beside fit data for a DWG file,
+  // whose record holds one of them: written with their control data; the preparation tells
+  // their count.
+  std::int64_t splineFitDataLeftOut = 0;
   // The annotative entities a save preparation saved as older versions hold them: moved to a
   // layer of their annotation scale, or replaced by a block of their copies at each scale; the
   // preparation tells their count.

@@ -4,7 +4,8 @@
 // has no place for (objects, an entity's lineweight, linetype scale and true colour, a layer's
 // lineweight and true colour), and the true colours (up to R14 the lineweights) a DXF file of
 // R13 to R2000 keeps no round-trip data of, each kind once with its count; the gradient hatches
-// of a colour of their own an R2000 file saves in their first gradient colour, with their count.
+// of a colour of their own an R2000 file saves in their first gradient colour, with their count;
+// the splines a DWG file keeps by their control data alone, without their fit points.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "kit/db/blocks/block_table_record.h"
 #include "kit/db/core/tests/recording_services.h"
 #include "kit/db/entities/line.h"
+#include "kit/db/entities/spline.h"
 #include "kit/db/hatch/hatch.h"
 #include "kit/db/objects/group.h"
 #include "kit/db/symtab/dictionary.h"
@@ -219,6 +221,47 @@ TEST_F(KwriteOlderVersionLossesTest, GradientHatchesSavedInTheirFirstGradientCol
     std::vector<std::u16string> told;
     for (const std::u16string& warning : services_.warnings)
       if (warning.find(u"gradient") != std::u16string::npos) told.push_back(warning);
+    EXPECT_EQ(told, c.told);
+  }
+}
+
+// A spline of control data beside fit data (as a DXF fit spline holds them) loses its fit points
+// in a DWG file, whose record holds one kind: told once a save with the count; a DXF file keeps
+// both, and a spline of fit data alone is written whole.
+TEST_F(KwriteOlderVersionLossesTest, SplinesADwgFileKeepsByTheirControlDataAloneAreToldWithTheirCount) {
+  const std::u16string two =
+      u"2 splines saved without their fit points: a DWG record holds their control data or their fit points, not "
+      u"both, and the control data define the curves";
+  const SaveCase cases[] = {
+      {"R2000 DWG", kQvDwgVersionR2000, 0, {two}},
+      {"2010 DWG", kQvDwgVersionR2010, 0, {two}},
+      {"2010 DXF", kQvDwgVersionR2010, 1, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvDbDatabasePtr database = kwriteNewDrawing(&services_);
+    {
+      QvDbBlockTableRecordPtr model(database->modelSpaceId().safeOpenObject(kQvDbForWrite));
+      QvGePoint3dArray fit;
+      for (const double x : {0.0, 1.0, 2.0}) fit.append(QvGePoint3d(x, x * x, 0.0));
+      QvGePoint3dArray control;
+      for (const double x : {0.0, 1.0, 2.0, 3.0}) control.append(QvGePoint3d(x, 1.0 - x, 0.0));
+      QvGeDoubleArray knots;
+      for (const double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) knots.append(k);
+      for (const bool withControl : {true, true, false}) {
+        QvSmartPtr<QvDbSpline> spline = QvDbSpline::newInstance();
+        spline->applyDatabaseDefaults(database.get());
+        spline->splineImpl()->storeFitData(3, fit, 0.0, QvGeVector3d(), QvGeVector3d());
+        if (withControl)
+          ASSERT_TRUE(spline->splineImpl()->storeControlBesideFit(3, QvGeKnotVector(knots), control, QvGeDoubleArray()));
+        model->appendEntity(spline.get());
+      }
+    }
+    services_.warnings.clear();
+    c.fileType == 0 ? kwriteBytes(*database, c.version) : kwriteDxfBytes(*database, c.version);
+    std::vector<std::u16string> told;
+    for (const std::u16string& warning : services_.warnings)
+      if (warning.find(u"spline") != std::u16string::npos) told.push_back(warning);
     EXPECT_EQ(told, c.told);
   }
 }
