@@ -489,7 +489,7 @@ constexpr const char* kNameCut =
     "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
     "page misses what it names, shorten it in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 57> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 61> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -618,6 +618,22 @@ constexpr std::array<DrawingWarningRow, 57> kDrawingWarnings = {{
     {"entities saved without their transparency", "the copy this program draws from holds no transparency of % "
                                                   "entities. This program draws no transparency: the page needs "
                                                   "nothing done."},
+    // The kit's DXF copy (an R2000 file) keeps no true colour: the colour index it keeps is the
+    // nearest, which is how this program draws a true colour anyway.
+    {"1 entity saved without its true colour", "the copy this program draws from holds no true colour of 1 entity: "
+                                               "it is drawn in the nearest of the 255 indexed colours, as this "
+                                               "program draws every true colour. The page needs nothing done."},
+    {"entities saved without their true colour", "the copy this program draws from holds no true colour of % "
+                                                 "entities: they are drawn in the nearest of the 255 indexed "
+                                                 "colours, as this program draws every true colour. The page needs "
+                                                 "nothing done."},
+    {"table saved without its true colour", "the copy this program draws from holds no true colour of a layer: "
+                                            "what it colours is drawn in the nearest of the 255 indexed colours, "
+                                            "as this program draws every true colour. The page needs nothing done."},
+    {"table saved without their true colour", "the copy this program draws from holds no true colour of % layers: "
+                                              "what they colour is drawn in the nearest of the 255 indexed "
+                                              "colours, as this program draws every true colour. The page needs "
+                                              "nothing done."},
     // The kit's copy (an R2000 file) has no gradients: each gradient hatch is filled in its
     // first colour, as the toolkit's own read of a gradient fills it.
     {"1 hatch saved filled in the first colour of its gradient", "1 hatch was filled in the first colour of its "
@@ -836,6 +852,18 @@ std::string CutToFitDxfLine(std::string_view warning) {
          "to keep them whole.";
 }
 
+// The words for the kit's line of a header setting that names a record the drawing does not
+// hold ("Database header: System Variable "DIMSTYLE" "ISO-25" - Is not in table", as drawings of
+// some programs name a current dimension style they lack): the standard record stands in for
+// it; it sets what new objects take, and nothing drawn depends on it. Empty for any other line.
+std::string HeaderRecordMissing(std::string_view warning) {
+  constexpr std::string_view kHeader = "Database header: System Variable \"", kMissing = "\" - Is not in table";
+  if (!warning.starts_with(kHeader) || !warning.ends_with(kMissing)) return {};
+  return "the drawing's setting " + DrawingWarningSubject(warning) +
+         " names a record the drawing does not hold, so the standard one stands in for it. It sets what new "
+         "objects take, and nothing drawn depends on it: the page needs nothing done.";
+}
+
 // The words for the toolkit's line of the warnings the drawing's pages did not list, the most
 // they list given by the toolkit; empty for any other warning.
 std::string UnlistedWarningsSentence(std::string_view warning) {
@@ -864,6 +892,7 @@ UserReason UserWarning(std::string_view warning, std::string_view newest) {
   if (const KitTextCut cut = KitTextCutOf(warning); cut != KitTextCut::none)
     return {cut == KitTextCut::drawn ? kTextDrawnCut : kNameCut, std::string(warning)};
   if (std::string cut = CutToFitDxfLine(warning); !cut.empty()) return {cut, std::string(warning)};
+  if (std::string missing = HeaderRecordMissing(warning); !missing.empty()) return {missing, std::string(warning)};
   if (std::string fewer = FewerThanSaidSentence(warning); !fewer.empty()) return {fewer, std::string(warning)};
   if (std::string unlisted = UnlistedWarningsSentence(warning); !unlisted.empty())
     return {unlisted, std::string(warning)};

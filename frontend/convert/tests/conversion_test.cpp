@@ -551,6 +551,23 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       {"1 entity saved without its transparency: a file of this version has no place for it",
        "the copy this program draws from holds no transparency of 1 entity. This program draws no transparency: the "
        "page needs nothing done."},
+      // A setting naming a record the drawing lacks sets only what new objects take.
+      {"Database header: System Variable \"DIMSTYLE\" \"ISO-25\" - Is not in table",
+       "the drawing's setting \"DIMSTYLE\" names a record the drawing does not hold, so the standard one stands in for "
+       "it. It sets what new objects take, and nothing drawn depends on it: the page needs nothing done."},
+      // Nor does its lost true colour, drawn as the nearest indexed colour as every true colour is.
+      {"23 entities saved without their true colour: a file of this version has no place for it",
+       "the copy this program draws from holds no true colour of 23 entities: they are drawn in the nearest of the "
+       "255 indexed colours, as this program draws every true colour. The page needs nothing done."},
+      {"1 entity saved without its true colour: a file of this version has no place for it",
+       "the copy this program draws from holds no true colour of 1 entity: it is drawn in the nearest of the 255 "
+       "indexed colours, as this program draws every true colour. The page needs nothing done."},
+      {"3 records of the LAYER table saved without their true colour: a file of this version has no place for it",
+       "the copy this program draws from holds no true colour of 3 layers: what they colour is drawn in the nearest "
+       "of the 255 indexed colours, as this program draws every true colour. The page needs nothing done."},
+      {"1 record of the LAYER table saved without its true colour: a file of this version has no place for it",
+       "the copy this program draws from holds no true colour of a layer: what it colours is drawn in the nearest of "
+       "the 255 indexed colours, as this program draws every true colour. The page needs nothing done."},
       // The copy's gradients are filled in their first colours, told as the toolkit's own read
       // of a gradient tells it.
       {"1 hatch saved filled in the first colour of its gradient: a file of this version has no place for gradients",
