@@ -9,6 +9,7 @@
 #include "kit/db/core/ids/handle_text.h"
 #include "kit/db/entities/line.h"
 #include "kit/db/hatch/hatch.h"
+#include "kit/db/module/tests/kwrite_gradient.h"
 #include "kit/db/module/tests/kwrite_support.h"
 #include "kit/db/symtab/symbol_table_iterator.h"
 #include "kit/db/symtab/xrecord.h"
@@ -59,15 +60,7 @@ TEST_F(KwriteHatchTest, PatternAndGradientHatchesReachTheToolkitAsR2000) {
   addHatch(pattern.get());
 
   QvSmartPtr<QvDbHatch> gradient = QvDbHatch::newInstance();
-  QvArray<QvCmColor> colors;
-  QvArray<double> values;
-  for (const int index : {3, 4}) {
-    QvCmColor color;
-    color.setColorIndex(index);
-    colors.append(color);
-    values.append(index - 3.0);
-  }
-  gradient->assignGradient(u"LINEAR", colors, values);
+  kwriteAssignGradient(*gradient);
   addSquare(*gradient, 20);
   const QvDbObjectId gradientId = addHatch(gradient.get());
   pattern.release();  // both closed before the save

@@ -21,6 +21,7 @@
 #include "kit/db/symtab/dictionary.h"
 #include "kit/db/symtab/layer_table_record.h"
 #include "kit/db/symtab/xrecord.h"
+#include "kit/db/module/tests/kwrite_gradient.h"
 #include "kit/db/module/tests/kwrite_support.h"
 
 namespace {
@@ -182,15 +183,7 @@ QvDbDatabasePtr drawingWithGradients(QvDbHostAppServices* services) {
   for (const int own : {7, 3, 7}) {
     QvSmartPtr<QvDbHatch> hatch = QvDbHatch::newInstance();
     hatch->applyDatabaseDefaults(database.get());
-    QvArray<QvCmColor> colors;
-    QvArray<double> values;
-    for (const int index : {3, 4}) {
-      QvCmColor color;
-      color.setColorIndex(index);
-      colors.append(color);
-      values.append(index - 3.0);
-    }
-    hatch->assignGradient(u"LINEAR", colors, values);
+    kwriteAssignGradient(*hatch);
     QvGePolyline2d square;
     for (const QvGePoint2d p : {QvGePoint2d(0, 0), QvGePoint2d(10, 0), QvGePoint2d(10, 10), QvGePoint2d(0, 10)})
       square.vertices().append(p);
