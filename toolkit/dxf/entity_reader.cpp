@@ -1205,6 +1205,8 @@ int32_t hctDxfBeginEntities(HctDrawing* drawing, void*, void*, void*) {
   HctDxfState* state = hctDxfStateFor(drawing);
   if (state == nullptr) return 0;
   state->blockEntitiesMode = 0;
+  state->entitySection = 0;
+  if (state->entitySectionCount > 0) state->entitiesEnd = state->entitySections[0].end;
   if (state->entitiesStart > 0) {
     hctDxfSeek(&state->reader, state->entitiesStart);
   } else {
@@ -1296,6 +1298,15 @@ uint16_t madeRecord(HctDxfState* state, HctEntityHeader* header) {
   return header->type;
 }
 
+// At the end of the ENTITIES section being read: on to the next one, when the file holds one.
+bool nextEntitiesSection(HctDxfState* state) {
+  if (state->entitySection + 1 >= state->entitySectionCount) return false;
+  const HctDxfRange& next = state->entitySections[++state->entitySection];
+  state->entitiesEnd = next.end;
+  hctDxfSeek(&state->reader, next.start);
+  return true;
+}
+
 int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* hasXdataOut) {
   HctDxfState* state = hctDxfStateFor(drawing);
   auto* header = static_cast<HctEntityHeader*>(headerOut);
@@ -1308,12 +1319,15 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   HctDxfReader* reader = &state->reader;
   if (hctDxfTakeMeshRecord(hctDxfTell(reader), header, data)) return madeRecord(state, header);
   if (hctDxfTakeMLeaderEntity(state, header, data)) return madeRecord(state, header);
-  if (!state->blockEntitiesMode && hctDxfTell(reader) >= state->entitiesEnd) return 0;
+  if (!state->blockEntitiesMode && hctDxfTell(reader) >= state->entitiesEnd && !nextEntitiesSection(state)) return 0;
   if (hctDxfReadGroup(reader) != kHctDxfReadOk) return 0;
   const uint16_t lwClass = hctClassLwPolyline(drawing);
   uint16_t type = 0;
   for (;;) {  // find an entity this reader knows
-    if (hctDxfGroupIs(reader, 0, "ENDSEC")) return 0;
+    if (hctDxfGroupIs(reader, 0, "ENDSEC")) {
+      if (state->blockEntitiesMode || !nextEntitiesSection(state) || hctDxfReadGroup(reader) != kHctDxfReadOk) return 0;
+      continue;
+    }
     if (reader->group.code == 0 && (type = entityType(drawing, reader->group.text, lwClass)) != 0) break;
     if (!skipEntity(state)) return 0;
   }

@@ -98,8 +98,9 @@ void hctDxfNotePartLeftOut(const char* name, const char* block, const HctHandle&
                            bool paperSpace, HctDxfPartLeftOut part);
 // Why a table or section was passed over: its name is none the reader knows, or one it knows
 // written in other letter cases ("layer"), which no DXF writer writes (the file is damaged), or
-// it is a second section of a name the reader reads once (TABLES, CLASSES).
-enum class HctDxfSkipReason : uint8_t { unknownName, miscasedName, repeated };
+// it is a second section of a name the reader reads once (TABLES, CLASSES), or an ENTITIES
+// section past the ones the reader reads (kHctDxfEntitySections), its entities lost.
+enum class HctDxfSkipReason : uint8_t { unknownName, miscasedName, repeated, pastRead };
 // A table or section passed over with what it holds: its name (cut to kHctDxfSkippedNameKept
 // bytes), how many records it held (a table's; for a section, its records of the kinds of
 // entities the reader reads) and why. A section may also be unended: a 0 "SECTION" came

@@ -418,16 +418,21 @@ void HctSession::TellSkippedEntities() {
 // no such section". One whose name is a known one in other letter cases is told as damage:
 // "Table \"layer\" skipped: the file is damaged, a table's name is written in capitals
 // (records left out: 2)"; a second TABLES or CLASSES section: "Section \"TABLES\" skipped: the
-// file holds a second one, and the first is read". A section of no known name that holds
-// entities is told as damage with their count: "Section \"FOO\" skipped: the file is damaged,
-// a section of no known name holds entities (entities left out: 2)"; one a SECTION comes
-// within says so after why it was passed over.
+// file holds a second one, and the first is read"; an ENTITIES section past those read: "Section
+// \"ENTITIES\" skipped: the file is damaged, it holds more such sections than are read (entities
+// left out: 3)". A section of no known name that holds entities is told as damage with their
+// count: "Section \"FOO\" skipped: the file is damaged, a section of no known name holds
+// entities (entities left out: 2)"; one a SECTION comes within says so after why it was passed
+// over.
 void HctSession::TellSkippedTablesAndSections() {
   const auto why = [](const HctDxfSkippedTable& skipped, const char* kind) {
     switch (skipped.why) {
       case HctDxfSkipReason::miscasedName:
         return std::string("the file is damaged, a ") + kind + "'s name is written in capitals";
       case HctDxfSkipReason::repeated: return std::string("the file holds a second one, and the first is read");
+      case HctDxfSkipReason::pastRead:
+        return "the file is damaged, it holds more such sections than are read (entities left out: " +
+               std::to_string(skipped.records) + ")";
       case HctDxfSkipReason::unknownName: break;
     }
     return std::string("no such ") + kind;

@@ -61,6 +61,15 @@ struct HctDxfTablePlace {
   int32_t count;
 };
 
+// Where one ENTITIES section's entities lie: from behind its name to its ENDSEC group.
+struct HctDxfRange {
+  int32_t start;
+  int32_t end;
+};
+
+// ENTITIES sections whose entities are read, in file order; one past these is passed over, told.
+inline constexpr int kHctDxfEntitySections = 16;
+
 // The DXF reader's state for the drawing being loaded.
 struct HctDxfState {
   HctDrawing* drawing;  // the drawing the state belongs to (null when none)
@@ -77,8 +86,11 @@ struct HctDxfState {
   int32_t currentBlockOffset;  // the block being read, from the BLOCKS start
   char currentBlockName[kHctDxfNameCapacity];  // and its name, as its block record gives it
   uint8_t blockEntitiesMode;   // 1 while a block's entities are read
-  int32_t entitiesStart;
-  int32_t entitiesEnd;  // position of the ENTITIES section's ENDSEC group
+  int32_t entitiesStart;  // the first ENTITIES section's
+  int32_t entitiesEnd;    // position of the ENDSEC group of the ENTITIES section being read
+  HctDxfRange entitySections[kHctDxfEntitySections];  // every ENTITIES section read, in file order
+  uint8_t entitySectionCount;
+  uint8_t entitySection;  // the one being read
   int32_t viewportCount;
   int32_t objectsStart;
   int32_t solidLooks;  // solids of the space entities the walk may still look at (opening_pass.cpp)

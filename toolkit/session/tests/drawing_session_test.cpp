@@ -18,6 +18,7 @@
 #include "toolkit/core/tests/drawing_builder.h"
 #include "toolkit/core/xdata_item.h"
 #include "toolkit/dwg/tests/damaged_copy.h"
+#include "toolkit/dxf/detail/dxf_state.h"
 #include "toolkit/dxf/skipped_entities.h"
 #include "toolkit/render/trace_device.h"
 #include "toolkit/session/device_host.h"
@@ -199,6 +200,36 @@ TEST_F(SessionTest, DamagedSectionsTheDxfReaderPassesOverAreTold) {
             std::vector<std::string>{"Section \"NOTES\" skipped: no such section; the file is damaged, the section has "
                                      "no end, and the SECTION within it was read as a section of its own"});
   EXPECT_EQ(hctCountBlockEntities(session.drawing(), session.drawing()->modelSpaceBlock), 1);
+}
+
+// A file of more than one ENTITIES or BLOCKS section is read whole: the entities of every
+// ENTITIES section (up to the count the reader reads, a section past it told), the blocks of
+// every BLOCKS section, without a word.
+TEST_F(SessionTest, EverySectionOfEntitiesAndOfBlocksIsRead) {
+  const auto block = [](const char* name) {
+    return std::string("0\nBLOCK\n8\n0\n2\n") + name + "\n70\n0\n10\n0\n20\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n" +
+           "0\nENDBLK\n8\n0\n";
+  };
+  const auto insert = [](const char* name) { return std::string("0\nINSERT\n8\n0\n2\n") + name + "\n10\n0\n20\n0\n"; };
+  const std::string line = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n";
+  const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" +
+                          block("FIRST") + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + line + line + insert("FIRST") +
+                          "0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" + block("SECOND") +
+                          "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+                          insert("SECOND") + line + "0\nENDSEC\n0\nEOF\n";
+  HctSession session;
+  EXPECT_EQ(sortedWarningsOf(session, dxf), std::vector<std::string>{});
+  ASSERT_NE(session.drawing(), nullptr);
+  EXPECT_EQ(hctCountBlockEntities(session.drawing(), session.drawing()->modelSpaceBlock), 5);
+  HctHandle found{};
+  for (const char* name : {"FIRST", "SECOND"}) EXPECT_EQ(hctFindBlockByName(session.drawing(), name, &found), 1) << name;
+  // Past the sections read, one is told with the entities it held.
+  std::string many = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n";
+  for (int i = 0; i < kHctDxfEntitySections + 1; ++i) many += "0\nSECTION\n2\nENTITIES\n" + line + line + "0\nENDSEC\n";
+  EXPECT_EQ(sortedWarningsOf(session, many + "0\nEOF\n"),
+            std::vector<std::string>{"Section \"ENTITIES\" skipped: the file is damaged, it holds more such sections "
+                                     "than are read (entities left out: 2)"});
+  EXPECT_EQ(hctCountBlockEntities(session.drawing(), session.drawing()->modelSpaceBlock), 2 * kHctDxfEntitySections);
 }
 
 // Entities holding fewer items than their counts say are told in one line for each kind, with
