@@ -489,7 +489,7 @@ constexpr const char* kNameCut =
     "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
     "page misses what it names, shorten it in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 53> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 55> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -665,6 +665,13 @@ constexpr std::array<DrawingWarningRow, 53> kDrawingWarnings = {{
     {"skipped: the file holds a second one, and the first is read",
      "the drawing holds the section % twice: this program reads the first, and what the second holds is missing from "
      "the page.~"},
+    // Tables and sections past the names the toolkit lists, told above one name at a time.
+    {"more tables skipped are not listed", "% more of the drawing's tables were left out with their records, as "
+                                           "told above, and are not named one by one. If the page misses what they "
+                                           "give, the file is damaged.~"},
+    {"more sections skipped are not listed", "% more of the drawing's sections were left out with what they hold, as "
+                                             "told above, and are not named one by one. If the page misses what they "
+                                             "hold, the file is damaged.~"},
     {"skipped: the file is damaged, it holds more such sections than are read",
      "the drawing holds the section % more often than this program reads it: the file is damaged, and the entities "
      "of the later ones are missing from the page.~"},

@@ -423,7 +423,9 @@ void HctSession::TellSkippedEntities() {
 // left out: 3)". A section of no known name that holds entities is told as damage with their
 // count: "Section \"FOO\" skipped: the file is damaged, a section of no known name holds
 // entities (entities left out: 2)"; one a SECTION comes within says so after why it was passed
-// over.
+// over. Each name is told once with the records of all its tables or sections; past the names
+// kept, a closing line counts those not listed: "3 more tables skipped are not listed (records
+// left out: 5): at most 1000 names that tell of damage and as many others are".
 void HctSession::TellSkippedTablesAndSections() {
   const auto why = [](const HctDxfSkippedTable& skipped, const char* kind) {
     switch (skipped.why) {
@@ -451,6 +453,15 @@ void HctSession::TellSkippedTablesAndSections() {
               "its own";
     warnings_.push_back(std::move(line));
   }
+  const auto unlisted = [&](const HctDxfSkippedUnlisted& count, const char* kinds, const char* records) {
+    if (count.names == 0) return;
+    std::string line = std::to_string(count.names) + " more " + kinds + " skipped are not listed";
+    if (count.records > 0) line += std::string(" (") + records + " left out: " + std::to_string(count.records) + ")";
+    warnings_.push_back(line + ": at most " + std::to_string(kHctDxfSkippedNamesKept) +
+                        " names that tell of damage and as many others are");
+  };
+  unlisted(hctDxfSkippedTablesUnlisted(), "tables", "records");
+  unlisted(hctDxfSkippedSectionsUnlisted(), "sections", "entities");
 }
 
 // The entities of each kind the DXF reader found holding fewer items than they say are told in

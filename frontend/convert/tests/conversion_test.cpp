@@ -382,6 +382,11 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "Table \"layer\" skipped: the file is damaged, a table's name is written in capitals (records left out: 2)",
       "Section \"entities\" skipped: the file is damaged, a section's name is written in capitals",
       "Section \"TABLES\" skipped: the file holds a second one, and the first is read",
+      "Section \"ENTITIES\" skipped: the file is damaged, it holds more such sections than are read (entities left "
+      "out: 3)",
+      "3 more tables skipped are not listed (records left out: 5): at most 1000 names that tell of damage and as "
+      "many others are",
+      "500 more sections skipped are not listed: at most 1000 names that tell of damage and as many others are",
       "Section \"FOOSECT\" skipped: the file is damaged, a section of no known name holds entities (entities left "
       "out: 2)",
       "Section \"NOTES\" skipped: no such section; the file is damaged, the section has no end, and the SECTION "
@@ -452,6 +457,12 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
             "the drawing's section \"NOTES\" has no end: the file is damaged, and what follows it was read as a "
             "section of its own. What the section holds is missing from the page. Open the drawing in your CAD "
             "program, let it repair the drawing (audit or recover), save it and convert it again.");
+  // Tables past the names listed: counted, with the repair advice.
+  EXPECT_EQ(UserWarning("3 more tables skipped are not listed (records left out: 5): at most 1000 names that tell "
+                        "of damage and as many others are", "DWG 2010").sentence,
+            "3 more of the drawing's tables were left out with their records, as told above, and are not named one "
+            "by one. If the page misses what they give, the file is damaged. Open the drawing in your CAD program, "
+            "let it repair the drawing (audit or recover), save it and convert it again.");
   // Entities holding fewer items than they say: the damage, what is drawn and the repair advice.
   EXPECT_EQ(UserWarning("3 splines hold fewer control points than they say; what they hold is drawn", "DWG 2010")
                 .sentence,

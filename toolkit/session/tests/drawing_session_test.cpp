@@ -185,6 +185,40 @@ TEST_F(SessionTest, TablesAndSectionsTheDxfReaderPassesOverAreTold) {
             }));
 }
 
+// Tables and sections passed over are told one name at a time with the records of all of
+// them; past the names kept, those that tell of damage are still told, and a closing line
+// counts the others.
+TEST_F(SessionTest, TablesAndSectionsPastTheNamesKeptAreCounted) {
+  std::string tables;
+  for (int i = 0; i < 3; ++i) tables += "0\nTABLE\n2\nlayer\n0\nLAYER\n2\nA\n0\nENDTAB\n";
+  for (size_t i = 0; i < kHctDxfSkippedNamesKept + 2; ++i)
+    tables += "0\nTABLE\n2\nROOMS" + std::to_string(i) + "\n0\nROOM\n0\nROOM\n0\nENDTAB\n";
+  tables += "0\nTABLE\n2\nLtype\n0\nLTYPE\n0\nENDTAB\n";
+  std::string sections;
+  for (size_t i = 0; i < kHctDxfSkippedNamesKept + 3; ++i)
+    sections += "0\nSECTION\n2\nNOTES" + std::to_string(i) + "\n0\nENDSEC\n";
+  const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n" + tables +
+                          "0\nENDSEC\n" + sections + "0\nSECTION\n2\ntables\n0\nENDSEC\n0\nEOF\n";
+  HctSession session;
+  const std::vector<std::string> told = sortedWarningsOf(session, dxf);
+  const auto count = [&](const std::string& start) {
+    return std::count_if(told.begin(), told.end(), [&](const std::string& line) { return line.starts_with(start); });
+  };
+  EXPECT_EQ(count("Table \"ROOMS"), kHctDxfSkippedNamesKept);
+  EXPECT_EQ(count("Section \"NOTES"), kHctDxfSkippedNamesKept);
+  const std::string kept = ": at most " + std::to_string(kHctDxfSkippedNamesKept) +
+                           " names that tell of damage and as many others are";
+  for (const std::string& line : std::vector<std::string>{
+           "Table \"layer\" skipped: the file is damaged, a table's name is written in capitals (records left out: 3)",
+           "Table \"Ltype\" skipped: the file is damaged, a table's name is written in capitals (records left out: 1)",
+           "Section \"tables\" skipped: the file is damaged, a section's name is written in capitals",
+           "2 more tables skipped are not listed (records left out: 4)" + kept,
+           "3 more sections skipped are not listed" + kept,
+       })
+    EXPECT_EQ(count(line), 1) << line;
+  EXPECT_EQ(told.size(), 2 * kHctDxfSkippedNamesKept + 5);
+}
+
 // A section of no known name that holds entities is told as damage with their count, and one
 // that a SECTION comes within as damage too, the entities after that SECTION drawn.
 TEST_F(SessionTest, DamagedSectionsTheDxfReaderPassesOverAreTold) {
