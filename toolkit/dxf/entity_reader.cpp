@@ -1242,6 +1242,15 @@ void noteFewerThanSaid(uint16_t type, uint16_t lwClass, const Collected& c, cons
   for (const HctDxfFewerThanSaid kind : kinds) hctDxfNoteFewerThanSaid(kind);
 }
 
+// Ends the polyface mesh being read, noted when it held fewer faces than its POLYLINE said.
+void closePolyface(HctDxfState* state) {
+  if (state->polyfaceOpen && state->polyfaceFacesSaid > state->polyfaceFaces)
+    hctDxfNoteFewerThanSaid(HctDxfFewerThanSaid::polyfaceFaces);
+  state->polyfaceOpen = false;
+  state->polyfaceFacesSaid = 0;
+  state->polyfaceFaces = 0;
+}
+
 // Follows the polyface meshes read, by the entity just read (of type, with its data; not a
 // MESH read as one): a POLYLINE of one begins it, its face records (VERTEX entities of bit 7
 // without bit 6) count, and anything else ends it, noted when it held fewer faces than its
@@ -1253,11 +1262,9 @@ void followPolyface(HctDxfState* state, uint16_t type, const HctEntityData& data
       ++state->polyfaceFaces;
     return;
   }
-  if (state->polyfaceOpen && state->polyfaceFacesSaid > state->polyfaceFaces)
-    hctDxfNoteFewerThanSaid(HctDxfFewerThanSaid::polyfaceFaces);
+  closePolyface(state);
   state->polyfaceOpen = type == kHctEntPolyline && (data.polyline.flags & kHctPolylinePolyface) != 0;
   state->polyfaceFacesSaid = state->polyfaceOpen ? data.polyline.nVertexCount : 0;
-  state->polyfaceFaces = 0;
 }
 
 // Notes the entity just read as passed over for why, frees what it holds and answers that it
@@ -1516,8 +1523,9 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
 
 }  // namespace
 
-// After an opening pass that ended at a solid of the space entities, the load of the space
-// entities either ends at that solid or fails: whatever else would end it (the end of the
+// At the end of an entity list the polyface mesh read last is ended (followPolyface). After an
+// opening pass that ended at a solid of the space entities, the load of the space entities
+// either ends at that solid or fails: whatever else would end it (the end of the
 // section, a read cut short past the solid) is a failure. An entity refused leaves the last
 // error as it found it (the look-ups its reading made may have set it), so that the end of
 // the section after it is no failure.
@@ -1528,7 +1536,8 @@ int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, vo
     hctSetLastError(error);
     type = nextEntity(drawing, headerOut, dataOut, hasXdataOut);
   }
-  const HctDxfState* state = type == 0 ? hctDxfStateFor(drawing) : nullptr;
+  HctDxfState* state = type == 0 ? hctDxfStateFor(drawing) : nullptr;
+  if (state != nullptr) closePolyface(state);  // a mesh the list ends in, cut short or not
   if (state != nullptr && state->passEnd > 0 && state->blockEntitiesMode == 0) hctSetLastError(kHctErrDxfEntities);
   return type;
 }

@@ -165,8 +165,8 @@ TEST(DxfEntities, PolylineVerticesFacesAndTheirEnd) {
 }
 
 // A polyface mesh whose POLYLINE says more faces (72) than its face records give is counted
-// once, its records read as they are; one whose faces are all there, and a polygon mesh
-// of other counts, are not.
+// once, its records read as they are, ended by the next entity or by the end of the section;
+// one whose faces are all there, and a polygon mesh of other counts, are not.
 TEST(DxfEntities, PolyfaceMeshesOfFewerFacesThanTheySayAreCounted) {
   const auto mesh = [](const char* flags, const char* faces, int records) {
     std::vector<const char*> g = {"0", "POLYLINE", "66", "1", "70", flags, "71", "3", "72", faces,
@@ -192,6 +192,8 @@ TEST(DxfEntities, PolyfaceMeshesOfFewerFacesThanTheySayAreCounted) {
            dxfText({"0", "LINE", "10", "9"}),
        2, 13},
       {"a polygon mesh", mesh("16", "9", 0), 0, 5},
+      {"short and cut at the section's end",
+       mesh("64", "2", 1).substr(0, mesh("64", "2", 1).rfind("0\nSEQEND")), 1, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
