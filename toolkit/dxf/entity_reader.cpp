@@ -751,7 +751,7 @@ bool mtextOwnGroup(HctDxfState* state, HctMTextData* mtext, Collected* collected
         data->spline.flags = static_cast<uint8_t>(hctDxfGroupInt16(g) & 0xFF);
       } else if (g.code >= 72 && g.code <= 74) {
         int32_t* said[] = {&collected->knotsSaid, &collected->controlPointsSaid, &collected->fitPointsSaid};
-        *said[g.code - 72] = hctDxfGroupInt32(g);
+        *said[g.code - 72] = hctDxfGroupCount(g);
       } else if (g.code == 40) {
         if (collected->knots.size() < kMaxSplineValues) collected->knots.push_back(g.real);
       } else if (g.code == 41) {

@@ -524,8 +524,8 @@ TEST(DxfEntities, SplineWeightsGiveOneBlobWhereverTheyStand) {
 }
 
 // A spline whose count of knots (72), control points (73) or fit points (74) runs past those it
-// holds keeps those it holds and is counted once for each such count; a count at or below them
-// is none.
+// holds keeps those it holds and is counted once for each such count, one past 16 bits too; a
+// count at or below them is none.
 TEST(DxfEntities, SplineCountsPastTheirValuesAreCounted) {
   using enum HctDxfFewerThanSaid;
   const struct Case {
@@ -537,6 +537,10 @@ TEST(DxfEntities, SplineCountsPastTheirValuesAreCounted) {
       {"fewer knots", "6", "2", "2", {splineKnots}},
       {"fewer control points", "4", "3", "1", {splineControlPoints}},
       {"fewer of all three", "5", "9", "3", {splineKnots, splineControlPoints, splineFitPoints}},
+      // Counts past 16 bits are counts past what it holds, not their low 16 bits.
+      {"control points past 16 bits", "4", "40000", "2", {splineControlPoints}},
+      {"control points whose low 16 bits are a smaller count", "4", "65538", "2", {splineControlPoints}},
+      {"fit points past 32 bits", "4", "2", "4294967298", {splineFitPoints}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -995,6 +999,8 @@ TEST(DxfEntities, MultilinesAndLongSingleMText) {
       "74", "2", "41", "0", "41", "1", "75", "0", "74", "1", "41", "0", "75", "0",
       "11", "5", "21", "0", "31", "0",  // the second vertex is cut short: dropped
       "0", "MLINE", "73", "2", "11", "0", "21", "0",  // vertex data without a vertex count
+      "0", "MLINE", "72", "65537", "73", "1", "11", "0", "21", "0", "31", "0", "12", "1", "22", "0", "32", "0",
+      "13", "0", "23", "1", "33", "0", "74", "1", "41", "0", "75", "0",  // a count past 16 bits: counted
       "0", "MTEXT", "1", longText.c_str()});
   const HctDxfState* s = hctDxfStateFor(d.get());
   Read mline = next(d);
@@ -1011,6 +1017,11 @@ TEST(DxfEntities, MultilinesAndLongSingleMText) {
   ASSERT_EQ(uncounted.type, kHctEntMLine);
   EXPECT_EQ(uncounted.data.mline.vertexCount, 0);
   EXPECT_EQ(uncounted.data.mline.vertices, nullptr);
+  Read wide = next(d);
+  ASSERT_EQ(wide.type, kHctEntMLine);
+  EXPECT_EQ(wide.data.mline.vertexCount, 1);
+  EXPECT_EQ(hctDxfFewerThanSaid()[static_cast<size_t>(HctDxfFewerThanSaid::mlineVertices)], 2u);
+  hctFreeEntityData(d.get(), &wide.header, &wide.data);
 
   Read mtext = next(d);  // a single text too long for the record goes to the blob
   ASSERT_EQ(mtext.type, kHctEntMText);
