@@ -127,6 +127,18 @@ UserReason CopyNotWritten(std::string_view copyReason) {
           std::string(copyReason)};
 }
 
+bool RanOutOfMemory(std::string_view reason, std::string_view kitReason) {
+  return reason.starts_with(kHctOpenOutOfMemory) || kitReason == "Out of memory";
+}
+
+UserReason OutOfMemory(std::string_view reason, std::string_view kitReason) {
+  std::string details(reason);
+  if (!kitReason.empty()) details += "; the drawing kit: " + std::string(kitReason);
+  return {"memory ran out while the drawing was read. Close other programs and convert it again, or convert it on "
+          "a machine with more memory.",
+          details};
+}
+
 UserReason LayoutFailure(std::string_view layout) {
   return {"the layout \"" + std::string(layout) + "\" could not be drawn, so its page is empty. " +
               std::string(kRepairDrawing),

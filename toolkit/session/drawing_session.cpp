@@ -349,7 +349,9 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
     return false;
   }
   if (!drawing) {
-    reason = "the toolkit cannot read the drawing: " + LastLoadErrorText();
+    const bool memory = hctErrorKind(hctGetLastError()) == HctErrorKind::kMemory;
+    reason = std::string(memory ? kHctOpenOutOfMemory : "the toolkit cannot read the drawing") + ": " +
+             LastLoadErrorText();
     return false;
   }
   if (!drawing->header) {

@@ -249,6 +249,40 @@ TEST_F(ConversionTest, RefusedDrawingsSayWhyAndWhatToDo) {
   }
 }
 
+// A drawing that could not be read because memory ran out (the toolkit says so, or the kit)
+// fails without blaming the drawing: the advice is to close other programs or to use a machine
+// with more memory, never to repair it.
+TEST_F(ConversionTest, ADrawingReadOutOfMemoryFailsWithTheAdviceForMemory) {
+  const std::string sentence = "Failed: memory ran out while the drawing was read. Close other programs and convert "
+                               "it again, or convert it on a machine with more memory.\nDetails: ";
+  const std::string toolkitMemory = "the toolkit ran out of memory reading the drawing: Allocating blob buffer (210)";
+  const std::string toolkitOther = "the toolkit cannot read the drawing: Can't add entity (289) at line 4796875";
+  struct Case {
+    std::string reason;
+    bool kit;
+    std::string details;
+  } cases[] = {
+      {toolkitMemory, false, toolkitMemory},
+      {toolkitMemory, true, toolkitMemory},
+      {toolkitOther, true, toolkitOther + "; the drawing kit: Out of memory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason + (c.kit ? " with the kit" : " without the kit"));
+    source_.reasons["big.dxf"] = c.reason;
+    kit_ = FakeKit{};
+    kit_.available = c.kit;
+    kit_.failures = 2;
+    kit_.refusal = "Out of memory";
+    sink_.messages.clear();
+    fs::create_directories(In(""));
+    std::ofstream(In("big.dxf")) << "a drawing";
+    EXPECT_EQ(RunCommandLine({"big.dxf"}).states, std::vector<DrawingState>{DrawingState::Failed});
+    ASSERT_EQ(sink_.messages.size(), 1u);
+    EXPECT_EQ(sink_.messages[0].text, In("big.dxf").string() + ": " + sentence + c.details);
+    EXPECT_TRUE(PdfFiles(out_).empty());
+  }
+}
+
 // A drawing the kit reads but whose working copy the system cannot take (the temporary folder
 // cannot be made, the disk is full) is no invalid drawing: it fails, saying what to mend, with
 // no advice to repair it and no second attempt.
