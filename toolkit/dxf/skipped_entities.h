@@ -96,6 +96,9 @@ void hctDxfNoteMissingBlockReference(const char* name, const char* block, const 
 // over, in an entry of its own; its name is always kept.
 void hctDxfNotePartLeftOut(const char* name, const char* block, const HctHandle& handle, const HctHandle& layer,
                            bool paperSpace, HctDxfPartLeftOut part);
+// ENTITIES sections whose entities are read, in file order; one past these is passed over, told.
+inline constexpr int kHctDxfEntitySections = 16;
+
 // Why a table or section was passed over: its name is none the reader knows, or one it knows
 // written in other letter cases ("layer"), which no DXF writer writes (the file is damaged), or
 // it is a second section of a name the reader reads once (TABLES, CLASSES), or an ENTITIES

@@ -8,6 +8,7 @@
 
 #include "toolkit/core/handle.h"
 #include "toolkit/dxf/group_reader.h"
+#include "toolkit/dxf/skipped_entities.h"
 
 struct HctDrawing;
 struct HctStream;
@@ -66,9 +67,6 @@ struct HctDxfRange {
   int32_t start;
   int32_t end;
 };
-
-// ENTITIES sections whose entities are read, in file order; one past these is passed over, told.
-inline constexpr int kHctDxfEntitySections = 16;
 
 // The DXF reader's state for the drawing being loaded.
 struct HctDxfState {

@@ -18,7 +18,6 @@
 #include "toolkit/core/tests/drawing_builder.h"
 #include "toolkit/core/xdata_item.h"
 #include "toolkit/dwg/tests/damaged_copy.h"
-#include "toolkit/dxf/detail/dxf_state.h"
 #include "toolkit/dxf/skipped_entities.h"
 #include "toolkit/render/trace_device.h"
 #include "toolkit/session/device_host.h"
