@@ -501,7 +501,7 @@ constexpr const char* kNameCut =
     "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
     "page misses what it names, shorten it in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 55> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 57> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -677,6 +677,14 @@ constexpr std::array<DrawingWarningRow, 55> kDrawingWarnings = {{
     {"skipped: the file holds a second one, and the first is read",
      "the drawing holds the section % twice: this program reads the first, and what the second holds is missing from "
      "the page.~"},
+    // A polyline's vertices or a block reference's attributes the file ends without their end
+    // mark: cut short; what they hold is drawn.
+    {"sequence of vertices or attributes ends without", "a polyline or the attributes of a block reference lack "
+                                                        "their end mark: the file was cut short or damaged. What "
+                                                        "they hold is drawn.~"},
+    {"sequences of vertices or attributes end without", "% polylines or lists of attributes of block references "
+                                                        "lack their end marks: the file was cut short or damaged. "
+                                                        "What they hold is drawn.~"},
     // Tables and sections past the names the toolkit lists, told above one name at a time.
     {"more tables skipped are not listed", "% more of the drawing's tables were left out with their records, as "
                                            "told above, and are not named one by one. If the page misses what they "

@@ -1267,6 +1267,24 @@ void followPolyface(HctDxfState* state, uint16_t type, const HctEntityData& data
   state->polyfaceFacesSaid = state->polyfaceOpen ? data.polyline.nVertexCount : 0;
 }
 
+// Follows the sequences read, by the entity just read (of type): a POLYLINE begins one, an
+// ATTRIB after an INSERT too (or goes on with it), a VERTEX goes on with one, and anything else
+// ends it (a SEQEND as it should).
+void followSequence(HctDxfState* state, uint16_t type, uint16_t before) {
+  if (type == kHctEntVertex) return;
+  if (type == kHctEntAttrib) {
+    state->sequenceOpen = state->sequenceOpen || before == kHctEntInsert;
+    return;
+  }
+  state->sequenceOpen = type == kHctEntPolyline;
+}
+
+// Ends the sequence an entity list ends in, noted when no SEQEND ended it.
+void closeSequence(HctDxfState* state) {
+  if (state->sequenceOpen) hctDxfNoteUnendedSequence();
+  state->sequenceOpen = false;
+}
+
 // Notes the entity just read as passed over for why, frees what it holds and answers that it
 // was refused.
 int32_t refuseEntity(HctDxfState* state, const char* name, HctEntityHeader* header, HctEntityData* data, Refusal why) {
@@ -1518,12 +1536,17 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   noteFewerThanSaid(type, lwClass, collected, classCollected, hatch);
   if (state->entityTrueColourDamaged) hctDxfNoteDamagedTrueColour(HctDxfDamagedColourOwner::entity);
   if (!mesh) followPolyface(state, header->type, *data);
+  // A MESH or a MULTILEADER read is followed by records the reader made, sequences ended.
+  const bool makesRecords = mesh || mleader;
+  if (!makesRecords) followSequence(state, header->type, state->lastEntityType);
+  state->lastEntityType = makesRecords ? 0 : header->type;
   return header->type;
 }
 
 }  // namespace
 
-// At the end of an entity list the polyface mesh read last is ended (followPolyface). After an
+// At the end of an entity list the polyface mesh and the sequence read last are ended
+// (followPolyface, followSequence). After an
 // opening pass that ended at a solid of the space entities, the load of the space entities
 // either ends at that solid or fails: whatever else would end it (the end of the
 // section, a read cut short past the solid) is a failure. An entity refused leaves the last
@@ -1537,7 +1560,11 @@ int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, vo
     type = nextEntity(drawing, headerOut, dataOut, hasXdataOut);
   }
   HctDxfState* state = type == 0 ? hctDxfStateFor(drawing) : nullptr;
-  if (state != nullptr) closePolyface(state);  // a mesh the list ends in, cut short or not
+  if (state != nullptr) {  // a mesh or a sequence the list ends in, cut short or not
+    closePolyface(state);
+    closeSequence(state);
+    state->lastEntityType = 0;
+  }
   if (state != nullptr && state->passEnd > 0 && state->blockEntitiesMode == 0) hctSetLastError(kHctErrDxfEntities);
   return type;
 }

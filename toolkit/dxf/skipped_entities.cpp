@@ -26,6 +26,7 @@ SkippedList g_skippedTables;
 SkippedList g_skippedSections;
 std::array<size_t, kHctDxfFewerThanSaidKinds> g_fewerThanSaid{};
 std::array<size_t, kHctDxfDamagedColourOwners> g_damagedTrueColours{};
+size_t g_unendedSequences = 0;
 
 void addEntry(std::unordered_map<std::string, size_t>& index, std::string key, HctDxfSkippedEntity entry) {
   index.emplace(std::move(key), g_skipped.size());
@@ -106,6 +107,7 @@ void hctDxfForgetSkippedEntities() {
   g_skippedSections = {};
   g_fewerThanSaid = {};
   g_damagedTrueColours = {};
+  g_unendedSequences = 0;
 }
 
 bool hctDxfSkippedIsDamage(const HctDxfSkippedTable& skipped) {
@@ -166,3 +168,7 @@ const std::array<size_t, kHctDxfDamagedColourOwners>& hctDxfDamagedTrueColours()
 void hctDxfNoteDamagedTrueColour(HctDxfDamagedColourOwner owner) {
   ++g_damagedTrueColours[static_cast<size_t>(owner)];
 }
+
+size_t hctDxfUnendedSequences() { return g_unendedSequences; }
+
+void hctDxfNoteUnendedSequence() { ++g_unendedSequences; }

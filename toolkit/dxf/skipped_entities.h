@@ -166,5 +166,11 @@ inline constexpr size_t kHctDxfDamagedColourOwners = 2;
 const std::array<size_t, kHctDxfDamagedColourOwners>& hctDxfDamagedTrueColours();
 // Counts one entity or layer read whose true colour is damaged.
 void hctDxfNoteDamagedTrueColour(HctDxfDamagedColourOwner owner);
+// How many sequences of the last DXF load an entity list ended in without their SEQEND (the
+// file was cut short): a POLYLINE's vertices, or the attributes after an INSERT. What they
+// hold is drawn.
+size_t hctDxfUnendedSequences();
+// Counts one.
+void hctDxfNoteUnendedSequence();
 // Forgets them and the tables and sections passed over: the opening pass of every DXF load begins so.
 void hctDxfForgetSkippedEntities();

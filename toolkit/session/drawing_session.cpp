@@ -377,6 +377,7 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
   if (drawing->isDxf) TellSkippedTablesAndSections();
   if (drawing->isDxf) TellFewerThanSaid();
   if (drawing->isDxf) TellDamagedTrueColours();
+  if (drawing->isDxf) TellUnendedSequences();
   try {
     BuildLayoutList();
   } catch (const std::bad_alloc&) {
@@ -511,6 +512,18 @@ void HctSession::TellDamagedTrueColours() {
                         (one ? " true colour is damaged (no number); its colour index is used"
                              : " true colours are damaged (no numbers); their colour indices are used"));
   }
+}
+
+// The sequences an entity list of the DXF file ended in without their SEQEND are told in one
+// line with their count: "2 sequences of vertices or attributes end without their SEQEND; what
+// they hold is drawn".
+void HctSession::TellUnendedSequences() {
+  const size_t count = hctDxfUnendedSequences();
+  if (count == 0) return;
+  warnings_.push_back(std::to_string(count) +
+                      (count == 1 ? " sequence of vertices or attributes ends without its SEQEND; what it holds is drawn"
+                                  : " sequences of vertices or attributes end without their SEQEND; what they hold is "
+                                    "drawn"));
 }
 
 bool HctSession::LayerHides(const HctDxfSkippedEntity& group) const {

@@ -246,6 +246,7 @@ class HctSession {
   void TellSkippedTablesAndSections();
   void TellFewerThanSaid();
   void TellDamagedTrueColours();
+  void TellUnendedSequences();
   // Whether the layer of the entities passed over keeps them off every page.
   bool LayerHides(const HctDxfSkippedEntity& group) const;
   // The lines of entitiesLeftOut of the entities on the pages of the entries [first, last).

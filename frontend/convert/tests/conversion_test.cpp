@@ -421,6 +421,8 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "3 more tables skipped are not listed (records left out: 5): at most 1000 names that tell of damage and as "
       "many others are",
       "500 more sections skipped are not listed: at most 1000 names that tell of damage and as many others are",
+      "1 sequence of vertices or attributes ends without its SEQEND; what it holds is drawn",
+      "2 sequences of vertices or attributes end without their SEQEND; what they hold is drawn",
       "Section \"FOOSECT\" skipped: the file is damaged, a section of no known name holds entities (entities left "
       "out: 2)",
       "Section \"NOTES\" skipped: no such section; the file is damaged, the section has no end, and the SECTION "

@@ -134,6 +134,9 @@ struct HctDxfState {
   bool polyfaceOpen;
   int16_t polyfaceFacesSaid;
   int32_t polyfaceFaces;
+  // A POLYLINE's vertices or an INSERT's attributes are being read: no SEQEND has ended them.
+  bool sequenceOpen;
+  uint16_t lastEntityType;  // of the entity read before, in this list (0 for none)
 
   // Extended data of the record just read, in the text-drawing form: its first xdataLength
   // bytes. The buffer comes last, so that hctDxfClearState leaves it alone.

@@ -205,6 +205,33 @@ TEST(DxfEntities, PolyfaceMeshesOfFewerFacesThanTheySayAreCounted) {
   }
 }
 
+// A POLYLINE's vertices or an INSERT's attributes that the entity list ends in without their
+// SEQEND are counted once each; ended by their SEQEND, or an INSERT without attributes, none.
+TEST(DxfEntities, SequencesTheListEndsInWithoutTheirEndAreCounted) {
+  const std::string polyline = dxfText({"0", "POLYLINE", "66", "1", "70", "0", "0", "VERTEX", "10", "0", "20", "0",
+                                        "0", "VERTEX", "10", "1", "20", "0"});
+  const std::string insert = dxfText({"0", "INSERT", "2", "B", "66", "1", "10", "0", "20", "0"});
+  const std::string attrib = dxfText({"0", "ATTRIB", "1", "x", "2", "TAG", "10", "0", "20", "0"});
+  const std::string seqend = dxfText({"0", "SEQEND"});
+  const struct Case {
+    const char* name;
+    std::string groups;
+    size_t counted;
+  } cases[] = {
+      {"a polyline ended", polyline + seqend, 0},
+      {"a polyline cut at the section's end", polyline, 1},
+      {"attributes ended", insert + attrib + attrib + seqend, 0},
+      {"attributes cut at the section's end", insert + attrib + attrib, 1},
+      {"an insert without attributes last", polyline + seqend + insert, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DxfDrawing d = withEntityText(c.groups, "AC1015");
+    for (Read r = next(d); r.type != 0; r = next(d)) hctFreeEntityData(d.get(), &r.header, &r.data);
+    EXPECT_EQ(hctDxfUnendedSequences(), c.counted);
+  }
+}
+
 TEST(DxfEntities, AttributesTolerancesAndRays) {
   DxfDrawing d = withEntities({
       "0", "ATTRIB", "1", "42", "2", "NUMBER", "7", "Notes", "10", "1", "20", "2", "40", "3", "70", "8", "73", "5",
