@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <optional>
@@ -298,6 +299,9 @@ const TypeInfo* typeInfo(uint16_t type) {
   return nullptr;
 }
 
+// A count of Collected no group gave.
+constexpr int32_t kNotSaid = INT32_MIN;
+
 // Values collected while an entity is read, assembled into blobs at its end.
 struct Collected {
   std::vector<double> knots;
@@ -317,8 +321,8 @@ struct Collected {
   std::vector<uint8_t> mlineVertices;
   int32_t mlineVertexCount = 0;
   // The counts a SPLINE gives of its knots (72), control points (73) and fit points (74), and
-  // an LWPOLYLINE of its vertices (90); -1 while none was read.
-  int32_t knotsSaid = -1, controlPointsSaid = -1, fitPointsSaid = -1, lwVerticesSaid = -1;
+  // an LWPOLYLINE of its vertices (90); kNotSaid while none was read.
+  int32_t knotsSaid = kNotSaid, controlPointsSaid = kNotSaid, fitPointsSaid = kNotSaid, lwVerticesSaid = kNotSaid;
   bool fewerMlineVertices = false;  // an MLINE's count of vertices (72) ran past them
   std::vector<HctHandle> frozenLayers;
   int32_t mtextBackgroundTrueColour = -1;  // an MTEXT's 421, taken over its 63 at the end
@@ -1224,7 +1228,10 @@ enum class Refusal { unread, damaged, missingBlock };
 // holds: its file was cut short or damaged, and what it holds is drawn.
 void noteFewerThanSaid(uint16_t type, uint16_t lwClass, const Collected& c, const HctDxfClassCollector& hatch,
                        bool isHatch) {
-  const auto fewer = [](int32_t said, size_t held) { return said >= 0 && static_cast<size_t>(said) > held; };
+  // A negative count is damage as well: told with the counts past what the entity holds.
+  const auto fewer = [](int32_t said, size_t held) {
+    return said != kNotSaid && (said < 0 || static_cast<size_t>(said) > held);
+  };
   std::vector<HctDxfFewerThanSaid> kinds;
   if (isHatch && hatch.fewerPaths) kinds.push_back(HctDxfFewerThanSaid::hatchPaths);
   if (isHatch && hatch.fewerEdges) kinds.push_back(HctDxfFewerThanSaid::hatchEdges);
@@ -1244,7 +1251,7 @@ void noteFewerThanSaid(uint16_t type, uint16_t lwClass, const Collected& c, cons
 
 // Ends the polyface mesh being read, noted when it held fewer faces than its POLYLINE said.
 void closePolyface(HctDxfState* state) {
-  if (state->polyfaceOpen && state->polyfaceFacesSaid > state->polyfaceFaces)
+  if (state->polyfaceOpen && (state->polyfaceFacesSaid > state->polyfaceFaces || state->polyfaceFacesSaid < 0))
     hctDxfNoteFewerThanSaid(HctDxfFewerThanSaid::polyfaceFaces);
   state->polyfaceOpen = false;
   state->polyfaceFacesSaid = 0;

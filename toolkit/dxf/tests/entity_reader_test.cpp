@@ -165,8 +165,9 @@ TEST(DxfEntities, PolylineVerticesFacesAndTheirEnd) {
 }
 
 // A polyface mesh whose POLYLINE says more faces (72) than its face records give is counted
-// once, its records read as they are, ended by the next entity or by the end of the section;
-// one whose faces are all there, and a polygon mesh of other counts, are not.
+// once (so is one whose count is negative), its records read as they are, ended by the next
+// entity or by the end of the section; one whose faces are all there, and a polygon mesh of
+// other counts, are not.
 TEST(DxfEntities, PolyfaceMeshesOfFewerFacesThanTheySayAreCounted) {
   const auto mesh = [](const char* flags, const char* faces, int records) {
     std::vector<const char*> g = {"0", "POLYLINE", "66", "1", "70", flags, "71", "3", "72", faces,
@@ -192,6 +193,7 @@ TEST(DxfEntities, PolyfaceMeshesOfFewerFacesThanTheySayAreCounted) {
            dxfText({"0", "LINE", "10", "9"}),
        2, 13},
       {"a polygon mesh", mesh("16", "9", 0), 0, 5},
+      {"a negative count of faces", mesh("64", "-2", 2), 1, 7},
       {"short and cut at the section's end",
        mesh("64", "2", 1).substr(0, mesh("64", "2", 1).rfind("0\nSEQEND")), 1, 5},
   };
@@ -551,8 +553,8 @@ TEST(DxfEntities, SplineWeightsGiveOneBlobWhereverTheyStand) {
 }
 
 // A spline whose count of knots (72), control points (73) or fit points (74) runs past those it
-// holds keeps those it holds and is counted once for each such count, one past 16 bits too; a
-// count at or below them is none.
+// holds keeps those it holds and is counted once for each such count, one past 16 bits or below
+// 0 too; a count at or below them is none.
 TEST(DxfEntities, SplineCountsPastTheirValuesAreCounted) {
   using enum HctDxfFewerThanSaid;
   const struct Case {
@@ -568,6 +570,7 @@ TEST(DxfEntities, SplineCountsPastTheirValuesAreCounted) {
       {"control points past 16 bits", "4", "40000", "2", {splineControlPoints}},
       {"control points whose low 16 bits are a smaller count", "4", "65538", "2", {splineControlPoints}},
       {"fit points past 32 bits", "4", "2", "4294967298", {splineFitPoints}},
+      {"a negative count of knots", "-4", "2", "2", {splineKnots}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
