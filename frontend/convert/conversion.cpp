@@ -133,6 +133,7 @@ class ConversionRun {
   bool OpenCopyInstead(std::size_t i, TemporaryCopy& copy);
   bool OpenDrawnDrawing(std::size_t i, TemporaryCopy& copy, std::string& reason);
   bool OpenResavedCopy(std::size_t i, TemporaryCopy& copy, std::string& reason);
+  bool RefuseForMemory(const std::string& reason, const std::string& kitReason, DrawingState& refusal);
   void RefuseDrawing(const std::string& reason, const std::string& kitReason,
                      DrawingState& refusal);
   // Shows a warning already in a user's words (text, with its details) for drawing i.
@@ -361,6 +362,7 @@ bool ConversionRun::OpenDrawing(std::size_t i, TemporaryCopy& copy, DrawingState
     return false;
   }
   const std::string release = services_.source.RefusedRelease();
+  if (RanOutOfMemory(reason, "")) return RefuseForMemory(reason, "", refusal);
   if (!services_.source.RefusalWantsResave() || !services_.kit.Available()) {
     refusal = release.empty() ? DrawingState::InvalidFile : DrawingState::NotSupported;
     RefuseDrawing(reason, "", refusal);
@@ -375,6 +377,7 @@ bool ConversionRun::OpenDrawing(std::size_t i, TemporaryCopy& copy, DrawingState
       problem_ = std::string(DrawingStateText(refusal)) + ": " + CopyNotWritten(kitReason).Text();
       return false;
     }
+    if (RanOutOfMemory(reason, kitReason)) return RefuseForMemory(reason, kitReason, refusal);
     refusal = KitRefusesNewerRelease(kitReason) ? DrawingState::NotSupported : DrawingState::InvalidFile;
     RefuseDrawing(reason, kitReason, refusal);
     return false;
@@ -447,6 +450,13 @@ bool ConversionRun::OpenResavedCopy(std::size_t i, TemporaryCopy& copy, std::str
 // release this program cannot read gets the newest it reads; any other refusal its problem
 // and what to do, with the source's and the kit's (kitReason, when it tried) own reasons as
 // details.
+// A drawing that could not be read for memory: failed, the machine at fault. False.
+bool ConversionRun::RefuseForMemory(const std::string& reason, const std::string& kitReason, DrawingState& refusal) {
+  refusal = DrawingState::Failed;
+  problem_ = std::string(DrawingStateText(refusal)) + ": " + OutOfMemory(reason, kitReason).Text();
+  return false;
+}
+
 void ConversionRun::RefuseDrawing(const std::string& reason, const std::string& kitReason,
                                   DrawingState& refusal) {
   const bool kit = services_.kit.Available();

@@ -127,6 +127,18 @@ UserReason CopyNotWritten(std::string_view copyReason) {
           std::string(copyReason)};
 }
 
+bool RanOutOfMemory(std::string_view reason, std::string_view kitReason) {
+  return reason.starts_with(kHctOpenOutOfMemory) || kitReason == "Out of memory";
+}
+
+UserReason OutOfMemory(std::string_view reason, std::string_view kitReason) {
+  std::string details(reason);
+  if (!kitReason.empty()) details += "; the drawing kit: " + std::string(kitReason);
+  return {"memory ran out while the drawing was read. Close other programs and convert it again, or convert it on "
+          "a machine with more memory.",
+          details};
+}
+
 UserReason LayoutFailure(std::string_view layout) {
   return {"the layout \"" + std::string(layout) + "\" could not be drawn, so its page is empty. " +
               std::string(kRepairDrawing),
@@ -489,7 +501,7 @@ constexpr const char* kNameCut =
     "a name of the drawing was cut short: it is longer than the copy this program draws from holds. If the "
     "page misses what it names, shorten it in your CAD program and convert the drawing again.";
 
-constexpr std::array<DrawingWarningRow, 61> kDrawingWarnings = {{
+constexpr std::array<DrawingWarningRow, 66> kDrawingWarnings = {{
     // First: the kit's reason that follows may hold any words.
     {kNewerSolidsCopyNotMade, "the solids of a newer format were left out: the copy of the drawing this program "
                               "draws them from could not be made. Open the drawing in your CAD program, save it as "
@@ -703,6 +715,24 @@ constexpr std::array<DrawingWarningRow, 61> kDrawingWarnings = {{
     {"skipped: the file holds a second one, and the first is read",
      "the drawing holds the section % twice: this program reads the first, and what the second holds is missing from "
      "the page.~"},
+    // A polyline's vertices or a block reference's attributes the file ends without their end
+    // mark: cut short; what they hold is drawn.
+    {"sequence of vertices or attributes ends without", "a polyline or the attributes of a block reference lack "
+                                                        "their end mark: the file was cut short or damaged. What "
+                                                        "they hold is drawn.~"},
+    {"sequences of vertices or attributes end without", "% polylines or lists of attributes of block references "
+                                                        "lack their end marks: the file was cut short or damaged. "
+                                                        "What they hold is drawn.~"},
+    // Tables and sections past the names the toolkit lists, told above one name at a time.
+    {"more tables skipped are not listed", "% more of the drawing's tables were left out with their records, as "
+                                           "told above, and are not named one by one. If the page misses what they "
+                                           "give, the file is damaged.~"},
+    {"more sections skipped are not listed", "% more of the drawing's sections were left out with what they hold, as "
+                                             "told above, and are not named one by one. If the page misses what they "
+                                             "hold, the file is damaged.~"},
+    {"skipped: the file is damaged, it holds more such sections than are read",
+     "the drawing holds the section % more often than this program reads it: the file is damaged, and the entities "
+     "of the later ones are missing from the page.~"},
     {"skipped: the file is damaged, a section's name", "the drawing's section % was left out with what it holds: "
                                                        "the file is damaged, as the section's name is not written "
                                                        "in capitals. What it holds is missing from the page.~"},

@@ -43,6 +43,14 @@ UserReason CopyRefusal(std::string_view copyReason);
 // drawing is not at fault; the advice names TMPDIR.
 UserReason CopyNotWritten(std::string_view copyReason);
 
+// Whether a drawing could not be read because memory ran out: the toolkit's reason says so
+// (kHctOpenOutOfMemory), or the drawing kit's is "Out of memory".
+bool RanOutOfMemory(std::string_view reason, std::string_view kitReason);
+// The reason of such a drawing: the machine, not the drawing, is at fault; the advice is to
+// close other programs or to convert it on a machine with more memory. The details hold both
+// reasons.
+UserReason OutOfMemory(std::string_view reason, std::string_view kitReason);
+
 // The reason of a drawing whose layout (its name) could not be drawn: its page is left empty.
 UserReason LayoutFailure(std::string_view layout);
 

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <optional>
@@ -298,6 +299,9 @@ const TypeInfo* typeInfo(uint16_t type) {
   return nullptr;
 }
 
+// A count of Collected no group gave.
+constexpr int32_t kNotSaid = INT32_MIN;
+
 // Values collected while an entity is read, assembled into blobs at its end.
 struct Collected {
   std::vector<double> knots;
@@ -317,8 +321,8 @@ struct Collected {
   std::vector<uint8_t> mlineVertices;
   int32_t mlineVertexCount = 0;
   // The counts a SPLINE gives of its knots (72), control points (73) and fit points (74), and
-  // an LWPOLYLINE of its vertices (90); -1 while none was read.
-  int32_t knotsSaid = -1, controlPointsSaid = -1, fitPointsSaid = -1, lwVerticesSaid = -1;
+  // an LWPOLYLINE of its vertices (90); kNotSaid while none was read.
+  int32_t knotsSaid = kNotSaid, controlPointsSaid = kNotSaid, fitPointsSaid = kNotSaid, lwVerticesSaid = kNotSaid;
   bool fewerMlineVertices = false;  // an MLINE's count of vertices (72) ran past them
   std::vector<HctHandle> frozenLayers;
   int32_t mtextBackgroundTrueColour = -1;  // an MTEXT's 421, taken over its 63 at the end
@@ -751,7 +755,7 @@ bool mtextOwnGroup(HctDxfState* state, HctMTextData* mtext, Collected* collected
         data->spline.flags = static_cast<uint8_t>(hctDxfGroupInt16(g) & 0xFF);
       } else if (g.code >= 72 && g.code <= 74) {
         int32_t* said[] = {&collected->knotsSaid, &collected->controlPointsSaid, &collected->fitPointsSaid};
-        *said[g.code - 72] = hctDxfGroupInt32(g);
+        *said[g.code - 72] = hctDxfGroupCount(g);
       } else if (g.code == 40) {
         if (collected->knots.size() < kMaxSplineValues) collected->knots.push_back(g.real);
       } else if (g.code == 41) {
@@ -1205,6 +1209,8 @@ int32_t hctDxfBeginEntities(HctDrawing* drawing, void*, void*, void*) {
   HctDxfState* state = hctDxfStateFor(drawing);
   if (state == nullptr) return 0;
   state->blockEntitiesMode = 0;
+  state->entitySection = 0;
+  if (state->entitySectionCount > 0) state->entitiesEnd = state->entitySections[0].end;
   if (state->entitiesStart > 0) {
     hctDxfSeek(&state->reader, state->entitiesStart);
   } else {
@@ -1222,7 +1228,10 @@ enum class Refusal { unread, damaged, missingBlock };
 // holds: its file was cut short or damaged, and what it holds is drawn.
 void noteFewerThanSaid(uint16_t type, uint16_t lwClass, const Collected& c, const HctDxfClassCollector& hatch,
                        bool isHatch) {
-  const auto fewer = [](int32_t said, size_t held) { return said >= 0 && static_cast<size_t>(said) > held; };
+  // A negative count is damage as well: told with the counts past what the entity holds.
+  const auto fewer = [](int32_t said, size_t held) {
+    return said != kNotSaid && (said < 0 || static_cast<size_t>(said) > held);
+  };
   std::vector<HctDxfFewerThanSaid> kinds;
   if (isHatch && hatch.fewerPaths) kinds.push_back(HctDxfFewerThanSaid::hatchPaths);
   if (isHatch && hatch.fewerEdges) kinds.push_back(HctDxfFewerThanSaid::hatchEdges);
@@ -1240,6 +1249,15 @@ void noteFewerThanSaid(uint16_t type, uint16_t lwClass, const Collected& c, cons
   for (const HctDxfFewerThanSaid kind : kinds) hctDxfNoteFewerThanSaid(kind);
 }
 
+// Ends the polyface mesh being read, noted when it held fewer faces than its POLYLINE said.
+void closePolyface(HctDxfState* state) {
+  if (state->polyfaceOpen && (state->polyfaceFacesSaid > state->polyfaceFaces || state->polyfaceFacesSaid < 0))
+    hctDxfNoteFewerThanSaid(HctDxfFewerThanSaid::polyfaceFaces);
+  state->polyfaceOpen = false;
+  state->polyfaceFacesSaid = 0;
+  state->polyfaceFaces = 0;
+}
+
 // Follows the polyface meshes read, by the entity just read (of type, with its data; not a
 // MESH read as one): a POLYLINE of one begins it, its face records (VERTEX entities of bit 7
 // without bit 6) count, and anything else ends it, noted when it held fewer faces than its
@@ -1251,11 +1269,27 @@ void followPolyface(HctDxfState* state, uint16_t type, const HctEntityData& data
       ++state->polyfaceFaces;
     return;
   }
-  if (state->polyfaceOpen && state->polyfaceFacesSaid > state->polyfaceFaces)
-    hctDxfNoteFewerThanSaid(HctDxfFewerThanSaid::polyfaceFaces);
+  closePolyface(state);
   state->polyfaceOpen = type == kHctEntPolyline && (data.polyline.flags & kHctPolylinePolyface) != 0;
   state->polyfaceFacesSaid = state->polyfaceOpen ? data.polyline.nVertexCount : 0;
-  state->polyfaceFaces = 0;
+}
+
+// Follows the sequences read, by the entity just read (of type): a POLYLINE begins one, an
+// ATTRIB after an INSERT too (or goes on with it), a VERTEX goes on with one, and anything else
+// ends it (a SEQEND as it should).
+void followSequence(HctDxfState* state, uint16_t type, uint16_t before) {
+  if (type == kHctEntVertex) return;
+  if (type == kHctEntAttrib) {
+    state->sequenceOpen = state->sequenceOpen || before == kHctEntInsert;
+    return;
+  }
+  state->sequenceOpen = type == kHctEntPolyline;
+}
+
+// Ends the sequence an entity list ends in, noted when no SEQEND ended it.
+void closeSequence(HctDxfState* state) {
+  if (state->sequenceOpen) hctDxfNoteUnendedSequence();
+  state->sequenceOpen = false;
 }
 
 // Notes the entity just read as passed over for why, frees what it holds and answers that it
@@ -1296,6 +1330,15 @@ uint16_t madeRecord(HctDxfState* state, HctEntityHeader* header) {
   return header->type;
 }
 
+// At the end of the ENTITIES section being read: on to the next one, when the file holds one.
+bool nextEntitiesSection(HctDxfState* state) {
+  if (state->entitySection + 1 >= state->entitySectionCount) return false;
+  const HctDxfRange& next = state->entitySections[++state->entitySection];
+  state->entitiesEnd = next.end;
+  hctDxfSeek(&state->reader, next.start);
+  return true;
+}
+
 int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* hasXdataOut) {
   HctDxfState* state = hctDxfStateFor(drawing);
   auto* header = static_cast<HctEntityHeader*>(headerOut);
@@ -1308,12 +1351,15 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   HctDxfReader* reader = &state->reader;
   if (hctDxfTakeMeshRecord(hctDxfTell(reader), header, data)) return madeRecord(state, header);
   if (hctDxfTakeMLeaderEntity(state, header, data)) return madeRecord(state, header);
-  if (!state->blockEntitiesMode && hctDxfTell(reader) >= state->entitiesEnd) return 0;
+  if (!state->blockEntitiesMode && hctDxfTell(reader) >= state->entitiesEnd && !nextEntitiesSection(state)) return 0;
   if (hctDxfReadGroup(reader) != kHctDxfReadOk) return 0;
   const uint16_t lwClass = hctClassLwPolyline(drawing);
   uint16_t type = 0;
   for (;;) {  // find an entity this reader knows
-    if (hctDxfGroupIs(reader, 0, "ENDSEC")) return 0;
+    if (hctDxfGroupIs(reader, 0, "ENDSEC")) {
+      if (state->blockEntitiesMode || !nextEntitiesSection(state) || hctDxfReadGroup(reader) != kHctDxfReadOk) return 0;
+      continue;
+    }
     if (reader->group.code == 0 && (type = entityType(drawing, reader->group.text, lwClass)) != 0) break;
     if (!skipEntity(state)) return 0;
   }
@@ -1497,13 +1543,19 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   noteFewerThanSaid(type, lwClass, collected, classCollected, hatch);
   if (state->entityTrueColourDamaged) hctDxfNoteDamagedTrueColour(HctDxfDamagedColourOwner::entity);
   if (!mesh) followPolyface(state, header->type, *data);
+  // A MESH or a MULTILEADER read is followed by records the reader made, sequences ended.
+  const bool makesRecords = mesh || mleader;
+  if (!makesRecords) followSequence(state, header->type, state->lastEntityType);
+  state->lastEntityType = makesRecords ? 0 : header->type;
   return header->type;
 }
 
 }  // namespace
 
-// After an opening pass that ended at a solid of the space entities, the load of the space
-// entities either ends at that solid or fails: whatever else would end it (the end of the
+// At the end of an entity list the polyface mesh and the sequence read last are ended
+// (followPolyface, followSequence). After an
+// opening pass that ended at a solid of the space entities, the load of the space entities
+// either ends at that solid or fails: whatever else would end it (the end of the
 // section, a read cut short past the solid) is a failure. An entity refused leaves the last
 // error as it found it (the look-ups its reading made may have set it), so that the end of
 // the section after it is no failure.
@@ -1514,7 +1566,12 @@ int32_t hctDxfNextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, vo
     hctSetLastError(error);
     type = nextEntity(drawing, headerOut, dataOut, hasXdataOut);
   }
-  const HctDxfState* state = type == 0 ? hctDxfStateFor(drawing) : nullptr;
+  HctDxfState* state = type == 0 ? hctDxfStateFor(drawing) : nullptr;
+  if (state != nullptr) {  // a mesh or a sequence the list ends in, cut short or not
+    closePolyface(state);
+    closeSequence(state);
+    state->lastEntityType = 0;
+  }
   if (state != nullptr && state->passEnd > 0 && state->blockEntitiesMode == 0) hctSetLastError(kHctErrDxfEntities);
   return type;
 }

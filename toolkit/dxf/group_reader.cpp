@@ -121,9 +121,12 @@ void convertText(HctDxfGroup* group, HctDxfValueKind kind, size_t length) {
       group->real = textReal(group->text);
       break;
     case HctDxfValueKind::int16:
-    case HctDxfValueKind::boolean:
-      group->int16 = low16(parseInteger(group->text));
+    case HctDxfValueKind::boolean: {
+      const int64_t value = parseInteger(group->text);
+      group->int16 = low16(value);
+      group->int32 = saturate32(value);  // the value whole, for a count (hctDxfGroupCount)
       break;
+    }
     case HctDxfValueKind::int32:
     case HctDxfValueKind::int64:
       group->int32 = saturate32(parseInteger(group->text));
@@ -640,10 +643,11 @@ constexpr int64_t kLongestCode = 3;
     case HctDxfValueKind::int16:
       if (left < 2) return 0;
       group->int16 = littleEndian<int16_t>(value);
+      group->int32 = group->int16;
       return 2;
     case HctDxfValueKind::boolean:
       if (left < 1) return 0;
-      group->int16 = value[0];
+      group->int32 = group->int16 = value[0];
       return 1;
     case HctDxfValueKind::int32:
       if (left < 4) return 0;
@@ -1408,6 +1412,11 @@ int32_t hctDxfGroupInt32(const HctDxfGroup& group) {
     default:
       return saturate32(parseInteger(group.text));
   }
+}
+
+int32_t hctDxfGroupCount(const HctDxfGroup& group) {
+  const HctDxfValueKind kind = hctDxfValueKind(group.code, false);
+  return kind == HctDxfValueKind::int16 || kind == HctDxfValueKind::boolean ? group.int32 : hctDxfGroupInt32(group);
 }
 
 int16_t hctDxfGroupInt16(const HctDxfGroup& group) {

@@ -43,7 +43,7 @@ struct HctDxfGroup {
   char text[kHctDxfTextCapacity];
   double real;
   int16_t int16;
-  int32_t int32;
+  int32_t int32;  // of a 16-bit group as well: its value whole (hctDxfGroupCount)
   HctHandle handle;
   uint16_t binaryLength;  // bytes in binary (1004 of binary files)
   uint8_t binary[kHctDxfChunkCapacity];
@@ -180,6 +180,10 @@ bool hctDxfTextIsNoNumber(const char* text);
 double hctDxfGroupReal(const HctDxfGroup& group);
 int32_t hctDxfGroupInt32(const HctDxfGroup& group);
 int16_t hctDxfGroupInt16(const HctDxfGroup& group);
+// The group's value as a count: as hctDxfGroupInt32, but a 16-bit group of an ASCII file keeps
+// the value its text gives whole (saturating at 32 bits), where hctDxfGroupInt16 keeps its low
+// 16 bits: a count past 16 bits is damage to tell, not a smaller count.
+int32_t hctDxfGroupCount(const HctDxfGroup& group);
 // The current group's true colour (420, 421: 0xRRGGBB, the low 24 bits of its number) in
 // rgb; false, rgb untouched, when its value is no 32-bit integer: an ASCII text that is not
 // digits after blanks and one sign, with nothing but blanks after them, or one past 32 bits

@@ -203,7 +203,7 @@ constexpr int32_t kSolidsLookedAt = 8;
 
 // Whether the walk may end at the accepted solid at solidStart: the option is on and no
 // section that follows can change what the load reads before the space entities (HEADER,
-// BLOCKS, ENTITIES, which a later section of the same name replaces, and CLASSES and TABLES
+// BLOCKS, ENTITIES, whose later sections add to what is read, and CLASSES and TABLES
 // when none came yet). Looked for in the bytes (hctDxfMayBeginSection), which costs far less
 // than walking the groups.
 [[gnu::noinline]] bool endsAtSolid(const HctDxfState* state, int64_t solidStart) {
@@ -298,7 +298,7 @@ template <typename Mark>
 // Appends a position to a blob through a write cursor opened for the section.
 bool scanPositions(HctDxfState* state, HctBlob* blob, int32_t failCode, const char* name, int32_t* count,
                    bool record) {
-  HctStream* stream = hctStreamOpenWrite(blob);
+  HctStream* stream = hctStreamOpenAppend(blob);  // a later section of the kind adds to the list
   if (stream == nullptr) {
     hctSetLastError(failCode);
     return false;
@@ -313,14 +313,17 @@ bool scanPositions(HctDxfState* state, HctBlob* blob, int32_t failCode, const ch
   return ok && closed;
 }
 
+// Every BLOCKS section's blocks are read: the list of block positions grows, section by section.
 bool scanBlocks(HctDxfState* state) {
-  state->blocksStart = static_cast<int32_t>(hctDxfTell(&state->reader));
+  if (state->blocksStart == 0) state->blocksStart = static_cast<int32_t>(hctDxfTell(&state->reader));
   return scanPositions(state, state->drawing->dxfBlockPositions, kHctErrDxfBlocks, "BLOCK", &state->blockCount,
                        true);
 }
 
+// Every ENTITIES section's entities are read, in file order (HctDxfState::entitySections).
 bool scanEntities(HctDxfState* state) {
-  state->entitiesStart = static_cast<int32_t>(hctDxfTell(&state->reader));
+  const int32_t start = static_cast<int32_t>(hctDxfTell(&state->reader));
+  if (state->entitySectionCount == 0) state->entitiesStart = start;
   const bool record = state->drawing->versionIndex >= 4;
   state->solidLooks = kSolidsLookedAt;
   const bool ok = scanPositions(state, state->drawing->dxfViewportPositions, kHctErrDxfEntities, "VIEWPORT",
@@ -328,7 +331,9 @@ bool scanEntities(HctDxfState* state) {
   state->solidLooks = 0;
   if (!ok) return false;
   // Ended at a solid: the load ends there, or fails past it (hctDxfNextEntity).
-  state->entitiesEnd = state->passEnd > 0 ? INT32_MAX : groupPosition(state);
+  const int32_t end = state->passEnd > 0 ? INT32_MAX : groupPosition(state);
+  if (state->entitySectionCount == 0) state->entitiesEnd = end;
+  state->entitySections[state->entitySectionCount++] = HctDxfRange{start, end};
   return true;
 }
 
@@ -396,10 +401,12 @@ bool readSection(HctDxfState* state) {
     state->tablesSeen = 1;
     return scanTables(state);
   }
-  // Only the first TABLES and CLASSES sections are read: a second one is passed over, told.
-  if ((std::strcmp(name, "TABLES") == 0) || (std::strcmp(name, "CLASSES") == 0 && state->classesStart != 0)) {
-    const HctDxfSkipReason repeated = HctDxfSkipReason::repeated;
-    return passOverSection(state, name, &repeated);
+  // Only the first TABLES and CLASSES sections are read, and the first kHctDxfEntitySections
+  // ENTITIES sections: a later one is passed over, told.
+  if ((std::strcmp(name, "TABLES") == 0) || (std::strcmp(name, "CLASSES") == 0 && state->classesStart != 0) ||
+      (std::strcmp(name, "ENTITIES") == 0 && state->entitySectionCount == kHctDxfEntitySections)) {
+    const HctDxfSkipReason why = name[0] == 'E' ? HctDxfSkipReason::pastRead : HctDxfSkipReason::repeated;
+    return passOverSection(state, name, &why);
   }
   if (std::strcmp(name, "BLOCKS") == 0) return scanBlocks(state);
   if (std::strcmp(name, "ENTITIES") == 0) return scanEntities(state);

@@ -56,7 +56,7 @@ void hctDxfStoreField(HctDxfState* state, const HctDxfMapEntry& entry, void* rec
       break;
     }
     case HctDxfField::int32Value: {
-      const int32_t value = hctDxfGroupInt32(group);
+      const int32_t value = hctDxfGroupCount(group);  // a count of a 16-bit group kept whole
       std::memcpy(field, &value, sizeof value);
       break;
     }

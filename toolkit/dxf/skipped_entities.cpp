@@ -15,10 +15,18 @@ std::unordered_map<std::string, size_t> g_indexOfPlace;    // block, name, layer
 std::unordered_map<std::string, size_t> g_unlistedOfName;   // name, part: its entry of blocks not listed
 std::unordered_set<std::string> g_namesKept;
 HctDxfSkippedNotKept g_notKept;
-std::vector<HctDxfSkippedTable> g_skippedTables;
-std::vector<HctDxfSkippedSection> g_skippedSections;
+// The tables or the sections passed over, and where each name and reason lies among them.
+struct SkippedList {
+  std::vector<HctDxfSkippedTable> listed;
+  std::unordered_map<std::string, size_t> indexOfName;
+  size_t damageListed = 0;
+  HctDxfSkippedUnlisted unlisted;
+};
+SkippedList g_skippedTables;
+SkippedList g_skippedSections;
 std::array<size_t, kHctDxfFewerThanSaidKinds> g_fewerThanSaid{};
 std::array<size_t, kHctDxfDamagedColourOwners> g_damagedTrueColours{};
+size_t g_unendedSequences = 0;
 
 void addEntry(std::unordered_map<std::string, size_t>& index, std::string key, HctDxfSkippedEntity entry) {
   index.emplace(std::move(key), g_skipped.size());
@@ -99,29 +107,57 @@ void hctDxfForgetSkippedEntities() {
   g_skippedSections = {};
   g_fewerThanSaid = {};
   g_damagedTrueColours = {};
+  g_unendedSequences = 0;
 }
 
-const std::vector<HctDxfSkippedTable>& hctDxfSkippedTables() { return g_skippedTables; }
-
-void hctDxfNoteSkippedTable(const char* name, size_t records, HctDxfSkipReason why) {
-  if (g_skippedTables.size() >= kHctDxfSkippedNamesKept) return;
-  g_skippedTables.push_back({std::string(name, strnlen(name, kHctDxfSkippedNameKept)), records, why});
+bool hctDxfSkippedIsDamage(const HctDxfSkippedTable& skipped) {
+  return skipped.why != HctDxfSkipReason::unknownName || skipped.unended;
 }
 
-const std::vector<HctDxfSkippedSection>& hctDxfSkippedSections() { return g_skippedSections; }
+namespace {
 
-void hctDxfNoteSkippedSection(const char* name, HctDxfSkipReason why, size_t entities, bool unended) {
-  std::string kept(name, strnlen(name, kHctDxfSkippedNameKept));
-  const auto noted = std::find_if(g_skippedSections.begin(), g_skippedSections.end(),
-                                  [&](const HctDxfSkippedSection& section) { return section.name == kept; });
-  if (noted != g_skippedSections.end()) {
-    noted->records += entities;
-    noted->unended = noted->unended || unended;
+// Notes one passed over in list: into the entry of its name and reason, else a new entry while
+// fewer than kHctDxfSkippedNamesKept of its sort (damage or not) are listed, else counted.
+void noteSkipped(SkippedList* list, HctDxfSkippedTable entry, bool damage) {
+  std::string key = entry.name + '\0' + static_cast<char>('0' + static_cast<int>(entry.why));
+  if (const auto found = list->indexOfName.find(key); found != list->indexOfName.end()) {
+    HctDxfSkippedTable& noted = list->listed[found->second];
+    noted.records += entry.records;
+    noted.unended = noted.unended || entry.unended;
     return;
   }
-  if (g_skippedSections.size() >= kHctDxfSkippedNamesKept) return;
-  g_skippedSections.push_back({std::move(kept), entities, why, unended});
+  const size_t listedOfSort = damage ? list->damageListed : list->listed.size() - list->damageListed;
+  if (listedOfSort >= kHctDxfSkippedNamesKept) {
+    ++list->unlisted.names;
+    list->unlisted.records += entry.records;
+    return;
+  }
+  if (damage) ++list->damageListed;
+  list->indexOfName.emplace(std::move(key), list->listed.size());
+  list->listed.push_back(std::move(entry));
 }
+
+}  // namespace
+
+const std::vector<HctDxfSkippedTable>& hctDxfSkippedTables() { return g_skippedTables.listed; }
+
+void hctDxfNoteSkippedTable(const char* name, size_t records, HctDxfSkipReason why) {
+  HctDxfSkippedTable entry{std::string(name, strnlen(name, kHctDxfSkippedNameKept)), records, why};
+  const bool damage = hctDxfSkippedIsDamage(entry);
+  noteSkipped(&g_skippedTables, std::move(entry), damage);
+}
+
+HctDxfSkippedUnlisted hctDxfSkippedTablesUnlisted() { return g_skippedTables.unlisted; }
+
+const std::vector<HctDxfSkippedSection>& hctDxfSkippedSections() { return g_skippedSections.listed; }
+
+void hctDxfNoteSkippedSection(const char* name, HctDxfSkipReason why, size_t entities, bool unended) {
+  HctDxfSkippedSection entry{std::string(name, strnlen(name, kHctDxfSkippedNameKept)), entities, why, unended};
+  const bool damage = hctDxfSkippedIsDamage(entry) || entities > 0;
+  noteSkipped(&g_skippedSections, std::move(entry), damage);
+}
+
+HctDxfSkippedUnlisted hctDxfSkippedSectionsUnlisted() { return g_skippedSections.unlisted; }
 
 const std::array<size_t, kHctDxfFewerThanSaidKinds>& hctDxfFewerThanSaid() { return g_fewerThanSaid; }
 
@@ -132,3 +168,7 @@ const std::array<size_t, kHctDxfDamagedColourOwners>& hctDxfDamagedTrueColours()
 void hctDxfNoteDamagedTrueColour(HctDxfDamagedColourOwner owner) {
   ++g_damagedTrueColours[static_cast<size_t>(owner)];
 }
+
+size_t hctDxfUnendedSequences() { return g_unendedSequences; }
+
+void hctDxfNoteUnendedSequence() { ++g_unendedSequences; }

@@ -96,10 +96,14 @@ void hctDxfNoteMissingBlockReference(const char* name, const char* block, const 
 // over, in an entry of its own; its name is always kept.
 void hctDxfNotePartLeftOut(const char* name, const char* block, const HctHandle& handle, const HctHandle& layer,
                            bool paperSpace, HctDxfPartLeftOut part);
+// ENTITIES sections whose entities are read, in file order; one past these is passed over, told.
+inline constexpr int kHctDxfEntitySections = 16;
+
 // Why a table or section was passed over: its name is none the reader knows, or one it knows
 // written in other letter cases ("layer"), which no DXF writer writes (the file is damaged), or
-// it is a second section of a name the reader reads once (TABLES, CLASSES).
-enum class HctDxfSkipReason : uint8_t { unknownName, miscasedName, repeated };
+// it is a second section of a name the reader reads once (TABLES, CLASSES), or an ENTITIES
+// section past the ones the reader reads (kHctDxfEntitySections), its entities lost.
+enum class HctDxfSkipReason : uint8_t { unknownName, miscasedName, repeated, pastRead };
 // A table or section passed over with what it holds: its name (cut to kHctDxfSkippedNameKept
 // bytes), how many records it held (a table's; for a section, its records of the kinds of
 // entities the reader reads) and why. A section may also be unended: a 0 "SECTION" came
@@ -111,16 +115,30 @@ struct HctDxfSkippedTable {
   bool unended = false;
 };
 using HctDxfSkippedSection = HctDxfSkippedTable;
-// The tables the last DXF load passed over, in the file's order.
+// Whether one passed over tells of a damaged file by why it was passed over or by having no end.
+// (A section of no known name that holds entities tells of one as well.)
+bool hctDxfSkippedIsDamage(const HctDxfSkippedTable& skipped);
+// The tables or sections passed over that are not listed, as names past those kept are not:
+// how many of them and the records they held.
+struct HctDxfSkippedUnlisted {
+  size_t names = 0;
+  size_t records = 0;
+};
+// The tables the last DXF load passed over, each name and reason once with the records of all
+// of them, in the file's order.
 const std::vector<HctDxfSkippedTable>& hctDxfSkippedTables();
-// Notes one passed over, up to kHctDxfSkippedNamesKept tables (those past them are not kept).
+// Notes one passed over; one of a name and reason noted before adds its records to that one's.
+// Up to kHctDxfSkippedNamesKept names that tell of damage and as many others are kept; those
+// past them are counted (hctDxfSkippedTablesUnlisted).
 void hctDxfNoteSkippedTable(const char* name, size_t records, HctDxfSkipReason why = HctDxfSkipReason::unknownName);
-// The sections the last DXF load passed over, each name once, in the file's order.
+HctDxfSkippedUnlisted hctDxfSkippedTablesUnlisted();
+// The sections the last DXF load passed over, each name and reason once, in the file's order.
 const std::vector<HctDxfSkippedSection>& hctDxfSkippedSections();
 // Notes one passed over, with the records of entity kinds it held and whether it was unended;
-// one of a name noted before takes its records and unended into that one's (up to
-// kHctDxfSkippedNamesKept names).
+// one of a name and reason noted before takes its records and unended into that one's. Kept
+// and counted as tables are (hctDxfSkippedSectionsUnlisted).
 void hctDxfNoteSkippedSection(const char* name, HctDxfSkipReason why, size_t entities = 0, bool unended = false);
+HctDxfSkippedUnlisted hctDxfSkippedSectionsUnlisted();
 // What an entity drawn gives a count of that it holds fewer of (the file cut short or damaged):
 // a HATCH's boundary paths (91) or the edges of one of its paths (93), a SPLINE's knots (72),
 // control points (73) or fit points (74), an LWPOLYLINE's vertices (90), an MLINE's vertices
@@ -148,5 +166,11 @@ inline constexpr size_t kHctDxfDamagedColourOwners = 2;
 const std::array<size_t, kHctDxfDamagedColourOwners>& hctDxfDamagedTrueColours();
 // Counts one entity or layer read whose true colour is damaged.
 void hctDxfNoteDamagedTrueColour(HctDxfDamagedColourOwner owner);
+// How many sequences of the last DXF load an entity list ended in without their SEQEND (the
+// file was cut short): a POLYLINE's vertices, or the attributes after an INSERT. What they
+// hold is drawn.
+size_t hctDxfUnendedSequences();
+// Counts one.
+void hctDxfNoteUnendedSequence();
 // Forgets them and the tables and sections passed over: the opening pass of every DXF load begins so.
 void hctDxfForgetSkippedEntities();

@@ -499,6 +499,10 @@ int hctExplodeProxyGraphics(HctDrawing* drawing, const HctEntityHeader* header, 
   if (!st.stream) return 0;
   auto record = std::make_unique<HctProxyPrimitive>();
   if (hctReadProxyHeader(st.stream) != 1 || hctNextProxyPrimitive(st.stream, record.get()) != 1) {
+    // Bytes without a sound first record (a header cut short, a first record that runs past
+    // them) are damage; a header followed by nothing, or by padding, holds no graphics.
+    if (told != nullptr) *told = st.damage;
+    if (told != nullptr && !hctProxyStreamEndsSound(st.stream, kHctProxyStreamHeaderSize)) told->damagedRecords = 1;
     hctStreamFree(st.stream);
     return 1;
   }

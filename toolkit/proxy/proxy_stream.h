@@ -88,6 +88,9 @@ struct HctProxyPrimitive {
   HctSpatialFilterData filter;
 };
 
+// Bytes of the header a stream starts with.
+inline constexpr int32_t kHctProxyStreamHeaderSize = 8;
+
 // Skips the 8-byte stream header. 1; 0 at a short stream; error 162 and 0 without a stream.
 int hctReadProxyHeader(HctStream* stream);
 

@@ -378,10 +378,13 @@ void drawRecord(ProxyPen& pen, HctProxyPrimitive& r) {
 }
 
 // Draws the stream's records up to its end; one ending inside a record (its size past the
-// stream's bytes) is told damaged, what came before it drawn.
+// stream's bytes) or inside its header is told damaged, what came before it drawn.
 void drawStream(ProxyPen& pen) {
   auto record = std::make_unique<HctProxyPrimitive>();
-  if (hctReadProxyHeader(pen.stream) != 1) return;
+  if (hctReadProxyHeader(pen.stream) != 1) {
+    hctNoteDamagedEntity();
+    return;
+  }
   for (;;) {
     const int32_t at = hctStreamTell(pen.stream);
     if (hctNextProxyPrimitive(pen.stream, record.get()) != 1) {

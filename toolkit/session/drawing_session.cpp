@@ -349,7 +349,9 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
     return false;
   }
   if (!drawing) {
-    reason = "the toolkit cannot read the drawing: " + LastLoadErrorText();
+    const bool memory = hctErrorKind(hctGetLastError()) == HctErrorKind::kMemory;
+    reason = std::string(memory ? kHctOpenOutOfMemory : "the toolkit cannot read the drawing") + ": " +
+             LastLoadErrorText();
     return false;
   }
   if (!drawing->header) {
@@ -375,6 +377,7 @@ bool HctSession::Open(const std::filesystem::path& path, std::string& reason,
   if (drawing->isDxf) TellSkippedTablesAndSections();
   if (drawing->isDxf) TellFewerThanSaid();
   if (drawing->isDxf) TellDamagedTrueColours();
+  if (drawing->isDxf) TellUnendedSequences();
   try {
     BuildLayoutList();
   } catch (const std::bad_alloc&) {
@@ -418,16 +421,23 @@ void HctSession::TellSkippedEntities() {
 // no such section". One whose name is a known one in other letter cases is told as damage:
 // "Table \"layer\" skipped: the file is damaged, a table's name is not written in capitals
 // (records left out: 2)"; a second TABLES or CLASSES section: "Section \"TABLES\" skipped: the
-// file holds a second one, and the first is read". A section of no known name that holds
-// entities is told as damage with their count: "Section \"FOO\" skipped: the file is damaged,
-// a section of no known name holds entities (entities left out: 2)"; one a SECTION comes
-// within says so after why it was passed over.
+// file holds a second one, and the first is read"; an ENTITIES section past those read: "Section
+// \"ENTITIES\" skipped: the file is damaged, it holds more such sections than are read (entities
+// left out: 3)". A section of no known name that holds entities is told as damage with their
+// count: "Section \"FOO\" skipped: the file is damaged, a section of no known name holds
+// entities (entities left out: 2)"; one a SECTION comes within says so after why it was passed
+// over. Each name is told once with the records of all its tables or sections; past the names
+// kept, a closing line counts those not listed: "3 more tables skipped are not listed (records
+// left out: 5): at most 1000 names that tell of damage and as many others are".
 void HctSession::TellSkippedTablesAndSections() {
   const auto why = [](const HctDxfSkippedTable& skipped, const char* kind) {
     switch (skipped.why) {
       case HctDxfSkipReason::miscasedName:
         return std::string("the file is damaged, a ") + kind + "'s name is not written in capitals";
       case HctDxfSkipReason::repeated: return std::string("the file holds a second one, and the first is read");
+      case HctDxfSkipReason::pastRead:
+        return "the file is damaged, it holds more such sections than are read (entities left out: " +
+               std::to_string(skipped.records) + ")";
       case HctDxfSkipReason::unknownName: break;
     }
     return std::string("no such ") + kind;
@@ -446,6 +456,15 @@ void HctSession::TellSkippedTablesAndSections() {
               "its own";
     warnings_.push_back(std::move(line));
   }
+  const auto unlisted = [&](const HctDxfSkippedUnlisted& count, const char* kinds, const char* records) {
+    if (count.names == 0) return;
+    std::string line = std::to_string(count.names) + " more " + kinds + " skipped are not listed";
+    if (count.records > 0) line += std::string(" (") + records + " left out: " + std::to_string(count.records) + ")";
+    warnings_.push_back(line + ": at most " + std::to_string(kHctDxfSkippedNamesKept) +
+                        " names that tell of damage and as many others are");
+  };
+  unlisted(hctDxfSkippedTablesUnlisted(), "tables", "records");
+  unlisted(hctDxfSkippedSectionsUnlisted(), "sections", "entities");
 }
 
 // The entities of each kind the DXF reader found holding fewer items than they say are told in
@@ -493,6 +512,18 @@ void HctSession::TellDamagedTrueColours() {
                         (one ? " true colour is damaged (no number); its colour index is used"
                              : " true colours are damaged (no numbers); their colour indices are used"));
   }
+}
+
+// The sequences an entity list of the DXF file ended in without their SEQEND are told in one
+// line with their count: "2 sequences of vertices or attributes end without their SEQEND; what
+// they hold is drawn".
+void HctSession::TellUnendedSequences() {
+  const size_t count = hctDxfUnendedSequences();
+  if (count == 0) return;
+  warnings_.push_back(std::to_string(count) +
+                      (count == 1 ? " sequence of vertices or attributes ends without its SEQEND; what it holds is drawn"
+                                  : " sequences of vertices or attributes end without their SEQEND; what they hold is "
+                                    "drawn"));
 }
 
 bool HctSession::LayerHides(const HctDxfSkippedEntity& group) const {

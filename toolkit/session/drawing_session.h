@@ -40,6 +40,10 @@ struct HctDeviceRect {
 // Longest layout name kept (longer names are cut).
 inline constexpr std::size_t kHctLayoutNameLimit = 511;
 
+// How an open that failed for a memory shortage begins its reason (the toolkit's error
+// follows): "the toolkit ran out of memory reading the drawing: Allocating blob buffer (210)".
+inline constexpr const char* kHctOpenOutOfMemory = "the toolkit ran out of memory reading the drawing";
+
 // The line telling that count texts entities draw (count > 0) were kept only their beginning:
 // "1 text was longer than the toolkit's record of its entity holds and is drawn cut short",
 // "N texts were longer than the toolkit's records of their entities hold and are drawn cut
@@ -242,6 +246,7 @@ class HctSession {
   void TellSkippedTablesAndSections();
   void TellFewerThanSaid();
   void TellDamagedTrueColours();
+  void TellUnendedSequences();
   // Whether the layer of the entities passed over keeps them off every page.
   bool LayerHides(const HctDxfSkippedEntity& group) const;
   // The lines of entitiesLeftOut of the entities on the pages of the entries [first, last).

@@ -71,10 +71,11 @@ int32_t explodeBlock(HctDrawing* drawing, const HctBlockRecord& block, int32_t f
       leftOut->push_back({std::move(line), hctHandleToU64(block.handle),
                           hctTakesInsertLayer(drawing, header.layer, block.name), hctHandleToU64(header.layer)});
     };
-    if (told && !hctProxyHasGraphics(drawing, header, *data)) tell(leftOutLine(drawing, header, *data));
+    const bool drawn = hctProxyHasGraphics(drawing, header, *data);
     HctProxyDamage damage;
     result = hctExplodeProxyGraphics(drawing, &header, data.get(), block.entities, flags, &handle, &damage);
     if (told && damage.damagedRecords > 0) tell(damagedLine(drawing, header, *data, damage));
+    else if (told && !drawn) tell(leftOutLine(drawing, header, *data));
     if (result == 1) result = hctDeleteEntity(drawing, block.entities, handle, true);
   }
   return result;

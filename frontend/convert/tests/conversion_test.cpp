@@ -249,6 +249,40 @@ TEST_F(ConversionTest, RefusedDrawingsSayWhyAndWhatToDo) {
   }
 }
 
+// A drawing that could not be read because memory ran out (the toolkit says so, or the kit)
+// fails without blaming the drawing: the advice is to close other programs or to use a machine
+// with more memory, never to repair it.
+TEST_F(ConversionTest, ADrawingReadOutOfMemoryFailsWithTheAdviceForMemory) {
+  const std::string sentence = "Failed: memory ran out while the drawing was read. Close other programs and convert "
+                               "it again, or convert it on a machine with more memory.\nDetails: ";
+  const std::string toolkitMemory = "the toolkit ran out of memory reading the drawing: Allocating blob buffer (210)";
+  const std::string toolkitOther = "the toolkit cannot read the drawing: Can't add entity (289) at line 4796875";
+  struct Case {
+    std::string reason;
+    bool kit;
+    std::string details;
+  } cases[] = {
+      {toolkitMemory, false, toolkitMemory},
+      {toolkitMemory, true, toolkitMemory},
+      {toolkitOther, true, toolkitOther + "; the drawing kit: Out of memory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason + (c.kit ? " with the kit" : " without the kit"));
+    source_.reasons["big.dxf"] = c.reason;
+    kit_ = FakeKit{};
+    kit_.available = c.kit;
+    kit_.failures = 2;
+    kit_.refusal = "Out of memory";
+    sink_.messages.clear();
+    fs::create_directories(In(""));
+    std::ofstream(In("big.dxf")) << "a drawing";
+    EXPECT_EQ(RunCommandLine({"big.dxf"}).states, std::vector<DrawingState>{DrawingState::Failed});
+    ASSERT_EQ(sink_.messages.size(), 1u);
+    EXPECT_EQ(sink_.messages[0].text, In("big.dxf").string() + ": " + sentence + c.details);
+    EXPECT_TRUE(PdfFiles(out_).empty());
+  }
+}
+
 // A drawing the kit reads but whose working copy the system cannot take (the temporary folder
 // cannot be made, the disk is full) is no invalid drawing: it fails, saying what to mend, with
 // no advice to repair it and no second attempt.
@@ -391,6 +425,13 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
       "Table \"layer\" skipped: the file is damaged, a table's name is not written in capitals (records left out: 2)",
       "Section \"entities\" skipped: the file is damaged, a section's name is not written in capitals",
       "Section \"TABLES\" skipped: the file holds a second one, and the first is read",
+      "Section \"ENTITIES\" skipped: the file is damaged, it holds more such sections than are read (entities left "
+      "out: 3)",
+      "3 more tables skipped are not listed (records left out: 5): at most 1000 names that tell of damage and as "
+      "many others are",
+      "500 more sections skipped are not listed: at most 1000 names that tell of damage and as many others are",
+      "1 sequence of vertices or attributes ends without its SEQEND; what it holds is drawn",
+      "2 sequences of vertices or attributes end without their SEQEND; what they hold is drawn",
       "Section \"FOOSECT\" skipped: the file is damaged, a section of no known name holds entities (entities left "
       "out: 2)",
       "Section \"NOTES\" skipped: no such section; the file is damaged, the section has no end, and the SECTION "
@@ -461,6 +502,12 @@ TEST(UserWarningTest, EveryWarningIsInAUsersWordsWithTheEnginesAfter) {
             "the drawing's section \"NOTES\" has no end: the file is damaged, and what follows it was read as a "
             "section of its own. What the section holds is missing from the page. Open the drawing in your CAD "
             "program, let it repair the drawing (audit or recover), save it and convert it again.");
+  // Tables past the names listed: counted, with the repair advice.
+  EXPECT_EQ(UserWarning("3 more tables skipped are not listed (records left out: 5): at most 1000 names that tell "
+                        "of damage and as many others are", "DWG 2010").sentence,
+            "3 more of the drawing's tables were left out with their records, as told above, and are not named one "
+            "by one. If the page misses what they give, the file is damaged. Open the drawing in your CAD program, "
+            "let it repair the drawing (audit or recover), save it and convert it again.");
   // Entities holding fewer items than they say: the damage, what is drawn and the repair advice.
   EXPECT_EQ(UserWarning("3 splines hold fewer control points than they say; what they hold is drawn", "DWG 2010")
                 .sentence,

@@ -8,6 +8,7 @@
 
 #include "toolkit/core/handle.h"
 #include "toolkit/dxf/group_reader.h"
+#include "toolkit/dxf/skipped_entities.h"
 
 struct HctDrawing;
 struct HctStream;
@@ -61,6 +62,12 @@ struct HctDxfTablePlace {
   int32_t count;
 };
 
+// Where one ENTITIES section's entities lie: from behind its name to its ENDSEC group.
+struct HctDxfRange {
+  int32_t start;
+  int32_t end;
+};
+
 // The DXF reader's state for the drawing being loaded.
 struct HctDxfState {
   HctDrawing* drawing;  // the drawing the state belongs to (null when none)
@@ -77,8 +84,11 @@ struct HctDxfState {
   int32_t currentBlockOffset;  // the block being read, from the BLOCKS start
   char currentBlockName[kHctDxfNameCapacity];  // and its name, as its block record gives it
   uint8_t blockEntitiesMode;   // 1 while a block's entities are read
-  int32_t entitiesStart;
-  int32_t entitiesEnd;  // position of the ENTITIES section's ENDSEC group
+  int32_t entitiesStart;  // the first ENTITIES section's
+  int32_t entitiesEnd;    // position of the ENDSEC group of the ENTITIES section being read
+  HctDxfRange entitySections[kHctDxfEntitySections];  // every ENTITIES section read, in file order
+  uint8_t entitySectionCount;
+  uint8_t entitySection;  // the one being read
   int32_t viewportCount;
   int32_t objectsStart;
   int32_t solidLooks;  // solids of the space entities the walk may still look at (opening_pass.cpp)
@@ -124,6 +134,9 @@ struct HctDxfState {
   bool polyfaceOpen;
   int16_t polyfaceFacesSaid;
   int32_t polyfaceFaces;
+  // A POLYLINE's vertices or an INSERT's attributes are being read: no SEQEND has ended them.
+  bool sequenceOpen;
+  uint16_t lastEntityType;  // of the entity read before, in this list (0 for none)
 
   // Extended data of the record just read, in the text-drawing form: its first xdataLength
   // bytes. The buffer comes last, so that hctDxfClearState leaves it alone.

@@ -165,8 +165,9 @@ TEST(DxfEntities, PolylineVerticesFacesAndTheirEnd) {
 }
 
 // A polyface mesh whose POLYLINE says more faces (72) than its face records give is counted
-// once, its records read as they are; one whose faces are all there, and a polygon mesh
-// of other counts, are not.
+// once (so is one whose count is negative), its records read as they are, ended by the next
+// entity or by the end of the section; one whose faces are all there, and a polygon mesh of
+// other counts, are not.
 TEST(DxfEntities, PolyfaceMeshesOfFewerFacesThanTheySayAreCounted) {
   const auto mesh = [](const char* flags, const char* faces, int records) {
     std::vector<const char*> g = {"0", "POLYLINE", "66", "1", "70", flags, "71", "3", "72", faces,
@@ -192,6 +193,9 @@ TEST(DxfEntities, PolyfaceMeshesOfFewerFacesThanTheySayAreCounted) {
            dxfText({"0", "LINE", "10", "9"}),
        2, 13},
       {"a polygon mesh", mesh("16", "9", 0), 0, 5},
+      {"a negative count of faces", mesh("64", "-2", 2), 1, 7},
+      {"short and cut at the section's end",
+       mesh("64", "2", 1).substr(0, mesh("64", "2", 1).rfind("0\nSEQEND")), 1, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,6 +204,33 @@ TEST(DxfEntities, PolyfaceMeshesOfFewerFacesThanTheySayAreCounted) {
     for (Read r = next(d); r.type != 0; r = next(d), ++records) hctFreeEntityData(d.get(), &r.header, &r.data);
     EXPECT_EQ(records, c.records);
     EXPECT_EQ(hctDxfFewerThanSaid()[static_cast<size_t>(HctDxfFewerThanSaid::polyfaceFaces)], c.counted);
+  }
+}
+
+// A POLYLINE's vertices or an INSERT's attributes that the entity list ends in without their
+// SEQEND are counted once each; ended by their SEQEND, or an INSERT without attributes, none.
+TEST(DxfEntities, SequencesTheListEndsInWithoutTheirEndAreCounted) {
+  const std::string polyline = dxfText({"0", "POLYLINE", "66", "1", "70", "0", "0", "VERTEX", "10", "0", "20", "0",
+                                        "0", "VERTEX", "10", "1", "20", "0"});
+  const std::string insert = dxfText({"0", "INSERT", "2", "B", "66", "1", "10", "0", "20", "0"});
+  const std::string attrib = dxfText({"0", "ATTRIB", "1", "x", "2", "TAG", "10", "0", "20", "0"});
+  const std::string seqend = dxfText({"0", "SEQEND"});
+  const struct Case {
+    const char* name;
+    std::string groups;
+    size_t counted;
+  } cases[] = {
+      {"a polyline ended", polyline + seqend, 0},
+      {"a polyline cut at the section's end", polyline, 1},
+      {"attributes ended", insert + attrib + attrib + seqend, 0},
+      {"attributes cut at the section's end", insert + attrib + attrib, 1},
+      {"an insert without attributes last", polyline + seqend + insert, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DxfDrawing d = withEntityText(c.groups, "AC1015");
+    for (Read r = next(d); r.type != 0; r = next(d)) hctFreeEntityData(d.get(), &r.header, &r.data);
+    EXPECT_EQ(hctDxfUnendedSequences(), c.counted);
   }
 }
 
@@ -522,8 +553,8 @@ TEST(DxfEntities, SplineWeightsGiveOneBlobWhereverTheyStand) {
 }
 
 // A spline whose count of knots (72), control points (73) or fit points (74) runs past those it
-// holds keeps those it holds and is counted once for each such count; a count at or below them
-// is none.
+// holds keeps those it holds and is counted once for each such count, one past 16 bits or below
+// 0 too; a count at or below them is none.
 TEST(DxfEntities, SplineCountsPastTheirValuesAreCounted) {
   using enum HctDxfFewerThanSaid;
   const struct Case {
@@ -535,6 +566,11 @@ TEST(DxfEntities, SplineCountsPastTheirValuesAreCounted) {
       {"fewer knots", "6", "2", "2", {splineKnots}},
       {"fewer control points", "4", "3", "1", {splineControlPoints}},
       {"fewer of all three", "5", "9", "3", {splineKnots, splineControlPoints, splineFitPoints}},
+      // Counts past 16 bits are counts past what it holds, not their low 16 bits.
+      {"control points past 16 bits", "4", "40000", "2", {splineControlPoints}},
+      {"control points whose low 16 bits are a smaller count", "4", "65538", "2", {splineControlPoints}},
+      {"fit points past 32 bits", "4", "2", "4294967298", {splineFitPoints}},
+      {"a negative count of knots", "-4", "2", "2", {splineKnots}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -993,6 +1029,8 @@ TEST(DxfEntities, MultilinesAndLongSingleMText) {
       "74", "2", "41", "0", "41", "1", "75", "0", "74", "1", "41", "0", "75", "0",
       "11", "5", "21", "0", "31", "0",  // the second vertex is cut short: dropped
       "0", "MLINE", "73", "2", "11", "0", "21", "0",  // vertex data without a vertex count
+      "0", "MLINE", "72", "65537", "73", "1", "11", "0", "21", "0", "31", "0", "12", "1", "22", "0", "32", "0",
+      "13", "0", "23", "1", "33", "0", "74", "1", "41", "0", "75", "0",  // a count past 16 bits: counted
       "0", "MTEXT", "1", longText.c_str()});
   const HctDxfState* s = hctDxfStateFor(d.get());
   Read mline = next(d);
@@ -1009,6 +1047,11 @@ TEST(DxfEntities, MultilinesAndLongSingleMText) {
   ASSERT_EQ(uncounted.type, kHctEntMLine);
   EXPECT_EQ(uncounted.data.mline.vertexCount, 0);
   EXPECT_EQ(uncounted.data.mline.vertices, nullptr);
+  Read wide = next(d);
+  ASSERT_EQ(wide.type, kHctEntMLine);
+  EXPECT_EQ(wide.data.mline.vertexCount, 1);
+  EXPECT_EQ(hctDxfFewerThanSaid()[static_cast<size_t>(HctDxfFewerThanSaid::mlineVertices)], 2u);
+  hctFreeEntityData(d.get(), &wide.header, &wide.data);
 
   Read mtext = next(d);  // a single text too long for the record goes to the blob
   ASSERT_EQ(mtext.type, kHctEntMText);

@@ -58,22 +58,26 @@ TEST_F(ProxyDrawTest, TextsPastTheirFieldAreCountedOncePerEntity) {
 }
 
 // A stream ending inside a record is drawn up to it and told damaged; padding of zeros too
-// short for a record's header ends it soundly.
+// short for a record's header ends it soundly. A stream of bytes too few for its own header is
+// damaged too.
 TEST_F(ProxyDrawTest, AStreamEndingInsideARecordIsToldDamaged) {
   const struct Case {
     const char* name;
     std::vector<uint8_t> tail;
     bool told;
+    bool alone = false;  // the tail is the whole stream
   } cases[] = {
       {"its end", {}, false},
       {"zeros too short for a header", {0, 0, 0, 0}, false},
       {"a record's size past the bytes", {64, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0}, true},
+      {"a stream's header cut short", {0, 0, 0, 0, 0}, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     hctTakeDrawingWarnings();
     device.clear();
     std::vector<uint8_t> bytes = ProxyStreamBuilder().points(6, {{100, 100, 0}, {300, 100, 0}}).bytes();
+    if (c.alone) bytes.clear();
     bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
     HctList* list = nullptr;
     block(("TAIL" + std::to_string(&c - cases)).c_str(), &list);
@@ -82,7 +86,7 @@ TEST_F(ProxyDrawTest, AStreamEndingInsideARecordIsToldDamaged) {
     e.data->proxy.graphics = makeBlob(bytes);
     add(list, e);
     ASSERT_EQ(draw(list), 1);
-    EXPECT_EQ(segments().size(), 1u);
+    EXPECT_EQ(segments().size(), c.alone ? 0u : 1u);
     const std::vector<std::string> warnings = hctTakeDrawingWarnings();
     const bool told = std::any_of(warnings.begin(), warnings.end(), [](const std::string& w) {
       return w.ends_with(": its data is damaged; what is sound is drawn");

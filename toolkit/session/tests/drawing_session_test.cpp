@@ -184,6 +184,40 @@ TEST_F(SessionTest, TablesAndSectionsTheDxfReaderPassesOverAreTold) {
             }));
 }
 
+// Tables and sections passed over are told one name at a time with the records of all of
+// them; past the names kept, those that tell of damage are still told, and a closing line
+// counts the others.
+TEST_F(SessionTest, TablesAndSectionsPastTheNamesKeptAreCounted) {
+  std::string tables;
+  for (int i = 0; i < 3; ++i) tables += "0\nTABLE\n2\nlayer\n0\nLAYER\n2\nA\n0\nENDTAB\n";
+  for (size_t i = 0; i < kHctDxfSkippedNamesKept + 2; ++i)
+    tables += "0\nTABLE\n2\nROOMS" + std::to_string(i) + "\n0\nROOM\n0\nROOM\n0\nENDTAB\n";
+  tables += "0\nTABLE\n2\nLtype\n0\nLTYPE\n0\nENDTAB\n";
+  std::string sections;
+  for (size_t i = 0; i < kHctDxfSkippedNamesKept + 3; ++i)
+    sections += "0\nSECTION\n2\nNOTES" + std::to_string(i) + "\n0\nENDSEC\n";
+  const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n" + tables +
+                          "0\nENDSEC\n" + sections + "0\nSECTION\n2\ntables\n0\nENDSEC\n0\nEOF\n";
+  HctSession session;
+  const std::vector<std::string> told = sortedWarningsOf(session, dxf);
+  const auto count = [&](const std::string& start) {
+    return std::count_if(told.begin(), told.end(), [&](const std::string& line) { return line.starts_with(start); });
+  };
+  EXPECT_EQ(count("Table \"ROOMS"), kHctDxfSkippedNamesKept);
+  EXPECT_EQ(count("Section \"NOTES"), kHctDxfSkippedNamesKept);
+  const std::string kept = ": at most " + std::to_string(kHctDxfSkippedNamesKept) +
+                           " names that tell of damage and as many others are";
+  for (const std::string& line : std::vector<std::string>{
+           "Table \"layer\" skipped: the file is damaged, a table's name is not written in capitals (records left out: 3)",
+           "Table \"Ltype\" skipped: the file is damaged, a table's name is not written in capitals (records left out: 1)",
+           "Section \"tables\" skipped: the file is damaged, a section's name is not written in capitals",
+           "2 more tables skipped are not listed (records left out: 4)" + kept,
+           "3 more sections skipped are not listed" + kept,
+       })
+    EXPECT_EQ(count(line), 1) << line;
+  EXPECT_EQ(told.size(), 2 * kHctDxfSkippedNamesKept + 5);
+}
+
 // A section of no known name that holds entities is told as damage with their count, and one
 // that a SECTION comes within as damage too, the entities after that SECTION drawn.
 TEST_F(SessionTest, DamagedSectionsTheDxfReaderPassesOverAreTold) {
@@ -199,6 +233,36 @@ TEST_F(SessionTest, DamagedSectionsTheDxfReaderPassesOverAreTold) {
             std::vector<std::string>{"Section \"NOTES\" skipped: no such section; the file is damaged, the section has "
                                      "no end, and the SECTION within it was read as a section of its own"});
   EXPECT_EQ(hctCountBlockEntities(session.drawing(), session.drawing()->modelSpaceBlock), 1);
+}
+
+// A file of more than one ENTITIES or BLOCKS section is read whole: the entities of every
+// ENTITIES section (up to the count the reader reads, a section past it told), the blocks of
+// every BLOCKS section, without a word.
+TEST_F(SessionTest, EverySectionOfEntitiesAndOfBlocksIsRead) {
+  const auto block = [](const char* name) {
+    return std::string("0\nBLOCK\n8\n0\n2\n") + name + "\n70\n0\n10\n0\n20\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n" +
+           "0\nENDBLK\n8\n0\n";
+  };
+  const auto insert = [](const char* name) { return std::string("0\nINSERT\n8\n0\n2\n") + name + "\n10\n0\n20\n0\n"; };
+  const std::string line = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n";
+  const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" +
+                          block("FIRST") + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + line + line + insert("FIRST") +
+                          "0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" + block("SECOND") +
+                          "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+                          insert("SECOND") + line + "0\nENDSEC\n0\nEOF\n";
+  HctSession session;
+  EXPECT_EQ(sortedWarningsOf(session, dxf), std::vector<std::string>{});
+  ASSERT_NE(session.drawing(), nullptr);
+  EXPECT_EQ(hctCountBlockEntities(session.drawing(), session.drawing()->modelSpaceBlock), 5);
+  HctHandle found{};
+  for (const char* name : {"FIRST", "SECOND"}) EXPECT_EQ(hctFindBlockByName(session.drawing(), name, &found), 1) << name;
+  // Past the sections read, one is told with the entities it held.
+  std::string many = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n";
+  for (int i = 0; i < kHctDxfEntitySections + 1; ++i) many += "0\nSECTION\n2\nENTITIES\n" + line + line + "0\nENDSEC\n";
+  EXPECT_EQ(sortedWarningsOf(session, many + "0\nEOF\n"),
+            std::vector<std::string>{"Section \"ENTITIES\" skipped: the file is damaged, it holds more such sections "
+                                     "than are read (entities left out: 2)"});
+  EXPECT_EQ(hctCountBlockEntities(session.drawing(), session.drawing()->modelSpaceBlock), 2 * kHctDxfEntitySections);
 }
 
 // Entities holding fewer items than their counts say are told in one line for each kind, with

@@ -205,32 +205,32 @@ TEST_F(NewerSolidOpenTest, EndsExactlyWhenTheWholeDrawingCountsANewerSolid) {
                        LineGroups("44") + "1x\nA\n",
                "AC1014"),
        false, false},
-      // Sections after a judged solid that the load reads before it: the load takes the last
-      // ENTITIES section.
+      // Sections after a judged solid that the load reads before it: the load reads every
+      // ENTITIES section, the solid's too.
       {"a second ENTITIES section after a judged solid's",
-       header + blocks + Section("ENTITIES", judged) + Section("ENTITIES", LineGroups("32")) + eof, false},
+       header + blocks + Section("ENTITIES", judged) + Section("ENTITIES", LineGroups("32")) + eof, true},
       {"a binary drawing with a second ENTITIES section after a judged solid's",
-       BinaryForm(header + blocks + Section("ENTITIES", judged) + Section("ENTITIES", LineGroups("32")) + eof), false},
+       BinaryForm(header + blocks + Section("ENTITIES", judged) + Section("ENTITIES", LineGroups("32")) + eof), true},
       {"a judged solid, then a second BLOCKS section", header + blocks + Section("ENTITIES", judged) + otherBlock + eof,
        true},
       {"a judged solid, then a second HEADER section of an older version",
        header + blocks + Section("ENTITIES", judged) + HeaderSection("AC1009") + eof, true},
-      // Sections after the solid's, which the walk reads as well: the load takes the last
-      // ENTITIES section, and a second BLOCKS section makes it fail.
+      // Sections after the solid's, which the walk reads as well: the load reads every
+      // ENTITIES section, the solid's too.
       {"a second ENTITIES section after the solid's",
-       header + blocks + Section("ENTITIES", solid) + Section("ENTITIES", LineGroups("32")) + eof, false},
+       header + blocks + Section("ENTITIES", solid) + Section("ENTITIES", LineGroups("32")) + eof, true},
       // The walk stops recording the groups at the newer solid; the load goes on past it and
       // reads the rest from the bytes.
       {"a second ENTITIES section after the solid's, blocks and objects after it",
        header + Section("ENTITIES", solid) + Section("ENTITIES", lineWithDictionary + insert) +
            BlocksSection(LineGroups("33")) + dictionaries + eof,
-       false},
+       true},
       {"a second HEADER section of an older version after the solid",
        header + blocks + Section("ENTITIES", solid) + HeaderSection("AC1009") + eof, true},
-      // The load reads the first BLOCKS section only: the insert of a block of the second is
-      // passed over (and told), the rest opens.
+      // The load reads every BLOCKS section: the insert of a block of the second finds it, and
+      // the solid of the first is read.
       {"a second BLOCKS section after the solid's",
-       header + BlocksSection(SolidGroups("3DSOLID", "40", newer)) + Section("ENTITIES", insert) + otherBlock + eof, false},
+       header + BlocksSection(SolidGroups("3DSOLID", "40", newer)) + Section("ENTITIES", insert) + otherBlock + eof, true},
       // What the load reads before the solid is stored after it.
       {"the block of an insert before the solid stored after the entities",
        header + Section("ENTITIES", insert + solid) + blocks + eof, true},

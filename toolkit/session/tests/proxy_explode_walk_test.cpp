@@ -2,6 +2,7 @@
 // graphics' block, in every block list, with the progress of the walk reported.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,9 +151,11 @@ std::vector<uint8_t> withHugePolyline(std::vector<uint8_t> stream) {
   return stream;
 }
 
-// An entity whose graphics hold nothing to draw (no stream, a header alone) is named as left
-// out; one with a primitive is not. One whose graphics hold a record its bytes do not hold is
-// named as damaged: drawn in part, or left out when nothing else of it is drawn.
+// An entity whose graphics hold nothing to draw (no stream, a header alone or padded) is named
+// as left out; one with a primitive is not. One whose graphics hold a record its bytes do not
+// hold is named as damaged: drawn in part, or left out when nothing else of it is drawn; so is
+// one whose bytes hold no sound first record (a header cut short, a record past the bytes, a
+// tail too short for a record that is no padding).
 TEST(ProxyExplodeWalk, EntitiesWithoutGraphicsAreNamedAsLeftOut) {
   BuiltDrawing d;
   ASSERT_TRUE(d.ok());
@@ -163,6 +166,13 @@ TEST(ProxyExplodeWalk, EntitiesWithoutGraphicsAreNamedAsLeftOut) {
   const HctHandle empty = addProxy(d.get(), d->modelSpace, &headerOnly);
   const HctHandle drawnInPart = addProxy(d.get(), d->modelSpace, &inPart);
   const HctHandle damaged = addProxy(d.get(), d->modelSpace, &hugeOnly);
+  std::vector<uint8_t> padded(11, 0), cutHeader(5, 0), badTail(11, 0xFF), pastBytes = circleStream();
+  std::fill(badTail.begin(), badTail.begin() + 8, 0);
+  pastBytes.resize(pastBytes.size() - 1);
+  const HctHandle paddedOnly = addProxy(d.get(), d->modelSpace, &padded);
+  std::vector<HctHandle> unsound;
+  for (const std::vector<uint8_t>* stream : {&cutHeader, &badTail, &pastBytes})
+    unsound.push_back(addProxy(d.get(), d->modelSpace, stream));
   std::vector<HctEntityLeftOut> leftOut;
   EXPECT_EQ(hctExplodeProxyEntities(d.get(), 5, nullptr, &leftOut), 1);
   const auto line = [](const HctHandle& handle) {
@@ -177,7 +187,11 @@ TEST(ProxyExplodeWalk, EntitiesWithoutGraphicsAreNamedAsLeftOut) {
   EXPECT_EQ(lines, (std::vector<std::string>{
                        line(none), line(empty),
                        hctWarningEntityName(proxy.c_str(), drawnInPart) + ": its data is damaged; what is sound is drawn",
-                       hctWarningEntityName(proxy.c_str(), damaged) + ": it is damaged and is left out"}));
+                       hctWarningEntityName(proxy.c_str(), damaged) + ": it is damaged and is left out",
+                       line(paddedOnly),
+                       hctWarningEntityName(proxy.c_str(), unsound[0]) + ": it is damaged and is left out",
+                       hctWarningEntityName(proxy.c_str(), unsound[1]) + ": it is damaged and is left out",
+                       hctWarningEntityName(proxy.c_str(), unsound[2]) + ": it is damaged and is left out"}));
 }
 
 class ProxyDrawingTest : public ::testing::TestWithParam<const char*> {
