@@ -460,6 +460,7 @@ bool definitionLine(Sequence& s, HctDxfClassCollector* c) {
   for (double value : values) put(&line, value);
   int32_t dashes = 0;
   if (!s.int32(&dashes)) return false;
+  if (dashes < 0) c->patternDamaged = true;
   const int16_t kept = static_cast<int16_t>(count(dashes) > INT16_MAX ? INT16_MAX : count(dashes));
   put(&line, kept);
   for (int32_t i = 0; i < count(dashes); ++i) {
@@ -510,7 +511,9 @@ bool hatchGroup(Sequence& s, HctEntityData* data, HctDxfClassCollector* c) {
       if (c->gradientRgb < 0 && hctDxfGroupTrueColour(s.state->reader, &rgb)) c->gradientRgb = rgb;
       break;
     }
-    case 78: readItems(s, [c](Sequence& q) { return definitionLine(q, c); }); return true;
+    case 78:
+      if (!readItems(s, [c](Sequence& q) { return definitionLine(q, c); })) c->patternDamaged = true;
+      return true;
     case 91:
       // A negative count of paths leaves out the paths that follow, as a damaged path would.
       if (!readItems(s, [c](Sequence& q) {

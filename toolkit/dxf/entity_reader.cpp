@@ -1519,6 +1519,7 @@ int32_t nextEntity(HctDrawing* drawing, void* headerOut, void* dataOut, void* ha
   const bool hatch = kind == HctDxfEntityClass::hatch && !mpolygon;
   if (hatch && classCollected.fewerPaths && classCollected.pathCount == 0)
     return refuseEntity(state, kHatchName, header, data, Refusal::damaged);
+  if (hatch && classCollected.patternDamaged) return refuseEntity(state, kHatchName, header, data, Refusal::damaged);
   if (hatch && classCollected.pathDamaged) {
     if (classCollected.pathCount == 0) return refuseEntity(state, kHatchName, header, data, Refusal::damaged);
     hctDxfNotePartLeftOut(kHatchName, state->blockEntitiesMode ? state->currentBlockName : "", header->handle,

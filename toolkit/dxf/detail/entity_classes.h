@@ -73,6 +73,9 @@ struct HctDxfClassCollector {
   // paths present ends them, a count of edges past a path's edges ends its edges: the HATCH
   // holds fewer than it says (fewerPaths, fewerEdges), told.
   bool pathDamaged = false;
+  // A HATCH pattern's count of definition lines (78) or of a line's dashes (79) below 0: the
+  // pattern, which is all a pattern hatch draws, is damaged; the hatch is left out, told.
+  bool patternDamaged = false;
   bool fewerPaths = false;
   bool fewerEdges = false;
   // The loops of an MPOLYGON: a polyline loop gives its closed flag before or after its

@@ -1282,6 +1282,50 @@ TEST(DxfEntities, HatchesOfPathsCutShortAreToldDamaged) {
   }
 }
 
+// A pattern hatch of a negative count of definition lines or of a line's dashes is damaged (its
+// pattern is all it draws): passed over and told; one of whole counts keeps its lines.
+TEST(DxfEntities, HatchesOfNegativePatternCountsAreToldDamaged) {
+  const struct {
+    const char* name;
+    std::vector<const char*> pattern;  // from the definition-line count on
+    int32_t lines;                     // read; -1: passed over as damaged
+  } cases[] = {
+      {"whole", {"78", "1", "53", "45", "43", "0", "44", "0", "45", "0", "46", "1", "79", "2", "49", "1", "49", "-1"}, 1},
+      {"a negative count of lines", {"78", "-2", "53", "45", "43", "0", "44", "0", "45", "0", "46", "1", "79", "0"}, -1},
+      {"a negative count of dashes", {"78", "1", "53", "45", "43", "0", "44", "0", "45", "0", "46", "1", "79", "-3"}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<const char*> g = {"0", "HATCH", "5", "30", "8", "0", "62", "1", "10", "0", "20", "0", "30", "0",
+                                  "2", "ANSI31", "70", "0", "71", "0", "91", "1", "92", "2", "72", "0", "73", "1",
+                                  "93", "3", "10", "1", "20", "1", "10", "9", "20", "1", "10", "9", "20", "9",
+                                  "97", "0", "75", "1", "76", "1", "52", "0", "41", "1", "77", "0"};
+    g.insert(g.end(), c.pattern.begin(), c.pattern.end());
+    g.insert(g.end(), {"98", "0", "0", "LINE", "10", "9", "20", "0", "11", "9", "21", "1"});
+    std::string text;
+    for (size_t k = 0; k < g.size(); k += 2) text += dxfText({g[k], g[k + 1]});
+    DxfDrawing d = withEntityText(text, "AC1015");
+    const uint16_t hatchClass = hctClassHatch(d.get());
+    std::vector<int32_t> lines;
+    bool lineRead = false;
+    for (Read r = next(d); r.type != 0; r = next(d)) {
+      if (r.type == hatchClass) lines.push_back(r.data.hatch.definitionLineCount);
+      lineRead = lineRead || r.type == kHctEntLine;
+      hctFreeEntityData(d.get(), &r.header, &r.data);
+    }
+    EXPECT_TRUE(lineRead);
+    if (c.lines >= 0) {
+      EXPECT_EQ(lines, (std::vector<int32_t>{c.lines}));
+      EXPECT_TRUE(hctDxfSkippedEntities().empty());
+      continue;
+    }
+    EXPECT_TRUE(lines.empty());
+    ASSERT_EQ(hctDxfSkippedEntities().size(), 1u);
+    EXPECT_EQ(hctDxfSkippedEntities()[0].name, "HATCH");
+    EXPECT_TRUE(hctDxfSkippedEntities()[0].damaged);
+  }
+}
+
 TEST(DxfEntities, SampleHatchesAndImagesMatchAnIndependentReader) {
   DxfDrawing d = DxfDrawing::fromFile(kDxfDrawings + "sample_AC1015_ascii.dxf");
   ASSERT_EQ(hctDxfReadFile(d.get(), nullptr, nullptr, nullptr), 1);
