@@ -133,14 +133,9 @@ TEST_F(KwriteHatchTest, ASaveWithoutGradientsTellsTheGradientHatchesOnce) {
         model->appendEntity(hatch.get());
       }
     }
-    if (c.fileType == 0)
-      kwriteBytes(*database, c.version);
-    else
-      kwriteDxfBytes(*database, c.version);
-    std::vector<std::u16string> told;
-    for (const std::u16string& warning : services.warnings)
-      if (warning.find(u"gradient") != std::u16string::npos) told.push_back(warning);
-    EXPECT_EQ(told, c.told.empty() ? std::vector<std::u16string>{} : std::vector<std::u16string>{c.told});
+    kwriteFileBytes(*database, c.version, c.fileType);
+    EXPECT_EQ(kwriteWarningsHolding(services.warnings, u"gradient"),
+              c.told.empty() ? std::vector<std::u16string>{} : std::vector<std::u16string>{c.told});
   }
 }
 

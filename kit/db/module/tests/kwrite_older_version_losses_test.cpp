@@ -38,10 +38,7 @@ class KwriteOlderVersionLossesTest : public KwriteTest {
  protected:
   // The warnings told that name header variables.
   std::vector<std::u16string> headerWarnings() const {
-    std::vector<std::u16string> found;
-    for (const std::u16string& warning : services_.warnings)
-      if (warning.find(u"eader variable") != std::u16string::npos) found.push_back(warning);
-    return found;
+    return kwriteWarningsHolding(services_.warnings, u"eader variable");
   }
 
   QvStaticRxObject<RecordingServices> services_;
@@ -75,7 +72,7 @@ TEST_F(KwriteOlderVersionLossesTest, HeaderVariablesAnOlderVersionHasNoPlaceForA
     database->assignPSOLWIDTH(0.5);
     services_.warnings.clear();
     std::vector<std::uint8_t> bytes =
-        c.fileType == 0 ? kwriteBytes(*database, c.version) : kwriteDxfBytes(*database, c.version);
+        kwriteFileBytes(*database, c.version, c.fileType);
     EXPECT_EQ(headerWarnings(), c.told);
     QvDbDatabasePtr copy;
     ASSERT_EQ(loaderCodeOf([&] { copy = loaderRead(bytes, false); }), 0);
@@ -153,7 +150,7 @@ TEST_F(KwriteOlderVersionLossesTest, AnOlderSaveTellsEachKindItHasNoPlaceForOnce
     QvDbDatabasePtr database = drawingR12CannotHold(&services_);
     services_.warnings.clear();
     std::vector<std::uint8_t> bytes =
-        c.fileType == 0 ? kwriteBytes(*database, c.version) : kwriteDxfBytes(*database, c.version);
+        kwriteFileBytes(*database, c.version, c.fileType);
     std::vector<std::u16string> told;
     for (const std::u16string& warning : services_.warnings)
       for (const char16_t* kind : {u" left out: a file", u"lineweight", u"linetype scale", u"true colour"})
@@ -210,11 +207,8 @@ TEST_F(KwriteOlderVersionLossesTest, GradientHatchesSavedInTheirFirstGradientCol
     SCOPED_TRACE(c.name);
     QvDbDatabasePtr database = drawingWithGradients(&services_);
     services_.warnings.clear();
-    c.fileType == 0 ? kwriteBytes(*database, c.version) : kwriteDxfBytes(*database, c.version);
-    std::vector<std::u16string> told;
-    for (const std::u16string& warning : services_.warnings)
-      if (warning.find(u"gradient") != std::u16string::npos) told.push_back(warning);
-    EXPECT_EQ(told, c.told);
+    kwriteFileBytes(*database, c.version, c.fileType);
+    EXPECT_EQ(kwriteWarningsHolding(services_.warnings, u"gradient"), c.told);
   }
 }
 
@@ -251,11 +245,8 @@ TEST_F(KwriteOlderVersionLossesTest, SplinesADwgFileKeepsByTheirControlDataAlone
       }
     }
     services_.warnings.clear();
-    c.fileType == 0 ? kwriteBytes(*database, c.version) : kwriteDxfBytes(*database, c.version);
-    std::vector<std::u16string> told;
-    for (const std::u16string& warning : services_.warnings)
-      if (warning.find(u"spline") != std::u16string::npos) told.push_back(warning);
-    EXPECT_EQ(told, c.told);
+    kwriteFileBytes(*database, c.version, c.fileType);
+    EXPECT_EQ(kwriteWarningsHolding(services_.warnings, u"spline"), c.told);
   }
 }
 

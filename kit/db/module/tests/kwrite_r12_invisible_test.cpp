@@ -70,8 +70,7 @@ TEST_F(KwriteR12InvisibleTest, EachInvisibleEntityIsLeftOutAndTold) {
     services_.warnings.clear();
     std::vector<Hidden> hidden;
     QvDbDatabasePtr drawing = drawingWithHiddenEntities(hidden);
-    std::vector<std::uint8_t> bytes = fileType == 0 ? kwriteBytes(*drawing, kQvDwgVersionR12)
-                                                    : kwriteDxfBytes(*drawing, kQvDwgVersionR12);
+    std::vector<std::uint8_t> bytes = kwriteFileBytes(*drawing, kQvDwgVersionR12, fileType);
     for (const Hidden& entity : hidden) {
       SCOPED_TRACE(std::string(entity.record.begin(), entity.record.end()));
       EXPECT_EQ(told(entity.record + u" " + entity.handle + u" left out: an R12 file holds no invisible entities"), 1);

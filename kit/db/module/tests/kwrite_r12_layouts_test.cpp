@@ -66,8 +66,7 @@ class KwriteR12LayoutsTest : public KwriteTest {
 
   // database written as an R12 file of fileType (0 DWG, 1 DXF) and read back.
   QvDbDatabasePtr savedAsR12(QvDbDatabase& database, int fileType) {
-    std::vector<std::uint8_t> bytes = fileType == 0 ? kwriteBytes(database, kQvDwgVersionR12)
-                                                    : kwriteDxfBytes(database, kQvDwgVersionR12);
+    std::vector<std::uint8_t> bytes = kwriteFileBytes(database, kQvDwgVersionR12, fileType);
     QvDbDatabasePtr back = loaderRead(bytes, false);
     back->setAppServices(&services_);
     return back;

@@ -66,7 +66,7 @@ TEST_F(KwriteR12LinetypesTest, ALinetypeOfTextsOrShapesIsToldOnceAsLosingThem) {
     SCOPED_TRACE(std::to_string(c.fileType) + " " + std::to_string(c.version));
     services_.warnings.clear();
     QvDbDatabasePtr database = drawingWithLinetypes();
-    c.fileType == 0 ? kwriteBytes(*database, c.version) : kwriteDxfBytes(*database, c.version);
+    kwriteFileBytes(*database, c.version, c.fileType);
     EXPECT_EQ(toldOf(u"GAS"), c.told);
     EXPECT_EQ(toldOf(u"TRACK"), c.told);
     EXPECT_EQ(toldOf(u"DASHES"), 0);

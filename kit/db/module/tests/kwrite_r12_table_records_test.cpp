@@ -75,10 +75,7 @@ class KwriteR12TableRecordsTest : public KwriteTest {
 
   // The warnings told that name extended data.
   std::vector<std::u16string> extendedDataWarnings() const {
-    std::vector<std::u16string> found;
-    for (const std::u16string& warning : services_.warnings)
-      if (warning.find(u"extended data") != std::u16string::npos) found.push_back(warning);
-    return found;
+    return kwriteWarningsHolding(services_.warnings, u"extended data");
   }
 
   // The note of kApp that the record name of table keeps; empty for none.
@@ -118,7 +115,7 @@ TEST_F(KwriteR12TableRecordsTest, AnR12SaveTellsEachTableWhoseRecordsLoseTheirEx
     services_.warnings.clear();
     QvDbDatabasePtr database = drawingWithNotes();
     std::vector<std::uint8_t> bytes =
-        c.fileType == 0 ? kwriteBytes(*database, c.version) : kwriteDxfBytes(*database, c.version);
+        kwriteFileBytes(*database, c.version, c.fileType);
     EXPECT_EQ(extendedDataWarnings(), c.kept ? std::vector<std::u16string>{} : r12);
     QvDbDatabasePtr copy;
     ASSERT_EQ(loaderCodeOf([&] { copy = loaderRead(bytes, false); }), 0);
@@ -197,12 +194,10 @@ TEST_F(KwriteR12TableRecordsTest, LayersCutAlikeStayTwoAndHeaderTextsKeepTheirCo
   model.release();
   services_.warnings.clear();
   std::vector<std::uint8_t> bytes = kwriteBytes(*database, kQvDwgVersionR12);
-  std::vector<std::u16string> renames;
-  for (const std::u16string& warning : services_.warnings)
-    if (warning.find(u"renamed") != std::u16string::npos) renames.push_back(warning);
-  EXPECT_EQ(renames, std::vector<std::u16string>{u"2 records of the LAYER table renamed in the R12 DWG file: their "
-                                                 u"names are longer than the record's name field holds, each cut to "
-                                                 u"fit and given a suffix that keeps it unique"});
+  EXPECT_EQ(kwriteWarningsHolding(services_.warnings, u"renamed"),
+            std::vector<std::u16string>{u"2 records of the LAYER table renamed in the R12 DWG file: their names are "
+                                        u"longer than the record's name field holds, each cut to fit and given a "
+                                        u"suffix that keeps it unique"});
   QvDbDatabasePtr copy;
   ASSERT_EQ(loaderCodeOf([&] { copy = loaderRead(bytes, false); }), 0);
   EXPECT_EQ(qvText(copy->valueDIMPOST()), u"\u5BF8\u5BF8");

@@ -42,10 +42,7 @@ class KwriteShortNamesTest : public KwriteTest {
 
   // The renaming warnings told.
   std::vector<std::u16string> renames() const {
-    std::vector<std::u16string> found;
-    for (const std::u16string& warning : services_.warnings)
-      if (warning.find(u" renamed") != std::u16string::npos) found.push_back(warning);
-    return found;
+    return kwriteWarningsHolding(services_.warnings, u" renamed");
   }
 
   QvStaticRxObject<RecordingServices> services_;
@@ -72,7 +69,7 @@ TEST_F(KwriteShortNamesTest, ShortenedNamesStayApartAndEachTableIsToldOnce) {
     services_.warnings.clear();
     QvDbDatabasePtr database = drawingOfLongLayerNames();
     std::vector<std::uint8_t> bytes =
-        c.fileType == 0 ? kwriteBytes(*database, c.version) : kwriteDxfBytes(*database, c.version);
+        kwriteFileBytes(*database, c.version, c.fileType);
     EXPECT_EQ(renames(), c.renamed ? std::vector<std::u16string>{told} : std::vector<std::u16string>{});
     QvDbDatabasePtr copy;
     ASSERT_EQ(loaderCodeOf([&] { copy = loaderRead(bytes, false); }), 0);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -63,24 +64,39 @@ inline QvDbDatabasePtr kwriteNewDrawing(QvDbHostAppServices* services, bool defa
   return database;
 }
 
+// The bytes a memory stream holds.
+inline std::vector<std::uint8_t> kwriteStreamBytes(QvMemoryStream& stream) {
+  std::vector<std::uint8_t> bytes(stream.length());
+  stream.seek(0, kQvSeekFromStart);
+  if (!bytes.empty()) stream.getBytes(bytes.data(), std::uint32_t(bytes.size()));
+  return bytes;
+}
+
+// The bytes of database written as a file of version: a DWG file (fileType 0) or a text DXF
+// file (1).
+inline std::vector<std::uint8_t> kwriteFileBytes(QvDbDatabase& database, int version, int fileType) {
+  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
+  database.writeFile(stream.get(), fileType, QvDbFileVersion(version), false);
+  return kwriteStreamBytes(*stream);
+}
+
 // The bytes of database written as a DWG file of version.
 inline std::vector<std::uint8_t> kwriteBytes(QvDbDatabase& database, int version = 23) {
-  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
-  database.writeFile(stream.get(), 0, QvDbFileVersion(version), false);
-  std::vector<std::uint8_t> bytes(stream->length());
-  stream->seek(0, kQvSeekFromStart);
-  if (!bytes.empty()) stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
-  return bytes;
+  return kwriteFileBytes(database, version, 0);
 }
 
 // The bytes of database written as a text DXF file of version.
 inline std::vector<std::uint8_t> kwriteDxfBytes(QvDbDatabase& database, int version) {
-  QvSmartPtr<QvMemoryStream> stream = QvMemoryStream::newStream();
-  database.writeFile(stream.get(), 1, QvDbFileVersion(version), false);
-  std::vector<std::uint8_t> bytes(stream->length());
-  stream->seek(0, kQvSeekFromStart);
-  if (!bytes.empty()) stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
-  return bytes;
+  return kwriteFileBytes(database, version, 1);
+}
+
+// The warnings of warnings that hold part, in their order.
+inline std::vector<std::u16string> kwriteWarningsHolding(const std::vector<std::u16string>& warnings,
+                                                         std::u16string_view part) {
+  std::vector<std::u16string> found;
+  for (const std::u16string& warning : warnings)
+    if (warning.find(part) != std::u16string::npos) found.push_back(warning);
+  return found;
 }
 
 // The bytes the writer alone makes of database as version (no save preparation).
@@ -89,10 +105,7 @@ inline std::vector<std::uint8_t> kwriteWriterBytes(QvDbDatabase& database, int v
   QvSmartPtr<QvDwgFileWriter> writer = QvSmartPtr<QvDwgFileWriter>::adopt(new QvRxObjectImpl<QvDwgFileWriter>(version));
   writer->setStream(stream.get());
   writer->writeDatabase(&database);
-  std::vector<std::uint8_t> bytes(stream->length());
-  stream->seek(0, kQvSeekFromStart);
-  if (!bytes.empty()) stream->getBytes(bytes.data(), std::uint32_t(bytes.size()));
-  return bytes;
+  return kwriteStreamBytes(*stream);
 }
 
 // The exit status of a program of the build's bin folder run with arguments; its output into out.

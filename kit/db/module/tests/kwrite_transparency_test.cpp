@@ -71,10 +71,7 @@ class KwriteTransparencyTest : public KwriteTest {
 
   // The warnings told that name a transparency.
   std::vector<std::u16string> transparencyWarnings() const {
-    std::vector<std::u16string> found;
-    for (const std::u16string& warning : services_.warnings)
-      if (warning.find(u"transparency") != std::u16string::npos) found.push_back(warning);
-    return found;
+    return kwriteWarningsHolding(services_.warnings, u"transparency");
   }
 
   QvStaticRxObject<RecordingServices> services_;
@@ -103,7 +100,7 @@ TEST_F(KwriteTransparencyTest, AnOlderVersionTellsTheEntitiesSavedWithoutTheirTr
     services_.warnings.clear();
     QvDbDatabasePtr database = drawingWith(c.transparencies);
     std::vector<std::uint8_t> bytes =
-        c.fileType == 0 ? kwriteBytes(*database, c.version) : kwriteDxfBytes(*database, c.version);
+        kwriteFileBytes(*database, c.version, c.fileType);
     kwriteBytes(*database, kQvDwgVersionR2000);  // a second save tells its own count
     std::vector<std::u16string> expected;
     if (!c.told.empty()) expected.push_back(c.told);
