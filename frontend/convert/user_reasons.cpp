@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <unordered_map>
 #include <utility>
 
 #include "frontend/convert/releases_read.h"
@@ -981,6 +982,7 @@ CopyWarningsTold CopyWarnings(const std::vector<std::string>& kitWarnings, const
     if (namesCut == mending.size() && TellsNamesCut(warning)) namesCut = mended.size();
     mended.push_back(UserWarning(warning, newest));
   }
+  std::unordered_map<std::string, std::size_t> toldAt;  // a kit sentence's place in result.told
   for (const std::string& warning : kitWarnings) {
     const KitTextCut cut = KitTextCutOf(warning);
     if (cut == KitTextCut::drawn && drawnCut > 0) {
@@ -992,12 +994,11 @@ CopyWarningsTold CopyWarnings(const std::vector<std::string>& kitWarnings, const
       // Kit lines of one sentence (a shape the read could not resolve and the save removed)
       // are told once, with each line's details.
       UserReason reason = UserWarning(warning, newest);
-      const auto same = std::find_if(result.told.begin(), result.told.end(),
-                                     [&](const UserReason& told) { return told.sentence == reason.sentence; });
-      if (same == result.told.end())
+      const auto [same, added] = toldAt.try_emplace(reason.sentence, result.told.size());
+      if (added)
         result.told.push_back(std::move(reason));
       else
-        same->details += "\nDetails: " + reason.details;
+        result.told[same->second].details += "\nDetails: " + reason.details;
     }
   }
   for (UserReason& reason : mended) result.told.push_back(std::move(reason));
